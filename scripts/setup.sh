@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tavrin builds with (only those missing).
+set -euo pipefail
+PACKAGES=(cmake g++ qt6-base-dev qt6-svg-dev qt6-speech-dev qt6-declarative-dev qt6-speech-flite-plugin
+          libgtest-dev libgmock-dev libbenchmark-dev ninja-build ccache fonts-dejavu-core)
+if [[ "${1:-}" == "--fuzz" ]]; then PACKAGES+=(clang libclang-rt-14-dev); fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if (( ${#missing[@]} )); then
+  SUDO=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+fi

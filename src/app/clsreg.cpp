@@ -1,0 +1,31 @@
+#include "app/clsreg.h"
+
+#include "platform/settingsstore.h"
+
+namespace tavrin {
+
+void clsReg::RegGet() { setting_ = settingsstore::Get(appName_, section_, key_); }
+
+void clsReg::RegSave() { settingsstore::Save(appName_, section_, key_, setting_); }
+
+void clsReg::RegDel() { settingsstore::Delete(appName_, section_, key_); }
+
+QString RegRead(const QString& section, const QString& key) {
+  clsReg r;
+  r.AppName(reg::App);
+  r.Section(section);
+  r.Key(key);
+  r.RegGet();
+  return r.Setting();
+}
+
+void RegWrite(const QString& section, const QString& key, const QString& value) {
+  clsReg r;
+  r.AppName(reg::App);
+  r.Section(section);
+  r.Key(key);
+  r.Setting(value);
+  r.RegSave();
+}
+
+}  // namespace tavrin

@@ -1,0 +1,15 @@
+#include "app/globals.h"
+
+namespace tavrin {
+
+void ResetGlobals() {
+  AppTitle = QStringLiteral("Tavrin");
+  for (QString* s : {&ProgramFolder, &SimFolder, &AIFilePath, &DriverFilePath, &StandardAIFilePath,
+                     &StandardDriverFilePath, &AIWorkingCopy, &DriverWorkingCopy, &StandardAIWorkingCopy,
+                     &StandardDriverWorkingCopy, &WebsiteURL})
+    s->clear();
+  FirstRun = false;
+  ShowAssistant = true;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,63 @@
+#include "app/inifile.h"
+
+#include "app/errorreport.h"
+#include "app/globals.h"
+#include "platform/dialogs.h"
+#include "platform/eventyield.h"
+#include "platform/files.h"
+#include "platform/ini.h"
+
+namespace tavrin {
+
+QString clsIniFile::ReadIniFile(const QString& section, const QString& key, const QString& file) {
+  auto value = ini::ReadValue(file, files::ToBytes(section), files::ToBytes(key));
+  return value ? files::FromBytes(*value) : NotFound;
+}
+
+bool clsIniFile::WriteIniFile(const QString& section, const QString& key, const QString& value, const QString& file) {
+  const int error = ini::WriteValue(file, files::ToBytes(section), files::ToBytes(key), files::ToBytes(value));
+  switch (error) {
+    case 0:
+      return true;
+    case vb::ErrFileNotFound:
+    case vb::ErrPathNotFound:
+    case vb::ErrInvalidCall:
+      throw vb::Error(error);
+    default:
+      return false;
+  }
+}
+
+QString GetIniValue(const QString& section, const QString& key, const QString& file) {
+  QString result;
+  try {
+    clsIniFile ini;
+    QString raw = ini.ReadIniFile(section, key, file);
+    if (!raw.isEmpty()) {
+      qsizetype semicolon = raw.indexOf(QLatin1Char(';'));
+      if (semicolon >= 1) raw = vb::Trim(raw.left(semicolon));
+      raw = vb::Trim(raw);
+      qsizetype n = raw.size();
+      while (n > 0 && (raw[n - 1] == QLatin1Char('\t') || raw[n - 1] == QLatin1Char(' '))) --n;
+      result = vb::Trim(raw.left(n));
+    }
+  } catch (const vb::Error& e) {
+    ShowErrorBox(e, ErrorBoxForm::Information);
+    result.clear();
+  }
+  eventyield::YieldToEventLoop();
+  return result;
+}
+
+bool WriteIniValue(const QString& section, const QString& key, const QString& value, const QString& file) {
+  try {
+    clsIniFile ini;
+    if (ini.WriteIniFile(QLatin1Char(' ') + section + QLatin1Char(' '), key, value, file)) return true;
+    dialogs::Current().MessageBox(UnableToWriteText, AppTitle, dialogs::Icon::None);
+  } catch (const vb::Error& e) {
+    ShowErrorBox(e, ErrorBoxForm::Information);
+  }
+  return false;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,18 @@
+#pragma once
+// The seam's real dialogs, shown as plain Qt boxes.
+#include "platform/dialogs.h"
+
+namespace tavrin {
+
+class QtDialogs : public dialogs::Seam {
+ public:
+  void MessageBox(const QString& text, const QString& title, dialogs::Icon icon) override;
+  void SkinnedMessage(const QString& text, std::optional<dialogs::SizeTwips> size) override;
+  bool SkinnedYesNo(const dialogs::YesNoRequest& request) override;
+  QString SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) override;
+};
+
+// "ai_*.ini;orvo_ai.ini" as a file dialog filter.
+QString FileDialogFilter(const QString& pattern);
+
+}  // namespace tavrin

@@ -1,0 +1,40 @@
+#include "platform/dialogs.h"
+
+#include <cstdio>
+
+namespace dialogs {
+
+namespace {
+
+class HeadlessSeam : public Seam {
+ public:
+  void MessageBox(const QString& text, const QString& title, Icon) override {
+    std::fprintf(stderr, "[%s] %s\n", qPrintable(title), qPrintable(text));
+  }
+  void SkinnedMessage(const QString& text, std::optional<SizeTwips>) override {
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+  }
+  bool SkinnedYesNo(const YesNoRequest& r) override {
+    std::fprintf(stderr, "%s (answered No)\n", qPrintable(r.message));
+    return false;
+  }
+  QString SelectFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+HeadlessSeam& Headless() {
+  static HeadlessSeam seam;
+  return seam;
+}
+
+Seam*& Installed() {
+  static Seam* seam = nullptr;
+  return seam;
+}
+
+}  // namespace
+
+Seam& Current() { return Installed() ? *Installed() : Headless(); }
+
+void Install(Seam* seam) { Installed() = seam; }
+
+}  // namespace dialogs

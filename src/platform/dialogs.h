@@ -1,0 +1,43 @@
+#pragma once
+// Every message box, question and file picker of the program goes through this
+// one seam: the program shows real dialogs, the tests answer from a script.
+#include <QString>
+#include <optional>
+
+namespace dialogs {
+
+enum class Icon { None, Information, Exclamation, Critical };
+
+// Sizes are twips, as the window designs give them.
+struct YesNoRequest {
+  QString message;
+  int myWidth = 4300;
+  int myHeight = 1700;
+  QString yesTooltip;
+  QString noTooltip;
+};
+
+struct SizeTwips {
+  int width = 0;
+  int height = 0;
+};
+
+class Seam {
+ public:
+  virtual ~Seam() = default;
+  // The standard box with an OK button.
+  virtual void MessageBox(const QString& text, const QString& title, Icon icon) = 0;
+  // The skinned message box.
+  virtual void SkinnedMessage(const QString& text, std::optional<SizeTwips> size) = 0;
+  // The skinned yes/no box; true for Yes.
+  virtual bool SkinnedYesNo(const YesNoRequest& request) = 0;
+  // The file picker: the chosen full path, or empty when cancelled.
+  virtual QString SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) = 0;
+};
+
+// The seam in use. Until one is installed, a headless seam writes the
+// messages to the error stream and answers No and nothing.
+Seam& Current();
+void Install(Seam* seam);  // not owned; nullptr restores the headless seam
+
+}  // namespace dialogs

@@ -1,0 +1,79 @@
+#include "platform/drives.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <optional>
+
+namespace drives {
+
+namespace {
+
+QString Normalise(const QString& folder) {
+  QString f = QDir::cleanPath(folder);
+  return f.isEmpty() ? QStringLiteral("/") : f;
+}
+
+bool Contains(const QString& folder, const QString& path) {
+  if (folder == QLatin1String("/")) return path.startsWith(QLatin1Char('/'));
+  return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+std::optional<DriveList>& Override() {
+  static std::optional<DriveList> list;
+  return list;
+}
+
+}  // namespace
+
+QString WinePrefix() {
+  QString prefix = qEnvironmentVariable("WINEPREFIX");
+  if (prefix.isEmpty()) prefix = QDir::homePath() + QStringLiteral("/.wine");
+  return prefix;
+}
+
+DriveList DriveList::FromWinePrefix(const QString& prefix) {
+  QList<Drive> list;
+  QDir devices(prefix + QStringLiteral("/dosdevices"));
+  if (devices.exists()) {
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+      QString name = QString(QLatin1Char(letter)) + QLatin1Char(':');
+      QFileInfo fi(devices.filePath(name));
+      if (!fi.exists()) continue;  // also drops dangling links
+      QString target = fi.canonicalFilePath();
+      if (target.isEmpty() || !QFileInfo(target).isDir()) continue;
+      list.append({name, Normalise(target)});
+    }
+  }
+  if (list.isEmpty()) list.append({QStringLiteral("/"), QStringLiteral("/")});
+  return DriveList(list);
+}
+
+DriveList DriveList::FromEnvironment() { return FromWinePrefix(WinePrefix()); }
+
+Drive DriveList::DriveOf(const QString& path) const {
+  QString p = QDir::cleanPath(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+  const Drive* best = nullptr;
+  for (const Drive& d : drives_)
+    if (Contains(d.folder, p) && (!best || d.folder.size() > best->folder.size())) best = &d;
+  if (best) return *best;
+  for (const Drive& d : drives_)
+    if (d.folder == QLatin1String("/")) return d;
+  return {QStringLiteral("/"), QStringLiteral("/")};
+}
+
+QString DriveList::StartFolder() const {
+  if (!drives_.isEmpty() && drives_.first().folder != QLatin1String("/")) return drives_.first().folder;
+  return QDir::homePath();
+}
+
+const DriveList& Current() {
+  auto& o = Override();
+  if (!o) o = DriveList::FromEnvironment();
+  return *o;
+}
+
+void SetCurrent(const DriveList& list) { Override() = list; }
+
+void ResetCurrent() { Override().reset(); }
+
+}  // namespace drives

@@ -1,0 +1,172 @@
+#include "platform/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+
+#include "platform/vb.h"
+
+namespace files {
+
+namespace {
+
+FaultRule& Rule() {
+  static FaultRule rule;
+  return rule;
+}
+
+[[noreturn]] void ThrowForMissing(const QString& path) {
+  QFileInfo fi(path);
+  if (!QFileInfo(fi.absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound);
+  throw vb::Error(vb::ErrFileNotFound);
+}
+
+int ErrorForFileError(QFileDevice::FileError e) {
+  switch (e) {
+    case QFileDevice::ResourceError: return vb::ErrDiskFull;
+    case QFileDevice::PermissionsError: return vb::ErrPermissionDenied;
+    case QFileDevice::OpenError: return vb::ErrPathFileAccess;
+    case QFileDevice::WriteError: return vb::ErrDeviceIO;
+    default: return vb::ErrPathFileAccess;
+  }
+}
+
+}  // namespace
+
+void SetFaultRule(FaultRule rule) { Rule() = std::move(rule); }
+
+bool FaultFor(Op op, const QString& path) { return Rule() && Rule()(op, path); }
+
+bool FileExists(const QString& path) {
+  QFileInfo fi(path);
+  return !path.isEmpty() && fi.exists() && !fi.isDir();
+}
+
+bool FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+QByteArray ReadAll(const QString& path) {
+  if (!FileExists(path)) ThrowForMissing(path);
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) throw vb::Error(vb::ErrPermissionDenied);
+  QByteArray data = f.readAll();
+  if (f.error() != QFileDevice::NoError) throw vb::Error(vb::ErrDeviceIO);
+  return data;
+}
+
+QList<QByteArray> SplitLines(const QByteArray& text) {
+  QList<QByteArray> lines;
+  qsizetype start = 0, i = 0, n = text.size();
+  while (i < n) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.append(text.mid(start, i - start));
+      i += (c == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < n) lines.append(text.mid(start));
+  return lines;
+}
+
+QByteArray JoinLinesCrLf(const QList<QByteArray>& lines) {
+  QByteArray out;
+  qsizetype size = 0;
+  for (const auto& l : lines) size += l.size() + 2;
+  out.reserve(size);
+  for (const auto& l : lines) {
+    out += l;
+    out += "\r\n";
+  }
+  return out;
+}
+
+void WriteAtomic(const QString& path, const QByteArray& bytes) {
+  QFileInfo fi(path);
+  if (!QFileInfo(fi.absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound);
+  if (IsReadOnly(path) || FaultFor(Op::Write, path)) throw vb::Error(vb::ErrPermissionDenied);
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) throw vb::Error(ErrorForFileError(f.error()));
+  if (f.write(bytes) != bytes.size()) {
+    int err = ErrorForFileError(f.error());
+    f.cancelWriting();
+    throw vb::Error(err == vb::ErrPathFileAccess ? vb::ErrDiskFull : err);
+  }
+  if (FaultFor(Op::Rename, path)) {
+    f.cancelWriting();
+    throw vb::Error(vb::ErrPermissionDenied);
+  }
+  if (!f.commit()) throw vb::Error(ErrorForFileError(f.error()));
+}
+
+void CopyFile(const QString& source, const QString& target) {
+  QByteArray data = ReadAll(source);
+  if (FaultFor(Op::Copy, target)) throw vb::Error(vb::ErrPermissionDenied);
+  WriteAtomic(target, data);
+}
+
+bool IsReadOnly(const QString& path) {
+  return FileExists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner);
+}
+
+void SetReadOnly(const QString& path, bool readOnly) {
+  if (!FileExists(path)) ThrowForMissing(path);
+  auto p = QFile::permissions(path);
+  p = readOnly ? (p & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup |
+                        QFileDevice::WriteOther))
+               : (p | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+  if (FaultFor(Op::SetAttributes, path) || !QFile::setPermissions(path, p))
+    throw vb::Error(vb::ErrPermissionDenied);
+}
+
+void ClearAttributes(const QString& path) { SetReadOnly(path, false); }
+
+void DeleteFile(const QString& path) {
+  if (!FileExists(path)) ThrowForMissing(path);
+  if (IsReadOnly(path) || FaultFor(Op::Remove, path)) throw vb::Error(vb::ErrPermissionDenied);
+  if (!QFile::remove(path)) throw vb::Error(vb::ErrPermissionDenied);
+}
+
+void MoveFile(const QString& source, const QString& target) {
+  if (!FileExists(source)) ThrowForMissing(source);
+  if (FaultFor(Op::Rename, target)) throw vb::Error(vb::ErrPermissionDenied);
+  QByteArray from = QFile::encodeName(source), to = QFile::encodeName(target);
+  if (::rename(from.constData(), to.constData()) != 0)
+    throw vb::Error(errno == ENOENT ? vb::ErrPathNotFound : vb::ErrPermissionDenied);
+}
+
+QString ResolveCaseInsensitive(const QString& path) {
+  if (path.isEmpty() || QFileInfo::exists(path)) return path;
+  QString clean = QDir::cleanPath(path);
+  const bool absolute = clean.startsWith(QLatin1Char('/'));
+  const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  QString current = absolute ? QStringLiteral("/") : QStringLiteral(".");
+  QString result = absolute ? QStringLiteral("/") : QString();
+  bool matching = true;
+  for (int i = 0; i < parts.size(); ++i) {
+    QString name = parts[i];
+    if (matching) {
+      QDir dir(current);
+      if (!QFileInfo::exists(dir.filePath(name))) {
+        QString found;
+        const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& e : entries)
+          if (e.compare(name, Qt::CaseInsensitive) == 0) {
+            found = e;
+            break;
+          }
+        if (found.isEmpty()) matching = false;
+        else name = found;
+      }
+      current = dir.filePath(name);
+    }
+    if (!result.isEmpty() && !result.endsWith(QLatin1Char('/'))) result += QLatin1Char('/');
+    result += name;
+  }
+  return result;
+}
+
+}  // namespace files

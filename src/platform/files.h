@@ -1,0 +1,62 @@
+#pragma once
+// The file layer: 8-bit text, CR LF line ends, whole-file replacement by a
+// temporary file and a rename, and the attribute rules of the simulation's
+// home platform. Failures raise vb::Error with the numbers the messages use.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace files {
+
+// Operations that tests can make fail (tests and CI run as root, where a
+// read-only folder still accepts writes).
+enum class Op { Write, Rename, Copy, Remove, SetAttributes };
+
+// Returns true when the operation on that path is to fail as a refused write.
+using FaultRule = std::function<bool(Op, const QString& path)>;
+void SetFaultRule(FaultRule rule);  // an empty rule clears it
+bool FaultFor(Op op, const QString& path);
+
+// 8-bit text: every byte maps to one character and back.
+inline QString FromBytes(const QByteArray& b) { return QString::fromLatin1(b); }
+inline QByteArray ToBytes(const QString& s) { return s.toLatin1(); }
+
+bool FileExists(const QString& path);     // a file, not a folder
+bool FolderExists(const QString& path);
+
+// Reads a whole file. Missing file: 53; missing folder: 76; unreadable: 70.
+QByteArray ReadAll(const QString& path);
+
+// Splits text into lines at CR LF, LF or a lone CR. A last line without a line
+// end is still a line; an empty text has no lines.
+QList<QByteArray> SplitLines(const QByteArray& text);
+// Joins lines, each followed by CR LF.
+QByteArray JoinLinesCrLf(const QList<QByteArray>& lines);
+
+// Replaces (or creates) the file with these bytes through a temporary file in
+// the same folder, flushed and renamed over the target: the old file stays
+// whole on any failure. Missing folder: 76; refused: 70; no room: 61.
+void WriteAtomic(const QString& path, const QByteArray& bytes);
+
+// Copies a file byte for byte, replacing the target (atomically).
+void CopyFile(const QString& source, const QString& target);
+
+// The read-only attribute is the owner's write permission bit.
+bool IsReadOnly(const QString& path);
+void SetReadOnly(const QString& path, bool readOnly);
+// Clears the read-only attribute. Missing file: 53.
+void ClearAttributes(const QString& path);
+
+// Deletes a file. Missing: 53. A read-only file is not deleted: 70.
+void DeleteFile(const QString& path);
+
+// Renames within one file system, replacing the target.
+void MoveFile(const QString& source, const QString& target);
+
+// The path with each name below `base` matched without regard to letter case
+// when the exact name does not exist (the simulation runs under Wine, whose
+// files keep any case). Names that match nothing are kept as given.
+QString ResolveCaseInsensitive(const QString& path);
+
+}  // namespace files

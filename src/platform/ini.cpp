@@ -1,0 +1,260 @@
+#include "platform/ini.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+#include "platform/files.h"
+#include "platform/vb.h"
+
+namespace ini {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' '; }
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+
+QByteArray TrimBlanks(const QByteArray& s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.mid(b, e - b);
+}
+
+QByteArray TrimSpace(const QByteArray& s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && IsSpace(s[b])) ++b;
+  while (e > b && IsSpace(s[e - 1])) --e;
+  return s.mid(b, e - b);
+}
+
+// Section and key names match without regard to ASCII letter case.
+QByteArray Fold(const QByteArray& s) {
+  QByteArray out = s;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// A header is "[" (after blanks or tabs) up to the first "]"; the name inside
+// counts with blanks and tabs around it ignored.
+std::optional<QByteArray> HeaderName(const QByteArray& line) {
+  qsizetype i = 0;
+  while (i < line.size() && IsSpace(line[i])) ++i;
+  if (i >= line.size() || line[i] != '[') return std::nullopt;
+  qsizetype close = line.indexOf(']', i + 1);
+  if (close < 0) return std::nullopt;
+  return TrimSpace(line.mid(i + 1, close - i - 1));
+}
+
+// A key line has "=" and does not start with ";"; the key is the text before
+// the first "=".
+std::optional<QByteArray> KeyName(const QByteArray& line) {
+  qsizetype i = 0;
+  while (i < line.size() && IsSpace(line[i])) ++i;
+  if (i >= line.size() || line[i] == ';') return std::nullopt;
+  qsizetype eq = line.indexOf('=', i);
+  if (eq < 0) return std::nullopt;
+  return TrimSpace(line.mid(i, eq - i));
+}
+
+bool HasLineBreakOrNul(const QByteArray& s) {
+  return s.contains('\r') || s.contains('\n') || s.contains('\0');
+}
+
+}  // namespace
+
+Document Document::Parse(const QByteArray& bytes) {
+  Document d;
+  d.data_ = bytes;
+  const qsizetype n = bytes.size();
+  qsizetype start = 0, i = 0;
+  while (i < n) {
+    char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      qsizetype eol = (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
+      d.lines_.append({start, i - start, eol});
+      i += eol;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < n) d.lines_.append({start, n - start, 0});
+
+  for (int li = 0; li < d.lines_.size(); ++li) {
+    QByteArray text = d.LineText(li);
+    if (auto name = HeaderName(text)) {
+      if (!d.sections_.isEmpty()) d.sections_.last().end = li;
+      d.sections_.append({li, static_cast<int>(d.lines_.size()), {}});
+      QByteArray folded = Fold(*name);
+      if (!d.sectionIndex_.contains(folded)) d.sectionIndex_.insert(folded, static_cast<int>(d.sections_.size() - 1));
+    } else if (!d.sections_.isEmpty()) {
+      if (auto key = KeyName(text)) {
+        QByteArray folded = Fold(*key);
+        auto& keys = d.sections_.last().keys;
+        if (!keys.contains(folded)) keys.insert(folded, li);
+      }
+    }
+  }
+  return d;
+}
+
+const Document::Section* Document::FindSection(const QByteArray& name) const {
+  auto it = sectionIndex_.constFind(Fold(TrimBlanks(name)));
+  return it == sectionIndex_.constEnd() ? nullptr : &sections_[*it];
+}
+
+std::optional<QByteArray> Document::Read(const QByteArray& section, const QByteArray& key) const {
+  const Section* s = FindSection(section);
+  if (!s) return std::nullopt;
+  auto it = s->keys.constFind(Fold(TrimSpace(key)));
+  if (it == s->keys.constEnd()) return std::nullopt;
+  QByteArray line = LineText(*it);
+  QByteArray value = TrimBlanks(line.mid(line.indexOf('=') + 1));
+  if (value.size() > kMaxValueLength) value.truncate(kMaxValueLength);
+  return value;
+}
+
+bool Document::IsWritable(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
+  if (HasLineBreakOrNul(section) || HasLineBreakOrNul(key) || HasLineBreakOrNul(value)) return false;
+  if (section.contains(']')) return false;
+  QByteArray k = TrimSpace(key);
+  if (k.isEmpty() || k.contains('=') || k.startsWith(';') || k.startsWith('[')) return false;
+  return true;
+}
+
+std::optional<QByteArray> Document::Write(const QByteArray& section, const QByteArray& key,
+                                          const QByteArray& value) const {
+  if (!IsWritable(section, key, value)) return std::nullopt;
+  const QByteArray newLine = TrimSpace(key) + '=' + value + "\r\n";
+  QByteArray out;
+  out.reserve(data_.size() + newLine.size() + section.size() + 4);
+
+  const Section* s = FindSection(section);
+  if (s) {
+    auto it = s->keys.constFind(Fold(TrimSpace(key)));
+    if (it != s->keys.constEnd()) {
+      // Replace the key's line; every other byte stays.
+      const Line& l = lines_[*it];
+      out.append(data_.constData(), l.start);
+      out.append(newLine);
+      qsizetype after = l.start + l.length + l.eol;
+      out.append(data_.constData() + after, data_.size() - after);
+      return out;
+    }
+    // Insert after the section's last non-blank line.
+    int last = s->header;
+    for (int li = s->end - 1; li > s->header; --li) {
+      if (!TrimSpace(LineText(li)).isEmpty()) {
+        last = li;
+        break;
+      }
+    }
+    const Line& l = lines_[last];
+    qsizetype after = l.start + l.length + l.eol;
+    out.append(data_.constData(), after);
+    if (l.eol == 0) out.append("\r\n");
+    out.append(newLine);
+    out.append(data_.constData() + after, data_.size() - after);
+    return out;
+  }
+  // A new section goes at the end, named as passed.
+  out = data_;
+  if (!lines_.isEmpty() && lines_.last().eol == 0) out.append("\r\n");
+  out.append('[' + section + "]\r\n");
+  out.append(newLine);
+  return out;
+}
+
+namespace {
+
+struct Stamp {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = -1;
+  long long mtimeNs = 0;
+  bool operator==(const Stamp&) const = default;
+};
+
+std::optional<Stamp> StampOf(const QString& path) {
+  struct stat st;
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return Stamp{st.st_dev, st.st_ino, st.st_size,
+               static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+struct CacheEntry {
+  Stamp stamp;
+  Document doc;
+};
+
+struct Cache {
+  bool enabled = true;
+  QHash<QString, CacheEntry> entries;
+};
+
+Cache& TheCache() {
+  static Cache c;
+  return c;
+}
+
+constexpr int kMaxCachedFiles = 64;
+
+// The parsed file, from the cache while the file is unchanged.
+std::optional<Document> Load(const QString& path) {
+  auto stamp = StampOf(path);
+  if (!stamp) return std::nullopt;
+  Cache& cache = TheCache();
+  if (cache.enabled) {
+    auto it = cache.entries.constFind(path);
+    if (it != cache.entries.constEnd() && it->stamp == *stamp) return it->doc;
+  }
+  QByteArray bytes;
+  try {
+    bytes = files::ReadAll(path);
+  } catch (const vb::Error&) {
+    return std::nullopt;
+  }
+  Document doc = Document::Parse(bytes);
+  // Keep it only when nothing changed the file while it was read.
+  if (cache.enabled && StampOf(path) == stamp && stamp->size == bytes.size()) {
+    if (cache.entries.size() >= kMaxCachedFiles) cache.entries.clear();
+    cache.entries.insert(path, {*stamp, doc});
+  }
+  return doc;
+}
+
+}  // namespace
+
+std::optional<QByteArray> ReadValue(const QString& path, const QByteArray& section, const QByteArray& key) {
+  auto doc = Load(path);
+  if (!doc) return std::nullopt;
+  return doc->Read(section, key);
+}
+
+int WriteValue(const QString& path, const QByteArray& section, const QByteArray& key, const QByteArray& value) {
+  if (!files::FileExists(path)) return files::FolderExists(QFileInfo(path).absolutePath()) ? vb::ErrFileNotFound : vb::ErrPathNotFound;
+  if (!Document::IsWritable(section, key, value)) return vb::ErrInvalidCall;
+  if (files::IsReadOnly(path)) return vb::ErrPermissionDenied;
+  TheCache().entries.remove(path);
+  auto doc = Load(path);
+  if (!doc) return vb::ErrPermissionDenied;
+  auto bytes = doc->Write(section, key, value);
+  if (!bytes) return vb::ErrInvalidCall;
+  try {
+    files::WriteAtomic(path, *bytes);
+  } catch (const vb::Error& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+void SetCacheEnabled(bool enabled) {
+  TheCache().enabled = enabled;
+  TheCache().entries.clear();
+}
+
+void ClearCache() { TheCache().entries.clear(); }
+
+}  // namespace ini

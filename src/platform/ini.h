@@ -1,0 +1,70 @@
+#pragma once
+// The INI engine behind every value the program reads or writes in the
+// simulation's files. It works on raw bytes so that every byte it does not
+// change stays as it was, and it keeps each parsed file until the file changes.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace ini {
+
+// A value longer than this comes back cut to its first characters.
+inline constexpr qsizetype kMaxValueLength = 249;
+
+class Document {
+ public:
+  static Document Parse(const QByteArray& bytes);
+
+  const QByteArray& bytes() const { return data_; }
+
+  // The raw value of the first matching key of the first matching section:
+  // the text after the first "=", blanks trimmed, comment kept, cut to
+  // kMaxValueLength. Nothing when the section or the key is missing.
+  std::optional<QByteArray> Read(const QByteArray& section, const QByteArray& key) const;
+
+  // The file's bytes with key = value written into the section (see ini.cpp
+  // for where new keys and sections go). Fails on names and values that
+  // would break the file's structure.
+  std::optional<QByteArray> Write(const QByteArray& section, const QByteArray& key, const QByteArray& value) const;
+
+  // Names the write would refuse: CR, LF or NUL anywhere, "]" in a section
+  // name, an empty key or a key with "=" or a leading ";" or "[".
+  static bool IsWritable(const QByteArray& section, const QByteArray& key, const QByteArray& value);
+
+ private:
+  struct Line {
+    qsizetype start;
+    qsizetype length;
+    qsizetype eol;  // 0, 1 or 2 bytes of line end
+  };
+  struct Section {
+    int header;        // line index of the header
+    int end;           // one past the section's last line
+    QHash<QByteArray, int> keys;  // folded key -> first line index
+  };
+  QByteArray data_;
+  QList<Line> lines_;
+  QList<Section> sections_;
+  QHash<QByteArray, int> sectionIndex_;  // folded name -> first section
+
+  QByteArray LineText(int i) const { return data_.mid(lines_[i].start, lines_[i].length); }
+  const Section* FindSection(const QByteArray& name) const;
+};
+
+// Reads one raw value from a file. Nothing when the file, the section or the
+// key is missing.
+std::optional<QByteArray> ReadValue(const QString& path, const QByteArray& section, const QByteArray& key);
+
+// Writes one value into an existing file; never creates one. Returns 0 when
+// written, else the run-time error number: 53 missing file, 76 missing folder,
+// 70 read-only or refused, 61 no room, 5 names or value refused.
+int WriteValue(const QString& path, const QByteArray& section, const QByteArray& key, const QByteArray& value);
+
+// The parsed-file cache (on by default); the benchmark turns it off to measure
+// a re-read per key.
+void SetCacheEnabled(bool enabled);
+void ClearCache();
+
+}  // namespace ini

@@ -1,0 +1,46 @@
+#include "support/fixtures.h"
+
+#include <QFile>
+
+#include "app/globals.h"
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "platform/settingsstore.h"
+
+namespace testsupport {
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+  f.write(bytes);
+}
+
+void TempFolderTest::SetUp() {
+  ASSERT_TRUE(dir_.isValid());
+  settingsstore::SetFolder(dir_.path() + QStringLiteral("/settings"));
+  tavrin::ResetGlobals();
+  ini::ClearCache();
+  files::SetFaultRule({});
+  dialogs_ = std::make_unique<ScriptedDialogs>();
+}
+
+void TempFolderTest::TearDown() {
+  dialogs_.reset();
+  files::SetFaultRule({});
+  ini::ClearCache();
+}
+
+QString TempFolderTest::Write(const QString& name, const QByteArray& bytes) const {
+  WriteBytes(Path(name), bytes);
+  return Path(name);
+}
+
+QByteArray TempFolderTest::Read(const QString& name) const { return ReadBytes(Path(name)); }
+
+}  // namespace testsupport

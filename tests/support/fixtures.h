@@ -1,0 +1,32 @@
+#pragma once
+// A temporary folder, a private settings store and scripted dialogs for every
+// test that touches files.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "support/scripteddialogs.h"
+
+namespace testsupport {
+
+class TempFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  QString Path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
+  QString Write(const QString& name, const QByteArray& bytes) const;
+  QByteArray Read(const QString& name) const;
+
+  QTemporaryDir dir_;
+  std::unique_ptr<ScriptedDialogs> dialogs_;
+};
+
+// Reads a file's bytes; empty when missing.
+QByteArray ReadBytes(const QString& path);
+void WriteBytes(const QString& path, const QByteArray& bytes);
+
+}  // namespace testsupport

@@ -1,0 +1,47 @@
+#include "support/scripteddialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+ScriptedDialogs::ScriptedDialogs() { dialogs::Install(this); }
+
+ScriptedDialogs::~ScriptedDialogs() {
+  dialogs::Install(nullptr);
+  EXPECT_TRUE(answers_.isEmpty()) << "scripted yes/no answers left unused";
+  EXPECT_TRUE(picks_.isEmpty()) << "scripted file picks left unused";
+}
+
+QStringList ScriptedDialogs::Texts() const {
+  QStringList out;
+  for (const auto& s : shown_) out << s.text;
+  return out;
+}
+
+void ScriptedDialogs::MessageBox(const QString& text, const QString& title, dialogs::Icon icon) {
+  shown_.append({Shown::Box, text, title, icon, {}, {}});
+}
+
+void ScriptedDialogs::SkinnedMessage(const QString& text, std::optional<dialogs::SizeTwips>) {
+  shown_.append({Shown::Message, text, {}, dialogs::Icon::None, {}, {}});
+}
+
+bool ScriptedDialogs::SkinnedYesNo(const dialogs::YesNoRequest& request) {
+  shown_.append({Shown::YesNo, request.message, {}, dialogs::Icon::None, request, {}});
+  if (answers_.isEmpty()) {
+    ADD_FAILURE() << "unscripted question: " << request.message.toStdString();
+    return false;
+  }
+  return answers_.takeFirst();
+}
+
+QString ScriptedDialogs::SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) {
+  shown_.append({Shown::Picker, caption, startFolder, dialogs::Icon::None, {}, pattern});
+  if (picks_.isEmpty()) {
+    ADD_FAILURE() << "unscripted file picker: " << caption.toStdString();
+    return {};
+  }
+  return picks_.takeFirst();
+}
+
+}  // namespace testsupport

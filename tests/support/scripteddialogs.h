@@ -1,0 +1,45 @@
+#pragma once
+// The dialog seam for tests: records everything shown and answers from a
+// script. An unscripted question fails the test and answers No.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/dialogs.h"
+
+namespace testsupport {
+
+struct Shown {
+  enum Kind { Box, Message, YesNo, Picker } kind;
+  QString text;   // message, question or picker caption
+  QString title;  // box title; picker start folder
+  dialogs::Icon icon = dialogs::Icon::None;
+  dialogs::YesNoRequest yesNo;
+  QString pattern;
+};
+
+class ScriptedDialogs : public dialogs::Seam {
+ public:
+  ScriptedDialogs();
+  ~ScriptedDialogs() override;
+
+  void AnswerYes() { answers_.append(true); }
+  void AnswerNo() { answers_.append(false); }
+  void PickFile(const QString& path) { picks_.append(path); }
+
+  const QList<Shown>& shown() const { return shown_; }
+  QStringList Texts() const;
+  void Clear() { shown_.clear(); }
+
+  void MessageBox(const QString& text, const QString& title, dialogs::Icon icon) override;
+  void SkinnedMessage(const QString& text, std::optional<dialogs::SizeTwips> size) override;
+  bool SkinnedYesNo(const dialogs::YesNoRequest& request) override;
+  QString SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) override;
+
+ private:
+  QList<Shown> shown_;
+  QList<bool> answers_;
+  QStringList picks_;
+};
+
+}  // namespace testsupport
