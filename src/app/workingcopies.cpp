@@ -40,8 +40,7 @@ QString StandardWorkingCopyName(const QString& path) { return ReplaceIniSuffix(p
 
 bool IsWorkingCopyName(const QString& path) {
   const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-  return (name.endsWith(kWorkingSuffix) && name.size() > kWorkingSuffix.size()) ||
-         (name.endsWith(kStandardSuffix) && name.size() > kStandardSuffix.size());
+  return name.endsWith(kWorkingSuffix) || name.endsWith(kStandardSuffix);
 }
 
 bool CopyIniFile(const QString& source, const QString& target) {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
+#include <time.h>
 
 #include "platform/files.h"
 #include "platform/vb.h"
@@ -186,6 +187,7 @@ std::optional<Stamp> StampOf(const QString& path) {
 
 struct CacheEntry {
   Stamp stamp;
+  long long cachedAtNs = 0;
   Document doc;
 };
 
@@ -200,27 +202,40 @@ Cache& TheCache() {
 }
 
 constexpr int kMaxCachedFiles = 64;
+// File times tick coarsely: a file changed within this margin of being cached
+// may change again without its stamp moving, so its bytes are compared.
+constexpr long long kRacyMarginNs = 2'000'000'000LL;
+
+long long NowNs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
 
 // The parsed file, from the cache while the file is unchanged.
 std::optional<Document> Load(const QString& path) {
   auto stamp = StampOf(path);
   if (!stamp) return std::nullopt;
   Cache& cache = TheCache();
-  if (cache.enabled) {
-    auto it = cache.entries.constFind(path);
-    if (it != cache.entries.constEnd() && it->stamp == *stamp) return it->doc;
-  }
+  auto it = cache.enabled ? cache.entries.find(path) : cache.entries.end();
+  if (it != cache.entries.end() && it->stamp == *stamp && stamp->mtimeNs < it->cachedAtNs - kRacyMarginNs)
+    return it->doc;
+  const long long readAt = NowNs();
   QByteArray bytes;
   try {
     bytes = files::ReadAll(path);
   } catch (const vb::Error&) {
     return std::nullopt;
   }
+  if (it != cache.entries.end() && it->doc.bytes() == bytes) {
+    it->stamp = *stamp;
+    it->cachedAtNs = readAt;
+    return it->doc;
+  }
   Document doc = Document::Parse(bytes);
-  // Keep it only when nothing changed the file while it was read.
-  if (cache.enabled && StampOf(path) == stamp && stamp->size == bytes.size()) {
+  if (cache.enabled) {
     if (cache.entries.size() >= kMaxCachedFiles) cache.entries.clear();
-    cache.entries.insert(path, {*stamp, doc});
+    cache.entries.insert(path, {*stamp, readAt, doc});
   }
   return doc;
 }

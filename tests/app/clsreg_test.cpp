@@ -1,1 +1,71 @@
 #include <gtest/gtest.h>
+
+#include "app/clsreg.h"
+#include "platform/settingsstore.h"
+#include "platform/vb.h"
+#include "support/fixtures.h"
+
+namespace {
+
+using namespace tavrin;
+
+class ClsRegTest : public testsupport::TempFolderTest {};
+
+TEST_F(ClsRegTest, ValuesNeverStoredReadAsEmpty) {
+  clsReg r;
+  EXPECT_TRUE(r.AppName().isEmpty() && r.Section().isEmpty() && r.Key().isEmpty() && r.Setting().isEmpty());
+  r.AppName(reg::App);
+  r.Section(reg::SectionTavrin);
+  r.Key(reg::AIOverwrite);
+  r.Setting(QStringLiteral("stale"));
+  r.RegGet();
+  EXPECT_EQ(r.Setting(), QString());
+}
+
+TEST_F(ClsRegTest, OneObjectServesSeveralValuesInTurn) {
+  clsReg r;
+  r.AppName(reg::App);
+  r.Section(reg::SectionTavrin);
+  const QString texts[] = {
+      QStringLiteral("/home/u/.wine/drive_c/Tallwater/Orvo/orvo_ai.ini"),
+      QStringLiteral("C:\\Games\\Orvo\\driver.ini"),  // a path carried over from Windows
+      QStringLiteral("  a, b = c ; d  "),             // blanks, commas, "=" and ";" survive
+      QStringLiteral("Grüße"),
+  };
+  const QString keys[] = {reg::AIIniFile, reg::DriverIniFile, reg::CarFolder, reg::AddOnCarFolder};
+  for (int i = 0; i < 4; ++i) {
+    r.Key(keys[i]);
+    r.Setting(texts[i]);
+    r.RegSave();
+  }
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(RegRead(reg::SectionTavrin, keys[i]), texts[i]);
+
+  // Sections keep their values apart; a save replaces; a delete empties.
+  RegWrite(reg::SectionVesk, reg::AIIniFile, QStringLiteral("other"));
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AIIniFile), texts[0]);
+  RegWrite(reg::SectionTavrin, reg::AIIniFile, QStringLiteral("new"));
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AIIniFile), QStringLiteral("new"));
+  r.Key(reg::AIIniFile);
+  r.RegDel();
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AIIniFile), QString());
+  EXPECT_EQ(RegRead(reg::SectionVesk, reg::AIIniFile), QStringLiteral("other"));
+}
+
+TEST_F(ClsRegTest, NamesAreUsedExactly) {
+  RegWrite(reg::SectionTavrin, reg::ShowMerlin, QStringLiteral("False"));
+  EXPECT_EQ(RegRead(reg::SectionTavrin, QStringLiteral("showmerlin")), QString());
+  EXPECT_EQ(RegRead(reg::SectionVeskMerlin, reg::RunMerlinPrograms), QString());
+}
+
+TEST_F(ClsRegTest, AStoreThatCannotBeWrittenRaisesToTheCaller) {
+  const QString blocker = Write(QStringLiteral("blocker"), "a file, not a folder");
+  settingsstore::SetFolder(blocker + QStringLiteral("/settings"));
+  try {
+    RegWrite(reg::SectionTavrin, reg::FirstTime, QStringLiteral("False"));
+    ADD_FAILURE() << "a failed store went unnoticed";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), vb::ErrPathFileAccess);
+  }
+}
+
+}  // namespace

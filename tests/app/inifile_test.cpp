@@ -1,1 +1,128 @@
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+#include "app/inifile.h"
+#include "platform/files.h"
+#include "support/fixtures.h"
+
+namespace {
+
+using namespace tavrin;
+using testsupport::Shown;
+
+class IniAccessTest : public testsupport::TempFolderTest {
+ protected:
+  QString FileWithValue(const QByteArray& raw) {
+    return Write(QStringLiteral("v.ini"), "[behavior]\r\nk =" + raw + "\r\n");
+  }
+};
+
+TEST_F(IniAccessTest, GetIniValueCleansTheRawText) {
+  const struct {
+    QByteArray raw;  // what follows "k =" on the line
+    QString value;
+  } cases[] = {
+      {" 12.5 ; a comment", QStringLiteral("12.5")},
+      {" 12.5;", QStringLiteral("12.5")},
+      {" 12.5\t\t", QStringLiteral("12.5")},
+      {"  12.5  ", QStringLiteral("12.5")},
+      {" ;abc", QStringLiteral(";abc")},               // a ";" first is no comment
+      {" \t12.5", QStringLiteral("\t12.5")},           // a leading tab stays
+      {" 1 2", QStringLiteral("1 2")},                 // inner blanks stay
+      {" a;b;c", QStringLiteral("a")},                 // the first ";" counts
+      {" 12.5 \t \t", QStringLiteral("12.5")},         // a trailing run of tabs and blanks
+      {"", QString()},
+      {" Not Found!", QStringLiteral("Not Found!")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetIniValue(QStringLiteral("behavior"), QStringLiteral("k"), FileWithValue(c.raw)), c.value)
+        << c.raw.toStdString();
+  }
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+}
+
+TEST_F(IniAccessTest, GetIniValuePassesNotFoundAndCutsLongValues) {
+  const QString path = Write(QStringLiteral("a.ini"), "[behavior]\r\nlong = " + QByteArray(290, 'x') + " ;c\r\n");
+  EXPECT_EQ(GetIniValue(QStringLiteral("behavior"), QStringLiteral("missing"), path), NotFound);
+  EXPECT_EQ(GetIniValue(QStringLiteral("nosection"), QStringLiteral("long"), path), NotFound);
+  EXPECT_EQ(GetIniValue(QStringLiteral("behavior"), QStringLiteral("k"), Path(QStringLiteral("none.ini"))), NotFound);
+  EXPECT_EQ(GetIniValue(QStringLiteral("behavior"), QStringLiteral("long"), path), QString(249, QLatin1Char('x')));
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+}
+
+TEST_F(IniAccessTest, GetIniValueLetsPendingEventsRun) {
+  struct Counter : QObject {
+    int seen = 0;
+    bool event(QEvent* e) override {
+      if (e->type() == QEvent::User) ++seen;
+      return QObject::event(e);
+    }
+  } counter;
+  const QString path = FileWithValue(" 1");
+  QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
+  GetIniValue(QStringLiteral("behavior"), QStringLiteral("k"), path);
+  EXPECT_EQ(counter.seen, 1);
+  QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
+  GetIniValue(QStringLiteral("behavior"), QStringLiteral("missing"), path);
+  EXPECT_EQ(counter.seen, 2);
+}
+
+TEST_F(IniAccessTest, WriteIniValueWritesUnderTheBareSectionName) {
+  const QString path = Write(QStringLiteral("a.ini"), "[behavior]\r\nk = 1 ; c\r\n");
+  EXPECT_TRUE(WriteIniValue(QStringLiteral("behavior"), QStringLiteral("k"), QStringLiteral("0.500000"), path));
+  EXPECT_TRUE(WriteIniValue(QStringLiteral("physics"), QStringLiteral("g"), QStringLiteral("9.81"), path));
+  EXPECT_EQ(Read(QStringLiteral("a.ini")), QByteArray("[behavior]\r\nk=0.500000\r\n[ physics ]\r\ng=9.81\r\n"));
+  EXPECT_EQ(GetIniValue(QStringLiteral("behavior"), QStringLiteral("k"), path), QStringLiteral("0.500000"));
+  EXPECT_EQ(GetIniValue(QStringLiteral("physics"), QStringLiteral("g"), path), QStringLiteral("9.81"));
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+}
+
+TEST_F(IniAccessTest, AFailedWriteShowsOneBoxAndIsNotCountedAsDone) {
+  const struct {
+    const char* name;
+    std::function<QString()> prepare;
+    QString text;
+    QString title;
+    dialogs::Icon icon;
+    QString value = QStringLiteral("2");
+  } cases[] = {
+      {"missing file", [&] { return Path(QStringLiteral("none.ini")); }, QStringLiteral("53\nFile not found"),
+       QStringLiteral("Tavrin"), dialogs::Icon::Information},
+      {"missing folder", [&] { return Path(QStringLiteral("no/none.ini")); }, QStringLiteral("76\nPath not found"),
+       QStringLiteral("Tavrin"), dialogs::Icon::Information},
+      {"read-only file",
+       [&] {
+         const QString p = Write(QStringLiteral("ro.ini"), "[behavior]\r\nk=1\r\n");
+         files::SetReadOnly(p, true);
+         return p;
+       },
+       UnableToWriteText, QStringLiteral("Tavrin"), dialogs::Icon::None},
+      {"refused write",
+       [&] {
+         files::SetFaultRule([](files::Op op, const QString&) { return op == files::Op::Rename; });
+         return Write(QStringLiteral("full.ini"), "[behavior]\r\nk=1\r\n");
+       },
+       UnableToWriteText, QStringLiteral("Tavrin"), dialogs::Icon::None},
+      {"value with a line break", [&] { return Write(QStringLiteral("b.ini"), "[behavior]\r\nk=1\r\n"); },
+       QStringLiteral("5\nInvalid procedure call or argument"), QStringLiteral("Tavrin"),
+       dialogs::Icon::Information, QStringLiteral("2\r\n[x]")},
+  };
+  for (const auto& c : cases) {
+    dialogs_->Clear();
+    const QString path = c.prepare();
+    const QByteArray before = testsupport::ReadBytes(path);
+    EXPECT_FALSE(WriteIniValue(QStringLiteral("behavior"), QStringLiteral("k"), c.value, path)) << c.name;
+    files::SetFaultRule({});
+    ASSERT_EQ(dialogs_->shown().size(), 1) << c.name;
+    EXPECT_EQ(dialogs_->shown()[0].text, c.text) << c.name;
+    EXPECT_EQ(dialogs_->shown()[0].title, c.title) << c.name;
+    EXPECT_EQ(dialogs_->shown()[0].icon, c.icon) << c.name;
+    EXPECT_EQ(testsupport::ReadBytes(path), before) << c.name;
+    EXPECT_EQ(files::FileExists(path), !before.isEmpty()) << c.name << ": a write never creates a file";
+  }
+}
+
+}  // namespace

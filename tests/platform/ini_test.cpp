@@ -1,1 +1,185 @@
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "platform/vb.h"
+#include "support/fixtures.h"
+
+namespace {
+
+using testsupport::TempFolderTest;
+
+// A file the way the simulation writes them: inner blanks in headers,
+// comments after values, one key in several sections, no final line end.
+const QByteArray kSimFile =
+    "; global AI values\r\n"
+    "[ behavior ]\r\n"
+    "avoid_time_coeff = 1.500000        ; how long to avoid\r\n"
+    "aggression=0.75\r\n"
+    "empty =\r\n"
+    "spaced    =    12.5   \r\n"
+    "tabbed = \t12.5\t\t\r\n"
+    "commented = ;abc\r\n"
+    "; ignored = 1\r\n"
+    "no equals sign here\r\n"
+    "\r\n"
+    "[physics]\r\n"
+    "avoid_time_coeff = 2.000000\r\n"
+    "Mixed_Case = 7\r\n"
+    "avoid_time_coeff = 3.0 ; a second line for the same key is never read\r\n"
+    "\r\n"
+    "[ follow_line ]\r\n"
+    "avoid_time_coeff = 4.0";
+
+struct ReadCase {
+  const char* section;
+  const char* key;
+  std::optional<QByteArray> raw;
+};
+
+class IniReadTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniReadTest, FindsTheRawValue) {
+  const auto doc = ini::Document::Parse(kSimFile);
+  const auto& c = GetParam();
+  EXPECT_EQ(doc.Read(c.section, c.key), c.raw) << c.section << "/" << c.key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SimulationFile, IniReadTest,
+    ::testing::Values(
+        ReadCase{"behavior", "avoid_time_coeff", QByteArray("1.500000        ; how long to avoid")},
+        ReadCase{" behavior ", "avoid_time_coeff", QByteArray("1.500000        ; how long to avoid")},
+        ReadCase{"BEHAVIOR", "Aggression", QByteArray("0.75")},
+        ReadCase{"physics", "avoid_time_coeff", QByteArray("2.000000")},  // keys belong to their section
+        ReadCase{"follow_line", "avoid_time_coeff", QByteArray("4.0")},   // last line without line end
+        ReadCase{"physics", "mixed_case", QByteArray("7")},
+        ReadCase{"behavior", "empty", QByteArray("")},
+        ReadCase{"behavior", "spaced", QByteArray("12.5")},
+        ReadCase{"behavior", "tabbed", QByteArray("\t12.5\t\t")},  // only blanks are trimmed here
+        ReadCase{"behavior", "commented", QByteArray(";abc")},
+        ReadCase{"behavior", "ignored", std::nullopt},   // a comment line is no key
+        ReadCase{"behavior", "no equals sign here", std::nullopt},
+        ReadCase{"behavior", "Mixed_Case", std::nullopt},
+        ReadCase{"missing", "aggression", std::nullopt},
+        ReadCase{"", "aggression", std::nullopt}));
+
+TEST(IniDocument, LineEndsOfEveryKindAndLongValues) {
+  for (const QByteArray eol : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+    const auto doc = ini::Document::Parse("[a]" + eol + "k=1" + eol + "[b]" + eol + "k=2" + eol);
+    EXPECT_EQ(doc.Read("a", "k"), QByteArray("1"));
+    EXPECT_EQ(doc.Read("b", "k"), QByteArray("2"));
+  }
+  const QByteArray longValue(300, 'x');
+  EXPECT_EQ(ini::Document::Parse("[a]\nk=" + longValue).Read("a", "k"), QByteArray(249, 'x'));
+  // The first of two sections with one name is the one that counts.
+  EXPECT_EQ(ini::Document::Parse("[a]\nk=1\n[a]\nk=2\nj=3\n").Read("a", "j"), std::nullopt);
+  // Keys before any section belong to none.
+  EXPECT_EQ(ini::Document::Parse("k=1\n[a]\n").Read("a", "k"), std::nullopt);
+}
+
+struct WriteCase {
+  const char* name;
+  QByteArray before;
+  const char* section;
+  const char* key;
+  const char* value;
+  QByteArray after;
+};
+
+class IniWriteTest : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(IniWriteTest, ChangesOnlyWhatItMust) {
+  const auto& c = GetParam();
+  const auto out = ini::Document::Parse(c.before).Write(c.section, c.key, c.value);
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(*out, c.after);
+  EXPECT_EQ(ini::Document::Parse(*out).Read(c.section, c.key), QByteArray(c.value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, IniWriteTest,
+    ::testing::Values(
+        WriteCase{"ReplaceKeepsOtherBytes", "[ a ]\r\nk = 1   ; c\r\nj=2\n", " a ", "k", "5",
+                  "[ a ]\r\nk=5\r\nj=2\n"},
+        WriteCase{"ReplaceInTheRightSection", "[a]\r\nk=1\r\n[b]\r\nk=1\r\n", "b", "K", "9",
+                  "[a]\r\nk=1\r\n[b]\r\nK=9\r\n"},
+        WriteCase{"ReplaceLastLineWithoutEnd", "[a]\nk=1", "a", "k", "2", "[a]\nk=2\r\n"},
+        WriteCase{"InsertAfterLastNonBlankLine", "[a]\r\nk=1\r\n\r\n[b]\r\n", "a", "j", "2",
+                  "[a]\r\nk=1\r\nj=2\r\n\r\n[b]\r\n"},
+        WriteCase{"InsertIntoEmptySection", "[a]\r\n\r\n[b]\r\n", "a", "j", "2", "[a]\r\nj=2\r\n\r\n[b]\r\n"},
+        WriteCase{"InsertAtEndWithoutLineEnd", "[a]\nk=1", "a", "j", "2", "[a]\nk=1\r\nj=2\r\n"},
+        WriteCase{"NewSectionAppendedAsPassed", "[a]\r\nk=1", " behavior ", "j", "0.5",
+                  "[a]\r\nk=1\r\n[ behavior ]\r\nj=0.5\r\n"},
+        WriteCase{"NewSectionInEmptyFile", "", " s ", "j", "", "[ s ]\r\nj=\r\n"},
+        WriteCase{"CrOnlyFileKeepsItsLines", "[a]\rk=1\rj=2\r", "a", "j", "3", "[a]\rk=1\rj=3\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniDocument, RefusesNamesAndValuesThatWouldBreakTheFile) {
+  const auto doc = ini::Document::Parse("[a]\r\nk=1\r\n");
+  const struct {
+    const char* section;
+    const char* key;
+    QByteArray value;
+  } refused[] = {{"a", "k", "1\r\n[b]"}, {"a", "k", "1\n"}, {"a", "k", QByteArray("1\0", 2)},
+                 {"a]x", "k", "1"},      {"a\n", "k", "1"}, {"a", "k\r", "1"},
+                 {"a", "", "1"},         {"a", "k=j", "1"}, {"a", ";k", "1"},
+                 {"a", "[k", "1"}};
+  for (const auto& r : refused) {
+    EXPECT_FALSE(ini::Document::IsWritable(r.section, r.key, r.value)) << r.section << "/" << r.key;
+    EXPECT_EQ(doc.Write(r.section, r.key, r.value), std::nullopt);
+  }
+}
+
+class IniFileTest : public TempFolderTest {};
+
+TEST_F(IniFileTest, ReadsAndWritesFilesKeepingEveryOtherByte) {
+  const QString path = Write(QStringLiteral("orvo_ai.ini"), kSimFile);
+  EXPECT_EQ(ini::ReadValue(path, "physics", "avoid_time_coeff"), QByteArray("2.000000"));
+  ASSERT_EQ(ini::WriteValue(path, " physics ", "avoid_time_coeff", "2.5"), 0);
+  QByteArray expected = kSimFile;
+  expected.replace("avoid_time_coeff = 2.000000\r\n", "avoid_time_coeff=2.5\r\n");
+  EXPECT_EQ(Read(QStringLiteral("orvo_ai.ini")), expected);
+  EXPECT_EQ(ini::ReadValue(path, "physics", "avoid_time_coeff"), QByteArray("2.5"));
+  EXPECT_EQ(ini::ReadValue(Path(QStringLiteral("none.ini")), "a", "k"), std::nullopt);
+}
+
+TEST_F(IniFileTest, ReadsSeeAChangeMadeByAnotherProgram) {
+  const QString path = Write(QStringLiteral("a.ini"), "[a]\r\nk=1\r\n");
+  EXPECT_EQ(ini::ReadValue(path, "a", "k"), QByteArray("1"));
+  // Same size, same modification second: only the finer stamp tells them apart.
+  struct stat st;
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+  testsupport::WriteBytes(path, "[a]\r\nk=2\r\n");
+  EXPECT_EQ(ini::ReadValue(path, "a", "k"), QByteArray("2"));
+  // A file replaced by a rename is a new file even with an old time stamp.
+  const QString other = Write(QStringLiteral("b.ini"), "[a]\r\nk=3\r\n");
+  struct utimbuf times {st.st_atime, st.st_mtime};
+  ::utime(QFile::encodeName(other).constData(), &times);
+  ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+  EXPECT_EQ(ini::ReadValue(path, "a", "k"), QByteArray("3"));
+}
+
+TEST_F(IniFileTest, AWriteReportsEveryFailureAndNeverCreatesAFile) {
+  const QString path = Write(QStringLiteral("a.ini"), "[a]\r\nk=1\r\n");
+  EXPECT_EQ(ini::WriteValue(Path(QStringLiteral("none.ini")), "a", "k", "2"), vb::ErrFileNotFound);
+  EXPECT_FALSE(files::FileExists(Path(QStringLiteral("none.ini"))));
+  EXPECT_EQ(ini::WriteValue(Path(QStringLiteral("no/a.ini")), "a", "k", "2"), vb::ErrPathNotFound);
+  EXPECT_EQ(ini::WriteValue(path, "a", "k", "2\r\n[x]"), vb::ErrInvalidCall);
+
+  files::SetReadOnly(path, true);
+  EXPECT_EQ(ini::WriteValue(path, "a", "k", "2"), vb::ErrPermissionDenied);
+  files::SetReadOnly(path, false);
+
+  files::SetFaultRule([](files::Op op, const QString&) { return op == files::Op::Write; });
+  EXPECT_EQ(ini::WriteValue(path, "a", "k", "2"), vb::ErrPermissionDenied);
+  files::SetFaultRule({});
+  EXPECT_EQ(Read(QStringLiteral("a.ini")), QByteArray("[a]\r\nk=1\r\n"));
+  EXPECT_EQ(ini::ReadValue(path, "a", "k"), QByteArray("1"));
+}
+
+}  // namespace

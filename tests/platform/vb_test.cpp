@@ -1,1 +1,115 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "platform/vb.h"
+
+namespace {
+
+struct FormatCase {
+  double value;
+  const char* pattern;
+  const char* expected;
+};
+
+class FormatTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatTest, MatchesTheOriginalRunTime) {
+  const auto& c = GetParam();
+  EXPECT_EQ(vb::Format(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, FormatTest,
+                         ::testing::Values(FormatCase{0.5, "0.0", "0.5"}, FormatCase{0.5, "#.00", ".50"},
+                                           FormatCase{0, "#.00", ".00"}, FormatCase{12.5, "#.00", "12.50"},
+                                           FormatCase{0.25, "0.0", "0.3"},     // halves away from zero
+                                           FormatCase{-0.25, "0.0", "-0.3"},
+                                           FormatCase{2.675, "0.00", "2.68"},  // decimal digits, not binary
+                                           FormatCase{0.05, "0.0", "0.1"}, FormatCase{9.99, "0.0", "10.0"},
+                                           FormatCase{5700.657227, "0.000000", "5700.657227"},
+                                           FormatCase{1.0 / 3.0, "0.0000000", "0.3333333"},
+                                           FormatCase{-0.001, "0.00", "0.00"}, FormatCase{42, "0", "42"},
+                                           FormatCase{2.5, "0", "3"}));
+
+TEST(VbNumbers, CIntRoundsHalvesToEvenAndOverflows) {
+  EXPECT_EQ(vb::CInt(2.5), 2);
+  EXPECT_EQ(vb::CInt(3.5), 4);
+  EXPECT_EQ(vb::CInt(-2.5), -2);
+  EXPECT_EQ(vb::CInt(0.25 * 10), 2);
+  EXPECT_EQ(vb::CInt(0.75 * 10), 8);
+  EXPECT_EQ(vb::CInt(32767.4), 32767);
+  EXPECT_EQ(vb::CInt(-32768.0), -32768);
+  for (double bad : {32767.5, -32768.6, 1e300, double(INFINITY), double(NAN)}) {
+    try {
+      vb::CInt(bad);
+      ADD_FAILURE() << "no overflow for " << bad;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), 6);
+      EXPECT_EQ(e.description(), QStringLiteral("Overflow"));
+    }
+  }
+}
+
+TEST(VbNumbers, ParseNumberAcceptsPlainDecimalsOnly) {
+  const struct {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {
+      {"12.5", 12.5}, {" 12.5\t", 12.5}, {"-3", -3.0}, {"+4", 4.0}, {"5.", 5.0}, {".5", 0.5}, {"1e3", 1000.0},
+      {"2.5E-1", 0.25}, {"", std::nullopt}, {".", std::nullopt}, {"1.2.3", std::nullopt}, {"1,5", std::nullopt},
+      {"abc", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"0x10", std::nullopt},
+      {"1e", std::nullopt}, {"Not Found!", std::nullopt}, {"5 5", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vb::ParseNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(VbNumbers, ValReadsAsFarAsANumberGoes) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {{"0.5", 0.5}, {"0.0", 0.0}, {"Not Found!", 0.0}, {"  1 0", 10.0}, {"12abc", 12.0},
+               {"-3.5x", -3.5}, {"", 0.0}, {"1.2.3", 1.2}, {"2e2", 200.0}, {".5", 0.5}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(vb::Val(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(VbNumbers, CStrWritesWithAPointAndNoLeadingBlank) {
+  EXPECT_EQ(vb::CStr(5700.657227), QStringLiteral("5700.657227"));
+  EXPECT_EQ(vb::CStr(0.1), QStringLiteral("0.1"));
+  EXPECT_EQ(vb::CStr(-2), QStringLiteral("-2"));
+  EXPECT_EQ(vb::CStr(0), QStringLiteral("0"));
+  EXPECT_EQ(vb::CStr(0.000125), QStringLiteral("0.000125"));
+  EXPECT_EQ(vb::CStr(1e20), QStringLiteral("1E+20"));
+}
+
+TEST(VbText, TrimRemovesBlanksOnly) {
+  EXPECT_EQ(vb::Trim(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+  EXPECT_EQ(vb::Trim(QStringLiteral("\ta\t")), QStringLiteral("\ta\t"));
+  EXPECT_EQ(vb::LTrim(QStringLiteral("  a ")), QStringLiteral("a "));
+  EXPECT_EQ(vb::RTrim(QStringLiteral(" a\r\n ")), QStringLiteral(" a\r\n"));
+  EXPECT_EQ(vb::Trim(QStringLiteral("   ")), QString());
+}
+
+TEST(VbRandom, RndStaysBelowOneAndIsRepeatableWhenSeeded) {
+  vb::SeedRandom(42);
+  std::set<int> faces;
+  double first = vb::Rnd();
+  for (int i = 0; i < 20000; ++i) {
+    double r = vb::Rnd();
+    ASSERT_GE(r, 0.0);
+    ASSERT_LT(r, 1.0);
+    faces.insert(static_cast<int>(vb::Int(3 * r + 1)));
+  }
+  EXPECT_EQ(faces, (std::set<int>{1, 2, 3}));
+  vb::SeedRandom(42);
+  EXPECT_EQ(vb::Rnd(), first);
+}
+
+TEST(VbErrors, KnownNumbersKeepTheirEnglishDescriptions) {
+  EXPECT_EQ(vb::ErrorDescription(53), QStringLiteral("File not found"));
+  EXPECT_EQ(vb::ErrorDescription(76), QStringLiteral("Path not found"));
+  EXPECT_EQ(vb::ErrorDescription(380), QStringLiteral("Invalid property value"));
+  EXPECT_EQ(vb::Error(70).description(), QStringLiteral("Permission denied"));
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// Fuzzes the INI engine over arbitrary bytes.
+//
+// An input is a file body followed by one request:
+//   body \x01 section \x01 key \x01 value
+// The three fields are split off from the right, so the body may hold any
+// byte (\x01 included); missing fields are empty. A plain file with no \x01
+// is all body and only exercises parsing and reading.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "platform/vb.h"
+
+namespace {
+
+#define CHECK(cond)                                                       \
+  do {                                                                    \
+    if (!(cond)) {                                                        \
+      std::fprintf(stderr, "ini_fuzz: check failed at line %d: %s\n", __LINE__, #cond); \
+      std::abort();                                                       \
+    }                                                                     \
+  } while (0)
+
+constexpr char kFieldSeparator = '\x01';
+
+struct Request {
+  QByteArray body, section, key, value;
+};
+
+Request Split(const QByteArray& input) {
+  Request r;
+  QByteArray rest = input;
+  QByteArray* fields[] = {&r.value, &r.key, &r.section};
+  for (QByteArray* field : fields) {
+    qsizetype at = rest.lastIndexOf(kFieldSeparator);
+    if (at < 0) break;
+    *field = rest.mid(at + 1);
+    rest.truncate(at);
+  }
+  r.body = rest;
+  return r;
+}
+
+bool HasLineBreakOrNul(const QByteArray& s) {
+  return s.contains('\r') || s.contains('\n') || s.contains('\0');
+}
+
+// The read rule: blanks (code 32 only) trimmed at both ends, then the cut.
+QByteArray ExpectedRead(const QByteArray& value) {
+  qsizetype b = 0, e = value.size();
+  while (b < e && value[b] == ' ') ++b;
+  while (e > b && value[e - 1] == ' ') --e;
+  return value.mid(b, std::min<qsizetype>(e - b, ini::kMaxValueLength));
+}
+
+QByteArray TrimBlanksAndTabs(const QByteArray& s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return s.mid(b, e - b);
+}
+
+QByteArray SwapAsciiCase(const QByteArray& s) {
+  QByteArray out = s;
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool IsLineStart(const QByteArray& s, qsizetype at) {
+  if (at == 0) return true;
+  if (s[at - 1] == '\n') return true;
+  return s[at - 1] == '\r' && (at == s.size() || s[at] != '\n');
+}
+
+// Whether s[from, from + length) is one whole line with its line end (or the
+// file's unterminated last line).
+bool IsOneLine(const QByteArray& s, qsizetype from, qsizetype length) {
+  QByteArray text = s.mid(from, length);
+  qsizetype eol = text.endsWith("\r\n") ? 2 : (text.endsWith('\r') || text.endsWith('\n')) ? 1 : 0;
+  if (eol == 0 && from + length != s.size()) return false;
+  QByteArray inner = text.left(text.size() - eol);
+  return !inner.isEmpty() && !inner.contains('\r') && !inner.contains('\n');
+}
+
+// Whether `out` is `in` with `insert` put at a line start in place of
+// `removed` bytes (zero, or one whole line): every other byte kept.
+bool IsOneEdit(const QByteArray& in, const QByteArray& out, const QByteArray& insert, qsizetype removed) {
+  if (in.size() - removed + insert.size() != out.size()) return false;
+  qsizetype prefix = 0;
+  while (prefix < in.size() && prefix < out.size() && in[prefix] == out[prefix]) ++prefix;
+  for (qsizetype at = 0; at <= std::min(prefix, in.size() - removed); ++at) {
+    if (!IsLineStart(in, at)) continue;
+    if (out.mid(at, insert.size()) != insert) continue;
+    if (out.mid(at + insert.size()) != in.mid(at + removed)) continue;
+    if (removed > 0 && !IsOneLine(in, at, removed)) continue;
+    return true;
+  }
+  return false;
+}
+
+// A written key either replaced its old line, went in after a line of its
+// section, or came at the end of the file under a new header.
+bool IsExpectedEdit(const QByteArray& in, const QByteArray& out, const Request& r, bool keyWasThere) {
+  const QByteArray keyLine = TrimBlanksAndTabs(r.key) + '=' + r.value + "\r\n";
+  if (keyWasThere) {
+    qsizetype removed = in.size() + keyLine.size() - out.size();
+    return removed > 0 && IsOneEdit(in, out, keyLine, removed);
+  }
+  const bool unterminated = !in.isEmpty() && !in.endsWith('\r') && !in.endsWith('\n');
+  const QByteArray lead = unterminated ? QByteArray("\r\n") : QByteArray();
+  const QByteArray header = '[' + r.section + "]\r\n";
+  return IsOneEdit(in, out, keyLine, 0) || out == in + lead + keyLine || out == in + lead + header + keyLine;
+}
+
+void CheckLines(const QByteArray& body) {
+  const QList<QByteArray> lines = files::SplitLines(body);
+  QByteArray joined, withoutBreaks;
+  for (const QByteArray& l : lines) {
+    CHECK(!l.contains('\r') && !l.contains('\n'));
+    joined += l;
+  }
+  qsizetype ends = 0;
+  for (qsizetype i = 0; i < body.size(); ++i) {
+    if (body[i] == '\n' && i > 0 && body[i - 1] == '\r') continue;
+    if (body[i] == '\r' || body[i] == '\n') ++ends;
+    else withoutBreaks += body[i];
+  }
+  CHECK(joined == withoutBreaks);
+  const bool unterminated = !body.isEmpty() && !body.endsWith('\r') && !body.endsWith('\n');
+  CHECK(lines.size() == ends + (unterminated ? 1 : 0));
+  const QByteArray crlf = files::JoinLinesCrLf(lines);
+  CHECK(files::SplitLines(crlf) == lines);
+  if (ends == body.count("\r\n") && !unterminated) CHECK(crlf == body);
+}
+
+QString ScratchFolder() {
+  static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/ini_fuzz-XXXXXX"));
+  CHECK(dir.isValid());
+  return dir.path();
+}
+
+void CheckFiles(const Request& r, const std::optional<QByteArray>& before, const std::optional<QByteArray>& written,
+                const std::optional<QByteArray>& readAfter) {
+  const QString folder = ScratchFolder();
+  const QString path = folder + QStringLiteral("/ai.ini");
+  // Through a rename, as the program replaces files: the parsed-file cache
+  // must notice the new file.
+  files::WriteAtomic(path, r.body);
+  CHECK(ini::ReadValue(path, r.section, r.key) == before);
+
+  const int rc = ini::WriteValue(path, r.section, r.key, r.value);
+  CHECK(rc == (written ? 0 : vb::ErrInvalidCall));
+  CHECK(files::ReadAll(path) == (written ? *written : r.body));
+  if (written) CHECK(ini::ReadValue(path, r.section, r.key) == readAfter);
+
+  const QString missing = folder + QStringLiteral("/missing.ini");
+  CHECK(ini::WriteValue(missing, r.section, r.key, r.value) == vb::ErrFileNotFound);
+  CHECK(!QFile::exists(missing));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const Request r = Split(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  CheckLines(r.body);
+
+  const ini::Document doc = ini::Document::Parse(r.body);
+  CHECK(doc.bytes() == r.body);
+  const std::optional<QByteArray> before = doc.Read(r.section, r.key);
+  if (before) {
+    CHECK(before->size() <= ini::kMaxValueLength);
+    CHECK(!before->contains('\r') && !before->contains('\n') && !before->startsWith(' '));
+  }
+  // Names match without regard to ASCII case and to blanks around the section.
+  CHECK(doc.Read(' ' + SwapAsciiCase(r.section) + ' ', SwapAsciiCase(r.key)) == before);
+
+  const bool writable = ini::Document::IsWritable(r.section, r.key, r.value);
+  if (HasLineBreakOrNul(r.section) || HasLineBreakOrNul(r.key) || HasLineBreakOrNul(r.value) ||
+      r.section.contains(']'))
+    CHECK(!writable);
+
+  const std::optional<QByteArray> written = doc.Write(r.section, r.key, r.value);
+  CHECK(written.has_value() == writable);
+  std::optional<QByteArray> readAfter;
+  if (written) {
+    const ini::Document after = ini::Document::Parse(*written);
+    readAfter = after.Read(r.section, r.key);
+    CHECK(readAfter == ExpectedRead(r.value));
+    CHECK(IsExpectedEdit(r.body, *written, r, before.has_value()));
+    // Writing the same value again changes nothing.
+    CHECK(after.Write(r.section, r.key, r.value) == written);
+  }
+
+  CheckFiles(r, before, written, readAfter);
+  return 0;
+}
