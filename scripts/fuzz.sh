@@ -16,11 +16,10 @@ cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="$SAN" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DTAVRIN_FUZZ=ON -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD_DIR" --target ini_fuzz -j "$(nproc)"
 
-# File writes go to tmpfs when there is one: the engine syncs every write.
+# Every input writes files twice: tmpfs, when there is one, keeps that fast.
 SCRATCH_ROOT="${FUZZ_SCRATCH_ROOT:-$( [[ -d /dev/shm && -w /dev/shm ]] && echo /dev/shm || echo "${TMPDIR:-/tmp}")}"
 SCRATCH="$(mktemp -d "$SCRATCH_ROOT/tavrin-fuzz.XXXXXX")"
 mkdir -p "$SCRATCH/corpus" "$SCRATCH/tmp" "$SCRATCH/artifacts"

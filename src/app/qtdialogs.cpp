@@ -1,10 +1,13 @@
 #include "app/qtdialogs.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
+#include <algorithm>
+#include <cstdint>
 
+#include "app/frmfile.h"
+#include "app/frmmsgbox.h"
+#include "app/frmyesno.h"
 #include "app/globals.h"
 #include "platform/vb.h"
 
@@ -24,6 +27,9 @@ QMessageBox::Icon ToQt(dialogs::Icon icon) {
   return QMessageBox::NoIcon;
 }
 
+// The box sizes are 16-bit values in twips.
+int16_t Twips16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+
 }  // namespace
 
 void QtDialogs::MessageBox(const QString& text, const QString& title, dialogs::Icon icon) {
@@ -32,21 +38,22 @@ void QtDialogs::MessageBox(const QString& text, const QString& title, dialogs::I
   box.exec();
 }
 
-void QtDialogs::SkinnedMessage(const QString& text, std::optional<dialogs::SizeTwips>) {
-  QMessageBox box(QMessageBox::NoIcon, AppTitle, DisplayText(vb::Trim(text)), QMessageBox::Ok,
-                  QApplication::activeWindow());
-  box.setTextFormat(Qt::PlainText);
+void QtDialogs::SkinnedMessage(const QString& text, std::optional<dialogs::SizeTwips> size) {
+  frmMsgBox box(QApplication::activeWindow());
+  if (size) box.SetSizeTwips(size->width, size->height);
+  box.SetMessage(DisplayText(text));
   box.exec();
 }
 
 bool QtDialogs::SkinnedYesNo(const dialogs::YesNoRequest& request) {
-  QMessageBox box(QMessageBox::Question, AppTitle, DisplayText(vb::Trim(request.message)),
-                  QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-  box.setTextFormat(Qt::PlainText);
-  box.button(QMessageBox::Yes)->setToolTip(request.yesTooltip);
-  box.button(QMessageBox::No)->setToolTip(request.noTooltip);
-  box.setDefaultButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  frmYesNo box(QApplication::activeWindow());
+  box.SetMyWidth(Twips16(request.myWidth));
+  box.SetMyHeight(Twips16(request.myHeight));
+  box.SetYesTooltip(request.yesTooltip);
+  box.SetNoTooltip(request.noTooltip);
+  box.SetMessage(DisplayText(request.message));
+  box.exec();
+  return box.Yes();
 }
 
 QString FileDialogFilter(const QString& pattern) {
@@ -57,7 +64,7 @@ QString FileDialogFilter(const QString& pattern) {
 }
 
 QString QtDialogs::SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) {
-  return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, startFolder, FileDialogFilter(pattern));
+  return tavrin::SelectFile(startFolder, pattern, caption, QApplication::activeWindow());
 }
 
 }  // namespace tavrin

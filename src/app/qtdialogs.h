@@ -1,5 +1,7 @@
 #pragma once
-// The seam's real dialogs, shown as plain Qt boxes.
+// The seam's real dialogs: the standard box is a plain Qt message box; the
+// skinned message, the yes/no question and the file picker are the program's
+// own frmMsgBox, frmYesNo and frmFile.
 #include "platform/dialogs.h"
 
 namespace tavrin {

@@ -102,7 +102,9 @@ Document Document::Parse(const QByteArray& bytes) {
 }
 
 const Document::Section* Document::FindSection(const QByteArray& name) const {
-  auto it = sectionIndex_.constFind(Fold(TrimBlanks(name)));
+  // Trimmed as HeaderName trims a header, or a name passed with a tab would
+  // miss its own section and each write would append another one.
+  auto it = sectionIndex_.constFind(Fold(TrimSpace(name)));
   return it == sectionIndex_.constEnd() ? nullptr : &sections_[*it];
 }
 

@@ -40,6 +40,8 @@ constexpr ErrorText kErrorTexts[] = {
     {75, "Path/File access error"},
     {76, "Path not found"},
     {91, "Object variable or With block variable not set"},
+    {326, "Resource with identifier not found"},
+    {340, "Control array element doesn't exist"},
     {380, "Invalid property value"},
     {381, "Invalid property array index"},
     {429, "ActiveX component can't create object"},

@@ -116,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"NewSectionAppendedAsPassed", "[a]\r\nk=1", " behavior ", "j", "0.5",
                   "[a]\r\nk=1\r\n[ behavior ]\r\nj=0.5\r\n"},
         WriteCase{"NewSectionInEmptyFile", "", " s ", "j", "", "[ s ]\r\nj=\r\n"},
+        WriteCase{"SectionPassedWithTabsFindsItsOwn", "[x]\r\nk=0\r\n", "\tx ", "k", "1", "[x]\r\nk=1\r\n"},
         WriteCase{"CrOnlyFileKeepsItsLines", "[a]\rk=1\rj=2\r", "a", "j", "3", "[a]\rk=1\rj=3\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,9 @@
+#include "app/controlarray.h"
+
+namespace tavrin {
+
+vb::Error NoSuchElement(const QString& array, int index) {
+  return vb::Error(340, QStringLiteral("Control array element '%1' doesn't exist").arg(index));
+}
+
+}  // namespace tavrin

@@ -1,0 +1,92 @@
+#pragma once
+// The few control kinds of the window designs that Qt has no widget for:
+// picture boxes and images that act as buttons, the rectangle frame, and the
+// separator line. Sizes are set in twips through app/twips.h.
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+namespace tavrin {
+
+// A picture box or image control: shows one picture, clickable. With
+// auto-size it takes the size of its picture; with stretch it scales the
+// picture to its own size; otherwise the picture sits at its top-left corner.
+class PictureControl : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PictureControl(QWidget* parent = nullptr);
+
+  void setPicture(const QPixmap& picture);
+  const QPixmap& picture() const { return picture_; }
+  // The picture's pixels as shown (cached).
+  const QImage& image() const;
+
+  void setAutoSize(bool on);
+  bool autoSize() const { return autoSize_; }
+  void setStretch(bool on);
+
+ signals:
+  void clicked();
+  void doubleClicked();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+ private:
+  void FitToPicture();
+  QPixmap picture_;
+  mutable QImage image_;
+  bool autoSize_ = false;
+  bool stretch_ = false;
+  bool pressed_ = false;
+};
+
+// A rectangle outline; never takes the mouse.
+class ShapeControl : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ShapeControl(QWidget* parent = nullptr);
+  void setBorderColor(const QColor& c);
+  void setBorderWidth(int pixels);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QColor color_ = Qt::black;
+  int width_ = 1;
+};
+
+// A straight line between two points given in twips, relative to its parent;
+// never takes the mouse.
+class LineControl : public QWidget {
+  Q_OBJECT
+ public:
+  explicit LineControl(QWidget* parent = nullptr);
+  void setLine(int x1, int y1, int x2, int y2);  // twips
+  void setLineColor(const QColor& c);
+  void setLineWidth(int pixels);
+  int x1() const { return x1_; }
+  int y1() const { return y1_; }
+  int x2() const { return x2_; }
+  int y2() const { return y2_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  void Place();
+  int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+  QColor color_ = Qt::black;
+  int width_ = 1;
+};
+
+// A COLORREF-style colour value (red in the low byte) as a QColor.
+QColor FromColorRef(quint32 value);
+quint32 ToColorRef(QRgb rgb);
+
+}  // namespace tavrin

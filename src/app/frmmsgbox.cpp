@@ -1,0 +1,79 @@
+#include "app/frmmsgbox.h"
+
+#include <QKeyEvent>
+
+#include "app/errorreport.h"
+#include "app/resources.h"
+#include "app/twips.h"
+#include "app/windowdesign.h"
+#include "platform/vb.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr int64_t kWhite = 0xFFFFFF;
+
+constexpr ControlDesign kControls[] = {
+    {.kind = ControlKind::PictureBox, .array = "pic", .index = 0, .width = 450, .height = 405,
+     .flags = flags::Hidden | flags::AutoSize},
+    {.kind = ControlKind::Label, .array = "lbl", .index = 0, .left = 240, .top = 240, .width = 3375, .height = 900,
+     .flags = flags::Transparent, .foreColor = kWhite, .fontName = "MS Sans Serif", .fontSize = 12},
+    {.kind = ControlKind::Image, .array = "img", .index = 0, .left = 2760, .top = 1320, .width = 945, .height = 225,
+     .flags = flags::AutoSize},
+    {.kind = ControlKind::Shape, .array = "shp", .width = 3930, .height = 1755, .foreColor = kWhite},
+};
+
+}  // namespace
+
+frmMsgBox::frmMsgBox(QWidget* parent) : SkinnedDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+  BuildWindow(this, {kDesignWidth, kDesignHeight, kControls}, {Bind(pic), Bind(lbl), Bind(img), Bind("shp", shp)});
+  connect(img(0), &PictureControl::clicked, this, [this] { accept(); });  // the box unloads itself
+}
+
+void frmMsgBox::SetMessage(const QString& message) { message_ = vb::Trim(message); }
+
+void frmMsgBox::SetSizeTwips(int width, int height) {
+  Load();
+  twips::SetSize(this, width, height);
+  Layout();
+}
+
+void frmMsgBox::Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  try {
+    lbl(0)->setText(message_);
+    PaintBackground(*this, res::GraniteTile);
+    img(0)->setPicture(LoadResPicture(res::GreenBar));
+    img(0)->setCursor(LoadResCursor(res::HandCursor));
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+void frmMsgBox::Layout() {
+  const QSize s = twips::Size(this);
+  const int w = s.width(), h = s.height();
+  // Each step stands alone: one that cannot be done (a box too small for
+  // the label) is skipped and the others still run.
+  if (w - 555 >= 0 && h - 855 >= 0) twips::Move(lbl(0), 240, 240, w - 555, h - 855);
+  const QRect ok = twips::Rect(img(0));
+  twips::Move(img(0), w - 1170, h - 435, ok.width(), ok.height());
+  twips::Move(shp, 0, 0, w, h);
+  lbl(0)->setText(message_);
+  PaintBackground(*this, res::GraniteTile);
+}
+
+void frmMsgBox::showEvent(QShowEvent* e) {
+  Load();
+  if (!shown_) {
+    shown_ = true;
+    Layout();
+  }
+  SkinnedDialog::showEvent(e);
+}
+
+void frmMsgBox::keyPressEvent(QKeyEvent* e) { e->ignore(); }  // only the OK bar closes it
+
+}  // namespace tavrin

@@ -1,0 +1,102 @@
+#include "app/frmyesno.h"
+
+#include <QKeyEvent>
+
+#include "app/errorreport.h"
+#include "app/mousepointer.h"
+#include "app/resources.h"
+#include "app/twips.h"
+#include "app/windowdesign.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr int64_t kWhite = 0xFFFFFF;
+
+constexpr ControlDesign kControls[] = {
+    {.kind = ControlKind::PictureBox, .array = "pic", .index = 0, .width = 450, .height = 405,
+     .flags = flags::Hidden | flags::AutoSize},
+    {.kind = ControlKind::Label, .array = "lbl", .index = 0, .left = 240, .top = 240, .width = 3420, .height = 555,
+     .flags = flags::Transparent, .foreColor = kWhite, .fontName = "MS Sans Serif", .fontSize = 12},
+    {.kind = ControlKind::Image, .array = "img", .index = 0, .left = 1680, .top = 975, .width = 945, .height = 225,
+     .flags = flags::AutoSize},
+    {.kind = ControlKind::Image, .array = "img", .index = 1, .left = 2760, .top = 975, .width = 945, .height = 225,
+     .flags = flags::AutoSize},
+    {.kind = ControlKind::Shape, .array = "shp", .width = 3930, .height = 1410, .foreColor = kWhite},
+};
+
+}  // namespace
+
+frmYesNo::frmYesNo(QWidget* parent) : SkinnedDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+  BuildWindow(this, {kDesignWidth, kDesignHeight, kControls}, {Bind(pic), Bind(lbl), Bind(img), Bind("shp", shp)});
+  connect(img(0), &PictureControl::clicked, this, [this] { Answer(true); });
+  connect(img(1), &PictureControl::clicked, this, [this] { Answer(false); });
+}
+
+frmYesNo::~frmYesNo() { Unload(); }
+
+void frmYesNo::Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  try {
+    lbl(0)->setText(message_);
+    const QSize s = twips::Size(this);
+    if (myHeight_ > 1155) {
+      twips::SetSize(this, s.width(), myHeight_);
+      Layout();
+    }
+    if (myWidth_ > 3930) {
+      twips::SetSize(this, myWidth_, twips::Size(this).height());
+      Layout();
+    }
+    PaintBackground(*this, res::GraniteTile);
+    img(0)->setPicture(LoadResPicture(res::GreenBar));
+    img(0)->setCursor(LoadResCursor(res::HandCursor));
+    img(0)->setToolTip(yesTooltip_);
+    img(1)->setPicture(LoadResPicture(res::RedBar));
+    img(1)->setCursor(LoadResCursor(res::HandCursor));
+    img(1)->setToolTip(noTooltip_);
+    hourglassRemembered_ = CurrentScreenPointer() == ScreenPointer::Hourglass;
+    SetScreenPointer(ScreenPointer::Default);
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+void frmYesNo::Layout() {
+  const QSize s = twips::Size(this);
+  const int w = s.width(), h = s.height();
+  // A step that cannot be done (a box too small for the label) is skipped.
+  const QRect label = twips::Rect(lbl(0));
+  if (w - 510 >= 0 && h - 855 >= 0) twips::Move(lbl(0), label.left(), label.top(), w - 510, h - 855);
+  twips::Move(shp, 0, 0, w, h);
+  const QRect yes = twips::Rect(img(0));
+  twips::Move(img(0), w - 2250, h - 435, yes.width(), yes.height());
+  const QRect no = twips::Rect(img(1));
+  twips::Move(img(1), w - 1170, h - 435, no.width(), no.height());
+}
+
+void frmYesNo::Unload() {
+  if (!loaded_ || unloaded_) return;
+  unloaded_ = true;
+  if (hourglassRemembered_) SetScreenPointer(ScreenPointer::Hourglass);
+}
+
+void frmYesNo::Answer(bool yes) {
+  yes_ = yes;
+  hide();  // ends the modal showing; the caller reads Yes() and discards the box
+}
+
+void frmYesNo::showEvent(QShowEvent* e) {
+  Load();
+  if (!shown_) {
+    shown_ = true;
+    Layout();
+  }
+  SkinnedDialog::showEvent(e);
+}
+
+void frmYesNo::keyPressEvent(QKeyEvent* e) { e->ignore(); }  // answered by the bars only
+
+}  // namespace tavrin

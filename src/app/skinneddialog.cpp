@@ -1,0 +1,90 @@
+#include "app/skinneddialog.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "app/errorreport.h"
+#include "app/resources.h"
+#include "app/twips.h"
+#include "platform/vb.h"
+
+namespace tavrin {
+
+namespace {
+const QColor kDarkGrey(64, 64, 64);
+
+int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+}  // namespace
+
+SkinnedDialog::SkinnedDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, kDarkGrey);
+  setPalette(pal);
+  setAutoFillBackground(true);
+}
+
+QPixmap& SkinnedDialog::Surface() {
+  if (surface_.size() != size()) {
+    QPixmap fresh(size().expandedTo(QSize(1, 1)));
+    fresh.fill(kDarkGrey);
+    if (!surface_.isNull()) {
+      QPainter p(&fresh);
+      p.drawPixmap(0, 0, surface_);
+    }
+    surface_ = fresh;
+  }
+  return surface_;
+}
+
+QSize SkinnedDialog::OuterSizeTwips() const {
+  const QSize client = twips::Size(this);
+  if (!isVisible()) return client;
+  const QSize frame = frameGeometry().size() - size();
+  return client + QSize(twips::FromPixels(frame.width()), twips::FromPixels(frame.height()));
+}
+
+void SkinnedDialog::paintEvent(QPaintEvent*) {
+  if (surface_.isNull()) return;
+  QPainter p(this);
+  p.drawPixmap(0, 0, surface_);
+}
+
+std::vector<QRect> BackgroundTiles(QSize windowTwips, QSize tileTwips) {
+  std::vector<QRect> tiles;
+  const int tw = tileTwips.width(), th = tileTwips.height();
+  if (tw <= 0 || th <= 0) return tiles;
+  const int columns = RoundHalfEven(double(windowTwips.width()) / tw);
+  const int rows = RoundHalfEven(double(windowTwips.height()) / th);
+  const int dw = static_cast<int>(std::floor(tw * 1.7));
+  for (int i = 0; i <= rows; ++i)
+    for (int j = -120; j <= columns; ++j) {
+      const int k = static_cast<int>(vb::Int(15 * vb::Rnd() + 1));
+      tiles.emplace_back(j * (tw - 1) + 20 * k, i * th, dw, th);
+    }
+  return tiles;
+}
+
+void PaintBackground(SkinnedDialog& window, int tileBitmap) {
+  try {
+    PictureControl* holder = window.pic(0);
+    holder->setAutoSize(true);
+    holder->setPicture(LoadResPicture(tileBitmap));
+    const QRect holderTwips = twips::Rect(holder);
+    const std::vector<QRect> tiles = BackgroundTiles(window.OuterSizeTwips(), holderTwips.size());
+    QPixmap& surface = window.Surface();
+    QPainter p(&surface);
+    const QPixmap& tile = holder->picture();
+    for (const QRect& t : tiles) {
+      const QRectF target(t.left() / double(twips::kPerPixel), t.top() / double(twips::kPerPixel),
+                          t.width() / double(twips::kPerPixel), t.height() / double(twips::kPerPixel));
+      if (target.right() < 0 || target.left() > surface.width()) continue;  // wholly outside
+      p.drawPixmap(target, tile, QRectF(tile.rect()));
+    }
+    p.end();
+    window.update();
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+}  // namespace tavrin

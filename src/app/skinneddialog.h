@@ -1,0 +1,45 @@
+#pragma once
+// The skinned windows: a dialog that keeps what is drawn on it (the textured
+// background is painted once into a surface that survives being covered) and
+// carries the invisible tile holder pic(0) that PaintBackground uses.
+#include <QDialog>
+#include <QPixmap>
+#include <QRect>
+#include <QSize>
+#include <vector>
+
+#include "app/controlarray.h"
+#include "app/controls.h"
+
+namespace tavrin {
+
+class SkinnedDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit SkinnedDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+
+  ControlArray<PictureControl> pic{QStringLiteral("pic")};
+
+  // The persistent drawing surface (the window's size; dark grey where
+  // nothing has been drawn).
+  QPixmap& Surface();
+  const QPixmap& surface() const { return surface_; }
+  // The window's outer size in twips (with border and title bar when shown).
+  QSize OuterSizeTwips() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QPixmap surface_;
+};
+
+// Where the background painter puts its tiles: for each row 0..R and column
+// -120..C one tile of dw x th twips at x = j * (tw - 1) + 20 * k, y = i * th,
+// k a fresh 1..15 from the shared random generator. Twips throughout.
+std::vector<QRect> BackgroundTiles(QSize windowTwips, QSize tileTwips);
+
+// Covers the window with its tile bitmap (154 or 155), jittered at random.
+void PaintBackground(SkinnedDialog& window, int tileBitmap);
+
+}  // namespace tavrin

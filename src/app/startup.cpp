@@ -1,0 +1,159 @@
+#include "app/startup.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "app/clsreg.h"
+#include "app/errorreport.h"
+#include "app/globals.h"
+#include "app/resources.h"
+#include "platform/dialogs.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/installpaths.h"
+#include "platform/vb.h"
+
+namespace tavrin {
+
+namespace {
+
+qsizetype LastSeparator(const QString& path) {
+  return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+}
+
+// A stored path whose file is gone counts as not stored: loading it would
+// report every one of its values as missing.
+QString StoredPath(const QString& key) {
+  const QString stored = RegRead(reg::SectionTavrin, key);
+  return files::FileExists(stored) ? stored : QString();
+}
+
+QString ProbeBesideAIFile(const QString& aiFile) {
+  const QString folder = GetFolderOfPath(aiFile);
+  if (folder.isEmpty()) return {};
+  const QString probe = files::ResolveCaseInsensitive(folder + installpaths::DriverFileName);
+  return files::FileExists(probe) ? QFileInfo(probe).canonicalFilePath() : QString();
+}
+
+QString Locate(const QString& fileName, int notFoundMessage, const QString& caption) {
+  QString found = FindInDefaultInstallFolders(fileName);
+  if (!found.isEmpty()) return found;
+  dialogs::Current().SkinnedMessage(LoadResString(notFoundMessage), std::nullopt);
+  return dialogs::Current().SelectFile(drives::Current().StartFolder(), fileName, caption);
+}
+
+}  // namespace
+
+QString GetFolderOfPath(const QString& path) {
+  const qsizetype p = LastSeparator(path);
+  return p < 0 ? QString() : path.left(p + 1);
+}
+
+QString GetBaseName(const QString& path) {
+  const QString name = path.mid(LastSeparator(path) + 1);
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? name : name.left(dot);
+}
+
+QString GetFirstChar(const QString& text) { return text.left(1); }
+
+void SetProgramFolder() {
+  QString folder = QCoreApplication::applicationDirPath();
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  ProgramFolder = folder;
+}
+
+QString FindInDefaultInstallFolders(const QString& fileName) {
+  for (const QString& installFolder : installpaths::DefaultInstallFolders()) {
+    for (const drives::Drive& drive : drives::Current().drives()) {
+      // A drive that cannot be read (no medium, no folder) only means the file
+      // is not on it: the next drive is still searched.
+      const QString base = drive.folder == QLatin1String("/") ? QString() : drive.folder;
+      const QString probe = files::ResolveCaseInsensitive(base + QLatin1Char('/') + installFolder +
+                                                          QLatin1Char('/') + fileName);
+      if (files::FileExists(probe)) {
+        const QString canonical = QFileInfo(probe).canonicalFilePath();
+        if (!canonical.isEmpty()) return canonical;
+      }
+    }
+  }
+  return {};
+}
+
+bool CheckAgentInstalled() {
+  try {
+    clsReg r;
+    r.AppName(reg::App);
+    r.Section(reg::SectionVeskMerlin);
+    r.Key(reg::RunMerlinPrograms);
+    r.RegGet();
+    if (r.Setting().isEmpty()) {
+      // Nothing to install here: the assistant is our own. Record the first run.
+      r.Setting(QStringLiteral("False"));
+      r.RegSave();
+    }
+    return true;
+  } catch (const vb::Error& e) {
+    ShowErrorBox(e, ErrorBoxForm::Critical);
+    return false;
+  }
+}
+
+StartupOutcome Main() {
+  try {
+    vb::Randomize();
+    SetProgramFolder();
+    AppTitle = LoadResString(107);
+    AIFilePath.clear();
+    DriverFilePath.clear();
+    StandardAIFilePath.clear();
+    StandardDriverFilePath.clear();
+
+    AIFilePath = StoredPath(reg::AIIniFile);
+    DriverFilePath = StoredPath(reg::DriverIniFile);
+    WebsiteURL = RegRead(reg::SectionVesk, reg::VeskURL);
+    if (WebsiteURL.isEmpty()) {
+      WebsiteURL = DefaultWebsiteURL;
+      RegWrite(reg::SectionVesk, reg::VeskURL, WebsiteURL);
+    }
+
+    const bool aiFlag = AIFilePath.isEmpty();
+    if (aiFlag)
+      AIFilePath = Locate(installpaths::AIFileName, 105, QStringLiteral(" Please select the orvo_ai.ini file..."));
+
+    const bool driverFlag = DriverFilePath.isEmpty();
+    if (driverFlag) {
+      DriverFilePath = ProbeBesideAIFile(AIFilePath);
+      if (DriverFilePath.isEmpty())
+        DriverFilePath =
+            Locate(installpaths::DriverFileName, 106, QStringLiteral(" Please select the driver.ini file..."));
+    }
+
+    if (!AIFilePath.isEmpty() && !DriverFilePath.isEmpty()) {
+      if (aiFlag) RegWrite(reg::SectionTavrin, reg::AIIniFile, AIFilePath);
+      if (driverFlag) RegWrite(reg::SectionTavrin, reg::DriverIniFile, DriverFilePath);
+      SimFolder = GetFolderOfPath(AIFilePath);
+      if (!SimFolder.endsWith(QLatin1Char('/')) && !SimFolder.endsWith(QLatin1Char('\\')))
+        SimFolder += QLatin1Char('/');
+      if (!CheckAgentInstalled()) return StartupOutcome::Exit;
+      FirstRun = RegRead(reg::SectionTavrin, reg::FirstTime).isEmpty();
+      ShowAssistant = RegRead(reg::SectionTavrin, reg::ShowMerlin) != QLatin1String("False");
+      return StartupOutcome::ShowSplash;
+    }
+    if (!AIFilePath.isEmpty()) {
+      if (aiFlag) RegWrite(reg::SectionTavrin, reg::AIIniFile, AIFilePath);
+      dialogs::Current().SkinnedMessage(LoadResString(115), std::nullopt);
+    } else if (DriverFilePath.isEmpty()) {
+      dialogs::Current().SkinnedMessage(LoadResString(113), std::nullopt);
+    } else {
+      if (driverFlag) RegWrite(reg::SectionTavrin, reg::DriverIniFile, DriverFilePath);
+      dialogs::Current().SkinnedMessage(LoadResString(114), std::nullopt);
+    }
+    return StartupOutcome::Exit;
+  } catch (const vb::Error& e) {
+    ShowErrorBox(e, ErrorBoxForm::Information);
+    return StartupOutcome::Exit;
+  }
+}
+
+}  // namespace tavrin

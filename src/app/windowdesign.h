@@ -1,0 +1,132 @@
+#pragma once
+// Window designs as data. A design is a table of controls (kind, array name,
+// index, twips rectangle, design text, container, look); BuildWindow turns it
+// into widgets at their twips positions and files each into its control array,
+// so that code reaches them as lbl(0) or hsc(317).
+//
+//   constexpr ControlDesign kDesign[] = {
+//       {.kind = ControlKind::Label, .array = "lbl", .index = 0, .left = 240, ...},
+//   };
+//   BuildWindow(this, {3930, 1755, kDesign}, {Bind(lbl), Bind(img), Bind("shp", shp)});
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <span>
+#include <stdexcept>
+#include <utility>
+
+#include "app/controlarray.h"
+
+namespace tavrin {
+
+inline constexpr int kNoIndex = -1;          // a control that is not an array element
+inline constexpr int64_t kDefaultColor = -1;  // keep the widget's own colour
+
+enum class ControlKind {
+  Label,         // QLabel, plain text, word-wrapped
+  CommandButton, // QPushButton
+  PictureBox,    // PictureControl
+  Image,         // PictureControl (stretches when .flags has Stretch)
+  Shape,         // ShapeControl (rectangle outline)
+  Line,          // LineControl: left, top, width, height hold x1, y1, x2, y2
+  Frame,         // QGroupBox
+  TextBox,       // QLineEdit
+  MultiLineText, // QPlainTextEdit
+  ComboBox,      // QComboBox
+  ListBox,       // QListWidget
+  CheckBox,      // QCheckBox
+  OptionButton,  // QRadioButton
+  HScrollBar,    // QScrollBar, horizontal
+  VScrollBar,    // QScrollBar, vertical
+  DriveList,     // DriveListBox
+  DirList,       // DirListBox
+  FileList,      // FileListBox
+};
+
+namespace flags {
+inline constexpr unsigned Hidden = 1u << 0;
+inline constexpr unsigned Disabled = 1u << 1;
+inline constexpr unsigned Border = 1u << 2;       // thin border (labels, picture boxes)
+inline constexpr unsigned AutoSize = 1u << 3;     // picture controls take their picture's size
+inline constexpr unsigned Stretch = 1u << 4;      // images scale their picture
+inline constexpr unsigned Transparent = 1u << 5;  // no background of its own
+inline constexpr unsigned AlignRight = 1u << 6;
+inline constexpr unsigned AlignCenter = 1u << 7;
+inline constexpr unsigned NoWrap = 1u << 8;       // labels: one line
+inline constexpr unsigned Default = 1u << 9;      // command button answering Enter
+}  // namespace flags
+
+struct ControlDesign {
+  ControlKind kind = ControlKind::Label;
+  const char* array = "";
+  int index = kNoIndex;
+  int left = 0, top = 0, width = 0, height = 0;  // twips
+  const char* text = "";                          // caption or design text (UTF-8)
+  const char* container = nullptr;                // array of the containing control; null: the window
+  int containerIndex = kNoIndex;
+  int tabIndex = -1;                              // tab order among the window's controls
+  unsigned flags = 0;
+  int64_t foreColor = kDefaultColor;              // colour value, red in the low byte
+  int64_t backColor = kDefaultColor;
+  const char* fontName = nullptr;
+  double fontSize = 0;                            // points
+  int borderWidth = 1;                            // pixels (shapes and lines)
+  const char* toolTip = nullptr;
+};
+
+struct WindowDesign {
+  int width = 0;   // client area, twips
+  int height = 0;
+  std::span<const ControlDesign> controls;
+};
+
+// A design that does not fit its bindings (unknown array, wrong widget type,
+// unknown container, duplicate element) is a programming error.
+class DesignError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// Files built controls of one array (or one single control) into the window's members.
+struct ControlBinding {
+  QString array;
+  std::function<bool(int index, QWidget* w)> file;  // false: wrong widget type
+};
+
+template <class T>
+ControlBinding Bind(ControlArray<T>& a) {
+  return {a.name(), [&a](int index, QWidget* w) {
+            T* t = qobject_cast<T*>(w);
+            if (!t || index == kNoIndex) return false;
+            a.Set(index, t);
+            return true;
+          }};
+}
+
+template <class T>
+ControlBinding Bind(const char* name, T*& single) {
+  return {QString::fromUtf8(name), [&single](int index, QWidget* w) {
+            T* t = qobject_cast<T*>(w);
+            if (!t || index != kNoIndex) return false;
+            single = t;
+            return true;
+          }};
+}
+
+// Builds every control of the design on the window, sizes the window's client
+// area, applies the tab order and files the controls through the bindings.
+// Returns the controls by (array, index).
+std::map<std::pair<QString, int>, QWidget*> BuildWindow(QWidget* window, const WindowDesign& design,
+                                                        std::initializer_list<ControlBinding> bindings);
+
+// One control made and dressed as a design row says, without filing it.
+QWidget* MakeControl(const ControlDesign& row, QWidget* parent);
+
+// The program's font for a design font name and point size; the old
+// Windows faces map to the bundled sans face.
+QFont DesignFont(const char* name, double points);
+
+}  // namespace tavrin

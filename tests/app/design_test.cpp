@@ -1,0 +1,160 @@
+// Window designs as data: the builder places controls at their twips
+// positions, files them into their arrays and refuses designs that do not fit.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "app/controlarray.h"
+#include "app/controls.h"
+#include "app/twips.h"
+#include "app/windowdesign.h"
+
+using namespace tavrin;
+
+namespace {
+
+constexpr ControlDesign kDesign[] = {
+    {.kind = ControlKind::Frame, .array = "fra", .index = 3, .left = 150, .top = 300, .width = 6000, .height = 4000,
+     .text = "Forces"},
+    {.kind = ControlKind::HScrollBar, .array = "hsc", .index = 317, .left = 120, .top = 240, .width = 4100,
+     .height = 255, .container = "fra", .containerIndex = 3, .tabIndex = 2},
+    {.kind = ControlKind::HScrollBar, .array = "hsc", .index = 2, .left = 120, .top = 600, .width = 4100,
+     .height = 255, .container = "fra", .containerIndex = 3, .tabIndex = 1},
+    {.kind = ControlKind::Label, .array = "lbl", .index = 658, .left = 4300, .top = 240, .width = 1000,
+     .height = 255, .text = "<b>Driver</b>", .flags = flags::Hidden, .foreColor = 0x0000FF},
+    {.kind = ControlKind::CommandButton, .array = "cmd", .index = 7, .left = 4300, .top = 3500, .width = 1200,
+     .height = 345, .text = "Save", .tabIndex = 0, .flags = flags::Disabled},
+    {.kind = ControlKind::CheckBox, .array = "chkMagic", .left = 150, .top = 4400, .width = 2000, .height = 255,
+     .text = "Magic"},
+};
+
+struct DesignedWindow : QWidget {
+  ControlArray<QGroupBox> fra{QStringLiteral("fra")};
+  ControlArray<QScrollBar> hsc{QStringLiteral("hsc")};
+  ControlArray<QLabel> lbl{QStringLiteral("lbl")};
+  ControlArray<QPushButton> cmd{QStringLiteral("cmd")};
+  QCheckBox* chkMagic = nullptr;
+  DesignedWindow() {
+    BuildWindow(this, {9375, 5700, kDesign}, {Bind(fra), Bind(hsc), Bind(lbl), Bind(cmd), Bind("chkMagic", chkMagic)});
+  }
+};
+
+TEST(ControlArrayTest, SparseIndexesKeepTheirNumbers) {
+  DesignedWindow w;
+  EXPECT_EQ(w.hsc.Indexes(), (std::vector<int>{2, 317}));
+  EXPECT_EQ(w.hsc(317)->objectName(), QStringLiteral("hsc(317)"));
+  EXPECT_EQ(w.hsc.IndexOf(w.hsc(2)), 2);
+  EXPECT_FALSE(w.hsc.Contains(3));
+  try {
+    w.hsc(3);
+    FAIL() << "a missing element must raise";
+  } catch (const vb::Error& e) {
+    EXPECT_EQ(e.number(), 340);
+  }
+}
+
+TEST(ControlArrayTest, DestroyedElementIsGone) {
+  DesignedWindow w;
+  delete w.lbl(658);
+  EXPECT_EQ(w.lbl.Find(658), nullptr);
+  EXPECT_EQ(w.lbl.Count(), 0);
+}
+
+TEST(ControlArrayTest, OneHandlerPerArrayReceivesTheIndex) {
+  DesignedWindow w;
+  std::vector<std::pair<int, int>> seen;
+  w.hsc.Connect(&QScrollBar::valueChanged, &w, [&](int index, int value) { seen.emplace_back(index, value); });
+  w.hsc(317)->setValue(40);
+  w.hsc(2)->setValue(7);
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{317, 40}, {2, 7}}));
+}
+
+TEST(WindowDesignTest, ControlsStandAtTheirTwipsPositionsInsideTheirContainers) {
+  DesignedWindow w;
+  EXPECT_EQ(twips::Size(&w), QSize(9375, 5700));
+  EXPECT_EQ(w.size(), QSize(625, 380));
+  EXPECT_EQ(w.hsc(317)->parentWidget(), w.fra(3));
+  // 4100 twips is not a whole number of pixels; the twips read back exactly.
+  EXPECT_EQ(twips::Rect(w.hsc(317)), QRect(120, 240, 4100, 255));
+  EXPECT_EQ(w.hsc(317)->geometry(), QRect(8, 16, 273, 17));
+  EXPECT_EQ(w.hsc(317)->orientation(), Qt::Horizontal);
+  // Moved by pixels since: the twips follow the pixels.
+  w.hsc(317)->move(10, 16);
+  EXPECT_EQ(twips::Rect(w.hsc(317)).left(), 150);
+}
+
+TEST(WindowDesignTest, DesignFlagsTextsAndColoursApply) {
+  DesignedWindow w;
+  EXPECT_TRUE(w.lbl(658)->isHidden());
+  EXPECT_FALSE(w.cmd(7)->isEnabled());
+  EXPECT_EQ(w.cmd(7)->text(), QStringLiteral("Save"));
+  EXPECT_EQ(w.fra(3)->title(), QStringLiteral("Forces"));
+  EXPECT_EQ(w.chkMagic->text(), QStringLiteral("Magic"));
+  // Labels never read their text as markup, and colours are red in the low byte.
+  EXPECT_EQ(w.lbl(658)->textFormat(), Qt::PlainText);
+  EXPECT_EQ(w.lbl(658)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+TEST(WindowDesignTest, TabOrderFollowsTheDesign) {
+  DesignedWindow w;
+  std::vector<QWidget*> chain;  // the designed tab stops in focus-chain order
+  for (QWidget* c = w.nextInFocusChain(); c != &w; c = c->nextInFocusChain())
+    if (c == w.cmd(7) || c == w.hsc(2) || c == w.hsc(317)) chain.push_back(c);
+  EXPECT_EQ(chain, (std::vector<QWidget*>{w.cmd(7), w.hsc(2), w.hsc(317)}));
+}
+
+TEST(WindowDesignTest, DesignsThatDoNotFitTheirBindingsAreRefused) {
+  ControlArray<QLabel> lbl{QStringLiteral("lbl")};
+  ControlArray<QPushButton> cmd{QStringLiteral("cmd")};
+  QLabel* single = nullptr;
+  const ControlDesign label{.kind = ControlKind::Label, .array = "lbl", .index = 0};
+  const ControlDesign labelAsCmd{.kind = ControlKind::Label, .array = "cmd", .index = 0};
+  const ControlDesign orphan{.kind = ControlKind::Label, .array = "lbl", .index = 1, .container = "fra",
+                             .containerIndex = 0};
+  const ControlDesign lone{.kind = ControlKind::Label, .array = "lblLone"};
+  struct Case {
+    const char* what;
+    std::vector<ControlDesign> rows;
+  };
+  const Case cases[] = {
+      {"unbound array", {{.kind = ControlKind::Label, .array = "txt", .index = 0}}},
+      {"wrong widget type", {labelAsCmd}},
+      {"duplicate element", {label, label}},
+      {"container not built", {orphan}},
+  };
+  for (const Case& c : cases) {
+    QWidget w;
+    EXPECT_THROW(BuildWindow(&w, {0, 0, c.rows}, {Bind(lbl), Bind(cmd)}), DesignError) << c.what;
+  }
+  QWidget w;
+  EXPECT_THROW(BuildWindow(&w, {0, 0, std::span(&label, 1)}, {Bind("lbl", single)}), DesignError)
+      << "an array element filed as a single control";
+  EXPECT_NO_THROW(BuildWindow(&w, {0, 0, std::span(&lone, 1)}, {Bind("lblLone", single)}));
+  EXPECT_NE(single, nullptr);
+}
+
+TEST(PictureControlTest, AutoSizeTakesThePictureSizeAndClicksFireOnRelease) {
+  PictureControl p;
+  p.setAutoSize(true);
+  QPixmap pm(63, 15);
+  pm.fill(Qt::green);
+  p.setPicture(pm);
+  EXPECT_EQ(twips::Rect(&p).size(), QSize(945, 225));
+  int clicks = 0, doubles = 0;
+  QObject::connect(&p, &PictureControl::clicked, [&] { ++clicks; });
+  QObject::connect(&p, &PictureControl::doubleClicked, [&] { ++doubles; });
+  p.show();
+  QTest::mouseClick(&p, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseClick(&p, Qt::RightButton, {}, QPoint(5, 5));
+  QTest::mouseDClick(&p, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(doubles, 1);
+}
+
+}  // namespace

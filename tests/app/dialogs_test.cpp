@@ -1,0 +1,467 @@
+// The skinned message box, the yes/no box, the textured background and the
+// file picker, as real widgets.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QTest>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+#include "app/frmfile.h"
+#include "app/frmmsgbox.h"
+#include "app/frmyesno.h"
+#include "app/mousepointer.h"
+#include "app/qtdialogs.h"
+#include "app/resources.h"
+#include "app/twips.h"
+#include "support/fixtures.h"
+
+using namespace tavrin;
+
+namespace {
+
+// Runs the action on the modal window once it is open; a window the action
+// left open fails the test and is closed.
+// Acts on the next modal window once it is up. A window left open is closed
+// after a while with a failure, so a broken dialog fails the test instead of
+// hanging the run.
+void WhenModal(std::function<void(QWidget*)> action, int triesLeft = 500) {
+  QTimer::singleShot(triesLeft == 500 ? 0 : 10, [action, triesLeft] {
+    QPointer<QWidget> w = QApplication::activeModalWidget();
+    if (!w) {
+      if (triesLeft > 0) WhenModal(action, triesLeft - 1);
+      else ADD_FAILURE() << "no modal window appeared";
+      return;
+    }
+    QTimer::singleShot(3000, [w] {
+      if (w && w->isVisible()) {
+        ADD_FAILURE() << "the modal window is still open";
+        w->hide();
+      }
+    });
+    action(w);
+  });
+}
+
+void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2)); }
+
+// A double click as the window system delivers it: press, release, double
+// click, release (QTest's own leaves the item view without a pressed item).
+void DoubleClick(QWidget* w, QPoint p) {
+  QTest::mousePress(w, Qt::LeftButton, {}, p);
+  QTest::mouseRelease(w, Qt::LeftButton, {}, p);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &dbl);
+  QTest::mouseRelease(w, Qt::LeftButton, {}, p);
+}
+
+// ---- frmMsgBox
+
+TEST(MsgBoxTest, LayoutFollowsTheBoxSize) {
+  struct Case {
+    QSize box;
+    QRect label;
+    QPoint ok;
+  };
+  const Case cases[] = {
+      {{3930, 1755}, {240, 240, 3375, 900}, {2760, 1320}},  // as designed
+      {{7000, 2000}, {240, 240, 6445, 1145}, {5830, 1565}},
+  };
+  for (const Case& c : cases) {
+    frmMsgBox box;
+    box.SetSizeTwips(c.box.width(), c.box.height());
+    EXPECT_EQ(twips::Rect(box.lbl(0)), c.label) << c.box.width();
+    EXPECT_EQ(twips::Rect(box.img(0)).topLeft(), c.ok);
+    EXPECT_EQ(twips::Rect(box.shp), QRect(QPoint(0, 0), c.box));
+  }
+}
+
+TEST(MsgBoxTest, BoxSizedBeforeItsMessageStillShowsTheMessageTrimmedOfBlanksOnly) {
+  frmMsgBox box;
+  box.SetSizeTwips(7000, 2000);
+  box.SetMessage(QStringLiteral("  Text with\tits tab  "));
+  box.show();
+  EXPECT_EQ(box.lbl(0)->text(), QStringLiteral("Text with\tits tab"));
+  EXPECT_EQ(twips::Rect(box.lbl(0)), QRect(240, 240, 6445, 1145));
+}
+
+TEST(MsgBoxTest, BoxTooSmallForTheLabelKeepsTheLabelButPlacesTheRest) {
+  frmMsgBox box;
+  box.SetSizeTwips(500, 1755);
+  EXPECT_EQ(twips::Rect(box.lbl(0)), QRect(240, 240, 3375, 900));
+  EXPECT_EQ(twips::Rect(box.img(0)).topLeft(), QPoint(500 - 1170, 1755 - 435));
+  EXPECT_EQ(twips::Rect(box.shp), QRect(0, 0, 500, 1755));
+}
+
+TEST(MsgBoxTest, OkBarEndsTheModalShowingAndKeysDoNot) {
+  frmMsgBox box;
+  box.SetMessage(QStringLiteral("The new car has been added."));
+  bool closedByEsc = true;
+  WhenModal([&](QWidget* w) {
+    auto* b = qobject_cast<frmMsgBox*>(w);
+    ASSERT_NE(b, nullptr);
+    QTest::keyClick(b, Qt::Key_Escape);
+    QTest::keyClick(b, Qt::Key_Return);
+    closedByEsc = !b->isVisible();
+    Click(b->img(0));
+  });
+  box.exec();
+  EXPECT_FALSE(closedByEsc);
+  EXPECT_FALSE(box.isVisible());
+}
+
+// ---- frmYesNo
+
+struct YesNoLayout {
+  int myWidth, myHeight;
+  QSize box;
+  QSize label;
+  QPoint yes, no;
+};
+
+class YesNoLayoutTest : public ::testing::TestWithParam<YesNoLayout> {};
+
+TEST_P(YesNoLayoutTest, RequestedSizePlacesLabelAndButtons) {
+  const YesNoLayout& c = GetParam();
+  frmYesNo box;
+  box.SetMyWidth(int16_t(c.myWidth));
+  box.SetMyHeight(int16_t(c.myHeight));
+  box.show();
+  EXPECT_EQ(twips::Size(&box), c.box);
+  EXPECT_EQ(twips::Rect(box.lbl(0)), QRect(QPoint(240, 240), c.label));
+  EXPECT_EQ(twips::Rect(box.img(0)).topLeft(), c.yes);
+  EXPECT_EQ(twips::Rect(box.img(1)).topLeft(), c.no);
+  EXPECT_EQ(twips::Rect(box.shp), QRect(QPoint(0, 0), c.box));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, YesNoLayoutTest,
+    ::testing::Values(YesNoLayout{0, 0, {3930, 1410}, {3420, 555}, {1680, 975}, {2760, 975}},
+                      YesNoLayout{4100, 0, {4100, 1410}, {3590, 555}, {1850, 975}, {2930, 975}},
+                      YesNoLayout{4300, 1700, {4300, 1700}, {3790, 845}, {2050, 1265}, {3130, 1265}},
+                      YesNoLayout{8000, 5000, {8000, 5000}, {7490, 4145}, {5750, 4565}, {6830, 4565}},
+                      YesNoLayout{3000, 0, {3930, 1410}, {3420, 555}, {1680, 975}, {2760, 975}},  // only widens
+                      YesNoLayout{0, 1200, {3930, 1200}, {3420, 345}, {1680, 765}, {2760, 765}},  // can lower
+                      YesNoLayout{0, 1155, {3930, 1410}, {3420, 555}, {1680, 975}, {2760, 975}}));
+
+TEST(YesNoTest, MessageWrapsAtWordsInsideTheLabelAndIsCutAtItsBottom) {
+  frmYesNo box;
+  box.SetMyWidth(4300);
+  box.SetMyHeight(1700);
+  QString longText;
+  for (int i = 0; i < 40; ++i) longText += QStringLiteral("<b>word</b> ");
+  box.SetMessage(longText);
+  box.show();
+  QLabel* label = box.lbl(0);
+  EXPECT_EQ(label->text(), vb::Trim(longText));
+  EXPECT_EQ(label->textFormat(), Qt::PlainText) << "markup is shown as it stands";
+  EXPECT_TRUE(label->wordWrap());
+  EXPECT_EQ(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+  // The text needs more lines than the label holds; the label keeps its size.
+  EXPECT_GT(label->heightForWidth(label->width()), label->height());
+  EXPECT_EQ(twips::Rect(label), QRect(240, 240, 3790, 845));
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+  EXPECT_FALSE(label->autoFillBackground()) << "the texture shows through";
+}
+
+TEST(YesNoTest, TooltipsKeepTheirBlanksAndTheMessageLosesOnlyOuterBlanks) {
+  frmYesNo box;
+  box.SetYesTooltip(LoadResString(117));
+  box.SetNoTooltip(LoadResString(118));
+  box.SetMessage(LoadResString(129));
+  box.show();
+  EXPECT_EQ(box.img(0)->toolTip(), QStringLiteral(" Click to Exit Program "));
+  EXPECT_EQ(box.img(1)->toolTip(), QStringLiteral(" Click to Return to Program "));
+  EXPECT_EQ(box.lbl(0)->text(), QStringLiteral("No Standard file is recorded.  Do you want to set a standard file now?"));
+}
+
+TEST(YesNoTest, AnswerIsYesOnlyWhenYesWasClicked) {
+  struct Case {
+    const char* what;
+    std::function<void(frmYesNo*)> act;
+    bool yes;
+  };
+  const Case cases[] = {
+      {"Yes", [](frmYesNo* b) { Click(b->img(0)); }, true},
+      {"No", [](frmYesNo* b) { Click(b->img(1)); }, false},
+      {"closed without an answer", [](frmYesNo* b) { b->close(); }, false},
+      {"Esc does not answer",
+       [](frmYesNo* b) {
+         QTest::keyClick(b, Qt::Key_Escape);
+         QTest::keyClick(b, Qt::Key_Return);
+         EXPECT_TRUE(b->isVisible());
+         b->close();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    frmYesNo box;
+    EXPECT_FALSE(box.Yes());
+    WhenModal([&](QWidget* w) { c.act(qobject_cast<frmYesNo*>(w)); });
+    box.exec();
+    EXPECT_EQ(box.Yes(), c.yes) << c.what;
+  }
+}
+
+TEST(YesNoTest, HourglassGivesWayWhileTheBoxIsOpenAndReturnsWhenItIsDiscarded) {
+  for (bool hourglassBefore : {true, false}) {
+    SetScreenPointer(hourglassBefore ? ScreenPointer::Hourglass : ScreenPointer::Default);
+    {
+      frmYesNo box;
+      box.show();
+      EXPECT_EQ(CurrentScreenPointer(), ScreenPointer::Default);
+      Click(box.img(1));
+    }
+    EXPECT_EQ(CurrentScreenPointer(), hourglassBefore ? ScreenPointer::Hourglass : ScreenPointer::Default);
+  }
+  SetScreenPointer(ScreenPointer::Default);
+}
+
+// ---- the real seam
+
+class SeamTest : public testsupport::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    dialogs::Install(&real_);
+  }
+  void TearDown() override {
+    dialogs::Install(dialogs_.get());
+    TempFolderTest::TearDown();
+  }
+  QtDialogs real_;
+};
+
+TEST_F(SeamTest, QuestionsAndMessagesShowTheSkinnedBoxes) {
+  WhenModal([](QWidget* w) {
+    auto* b = qobject_cast<frmYesNo*>(w);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(twips::Size(b), QSize(4100, 1410));
+    EXPECT_EQ(b->lbl(0)->text(), QStringLiteral("Do you wish to exit this program?"));
+    Click(b->img(0));
+  });
+  EXPECT_TRUE(dialogs::Current().SkinnedYesNo({LoadResString(116), 4100, 0, LoadResString(117), LoadResString(118)}));
+
+  WhenModal([](QWidget* w) {
+    auto* b = qobject_cast<frmMsgBox*>(w);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(twips::Size(b), QSize(4500, 2000));
+    EXPECT_EQ(b->lbl(0)->text(), LoadResString(210));
+    Click(b->img(0));
+  });
+  dialogs::Current().SkinnedMessage(LoadResString(210), dialogs::SizeTwips{4500, 2000});
+}
+
+// ---- PaintBackground
+
+TEST(BackgroundTest, TilesCoverTheWindowInJitteredRows) {
+  const QSize window(4300, 1700), tile(450, 405);
+  const std::vector<QRect> tiles = BackgroundTiles(window, tile);
+  ASSERT_EQ(tiles.size(), 5u * 131u);  // rows 0..4, columns -120..10
+  for (size_t n = 0; n < tiles.size(); ++n) {
+    const int i = int(n / 131), j = int(n % 131) - 120;
+    const QRect& t = tiles[n];
+    EXPECT_EQ(t.size(), QSize(765, 405));
+    EXPECT_EQ(t.top(), i * 405);
+    const int k = (t.left() - j * 449) / 20;
+    EXPECT_EQ(t.left(), j * 449 + 20 * k);
+    EXPECT_TRUE(k >= 1 && k <= 15) << k;
+  }
+  QRegion covered;
+  for (const QRect& t : tiles) covered += t;
+  EXPECT_TRUE(QRegion(QRect(QPoint(0, 0), window)).subtracted(covered).isEmpty());
+}
+
+TEST(BackgroundTest, PaintedTextureIsKeptOnTheWindow) {
+  frmMsgBox box;
+  box.show();
+  const QImage surface = box.surface().toImage();
+  ASSERT_EQ(surface.size(), box.size());
+  // Granite, not the plain dark grey under it, in the middle and the corners.
+  for (QPoint p : {QPoint(0, 0), QPoint(surface.width() - 1, surface.height() - 1), QPoint(100, 50)})
+    EXPECT_NE(surface.pixelColor(p), QColor(64, 64, 64));
+  EXPECT_EQ(box.pic(0)->isHidden(), true);
+  EXPECT_EQ(twips::Rect(box.pic(0)).size(), QSize(450, 405));
+}
+
+// ---- frmFile
+
+class PickerTest : public testsupport::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    c_ = Path(QStringLiteral("drive_c"));
+    QDir().mkpath(c_ + QStringLiteral("/games/sim"));
+    QDir().mkpath(c_ + QStringLiteral("/other"));
+    for (const char* f : {"orvo_ai.ini", "ai_fast.ini", "AI_Slow.INI", "driver.ini", "notes.txt"})
+      testsupport::WriteBytes(c_ + QStringLiteral("/games/sim/") + QString::fromUtf8(f), "x");
+    testsupport::WriteBytes(c_ + QStringLiteral("/other/ai_other.ini"), "x");
+    drives::SetCurrent(drives::DriveList({{QStringLiteral("c:"), c_}, {QStringLiteral("d:"), Path("missing")}}));
+  }
+  void TearDown() override {
+    drives::ResetCurrent();
+    TempFolderTest::TearDown();
+  }
+  QStringList Files(const frmFile& f) const {
+    QStringList out;
+    for (int i = 0; i < f.fle->count(); ++i) out << f.fle->item(i)->text();
+    return out;
+  }
+  void Choose(frmFile& f, const QString& name) {
+    const auto items = f.fle->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    f.fle->setCurrentItem(items.first());
+  }
+  QString c_;
+};
+
+TEST_F(PickerTest, DesignPlacesTheListsLabelAndBars) {
+  frmFile f;
+  f.SetPath(c_);
+  f.show();
+  EXPECT_EQ(twips::Size(&f), QSize(6105, 4320));
+  EXPECT_EQ(twips::Rect(f.drv), QRect(120, 120, 5895, 315));
+  EXPECT_EQ(twips::Rect(f.dir), QRect(120, 600, 3135, 2790));
+  EXPECT_EQ(twips::Rect(f.fle), QRect(3360, 770, 2655, 2625));
+  EXPECT_EQ(twips::Rect(f.lbl(0)), QRect(120, 3480, 5895, 375));
+  EXPECT_EQ(twips::Rect(f.img(0)), QRect(4000, 3960, 945, 225));
+  EXPECT_EQ(twips::Rect(f.img(1)), QRect(5080, 3960, 945, 225));
+  EXPECT_EQ(f.fle->toolTip(), QStringLiteral(" Double-click to Select this File "));
+  EXPECT_EQ(f.img(1)->toolTip(), QStringLiteral(" Click to Cancel File Selection "));
+  EXPECT_EQ(QApplication::focusWidget() == f.fle || f.focusWidget() == f.fle, true) << "the file list has the focus";
+}
+
+TEST_F(PickerTest, StartFolderSelectsDriveAndFolderAndPatternsSplitAtSemicolons) {
+  struct Case {
+    QString path;
+    QString pattern;
+    QString folder;
+    QStringList files;
+  };
+  const QString sim = c_ + QStringLiteral("/games/sim");
+  const Case cases[] = {
+      {QStringLiteral("c:\\"), QStringLiteral("*.*"), c_, {}},
+      {QStringLiteral("c:\\games\\sim"), QStringLiteral("orvo_ai.ini;ai_*.ini"), sim,
+       {QStringLiteral("ai_fast.ini"), QStringLiteral("AI_Slow.INI"), QStringLiteral("orvo_ai.ini")}},
+      {sim, QStringLiteral("driver.ini"), sim, {QStringLiteral("driver.ini")}},
+      {sim, QStringLiteral("nothing_*.ini"), sim, {}},
+  };
+  for (const Case& c : cases) {
+    frmFile f;
+    f.SetPath(c.path);
+    f.SetPattern(c.pattern);
+    f.SetTopCaption(QStringLiteral(" Please select the orvo_ai.ini-type file..."));
+    f.show();
+    EXPECT_EQ(f.drv->drive().name, QStringLiteral("c:")) << c.path.toStdString();
+    EXPECT_EQ(f.dir->path(), c.folder) << c.path.toStdString();
+    EXPECT_EQ(Files(f), c.files) << c.path.toStdString();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral(" Please select the orvo_ai.ini-type file..."));
+    EXPECT_TRUE(f.lbl(0)->text().isEmpty());
+  }
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+}
+
+TEST_F(PickerTest, AcceptNeedsAChosenFileAndTheBarShowsIt) {
+  frmFile f;
+  f.SetPath(c_ + QStringLiteral("/games/sim"));
+  f.SetPattern(QStringLiteral("orvo_ai.ini;ai_*.ini"));
+  f.show();
+  EXPECT_EQ(f.img(0)->toolTip(), QStringLiteral(" Disabled (file not selected) "));
+  EXPECT_EQ(f.img(0)->picture().toImage(), LoadResPicture(151).toImage());
+  Click(f.img(0));
+  EXPECT_TRUE(f.isVisible()) << "accept without a file does nothing";
+  EXPECT_FALSE(f.FileSelected());
+
+  f.fle->setFocus();
+  QTest::keyClick(f.fle, Qt::Key_Down);  // by keyboard as well as by mouse
+  EXPECT_EQ(f.lbl(0)->text(), c_ + QStringLiteral("/games/sim/ai_fast.ini"));
+  EXPECT_EQ(f.img(0)->toolTip(), QStringLiteral(" Click to Use this File "));
+  EXPECT_EQ(f.img(0)->picture().toImage(), LoadResPicture(152).toImage());
+  Click(f.img(0));
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_TRUE(f.FileSelected());
+}
+
+TEST_F(PickerTest, ChoiceSurvivesAFolderChange) {
+  frmFile f;
+  f.SetPath(c_ + QStringLiteral("/games/sim"));
+  f.SetPattern(QStringLiteral("*.ini"));
+  f.show();
+  Choose(f, QStringLiteral("driver.ini"));
+  f.dir->setPath(c_ + QStringLiteral("/other"));
+  EXPECT_EQ(Files(f), QStringList{QStringLiteral("ai_other.ini")});
+  EXPECT_EQ(f.lbl(0)->text(), c_ + QStringLiteral("/games/sim/driver.ini"));
+  Click(f.img(0));
+  EXPECT_TRUE(f.FileSelected());
+}
+
+TEST_F(PickerTest, UnreadableDriveIsReportedAndTheListsStay) {
+  frmFile f;
+  f.SetPath(c_);
+  f.show();
+  f.drv->setCurrentIndex(1);  // d:, whose folder is gone
+  EXPECT_EQ(f.drv->drive().name, QStringLiteral("d:"));
+  EXPECT_EQ(f.dir->path(), c_);
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("76\nPath not found"));
+}
+
+TEST_F(PickerTest, UnreadableStartFolderIsReportedAndThePickerStillGetsItsPatternAndTitle) {
+  frmFile f;
+  f.SetPath(c_ + QStringLiteral("/no/such/folder"));
+  f.SetPattern(QStringLiteral("driver.ini"));
+  f.SetTopCaption(QStringLiteral(" Please select the driver.ini file..."));
+  f.show();
+  ASSERT_FALSE(dialogs_->shown().isEmpty());
+  EXPECT_EQ(dialogs_->shown().back().text, QStringLiteral("76\nPath not found"));
+  EXPECT_EQ(f.fle->pattern(), QStringLiteral("driver.ini"));
+  EXPECT_EQ(f.windowTitle(), QStringLiteral(" Please select the driver.ini file..."));
+}
+
+TEST_F(PickerTest, SelectFileReturnsThePathOnlyWhenAFileWasAccepted) {
+  const QString sim = c_ + QStringLiteral("/games/sim");
+  struct Case {
+    const char* what;
+    std::function<void(frmFile*)> act;
+    QString result;
+  };
+  auto doubleClick = [this](frmFile* f) {
+    QListWidgetItem* item = f->fle->findItems(QStringLiteral("driver.ini"), Qt::MatchExactly)[0];
+    f->fle->scrollToItem(item);  // lays the items out
+    const QRect r = f->fle->visualItemRect(item);
+    DoubleClick(f->fle->viewport(), r.center());
+  };
+  auto chooseThen = [this](std::function<void(frmFile*)> then) {
+    return [this, then](frmFile* f) {
+      Choose(*f, QStringLiteral("driver.ini"));
+      then(f);
+    };
+  };
+  const Case cases[] = {
+      {"double-click", doubleClick, sim + QStringLiteral("/driver.ini")},
+      {"cancel", chooseThen([](frmFile* f) { Click(f->img(1)); }), QString()},
+      {"title bar close", chooseThen([](frmFile* f) { f->close(); }), QString()},
+  };
+  for (const Case& c : cases) {
+    WhenModal([&](QWidget* w) {
+      auto* f = qobject_cast<frmFile*>(w);
+      ASSERT_NE(f, nullptr);
+      c.act(f);
+    });
+    EXPECT_EQ(SelectFile(QStringLiteral("c:\\games\\sim"), QStringLiteral("driver.ini;driver_*.ini"),
+                         QStringLiteral(" Please select the driver.ini-type file...")),
+              c.result)
+        << c.what;
+  }
+}
+
+TEST(PathJoinTest, FolderAndNameGetOneSeparator) {
+  EXPECT_EQ(JoinPath(QStringLiteral("/"), QStringLiteral("driver.ini")), QStringLiteral("/driver.ini"));
+  EXPECT_EQ(JoinPath(QStringLiteral("/home/u/drive_c"), QStringLiteral("driver.ini")),
+            QStringLiteral("/home/u/drive_c/driver.ini"));
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The string table and the pictures, cursor and icon by number.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <set>
+
+#include "app/resources.h"
+#include "platform/vb.h"
+
+using namespace tavrin;
+
+namespace {
+
+struct TextCase {
+  int id;
+  const char* text;
+};
+
+// Texts whose blanks are easy to lose: runs inside, leading and trailing ones.
+const TextCase kTexts[] = {
+    {105, "Unable to find orvo_ai.ini         Please locate file."},
+    {106, "Unable to find driver.ini           Please locate file."},
+    {107, "Tavrin"},
+    {108, " Disabled (file not selected) "},
+    {110, " Double-click to Select this File "},
+    {129, "No Standard file is recorded.  Do you want to set a standard file now? "},
+    {142, "Are you sure you wish to replace "},
+    {164, " Reset Nurburgring Track Defaults "},
+    {178, "Are you sure you want to reset Watkins Glen track defaults?"},
+    {188, "Do you wish to overwrite\\mrk=1\\ the Orvo Files with the changes you have made?"},
+    {215, " No, Do NOT Remove this Add-on Accessory"},
+    {219, "          *** CONNECTED TO INTERNET! ***"},
+};
+
+TEST(StringTableTest, TextsKeepEveryBlank) {
+  for (const TextCase& c : kTexts) EXPECT_EQ(LoadResString(c.id), QString::fromUtf8(c.text)) << c.id;
+}
+
+TEST(StringTableTest, CoversTheProgramsRangeExceptTheUnusedNumbers) {
+  const std::set<int> unused = {102, 103, 104, 111, 122, 123, 124, 125, 126, 130, 131,
+                                132, 133, 134, 135, 136, 139, 205};
+  for (int id = 102; id <= 221; ++id) EXPECT_EQ(HasResString(id), unused.count(id) == 0) << id;
+  const QList<int> all = ResStringNumbers();
+  EXPECT_EQ(all.front(), 105);
+  EXPECT_EQ(all.back(), 221);
+}
+
+TEST(StringTableTest, UnknownNumberRaisesResourceNotFound) {
+  for (int id : {0, 102, 222}) {
+    try {
+      LoadResString(id);
+      ADD_FAILURE() << id;
+    } catch (const vb::Error& e) {
+      EXPECT_EQ(e.number(), 326);
+    }
+  }
+}
+
+TEST(PictureResourcesTest, SizesAreThoseTheWindowsExpect) {
+  const struct {
+    int id;
+    QSize size;
+  } cases[] = {{146, {363, 107}}, {147, {228, 352}}, {151, {63, 15}}, {152, {63, 15}}, {153, {63, 15}},
+               {154, {30, 27}},   {155, {30, 27}},   {240, {32, 31}}, {241, {100, 61}}};
+  for (const auto& c : cases) EXPECT_EQ(LoadResPicture(c.id).size(), c.size) << c.id;
+  EXPECT_THROW(LoadResPicture(999), vb::Error);
+}
+
+TEST(PictureResourcesTest, BarsArePlainAndTheHelpBookHasAPlainBackground) {
+  const QImage green = LoadResPicture(152).toImage();
+  EXPECT_EQ(green.pixel(0, 0), green.pixel(62, 14));
+  EXPECT_GT(qGreen(green.pixel(0, 0)), qRed(green.pixel(0, 0)));
+  const QImage red = LoadResPicture(153).toImage();
+  EXPECT_GT(qRed(red.pixel(30, 7)), qGreen(red.pixel(30, 7)));
+  // The help book is cut to shape at its top-left colour: the corners are
+  // background, the middle is book.
+  const QImage book = LoadResPicture(240).toImage();
+  EXPECT_EQ(book.pixel(0, 0), book.pixel(31, 0));
+  EXPECT_EQ(book.pixel(0, 0), book.pixel(0, 30));
+  EXPECT_NE(book.pixel(16, 15), book.pixel(0, 0));
+}
+
+TEST(PictureResourcesTest, HandCursorPointsWithItsFingertipAndTheIconLoads) {
+  const QCursor hand = LoadResCursor(101);
+  EXPECT_EQ(hand.hotSpot(), QPoint(12, 1));
+  EXPECT_EQ(hand.pixmap().size(), QSize(32, 32));
+  EXPECT_FALSE(LoadResIcon(101).isNull());
+}
+
+}  // namespace
