@@ -24,8 +24,8 @@ installed_in_prefix() {
     [[ -d "$drive" ]] || continue
     # The drive that maps the whole file system is no install drive: never walk "/".
     [[ "$(readlink -f "$drive")" == "/" ]] && continue
-    if find "$drive/" -maxdepth 4 \( -ipath "$drive/tallwater/orvo/orvo_ai.ini" -o \
-         -ipath "$drive/games/tallwater/orvo/orvo_ai.ini" \) -print -quit 2>/dev/null | grep -q .; then
+    if (cd "$drive" && find . -maxdepth 4 \( -ipath "./tallwater/orvo/orvo_ai.ini" -o \
+         -ipath "./games/tallwater/orvo/orvo_ai.ini" \) -print -quit 2>/dev/null) | grep -q .; then
       return 0
     fi
   done
