@@ -1,0 +1,48 @@
+#pragma once
+// The 27 file types (speed by caution by reliability) and their AI templates
+// "veskft_<speed>_<caution>_<reliability>.ini" in the simulation folder: the
+// default AI file with compact headers and ten values set by the type.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace tavrin::defaults {
+
+// Speed "f", "a", "s"; caution "ag", "a", "c"; reliability "h", "a", "l".
+struct FileTypeCodes {
+  QString speed;
+  QString caution;
+  QString reliability;
+  bool operator==(const FileTypeCodes&) const = default;
+};
+
+// The 27 types in the order their templates are tested and listed.
+QList<FileTypeCodes> AllFileTypes();
+
+bool IsValidFileType(const FileTypeCodes& codes);
+
+// "veskft_f_ag_h.ini".
+QString FileTypeTemplateName(const FileTypeCodes& codes);
+// SimFolder + the name; an existing file whose name differs only in letter
+// case is that template (the folder may come from a Windows installation).
+QString FileTypeTemplatePath(const FileTypeCodes& codes);
+
+// " Fast, Aggressive, High Reliability", as the file-type lists show it.
+QString FileTypeDisplayText(const FileTypeCodes& codes);
+std::optional<FileTypeCodes> FileTypeFromDisplayText(const QString& text);
+
+// The template's 326 lines. Raises vb::Error 5 for a code outside its set.
+QList<QByteArray> FileTypeTemplateLines(const FileTypeCodes& codes);
+
+// Writes (or replaces) one template; reports a failure itself. Returns
+// whether the whole template was written.
+bool WriteFileTypeTemplate(const QString& speed, const QString& caution, const QString& reliability);
+
+// Writes every missing template; an existing one is left as it is, whatever it
+// holds. A failure is reported once for the whole set, and a template that
+// could not be written whole is not left behind. Returns whether all 27
+// templates exist afterwards.
+bool CreateFileTypeTemplates();
+
+}  // namespace tavrin::defaults

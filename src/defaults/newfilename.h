@@ -1,0 +1,28 @@
+#pragma once
+// The names users type for new files. The simulation opens these files under
+// Wine, so a name must also be a valid file name there.
+#include <QString>
+#include <optional>
+
+namespace tavrin::defaults {
+
+// The last path component without its extension: "fast" for "fast.txt" and
+// for "c:\temp\fast.ini". Splits at "\" as well as "/", since users type
+// Windows paths.
+QString GetBaseName(const QString& path);
+
+// Why a base name cannot name a new file: empty (or blanks and dots only), or
+// holding \ / : * ? " < > | or a control character. Nothing when it can.
+std::optional<QString> NewFileNameProblem(const QString& baseName);
+
+inline const QString EmptyFileNameMessage = QStringLiteral("Please type a name for the new file.");
+inline const QString ForbiddenFileNameMessage = QStringLiteral(
+    "A file name cannot contain any of the characters \\ / : * ? \" < > | or a control character. "
+    "Please type another name.");
+
+// The file name for a typed name: the base name with ".ini" and, unless the
+// result already begins with it (letter case counts), the prefix in front.
+// "ai" gives "ai_ai.ini", since the test is made after ".ini" is added.
+QString PrefixedIniName(const QString& baseName, const QString& prefix);
+
+}  // namespace tavrin::defaults

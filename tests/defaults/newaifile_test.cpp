@@ -1,0 +1,189 @@
+// The new-AI-file writer: the file name a typed name gives, the refusals, and
+// the order in which the previous file is left and the new one chosen.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <cctype>
+#include <ostream>
+#include <string>
+
+#include "app/globals.h"
+#include "app/mousepointer.h"
+#include "defaults/defaultaifile.h"
+#include "defaults/newaifile.h"
+#include "defaults/newfilename.h"
+#include "platform/files.h"
+#include "saving/endediting.h"
+#include "support/fixtures.h"
+
+namespace {
+
+using namespace tavrin::defaults;
+
+class NewAIFile : public testsupport::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    tavrin::SimFolder = dir_.path() + QLatin1Char('/');
+    tavrin::AIFilePath = Write(QStringLiteral("orvo_ai.ini"), "[ behavior ]\r\nold = 1\r\n");
+    tavrin::AIWorkingCopy = Write(QStringLiteral("orvo_ai.vesk"), "[behavior]\r\nold = 2\r\n");
+    tavrin::SetEndEditingHandler([this](bool ai, bool driver, bool goodbye) {
+      calls_.append({ai, driver, goodbye, tavrin::AIFilePath, testsupport::ReadBytes(newFile_),
+                      tavrin::CurrentScreenPointer()});
+    });
+  }
+  void TearDown() override {
+    tavrin::SetEndEditingHandler({});
+    TempFolderTest::TearDown();
+  }
+
+  // What EndEditing saw: its flags, the chosen path, the new file's bytes and the pointer.
+  struct Call {
+    bool ai, driver, goodbye;
+    QString chosenPath;
+    QByteArray newFileBytes;
+    tavrin::ScreenPointer pointer;
+  };
+  QList<Call> calls_;
+  QString newFile_;
+  const QByteArray defaults_ = files::JoinLinesCrLf(NewAIFileLines());
+};
+
+struct NameCase {
+  const char* typed;
+  const char* fileName;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+
+// A test name from the typed name: letters and digits kept, numbered for uniqueness.
+std::string CaseName(const ::testing::TestParamInfo<NameCase>& info) {
+  std::string name;
+  for (const char* c = info.param.typed; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return std::to_string(info.index) + "_" + name;
+}
+
+class NewAIFileName : public NewAIFile, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(NewAIFileName, WritesTheDefaultsUnderTheFileNameAndMakesItTheChosenFile) {
+  newFile_ = Path(QLatin1String(GetParam().fileName));
+  const QString oldPath = tavrin::AIFilePath;
+  ASSERT_TRUE(WriteNewAIFile(QLatin1String(GetParam().typed)));
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+  EXPECT_EQ(testsupport::ReadBytes(newFile_), defaults_);
+  ASSERT_EQ(calls_.size(), 1);
+  EXPECT_TRUE(calls_[0].ai);
+  EXPECT_FALSE(calls_[0].driver);
+  EXPECT_FALSE(calls_[0].goodbye);
+  EXPECT_EQ(calls_[0].chosenPath, oldPath) << "a commit while leaving goes to the previous file";
+  EXPECT_EQ(calls_[0].newFileBytes, defaults_) << "the new file is complete before leaving";
+  EXPECT_EQ(calls_[0].pointer, tavrin::ScreenPointer::Hourglass);
+  EXPECT_EQ(tavrin::AIFilePath, newFile_);
+  EXPECT_EQ(tavrin::AIWorkingCopy, newFile_.chopped(4) + QStringLiteral(".vesk"));
+  EXPECT_FALSE(files::FileExists(Path(QStringLiteral("orvo_ai.vesk")))) << "the previous working copy is deleted";
+  EXPECT_FALSE(files::FileExists(tavrin::AIWorkingCopy)) << "the caller makes the new working copy";
+  EXPECT_EQ(Read(QStringLiteral("orvo_ai.ini")), QByteArray("[ behavior ]\r\nold = 1\r\n"));
+  EXPECT_EQ(tavrin::CurrentScreenPointer(), tavrin::ScreenPointer::Default);
+}
+
+INSTANTIATE_TEST_SUITE_P(TypedNames, NewAIFileName,
+                         ::testing::Values(NameCase{"fast", "ai_fast.ini"}, NameCase{"ai_fast", "ai_fast.ini"},
+                                           NameCase{"AI_fast", "ai_AI_fast.ini"}, NameCase{"ai", "ai_ai.ini"},
+                                           NameCase{"fast.txt", "ai_fast.ini"},
+                                           NameCase{"c:\\temp\\fast.ini", "ai_fast.ini"},
+                                           NameCase{"/tmp/fast.ini", "ai_fast.ini"},
+                                           NameCase{"orvo_ai", "ai_orvo_ai.ini"},
+                                           NameCase{"my fast one", "ai_my fast one.ini"}),
+                         CaseName);
+
+class RefusedName : public NewAIFile, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(RefusedName, IsRefusedWithAMessageAndChangesNothing) {
+  const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
+  EXPECT_FALSE(WriteNewAIFile(QString::fromLatin1(GetParam().typed)));
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_EQ(dialogs_->shown()[0].text, QLatin1String(GetParam().fileName));
+  EXPECT_TRUE(calls_.isEmpty());
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), before);
+  EXPECT_EQ(tavrin::AIFilePath, Path(QStringLiteral("orvo_ai.ini")));
+  EXPECT_EQ(tavrin::AIWorkingCopy, Path(QStringLiteral("orvo_ai.vesk")));
+  EXPECT_EQ(tavrin::CurrentScreenPointer(), tavrin::ScreenPointer::Default);
+}
+
+// The second field holds the message expected.
+const char* const kEmpty = "Please type a name for the new file.";
+const char* const kForbidden =
+    "A file name cannot contain any of the characters \\ / : * ? \" < > | or a control character. "
+    "Please type another name.";
+INSTANTIATE_TEST_SUITE_P(
+    BadNames, RefusedName,
+    ::testing::Values(NameCase{"", kEmpty}, NameCase{"   ", kEmpty}, NameCase{".ini", kEmpty},
+                      NameCase{"c:\\temp\\", kEmpty}, NameCase{"..", kEmpty}, NameCase{"c:fast", kForbidden},
+                      NameCase{"fa*st", kForbidden}, NameCase{"fast?", kForbidden}, NameCase{"\"fast\"", kForbidden},
+                      NameCase{"<fast>", kForbidden}, NameCase{"fa|st", kForbidden}, NameCase{"fa\tst", kForbidden},
+                      NameCase{"fa\nst", kForbidden}, NameCase{"fa\x7fst", kForbidden}),
+    CaseName);
+
+TEST_F(NewAIFile, AFailedWriteIsReportedAndLeavesEverythingAsItWas) {
+  newFile_ = Path(QStringLiteral("ai_fast.ini"));
+  for (files::Op op : {files::Op::Write, files::Op::Rename}) {
+    dialogs_->Clear();
+    files::SetFaultRule([op](files::Op o, const QString&) { return o == op; });
+    EXPECT_FALSE(WriteNewAIFile(QStringLiteral("fast")));
+    ASSERT_EQ(dialogs_->shown().size(), 1);
+    EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("70\nPermission denied"));
+    EXPECT_EQ(dialogs_->shown()[0].title, tavrin::AppTitle + QStringLiteral("Error"));
+    EXPECT_TRUE(calls_.isEmpty());
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("orvo_ai.ini"), QStringLiteral("orvo_ai.vesk")}))
+        << "no half-written or temporary file";
+    EXPECT_EQ(tavrin::AIFilePath, Path(QStringLiteral("orvo_ai.ini")));
+    EXPECT_EQ(tavrin::AIWorkingCopy, Path(QStringLiteral("orvo_ai.vesk")));
+    EXPECT_EQ(tavrin::CurrentScreenPointer(), tavrin::ScreenPointer::Default);
+  }
+}
+
+TEST_F(NewAIFile, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+  newFile_ = Write(QStringLiteral("ai_fast.ini"), "[ behavior ]\r\nmine = 1\r\n");
+  dialogs_->AnswerNo();
+  EXPECT_FALSE(WriteNewAIFile(QStringLiteral("fast")));
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_EQ(dialogs_->shown()[0].text, ReplaceExistingFileQuestion(QStringLiteral("ai_fast.ini")));
+  EXPECT_EQ(Read(QStringLiteral("ai_fast.ini")), QByteArray("[ behavior ]\r\nmine = 1\r\n"));
+  EXPECT_TRUE(calls_.isEmpty());
+  EXPECT_EQ(tavrin::AIFilePath, Path(QStringLiteral("orvo_ai.ini")));
+
+  dialogs_->AnswerYes();
+  EXPECT_TRUE(WriteNewAIFile(QStringLiteral("fast")));
+  EXPECT_EQ(Read(QStringLiteral("ai_fast.ini")), defaults_);
+  EXPECT_EQ(calls_.size(), 1);
+  EXPECT_EQ(tavrin::AIFilePath, newFile_);
+}
+
+TEST_F(NewAIFile, AFileNamedInOtherLetterCaseIsTheSameFile) {
+  newFile_ = Write(QStringLiteral("ai_Fast.ini"), "mine");
+  dialogs_->AnswerYes();
+  EXPECT_TRUE(WriteNewAIFile(QStringLiteral("fast")));
+  EXPECT_EQ(dialogs_->shown()[0].text, ReplaceExistingFileQuestion(QStringLiteral("ai_Fast.ini")));
+  EXPECT_EQ(Read(QStringLiteral("ai_Fast.ini")), defaults_);
+  EXPECT_FALSE(files::FileExists(Path(QStringLiteral("ai_fast.ini"))));
+  EXPECT_EQ(tavrin::AIFilePath, newFile_);
+}
+
+TEST_F(NewAIFile, WithoutAPreviousWorkingCopyNothingIsDeleted) {
+  newFile_ = Path(QStringLiteral("ai_fast.ini"));
+  tavrin::AIWorkingCopy.clear();
+  EXPECT_TRUE(WriteNewAIFile(QStringLiteral("fast")));
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+  EXPECT_TRUE(files::FileExists(Path(QStringLiteral("orvo_ai.vesk"))));
+}
+
+TEST(NewFileNames, BaseNameAndPrefixFollowTheTypedName) {
+  EXPECT_EQ(GetBaseName(QStringLiteral("fast")), QStringLiteral("fast"));
+  EXPECT_EQ(GetBaseName(QStringLiteral("c:\\temp\\fast.ini")), QStringLiteral("fast"));
+  EXPECT_EQ(GetBaseName(QStringLiteral("my.fast.ini")), QStringLiteral("my.fast"));
+  EXPECT_EQ(PrefixedIniName(QStringLiteral("driver_x"), QStringLiteral("driver_")), QStringLiteral("driver_x.ini"));
+  EXPECT_EQ(PrefixedIniName(QStringLiteral("x"), QStringLiteral("driver_")), QStringLiteral("driver_x.ini"));
+}
+
+}  // namespace

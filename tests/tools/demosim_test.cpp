@@ -1,0 +1,108 @@
+// Runs the demo simulation maker as a user would and checks the prefix it
+// makes, the folder it prints and what it refuses.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "defaults/defaultaifile.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/installpaths.h"
+#include "support/fixtures.h"
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  QStringList out;
+  QString err;
+};
+
+Outcome RunMaker(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral(TAVRIN_DEMO_SIM), args);
+  EXPECT_TRUE(p.waitForFinished(30000));
+  Outcome o;
+  o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  o.out = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  o.err = QString::fromLocal8Bit(p.readAllStandardError());
+  return o;
+}
+
+QStringList Entries(const QString& dir) {
+  return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+class DemoSim : public ::testing::Test {
+ protected:
+  QString Dir(const QString& name) const { return QDir(tmp_.path()).filePath(name); }
+  QTemporaryDir tmp_;
+};
+
+TEST_F(DemoSim, MakesAWinePrefixWithTheSimulationInstalledOnDriveC) {
+  for (bool existsEmpty : {false, true}) {
+    const QString dir = Dir(existsEmpty ? QStringLiteral("empty") : QStringLiteral("new/prefix"));
+    if (existsEmpty) {
+      ASSERT_TRUE(QDir().mkpath(dir));
+    }
+    const Outcome o = RunMaker({dir});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    ASSERT_FALSE(o.out.isEmpty());
+
+    EXPECT_EQ(Entries(dir), QStringList({QStringLiteral("dosdevices"), QStringLiteral("drive_c")}));
+    const QFileInfo link(dir + QStringLiteral("/dosdevices/c:"));
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(std::filesystem::read_symlink(link.filePath().toStdString()), std::filesystem::path("../drive_c"));
+
+    // Start-up's search: drive C of the prefix, then the first default install folder.
+    const drives::DriveList list = drives::DriveList::FromWinePrefix(dir);
+    ASSERT_EQ(list.drives().first().name, QStringLiteral("c:"));
+    const QString simFolder = list.drives().first().folder + QLatin1Char('/') + installpaths::DefaultInstallFolders().first();
+    EXPECT_EQ(o.out.last(), simFolder) << "the last line names the simulation folder";
+    EXPECT_TRUE(QFileInfo(o.out.last()).isAbsolute());
+
+    const QByteArray aiFile = testsupport::ReadBytes(simFolder + QLatin1Char('/') + installpaths::AIFileName);
+    EXPECT_EQ(aiFile, files::JoinLinesCrLf(tavrin::defaults::NewAIFileLines()));
+    EXPECT_EQ(aiFile.count("\r\n"), 326);
+  }
+}
+
+TEST_F(DemoSim, RefusesWhatItCannotUseAndChangesNothing) {
+  const QString full = Dir(QStringLiteral("full"));
+  ASSERT_TRUE(QDir().mkpath(full));
+  testsupport::WriteBytes(full + QStringLiteral("/.hidden"), "x");
+  const QString file = Dir(QStringLiteral("plain-file"));
+  testsupport::WriteBytes(file, "x");
+  const QString dangling = Dir(QStringLiteral("dangling"));
+  ASSERT_TRUE(QDir().mkpath(dangling));
+  ASSERT_TRUE(QFile::link(Dir(QStringLiteral("nowhere")), dangling + QStringLiteral("/link")));
+
+  struct Case {
+    const char* what;
+    QStringList args;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"a folder with a hidden file", {full}, 1},
+      {"a folder with a dangling link", {dangling}, 1},
+      {"a plain file", {file}, 1},
+      {"a folder below a plain file", {file + QStringLiteral("/sub")}, 1},
+      {"no folder", {}, 2},
+      {"two folders", {Dir(QStringLiteral("a")), Dir(QStringLiteral("b"))}, 2},
+  };
+  const QStringList before = Entries(tmp_.path());
+  for (const Case& c : cases) {
+    const Outcome o = RunMaker(c.args);
+    EXPECT_EQ(o.exitCode, c.exitCode) << c.what;
+    EXPECT_FALSE(o.err.isEmpty()) << c.what;
+    EXPECT_EQ(Entries(tmp_.path()), before) << c.what;
+  }
+  EXPECT_EQ(Entries(full), QStringList({QStringLiteral(".hidden")}));
+  EXPECT_EQ(testsupport::ReadBytes(file), QByteArray("x"));
+}
+
+}  // namespace
