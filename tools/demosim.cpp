@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "defaults/defaultaifile.h"
+#include "defaults/defaultdriverfile.h"
 #include "platform/installpaths.h"
 #include "platform/vb.h"
 
@@ -14,8 +15,8 @@ namespace demosim {
 
 namespace {
 
-// One file or folder set of the installation. Later factory data (the driver
-// file, the tracks, the cars) adds its own step here.
+// One file or folder set of the installation. Later factory data (the tracks,
+// the cars) adds its own step here.
 struct InstallStep {
   const char* what;
   std::function<void(const QString& simFolder)> install;
@@ -25,6 +26,10 @@ const InstallStep kSteps[] = {
     {"global AI file",
      [](const QString& simFolder) {
        tavrin::defaults::WriteDefaultAIFile(simFolder + installpaths::AIFileName);
+     }},
+    {"driver file",
+     [](const QString& simFolder) {
+       tavrin::defaults::WriteDefaultDriverFile(simFolder + installpaths::DriverFileName);
      }},
 };
 

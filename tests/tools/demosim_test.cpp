@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "defaults/defaultdriverfile.h"
 #include "defaults/defaultaifile.h"
 #include "platform/drives.h"
 #include "platform/files.h"
@@ -68,6 +69,8 @@ TEST_F(DemoSim, MakesAWinePrefixWithTheSimulationInstalledOnDriveC) {
     const QByteArray aiFile = testsupport::ReadBytes(simFolder + QLatin1Char('/') + installpaths::AIFileName);
     EXPECT_EQ(aiFile, files::JoinLinesCrLf(tavrin::defaults::NewAIFileLines()));
     EXPECT_EQ(aiFile.count("\r\n"), 326);
+    EXPECT_EQ(testsupport::ReadBytes(simFolder + QLatin1Char('/') + installpaths::DriverFileName),
+              files::JoinLinesCrLf(tavrin::defaults::NewDriverFileLines()));
   }
 }
 
