@@ -56,13 +56,6 @@ bool QtDialogs::SkinnedYesNo(const dialogs::YesNoRequest& request) {
   return box.Yes();
 }
 
-QString FileDialogFilter(const QString& pattern) {
-  QStringList parts = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-  for (QString& p : parts) p = p.trimmed();
-  if (parts.isEmpty()) parts << QStringLiteral("*");
-  return QStringLiteral("Files (%1)").arg(parts.join(QLatin1Char(' ')));
-}
-
 QString QtDialogs::SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) {
   return tavrin::SelectFile(startFolder, pattern, caption, QApplication::activeWindow());
 }

@@ -14,7 +14,4 @@ class QtDialogs : public dialogs::Seam {
   QString SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) override;
 };
 
-// "ai_*.ini;orvo_ai.ini" as a file dialog filter.
-QString FileDialogFilter(const QString& pattern);
-
 }  // namespace tavrin

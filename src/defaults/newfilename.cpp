@@ -2,13 +2,6 @@
 
 namespace tavrin::defaults {
 
-QString GetBaseName(const QString& path) {
-  const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-  const QString name = path.mid(slash + 1);
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  return dot < 0 ? name : name.left(dot);
-}
-
 std::optional<QString> NewFileNameProblem(const QString& baseName) {
   bool onlyBlanksAndDots = true;
   for (QChar c : baseName) {

@@ -4,12 +4,9 @@
 #include <QString>
 #include <optional>
 
-namespace tavrin::defaults {
+#include "app/startup.h"  // GetBaseName
 
-// The last path component without its extension: "fast" for "fast.txt" and
-// for "c:\temp\fast.ini". Splits at "\" as well as "/", since users type
-// Windows paths.
-QString GetBaseName(const QString& path);
+namespace tavrin::defaults {
 
 // Why a base name cannot name a new file: empty (or blanks and dots only), or
 // holding \ / : * ? " < > | or a control character. Nothing when it can.

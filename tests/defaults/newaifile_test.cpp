@@ -178,10 +178,7 @@ TEST_F(NewAIFile, WithoutAPreviousWorkingCopyNothingIsDeleted) {
   EXPECT_TRUE(files::FileExists(Path(QStringLiteral("orvo_ai.vesk"))));
 }
 
-TEST(NewFileNames, BaseNameAndPrefixFollowTheTypedName) {
-  EXPECT_EQ(GetBaseName(QStringLiteral("fast")), QStringLiteral("fast"));
-  EXPECT_EQ(GetBaseName(QStringLiteral("c:\\temp\\fast.ini")), QStringLiteral("fast"));
-  EXPECT_EQ(GetBaseName(QStringLiteral("my.fast.ini")), QStringLiteral("my.fast"));
+TEST(NewFileNames, PrefixFollowsTheTypedName) {
   EXPECT_EQ(PrefixedIniName(QStringLiteral("driver_x"), QStringLiteral("driver_")), QStringLiteral("driver_x.ini"));
   EXPECT_EQ(PrefixedIniName(QStringLiteral("x"), QStringLiteral("driver_")), QStringLiteral("driver_x.ini"));
 }
