@@ -1,34 +1,10 @@
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QPointer>
 
+#include "app/frmai.h"
 #include "app/frmsplash.h"
-#include "app/globals.h"
 #include "app/qtdialogs.h"
-#include "app/resources.h"
 #include "app/startup.h"
-
-namespace {
-
-// Stands in for the main window until its pages exist: shows what start-up found.
-QMainWindow* ShowPlaceholderMainWindow() {
-  auto* window = new QMainWindow;
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setWindowTitle(tavrin::AppTitle);
-  window->setWindowIcon(tavrin::LoadResIcon(tavrin::res::ProgramIcon));
-  auto* label = new QLabel(window);
-  label->setTextFormat(Qt::PlainText);
-  label->setText(QStringLiteral("Simulation folder: %1\nAI file: %2\nDriver file: %3")
-                     .arg(tavrin::SimFolder, tavrin::AIFilePath, tavrin::DriverFilePath));
-  label->setAlignment(Qt::AlignCenter);
-  window->setCentralWidget(label);
-  window->resize(625, 380);
-  window->show();
-  return window;
-}
-
-}  // namespace
+#include "platform/dialogs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -37,7 +13,14 @@ int main(int argc, char** argv) {
 
   int rc = 0;
   if (tavrin::Main() == tavrin::StartupOutcome::ShowSplash) {
-    auto* splash = new tavrin::frmSplash([] { ShowPlaceholderMainWindow(); });
+    // The splash opens the main window inside its unload: the splash stays on
+    // screen until the main window's load has finished.
+    auto* splash = new tavrin::frmSplash([] {
+      auto* window = new tavrin::frmAI;
+      window->setAttribute(Qt::WA_DeleteOnClose);
+      window->Load();
+      window->show();
+    });
     splash->Load();
     splash->show();
     rc = app.exec();

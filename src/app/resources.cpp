@@ -13,6 +13,16 @@ namespace tavrin {
 
 namespace {
 
+// The main window's pictures.
+namespace pictures {
+constexpr int TrackSurface = 163;     // 96 x 64, the Starting Grid page
+constexpr int TrackSurfaceWet = 164;  // 96 x 64
+constexpr int ArrowDown = 235;        // 16 x 16, "Move Down"
+constexpr int ArrowUp = 236;          // 16 x 16, "Move Up"
+constexpr int ArrowLeft = 243;        // 16 x 16, back in the user-files browser
+constexpr int CarFolder = 244;        // 32 x 29, shaped
+}  // namespace pictures
+
 vb::Error NoResource(int id) {
   return vb::Error(326, QStringLiteral("Resource with identifier '%1' not found").arg(id));
 }
@@ -115,6 +125,18 @@ QImage MakePicture(int id) {
       return RenderSvg(QStringLiteral(":/pictures/help-book.svg"), QSize(32, 31), QColor(255, 255, 255));
     case res::AboutPicture:
       return RenderSvg(QStringLiteral(":/pictures/about.svg"), QSize(100, 61), QColor(64, 64, 64));
+    case pictures::TrackSurface:
+      return RenderSvg(QStringLiteral(":/pictures/track-surface-dry.svg"), QSize(96, 64), Qt::black);
+    case pictures::TrackSurfaceWet:
+      return RenderSvg(QStringLiteral(":/pictures/track-surface-wet.svg"), QSize(96, 64), Qt::black);
+    case pictures::ArrowDown:
+      return RenderSvg(QStringLiteral(":/pictures/arrow-down.svg"), QSize(16, 16), QColor(212, 208, 200));
+    case pictures::ArrowUp:
+      return RenderSvg(QStringLiteral(":/pictures/arrow-up.svg"), QSize(16, 16), QColor(212, 208, 200));
+    case pictures::ArrowLeft:
+      return RenderSvg(QStringLiteral(":/pictures/arrow-left.svg"), QSize(16, 16), QColor(212, 208, 200));
+    case pictures::CarFolder:
+      return RenderSvg(QStringLiteral(":/pictures/car-folder.svg"), QSize(32, 29), QColor(255, 255, 255));
     default: return {};
   }
 }
@@ -140,7 +162,8 @@ bool HasResPicture(int id) {
   switch (id) {
     case res::SplashBanner: case res::SplashUpright: case res::GreyBar: case res::GreenBar:
     case res::RedBar: case res::GraniteTile: case res::SmoothTile: case res::HelpBook:
-    case res::AboutPicture:
+    case res::AboutPicture: case pictures::TrackSurface: case pictures::TrackSurfaceWet: case pictures::ArrowDown:
+    case pictures::ArrowUp: case pictures::ArrowLeft: case pictures::CarFolder:
       return true;
     default: return false;
   }

@@ -1,0 +1,71 @@
+#pragma once
+// The main window: the main menu page over twenty tab controls of editing
+// pages. Its controls and form-level state are the MainWindowState it
+// derives from; its events go through one router (routing/router.h), one
+// handler per control array and event.
+#include <QWidget>
+
+#include "app/mainwindowstate.h"
+#include "routing/router.h"
+
+namespace tavrin {
+
+class frmAI : public QWidget, public MainWindowState {
+  Q_OBJECT
+ public:
+  explicit frmAI(QWidget* parent = nullptr);
+  ~frmAI() override;
+
+  // The client size the window keeps, in twips.
+  static constexpr int kDesignWidth = 9375;
+  static constexpr int kDesignHeight = 5700;
+
+  // Form_Load: runs once, before the window is first shown.
+  void Load();
+  bool loaded() const { return loaded_; }
+  bool loading() const { return loading_; }
+
+  // The query before closing: false keeps the window open.
+  bool QueryUnload();
+  // The exit yes/no box: true when the user confirms.
+  bool ConfirmExit();
+  // Ends editing, writes the options back, says goodbye and removes the working copies.
+  void Unload();
+  bool unloaded() const { return unloaded_; }
+
+  // tmrBeta's and tmr(0)'s ticks, callable directly.
+  void tmrBeta_Timer();
+  void tmr0_Timer();
+
+  routing::Router& router() { return router_; }
+
+  // The caption the load gives the window.
+  static QString Caption(bool connected);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  void BuildDesign();  // frmai_design.cpp
+  void WireEvents();
+  void AddRoutes();
+  void DressPictureButton(int index, int picture, int toolTip);
+  void ApplyOption(const QString& key, const char* whenEmpty);
+  void LoadAssistant();
+  void SetCarManagerFolders();
+  void OnDriveChange();
+
+  routing::Router router_;
+  bool loaded_ = false;
+  bool loading_ = false;
+  bool closeRequested_ = false;
+  bool unloaded_ = false;
+  // The folder the folder box last showed on each drive: a drive change goes
+  // back to it, as a drive's current folder did.
+  QHash<QString, QString> driveFolders_;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,139 @@
+// Closing the main window: the exit question, then the unload, which ends
+// the editing before anything is written or deleted, writes the options
+// back, lets the assistant say goodbye and removes the working copies.
+#include <QElapsedTimer>
+
+#include "app/clsreg.h"
+#include "app/errorreport.h"
+#include "app/frmai.h"
+#include "app/globals.h"
+#include "app/mainwindowservices.h"
+#include "app/resources.h"
+#include "app/workingcopies.h"
+#include "platform/dialogs.h"
+#include "platform/eventyield.h"
+#include "platform/files.h"
+#include "saving/asksavetrackai.h"
+#include "saving/endediting.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kExitQuestion = 116;
+constexpr int kExitTip = 117;
+constexpr int kReturnTip = 118;
+constexpr int kExitBoxWidth = 4100;
+// How long the unload waits for the assistant to report that it is hidden.
+constexpr int kHideWaitMs = 10000;
+
+// The assistant says "Tavrin" in its spoken form and shows the written one.
+QString ShutDownQuestion() {
+  return QStringLiteral("Are you sure you want to shut \\Map=\"Tav rin\"=\"Tavrin\"\\ down?");
+}
+
+QString Goodbye(int n) {
+  switch (n) {
+    case 10: return QStringLiteral("Goodbye for now.");
+    case 9: return QStringLiteral("Come again soon!");
+    case 8: return QStringLiteral("See you later!");
+    case 7: return QStringLiteral("Goodbye!");
+    case 6: return QStringLiteral("It's been good working with you, you're a true professional!");
+    default: return {};
+  }
+}
+
+QString Ticked(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// A working copy that is not there, or has no name, is passed over.
+void DeleteIfPresent(const QString& path, void (*remove)()) {
+  if (path.isEmpty() || !files::FileExists(path)) return;
+  try {
+    remove();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+bool frmAI::QueryUnload() {
+  // An assistant that cannot ask is no reason to close without the exit box.
+  try {
+    if (AssistantVisible() && !ExitQuestionSpoken) AssistantCharacter->Speak(ShutDownQuestion());
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+  if (ConfirmExit()) return true;
+  ExitQuestionSpoken = false;
+  return false;
+}
+
+bool frmAI::ConfirmExit() {
+  try {
+    dialogs::YesNoRequest box;
+    box.myWidth = kExitBoxWidth;
+    box.myHeight = 0;  // the box's own height
+    box.yesTooltip = LoadResString(kExitTip);
+    box.noTooltip = LoadResString(kReturnTip);
+    box.message = LoadResString(kExitQuestion);
+    return dialogs::Current().SkinnedYesNo(box);
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+    return false;
+  }
+}
+
+void frmAI::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  if (tmrBeta) tmrBeta->stop();
+  if (QTimer* t = tmr.Find(0)) t->stop();
+  try {
+    // Unsaved pages and uncommitted working copies are offered before
+    // anything is written or deleted.
+    EndEditing(true, true, true);
+    AskSaveTrackAIChanges(*this);
+
+    clsReg store;
+    store.AppName(reg::App);
+    store.Section(reg::SectionTavrin);
+    auto put = [&store](const QString& key, const QString& value) {
+      store.Key(key);
+      store.Setting(value);
+      store.RegSave();
+    };
+    put(reg::AIOverwrite, Ticked(chk(11)));
+    put(reg::DriverOverwrite, Ticked(chk(12)));
+    put(reg::FirstTime, QStringLiteral("False"));
+    put(reg::ShowMerlin, AssistantVisible() ? QStringLiteral("True") : QStringLiteral("False"));
+    put(reg::InternetHelp, Ticked(chk(23)));
+    put(reg::AddOnsOnly, Ticked(chk(22)));
+    put(reg::CarManagerDirectory, dir(0)->path());
+    put(reg::AutoLogon, Ticked(chk(25)));
+
+    if (AssistantVisible()) {
+      const int n = int(vb::Int(10 * vb::Rnd())) + 1;
+      const QString words = Goodbye(n);
+      if (!words.isEmpty()) AssistantCharacter->Speak(words);
+      AssistantCharacter->Play(QStringLiteral("Wave"));
+      AssistantCharacter->Hide();
+      QElapsedTimer waited;
+      waited.start();
+      while (AssistantCharacter->Visible() && waited.elapsed() < kHideWaitMs) eventyield::YieldToEventLoop();
+    }
+  } catch (const vb::Error& e) {
+    ShowErrorBox(e, ErrorBoxForm::Information);
+  }
+
+  // From here on every error is passed over, so that the working copies go.
+  DriverNames.clear();
+  DeleteIfPresent(AIWorkingCopy, &DeleteAIWorkingCopy);
+  DeleteIfPresent(DriverWorkingCopy, &DeleteDriverWorkingCopy);
+  DeleteIfPresent(StandardAIWorkingCopy, &DeleteStandardAIWorkingCopy);
+  DeleteIfPresent(StandardDriverWorkingCopy, &DeleteStandardDriverWorkingCopy);
+  AssistantCharacter.reset();
+  OverwriteQuestionRequest = FarewellRequest = LessonRequest = 0;
+  FollowUpRequests.fill(0);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,254 @@
+// The main window's load: one fixed sequence, because later steps rely on
+// earlier ones (the working copies are named before the files are opened;
+// the option boxes are ticked before the opening clears the changes their
+// ticks mark).
+#include <QTimer>
+
+#include "app/clsreg.h"
+#include "app/errorreport.h"
+#include "app/frmai.h"
+#include "app/globals.h"
+#include "app/mainwindowservices.h"
+#include "app/regions.h"
+#include "app/resources.h"
+#include "app/workingcopies.h"
+#include "files/currentfiles.h"
+#include "routing/wiring.h"
+#include "web/mainmenu.h"
+#include "web/webpages.h"
+
+namespace tavrin {
+
+namespace {
+
+// Operations of other subsystems handle their own errors; one that escapes
+// is reported and the load goes on.
+template <class F>
+void Call(F&& f) {
+  try {
+    f();
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+constexpr int kHelpBook = 240;
+constexpr int kFolderPicture = 244;
+constexpr int kBannerUpright = 147;
+constexpr int kBanner = 146;
+constexpr int kTrackSurface = 163;
+constexpr int kTrackSurfaceWet = 164;
+constexpr int kArrowUp = 236;
+constexpr int kArrowDown = 235;
+constexpr int kArrowLeft = 243;
+constexpr int kHelpTip = 193;
+constexpr int kCarFolderTip = 221;
+constexpr int kIncreaseViewTip = 202;
+constexpr int kAboutTip = 204;
+constexpr int kOverwriteQuestion = 188;
+
+const QString kCharacterId = QStringLiteral("Orvo Character");
+const QString kCharacterFile = QStringLiteral("merlin.acs");
+const QString kFarewellText =
+    QStringLiteral("It's been fun.  Don't forget, you can always come back and experiment with the settings again.");
+const QString kPlaceholderSpeech = QStringLiteral("xxx");
+
+// The order in which the load puts the tab controls on their first tab;
+// tabDrivers(19) keeps its designed tab.
+constexpr int kTabResetOrder[] = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+
+}  // namespace
+
+void frmAI::DressPictureButton(int index, int picture, int toolTip) {
+  PictureControl* button = pic(index);
+  button->setPicture(LoadResPicture(picture));
+  int32_t transparent = 0;  // the top-left pixel's colour
+  SetWindowRgn(button, MakeRegionFromPicture(*button, transparent));
+  button->setCursor(LoadResCursor(res::HandCursor));
+  button->setToolTip(LoadResString(toolTip));
+  button->setVisible(true);
+}
+
+// A stored "1" ticks the box; any other stored text leaves it unticked and is
+// kept; nothing stored writes the default and applies it.
+void frmAI::ApplyOption(const QString& key, const char* whenEmpty) {
+  clsReg store;
+  store.AppName(reg::App);
+  store.Section(reg::SectionTavrin);
+  store.Key(key);
+  store.RegGet();
+  QString value = store.Setting();
+  if (value.isEmpty()) {
+    store.Setting(QString::fromLatin1(whenEmpty));
+    store.RegSave();
+    value = store.Setting();
+  }
+  const bool on = value == QLatin1String("1");
+  if (key == reg::AIOverwrite) {
+    if (on) chk(11)->setChecked(true);
+  } else if (key == reg::DriverOverwrite) {
+    if (on) chk(12)->setChecked(true);
+  } else if (key == reg::InternetHelp) {
+    if (on) chk(23)->setChecked(true);
+    chk(24)->setChecked(chk(23)->isChecked());
+  } else if (key == reg::AddOnsOnly) {
+    if (on) chk(22)->setChecked(true);
+  } else if (key == reg::AutoLogon) {
+    InternetConnected = on;
+    if (InternetConnected) chk(25)->setChecked(true);
+  }
+}
+
+// The assistant is optional: without its subsystem the program runs without
+// it and says nothing; a character that fails to load is reported once and
+// the load goes on with the assistant off.
+void frmAI::LoadAssistant() {
+  AwaySeconds = 6;
+  AssistantIdle = true;
+  FarewellDone = true;
+  OverwriteQuestionDone = true;
+  try {
+    AssistantCharacter = Service<AssistantService>().Load(kCharacterId, kCharacterFile);
+    if (!AssistantCharacter) return;
+    OverwriteQuestionRequest = AssistantCharacter->Speak(LoadResString(kOverwriteQuestion));
+    FarewellRequest = AssistantCharacter->Speak(kFarewellText);
+    LessonRequest = AssistantCharacter->Speak(kPlaceholderSpeech);
+    for (size_t i = 0; i < FollowUpRequests.size(); ++i) {
+      FollowUpArmed[i] = false;
+      FollowUpRequests[i] = AssistantCharacter->Speak(kPlaceholderSpeech);
+    }
+    tmr(0)->start();
+  } catch (const vb::Error& e) {
+    AssistantCharacter.reset();
+    tmr(0)->stop();
+    ShowErrorBox(e, ErrorBoxForm::Information);
+  }
+}
+
+void frmAI::SetCarManagerFolders() {
+  drv(0)->setDrive(SimFolder);
+  dir(0)->setPath(SimFolder);
+  clsReg store;
+  store.AppName(reg::App);
+  store.Section(reg::SectionTavrin);
+  store.Key(reg::CarManagerDirectory);
+  store.RegGet();
+  const QString saved = store.Setting();
+  if (saved.isEmpty()) return;
+  // A saved folder that is gone leaves both boxes on the simulation folder.
+  try {
+    dir(0)->setPath(saved);
+    drv(0)->setDrive(saved);
+  } catch (const vb::Error&) {
+  }
+}
+
+void frmAI::Load() {
+  if (loaded_ || loading_) return;
+  loading_ = true;
+  try {
+    // 1. The main menu page in front, the credits ticker running.
+    ShowStartPanel(*this);
+    // 2. Banner pictures.
+    img(22)->setPicture(LoadResPicture(kBannerUpright));
+    img(21)->setPicture(LoadResPicture(kBanner));
+    // 3. Help buttons of the main menu and the car manager.
+    DressPictureButton(3, kHelpBook, kHelpTip);
+    DressPictureButton(4, kHelpBook, kHelpTip);
+    // 4. The portraits' colour scheme for the run: 1, 2 or 3.
+    PortraitScheme = int16_t(vb::Int(3 * vb::Rnd() + 1));
+    // 5. The ticker's names.
+    CreditNames = BetaTesterNames();
+    CreditIndex = 0;
+    // 6. Hand pointers of the main menu buttons and the links.
+    const QCursor hand = LoadResCursor(res::HandCursor);
+    for (int i : {190, 191, 201}) cmd(i)->setCursor(hand);
+    for (int i : {706, 707}) lbl(i)->setCursor(hand);
+    // 7. The working copies' names; nothing is copied yet.
+    AIWorkingCopy = WorkingCopyName(AIFilePath);
+    DriverWorkingCopy = WorkingCopyName(DriverFilePath);
+    // 8. The file management page.
+    txt(0)->setText(AIFilePath);
+    cmd(176)->setEnabled(IsAlternativeAIFile());
+    txt(1)->setText(DriverFilePath);
+    cmd(175)->setEnabled(IsAlternativeDriverFile());
+    // 9.
+    Call([&] { Service<DriverEditorService>().FillTeamLists(*this); });
+    // 10. The options, each key after the other.
+    for (const reg::OptionDefault& option : reg::Options) ApplyOption(*option.key, option.whenEmpty);
+    // 11. Icon and caption.
+    setWindowIcon(LoadResIcon(res::ProgramIcon));
+    setWindowTitle(Caption(InternetConnected));
+    // 12. Every tab control on its first tab, each change raising its tab handling.
+    for (int i : kTabResetOrder) tabDrivers(i)->setCurrentIndex(0);
+    // 13. The Starting Grid page.
+    img(2)->setPicture(LoadResPicture(kTrackSurface));
+    img(10)->setPicture(LoadResPicture(kTrackSurfaceWet));
+    for (int i : {642, 637, 636}) lbl(i)->setText(QString());
+    // 14.
+    GroupLoading[grouploading::StartingGrid] = false;
+    GroupLoading[grouploading::TrackAI] = false;
+    FileTypesCreated = false;
+    TrackListsLoading = false;
+    GroupLoading[grouploading::MagicFlags] = false;
+    // 15. The lists of the pages.
+    Call([&] { Service<ProfileService>().FillChartPropertyList(*this); });
+    Call([&] { Service<ViewerService>().FillViewerKindLists(*this); });
+    Call([&] { Service<ViewerService>().FillValueSourceCombo(*this, QString()); });
+    Call([&] { Service<DriverEditorService>().FillHelmetColorLists(*this); });
+    Call([&] { Service<TrackService>().FillFormationList(*this); });
+    Call([&] { Service<TrackService>().MakeTrackWorkingCopies(*this); });
+    Call([&] { Service<TrackService>().FillTrackLists(*this, QString()); });
+    Call([&] { Service<FileManagementService>().FillFileTypeCombos(*this, true, true, true); });
+    // 16. The chosen files into their working copies, every group loaded.
+    OpenCurrentFiles(*this);
+    // 17.
+    Call([&] { Service<DriverEditorService>().FillNewDriverTeamList(*this); });
+    Call([&] { Service<DriverEditorService>().FillNationalityList(*this); });
+    Call([&] { Service<SeasonService>().FillSeasonYears(*this); });
+    Call([&] { Service<SeasonService>().ShowSeasonDrivers(*this); });
+    // 18. Bump order buttons.
+    cmd(188)->setIcon(LoadResPicture(kArrowUp));
+    cmd(189)->setIcon(LoadResPicture(kArrowDown));
+    // 19. The splash closes itself as soon as this load returns.
+    // 20. The assistant, when there is one.
+    LoadAssistant();
+    // 21. Help buttons of the driver page and the car manager.
+    DressPictureButton(1, kHelpBook, kHelpTip);
+    DressPictureButton(5, kHelpBook, kHelpTip);
+    // 22.
+    ExitQuestionSpoken = false;
+    // 23. The car numbers 1 to 99, none chosen; adding them is no edit.
+    CarNumberComboLock = true;
+    QStringList numbers;
+    for (int n = 1; n <= 99; ++n) numbers.append(QString::number(n));
+    routing::AddItemsQuietly(cbo(22), numbers, false);
+    CarNumberComboLock = false;
+    // 24.
+    if (InternetConnected) Call([&] { Service<WebService>().FillAddOnCategories(*this); });
+    // 25. Pointers and tooltips of the car manager.
+    for (QWidget* w : {static_cast<QWidget*>(txtMultiLine(11)), static_cast<QWidget*>(lst(1))}) {
+      w->setCursor(hand);
+      w->setToolTip(LoadResString(kIncreaseViewTip));
+    }
+    for (int i : {698, 699, 712, 713}) {
+      lbl(i)->setCursor(hand);
+      lbl(i)->setToolTip(LoadResString(kAboutTip));
+    }
+    // 26. The user-files page, when online.
+    if (InternetConnected) Call([&] { Service<WebService>().Navigate(*this, 1, UserFilesPageURL(WebsiteURL)); });
+    // 27.
+    cmd(197)->setIcon(LoadResPicture(kArrowLeft));
+    // 28. The car manager's drive and folder boxes.
+    SetCarManagerFolders();
+    // 29.
+    DressPictureButton(6, kFolderPicture, kCarFolderTip);
+  } catch (const vb::Error& e) {
+    ShowErrorBox(e, ErrorBoxForm::Information);
+  }
+  loading_ = false;
+  loaded_ = true;
+  if (closeRequested_) QTimer::singleShot(0, this, [this] { close(); });
+}
+
+}  // namespace tavrin

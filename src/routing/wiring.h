@@ -1,0 +1,66 @@
+#pragma once
+// Connects control arrays to the router so that each array's handler runs
+// for the user's action and equally when code sets the control (Qt's own
+// signals differ: setChecked emits toggled, not clicked; a combo's first
+// addItem selects and emits). Connect after the window is built and before
+// any value is given to the controls.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStringList>
+#include <QTabWidget>
+
+#include "app/controlarray.h"
+#include "app/controls.h"
+#include "app/filelists.h"
+#include "routing/router.h"
+
+namespace tavrin::routing {
+
+// Click: a button's click (code presses a button with Press).
+void WireButtons(const ControlArray<QPushButton>& a, Router& r, QObject* context);
+// Click: every change of the tick, by the user or by setChecked.
+void WireCheckBoxes(const ControlArray<QCheckBox>& a, Router& r, QObject* context);
+// Click: an option button becoming selected.
+void WireOptionButtons(const ControlArray<QRadioButton>& a, Router& r, QObject* context);
+// Click: a new entry chosen (not the loss of the choice by clear()); with
+// type-ahead on every box.
+void WireComboBoxes(const ControlArray<QComboBox>& a, Router& r, QObject* context);
+// Click: a new row chosen.
+void WireListBoxes(const ControlArray<QListWidget>& a, Router& r, QObject* context);
+// Change on every new position (while dragging only at release), Scroll while dragging.
+void WireScrollBars(const ControlArray<QScrollBar>& a, Router& r, QObject* context);
+// Change on every new text, set by the user or by code.
+void WireTextBoxes(const ControlArray<QLineEdit>& a, Router& r, QObject* context);
+// Click on a new tab, with the tab shown before.
+void WireTabs(const ControlArray<QTabWidget>& a, Router& r, QObject* context);
+// Click and DblClick.
+void WirePictures(const ControlArray<PictureControl>& a, Router& r, QObject* context);
+// Click on a label (left button released over it).
+void WireLabels(const ControlArray<QLabel>& a, Router& r, QObject* context);
+// Change of the drive box and of the folder box.
+void WireDriveBoxes(const ControlArray<DriveListBox>& a, Router& r, QObject* context);
+void WireFolderBoxes(const ControlArray<DirListBox>& a, Router& r, QObject* context);
+
+// Code's press of a button: the same handling as a click, also on a
+// disabled button (QAbstractButton::click does nothing there).
+void Press(Router& r, const ControlArray<QPushButton>& a, int index);
+
+// Type-ahead: a typed character never goes into the box; the text before the
+// selected part plus the character picks the first entry that begins with it
+// (letter case ignored), selecting the rest of its text. Installed by
+// WireComboBoxes; exposed for combos made elsewhere.
+void InstallTypeAhead(QComboBox* box);
+
+// Fills a combo as the old list boxes did: the entries are added without a
+// choice being made or an event raised; the choice stays as it was (none
+// after clear). Choose an entry afterwards with setCurrentIndex, which raises
+// the box's click handling as the user's choice does.
+void AddItemsQuietly(QComboBox* box, const QStringList& items, bool clearFirst);
+
+}  // namespace tavrin::routing

@@ -1,0 +1,89 @@
+#include "web/mainmenu.h"
+
+#include "app/errorreport.h"
+
+namespace tavrin {
+
+namespace {
+
+void SelectTab(MainWindowState& w, int tabControl, int tab) { w.tabDrivers(tabControl)->setCurrentIndex(tab); }
+
+void LeaveStartPanel(MainWindowState& w) {
+  QGroupBox* panel = w.fra(83);
+  panel->lower();
+  panel->hide();
+  if (w.tmrBeta) w.tmrBeta->stop();
+}
+
+}  // namespace
+
+QStringList BetaTesterNames() {
+  return {
+      QStringLiteral("Odile  Marchetti"),   QStringLiteral("Bram  Kovalenko"),
+      QStringLiteral("Tamsin  Oyelaran"),   QStringLiteral("Ferris  Quellmann (Flatout)"),
+      QStringLiteral("Lisandro  Vehko"),    QStringLiteral("Mireille  Dunstaple"),
+      QStringLiteral("Hollis  Brackwater (Gearbox)"), QStringLiteral("Signe  Alvarrow"),
+      QStringLiteral("Desmond  Ugarte-Flint"), QStringLiteral("Petra  Zelenkova"),
+      QStringLiteral("Rune  Castellaw (Apex)"), QStringLiteral("Ilse  Morrowgate"),
+      QStringLiteral("Caspian  Threlkeld"),
+  };
+}
+
+void ShowStartPanel(MainWindowState& w) {
+  try {
+    QGroupBox* panel = w.fra(83);
+    panel->raise();
+    panel->show();
+    if (w.tmrBeta) w.tmrBeta->start(kCreditsInterval);
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+void SelectMainPage(MainWindowState& w, bool fileManagement) {
+  try {
+    // Each selection raises the tab's click handling, as the user's would.
+    if (fileManagement) {
+      SelectTab(w, 0, 2);
+      SelectTab(w, 4, 0);
+    } else {
+      for (int t : {0, 1, 8, 18}) SelectTab(w, t, 0);
+    }
+    LeaveStartPanel(w);
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+void ShowCarsetManagement(MainWindowState& w) {
+  try {
+    SelectTab(w, 0, 3);
+    SelectTab(w, 19, 2);
+    LeaveStartPanel(w);
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+void TickCredits(MainWindowState& w) {
+  // The ticker never complains: a missing label only skips its line.
+  const int i = w.CreditIndex;
+  QString heading, name;
+  if (i >= 0 && i <= 12) {
+    heading = CreditsHeading;
+    name = w.CreditNames.value(i);
+    w.CreditIndex = int16_t(i + 1);
+  } else if (i == 13 || i == 14) {
+    heading = ClosingCreditHeading;
+    name = ClosingCreditName;
+    w.CreditIndex = int16_t(i + 1);
+  } else {
+    heading = CreditsHeading;
+    name = w.CreditNames.value(0);
+    w.CreditIndex = 1;
+  }
+  if (QLabel* l = w.lbl.Find(653)) l->setText(heading);
+  if (QLabel* l = w.lbl.Find(656)) l->setText(name);
+}
+
+}  // namespace tavrin

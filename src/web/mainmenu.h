@@ -1,0 +1,27 @@
+#pragma once
+// The main menu page fra(83): it covers the editing pages, offers the three
+// work areas and runs the credits ticker tmrBeta while it is shown.
+#include <QString>
+#include <QStringList>
+
+#include "app/mainwindowstate.h"
+
+namespace tavrin {
+
+// The ticker's thirteen names (fictional testers) and its closing credit.
+QStringList BetaTesterNames();
+inline const QString CreditsHeading = QStringLiteral("Thanks to all those on the Beta Testing Team:");
+inline const QString ClosingCreditHeading = QStringLiteral("Artwork and Test Coordination:");
+inline const QString ClosingCreditName = QStringLiteral("Wren  Halloway");
+inline constexpr int kCreditsInterval = 2500;  // ms
+
+// Brings the page to the front and starts the ticker where it stopped.
+void ShowStartPanel(MainWindowState& w);
+// Leaves the page for file management (true) or the first AI values page (false).
+void SelectMainPage(MainWindowState& w, bool fileManagement);
+// Leaves the page for the add-on car manager.
+void ShowCarsetManagement(MainWindowState& w);
+// One tick of tmrBeta: the 13 names, then the closing credit twice, then again.
+void TickCredits(MainWindowState& w);
+
+}  // namespace tavrin

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "mainwindow_fixture.h"
+#include "platform/ini.h"
+#include "web/mainmenu.h"
+
+namespace mainwindowtest {
+namespace {
+
+const QString kCaption = QStringLiteral(" Vesk!'s  Tavrin  v2.0.0");
+const QString kConnected = QStringLiteral("          *** CONNECTED TO INTERNET! ***");
+
+QString Stored(const QString& key) { return RegRead(reg::SectionTavrin, key); }
+
+TEST_F(MainWindowTest, FirstLoadOnTheDemoSimulation) {
+  frmAI& w = StartAndLoad();
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('|')).toStdString();
+
+  // The options written on a first load, and the boxes they tick.
+  EXPECT_EQ(Stored(reg::AIOverwrite), QStringLiteral("1"));
+  EXPECT_EQ(Stored(reg::DriverOverwrite), QStringLiteral("1"));
+  EXPECT_EQ(Stored(reg::InternetHelp), QStringLiteral("1"));
+  EXPECT_EQ(Stored(reg::AddOnsOnly), QStringLiteral("1"));
+  EXPECT_EQ(Stored(reg::AutoLogon), QStringLiteral("0"));
+  for (int i : {11, 12, 22, 23, 24}) EXPECT_TRUE(w.chk(i)->isChecked()) << i;
+  EXPECT_FALSE(w.chk(25)->isChecked());
+  EXPECT_FALSE(w.InternetConnected);
+  EXPECT_EQ(w.windowTitle(), kCaption);
+
+  // cbo(22): "1" to "99", none chosen, and filling it was no edit.
+  ASSERT_EQ(w.cbo(22)->count(), 99);
+  for (int n = 1; n <= 99; ++n) EXPECT_EQ(w.cbo(22)->itemText(n - 1), QString::number(n));
+  EXPECT_EQ(w.cbo(22)->currentIndex(), -1);
+  EXPECT_FALSE(w.cmd(7)->isEnabled());
+  EXPECT_FALSE(w.DriverTeamChanged);
+
+  // The working copies, their headers compacted; nothing pending.
+  EXPECT_EQ(AIWorkingCopy, sim + QStringLiteral("orvo_ai.vesk"));
+  EXPECT_EQ(DriverWorkingCopy, sim + QStringLiteral("driver.vesk"));
+  const QByteArray aiCopy = testsupport::ReadBytes(AIWorkingCopy);
+  EXPECT_TRUE(aiCopy.contains("[behavior]\r\n"));
+  EXPECT_FALSE(aiCopy.contains("[ behavior ]"));
+  EXPECT_TRUE(testsupport::ReadBytes(DriverWorkingCopy).startsWith("[driver_1]\r\n"));
+  EXPECT_FALSE(w.AIFileChanged);
+  EXPECT_FALSE(w.DriverFileChanged);
+  EXPECT_TRUE(catalogue.changedBeforeLoad == false);
+  EXPECT_TRUE(catalogue.aiCopyPresentAtLoad);
+
+  // Every tab control on its first tab, tabDrivers(19) on its designed one.
+  for (int i = 0; i <= 18; ++i) EXPECT_EQ(w.tabDrivers(i)->currentIndex(), 0) << "tabDrivers " << i;
+  EXPECT_EQ(w.tabDrivers(19)->currentIndex(), 2);
+
+  // The main menu page in front, the ticker running, the pictures dressed.
+  EXPECT_TRUE(w.fra(83)->isVisibleTo(&w));
+  EXPECT_TRUE(w.tmrBeta->isActive());
+  EXPECT_EQ(w.tmrBeta->interval(), 2500);
+  EXPECT_GE(w.PortraitScheme, 1);
+  EXPECT_LE(w.PortraitScheme, 3);
+  EXPECT_EQ(w.CreditNames.size(), 13);
+  EXPECT_EQ(w.CreditIndex, 0);
+  for (int i : {1, 3, 4, 5, 6}) {
+    EXPECT_FALSE(w.pic(i)->isHidden()) << i;
+    EXPECT_FALSE(w.pic(i)->mask().isEmpty()) << i;
+  }
+  EXPECT_EQ(w.pic(6)->toolTip(), QStringLiteral(" Click to Change Orvo Car Folders "));
+  EXPECT_EQ(w.lbl(698)->toolTip(), QStringLiteral(" About Tavrin... "));
+  for (int i : {642, 637, 636}) EXPECT_EQ(w.lbl(i)->text(), QString()) << i;
+  EXPECT_FALSE(w.img(2)->picture().isNull());
+
+  // The file management page: the simulation's own files cannot be deleted.
+  EXPECT_EQ(w.txt(0)->text(), AIFilePath);
+  EXPECT_EQ(w.txt(1)->text(), DriverFilePath);
+  EXPECT_FALSE(w.cmd(176)->isEnabled());
+  EXPECT_FALSE(w.cmd(175)->isEnabled());
+
+  // The car manager's boxes on the simulation folder.
+  EXPECT_EQ(w.drv(0)->drive().name, QStringLiteral("c:"));
+  EXPECT_EQ(w.dir(0)->path() + QLatin1Char('/'), sim);
+
+  // Without the assistant subsystem: no greeting timer, nothing said.
+  EXPECT_FALSE(w.AssistantCharacter);
+  EXPECT_FALSE(w.tmr(0)->isActive());
+}
+
+TEST_F(MainWindowTest, TheLoadCallsTheSubsystemsInItsOrder) {
+  StartAndLoad();
+  const QStringList expected = {
+      // The stored "Show Add-ons Only" tick refills the categories, as the user's would.
+      QStringLiteral("FillTeamLists"),         QStringLiteral("FillAddOnCategories"),
+      QStringLiteral("FillChartPropertyList"),
+      QStringLiteral("FillViewerKindLists"),   QStringLiteral("FillValueSourceCombo()"),
+      QStringLiteral("FillHelmetColorLists"),  QStringLiteral("FillFormationList"),
+      QStringLiteral("MakeTrackWorkingCopies"), QStringLiteral("FillTrackLists()"),
+      QStringLiteral("FillFileTypeCombos(1,1,1)"), QStringLiteral("ClearValueLabels"),
+      QStringLiteral("LoadAllGroups"),         QStringLiteral("FillNewDriverTeamList"),
+      QStringLiteral("FillNationalityList"),   QStringLiteral("FillSeasonYears"),
+      QStringLiteral("ShowSeasonDrivers"),     QStringLiteral("LoadCharacter(Orvo Character,merlin.acs)"),
+  };
+  EXPECT_EQ(Calls(), expected);
+  // The team lists are filled before the options are read.
+  EXPECT_FALSE(drivers.optionsTickedAtTeamLists);
+}
+
+struct StoredOptions {
+  const char* name;
+  QString aiOverwrite, internetHelp, autoLogon;
+  bool chk11, chk23, chk24, chk25, online;
+};
+
+class StoredOptionsTest : public MainWindowTest, public ::testing::WithParamInterface<StoredOptions> {};
+
+// A stored text ticks its box only when it is exactly "1" and is never rewritten.
+TEST_P(StoredOptionsTest, StoredTextsAreAppliedAndKept) {
+  const StoredOptions& c = GetParam();
+  RegWrite(reg::SectionTavrin, reg::AIOverwrite, c.aiOverwrite);
+  RegWrite(reg::SectionTavrin, reg::InternetHelp, c.internetHelp);
+  RegWrite(reg::SectionTavrin, reg::AutoLogon, c.autoLogon);
+  WebsiteURL = QStringLiteral("https://example.invalid/vesk");
+  frmAI& w = StartAndLoad();
+  EXPECT_EQ(w.chk(11)->isChecked(), c.chk11);
+  EXPECT_EQ(w.chk(23)->isChecked(), c.chk23);
+  EXPECT_EQ(w.chk(24)->isChecked(), c.chk24);
+  EXPECT_EQ(w.chk(25)->isChecked(), c.chk25);
+  EXPECT_EQ(w.InternetConnected, c.online);
+  EXPECT_EQ(Stored(reg::AIOverwrite), c.aiOverwrite);
+  EXPECT_EQ(Stored(reg::InternetHelp), c.internetHelp);
+  EXPECT_EQ(Stored(reg::AutoLogon), c.autoLogon);
+  EXPECT_EQ(w.windowTitle(), c.online ? kCaption + kConnected : kCaption);
+  // Online, the load fills the add-on categories once more (the tick of
+  // "Show Add-ons Only" did it once) and opens the user-files page.
+  EXPECT_EQ(Calls().count(QStringLiteral("FillAddOnCategories")), c.online ? 2 : 1);
+  EXPECT_EQ(Calls().filter(QStringLiteral("Navigate(1,")).size(), c.online ? 1 : 0);
+  if (c.online)
+    EXPECT_TRUE(Calls().contains(QStringLiteral("Navigate(1,%1/UserFiles.htm)").arg(WebsiteURL)));
+  EXPECT_FALSE(w.AIFileChanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, StoredOptionsTest,
+    ::testing::Values(StoredOptions{"zeros", "0", "0", "0", false, false, false, false, false},
+                      StoredOptions{"otherTexts", "yes", "True", "01", false, false, false, false, false},
+                      StoredOptions{"ones", "1", "1", "1", true, true, true, true, true},
+                      StoredOptions{"blankAround", " 1", "1 ", "1", false, false, false, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, AlternativeFilesCanBeDeletedAndStandardFilesAreTickedWithoutStoringAgain) {
+  const QString ai = sim + QStringLiteral("ai_fast.ini");
+  const QString driver = sim + QStringLiteral("driver_1967.ini");
+  defaults::WriteDefaultAIFile(ai);
+  testsupport::WriteBytes(driver, DriverFileFixture());
+  RegWrite(reg::SectionTavrin, reg::AIIniFile, ai);
+  RegWrite(reg::SectionTavrin, reg::DriverIniFile, driver);
+  RegWrite(reg::SectionTavrin, reg::StandardAIFile, ai);
+  RegWrite(reg::SectionTavrin, reg::StandardDriverFile, sim + QStringLiteral("driver.ini"));
+  frmAI& w = StartAndLoad();
+  EXPECT_TRUE(w.cmd(176)->isEnabled());
+  EXPECT_TRUE(w.cmd(175)->isEnabled());
+  EXPECT_TRUE(w.chk(13)->isChecked());
+  EXPECT_FALSE(w.chk(14)->isChecked());
+  EXPECT_TRUE(Calls().filter(QStringLiteral("SetAsStandard")).isEmpty());
+  EXPECT_TRUE(files::FileExists(StandardAIWorkingCopy));
+  EXPECT_TRUE(files::FileExists(StandardDriverWorkingCopy));
+  // The user's tick does store the standard.
+  w.chk(14)->setChecked(true);
+  EXPECT_TRUE(Calls().contains(QStringLiteral("SetAsStandard(0)")));
+}
+
+TEST_F(MainWindowTest, AnAssistantThatFailsToLoadIsReportedOnceAndTheLoadGoesOn) {
+  assistant.present = true;
+  assistant.fail = true;
+  frmAI& w = StartAndLoad();
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_EQ(dialogs_->shown()[0].icon, dialogs::Icon::Information);
+  EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(QStringLiteral("53\n")));
+  EXPECT_FALSE(w.AssistantCharacter);
+  EXPECT_FALSE(w.tmr(0)->isActive());
+  // The later steps ran all the same.
+  EXPECT_EQ(w.cbo(22)->count(), 99);
+  EXPECT_FALSE(w.pic(6)->isHidden());
+  EXPECT_EQ(w.dir(0)->path() + QLatin1Char('/'), sim);
+}
+
+TEST_F(MainWindowTest, TheAssistantIsLoadedHiddenWithItsFirstRequestsQueued) {
+  assistant.present = true;
+  frmAI& w = StartAndLoad();
+  ASSERT_TRUE(w.AssistantCharacter);
+  EXPECT_FALSE(w.AssistantVisible());
+  EXPECT_TRUE(w.tmr(0)->isActive());
+  EXPECT_EQ(w.tmr(0)->interval(), 1000);
+  EXPECT_EQ(w.AwaySeconds, 6);
+  EXPECT_TRUE(w.AssistantIdle && w.FarewellDone && w.OverwriteQuestionDone);
+  const QStringList spoken = Calls().filter(QStringLiteral("Speak:"));
+  ASSERT_EQ(spoken.size(), 10);
+  EXPECT_EQ(spoken[0], QStringLiteral("Speak:Do you wish to overwrite\\mrk=1\\ the Orvo Files with the changes you have made?"));
+  EXPECT_EQ(spoken[1], QStringLiteral("Speak:It's been fun.  Don't forget, you can always come back and experiment with the settings again."));
+  for (int i = 2; i < 10; ++i) EXPECT_EQ(spoken[i], QStringLiteral("Speak:xxx"));
+  EXPECT_EQ(w.OverwriteQuestionRequest, 1);
+  EXPECT_EQ(w.FarewellRequest, 2);
+  EXPECT_EQ(w.LessonRequest, 3);
+  EXPECT_EQ(w.FollowUpRequests[6], 10);
+  for (bool armed : w.FollowUpArmed) EXPECT_FALSE(armed);
+}
+
+struct SavedFolder {
+  const char* name;
+  QString saved;  // below the test folder; empty: nothing stored
+  QString expectedDrive;
+  QString expectedFolder;  // empty: the simulation folder
+};
+
+class CarManagerFolderTest : public MainWindowTest, public ::testing::WithParamInterface<SavedFolder> {};
+
+TEST_P(CarManagerFolderTest, TheSavedFolderWinsOverTheSimulationFolder) {
+  const SavedFolder& c = GetParam();
+  if (!c.saved.isEmpty()) RegWrite(reg::SectionTavrin, reg::CarManagerDirectory, Path(c.saved));
+  frmAI& w = StartAndLoad();
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+  EXPECT_EQ(w.drv(0)->drive().name, c.expectedDrive);
+  const QString expected = c.expectedFolder.isEmpty() ? sim : Canon(c.expectedFolder) + QLatin1Char('/');
+  EXPECT_EQ(w.dir(0)->path() + QLatin1Char('/'), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CarManagerFolderTest,
+    ::testing::Values(SavedFolder{"none", {}, QStringLiteral("c:"), {}},
+                      SavedFolder{"sameDrive", QStringLiteral("c/Tallwater"), QStringLiteral("c:"), QStringLiteral("c/Tallwater")},
+                      SavedFolder{"otherDrive", QStringLiteral("d/cars/addons"), QStringLiteral("d:"), QStringLiteral("d/cars/addons")},
+                      SavedFolder{"gone", QStringLiteral("d/cars/sold"), QStringLiteral("c:"), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, ACloseDuringTheLoadWaitsUntilTheLoadHasFinished) {
+  ASSERT_EQ(Main(), StartupOutcome::ShowSplash);
+  window = std::make_unique<frmAI>();
+  bool closedDuringLoad = true;
+  catalogue.onLoadAllGroups = [&](MainWindowState&) {
+    closedDuringLoad = window->close();
+  };
+  dialogs_->AnswerNo();
+  window->show();  // the load runs inside the showing
+  EXPECT_FALSE(closedDuringLoad);
+  EXPECT_TRUE(window->loaded());
+  EXPECT_TRUE(dialogs_->shown().isEmpty());  // not asked in the middle of the load
+  // The waiting close is then handled: the exit question, answered No.
+  for (int i = 0; i < 20 && dialogs_->shown().isEmpty(); ++i) QApplication::processEvents();
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("Do you wish to exit this program?"));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->cbo(22)->count(), 99);
+}
+
+}  // namespace
+}  // namespace mainwindowtest
