@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/frmabout.h"
+#include "app/frmai.h"
 #include "app/frmfile.h"
 #include "app/frmmsgbox.h"
 #include "app/frmsplash.h"
@@ -19,6 +20,7 @@
 #include "platform/dialogs.h"
 #include "platform/drives.h"
 #include "platform/settingsstore.h"
+#include "web/mainmenu.h"
 
 namespace {
 
@@ -77,6 +79,18 @@ int main(int argc, char** argv) {
   splash.Load();
   ok = Save(&splash, out, QStringLiteral("splash.png")) && ok;
   splash.hide();
+
+  {
+    tavrin::frmAI window;
+    window.Load();
+    tavrin::TickCredits(window);
+    ok = Save(&window, out, QStringLiteral("main-menu.png")) && ok;
+    tavrin::SelectMainPage(window, false);
+    ok = Save(&window, out, QStringLiteral("ai-pages.png")) && ok;
+    tavrin::SelectMainPage(window, true);
+    ok = Save(&window, out, QStringLiteral("file-management.png")) && ok;
+    window.hide();
+  }
 
   tavrin::frmMsgBox message;
   message.SetMessage(tavrin::LoadResString(105));
