@@ -1,5 +1,11 @@
 #include "app/frmai.h"
 
+#include "catalogue/catalogue.h"
+
+#include "saving/endediting.h"
+#include "saving/leaving.h"
+#include "saving/pendingchanges.h"
+
 #include <QCloseEvent>
 #include <QTimer>
 
@@ -21,6 +27,7 @@ using routing::Event;
 frmAI::frmAI(QWidget* parent) : QWidget(parent, Qt::Window) {
   form = this;
   BuildDesign();
+  BuildCatalogue();
   setFixedSize(size());
 
   tmrBeta = new QTimer(this);
@@ -36,9 +43,16 @@ frmAI::frmAI(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   WireEvents();
   AddRoutes();
+  AddCatalogueRoutes();
+  InstallSaving(*this);
 }
 
-frmAI::~frmAI() = default;
+frmAI::~frmAI() {
+  // The hooks point at this window: nothing may reach it once it is gone.
+  SetEndEditingHandler({});
+  SetClearPendingChangesHandler({});
+  catalogue = nullptr;
+}
 
 QString frmAI::Caption(bool connected) {
   QString caption = QStringLiteral(" Vesk!'s  Tavrin  v%1.%2.%3").arg(version::Major).arg(version::Minor).arg(version::Revision);

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // The main window: the main menu page over twenty tab controls of editing
 // pages. Its controls and form-level state are the MainWindowState it
 // derives from; its events go through one router (routing/router.h), one
@@ -50,6 +51,8 @@ class frmAI : public QWidget, public MainWindowState {
 
  private:
   void BuildDesign();  // frmai_design.cpp
+  void BuildCatalogue();  // frmai_catalogue.cpp: the parameter pages
+  void AddCatalogueRoutes();
   void WireEvents();
   void AddRoutes();
   void DressPictureButton(int index, int picture, int toolTip);
@@ -59,6 +62,7 @@ class frmAI : public QWidget, public MainWindowState {
   void OnDriveChange();
 
   routing::Router router_;
+  std::unique_ptr<catalogue::Catalogue> catalogue_;
   bool loaded_ = false;
   bool loading_ = false;
   bool closeRequested_ = false;

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "saving/asksavetrackai.h"
 #include "saving/endediting.h"
+#include "saving/leaving.h"
 
 namespace tavrin {
 
@@ -127,10 +128,14 @@ void frmAI::Unload() {
 
   // From here on every error is passed over, so that the working copies go.
   DriverNames.clear();
-  DeleteIfPresent(AIWorkingCopy, &DeleteAIWorkingCopy);
-  DeleteIfPresent(DriverWorkingCopy, &DeleteDriverWorkingCopy);
+  // A working copy whose commit failed holds the user's only copy of the
+  // edits: it stays, and the user is told where.
+  const QString kept = KeptWorkingCopiesMessage(*this);
+  if (!AICommitFailed) DeleteIfPresent(AIWorkingCopy, &DeleteAIWorkingCopy);
+  if (!DriverCommitFailed) DeleteIfPresent(DriverWorkingCopy, &DeleteDriverWorkingCopy);
   DeleteIfPresent(StandardAIWorkingCopy, &DeleteStandardAIWorkingCopy);
   DeleteIfPresent(StandardDriverWorkingCopy, &DeleteStandardDriverWorkingCopy);
+  if (!kept.isEmpty()) dialogs::Current().MessageBox(kept, AppTitle, dialogs::Icon::Information);
   AssistantCharacter.reset();
   OverwriteQuestionRequest = FarewellRequest = LessonRequest = 0;
   FollowUpRequests.fill(0);

@@ -21,6 +21,9 @@ class Assistant {
   virtual void Play(const QString& animation) = 0;
   virtual void Show() = 0;
   virtual void Hide() = 0;
+  // Whether a request has been carried out (spoken, played); a character that
+  // cannot tell counts every request as done, so nothing waits on it forever.
+  virtual bool Completed(int request) const { return true; }
 };
 
 // The installed instance of a service, or its do-nothing default.

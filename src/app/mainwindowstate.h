@@ -27,6 +27,9 @@
 namespace tavrin {
 
 class Assistant;  // app/mainwindowservices.h
+namespace catalogue {
+class Catalogue;  // catalogue/catalogue.h
+}
 
 // Keys of the GroupLoading flags that the main window's load clears itself;
 // the catalogue adds one key per parameter group and the driver page its own.
@@ -78,6 +81,14 @@ struct MainWindowState {
   bool CarNumberComboLock = false;
   bool AIFileChanged = false;
   bool DriverFileChanged = false;
+  // Which working copies the next commit may write (set when editing ends).
+  bool CommitAIFile = false;
+  bool CommitDriverFile = false;
+  // A commit of that working copy failed: the close keeps the copy.
+  bool AICommitFailed = false;
+  bool DriverCommitFailed = false;
+  // The parameter pages, once the window has built them.
+  catalogue::Catalogue* catalogue = nullptr;
   bool DriverTeamChanged = false;
   // Set while code ticks "Set as Standard", so that the tick does not store the standard again.
   bool StandardAIBoxLock = false;

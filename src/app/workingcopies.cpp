@@ -1,7 +1,10 @@
 #include "app/workingcopies.h"
 
+#include <QDateTime>
+
 #include "app/errorreport.h"
 #include "app/globals.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 
 namespace tavrin {
@@ -43,12 +46,39 @@ bool IsWorkingCopyName(const QString& path) {
   return name.endsWith(kWorkingSuffix) || name.endsWith(kStandardSuffix);
 }
 
+QByteArray WorkingCopyBytes(const QByteArray& source) {
+  QList<QByteArray> lines = files::SplitLines(source);
+  for (QByteArray& line : lines)
+    if (line.startsWith('[')) line.replace(" ", "");
+  return files::JoinLinesCrLf(lines);
+}
+
+QString KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workingCopy, const QString& prefix) {
+  if (!IsWorkingCopyName(workingCopy) || !files::FileExists(workingCopy)) return {};
+  try {
+    const QByteArray leftover = files::ReadAll(workingCopy);
+    if (files::FileExists(chosenFile) && leftover == WorkingCopyBytes(files::ReadAll(chosenFile))) return {};
+    const QString folder = workingCopy.left(workingCopy.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString stem = prefix + QStringLiteral("unsaved_") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString kept = folder + stem + QStringLiteral(".ini");
+    for (int n = 2; files::FileExists(kept); ++n) kept = folder + stem + QStringLiteral("_%1.ini").arg(n);
+    files::MoveFile(workingCopy, kept);
+    dialogs::Current().MessageBox(
+        QStringLiteral("Changes left from an earlier run of Tavrin were never written to\n%1\n\n"
+                       "They have been kept in\n%2\n\nChoose that file to go on with them.")
+            .arg(chosenFile, kept),
+        AppTitle, dialogs::Icon::Information);
+    return kept;
+  } catch (const vb::Error& e) {
+    ShowErrorBox(e, ErrorBoxForm::Information);
+    return {};
+  }
+}
+
 bool CopyIniFile(const QString& source, const QString& target) {
   try {
-    QList<QByteArray> lines = files::SplitLines(files::ReadAll(source));
-    for (QByteArray& line : lines)
-      if (line.startsWith('[')) line.replace(" ", "");
-    files::WriteAtomic(target, files::JoinLinesCrLf(lines));
+    files::WriteAtomic(target, WorkingCopyBytes(files::ReadAll(source)));
     return true;
   } catch (const vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);

@@ -2,6 +2,7 @@
 // Working copies: a chosen file is never edited in place. It is copied beside
 // itself, every page works on the copy, and a commit replaces the file by the
 // copy after keeping the old content as "<file>_backup".
+#include <QByteArray>
 #include <QString>
 
 namespace tavrin {
@@ -20,6 +21,17 @@ inline QString BackupName(const QString& path) { return path + QStringLiteral("_
 // removing every blank from lines that start with "[". The target is replaced
 // only when the whole copy is ready. Reports a failure once; returns success.
 bool CopyIniFile(const QString& source, const QString& target);
+
+// The bytes CopyIniFile makes of a file's bytes.
+QByteArray WorkingCopyBytes(const QByteArray& source);
+
+// A working copy left by an earlier run (the program was stopped, or a
+// commit failed) may hold the only copy of edits: before the chosen file is
+// copied over it, it is moved aside as "<prefix>unsaved_<date>_<time>.ini"
+// beside it (an alternative file the user can choose) and the user is told.
+// A leftover that holds nothing but the chosen file's content is simply
+// replaced. Returns the path it was kept under, or empty.
+QString KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workingCopy, const QString& prefix);
 
 // Commits a working copy: clears the target's read-only attribute, keeps the
 // old content as the backup, then puts the working copy in the target's place

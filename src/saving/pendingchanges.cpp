@@ -24,9 +24,12 @@ void ClearPendingChanges(MainWindowState& window, bool aiPages, bool driverPages
     Handler()(window, aiPages, driverPages);
     return;
   }
-  if (driverPages)
-    for (int i : kDriverSaveButtons)
-      if (QPushButton* b = window.cmd.Find(i)) b->setEnabled(false);
+  if (driverPages) DisableDriverSaveButtons(window);
+}
+
+void DisableDriverSaveButtons(MainWindowState& window) {
+  for (int i : kDriverSaveButtons)
+    if (QPushButton* b = window.cmd.Find(i)) b->setEnabled(false);
 }
 
 }  // namespace tavrin

@@ -16,4 +16,7 @@ void SetClearPendingChangesHandler(ClearPendingChangesHandler handler);
 
 void ClearPendingChanges(MainWindowState& window, bool aiPages, bool driverPages);
 
+// Disables the Save buttons of the driver pages.
+void DisableDriverSaveButtons(MainWindowState& window);
+
 }  // namespace tavrin

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "mainwindow_fixture.h"
+#include "saving/leaving.h"
 
 namespace mainwindowtest {
 namespace {
@@ -113,7 +114,12 @@ TEST_F(MainWindowCloseTest, TheVisibleAssistantAsksOnceAndSaysGoodbye) {
   dialogs_->AnswerYes();
   EXPECT_TRUE(w.close());
   EXPECT_FALSE(Calls().contains(question));
-  EXPECT_EQ(Calls().filter(QStringLiteral("Play:Wave")).size(), 1);
+  // Leaving the files says one of the farewells; the close then waves and hides.
+  int farewells = 0;
+  for (const QString& f : tavrin::Farewells()) farewells += Calls().count(QStringLiteral("Speak:") + f);
+  EXPECT_EQ(farewells, 1);
+  ASSERT_GE(Calls().size(), 2);
+  EXPECT_EQ(Calls()[Calls().size() - 2], QStringLiteral("Play:Wave"));
   EXPECT_EQ(Calls().last(), QStringLiteral("Hide"));
   EXPECT_EQ(RegRead(reg::SectionTavrin, reg::ShowMerlin), QStringLiteral("True"));
   EXPECT_FALSE(w.AssistantCharacter);

@@ -1,0 +1,288 @@
+#include "catalogue/catalogue.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/errorreport.h"
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "app/resources.h"
+#include "catalogue/parameters.h"
+#include "platform/dialogs.h"
+#include "platform/vb.h"
+
+namespace tavrin::catalogue {
+
+namespace {
+
+constexpr int kFirstFailureSlider = 28;
+constexpr int kLastFailureSlider = 40;
+constexpr int kSwitchSave = 142;
+
+// The value labels that a new file's opening empties; several belong to the
+// driver pages and are skipped while those pages are not built.
+constexpr int kClearedLabels[] = {0,  2,  6,  10, 11, 14, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38,
+                                  39, 41, 51, 52, 53, 54, 56, 50, 66, 67, 68, 69, 70, 71};
+
+const SwitchRow* FindSwitch(int box) {
+  for (const SwitchRow& s : Switches())
+    if (s.box == box) return &s;
+  return nullptr;
+}
+
+}  // namespace
+
+bool WarnValueOutOfRange(const QString& Section, const QString& Key, const QString& Caption,
+                         const QString& GroupCaption) {
+  try {
+    dialogs::YesNoRequest request;
+    request.myWidth = kOutOfRangeWidth;
+    request.myHeight = kOutOfRangeHeight;
+    request.yesTooltip = LoadResString(kOutOfRangeYesTooltip);
+    request.noTooltip = LoadResString(kOutOfRangeNoTooltip);
+    request.message = OutOfRangeQuestion(Section, Key, Caption, GroupCaption);
+    return dialogs::Current().SkinnedYesNo(request);
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+    return false;
+  }
+}
+
+Catalogue::Catalogue(ControlArray<QScrollBar>& hsc, ControlArray<QLabel>& lbl, ControlArray<QCheckBox>& chk,
+                     ControlArray<QPushButton>& cmd, QHash<QString, bool>& groupLoading)
+    : hsc_(hsc), lbl_(lbl), chk_(chk), cmd_(cmd), groupLoading_(groupLoading) {
+  changeRoute_ = [this](int index) { hsc_Change(index); };
+}
+
+void Catalogue::SetChangeRoute(std::function<void(int)> route) {
+  if (route)
+    changeRoute_ = std::move(route);
+  else
+    changeRoute_ = [this](int index) { hsc_Change(index); };
+}
+
+void Catalogue::SetAfterGroupsLoaded(std::function<void()> steps) { afterGroupsLoaded_ = std::move(steps); }
+
+void Catalogue::ConnectDirect(QObject* context) {
+  hsc_.Connect(&QScrollBar::valueChanged, context, [this](int index, int) { hsc_Change(index); });
+  hsc_.Connect(&QScrollBar::sliderMoved, context, [this](int index, int) { hsc_Scroll(index); });
+  chk_.Connect(&QCheckBox::toggled, context, [this](int index, bool) { chk_Click(index); });
+  cmd_.Connect(&QPushButton::clicked, context, [this](int index, bool) { cmd_Click(index); });
+}
+
+// ---- registration and loading
+
+void Catalogue::GiveSliderPosition(int index, int position) {
+  QScrollBar* s = hsc_(index);
+  if (position < s->minimum() || position > s->maximum()) throw vb::Error(vb::ErrInvalidProperty);
+  s->setValue(position);
+}
+
+void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Section, const QString& Key,
+                                  const QString& File, const QString& Caption, const QString& GroupCaption,
+                                  int16_t DefaultPosition) {
+  try {
+    const QString text = GetIniValue(Section, Key, File);
+    const QString number = vb::IsNumeric(text) ? text : GetNumericPrefix(text);
+    QScrollBar* slider = hsc_(Index);
+    const Conversion c = ConvertValue(number, Scale, slider->minimum(), slider->maximum());
+    switch (c.outcome) {
+      case LoadOutcome::OutOfRange: {
+        GiveSliderPosition(Index, DefaultPosition);
+        const bool yes = WarnValueOutOfRange(Section, Key, Caption, GroupCaption);
+        slider->setEnabled(yes);
+        if (yes) DefaultAccepted = true;
+        break;
+      }
+      case LoadOutcome::Corrupt:
+        dialogs::Current().MessageBox(CorruptValueMessage(File, Section, Key, text), AppTitle + QStringLiteral("Error"),
+                                      dialogs::Icon::Exclamation);
+        // The slider still holds the previous file's value: disabled, its
+        // group's writer leaves this file's key alone.
+        slider->setEnabled(false);
+        return;
+      case LoadOutcome::Overflow:
+        ErrorReport(vb::Error(vb::ErrOverflow));
+        slider->setEnabled(false);
+        return;
+      case LoadOutcome::Success:
+        GiveSliderPosition(Index, c.position);
+        slider->setEnabled(true);
+        break;
+    }
+    changeRoute_(Index);
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+bool Catalogue::IsLoading(Group g) const { return groupLoading_.value(QString::fromLatin1(Info(g).key), false); }
+
+void Catalogue::SetLoading(Group g, bool loading) { groupLoading_[QString::fromLatin1(Info(g).key)] = loading; }
+
+void Catalogue::ClearGroupLoadingFlags() {
+  for (const GroupRow& g : Groups()) SetLoading(g.group, false);
+}
+
+void Catalogue::SetSaveEnabled(Group g, bool enabled) { cmd_(Info(g).save)->setEnabled(enabled); }
+
+void Catalogue::DisableSaveButtons() {
+  for (const GroupRow& g : Groups())
+    if (QPushButton* b = cmd_.Find(g.save)) b->setEnabled(false);
+}
+
+void Catalogue::LoadGroup(Group g) {
+  if (g == Group::MagicFlags) {
+    LoadSwitches();
+    return;
+  }
+  const GroupRow& info = Info(g);
+  const QString groupCaption = QString::fromLatin1(info.caption);
+  SetLoading(g, true);
+  DefaultAccepted = false;
+  try {
+    for (const SliderRow& row : SlidersOf(g))
+      RegisterParameter(row.slider, row.scale, QString::fromLatin1(row.section), QString::fromLatin1(row.key),
+                        AIWorkingCopy, QString::fromLatin1(row.caption), groupCaption, row.loadDefault);
+    if (DefaultAccepted) SetSaveEnabled(g, true);
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+  DefaultAccepted = false;
+  SetLoading(g, false);
+}
+
+void Catalogue::LoadSwitches() {
+  SetLoading(Group::MagicFlags, true);
+  try {
+    for (const SwitchRow& s : Switches()) {
+      const QString text = GetIniValue(QStringLiteral("magic"), QString::fromLatin1(s.key), AIWorkingCopy);
+      chk_(s.box)->setChecked(SwitchTicked(s, text));
+    }
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+  SetLoading(Group::MagicFlags, false);
+}
+
+void Catalogue::LoadAllGroups() {
+  try {
+    for (const GroupRow& g : Groups()) LoadGroup(g.group);
+    if (afterGroupsLoaded_) afterGroupsLoaded_();
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+void Catalogue::ClearValueLabels() {
+  for (int i : kClearedLabels)
+    if (QLabel* l = lbl_.Find(i)) l->setText(QString());
+}
+
+// ---- display
+
+void Catalogue::UpdateLabel(int index) {
+  const SliderRow* row = FindSlider(index);
+  if (!row) return;
+  // The thumb's position: while a drag is under way it is ahead of the value.
+  const int position = hsc_(index)->sliderPosition();
+  QLabel* label = lbl_(row->label);
+  label->setText(DisplayText(*row, position));
+  if (row->rangeAdvice) {
+    const Advice advice = RangeAdvice(position);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, advice.color);
+    label->setPalette(pal);
+    label->setToolTip(advice.tooltip);
+  }
+  if (row->group == Group::ProblemsFailures) UpdateProblemsFailuresAverage();
+}
+
+void Catalogue::UpdateLabelOf(Group g, int index) {
+  const SliderRow* row = FindSlider(index);
+  if (row && row->group == g) UpdateLabel(index);
+}
+
+void Catalogue::UpdateProblemsFailuresAverage() {
+  std::vector<int> positions;
+  for (int i = kFirstFailureSlider; i <= kLastFailureSlider; ++i) positions.push_back(hsc_(i)->sliderPosition());
+  lbl_(kAverageLabel)->setText(QString::number(FailureAverage(positions)) + QLatin1Char('%'));
+}
+
+// ---- reset
+
+void Catalogue::DefaultGroup(Group g) {
+  if (g == Group::MagicFlags) {
+    ResetSwitches();
+    return;
+  }
+  try {
+    std::vector<const SliderRow*> rows;
+    for (const SliderRow& row : SlidersOf(g))
+      if (row.reset != kNoReset) rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->resetOrder < b->resetOrder; });
+    for (const SliderRow* row : rows) GiveSliderPosition(row->slider, row->reset);
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+void Catalogue::ResetSwitches() {
+  try {
+    for (const SwitchRow& s : Switches()) chk_(s.box)->setChecked(s.resetTicked);
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+// ---- handlers
+
+bool Catalogue::hsc_Change(int index) {
+  const SliderRow* row = FindSlider(index);
+  if (!row) return false;
+  try {
+    UpdateLabel(index);
+    SetSaveEnabled(row->group, !IsLoading(row->group));
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+  return true;
+}
+
+bool Catalogue::hsc_Scroll(int index) {
+  const SliderRow* row = FindSlider(index);
+  if (!row) return false;
+  try {
+    UpdateLabel(index);
+    SetSaveEnabled(row->group, true);
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+  return true;
+}
+
+bool Catalogue::chk_Click(int index) {
+  if (!FindSwitch(index)) return false;
+  try {
+    cmd_(kSwitchSave)->setEnabled(!IsLoading(Group::MagicFlags));
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+  return true;
+}
+
+bool Catalogue::cmd_Click(int index) {
+  for (const GroupRow& g : Groups())
+    if (g.reset == index) {
+      DefaultGroup(g.group);
+      return true;
+    }
+  for (const ResetAllRow& r : ResetAllButtons())
+    if (r.button == index) {
+      for (int i = 0; i < r.count; ++i) DefaultGroup(r.groups[i]);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace tavrin::catalogue

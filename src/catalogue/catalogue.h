@@ -1,0 +1,116 @@
+#pragma once
+// The AI parameter catalogue on the main window's controls: registration of
+// a slider from the AI working copy, the group builders, the value labels
+// with their range advice, the group resets and the handlers of the pages'
+// sliders, switch boxes and reset buttons. All of it reads the catalogue
+// table; the named routines (LoadCompetence, DefaultForces, ...) are thin
+// wrappers over one routine per purpose.
+#include <QCheckBox>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "app/controlarray.h"
+#include "catalogue/cataloguetable.h"
+
+namespace tavrin::catalogue {
+
+// The groups whose value labels have a display routine of their own; the
+// handlers write the labels of Random and ProblemsFailures themselves.
+#define TAVRIN_CATALOGUE_DISPLAYS(X)                                                                             \
+  X(ApproachPitStallStraight) X(ApproachPitStallCornering) X(Suspension) X(Tires) X(DrivingLineStraight)       \
+  X(DrivingLineCornering) X(BasicTransitionStraight) X(BasicTransitionCornering) X(AbruptTransitionStraight)   \
+  X(AbruptTransitionCornering) X(EnteringPitsStraight) X(EnteringPitsCornering) X(DrivingStyle)               \
+  X(DrivingStyle2) X(LossOfControl) X(PracticeMisc) X(LeavingPitsStraight) X(LeavingPitsCornering)            \
+  X(LineImprovementStraight) X(LineImprovementCornering) X(Forces) X(EnginePhysics) X(GlobalPhysics)          \
+  X(MagicNumbers) X(GlobalScaling) X(ParameterScaling) X(Consumables) X(Competence)
+
+class Catalogue {
+ public:
+  // The window's control arrays and its GroupLoading flags (keyed by the
+  // group keys of the table, "MagicFlags" for the switches); none is owned.
+  Catalogue(ControlArray<QScrollBar>& hsc, ControlArray<QLabel>& lbl, ControlArray<QCheckBox>& chk,
+            ControlArray<QPushButton>& cmd, QHash<QString, bool>& groupLoading);
+
+  // ---- registration and loading
+  // Loads one slider from an INI file. The driver and Track AI pages use it too.
+  void RegisterParameter(int16_t Index, double Scale, const QString& Section, const QString& Key,
+                         const QString& File, const QString& Caption, const QString& GroupCaption,
+                         int16_t DefaultPosition);
+  // Set by a Yes to an out-of-range question; the builders clear and read it.
+  bool DefaultAccepted = false;
+
+  void LoadGroup(Group g);  // any group, the switches included
+  void LoadAllGroups();
+  void ClearValueLabels();
+
+  // ---- display
+  // Rewrites the value label of a catalogue slider (and the failure average
+  // for the Problems & Failures sliders); other indexes change nothing.
+  void UpdateLabel(int index);
+  void UpdateProblemsFailuresAverage();
+
+  // ---- reset
+  void DefaultGroup(Group g);  // the switches included
+
+  // ---- the window's handlers: true when the index was a catalogue control
+  bool hsc_Change(int index);
+  bool hsc_Scroll(int index);
+  bool chk_Click(int index);
+  bool cmd_Click(int index);  // Reset Defaults and Reset All Defaults
+
+  // What registration calls after it has put a value on a slider: the
+  // window's slider change handler. By default this catalogue's hsc_Change.
+  void SetChangeRoute(std::function<void(int index)> route);
+  // LoadAllGroups' steps after the groups (driver names, bump order, chart,
+  // viewer trees); empty until those pages exist.
+  void SetAfterGroupsLoaded(std::function<void()> steps);
+  // Connects the four arrays' signals straight to the handlers above, for a
+  // host without a router (tests, tools). Sliders: valueChanged is Change,
+  // sliderMoved is Scroll; boxes: every change of the tick; buttons: clicked.
+  void ConnectDirect(QObject* context);
+
+  bool IsLoading(Group g) const;
+  // Clears every group's loading flag.
+  void ClearGroupLoadingFlags();
+  // Disables the 31 Save buttons of the parameter pages.
+  void DisableSaveButtons();
+
+  // ---- the named routines
+#define TAVRIN_X(G)                             \
+  void Load##G() { LoadGroup(Group::G); }       \
+  void Default##G() { DefaultGroup(Group::G); }
+  TAVRIN_CATALOGUE_GROUPS(TAVRIN_X)
+#undef TAVRIN_X
+#define TAVRIN_X(G) \
+  void Update##G##Label(int16_t index) { UpdateLabelOf(Group::G, index); }
+  TAVRIN_CATALOGUE_DISPLAYS(TAVRIN_X)
+#undef TAVRIN_X
+
+ private:
+  void LoadSwitches();
+  void ResetSwitches();
+  void UpdateLabelOf(Group g, int index);
+  void SetSaveEnabled(Group g, bool enabled);
+  void SetLoading(Group g, bool loading);
+  // Gives a slider a position inside its range; Qt would clamp one outside.
+  void GiveSliderPosition(int index, int position);
+
+  ControlArray<QScrollBar>& hsc_;
+  ControlArray<QLabel>& lbl_;
+  ControlArray<QCheckBox>& chk_;
+  ControlArray<QPushButton>& cmd_;
+  QHash<QString, bool>& groupLoading_;
+  std::function<void(int)> changeRoute_;
+  std::function<void()> afterGroupsLoaded_;
+};
+
+// Asks whether an out-of-range value is to become the simulation's default; true for Yes.
+bool WarnValueOutOfRange(const QString& Section, const QString& Key, const QString& Caption,
+                         const QString& GroupCaption);
+
+}  // namespace tavrin::catalogue

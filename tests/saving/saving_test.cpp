@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QScrollBar>
+#include <memory>
+
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "app/mainwindowstate.h"
+#include "app/workingcopies.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogueview.h"
+#include "catalogue/parameters.h"
+#include "defaults/defaultaifile.h"
+#include "defaults/defaultdriverfile.h"
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "saving/endediting.h"
+#include "saving/groupwriters.h"
+#include "saving/leaving.h"
+#include "support/fixtures.h"
+
+namespace {
+
+using namespace tavrin;
+using catalogue::Group;
+
+TEST(FileValueText, AsManyDecimalsAsTheDefaultFileOrTheScaleNeed) {
+  const struct {
+    const char* section;
+    const char* key;
+    int position;
+    int32_t scale;
+    const char* text;
+  } cases[] = {
+      {"physics", "nominal_downforce_coeff", 5701, 0, "5701.000000"},  // scale 0: the position itself
+      {"behavior", "auto_blocker_line_speed_pct", 74, 100, "0.74"},       // the file's two decimals
+      {"behavior", "auto_blocker_line_speed_pct", 7, 1000, "0.007"},      // the scale needs three
+      {"behavior", "base_race_start_hiatus", -5, 10, "-0.5000"},
+      {"nowhere", "no_such_key", 12345, 10000, "1.2345"},                 // not in the default file
+      {"nowhere", "no_such_key", 3, 0, "3"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FileValueText(QString::fromLatin1(c.section), QString::fromLatin1(c.key), c.position, c.scale),
+              QString::fromLatin1(c.text))
+        << c.section << "/" << c.key;
+}
+
+TEST(FileValueText, EveryPositionOfEverySliderReadsBackUnchanged) {
+  for (const catalogue::SliderRow& row : catalogue::Sliders()) {
+    if (!row.key || !*row.key) continue;
+    for (int position : {int(row.min), int(row.max), (row.min + row.max) / 2, int(row.loadDefault)}) {
+      const QString text = FileValueText(QString::fromLatin1(row.section), QString::fromLatin1(row.key), position,
+                                         row.scale);
+      const auto back = catalogue::ConvertValue(text, row.scale, row.min, row.max);
+      ASSERT_EQ(back.outcome, catalogue::LoadOutcome::Success) << row.key << " " << text.toStdString();
+      EXPECT_EQ(back.position, position) << row.section << "/" << row.key << " as " << text.toStdString();
+    }
+  }
+}
+
+// The parameter pages on a plain host, a simulation folder with its own files,
+// an alternative AI file chosen and its working copy open.
+class SavingTest : public testsupport::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    host = std::make_unique<QWidget>();
+    for (int f : catalogue::PageFrames()) frames[f] = new QWidget(host.get());
+    catalogue::BuildCataloguePages([this](int i) { return frames.count(i) ? frames.at(i) : nullptr; }, w.hsc, w.lbl,
+                                   w.chk, w.cmd);
+    for (int i : {11, 12}) w.chk.Set(i, new QCheckBox(host.get()));
+    cat = std::make_unique<catalogue::Catalogue>(w.hsc, w.lbl, w.chk, w.cmd, w.GroupLoading);
+    cat->ConnectDirect(host.get());
+    w.catalogue = cat.get();
+    InstallSaving(w);
+
+    SimFolder = dir_.path() + QLatin1Char('/');
+    defaults::WriteDefaultAIFile(Path(QStringLiteral("orvo_ai.ini")));
+    defaults::WriteDefaultDriverFile(Path(QStringLiteral("driver.ini")));
+    Choose(Path(QStringLiteral("ai_mine.ini")), Path(QStringLiteral("driver.ini")));
+  }
+  void TearDown() override {
+    SetEndEditingHandler({});
+    cat.reset();
+    host.reset();
+    TempFolderTest::TearDown();
+  }
+  void Choose(const QString& aiFile, const QString& driverFile) {
+    if (!files::FileExists(aiFile)) files::CopyFile(Path(QStringLiteral("orvo_ai.ini")), aiFile);
+    AIFilePath = aiFile;
+    DriverFilePath = driverFile;
+    AIWorkingCopy = WorkingCopyName(aiFile);
+    DriverWorkingCopy = WorkingCopyName(driverFile);
+    ASSERT_TRUE(CopyIniFile(AIFilePath, AIWorkingCopy));
+    ASSERT_TRUE(CopyIniFile(DriverFilePath, DriverWorkingCopy));
+    cat->LoadAllGroups();
+    cat->DisableSaveButtons();
+    w.AIFileChanged = w.DriverFileChanged = false;
+  }
+  // Moves a slider as a user would and returns its row.
+  const catalogue::SliderRow& Edit(const char* key, int delta = 1) {
+    for (const catalogue::SliderRow& row : catalogue::Sliders())
+      if (row.key && qstrcmp(row.key, key) == 0) {
+        QScrollBar* s = w.hsc(row.slider);
+        s->setValue(s->value() + delta);
+        return row;
+      }
+    throw std::runtime_error(key);
+  }
+  bool SaveEnabled(Group g) { return w.cmd(catalogue::Info(g).save)->isEnabled(); }
+
+  MainWindowState w;
+  std::unique_ptr<QWidget> host;
+  std::map<int, QWidget*> frames;
+  std::unique_ptr<catalogue::Catalogue> cat;
+};
+
+TEST_F(SavingTest, SaveWritesTheEditedValueAndKeepsEveryOtherByte) {
+  const QByteArray before = testsupport::ReadBytes(AIWorkingCopy);
+  const auto& row = Edit("nominal_downforce_coeff");
+  const Group g = row.group;
+  ASSERT_TRUE(SaveEnabled(g));
+  ASSERT_TRUE(SaveGroup(w, g));
+  EXPECT_FALSE(SaveEnabled(g));
+  EXPECT_TRUE(w.AIFileChanged);
+
+  // Every slider of the group is written back; only the edited one changes its value.
+  QByteArray expected = before;
+  const QList<QByteArray> lines = files::SplitLines(before);
+  QByteArray section;
+  for (const QByteArray& line : lines) {
+    if (line.startsWith('[')) section = line.mid(1, line.indexOf(']') - 1);
+    const int eq = line.indexOf('=');
+    if (line.startsWith(';') || eq < 0) continue;
+    const QByteArray key = line.left(eq).trimmed();
+    for (const catalogue::SliderRow& r : catalogue::SlidersOf(g))
+      if (key == r.key && section == r.section) {
+        const QString text = FileValueText(QString::fromLatin1(r.section), QString::fromLatin1(r.key),
+                                           w.hsc(r.slider)->value(), r.scale);
+        expected.replace(line + "\r\n", key + "=" + text.toLatin1() + "\r\n");
+      }
+  }
+  EXPECT_EQ(testsupport::ReadBytes(AIWorkingCopy), expected);
+  EXPECT_EQ(GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), AIWorkingCopy),
+            QStringLiteral("5702.000000"));
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+}
+
+TEST_F(SavingTest, MagicSwitchesAreWrittenAsOneAndZeroWithTheirInvertedKeys) {
+  for (const catalogue::SwitchRow& row : catalogue::Switches()) w.chk(row.box)->setChecked(true);
+  ASSERT_TRUE(SaveGroup(w, Group::MagicFlags));
+  for (const catalogue::SwitchRow& row : catalogue::Switches()) {
+    const QString v = GetIniValue(QStringLiteral("magic"), QString::fromLatin1(row.key), AIWorkingCopy);
+    EXPECT_EQ(vb::Val(v), row.tickedWhenZero ? 0.0 : 1.0) << row.key;
+    const QString pattern = qstrcmp(row.key, "npt_override") == 0 ? QStringLiteral("1.00")
+                          : qstrcmp(row.key, "override_difficulty_hype") == 0 ? QStringLiteral("1.0")
+                                                                               : QStringLiteral("1.000000");
+    if (!row.tickedWhenZero) EXPECT_EQ(v, pattern) << row.key;
+  }
+}
+
+TEST_F(SavingTest, TheSavePromptWritesOnYesAndReloadsOnNo) {
+  Edit("nominal_downforce_coeff");
+  const auto& other = Edit("min_dlat_sep_back");
+  const int edited = w.hsc(other.slider)->value();
+
+  dialogs_->AnswerNo();
+  AskSaveAIChanges(w, false);
+  EXPECT_EQ(dialogs_->shown().last().text, SaveAIChangesQuestion);
+  EXPECT_EQ(dialogs_->shown().last().yesNo.myWidth, 4300);
+  EXPECT_NE(w.hsc(other.slider)->value(), edited) << "No reloads the page from the working copy";
+  EXPECT_FALSE(SaveEnabled(other.group));
+  EXPECT_FALSE(w.AIFileChanged);
+
+  Edit("min_dlat_sep_back");
+  dialogs_->AnswerYes();
+  AskSaveAIChanges(w, false);
+  EXPECT_TRUE(w.AIFileChanged);
+  EXPECT_EQ(catalogue::ConvertValue(GetIniValue(QStringLiteral("behavior"), QStringLiteral("min_dlat_sep_back"),
+                                                AIWorkingCopy),
+                                    other.scale, other.min, other.max)
+                .position,
+            edited);
+  for (const catalogue::GroupRow& g : catalogue::Groups()) EXPECT_FALSE(SaveEnabled(g.group)) << g.key;
+
+  // Nothing pending: no question at all.
+  dialogs_->Clear();
+  AskSaveAIChanges(w, false);
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+}
+
+TEST_F(SavingTest, LeavingCommitsWithABackupAndOverwritesTheSimulationsFileOnce) {
+  const QByteArray original = testsupport::ReadBytes(AIFilePath);
+  const QByteArray simOriginal = testsupport::ReadBytes(Path(QStringLiteral("orvo_ai.ini")));
+  w.chk(11)->setChecked(true);
+  Edit("nominal_downforce_coeff");
+  dialogs_->AnswerYes();  // save the page
+  dialogs_->AnswerYes();  // overwrite the chosen files
+  EndEditing(true, true, false);
+  const QByteArray committed = testsupport::ReadBytes(AIFilePath);
+  EXPECT_NE(committed, original);
+  EXPECT_EQ(testsupport::ReadBytes(BackupName(AIFilePath)), original);
+  EXPECT_EQ(testsupport::ReadBytes(Path(QStringLiteral("orvo_ai.ini"))), committed);
+  EXPECT_EQ(testsupport::ReadBytes(Path(QStringLiteral("orvo_ai.ini_backup"))), simOriginal);
+  EXPECT_FALSE(files::FileExists(AIWorkingCopy)) << "published: the working copy has done its job";
+  EXPECT_EQ(dialogs_->shown().size(), 2);
+  EXPECT_EQ(dialogs_->shown()[1].text, QStringLiteral("Do you wish to overwrite the Orvo Files with the changes you have made?"));
+
+  // The simulation's own file chosen, spelt in other letters: committed once, so
+  // its backup keeps the old content.
+  dialogs_->Clear();
+  QFile::rename(Path(QStringLiteral("orvo_ai.ini")), Path(QStringLiteral("ORVO_AI.INI")));
+  QFile::remove(Path(QStringLiteral("orvo_ai.ini_backup")));
+  Choose(Path(QStringLiteral("ORVO_AI.INI")), Path(QStringLiteral("driver.ini")));
+  const QByteArray before = testsupport::ReadBytes(AIFilePath);
+  SimFolder = dir_.path() + QLatin1Char('/');
+  Edit("nominal_downforce_coeff");
+  dialogs_->AnswerYes();
+  dialogs_->AnswerYes();
+  EndEditing(true, true, false);
+  EXPECT_EQ(testsupport::ReadBytes(BackupName(AIFilePath)), before);
+  EXPECT_NE(testsupport::ReadBytes(AIFilePath), before);
+}
+
+TEST_F(SavingTest, NoLeavesTheChosenFilesUntouched) {
+  const QByteArray original = testsupport::ReadBytes(AIFilePath);
+  Edit("nominal_downforce_coeff");
+  dialogs_->AnswerYes();
+  dialogs_->AnswerNo();
+  EndEditing(true, true, false);
+  EXPECT_EQ(testsupport::ReadBytes(AIFilePath), original);
+  EXPECT_FALSE(files::FileExists(BackupName(AIFilePath)));
+  EXPECT_TRUE(w.AIFileChanged);
+  // Without changes nothing is asked.
+  w.AIFileChanged = false;
+  dialogs_->Clear();
+  EndEditing(true, true, false);
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+}
+
+TEST_F(SavingTest, AFailedWriteStopsTheGroupWithOneMessage) {
+  const QByteArray before = testsupport::ReadBytes(AIWorkingCopy);
+  const auto& row = Edit("nominal_downforce_coeff");
+  files::SetFaultRule([](files::Op op, const QString& p) { return op == files::Op::Write && p.endsWith(".vesk"); });
+  EXPECT_FALSE(SaveGroup(w, row.group));
+  files::SetFaultRule({});
+  EXPECT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_EQ(dialogs_->shown()[0].text, UnableToWriteText);
+  EXPECT_TRUE(SaveEnabled(row.group)) << "still pending";
+  EXPECT_FALSE(w.AIFileChanged);
+  EXPECT_EQ(testsupport::ReadBytes(AIWorkingCopy), before);
+}
+
+TEST_F(SavingTest, AFailedCommitKeepsTheFlagsAndTheWorkingCopy) {
+  const QByteArray original = testsupport::ReadBytes(AIFilePath);
+  Edit("nominal_downforce_coeff");
+  const QString target = AIFilePath;
+  files::SetFaultRule([target](files::Op op, const QString& p) { return op == files::Op::Rename && p == target; });
+  dialogs_->AnswerYes();
+  dialogs_->AnswerYes();
+  EndEditing(true, true, false);
+  files::SetFaultRule({});
+  EXPECT_EQ(testsupport::ReadBytes(AIFilePath), original);
+  EXPECT_TRUE(w.AIFileChanged);
+  EXPECT_TRUE(w.AICommitFailed);
+  EXPECT_TRUE(files::FileExists(AIWorkingCopy));
+  EXPECT_EQ(dialogs_->shown().size(), 3);  // the two questions and SaveIniFile's one message
+  EXPECT_TRUE(KeptWorkingCopiesMessage(w).contains(AIWorkingCopy));
+
+  // The next start sets the kept copy aside under a name of its own and says where.
+  dialogs_->Clear();
+  const QString kept = KeepLeftoverWorkingCopy(AIFilePath, AIWorkingCopy, QStringLiteral("ai_"));
+  ASSERT_FALSE(kept.isEmpty());
+  EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QStringLiteral("ai_unsaved_")));
+  EXPECT_FALSE(files::FileExists(AIWorkingCopy));
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_TRUE(dialogs_->shown()[0].text.contains(kept));
+  EXPECT_EQ(GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), kept),
+            QStringLiteral("5702.000000"));
+}
+
+TEST_F(SavingTest, ALeftoverThatHoldsNothingNewIsSimplyReplaced) {
+  EXPECT_TRUE(KeepLeftoverWorkingCopy(AIFilePath, AIWorkingCopy, QStringLiteral("ai_")).isEmpty());
+  EXPECT_TRUE(files::FileExists(AIWorkingCopy));
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+}
+
+}  // namespace
