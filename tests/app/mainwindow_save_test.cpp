@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "app/inifile.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/cataloguetable.h"
+#include "mainwindow_fixture.h"
+
+namespace mainwindowtest {
+namespace {
+
+// The editing loop through the window itself: move a slider, press Save,
+// close, commit.
+class MainWindowSaveTest : public MainWindowTest {
+ protected:
+  const catalogue::SliderRow& Row(const char* key) {
+    for (const catalogue::SliderRow& row : catalogue::Sliders())
+      if (qstrcmp(row.key, key) == 0) return row;
+    throw std::runtime_error(key);
+  }
+};
+
+TEST_F(MainWindowSaveTest, EditSaveAndCommitOnClose) {
+  InstallService<CatalogueService>(nullptr);  // the window's own pages
+  frmAI& w = StartAndLoad();
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('|')).toStdString();
+  for (const catalogue::GroupRow& g : catalogue::Groups()) EXPECT_FALSE(w.cmd(g.save)->isEnabled()) << g.key;
+
+  const auto& row = Row("nominal_downforce_coeff");
+  EXPECT_EQ(w.hsc(row.slider)->value(), 5701);
+  w.hsc(row.slider)->setValue(5702);
+  QPushButton* save = w.cmd(catalogue::Info(row.group).save);
+  ASSERT_TRUE(save->isEnabled());
+  save->click();
+  EXPECT_FALSE(save->isEnabled());
+  EXPECT_TRUE(w.AIFileChanged);
+  EXPECT_EQ(GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), AIWorkingCopy),
+            QStringLiteral("5702.000000"));
+
+  const QString simFile = sim + QStringLiteral("orvo_ai.ini");
+  const QByteArray before = testsupport::ReadBytes(simFile);
+  dialogs_->AnswerYes();  // shut down
+  dialogs_->AnswerYes();  // overwrite the simulation's files
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), simFile),
+            QStringLiteral("5702.000000"));
+  EXPECT_EQ(testsupport::ReadBytes(simFile + QStringLiteral("_backup")), before);
+  EXPECT_FALSE(files::FileExists(AIWorkingCopy));
+}
+
+TEST_F(MainWindowSaveTest, AnUnsavedPageIsOfferedOnCloseAndNoKeepsTheFiles) {
+  InstallService<CatalogueService>(nullptr);
+  frmAI& w = StartAndLoad();
+  const auto& row = Row("min_dlat_sep_back");
+  w.hsc(row.slider)->setValue(w.hsc(row.slider)->value() + 1);
+  const QString simFile = sim + QStringLiteral("orvo_ai.ini");
+  const QByteArray before = testsupport::ReadBytes(simFile);
+  dialogs_->AnswerYes();  // shut down
+  dialogs_->AnswerYes();  // save the page into the working copy
+  dialogs_->AnswerNo();   // but do not overwrite the simulation's files
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(testsupport::ReadBytes(simFile), before);
+  EXPECT_FALSE(files::FileExists(simFile + QStringLiteral("_backup")));
+  EXPECT_FALSE(files::FileExists(AIWorkingCopy));
+}
+
+TEST_F(MainWindowSaveTest, AFailedCommitOnCloseKeepsTheWorkingCopyAndSaysWhere) {
+  InstallService<CatalogueService>(nullptr);
+  frmAI& w = StartAndLoad();
+  const auto& row = Row("nominal_downforce_coeff");
+  w.hsc(row.slider)->setValue(5702);
+  w.cmd(catalogue::Info(row.group).save)->click();
+  const QString simFile = sim + QStringLiteral("orvo_ai.ini");
+  const QByteArray before = testsupport::ReadBytes(simFile);
+  files::SetFaultRule([simFile](files::Op op, const QString& p) { return op == files::Op::Rename && p == simFile; });
+  dialogs_->AnswerYes();
+  dialogs_->AnswerYes();
+  EXPECT_TRUE(w.close());
+  files::SetFaultRule({});
+  EXPECT_EQ(testsupport::ReadBytes(simFile), before);
+  ASSERT_TRUE(files::FileExists(AIWorkingCopy));
+  EXPECT_TRUE(dialogs_->shown().last().text.contains(AIWorkingCopy));
+  EXPECT_EQ(GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), AIWorkingCopy),
+            QStringLiteral("5702.000000"));
+}
+
+}  // namespace
+}  // namespace mainwindowtest
