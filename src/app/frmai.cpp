@@ -15,6 +15,7 @@
 #include "app/resources.h"
 #include "app/twips.h"
 #include "files/currentfiles.h"
+#include "files/filemanagement.h"
 #include "routing/wiring.h"
 #include "tavrin_version.h"
 #include "web/mainmenu.h"
@@ -28,6 +29,7 @@ frmAI::frmAI(QWidget* parent) : QWidget(parent, Qt::Window) {
   form = this;
   BuildDesign();
   BuildCatalogue();
+  BuildFileManagementPage(*this);
   setFixedSize(size());
 
   tmrBeta = new QTimer(this);
@@ -44,6 +46,9 @@ frmAI::frmAI(QWidget* parent) : QWidget(parent, Qt::Window) {
   WireEvents();
   AddRoutes();
   AddCatalogueRoutes();
+  AddFileManagementRoutes(router_, *this);
+  // A door installed already (a test's recorder) stays.
+  if (!ServiceSlot<FileManagementService>::Installed()) InstallService<FileManagementService>(&FileManagementDoor());
   InstallSaving(*this);
 }
 

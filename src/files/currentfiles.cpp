@@ -1,5 +1,7 @@
 #include "files/currentfiles.h"
 
+#include <QDir>
+
 #include "app/clsreg.h"
 #include "app/errorreport.h"
 #include "app/globals.h"
@@ -7,6 +9,9 @@
 #include "app/startup.h"
 #include "app/workingcopies.h"
 #include "platform/eventyield.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/cataloguetable.h"
+#include "files/filemanagement.h"
 #include "saving/pendingchanges.h"
 
 namespace tavrin {
@@ -23,7 +28,43 @@ void SetStandardBox(MainWindowState& w, int index, bool& lock, bool ticked) {
   lock = false;
 }
 
+bool IsStandard(const QString& chosen, const QString& standard) {
+  return !standard.isEmpty() && SameFilePath(chosen, standard);
+}
+
+// Moves a leftover working copy aside, then copies the chosen file into it.
+bool CopyIntoWorkingCopy(const QString& chosen, const QString& workingCopy, const QString& prefix) {
+  KeepLeftoverWorkingCopy(chosen, workingCopy, prefix);
+  if (!CopyIniFile(chosen, workingCopy)) return false;
+  eventyield::YieldToEventLoop();
+  return true;
+}
+
+FilePagesHandler& Pages() {
+  static FilePagesHandler handler;
+  return handler;
+}
+
 }  // namespace
+
+void SetFilePagesHandler(FilePagesHandler handler) { Pages() = std::move(handler); }
+
+void ReloadFilePages(MainWindowState& w, bool aiFile, bool driverFile) {
+  if (aiFile && driverFile) {
+    Service<CatalogueService>().LoadAllGroups(w);
+    return;
+  }
+  // The parameter groups only: the catalogue's later steps belong to the
+  // driver pages, which keep their state when only the AI file changed.
+  if (aiFile && w.catalogue)
+    for (const catalogue::GroupRow& g : catalogue::Groups()) w.catalogue->LoadGroup(g.group);
+  if (Pages()) Pages()(w, aiFile, driverFile);
+}
+
+bool SameFilePath(const QString& a, const QString& b) {
+  return QDir::cleanPath(QDir::fromNativeSeparators(a))
+             .compare(QDir::cleanPath(QDir::fromNativeSeparators(b)), Qt::CaseInsensitive) == 0;
+}
 
 bool IsAlternativeAIFile() {
   return GetBaseName(AIFilePath).compare(QStringLiteral("orvo_ai"), Qt::CaseInsensitive) != 0;
@@ -37,8 +78,10 @@ void OpenCurrentFiles(MainWindowState& w) {
   try {
     // A failed copy has been reported by CopyIniFile; loading the pages from
     // a missing or stale working copy would only add a box per value.
+    KeepLeftoverWorkingCopy(DriverFilePath, DriverWorkingCopy, QStringLiteral("driver_"));
     if (!CopyIniFile(DriverFilePath, DriverWorkingCopy)) return;
     eventyield::YieldToEventLoop();
+    KeepLeftoverWorkingCopy(AIFilePath, AIWorkingCopy, QStringLiteral("ai_"));
     if (!CopyIniFile(AIFilePath, AIWorkingCopy)) return;
     eventyield::YieldToEventLoop();
 
@@ -55,14 +98,56 @@ void OpenCurrentFiles(MainWindowState& w) {
 
     StandardAIFilePath = RegRead(reg::SectionTavrin, reg::StandardAIFile);
     StandardDriverFilePath = RegRead(reg::SectionTavrin, reg::StandardDriverFile);
-    MakeStandardAIWorkingCopy(StandardAIFilePath);
-    MakeStandardDriverWorkingCopy(StandardDriverFilePath);
-    SetStandardBox(w, 13, w.StandardAIBoxLock, !StandardAIFilePath.isEmpty() && AIFilePath == StandardAIFilePath);
-    SetStandardBox(w, 14, w.StandardDriverBoxLock,
-                   !StandardDriverFilePath.isEmpty() && DriverFilePath == StandardDriverFilePath);
+    // No standard recorded: the compare pages test the copy's name for emptiness.
+    if (!MakeStandardAIWorkingCopy(StandardAIFilePath) && StandardAIFilePath.isEmpty()) StandardAIWorkingCopy.clear();
+    if (!MakeStandardDriverWorkingCopy(StandardDriverFilePath) && StandardDriverFilePath.isEmpty())
+      StandardDriverWorkingCopy.clear();
+    SetStandardBox(w, 13, w.StandardAIBoxLock, IsStandard(AIFilePath, StandardAIFilePath));
+    SetStandardBox(w, 14, w.StandardDriverBoxLock, IsStandard(DriverFilePath, StandardDriverFilePath));
 
     eventyield::YieldToEventLoop();
     Service<CatalogueService>().LoadAllGroups(w);
+    eventyield::YieldToEventLoop();
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+void OpenCurrentAIFile(MainWindowState& w) {
+  try {
+    if (!CopyIntoWorkingCopy(AIFilePath, AIWorkingCopy, QStringLiteral("ai_"))) return;
+    for (const catalogue::GroupRow& g : catalogue::Groups())
+      if (w.GroupLoading.contains(QLatin1String(g.key))) w.GroupLoading[QLatin1String(g.key)] = false;
+    w.AIFileChanged = false;
+    w.AICommitFailed = false;
+    ClearPendingChanges(w, true, false);
+    Service<CatalogueService>().ClearValueLabels(w);
+
+    StandardAIFilePath = RegRead(reg::SectionTavrin, reg::StandardAIFile);
+    if (!MakeStandardAIWorkingCopy(StandardAIFilePath) && StandardAIFilePath.isEmpty()) StandardAIWorkingCopy.clear();
+    SetStandardBox(w, 13, w.StandardAIBoxLock, IsStandard(AIFilePath, StandardAIFilePath));
+
+    ReloadFilePages(w, true, false);
+    eventyield::YieldToEventLoop();
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+void OpenCurrentDriverFile(MainWindowState& w) {
+  try {
+    if (!CopyIntoWorkingCopy(DriverFilePath, DriverWorkingCopy, QStringLiteral("driver_"))) return;
+    w.GroupLoading[grouploading::DriverPage] = false;
+    w.DriverFileChanged = false;
+    w.DriverCommitFailed = false;
+    ClearPendingChanges(w, false, true);
+
+    StandardDriverFilePath = RegRead(reg::SectionTavrin, reg::StandardDriverFile);
+    if (!MakeStandardDriverWorkingCopy(StandardDriverFilePath) && StandardDriverFilePath.isEmpty())
+      StandardDriverWorkingCopy.clear();
+    SetStandardBox(w, 14, w.StandardDriverBoxLock, IsStandard(DriverFilePath, StandardDriverFilePath));
+
+    ReloadFilePages(w, false, true);
     eventyield::YieldToEventLoop();
   } catch (const vb::Error& e) {
     ErrorReport(e);

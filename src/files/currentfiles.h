@@ -1,8 +1,8 @@
 #pragma once
 // The current files: which AI file and driver file are current, and opening
 // them into their working copies. The rest of file management (choosing,
-// creating, deleting, file types) comes with its own issue and reaches the
-// main window through FileManagementService.
+// creating, deleting, file types) is in files/filemanagement.h and reaches
+// the main window's load through FileManagementService.
 #include <QString>
 
 #include "app/mainwindowstate.h"
@@ -22,6 +22,16 @@ bool IsAlternativeDriverFile();
 // is the standard one, and rebuilds every parameter group. An error shows the
 // error box and ends it; it returns normally.
 void OpenCurrentFiles(MainWindowState& window);
+
+// The same for one file, after another file of that kind became current:
+// only its working copy, changed flag, Save buttons, standard file and pages
+// are renewed; the other file's stay as they are, pending edits included.
+void OpenCurrentAIFile(MainWindowState& window);
+void OpenCurrentDriverFile(MainWindowState& window);
+
+// Two paths name one file: the simulation runs under Wine, where letter case
+// does not tell files apart.
+bool SameFilePath(const QString& a, const QString& b);
 
 // The parts of file management that the file-management issue fills.
 class FileManagementService {

@@ -85,3 +85,33 @@ TEST_F(MainWindowSaveTest, AFailedCommitOnCloseKeepsTheWorkingCopyAndSaysWhere) 
 
 }  // namespace
 }  // namespace mainwindowtest
+
+namespace mainwindowtest {
+namespace {
+
+// File management reached through the window: "Get File..." for the AI file
+// opens only that file; the driver file's edits stay.
+TEST_F(MainWindowSaveTest, ChoosingAnotherAIFileThroughTheWindowKeepsTheDriverCopy) {
+  InstallService<CatalogueService>(nullptr);
+  InstallService<FileManagementService>(nullptr);
+  frmAI& w = StartAndLoad();
+  testsupport::WriteBytes(DriverWorkingCopy, "[driver_1]\r\nfirst_name = Edited\r\n");
+  w.DriverFileChanged = true;
+  const QString other = sim + QStringLiteral("ai_other.ini");
+  files::CopyFile(sim + QStringLiteral("orvo_ai.ini"), other);
+  WriteIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), QStringLiteral("5800.0"), other);
+
+  dialogs_->AnswerNo();  // not now: the driver file stays uncommitted
+  dialogs_->PickFile(other);
+  w.cmd(167)->click();
+  EXPECT_EQ(AIFilePath, other);
+  EXPECT_EQ(w.txt(0)->text(), other);
+  EXPECT_TRUE(w.cmd(176)->isEnabled()) << "an alternative file can be deleted";
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AIIniFile), other);
+  EXPECT_EQ(w.hsc(Row("nominal_downforce_coeff").slider)->value(), 5800);
+  EXPECT_EQ(testsupport::ReadBytes(DriverWorkingCopy), QByteArray("[driver_1]\r\nfirst_name = Edited\r\n"));
+  EXPECT_TRUE(w.DriverFileChanged);
+}
+
+}  // namespace
+}  // namespace mainwindowtest

@@ -1,0 +1,447 @@
+#include "files/filemanagement.h"
+
+#include <QFileInfo>
+#include <QTabBar>
+
+#include "app/clsreg.h"
+#include "app/errorreport.h"
+#include "app/globals.h"
+#include "app/mainwindowservices.h"
+#include "app/mousepointer.h"
+#include "app/workingcopies.h"
+#include "defaults/driverfile1967.h"
+#include "defaults/filetypes.h"
+#include "defaults/newaifile.h"
+#include "defaults/newdriverfile.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/installpaths.h"
+#include "routing/wiring.h"
+#include "saving/endediting.h"
+#include "saving/leaving.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kFileFrame = 64;
+constexpr int kFileTypeList = 11;
+
+// The driver file types whose writers exist, with the drivers each adds to a
+// race's field to reach the simulation's nineteen (empty: none added). The
+// races of the season join this table with their writers.
+struct DriverFileType {
+  const char* text;
+  bool (*write)();
+  const char* addedDrivers;
+};
+constexpr DriverFileType kDriverFileTypes[] = {
+    {" 1967", &defaults::WriteDefault1967DriverFile, ""},
+};
+
+// The hourglass while the panel switches; the default pointer on every way out.
+struct HourglassWhileBusy {
+  HourglassWhileBusy() { SetScreenPointer(ScreenPointer::Hourglass); }
+  ~HourglassWhileBusy() { SetScreenPointer(ScreenPointer::Default); }
+};
+
+AskSaveDriverChangesHandler& DriverPrompt() {
+  static AskSaveDriverChangesHandler handler;
+  return handler;
+}
+
+bool Selected(MainWindowState& w, int option) {
+  QRadioButton* o = w.opt.Find(option);
+  return o && o->isChecked();
+}
+
+bool Ticked(MainWindowState& w, int box) {
+  QCheckBox* c = w.chk.Find(box);
+  return c && c->isChecked();
+}
+
+void Enable(QWidget* control, bool enabled) {
+  if (control) control->setEnabled(enabled);
+}
+
+void SetText(QLineEdit* box, const QString& text) {
+  if (box) box->setText(text);
+}
+
+// The main tabs stay visible but cannot be switched while a panel asks for a
+// name; disabling the tab controls themselves would disable the panel inside.
+void SetMainTabsEnabled(MainWindowState& w, bool enabled) {
+  for (int i : {0, 4})
+    if (QTabWidget* t = w.tabDrivers.Find(i)) t->tabBar()->setEnabled(enabled);
+}
+
+void ShowFileFrames(MainWindowState& w, bool shown) {
+  for (int i : {kFileFrame, filepage::FileLikePanel})
+    if (QGroupBox* f = w.fra.Find(i)) f->setVisible(shown);
+}
+
+void ShowNewFilePanel(MainWindowState& w, int panel, int nameBox, int save) {
+  SetMainTabsEnabled(w, false);
+  ShowFileFrames(w, false);
+  if (QLineEdit* name = w.txt.Find(nameBox)) name->clear();
+  Enable(w.cmd.Find(save), false);
+  if (QGroupBox* f = w.fra.Find(panel)) f->show();
+}
+
+void HideNewFilePanel(MainWindowState& w, int panel) {
+  if (QGroupBox* f = w.fra.Find(panel)) f->hide();
+  ShowFileFrames(w, true);
+  SetMainTabsEnabled(w, true);
+}
+
+// One kind of file: the AI file or the driver file.
+struct FileKind {
+  bool ai;
+  QString& path;
+  QString& workingCopy;
+  QString& standardPath;
+  QString& standardWorkingCopy;
+  const QString& pathKey;
+  const QString& standardKey;
+  int pathBox, deleteButton, standardBox;
+  QString pattern, caption, simFileName;
+  bool (*isAlternative)();
+  void (*deleteWorkingCopy)();
+  void (*deleteStandardWorkingCopy)();
+  bool (*makeStandardWorkingCopy)(const QString&);
+  void (*open)(MainWindowState&);
+};
+
+FileKind Kind(bool ai) {
+  if (ai)
+    return {true, AIFilePath, AIWorkingCopy, StandardAIFilePath, StandardAIWorkingCopy, reg::AIIniFile,
+            reg::StandardAIFile, 0, 176, 13, AIFilePattern, SelectAIFileCaption, installpaths::AIFileName,
+            &IsAlternativeAIFile, &DeleteAIWorkingCopy, &DeleteStandardAIWorkingCopy, &MakeStandardAIWorkingCopy,
+            &OpenCurrentAIFile};
+  return {false, DriverFilePath, DriverWorkingCopy, StandardDriverFilePath, StandardDriverWorkingCopy,
+          reg::DriverIniFile, reg::StandardDriverFile, 1, 175, 14, DriverFilePattern, SelectDriverFileCaption,
+          installpaths::DriverFileName, &IsAlternativeDriverFile, &DeleteDriverWorkingCopy,
+          &DeleteStandardDriverWorkingCopy, &MakeStandardDriverWorkingCopy, &OpenCurrentDriverFile};
+}
+
+bool& Changed(MainWindowState& w, bool ai) { return ai ? w.AIFileChanged : w.DriverFileChanged; }
+
+// The file's leaving commit failed: its working copy holds the only copy of
+// the edits, so it must stay the current file.
+bool CommitFailed(MainWindowState& w, bool ai) {
+  return ai ? w.AIFileChanged && w.AICommitFailed : w.DriverFileChanged && w.DriverCommitFailed;
+}
+
+void DeleteIfPresent(const QString& workingCopy, void (*remove)()) {
+  if (!workingCopy.isEmpty() && files::FileExists(workingCopy)) remove();
+}
+
+// Makes a file the current one of its kind and opens it, alone.
+void MakeCurrent(MainWindowState& w, const FileKind& k, const QString& path) {
+  DeleteIfPresent(k.workingCopy, k.deleteWorkingCopy);
+  k.path = path;
+  k.workingCopy = WorkingCopyName(path);
+  RegWrite(reg::SectionTavrin, k.pathKey, path);
+  SetText(w.txt.Find(k.pathBox), path);
+  Enable(w.cmd.Find(k.deleteButton), k.isAlternative());
+  k.open(w);
+}
+
+QString GetNewFile(MainWindowState& w, bool ai, const QString& path) {
+  const FileKind k = Kind(ai);
+  try {
+    EndEditing(ai, !ai, false);
+    if (CommitFailed(w, ai)) return k.path;
+    const QString chosen = path.isEmpty() ? dialogs::Current().SelectFile(SimFolder, k.pattern, k.caption) : path;
+    // A cancelled picker leaves the current file as it is.
+    if (chosen.isEmpty()) return k.path;
+    if (!files::FileExists(chosen)) throw vb::Error(vb::ErrFileNotFound);
+    MakeCurrent(w, k, chosen);
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+  return k.path;
+}
+
+void AcceptNewFile(MainWindowState& w, bool ai, const QString& name) {
+  if (name.isEmpty()) return;
+  if (!(ai ? defaults::WriteNewAIFile(name) : defaults::WriteNewDriverFile(name))) return;
+  const FileKind k = Kind(ai);
+  try {
+    SetText(w.txt.Find(k.pathBox), k.path);
+    Enable(w.cmd.Find(k.deleteButton), k.isAlternative());
+    RegWrite(reg::SectionTavrin, k.pathKey, k.path);
+    k.open(w);
+    HideNewFilePanel(w, ai ? filepage::NewAIFilePanel : filepage::NewDriverFilePanel);
+    if (Ticked(w, ai ? 11 : 12)) Changed(w, ai) = true;
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+void DeleteFile(MainWindowState& w, bool ai) {
+  const FileKind k = Kind(ai);
+  // The simulation's own files are never offered for deletion.
+  if (!k.isAlternative()) return;
+  try {
+    EndEditing(ai, !ai, false);
+    const QString doomed = k.path;
+    const QString name = QFileInfo(doomed).fileName();
+    dialogs::YesNoRequest question;
+    question.message = DeleteFileQuestion(name);
+    question.yesTooltip = QStringLiteral("Delete the file");
+    question.noTooltip = QStringLiteral("Keep the file");
+    if (!dialogs::Current().SkinnedYesNo(question)) return;
+
+    files::DeleteFile(doomed);  // a refusal is reported below and changes nothing
+    DeleteIfPresent(k.workingCopy, k.deleteWorkingCopy);
+    if (!k.standardPath.isEmpty() && SameFilePath(doomed, k.standardPath)) {
+      RegWrite(reg::SectionTavrin, k.standardKey, QString());
+      DeleteIfPresent(k.standardWorkingCopy, k.deleteStandardWorkingCopy);
+      k.standardPath.clear();
+      k.standardWorkingCopy.clear();
+    }
+    Changed(w, ai) = false;
+    // The working copy is gone: make the next MakeCurrent delete nothing.
+    k.workingCopy.clear();
+    MakeCurrent(w, k, files::ResolveCaseInsensitive(SimFolder + k.simFileName));
+    dialogs::Current().SkinnedMessage(FileDeletedMessage(name, QFileInfo(k.path).fileName()), std::nullopt);
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+QString InstructionText(bool ai, bool fileType) {
+  if (fileType)
+    return ai ? QStringLiteral("Give the current AI file the values of a file type.")
+              : QStringLiteral("Give the current driver file the field of a 1967 race.");
+  return ai ? QStringLiteral("Copy all values of another AI file into the current AI file.")
+            : QStringLiteral("Copy all drivers of another driver file into the current driver file.");
+}
+
+void SetInstruction(MainWindowState& w) {
+  if (QLabel* l = w.lbl.Find(679)) l->setText(InstructionText(Selected(w, 14), Selected(w, 17)));
+}
+
+void FillFileTypeListAndChooseFirst(MainWindowState& w) {
+  FillFileTypeCombos(w, true, false, false);
+  if (QComboBox* list = w.cbo.Find(kFileTypeList)) {
+    list->setEnabled(true);
+    if (list->count() > 0) list->setCurrentIndex(0);  // raises the list's click handling
+  }
+}
+
+const DriverFileType* FindDriverFileType(const QString& text) {
+  for (const DriverFileType& t : kDriverFileTypes)
+    if (QString::fromUtf8(t.text) == text) return &t;
+  return nullptr;
+}
+
+class Door : public FileManagementService {
+ public:
+  void FillFileTypeCombos(MainWindowState& w, bool a, bool b, bool c) override { tavrin::FillFileTypeCombos(w, a, b, c); }
+  void SetAsStandard(MainWindowState& w, bool aiFile) override { tavrin::SetAsStandard(w, aiFile); }
+};
+
+}  // namespace
+
+FileManagementService& FileManagementDoor() {
+  static Door door;
+  return door;
+}
+
+void SetAskSaveDriverChangesHandler(AskSaveDriverChangesHandler handler) { DriverPrompt() = std::move(handler); }
+
+QString DeleteFileQuestion(const QString& fileName) {
+  return QStringLiteral("Do you really want to delete the file \"") + fileName +
+         QStringLiteral("\"? Its backup copy, if there is one, is kept.");
+}
+
+QString FileDeletedMessage(const QString& fileName, const QString& nowCurrent) {
+  return QStringLiteral("The file \"") + fileName + QStringLiteral("\" has been deleted. The simulation's own \"") +
+         nowCurrent + QStringLiteral("\" is now the current file.");
+}
+
+// ---- the lists
+
+QStringList FileTypeTexts() {
+  QStringList texts;
+  for (const defaults::FileTypeCodes& codes : defaults::AllFileTypes()) texts << defaults::FileTypeDisplayText(codes);
+  return texts;
+}
+
+QStringList DriverFileTypeTexts() {
+  QStringList texts;
+  for (const DriverFileType& t : kDriverFileTypes) texts << QString::fromUtf8(t.text);
+  return texts;
+}
+
+void FillFileTypeCombos(MainWindowState& w, bool fileType, bool driverType, bool newDriver) {
+  if (QComboBox* list = fileType ? w.cbo.Find(kFileTypeList) : nullptr)
+    routing::AddItemsQuietly(list, Selected(w, 15) ? DriverFileTypeTexts() : FileTypeTexts(), true);
+  for (auto [wanted, index] : {std::pair{driverType, 13}, std::pair{newDriver, 14}}) {
+    QComboBox* list = wanted ? w.cbo.Find(index) : nullptr;
+    if (!list) continue;
+    routing::AddItemsQuietly(list, FileTypeTexts(), true);
+    list->setCurrentIndex(0);
+  }
+}
+
+// ---- choosing
+
+QString GetNewAIFile(MainWindowState& w, const QString& path) { return GetNewFile(w, true, path); }
+QString GetNewDriverFile(MainWindowState& w, const QString& path) { return GetNewFile(w, false, path); }
+
+// ---- standard files
+
+void SetAsStandard(MainWindowState& w, bool aiFile) {
+  const FileKind k = Kind(aiFile);
+  QCheckBox* box = w.chk.Find(k.standardBox);
+  if (!box) return;
+  try {
+    if (box->isChecked()) {
+      // The standard's copy has a name of its own (".svesk"): making the
+      // current file the standard never touches its working copy.
+      if (!k.makeStandardWorkingCopy(k.path)) {
+        bool& lock = aiFile ? w.StandardAIBoxLock : w.StandardDriverBoxLock;
+        lock = true;
+        box->setChecked(false);
+        lock = false;
+        return;
+      }
+      if (!k.standardPath.isEmpty() && !SameFilePath(k.standardPath, k.path)) {
+        // The earlier standard's copy would otherwise be left behind.
+        const QString earlier = StandardWorkingCopyName(k.standardPath);
+        if (files::FileExists(earlier) && IsWorkingCopyName(earlier)) files::DeleteFile(earlier);
+      }
+      k.standardPath = k.path;
+      RegWrite(reg::SectionTavrin, k.standardKey, k.path);
+    } else if (k.standardPath.isEmpty() || SameFilePath(k.standardPath, k.path)) {
+      RegWrite(reg::SectionTavrin, k.standardKey, QString());
+      DeleteIfPresent(k.standardWorkingCopy, k.deleteStandardWorkingCopy);
+      k.standardPath.clear();
+      k.standardWorkingCopy.clear();
+    }
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+// ---- new files
+
+void ShowNewAIFilePanel(MainWindowState& w) {
+  ShowNewFilePanel(w, filepage::NewAIFilePanel, 3, 174);
+  AskSaveAIChanges(w, true);
+  if (QLineEdit* name = w.txt.Find(3)) name->setFocus();
+}
+
+void ShowNewDriverFilePanel(MainWindowState& w) {
+  ShowNewFilePanel(w, filepage::NewDriverFilePanel, 2, 172);
+  if (DriverPrompt()) DriverPrompt()(w, true);
+  if (QLineEdit* name = w.txt.Find(2)) name->setFocus();
+}
+
+void HideNewAIFilePanel(MainWindowState& w) { HideNewFilePanel(w, filepage::NewAIFilePanel); }
+void HideNewDriverFilePanel(MainWindowState& w) { HideNewFilePanel(w, filepage::NewDriverFilePanel); }
+
+void AcceptNewAIFile(MainWindowState& w, const QString& name) { AcceptNewFile(w, true, name); }
+void AcceptNewDriverFile(MainWindowState& w, const QString& name) { AcceptNewFile(w, false, name); }
+
+// ---- deleting
+
+void DeleteAIFile(MainWindowState& w) { DeleteFile(w, true); }
+void DeleteDriverFile(MainWindowState& w) { DeleteFile(w, false); }
+
+// ---- the file-like panel
+
+void SetFileLikeTarget(MainWindowState& w) {
+  const bool fileType = Selected(w, 17);
+  // A file picked for the other target is of the other kind.
+  if (!fileType) SetText(w.txt.Find(7), QString());
+  Enable(w.cmd.Find(184), fileType);
+  SetInstruction(w);
+  if (fileType) FillFileTypeListAndChooseFirst(w);
+}
+
+void SetFileLikeSource(MainWindowState& w) {
+  HourglassWhileBusy pointer;
+  SetText(w.txt.Find(7), QString());
+  if (Selected(w, 16)) {
+    Enable(w.cmd.Find(184), false);
+    Enable(w.cbo.Find(kFileTypeList), false);
+    Enable(w.chk.Find(16), false);
+    Enable(w.txt.Find(7), true);
+    Enable(w.cmd.Find(181), true);
+    SetInstruction(w);
+  } else if (Selected(w, 17)) {
+    // A set that could not be written whole is tried again next time.
+    if (!w.FileTypesCreated) w.FileTypesCreated = defaults::CreateFileTypeTemplates();
+    Enable(w.txt.Find(7), false);
+    Enable(w.cmd.Find(181), false);
+    SetInstruction(w);
+    FillFileTypeListAndChooseFirst(w);
+    Enable(w.cmd.Find(184), true);
+  }
+}
+
+void GetFileLikeFile(MainWindowState& w) {
+  const bool ai = Selected(w, 14);
+  const QString chosen = dialogs::Current().SelectFile(SimFolder, ai ? AIFilePattern : DriverFilePattern,
+                                                       ai ? SelectAIFileCaption : SelectDriverFileCaption);
+  if (!chosen.isEmpty()) SetText(w.txt.Find(7), chosen);
+}
+
+void ApplyFileLike(MainWindowState& w) {
+  const bool ai = Selected(w, 14);
+  try {
+    if (Selected(w, 16)) {
+      const QLineEdit* box = w.txt.Find(7);
+      const QString source = box ? box->text() : QString();
+      if (source.isEmpty()) {
+        dialogs::Current().SkinnedMessage(NoLikeFileMessage, std::nullopt);
+        return;
+      }
+      // A copy that fails has said so and left the working copy whole.
+      if (!CopyIniFile(source, ai ? AIWorkingCopy : DriverWorkingCopy)) return;
+      Changed(w, ai) = true;
+      ReloadFilePages(w, ai, !ai);
+    } else if (Selected(w, 17)) {
+      if (ApplyFileType(w, kFileTypeList)) ReloadFilePages(w, ai, !ai);
+    }
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+bool ApplyFileType(MainWindowState& w, int comboIndex) {
+  try {
+    const QComboBox* list = w.cbo.Find(comboIndex);
+    const QString text = list ? list->currentText() : QString();
+    if (Selected(w, 14)) {
+      const auto codes = defaults::FileTypeFromDisplayText(text);
+      if (!codes) return false;
+      const QString templatePath = defaults::FileTypeTemplatePath(*codes);
+      if (Ticked(w, 16)) {
+        CopyIniFile(AIWorkingCopy, templatePath);
+        return false;
+      }
+      if (!CopyIniFile(templatePath, AIWorkingCopy)) return false;
+      w.AIFileChanged = true;
+      return true;
+    }
+    // Driver target: nothing matched or nothing written leaves the copy unchanged.
+    const DriverFileType* type = FindDriverFileType(text);
+    if (!type || !type->write()) return false;
+    w.DriverFileChanged = true;
+    const QString added = QString::fromUtf8(type->addedDrivers);
+    if (!added.isEmpty())
+      dialogs::Current().SkinnedMessage(AddedDriversMessage + QStringLiteral("\r\n\r\n") + added,
+                                        dialogs::SizeTwips{7000, 3500});
+    return true;
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+    return false;
+  }
+}
+
+}  // namespace tavrin

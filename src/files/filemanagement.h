@@ -1,0 +1,111 @@
+#pragma once
+// File management on the "Programs" page: choosing another AI or driver
+// file, creating one from the defaults, the standard files, deleting an
+// alternative file, and the file-like panel that gives a working copy the
+// values of another file or of a file type.
+//
+// Opening one file reopens and reloads only that file: the other file's
+// working copy, its changed flag, its Save buttons and its pages stay as
+// they are, so a pending edit of the other file is never lost.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "app/mainwindowstate.h"
+#include "files/currentfiles.h"
+
+namespace tavrin {
+
+namespace routing {
+class Router;
+}
+
+// ---- the page's controls beyond the file frame fra(64)
+namespace filepage {
+inline constexpr int FileLikePanel = 10;   // fra: applying a file or a file type
+inline constexpr int NewAIFilePanel = 11;  // fra
+inline constexpr int NewDriverFilePanel = 12;
+inline constexpr int CancelNewDriverFile = 171;  // cmd: leaves the panel without a file
+inline constexpr int CancelNewAIFile = 173;
+}  // namespace filepage
+
+// Builds the new-file panels and the file-like panel on fra(15) beside the
+// file frame fra(64), filing their controls into the window's arrays. Call
+// after the main design and before the arrays are wired to the router.
+void BuildFileManagementPage(MainWindowState& w);
+
+// The page's cases: Get File, Create File, the panels' Save and Cancel,
+// Delete File, the file-like panel's options, list, Get File and Save, and
+// the name boxes' Change. "Set as Standard" reaches SetAsStandard through
+// FileManagementService.
+void AddFileManagementRoutes(routing::Router& router, MainWindowState& w);
+
+// The door the main window's load and "Set as Standard" boxes call.
+FileManagementService& FileManagementDoor();
+
+// ---- the lists
+// " Fast, Aggressive, High Reliability" ... " Slow, Cautious, Low Reliability".
+QStringList FileTypeTexts();
+// The driver file types whose writers exist, in the list's order.
+QStringList DriverFileTypeTexts();
+void FillFileTypeCombos(MainWindowState& w, bool fileType, bool driverType, bool newDriver);
+
+// ---- choosing
+// Leaves the current AI file, then opens the given path or, when it is empty,
+// the one the user picks. Returns the current AI file afterwards: unchanged
+// when the picker was cancelled or the leaving commit failed.
+QString GetNewAIFile(MainWindowState& w, const QString& path);
+QString GetNewDriverFile(MainWindowState& w, const QString& path);
+
+// ---- standard files: "Set as Standard" ticked or unticked by the user
+void SetAsStandard(MainWindowState& w, bool aiFile);
+
+// ---- new files
+void ShowNewAIFilePanel(MainWindowState& w);
+void ShowNewDriverFilePanel(MainWindowState& w);
+void HideNewAIFilePanel(MainWindowState& w);
+void HideNewDriverFilePanel(MainWindowState& w);
+void AcceptNewAIFile(MainWindowState& w, const QString& name);
+void AcceptNewDriverFile(MainWindowState& w, const QString& name);
+
+// ---- deleting ("Delete File")
+void DeleteAIFile(MainWindowState& w);
+void DeleteDriverFile(MainWindowState& w);
+
+// ---- the file-like panel
+void SetFileLikeTarget(MainWindowState& w);
+void SetFileLikeSource(MainWindowState& w);
+void GetFileLikeFile(MainWindowState& w);
+void ApplyFileLike(MainWindowState& w);
+// Applies the entry chosen in cbo(comboIndex) to the target's working copy,
+// or with "Overwrite Filetype" stores the AI working copy as that type's
+// template. Returns whether the target's working copy was replaced; a
+// failure has been reported and nothing is marked changed.
+bool ApplyFileType(MainWindowState& w, int comboIndex);
+
+// ---- messages
+inline const QString SelectAIFileCaption = QStringLiteral(" Please select the orvo_ai.ini-type file...");
+inline const QString SelectDriverFileCaption = QStringLiteral(" Please select the driver.ini-type file...");
+inline const QString AIFilePattern = QStringLiteral("orvo_ai.ini;ai_*.ini");
+inline const QString DriverFilePattern = QStringLiteral("driver.ini;driver_*.ini");
+inline const QString AddedDriversMessage = QStringLiteral(
+    "The following driver(s) (who did not actually take part in this race) have been included in the field to "
+    "increase the number of drivers to 19 as required by Orvo:");
+inline const QString NoLikeFileMessage =
+    QStringLiteral("Please choose the file to copy with the Get File... button first.");
+QString DeleteFileQuestion(const QString& fileName);
+QString FileDeletedMessage(const QString& fileName, const QString& nowCurrent);
+
+// What the driver pages, the chart and the file viewer do to show a working
+// copy anew (the parameter pages are reloaded here); empty until they exist.
+using FilePagesHandler = std::function<void(MainWindowState&, bool aiFile, bool driverFile)>;
+void SetFilePagesHandler(FilePagesHandler handler);
+// Reloads the pages of one working copy, or of both.
+void ReloadFilePages(MainWindowState& w, bool aiFile, bool driverFile);
+
+// The driver pages' save prompt before the new-driver-file panel; empty
+// until the driver pages exist.
+using AskSaveDriverChangesHandler = std::function<void(MainWindowState&, bool overwrite)>;
+void SetAskSaveDriverChangesHandler(AskSaveDriverChangesHandler handler);
+
+}  // namespace tavrin

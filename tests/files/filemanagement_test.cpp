@@ -1,0 +1,492 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTabBar>
+#include <QTabWidget>
+#include <map>
+#include <memory>
+
+#include "app/clsreg.h"
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "app/mainwindowservices.h"
+#include "app/resources.h"
+#include "app/workingcopies.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogueview.h"
+#include "defaults/defaultaifile.h"
+#include "defaults/defaultdriverfile.h"
+#include "defaults/driverfile1967.h"
+#include "defaults/filetypes.h"
+#include "files/filemanagement.h"
+#include "platform/files.h"
+#include "routing/router.h"
+#include "routing/wiring.h"
+#include "saving/endediting.h"
+#include "saving/groupwriters.h"
+#include "saving/leaving.h"
+#include "saving/pendingchanges.h"
+#include "support/fixtures.h"
+
+namespace {
+
+using namespace tavrin;
+using testsupport::ReadBytes;
+
+// The parameter pages reached as the main window reaches them.
+struct HostCatalogue : CatalogueService {
+  void ClearValueLabels(MainWindowState& w) override { w.catalogue->ClearValueLabels(); }
+  void LoadAllGroups(MainWindowState& w) override { w.catalogue->LoadAllGroups(); }
+};
+
+constexpr const char* kEditedKey = "nominal_downforce_coeff";
+
+// The Programs page with the parameter pages on a plain host, wired to a
+// router as the main window wires its arrays, over a simulation folder with
+// its own files, one alternative AI file and one alternative driver file.
+class FileManagementTest : public testsupport::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    host = std::make_unique<QWidget>();
+    for (int t : {0, 4}) w.tabDrivers.Set(t, new QTabWidget(host.get()));
+    w.fra.Set(15, new QGroupBox(host.get()));
+    w.fra.Set(64, new QGroupBox(w.fra(15)));
+    for (int i : {0, 1}) w.txt.Set(i, new QLineEdit(w.fra(64)));
+    for (int i : {167, 168, 169, 170, 175, 176}) w.cmd.Set(i, new QPushButton(w.fra(64)));
+    for (int i : {11, 12, 13, 14}) w.chk.Set(i, new QCheckBox(w.fra(64)));
+    w.cmd.Set(4, new QPushButton(host.get()));  // a driver page's Save button
+    for (int i : {13, 14}) w.cbo.Set(i, new QComboBox(host.get()));
+    for (int f : catalogue::PageFrames()) frames[f] = new QWidget(host.get());
+    catalogue::BuildCataloguePages([this](int i) { return frames.count(i) ? frames.at(i) : nullptr; }, w.hsc, w.lbl,
+                                   w.chk, w.cmd);
+    BuildFileManagementPage(w);
+
+    cat = std::make_unique<catalogue::Catalogue>(w.hsc, w.lbl, w.chk, w.cmd, w.GroupLoading);
+    cat->ConnectDirect(host.get());
+    w.catalogue = cat.get();
+    InstallService<CatalogueService>(&catalogueDoor);
+    InstallService<FileManagementService>(&FileManagementDoor());
+    InstallSaving(w);
+    routing::WireButtons(w.cmd, router, host.get());
+    routing::WireCheckBoxes(w.chk, router, host.get());
+    routing::WireOptionButtons(w.opt, router, host.get());
+    routing::WireComboBoxes(w.cbo, router, host.get());
+    routing::WireTextBoxes(w.txt, router, host.get());
+    AddFileManagementRoutes(router, w);
+    // The main window's own cases for the file frame's boxes.
+    auto& chk = router(w.chk.name(), routing::Event::Click);
+    chk.On(11, [this] {
+      if (w.chk(11)->isChecked()) w.AIFileChanged = true;
+    });
+    chk.On(13, [this] {
+      if (!w.StandardAIBoxLock) Service<FileManagementService>().SetAsStandard(w, true);
+    });
+    chk.On(14, [this] {
+      if (!w.StandardDriverBoxLock) Service<FileManagementService>().SetAsStandard(w, false);
+    });
+
+    QDir().mkpath(Path(QStringLiteral("sim")));
+    SimFolder = Path(QStringLiteral("sim/"));
+    defaults::WriteDefaultAIFile(Sim("orvo_ai.ini"));
+    defaults::WriteDefaultDriverFile(Sim("driver.ini"));
+    files::CopyFile(Sim("orvo_ai.ini"), Sim("ai_fast.ini"));
+    ASSERT_TRUE(WriteIniValue(QStringLiteral(" physics "), QString::fromLatin1(kEditedKey),
+                              QStringLiteral("6000.000000"), Sim("ai_fast.ini")));
+    testsupport::WriteBytes(Sim("driver_mine.ini"), "[ driver_1 ]\r\nfirst_name = Odile\r\nlast_name = Fenwarre\r\n");
+
+    AIFilePath = Sim("orvo_ai.ini");
+    DriverFilePath = Sim("driver.ini");
+    AIWorkingCopy = WorkingCopyName(AIFilePath);
+    DriverWorkingCopy = WorkingCopyName(DriverFilePath);
+    w.txt(0)->setText(AIFilePath);
+    w.txt(1)->setText(DriverFilePath);
+    OpenCurrentFiles(w);
+  }
+  void TearDown() override {
+    SetEndEditingHandler({});
+    SetClearPendingChangesHandler({});
+    InstallService<CatalogueService>(nullptr);
+    InstallService<FileManagementService>(nullptr);
+    w.catalogue = nullptr;
+    cat.reset();
+    host.reset();
+    TempFolderTest::TearDown();
+  }
+
+  QString Sim(const char* name) const { return SimFolder + QString::fromLatin1(name); }
+  void Press(int index) { routing::Press(router, w.cmd, index); }
+  QString Stored(const QString& key) const { return RegRead(reg::SectionTavrin, key); }
+
+  const catalogue::SliderRow& EditedRow() const {
+    for (const catalogue::SliderRow& row : catalogue::Sliders())
+      if (row.key && qstrcmp(row.key, kEditedKey) == 0) return row;
+    throw std::runtime_error(kEditedKey);
+  }
+  QScrollBar* EditedSlider() { return w.hsc(EditedRow().slider); }
+  QPushButton* EditedSave() { return w.cmd(catalogue::Info(EditedRow().group).save); }
+  // Moves the slider as a user would: the page's Save button becomes the pending mark.
+  void EditAIPage() {
+    EditedSlider()->setValue(EditedSlider()->value() + 1);
+    ASSERT_TRUE(EditedSave()->isEnabled());
+  }
+  // An edit saved into the driver working copy and not yet committed.
+  QByteArray EditDriverWorkingCopy() {
+    EXPECT_TRUE(WriteIniValue(QStringLiteral(" driver_1 "), QStringLiteral("first_name"), QStringLiteral("Ysolde"),
+                              DriverWorkingCopy));
+    w.DriverFileChanged = true;
+    w.cmd(4)->setEnabled(true);
+    return ReadBytes(DriverWorkingCopy);
+  }
+  QByteArray EditAIWorkingCopy() {
+    EXPECT_TRUE(WriteIniValue(QStringLiteral(" physics "), QString::fromLatin1(kEditedKey),
+                              QStringLiteral("5555.000000"), AIWorkingCopy));
+    w.AIFileChanged = true;
+    return ReadBytes(AIWorkingCopy);
+  }
+  QString OverwriteQuestion() const { return LoadResString(119); }
+
+  MainWindowState w;
+  std::unique_ptr<QWidget> host;
+  std::map<int, QWidget*> frames;
+  std::unique_ptr<catalogue::Catalogue> cat;
+  HostCatalogue catalogueDoor;
+  routing::Router router;
+};
+
+// ---- choosing another file
+
+TEST_F(FileManagementTest, ChoosingAnotherAIFileCommitsWhenAskedAndLeavesTheDriverFileAlone) {
+  const QByteArray driverCopy = EditDriverWorkingCopy();
+  EditAIPage();
+  const int edited = EditedSlider()->value();
+  dialogs_->AnswerYes();  // save the page into the working copy
+  dialogs_->AnswerYes();  // commit it to orvo_ai.ini
+  dialogs_->PickFile(Sim("ai_fast.ini"));
+  Press(167);
+
+  EXPECT_EQ(dialogs_->Texts(), (QStringList{SaveAIChangesQuestion, OverwriteQuestion(), SelectAIFileCaption}));
+  EXPECT_EQ(dialogs_->shown().last().pattern, AIFilePattern);
+  EXPECT_EQ(dialogs_->shown().last().title, SimFolder);
+  // The leaving commit reached the old file, with its backup; the driver file was not committed.
+  EXPECT_EQ(GetIniValue(QStringLiteral(" physics "), QString::fromLatin1(kEditedKey), Sim("orvo_ai.ini")),
+            FileValueText(QStringLiteral("physics"), QString::fromLatin1(kEditedKey), edited, EditedRow().scale));
+  EXPECT_TRUE(files::FileExists(Sim("orvo_ai.ini_backup")));
+  EXPECT_FALSE(files::FileExists(Sim("driver.ini_backup")));
+
+  EXPECT_EQ(w.txt(0)->text(), Sim("ai_fast.ini"));
+  EXPECT_EQ(Stored(reg::AIIniFile), Sim("ai_fast.ini"));
+  EXPECT_TRUE(w.cmd(176)->isEnabled());
+  EXPECT_FALSE(files::FileExists(Sim("orvo_ai.vesk")));
+  EXPECT_EQ(ReadBytes(AIWorkingCopy), WorkingCopyBytes(ReadBytes(Sim("ai_fast.ini"))));
+  EXPECT_EQ(EditedSlider()->value(), 6000);
+  EXPECT_FALSE(EditedSave()->isEnabled());
+  EXPECT_FALSE(w.AIFileChanged);
+  // The driver file's uncommitted edit is still there, still marked.
+  EXPECT_EQ(ReadBytes(DriverWorkingCopy), driverCopy);
+  EXPECT_TRUE(w.DriverFileChanged);
+  EXPECT_TRUE(w.cmd(4)->isEnabled());
+}
+
+TEST_F(FileManagementTest, ChoosingAnotherDriverFileKeepsTheAIPagesAndWorkingCopy) {
+  const QByteArray aiCopy = EditAIWorkingCopy();
+  EditAIPage();
+  const int edited = EditedSlider()->value();
+  dialogs_->AnswerNo();  // leave the chosen files as they are
+  dialogs_->PickFile(Sim("driver_mine.ini"));
+  Press(168);
+
+  EXPECT_EQ(dialogs_->Texts(), (QStringList{OverwriteQuestion(), SelectDriverFileCaption}));
+  EXPECT_EQ(dialogs_->shown().last().pattern, DriverFilePattern);
+  EXPECT_EQ(w.txt(1)->text(), Sim("driver_mine.ini"));
+  EXPECT_EQ(Stored(reg::DriverIniFile), Sim("driver_mine.ini"));
+  EXPECT_TRUE(w.cmd(175)->isEnabled());
+  EXPECT_FALSE(files::FileExists(Sim("driver.vesk")));
+  EXPECT_EQ(ReadBytes(DriverWorkingCopy), WorkingCopyBytes(ReadBytes(Sim("driver_mine.ini"))));
+  EXPECT_FALSE(w.DriverFileChanged);
+  // The AI side: working copy, changed flag, pending page and its value untouched.
+  EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy);
+  EXPECT_TRUE(w.AIFileChanged);
+  EXPECT_TRUE(EditedSave()->isEnabled());
+  EXPECT_EQ(EditedSlider()->value(), edited);
+}
+
+TEST_F(FileManagementTest, ACancelledPickerOrAFailedCommitKeepsTheCurrentFile) {
+  dialogs_->PickFile(QString());
+  Press(167);
+  EXPECT_EQ(w.txt(0)->text(), Sim("orvo_ai.ini"));
+  EXPECT_TRUE(files::FileExists(AIWorkingCopy));
+
+  // The working copy holds the only copy of edits that could not be committed.
+  const QByteArray aiCopy = EditAIWorkingCopy();
+  files::SetFaultRule([](files::Op, const QString& p) { return p.endsWith(QStringLiteral("orvo_ai.ini")); });
+  dialogs_->Clear();
+  dialogs_->AnswerYes();
+  Press(167);  // no file is picked: the picker is never shown
+  files::SetFaultRule({});
+  EXPECT_EQ(AIFilePath, Sim("orvo_ai.ini"));
+  EXPECT_EQ(w.txt(0)->text(), Sim("orvo_ai.ini"));
+  EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy);
+  EXPECT_TRUE(w.AIFileChanged);
+  for (const testsupport::Shown& s : dialogs_->shown()) EXPECT_NE(s.kind, testsupport::Shown::Picker);
+}
+
+TEST_F(FileManagementTest, TheSimulationsOwnFileInAnyLetterCaseIsNeverOfferedForDeletion) {
+  files::MoveFile(Sim("orvo_ai.ini"), Sim("ORVO_AI.INI"));
+  EXPECT_EQ(GetNewAIFile(w, Sim("ORVO_AI.INI")), Sim("ORVO_AI.INI"));
+  EXPECT_FALSE(w.cmd(176)->isEnabled());
+  DeleteAIFile(w);  // asks nothing, deletes nothing
+  EXPECT_TRUE(files::FileExists(Sim("ORVO_AI.INI")));
+  for (const testsupport::Shown& s : dialogs_->shown()) EXPECT_NE(s.kind, testsupport::Shown::YesNo);
+}
+
+// ---- new files
+
+TEST_F(FileManagementTest, CreatingANewAIFileFromTheDefaults) {
+  const QByteArray driverCopy = EditDriverWorkingCopy();
+  Press(169);
+  EXPECT_TRUE(w.fra(filepage::NewAIFilePanel)->isVisibleTo(host.get()));
+  EXPECT_FALSE(w.fra(64)->isVisibleTo(host.get()));
+  EXPECT_FALSE(w.fra(filepage::FileLikePanel)->isVisibleTo(host.get()));
+  EXPECT_FALSE(w.tabDrivers(0)->tabBar()->isEnabled());
+  EXPECT_FALSE(w.cmd(174)->isEnabled());
+  w.txt(3)->setText(QStringLiteral("Mine"));
+  ASSERT_TRUE(w.cmd(174)->isEnabled());
+  w.chk(11)->setChecked(true);
+  w.AIFileChanged = false;
+  dialogs_->AnswerNo();  // the driver edit keeps the overwrite question alive: do not commit
+  Press(174);
+
+  const QString made = Sim("ai_Mine.ini");
+  EXPECT_EQ(ReadBytes(made), ReadBytes(Sim("orvo_ai.ini")));
+  EXPECT_EQ(w.txt(0)->text(), made);
+  EXPECT_EQ(Stored(reg::AIIniFile), made);
+  EXPECT_TRUE(w.cmd(176)->isEnabled());
+  EXPECT_EQ(ReadBytes(AIWorkingCopy), WorkingCopyBytes(ReadBytes(made)));
+  EXPECT_TRUE(w.AIFileChanged);  // "Overwrite orvo_ai.ini" is ticked
+  EXPECT_FALSE(w.fra(filepage::NewAIFilePanel)->isVisibleTo(host.get()));
+  EXPECT_TRUE(w.fra(64)->isVisibleTo(host.get()));
+  EXPECT_TRUE(w.tabDrivers(0)->tabBar()->isEnabled());
+  EXPECT_EQ(ReadBytes(DriverWorkingCopy), driverCopy);
+  EXPECT_TRUE(w.DriverFileChanged);
+}
+
+TEST_F(FileManagementTest, CreatingANewDriverFileFromTheDefaultsKeepsTheAIPages) {
+  EditAIPage();
+  Press(170);
+  w.txt(2)->setText(QStringLiteral("Own"));
+  Press(172);
+
+  const QString made = Sim("driver_Own.ini");
+  EXPECT_EQ(ReadBytes(made), ReadBytes(Sim("driver.ini")));
+  EXPECT_EQ(w.txt(1)->text(), made);
+  EXPECT_EQ(Stored(reg::DriverIniFile), made);
+  EXPECT_TRUE(w.cmd(175)->isEnabled());
+  EXPECT_EQ(ReadBytes(DriverWorkingCopy), WorkingCopyBytes(ReadBytes(made)));
+  EXPECT_FALSE(w.DriverFileChanged);
+  EXPECT_TRUE(EditedSave()->isEnabled());
+  EXPECT_FALSE(w.fra(filepage::NewDriverFilePanel)->isVisibleTo(host.get()));
+}
+
+TEST_F(FileManagementTest, ANewFilePanelCanBeLeftWithoutAFile) {
+  Press(169);
+  w.txt(3)->setText(QStringLiteral("Unwanted"));
+  Press(filepage::CancelNewAIFile);
+  EXPECT_FALSE(files::FileExists(Sim("ai_Unwanted.ini")));
+  EXPECT_EQ(AIFilePath, Sim("orvo_ai.ini"));
+  EXPECT_TRUE(w.fra(64)->isVisibleTo(host.get()));
+  EXPECT_TRUE(w.tabDrivers(4)->tabBar()->isEnabled());
+  // An empty name creates nothing and keeps the panel.
+  Press(170);
+  AcceptNewDriverFile(w, QString());
+  EXPECT_TRUE(w.fra(filepage::NewDriverFilePanel)->isVisibleTo(host.get()));
+  EXPECT_EQ(DriverFilePath, Sim("driver.ini"));
+}
+
+// ---- standard files
+
+TEST_F(FileManagementTest, SettingAndClearingTheStandardNeverTouchesTheCurrentWorkingCopy) {
+  const QByteArray aiCopy = EditAIWorkingCopy();
+  w.chk(13)->setChecked(true);
+  EXPECT_EQ(Stored(reg::StandardAIFile), AIFilePath);
+  EXPECT_EQ(StandardAIFilePath, AIFilePath);
+  EXPECT_EQ(ReadBytes(StandardAIWorkingCopy), WorkingCopyBytes(ReadBytes(AIFilePath)));
+  EXPECT_NE(StandardAIWorkingCopy, AIWorkingCopy);
+  EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy);
+  EXPECT_TRUE(w.AIFileChanged);
+
+  const QString standardCopy = StandardAIWorkingCopy;
+  w.chk(13)->setChecked(false);
+  EXPECT_EQ(Stored(reg::StandardAIFile), QString());
+  EXPECT_TRUE(StandardAIFilePath.isEmpty());
+  EXPECT_TRUE(StandardAIWorkingCopy.isEmpty());
+  EXPECT_FALSE(files::FileExists(standardCopy));
+  EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy);
+  EXPECT_TRUE(w.AIFileChanged);
+}
+
+TEST_F(FileManagementTest, TheStandardBoxFollowsTheChosenFile) {
+  w.chk(14)->setChecked(true);
+  EXPECT_EQ(Stored(reg::StandardDriverFile), Sim("driver.ini"));
+  GetNewDriverFile(w, Sim("driver_mine.ini"));
+  EXPECT_FALSE(w.chk(14)->isChecked());
+  EXPECT_EQ(Stored(reg::StandardDriverFile), Sim("driver.ini"));  // the box was unticked by code, not by the user
+  GetNewDriverFile(w, Sim("driver.ini"));
+  EXPECT_TRUE(w.chk(14)->isChecked());
+}
+
+// ---- lists and file types
+
+TEST_F(FileManagementTest, TheListsHoldTheFileTypesAndTheDriverFilesWhoseWritersExist) {
+  FillFileTypeCombos(w, true, true, true);
+  for (int i : {11, 13, 14}) {
+    QComboBox* list = w.cbo(i);
+    ASSERT_EQ(list->count(), 27) << i;
+    EXPECT_EQ(list->itemText(0), QStringLiteral(" Fast, Aggressive, High Reliability"));
+    EXPECT_EQ(list->itemText(1), QStringLiteral(" Fast, Aggressive, Average Reliability"));
+    EXPECT_EQ(list->itemText(26), QStringLiteral(" Slow, Cautious, Low Reliability"));
+  }
+  EXPECT_EQ(w.cbo(13)->currentIndex(), 0);
+  EXPECT_EQ(w.cbo(14)->currentIndex(), 0);
+  w.opt(15)->setChecked(true);
+  w.opt(17)->setChecked(true);
+  EXPECT_EQ(w.cbo(11)->count(), 1);
+  EXPECT_EQ(w.cbo(11)->currentText(), QStringLiteral(" 1967"));
+  EXPECT_FALSE(w.chk(16)->isEnabled());
+}
+
+TEST_F(FileManagementTest, ApplyingAFileTypeToTheAIWorkingCopy) {
+  const QByteArray driverCopy = EditDriverWorkingCopy();
+  w.opt(17)->setChecked(true);  // "Like Filetype" writes the templates on its first use
+  EXPECT_TRUE(w.FileTypesCreated);
+  for (const defaults::FileTypeCodes& codes : defaults::AllFileTypes())
+    EXPECT_TRUE(files::FileExists(defaults::FileTypeTemplatePath(codes)));
+  EXPECT_TRUE(w.cmd(184)->isEnabled());
+  EXPECT_TRUE(w.chk(16)->isEnabled());
+  EXPECT_FALSE(w.cmd(181)->isEnabled());
+
+  w.cbo(11)->setCurrentIndex(13);
+  ASSERT_EQ(w.cbo(11)->currentText(), QStringLiteral(" Average Speed, Average Caution, Average Reliability"));
+  const QString average =
+      defaults::FileTypeTemplatePath({QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a")});
+  Press(184);
+  EXPECT_EQ(ReadBytes(AIWorkingCopy), WorkingCopyBytes(ReadBytes(average)));
+  EXPECT_TRUE(w.AIFileChanged);
+  EXPECT_EQ(ReadBytes(DriverWorkingCopy), driverCopy);
+
+  // "Overwrite Filetype" stores the working copy as the type instead.
+  EditAIWorkingCopy();
+  w.AIFileChanged = false;
+  w.chk(16)->setChecked(true);
+  Press(184);
+  EXPECT_EQ(ReadBytes(average), ReadBytes(AIWorkingCopy));
+  EXPECT_FALSE(w.AIFileChanged);
+}
+
+TEST_F(FileManagementTest, TemplatesThatFailedAreTriedAgainAndAFailedCopyMarksNothing) {
+  files::SetFaultRule([](files::Op, const QString& p) { return p.contains(QStringLiteral("veskft_")); });
+  w.opt(17)->setChecked(true);
+  EXPECT_FALSE(w.FileTypesCreated);
+  const QByteArray aiCopy = ReadBytes(AIWorkingCopy);
+  dialogs_->Clear();
+  Press(184);  // the template is not there
+  EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy);
+  EXPECT_FALSE(w.AIFileChanged);
+  EXPECT_EQ(dialogs_->shown().size(), 1);
+
+  files::SetFaultRule({});
+  w.opt(16)->setChecked(true);
+  w.opt(17)->setChecked(true);
+  EXPECT_TRUE(w.FileTypesCreated);
+}
+
+TEST_F(FileManagementTest, Applying1967ToTheDriverWorkingCopy) {
+  const QByteArray aiCopy = EditAIWorkingCopy();
+  w.opt(15)->setChecked(true);
+  w.opt(17)->setChecked(true);
+  ASSERT_EQ(w.cbo(11)->currentText(), QStringLiteral(" 1967"));
+  Press(184);
+  EXPECT_EQ(ReadBytes(DriverWorkingCopy), files::JoinLinesCrLf(defaults::Default1967DriverFileLines()));
+  EXPECT_TRUE(w.DriverFileChanged);
+  EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy);
+  EXPECT_TRUE(dialogs_->shown().isEmpty());  // the 1967 file adds no driver to the field
+
+  // A race file that could not be written leaves the copy and the flag.
+  w.DriverFileChanged = false;
+  const QByteArray driverCopy = EditDriverWorkingCopy();
+  w.DriverFileChanged = false;
+  files::SetFaultRule([](files::Op, const QString& p) { return p.contains(QStringLiteral("driver")); });
+  Press(184);
+  files::SetFaultRule({});
+  EXPECT_EQ(ReadBytes(DriverWorkingCopy), driverCopy);
+  EXPECT_FALSE(w.DriverFileChanged);
+  EXPECT_EQ(dialogs_->shown().size(), 1);
+}
+
+TEST_F(FileManagementTest, LikeFileCopiesThePickedFileOnceOneIsPicked) {
+  w.opt(17)->setChecked(true);
+  w.opt(16)->setChecked(true);
+  EXPECT_FALSE(w.cmd(184)->isEnabled());
+  EXPECT_FALSE(w.cbo(11)->isEnabled());
+  dialogs_->PickFile(Sim("ai_fast.ini"));
+  Press(181);
+  EXPECT_EQ(dialogs_->shown().last().pattern, AIFilePattern);
+  EXPECT_EQ(w.txt(7)->text(), Sim("ai_fast.ini"));
+  ASSERT_TRUE(w.cmd(184)->isEnabled());
+  Press(184);
+  EXPECT_EQ(ReadBytes(AIWorkingCopy), WorkingCopyBytes(ReadBytes(Sim("ai_fast.ini"))));
+  EXPECT_TRUE(w.AIFileChanged);
+  EXPECT_EQ(EditedSlider()->value(), 6000);
+  EXPECT_FALSE(w.DriverFileChanged);
+
+  // Another target: the file picked for the AI file is gone.
+  w.opt(15)->setChecked(true);
+  EXPECT_TRUE(w.txt(7)->text().isEmpty());
+  EXPECT_FALSE(w.cmd(184)->isEnabled());
+}
+
+// ---- deleting
+
+TEST_F(FileManagementTest, DeletingTheCurrentAlternativeFileAfterConfirming) {
+  GetNewAIFile(w, Sim("ai_fast.ini"));
+  w.chk(13)->setChecked(true);
+  const QString standardCopy = StandardAIWorkingCopy;
+  testsupport::WriteBytes(Sim("ai_fast.ini_backup"), "kept");
+  ASSERT_TRUE(w.cmd(176)->isEnabled());
+
+  dialogs_->AnswerNo();
+  Press(176);
+  EXPECT_TRUE(files::FileExists(Sim("ai_fast.ini")));
+  EXPECT_EQ(AIFilePath, Sim("ai_fast.ini"));
+
+  dialogs_->Clear();
+  dialogs_->AnswerYes();
+  Press(176);
+  EXPECT_EQ(dialogs_->Texts().first(), DeleteFileQuestion(QStringLiteral("ai_fast.ini")));
+  EXPECT_EQ(dialogs_->Texts().last(), FileDeletedMessage(QStringLiteral("ai_fast.ini"), QStringLiteral("orvo_ai.ini")));
+  EXPECT_FALSE(files::FileExists(Sim("ai_fast.ini")));
+  EXPECT_FALSE(files::FileExists(Sim("ai_fast.vesk")));
+  EXPECT_FALSE(files::FileExists(standardCopy));
+  EXPECT_EQ(ReadBytes(Sim("ai_fast.ini_backup")), "kept");
+  EXPECT_EQ(Stored(reg::StandardAIFile), QString());
+  EXPECT_EQ(Stored(reg::AIIniFile), Sim("orvo_ai.ini"));
+  EXPECT_EQ(w.txt(0)->text(), Sim("orvo_ai.ini"));
+  EXPECT_FALSE(w.cmd(176)->isEnabled());
+  EXPECT_FALSE(w.chk(13)->isChecked());
+  EXPECT_EQ(ReadBytes(AIWorkingCopy), WorkingCopyBytes(ReadBytes(Sim("orvo_ai.ini"))));
+}
+
+TEST_F(FileManagementTest, AFileThatCannotBeDeletedStaysCurrent) {
+  GetNewDriverFile(w, Sim("driver_mine.ini"));
+  files::SetFaultRule([](files::Op op, const QString& p) {
+    return op == files::Op::Remove && p.endsWith(QStringLiteral("driver_mine.ini"));
+  });
+  dialogs_->AnswerYes();
+  Press(175);
+  EXPECT_TRUE(files::FileExists(Sim("driver_mine.ini")));
+  EXPECT_TRUE(files::FileExists(DriverWorkingCopy));
+  EXPECT_EQ(DriverFilePath, Sim("driver_mine.ini"));
+  EXPECT_EQ(Stored(reg::DriverIniFile), Sim("driver_mine.ini"));
+}
+
+}  // namespace
