@@ -55,6 +55,7 @@ frmAI::frmAI(QWidget* parent) : QWidget(parent, Qt::Window) {
 frmAI::~frmAI() {
   // The hooks point at this window: nothing may reach it once it is gone.
   SetEndEditingHandler({});
+  SetWorkingCopyKeptQuery({});
   SetClearPendingChangesHandler({});
   catalogue = nullptr;
 }

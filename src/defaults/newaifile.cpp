@@ -55,6 +55,8 @@ bool WriteNewAIFile(const QString& name) {
     // The previous file is left while the paths still name it, so a commit
     // goes to it; only then does the new file become the chosen one.
     EndEditing(true, false, false);
+    // Edits whose commit failed are kept as a file of their own, never deleted.
+    if (WorkingCopyMustStay(true)) KeepLeftoverWorkingCopy(AIFilePath, AIWorkingCopy, QStringLiteral("ai_"));
     if (files::FileExists(AIWorkingCopy)) DeleteAIWorkingCopy();
     AIFilePath = path;
     AIWorkingCopy = WorkingCopyName(path);

@@ -51,6 +51,9 @@ bool WriteNewDriverFile(const QString& name) {
     // The previous file is left while the paths still name it, so a commit
     // goes to it; only then does the new file become the chosen one.
     EndEditing(false, true, false);
+    // Edits whose commit failed are kept as a file of their own, never deleted.
+    if (WorkingCopyMustStay(false))
+      KeepLeftoverWorkingCopy(DriverFilePath, DriverWorkingCopy, QStringLiteral("driver_"));
     if (files::FileExists(DriverWorkingCopy)) DeleteDriverWorkingCopy();
     DriverFilePath = path;
     DriverWorkingCopy = WorkingCopyName(path);

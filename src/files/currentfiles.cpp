@@ -93,6 +93,7 @@ void OpenCurrentFiles(MainWindowState& w) {
     w.GroupLoading[grouploading::DriverPage] = false;
     w.AIFileChanged = false;
     w.DriverFileChanged = false;
+    w.AICommitFailed = w.DriverCommitFailed = false;
     ClearPendingChanges(w, true, true);
     Service<CatalogueService>().ClearValueLabels(w);
 

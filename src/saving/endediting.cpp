@@ -7,7 +7,15 @@ EndEditingHandler& Handler() {
   static EndEditingHandler handler;
   return handler;
 }
+WorkingCopyKeptQuery& Query() {
+  static WorkingCopyKeptQuery query;
+  return query;
+}
 }  // namespace
+
+void SetWorkingCopyKeptQuery(WorkingCopyKeptQuery query) { Query() = std::move(query); }
+
+bool WorkingCopyMustStay(bool aiFile) { return Query() && Query()(aiFile); }
 
 void SetEndEditingHandler(EndEditingHandler handler) { Handler() = std::move(handler); }
 

@@ -18,4 +18,10 @@ void SetEndEditingHandler(EndEditingHandler handler);
 // the caller.
 void EndEditing(bool aiFile, bool driverFile, bool sayGoodbye);
 
+// Whether the AI (or driver) working copy holds edits whose commit failed:
+// such a copy must not be deleted when another file becomes current.
+using WorkingCopyKeptQuery = std::function<bool(bool aiFile)>;
+void SetWorkingCopyKeptQuery(WorkingCopyKeptQuery query);
+bool WorkingCopyMustStay(bool aiFile);
+
 }  // namespace tavrin

@@ -182,6 +182,7 @@ void InstallSaving(MainWindowState& w) {
   SetEndEditingHandler([window](bool aiFile, bool driverFile, bool sayGoodbye) {
     EndEditing(*window, aiFile, driverFile, sayGoodbye);
   });
+  SetWorkingCopyKeptQuery([window](bool aiFile) { return aiFile ? window->AICommitFailed : window->DriverCommitFailed; });
   SetClearPendingChangesHandler([](MainWindowState& s, bool aiPages, bool driverPages) {
     if (aiPages && s.catalogue) s.catalogue->DisableSaveButtons();
     if (driverPages) DisableDriverSaveButtons(s);

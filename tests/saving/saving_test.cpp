@@ -15,6 +15,7 @@
 #include "catalogue/parameters.h"
 #include "defaults/defaultaifile.h"
 #include "defaults/defaultdriverfile.h"
+#include "defaults/newaifile.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "saving/endediting.h"
@@ -280,6 +281,21 @@ TEST_F(SavingTest, AFailedCommitKeepsTheFlagsAndTheWorkingCopy) {
   EXPECT_TRUE(dialogs_->shown()[0].text.contains(kept));
   EXPECT_EQ(GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), kept),
             QStringLiteral("5702.000000"));
+}
+
+TEST_F(SavingTest, ANewFileNeverDeletesEditsWhoseCommitFailed) {
+  const auto& row = Edit("nominal_downforce_coeff");
+  ASSERT_TRUE(SaveGroup(w, row.group));
+  const QString target = AIFilePath;
+  files::SetFaultRule([target](files::Op op, const QString& p) { return op == files::Op::Rename && p == target; });
+  dialogs_->AnswerYes();  // overwrite the chosen file: it fails
+  ASSERT_TRUE(defaults::WriteNewAIFile(QStringLiteral("fresh")));
+  files::SetFaultRule({});
+  const QStringList kept = QDir(dir_.path()).entryList({QStringLiteral("ai_unsaved_*.ini")});
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), Path(kept[0])),
+            QStringLiteral("5702.000000"));
+  EXPECT_EQ(AIFilePath, Path(QStringLiteral("ai_fresh.ini")));
 }
 
 TEST_F(SavingTest, ALeftoverThatHoldsNothingNewIsSimplyReplaced) {
