@@ -13,7 +13,4 @@ namespace tavrin::defaults {
 // written; nothing else changes then.
 bool WriteNewAIFile(const QString& name);
 
-// The question asked before an existing file is replaced.
-QString ReplaceExistingFileQuestion(const QString& fileName);
-
 }  // namespace tavrin::defaults

@@ -1,5 +1,15 @@
 #include "newfilename.h"
 
+#include <QFileInfo>
+
+#include "app/errorreport.h"
+#include "app/globals.h"
+#include "app/mousepointer.h"
+#include "app/workingcopies.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "saving/endediting.h"
+
 namespace tavrin::defaults {
 
 std::optional<QString> NewFileNameProblem(const QString& baseName) {
@@ -16,6 +26,54 @@ std::optional<QString> NewFileNameProblem(const QString& baseName) {
 QString PrefixedIniName(const QString& baseName, const QString& prefix) {
   const QString name = baseName + QStringLiteral(".ini");
   return name.startsWith(prefix) ? name : prefix + name;
+}
+
+DefaultPointerOnExit::~DefaultPointerOnExit() { SetScreenPointer(ScreenPointer::Default); }
+
+QString ReplaceExistingFileQuestion(const QString& fileName) {
+  return QStringLiteral("A file named \"") + fileName +
+         QStringLiteral("\" already exists. Do you want to replace it with the default values?");
+}
+
+bool WriteNewFile(const QString& name, const NewFileKind& kind) {
+  DefaultPointerOnExit pointerOnExit;
+  const QString baseName = GetBaseName(name);
+  if (const auto problem = NewFileNameProblem(baseName)) {
+    dialogs::Current().SkinnedMessage(*problem, std::nullopt);
+    return false;
+  }
+  try {
+    if (SimFolder.isEmpty()) throw vb::Error(vb::ErrPathNotFound);
+    const QString prefix = QString::fromLatin1(kind.prefix);
+    const QString path = files::ResolveCaseInsensitive(SimFolder + PrefixedIniName(baseName, prefix));
+
+    // A typed name that matches a file the user already has must not wipe it unasked.
+    if (files::FileExists(path)) {
+      dialogs::YesNoRequest question;
+      question.message = ReplaceExistingFileQuestion(QFileInfo(path).fileName());
+      question.yesTooltip = QStringLiteral("Replace the file with the default values");
+      question.noTooltip = QStringLiteral("Keep the file and type another name");
+      if (!dialogs::Current().SkinnedYesNo(question)) return false;
+    }
+
+    SetScreenPointer(ScreenPointer::Hourglass);
+    kind.writeDefaults(path);
+
+    // The previous file is left while the paths still name it, so a commit
+    // goes to it; only then does the new file become the chosen one.
+    EndEditing(kind.aiFile, !kind.aiFile, false);
+    QString& chosen = kind.aiFile ? AIFilePath : DriverFilePath;
+    QString& workingCopy = kind.aiFile ? AIWorkingCopy : DriverWorkingCopy;
+    // Edits whose commit failed are kept as a file of their own, never deleted.
+    if (WorkingCopyMustStay(kind.aiFile)) KeepLeftoverWorkingCopy(chosen, workingCopy, prefix);
+    if (files::FileExists(workingCopy)) kind.aiFile ? DeleteAIWorkingCopy() : DeleteDriverWorkingCopy();
+    chosen = path;
+    workingCopy = WorkingCopyName(path);
+    return true;
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+    return false;
+  }
 }
 
 }  // namespace tavrin::defaults

@@ -22,4 +22,24 @@ inline const QString ForbiddenFileNameMessage = QStringLiteral(
 // "ai" gives "ai_ai.ini", since the test is made after ".ini" is added.
 QString PrefixedIniName(const QString& baseName, const QString& prefix);
 
+// The two kinds of new file: the AI file and the driver file.
+struct NewFileKind {
+  const char* prefix;                                  // "ai_" or "driver_"
+  void (*writeDefaults)(const QString& path);          // raises vb::Error
+  bool aiFile;                                         // which current file it replaces
+};
+
+// Writes a new file of the kind from the defaults under the typed name in the
+// simulation folder, leaves the current file (the leaving sequence runs while
+// the paths still name it) and makes the new file the chosen one. Refuses bad
+// names, asks before replacing a file, reports failures once.
+bool WriteNewFile(const QString& name, const NewFileKind& kind);
+
+// Restores the default pointer on every way out.
+struct DefaultPointerOnExit {
+  ~DefaultPointerOnExit();
+};
+
+QString ReplaceExistingFileQuestion(const QString& fileName);
+
 }  // namespace tavrin::defaults

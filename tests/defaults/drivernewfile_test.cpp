@@ -13,6 +13,7 @@
 #include "defaults/defaultdriverfile.h"
 #include "defaults/newaifile.h"
 #include "defaults/newdriverfile.h"
+#include "defaults/newfilename.h"
 #include "platform/files.h"
 #include "saving/endediting.h"
 #include "support/fixtures.h"
