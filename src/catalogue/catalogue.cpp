@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/inifile.h"
 #include "app/resources.h"
+#include "app/startup.h"
 #include "catalogue/parameters.h"
 #include "platform/dialogs.h"
 #include "platform/vb.h"
@@ -86,6 +87,10 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
     const QString number = vb::IsNumeric(text) ? text : GetNumericPrefix(text);
     QScrollBar* slider = hsc_(Index);
     const Conversion c = ConvertValue(number, Scale, slider->minimum(), slider->maximum());
+    auto report = [this, &Section, &Key](std::function<void()> show) {
+      if (deferReports_) deferred_.push_back({Section + QStringLiteral(" / ") + Key, std::move(show)});
+      else show();
+    };
     switch (c.outcome) {
       case LoadOutcome::OutOfRange: {
         GiveSliderPosition(Index, DefaultPosition);
@@ -95,14 +100,15 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
         break;
       }
       case LoadOutcome::Corrupt:
-        dialogs::Current().MessageBox(CorruptValueMessage(File, Section, Key, text), AppTitle + QStringLiteral("Error"),
-                                      dialogs::Icon::Exclamation);
+        report([message = CorruptValueMessage(File, Section, Key, text)] {
+          dialogs::Current().MessageBox(message, AppTitle + QStringLiteral("Error"), dialogs::Icon::Exclamation);
+        });
         // The slider still holds the previous file's value: disabled, its
         // group's writer leaves this file's key alone.
         slider->setEnabled(false);
         return;
       case LoadOutcome::Overflow:
-        ErrorReport(vb::Error(vb::ErrOverflow));
+        report([] { ErrorReport(vb::Error(vb::ErrOverflow)); });
         slider->setEnabled(false);
         return;
       case LoadOutcome::Success:
@@ -166,8 +172,33 @@ void Catalogue::LoadSwitches() {
 }
 
 void Catalogue::LoadAllGroups() {
+  deferReports_ = true;
+  deferred_.clear();
   try {
     for (const GroupRow& g : Groups()) LoadGroup(g.group);
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+  deferReports_ = false;
+  std::vector<DeferredReport> reports;
+  reports.swap(deferred_);
+  if (reports.size() > size_t(kSingleReportLimit)) {
+    // Not a complete AI file (another kind of file, a cut-off copy): one box
+    // instead of one for each missing value.
+    QStringList keys;
+    for (size_t i = 0; i < reports.size() && i < 10; ++i) keys << reports[i].key;
+    if (reports.size() > 10) keys << QStringLiteral("...");
+    dialogs::Current().MessageBox(
+        QStringLiteral("%1 of the values in the file %2 are missing or are not numbers, so it does not look like a "
+                       "complete AI file. Their sliders stay disabled and saving leaves those keys alone:\r\n\r\n")
+                .arg(reports.size())
+                .arg(GetBaseName(AIWorkingCopy) + QStringLiteral(".ini")) +
+            keys.join(QStringLiteral("\r\n")),
+        AppTitle + QStringLiteral("Error"), dialogs::Icon::Exclamation);
+  } else {
+    for (const DeferredReport& r : reports) r.show();
+  }
+  try {
     if (afterGroupsLoaded_) afterGroupsLoaded_();
   } catch (const vb::Error& e) {
     ErrorReport(e);

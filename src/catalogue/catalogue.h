@@ -13,9 +13,11 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "app/controlarray.h"
 #include "catalogue/cataloguetable.h"
+#include "catalogue/parameters.h"
 
 namespace tavrin::catalogue {
 
@@ -91,6 +93,10 @@ class Catalogue {
   TAVRIN_CATALOGUE_DISPLAYS(TAVRIN_X)
 #undef TAVRIN_X
 
+ // More unreadable values than this in one file are reported in one box
+  // rather than one box each: such a file is not a complete AI file.
+  static constexpr int kSingleReportLimit = 5;
+
  private:
   void LoadSwitches();
   void ResetSwitches();
@@ -106,6 +112,14 @@ class Catalogue {
   ControlArray<QPushButton>& cmd_;
   QHash<QString, bool>& groupLoading_;
   std::function<void(int)> changeRoute_;
+  // While all groups load, the boxes for unreadable values wait until the
+  // end, so that many of them can become one.
+  struct DeferredReport {
+    QString key;
+    std::function<void()> show;
+  };
+  bool deferReports_ = false;
+  std::vector<DeferredReport> deferred_;
   std::function<void()> afterGroupsLoaded_;
 };
 

@@ -350,3 +350,34 @@ TEST_F(PagesTest, ClearValueLabelsEmptiesItsLabelsOnly) {
 
 }  // namespace
 }  // namespace tavrin::catalogue
+
+namespace tavrin::catalogue {
+namespace {
+
+// A file that is not a complete AI file raises one box, not one per value.
+TEST_F(PagesTest, ManyUnreadableValuesAreReportedInOneBox) {
+  std::vector<KeyValue> dropped;
+  for (const SliderRow& row : Sliders())
+    if (std::string(row.section) == "physics" || std::string(row.section) == "behavior")
+      dropped.push_back({row.section, row.key, ""});
+  ASSERT_GT(dropped.size(), size_t(Catalogue::kSingleReportLimit));
+  WriteWorkingCopy(dropped);
+  catalogue->LoadAllGroups();
+  const auto shown = dialogs_->shown();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].text.startsWith(QString::number(dropped.size()) + QStringLiteral(" of the values in the file orvo_ai.ini")))
+      << shown[0].text.toStdString();
+  EXPECT_EQ(shown[0].title, QStringLiteral("TavrinError"));
+  for (const SliderRow& row : Sliders()) {
+    const bool wasDropped = std::string(row.section) == "physics" || std::string(row.section) == "behavior";
+    EXPECT_EQ(hsc(row.slider)->isEnabled(), !wasDropped) << row.key;
+  }
+  // A file with only a few bad values still names each in its own box.
+  dialogs_->Clear();
+  WriteWorkingCopy({dropped[0], dropped[1]});
+  catalogue->LoadAllGroups();
+  EXPECT_EQ(dialogs_->shown().size(), 2);
+}
+
+}  // namespace
+}  // namespace tavrin::catalogue
