@@ -185,6 +185,8 @@ void DeleteFile(MainWindowState& w, bool ai) {
   if (!k.isAlternative()) return;
   try {
     EndEditing(ai, !ai, false);
+    // Edits whose commit just failed live only in the working copy: keep both.
+    if (WorkingCopyMustStay(ai)) return;
     const QString doomed = k.path;
     const QString name = QFileInfo(doomed).fileName();
     dialogs::YesNoRequest question;

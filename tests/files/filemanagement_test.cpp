@@ -476,6 +476,20 @@ TEST_F(FileManagementTest, DeletingTheCurrentAlternativeFileAfterConfirming) {
   EXPECT_EQ(ReadBytes(AIWorkingCopy), WorkingCopyBytes(ReadBytes(Sim("orvo_ai.ini"))));
 }
 
+TEST_F(FileManagementTest, DeletingNeverLosesEditsWhoseCommitFailed) {
+  GetNewAIFile(w, Sim("ai_fast.ini"));
+  testsupport::WriteBytes(AIWorkingCopy, "[behavior]\r\nedited=1\r\n");
+  w.AIFileChanged = true;
+  const QString target = AIFilePath;
+  files::SetFaultRule([target](files::Op op, const QString& p) { return op == files::Op::Rename && p == target; });
+  dialogs_->AnswerYes();  // overwrite the chosen file: it fails
+  Press(176);
+  files::SetFaultRule({});
+  EXPECT_TRUE(files::FileExists(Sim("ai_fast.ini")));
+  EXPECT_EQ(ReadBytes(Sim("ai_fast.vesk")), QByteArray("[behavior]\r\nedited=1\r\n"));
+  EXPECT_EQ(AIFilePath, Sim("ai_fast.ini"));
+}
+
 TEST_F(FileManagementTest, AFileThatCannotBeDeletedStaysCurrent) {
   GetNewDriverFile(w, Sim("driver_mine.ini"));
   files::SetFaultRule([](files::Op op, const QString& p) {
