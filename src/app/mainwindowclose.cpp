@@ -44,7 +44,7 @@ QString Goodbye(int n) {
   }
 }
 
-QString Ticked(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
+QString OptionText(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
 
 // A working copy that is not there, or has no name, is passed over.
 void DeleteIfPresent(const QString& path, void (*remove)()) {
@@ -103,14 +103,14 @@ void frmAI::Unload() {
       store.Setting(value);
       store.RegSave();
     };
-    put(reg::AIOverwrite, Ticked(chk(11)));
-    put(reg::DriverOverwrite, Ticked(chk(12)));
+    put(reg::AIOverwrite, OptionText(chk(11)));
+    put(reg::DriverOverwrite, OptionText(chk(12)));
     put(reg::FirstTime, QStringLiteral("False"));
     put(reg::ShowMerlin, AssistantVisible() ? QStringLiteral("True") : QStringLiteral("False"));
-    put(reg::InternetHelp, Ticked(chk(23)));
-    put(reg::AddOnsOnly, Ticked(chk(22)));
+    put(reg::InternetHelp, OptionText(chk(23)));
+    put(reg::AddOnsOnly, OptionText(chk(22)));
     put(reg::CarManagerDirectory, dir(0)->path());
-    put(reg::AutoLogon, Ticked(chk(25)));
+    put(reg::AutoLogon, OptionText(chk(25)));
 
     if (AssistantVisible()) {
       const int n = int(vb::Int(10 * vb::Rnd())) + 1;

@@ -9,4 +9,9 @@ MainWindowState::~MainWindowState() = default;
 
 bool MainWindowState::AssistantVisible() const { return AssistantCharacter && AssistantCharacter->Visible(); }
 
+bool MainWindowState::Ticked(int index) const {
+  const QCheckBox* box = chk.Find(index);
+  return box && box->isChecked();
+}
+
 }  // namespace tavrin

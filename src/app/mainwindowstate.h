@@ -110,6 +110,8 @@ struct MainWindowState {
 
   // True while the assistant is loaded and shown.
   bool AssistantVisible() const;
+  // Whether check box chk(index) exists and is ticked.
+  bool Ticked(int index) const;
 };
 
 }  // namespace tavrin

@@ -8,6 +8,7 @@
 #include "app/mainwindowservices.h"
 #include "app/startup.h"
 #include "app/workingcopies.h"
+#include "platform/files.h"
 #include "platform/eventyield.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/cataloguetable.h"
@@ -29,7 +30,7 @@ void SetStandardBox(MainWindowState& w, int index, bool& lock, bool ticked) {
 }
 
 bool IsStandard(const QString& chosen, const QString& standard) {
-  return !standard.isEmpty() && SameFilePath(chosen, standard);
+  return !standard.isEmpty() && files::SameFile(chosen, standard);
 }
 
 // Moves a leftover working copy aside, then copies the chosen file into it.
@@ -59,11 +60,6 @@ void ReloadFilePages(MainWindowState& w, bool aiFile, bool driverFile) {
   if (aiFile && w.catalogue)
     for (const catalogue::GroupRow& g : catalogue::Groups()) w.catalogue->LoadGroup(g.group);
   if (Pages()) Pages()(w, aiFile, driverFile);
-}
-
-bool SameFilePath(const QString& a, const QString& b) {
-  return QDir::cleanPath(QDir::fromNativeSeparators(a))
-             .compare(QDir::cleanPath(QDir::fromNativeSeparators(b)), Qt::CaseInsensitive) == 0;
 }
 
 bool IsAlternativeAIFile() {

@@ -29,9 +29,6 @@ void OpenCurrentFiles(MainWindowState& window);
 void OpenCurrentAIFile(MainWindowState& window);
 void OpenCurrentDriverFile(MainWindowState& window);
 
-// Two paths name one file: the simulation runs under Wine, where letter case
-// does not tell files apart.
-bool SameFilePath(const QString& a, const QString& b);
 
 // The parts of file management that the file-management issue fills.
 class FileManagementService {

@@ -55,10 +55,6 @@ bool Selected(MainWindowState& w, int option) {
   return o && o->isChecked();
 }
 
-bool Ticked(MainWindowState& w, int box) {
-  QCheckBox* c = w.chk.Find(box);
-  return c && c->isChecked();
-}
 
 void Enable(QWidget* control, bool enabled) {
   if (control) control->setEnabled(enabled);
@@ -173,7 +169,7 @@ void AcceptNewFile(MainWindowState& w, bool ai, const QString& name) {
     RegWrite(reg::SectionTavrin, k.pathKey, k.path);
     k.open(w);
     HideNewFilePanel(w, ai ? filepage::NewAIFilePanel : filepage::NewDriverFilePanel);
-    if (Ticked(w, ai ? 11 : 12)) Changed(w, ai) = true;
+    if (w.Ticked(ai ? 11 : 12)) Changed(w, ai) = true;
   } catch (const vb::Error& e) {
     ErrorReport(e);
   }
@@ -197,7 +193,7 @@ void DeleteFile(MainWindowState& w, bool ai) {
 
     files::DeleteFile(doomed);  // a refusal is reported below and changes nothing
     DeleteIfPresent(k.workingCopy, k.deleteWorkingCopy);
-    if (!k.standardPath.isEmpty() && SameFilePath(doomed, k.standardPath)) {
+    if (!k.standardPath.isEmpty() && files::SameFile(doomed, k.standardPath)) {
       RegWrite(reg::SectionTavrin, k.standardKey, QString());
       DeleteIfPresent(k.standardWorkingCopy, k.deleteStandardWorkingCopy);
       k.standardPath.clear();
@@ -311,14 +307,14 @@ void SetAsStandard(MainWindowState& w, bool aiFile) {
         lock = false;
         return;
       }
-      if (!k.standardPath.isEmpty() && !SameFilePath(k.standardPath, k.path)) {
+      if (!k.standardPath.isEmpty() && !files::SameFile(k.standardPath, k.path)) {
         // The earlier standard's copy would otherwise be left behind.
         const QString earlier = StandardWorkingCopyName(k.standardPath);
         if (files::FileExists(earlier) && IsWorkingCopyName(earlier)) files::DeleteFile(earlier);
       }
       k.standardPath = k.path;
       RegWrite(reg::SectionTavrin, k.standardKey, k.path);
-    } else if (k.standardPath.isEmpty() || SameFilePath(k.standardPath, k.path)) {
+    } else if (k.standardPath.isEmpty() || files::SameFile(k.standardPath, k.path)) {
       RegWrite(reg::SectionTavrin, k.standardKey, QString());
       DeleteIfPresent(k.standardWorkingCopy, k.deleteStandardWorkingCopy);
       k.standardPath.clear();
@@ -423,7 +419,7 @@ bool ApplyFileType(MainWindowState& w, int comboIndex) {
       const auto codes = defaults::FileTypeFromDisplayText(text);
       if (!codes) return false;
       const QString templatePath = defaults::FileTypeTemplatePath(*codes);
-      if (Ticked(w, 16)) {
+      if (w.Ticked(16)) {
         CopyIniFile(AIWorkingCopy, templatePath);
         return false;
       }

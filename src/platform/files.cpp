@@ -138,6 +138,11 @@ void MoveFile(const QString& source, const QString& target) {
     throw vb::Error(errno == ENOENT ? vb::ErrPathNotFound : vb::ErrPermissionDenied);
 }
 
+bool SameFile(const QString& a, const QString& b) {
+  return QDir::cleanPath(QDir::fromNativeSeparators(a))
+             .compare(QDir::cleanPath(QDir::fromNativeSeparators(b)), Qt::CaseInsensitive) == 0;
+}
+
 QString ResolveCaseInsensitive(const QString& path) {
   if (path.isEmpty() || QFileInfo::exists(path)) return path;
   QString clean = QDir::cleanPath(path);

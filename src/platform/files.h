@@ -54,6 +54,11 @@ void DeleteFile(const QString& path);
 // Renames within one file system, replacing the target.
 void MoveFile(const QString& source, const QString& target);
 
+// Whether two paths name one file: separators of either kind, "." and ".."
+// resolved, letter case ignored (the simulation runs under Wine, where case
+// does not tell two files apart).
+bool SameFile(const QString& a, const QString& b);
+
 // The path with each name below `base` matched without regard to letter case
 // when the exact name does not exist (the simulation runs under Wine, whose
 // files keep any case). Names that match nothing are kept as given.

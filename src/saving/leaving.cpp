@@ -39,17 +39,6 @@ CreateDriverCarFilesHandler& CarFiles() {
   return handler;
 }
 
-bool Ticked(MainWindowState& w, int index) {
-  QCheckBox* box = w.chk.Find(index);
-  return box && box->isChecked();
-}
-
-// The simulation runs under Wine, where a file name's letter case does not
-// tell two files apart.
-bool SameFile(const QString& a, const QString& b) {
-  return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
-}
-
 bool SaveEnabled(MainWindowState& w, catalogue::Group g) {
   QPushButton* b = w.cmd.Find(catalogue::Info(g).save);
   return b && b->isEnabled();
@@ -108,7 +97,7 @@ void CommitWorkingCopies(MainWindowState& w) {
       if (w.AIFileChanged) {
         const QString simFile = SimFolder + installpaths::AIFileName;
         bool ok = SaveIniFile(AIFilePath, AIWorkingCopy, false);
-        if (ok && Ticked(w, 11) && !SameFile(AIFilePath, simFile))
+        if (ok && w.Ticked(11) && !files::SameFile(AIFilePath, simFile))
           ok = SaveIniFile(files::ResolveCaseInsensitive(simFile), AIWorkingCopy, true);
         w.AICommitFailed = !ok;
       }
@@ -119,10 +108,10 @@ void CommitWorkingCopies(MainWindowState& w) {
       if (w.DriverFileChanged) {
         bool ok = SaveIniFile(DriverFilePath, DriverWorkingCopy, false);
         w.DriverCommitFailed = !ok;
-        if (ok && Ticked(w, 12) && !SameFile(DriverFilePath, simFile)) {
+        if (ok && w.Ticked(12) && !files::SameFile(DriverFilePath, simFile)) {
           w.DriverCommitFailed = !SaveIniFile(files::ResolveCaseInsensitive(simFile), DriverWorkingCopy, true);
           if (!w.DriverCommitFailed && CarFiles()) CarFiles()(w);
-        } else if (ok && SameFile(DriverFilePath, simFile) && CarFiles()) {
+        } else if (ok && files::SameFile(DriverFilePath, simFile) && CarFiles()) {
           CarFiles()(w);
         }
       }
