@@ -65,7 +65,7 @@ void BM_LoadAllGroupsAfterSave(benchmark::State& state) {
   Pages pages;
   for (auto _ : state) {
     state.PauseTiming();
-    ini::ClearCache();  // as after a write: the next read parses the file again
+    platform::ini::ClearCache();  // as after a write: the next read parses the file again
     state.ResumeTiming();
     pages.catalogue->LoadAllGroups();
   }

@@ -72,7 +72,7 @@ QByteArray MakeGlobalAiFile() {
 
 // (a) The program's path: cleaned value, parsed-file cache, one yield per read.
 void BM_GetIniValue(benchmark::State& state) {
-  ini::SetCacheEnabled(true);
+  platform::ini::SetCacheEnabled(true);
   for (auto _ : state)
     for (const Entry& e : g_entries) benchmark::DoNotOptimize(tavrin::GetIniValue(e.section, e.key, g_path));
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_entries.size()));
@@ -80,9 +80,9 @@ void BM_GetIniValue(benchmark::State& state) {
 
 // (b) The engine alone: raw value from the cached parse, no yield.
 void BM_ReadValue(benchmark::State& state) {
-  ini::SetCacheEnabled(true);
+  platform::ini::SetCacheEnabled(true);
   for (auto _ : state)
-    for (const Entry& e : g_entries) benchmark::DoNotOptimize(ini::ReadValue(g_path, e.sectionBytes, e.keyBytes));
+    for (const Entry& e : g_entries) benchmark::DoNotOptimize(platform::ini::ReadValue(g_path, e.sectionBytes, e.keyBytes));
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_entries.size()));
 }
 
@@ -115,22 +115,22 @@ void BM_QSettingsChangedFile(benchmark::State& state) {
 
 // (d) No cache: the file is read and parsed again for every key.
 void BM_ReadValueUncached(benchmark::State& state) {
-  ini::SetCacheEnabled(false);
+  platform::ini::SetCacheEnabled(false);
   for (auto _ : state)
-    for (const Entry& e : g_entries) benchmark::DoNotOptimize(ini::ReadValue(g_path, e.sectionBytes, e.keyBytes));
-  ini::SetCacheEnabled(true);
+    for (const Entry& e : g_entries) benchmark::DoNotOptimize(platform::ini::ReadValue(g_path, e.sectionBytes, e.keyBytes));
+  platform::ini::SetCacheEnabled(true);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_entries.size()));
 }
 
 // (e) A page load just after a save: within the cache's margin for coarse file
 // times each read re-reads the file and compares its bytes (no re-parse).
 void BM_ReadValueFreshFile(benchmark::State& state) {
-  ini::SetCacheEnabled(true);
+  platform::ini::SetCacheEnabled(true);
   const std::string path = g_path.toStdString();
   const auto base = std::filesystem::last_write_time(path);
   for (auto _ : state) {
     std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now());
-    for (const Entry& e : g_entries) benchmark::DoNotOptimize(ini::ReadValue(g_path, e.sectionBytes, e.keyBytes));
+    for (const Entry& e : g_entries) benchmark::DoNotOptimize(platform::ini::ReadValue(g_path, e.sectionBytes, e.keyBytes));
   }
   std::filesystem::last_write_time(path, base);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_entries.size()));
@@ -181,7 +181,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 bool CheckReaders() {
   QSettings settings(g_path, QSettings::IniFormat);
   for (const Entry& e : g_entries) {
-    if (tavrin::GetIniValue(e.section, e.key, g_path) != e.value || !ini::ReadValue(g_path, e.sectionBytes, e.keyBytes) ||
+    if (tavrin::GetIniValue(e.section, e.key, g_path) != e.value || !platform::ini::ReadValue(g_path, e.sectionBytes, e.keyBytes) ||
         settings.value(e.settingsKey).toString() != e.value) {
       std::fprintf(stderr, "ini_bench: [%s] %s is not read back by every reader\n", qPrintable(e.section),
                    qPrintable(e.key));
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
   if (!dir.isValid()) return 1;
   g_path = dir.filePath(QStringLiteral("global_ai.ini"));
   const QByteArray text = MakeGlobalAiFile();
-  files::WriteAtomic(g_path, text);
+  platform::files::WriteAtomic(g_path, text);
   // An hour old, as the file is on a real installation: the cache re-reads a
   // file changed within the last moments, whose time stamp may not move yet.
   std::filesystem::last_write_time(g_path.toStdString(),

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "app/frmai.h"
+#include "mainwindow/frmai.h"
 #include "app/globals.h"
 #include "app/startup.h"
 #include "defaults/defaultaifile.h"
@@ -40,8 +40,8 @@ struct DemoSimulation {
     const QString sim = dir.path() + QStringLiteral("/c/Tallwater/Orvo");
     QDir().mkpath(sim);
     tavrin::defaults::WriteDefaultAIFile(sim + QStringLiteral("/orvo_ai.ini"));
-    files::WriteAtomic(sim + QStringLiteral("/driver.ini"), DriverFile());
-    drives::SetCurrent(drives::DriveList({{QStringLiteral("c:"), QFileInfo(dir.path() + QStringLiteral("/c")).canonicalFilePath()}}));
+    platform::files::WriteAtomic(sim + QStringLiteral("/driver.ini"), DriverFile());
+    platform::drives::SetCurrent(platform::drives::DriveList({{QStringLiteral("c:"), QFileInfo(dir.path() + QStringLiteral("/c")).canonicalFilePath()}}));
   }
 };
 
@@ -52,10 +52,10 @@ void BM_MainAndMainWindowLoad(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     // A fresh settings store gives a first run; otherwise the settings of the last close stay.
-    if (firstRun || n == 0) settingsstore::SetFolder(demo.dir.path() + QStringLiteral("/settings%1").arg(n));
+    if (firstRun || n == 0) platform::settingsstore::SetFolder(demo.dir.path() + QStringLiteral("/settings%1").arg(n));
     ++n;
     tavrin::ResetGlobals();
-    ini::ClearCache();
+    platform::ini::ClearCache();
     state.ResumeTiming();
 
     if (tavrin::Main() != tavrin::StartupOutcome::ShowSplash) {

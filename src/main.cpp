@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/frmai.h"
+#include "mainwindow/frmai.h"
 #include "app/frmsplash.h"
 #include "app/qtdialogs.h"
 #include "app/startup.h"
@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   tavrin::QtDialogs seam;
-  dialogs::Install(&seam);
+  platform::dialogs::Install(&seam);
 
   int rc = 0;
   if (tavrin::Main() == tavrin::StartupOutcome::ShowSplash) {
@@ -25,6 +25,6 @@ int main(int argc, char** argv) {
     splash->show();
     rc = app.exec();
   }
-  dialogs::Install(nullptr);
+  platform::dialogs::Install(nullptr);
   return rc;
 }

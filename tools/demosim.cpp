@@ -25,11 +25,11 @@ struct InstallStep {
 const InstallStep kSteps[] = {
     {"global AI file",
      [](const QString& simFolder) {
-       tavrin::defaults::WriteDefaultAIFile(simFolder + installpaths::AIFileName);
+       tavrin::defaults::WriteDefaultAIFile(simFolder + platform::installpaths::AIFileName);
      }},
     {"driver file",
      [](const QString& simFolder) {
-       tavrin::defaults::WriteDefaultDriverFile(simFolder + installpaths::DriverFileName);
+       tavrin::defaults::WriteDefaultDriverFile(simFolder + platform::installpaths::DriverFileName);
      }},
 };
 
@@ -88,7 +88,7 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err) {
   }
 
   const QString driveC = dir + QStringLiteral("/drive_c");
-  const QString simFolder = driveC + QLatin1Char('/') + installpaths::DefaultInstallFolders().first() + QLatin1Char('/');
+  const QString simFolder = driveC + QLatin1Char('/') + platform::installpaths::DefaultInstallFolders().first() + QLatin1Char('/');
   try {
     MakeFolder(driveC);
     MakeFolder(dir + QStringLiteral("/dosdevices"));
@@ -101,7 +101,7 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err) {
     for (const InstallStep& step : kSteps) {
       try {
         step.install(simFolder);
-      } catch (const vb::Error& e) {
+      } catch (const platform::vb::Error& e) {
         throw Failure{QStringLiteral("cannot write the ") + QLatin1String(step.what) + QStringLiteral(": ") +
                       QString::number(e.number()) + QLatin1Char(' ') + e.description()};
       }

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "app/frmabout.h"
-#include "app/frmai.h"
+#include "mainwindow/frmai.h"
 #include "app/frmfile.h"
 #include "app/frmmsgbox.h"
 #include "app/frmsplash.h"
@@ -25,11 +25,11 @@
 namespace {
 
 // Nothing may wait for a person here: every question is answered No.
-class SilentSeam : public dialogs::Seam {
+class SilentSeam : public platform::dialogs::Seam {
  public:
-  void MessageBox(const QString& text, const QString&, dialogs::Icon) override { Note(text); }
-  void SkinnedMessage(const QString& text, std::optional<dialogs::SizeTwips>) override { Note(text); }
-  bool SkinnedYesNo(const dialogs::YesNoRequest& r) override {
+  void MessageBox(const QString& text, const QString&, platform::dialogs::Icon) override { Note(text); }
+  void SkinnedMessage(const QString& text, std::optional<platform::dialogs::SizeTwips>) override { Note(text); }
+  bool SkinnedYesNo(const platform::dialogs::YesNoRequest& r) override {
     Note(r.message);
     return false;
   }
@@ -68,10 +68,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   qputenv("WINEPREFIX", prefix.toLocal8Bit());
-  drives::ResetCurrent();
-  settingsstore::SetFolder(work.path() + QStringLiteral("/settings"));
+  platform::drives::ResetCurrent();
+  platform::settingsstore::SetFolder(work.path() + QStringLiteral("/settings"));
   SilentSeam seam;
-  dialogs::Install(&seam);
+  platform::dialogs::Install(&seam);
 
   bool ok = tavrin::Main() == tavrin::StartupOutcome::ShowSplash;
   tavrin::frmSplash splash([] {});
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   ok = Save(&question, out, QStringLiteral("yes-no-box.png")) && ok;
 
   tavrin::frmFile picker;
-  picker.SetPath(drives::Current().StartFolder());
+  picker.SetPath(platform::drives::Current().StartFolder());
   picker.SetPattern(QStringLiteral("*.ini"));
   picker.SetTopCaption(QStringLiteral(" Please select the orvo_ai.ini file..."));
   picker.Load();
@@ -115,6 +115,6 @@ int main(int argc, char** argv) {
   about.Load();
   ok = Save(&about, out, QStringLiteral("about-box.png")) && ok;
 
-  dialogs::Install(nullptr);
+  platform::dialogs::Install(nullptr);
   return ok ? 0 : 1;
 }

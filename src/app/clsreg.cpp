@@ -4,11 +4,11 @@
 
 namespace tavrin {
 
-void clsReg::RegGet() { setting_ = settingsstore::Get(appName_, section_, key_); }
+void clsReg::RegGet() { setting_ = platform::settingsstore::Get(appName_, section_, key_); }
 
-void clsReg::RegSave() { settingsstore::Save(appName_, section_, key_, setting_); }
+void clsReg::RegSave() { platform::settingsstore::Save(appName_, section_, key_, setting_); }
 
-void clsReg::RegDel() { settingsstore::Delete(appName_, section_, key_); }
+void clsReg::RegDel() { platform::settingsstore::Delete(appName_, section_, key_); }
 
 QString RegRead(const QString& section, const QString& key) {
   clsReg r;

@@ -14,7 +14,7 @@
 namespace tavrin {
 
 // The run-time error for an index the array does not hold.
-vb::Error NoSuchElement(const QString& array, int index);
+platform::vb::Error NoSuchElement(const QString& array, int index);
 
 template <class T>
 class ControlArray {

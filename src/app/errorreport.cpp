@@ -5,25 +5,25 @@
 
 namespace tavrin {
 
-QString ErrorBoxText(const vb::Error& e, ErrorBoxForm form) {
+QString ErrorBoxText(const platform::vb::Error& e, ErrorBoxForm form) {
   const QString separator = form == ErrorBoxForm::Critical ? QStringLiteral(" ") : QStringLiteral("\n");
   return QString::number(e.number()) + separator + e.description();
 }
 
-void ShowErrorBox(const vb::Error& e, ErrorBoxForm form) {
+void ShowErrorBox(const platform::vb::Error& e, ErrorBoxForm form) {
   switch (form) {
     case ErrorBoxForm::Plain:
-      dialogs::Current().MessageBox(ErrorBoxText(e, form), AppTitle + QStringLiteral("Error"), dialogs::Icon::None);
+      platform::dialogs::Current().MessageBox(ErrorBoxText(e, form), AppTitle + QStringLiteral("Error"), platform::dialogs::Icon::None);
       break;
     case ErrorBoxForm::Information:
-      dialogs::Current().MessageBox(ErrorBoxText(e, form), AppTitle, dialogs::Icon::Information);
+      platform::dialogs::Current().MessageBox(ErrorBoxText(e, form), AppTitle, platform::dialogs::Icon::Information);
       break;
     case ErrorBoxForm::Critical:
-      dialogs::Current().MessageBox(ErrorBoxText(e, form), AppTitle, dialogs::Icon::Critical);
+      platform::dialogs::Current().MessageBox(ErrorBoxText(e, form), AppTitle, platform::dialogs::Icon::Critical);
       break;
   }
 }
 
-void ErrorReport(int number) { ErrorReport(vb::Error(number)); }
+void ErrorReport(int number) { ErrorReport(platform::vb::Error(number)); }
 
 }  // namespace tavrin

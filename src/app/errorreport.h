@@ -11,11 +11,11 @@ enum class ErrorBoxForm {
   Critical,     // critical icon, title AppTitle, number + blank + description
 };
 
-void ShowErrorBox(const vb::Error& e, ErrorBoxForm form);
-QString ErrorBoxText(const vb::Error& e, ErrorBoxForm form);
+void ShowErrorBox(const platform::vb::Error& e, ErrorBoxForm form);
+QString ErrorBoxText(const platform::vb::Error& e, ErrorBoxForm form);
 
 // The common error handling of the program's procedures.
-inline void ErrorReport(const vb::Error& e) { ShowErrorBox(e, ErrorBoxForm::Plain); }
+inline void ErrorReport(const platform::vb::Error& e) { ShowErrorBox(e, ErrorBoxForm::Plain); }
 void ErrorReport(int number);
 
 }  // namespace tavrin

@@ -35,18 +35,18 @@ DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
 void DriveListBox::Refill() {
   const QSignalBlocker block(this);
   clear();
-  drives_ = drives::Current().drives();
-  for (const drives::Drive& d : drives_) addItem(d.name);
+  drives_ = platform::drives::Current().drives();
+  for (const platform::drives::Drive& d : drives_) addItem(d.name);
   setCurrentIndex(-1);
 }
 
-drives::Drive DriveListBox::drive() const {
+platform::drives::Drive DriveListBox::drive() const {
   const int i = currentIndex();
-  return i >= 0 && i < drives_.size() ? drives_[i] : drives::Drive{};
+  return i >= 0 && i < drives_.size() ? drives_[i] : platform::drives::Drive{};
 }
 
 void DriveListBox::setDrive(const QString& path) {
-  const drives::Drive d = drives::Current().DriveOf(path);
+  const platform::drives::Drive d = platform::drives::Current().DriveOf(path);
   int index = -1;
   for (int i = 0; i < drives_.size(); ++i)
     if (drives_[i].name == d.name) index = i;
@@ -81,7 +81,7 @@ void DirListBox::Open(QListWidgetItem* item) {
   if (!item) return;
   try {
     setPath(item->data(kPathRole).toString());
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -89,7 +89,7 @@ void DirListBox::Open(QListWidgetItem* item) {
 void DirListBox::setPath(const QString& folder) {
   const QString p = Clean(folder);
   const QFileInfo fi(p);
-  if (!fi.isDir() || !QDir(p).isReadable()) throw vb::Error(vb::ErrPathNotFound);
+  if (!fi.isDir() || !QDir(p).isReadable()) throw platform::vb::Error(platform::vb::ErrPathNotFound);
   if (p == path_) return;
   path_ = p;
   Fill();
@@ -99,7 +99,7 @@ void DirListBox::setPath(const QString& folder) {
 void DirListBox::Fill() {
   const QSignalBlocker block(this);
   clear();
-  const QString root = drives::Current().DriveOf(path_).folder;
+  const QString root = platform::drives::Current().DriveOf(path_).folder;
   // The chain from the drive's folder down to the current folder.
   QStringList chain;
   for (QString f = path_;; f = Clean(QFileInfo(f).path())) {
@@ -166,7 +166,7 @@ void FileListBox::Fill() {
   if (path_.isEmpty()) return;
   QList<QRegularExpression> patterns;
   for (const QString& p : pattern_.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-    QString glob = vb::Trim(p);
+    QString glob = platform::vb::Trim(p);
     if (glob == QLatin1String("*.*")) glob = QStringLiteral("*");
     patterns.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(glob),
                                        QRegularExpression::CaseInsensitiveOption));

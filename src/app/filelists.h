@@ -15,18 +15,18 @@ class DriveListBox : public QComboBox {
   Q_OBJECT
  public:
   explicit DriveListBox(QWidget* parent = nullptr);
-  // Fills the list from drives::Current(), selecting nothing new.
+  // Fills the list from platform::drives::Current(), selecting nothing new.
   void Refill();
-  drives::Drive drive() const;
+  platform::drives::Drive drive() const;
   // Selects the drive that holds the path; emits driveChanged when it moves.
   void setDrive(const QString& path);
 
  signals:
-  void driveChanged(const drives::Drive& drive);
+  void driveChanged(const platform::drives::Drive& drive);
 
  private:
   void OnIndexChanged(int index);
-  QList<drives::Drive> drives_;
+  QList<platform::drives::Drive> drives_;
 };
 
 class DirListBox : public QListWidget {

@@ -79,7 +79,7 @@ void frmAbout::Load() {
                     versioninfo::CompanyName() + QLatin1Char('\n') + versioninfo::Rights());
     lbl(3)->setText(versioninfo::LegalNotice());
     pic(0)->setPicture(LoadResPicture(res::AboutPicture));
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -97,8 +97,8 @@ void frmAbout::showEvent(QShowEvent* e) {
 }
 
 void StartSysInfo() {
-  dialogs::Current().MessageBox(QStringLiteral("System Information Is Unavailable At This Time"), AppTitle,
-                                dialogs::Icon::None);
+  platform::dialogs::Current().MessageBox(QStringLiteral("System Information Is Unavailable At This Time"), AppTitle,
+                                platform::dialogs::Icon::None);
 }
 
 }  // namespace tavrin

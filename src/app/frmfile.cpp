@@ -41,7 +41,7 @@ QString HostFolder(const QString& folder) {
   const QRegularExpressionMatch m = drivePath.match(folder);
   if (!m.hasMatch()) return QDir::cleanPath(QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/')));
   const QString name = m.captured(1).toLower() + QLatin1Char(':');
-  for (const drives::Drive& d : drives::Current().drives())
+  for (const platform::drives::Drive& d : platform::drives::Current().drives())
     if (d.name == name) {
       QString rest = m.captured(2);
       rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -58,7 +58,7 @@ frmFile::frmFile(QWidget* parent)
   // Until the load moves them, the lists show the process's current folder.
   try {
     dir->setPath(QDir::currentPath());
-  } catch (const vb::Error&) {
+  } catch (const platform::vb::Error&) {
   }
   fle->setPath(dir->path());
 
@@ -91,7 +91,7 @@ void frmFile::Load() {
     drv->setDrive(start);
     try {
       dir->setPath(start);
-    } catch (const vb::Error& e) {
+    } catch (const platform::vb::Error& e) {
       // Reported; the picker still gets its pattern and title, and opens at
       // the folder it showed before.
       ErrorReport(e);
@@ -100,16 +100,16 @@ void frmFile::Load() {
     fle->setToolTip(LoadResString(110));
     setWindowTitle(topCaption_);
     fileSelected_ = false;
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
   fle->setFocus();
 }
 
-void frmFile::OnDriveChanged(const drives::Drive& drive) {
+void frmFile::OnDriveChanged(const platform::drives::Drive& drive) {
   try {
     dir->setPath(drive.folder);
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);  // the drive list shows the new drive, the lists the old folder
   }
 }
@@ -124,7 +124,7 @@ void frmFile::SetCandidate(const QString& path) {
 
 void frmFile::OnLabelChanged() {
   try {
-    if (!vb::Trim(lbl(0)->text()).isEmpty()) {
+    if (!platform::vb::Trim(lbl(0)->text()).isEmpty()) {
       img(0)->setPicture(LoadResPicture(res::GreenBar));
       img(0)->setCursor(LoadResCursor(res::HandCursor));
       img(0)->setToolTip(LoadResString(112));
@@ -133,13 +133,13 @@ void frmFile::OnLabelChanged() {
       img(0)->unsetCursor();
       img(0)->setToolTip(LoadResString(108));
     }
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
 
 void frmFile::Accept() {
-  if (vb::Trim(lbl(0)->text()).isEmpty()) return;  // nothing chosen yet: stay open
+  if (platform::vb::Trim(lbl(0)->text()).isEmpty()) return;  // nothing chosen yet: stay open
   fileSelected_ = true;
   hide();
 }

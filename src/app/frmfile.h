@@ -39,7 +39,7 @@ class frmFile : public SkinnedDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
-  void OnDriveChanged(const drives::Drive& drive);
+  void OnDriveChanged(const platform::drives::Drive& drive);
   void OnFileChosen(const QString& name);
   void OnLabelChanged();
   void Accept();

@@ -31,7 +31,7 @@ frmMsgBox::frmMsgBox(QWidget* parent) : SkinnedDialog(parent, Qt::Dialog | Qt::F
   connect(img(0), &PictureControl::clicked, this, [this] { accept(); });  // the box unloads itself
 }
 
-void frmMsgBox::SetMessage(const QString& message) { message_ = vb::Trim(message); }
+void frmMsgBox::SetMessage(const QString& message) { message_ = platform::vb::Trim(message); }
 
 void frmMsgBox::SetSizeTwips(int width, int height) {
   Load();
@@ -47,7 +47,7 @@ void frmMsgBox::Load() {
     PaintBackground(*this, res::GraniteTile);
     img(0)->setPicture(LoadResPicture(res::GreenBar));
     img(0)->setCursor(LoadResCursor(res::HandCursor));
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }

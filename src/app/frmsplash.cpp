@@ -67,7 +67,7 @@ void frmSplash::Load() {
     for (int i : lbl.Indexes()) lbl(i)->adjustSize();
     ticks_ = 0;
     tmr(0)->start();
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
   if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -87,7 +87,7 @@ void frmSplash::Unload() {
   tmr(0)->stop();
   try {
     if (showMainWindow_) showMainWindow_();
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
   close();

@@ -59,7 +59,7 @@ void frmYesNo::Load() {
     img(1)->setToolTip(noTooltip_);
     hourglassRemembered_ = CurrentScreenPointer() == ScreenPointer::Hourglass;
     SetScreenPointer(ScreenPointer::Default);
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }

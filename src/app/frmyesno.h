@@ -21,7 +21,7 @@ class frmYesNo : public SkinnedDialog {
   static constexpr int kDesignHeight = 1410;
 
   // Stored values that take effect at load; set them before showing the box.
-  void SetMessage(const QString& message) { message_ = vb::Trim(message); }
+  void SetMessage(const QString& message) { message_ = platform::vb::Trim(message); }
   void SetYesTooltip(const QString& tip) { yesTooltip_ = tip; }
   void SetNoTooltip(const QString& tip) { noTooltip_ = tip; }
   void SetMyWidth(int16_t twips) { myWidth_ = twips; }

@@ -10,19 +10,19 @@
 namespace tavrin {
 
 QString clsIniFile::ReadIniFile(const QString& section, const QString& key, const QString& file) {
-  auto value = ini::ReadValue(file, files::ToBytes(section), files::ToBytes(key));
-  return value ? files::FromBytes(*value) : NotFound;
+  auto value = platform::ini::ReadValue(file, platform::files::ToBytes(section), platform::files::ToBytes(key));
+  return value ? platform::files::FromBytes(*value) : NotFound;
 }
 
 bool clsIniFile::WriteIniFile(const QString& section, const QString& key, const QString& value, const QString& file) {
-  const int error = ini::WriteValue(file, files::ToBytes(section), files::ToBytes(key), files::ToBytes(value));
+  const int error = platform::ini::WriteValue(file, platform::files::ToBytes(section), platform::files::ToBytes(key), platform::files::ToBytes(value));
   switch (error) {
     case 0:
       return true;
-    case vb::ErrFileNotFound:
-    case vb::ErrPathNotFound:
-    case vb::ErrInvalidCall:
-      throw vb::Error(error);
+    case platform::vb::ErrFileNotFound:
+    case platform::vb::ErrPathNotFound:
+    case platform::vb::ErrInvalidCall:
+      throw platform::vb::Error(error);
     default:
       return false;
   }
@@ -35,17 +35,17 @@ QString GetIniValue(const QString& section, const QString& key, const QString& f
     QString raw = ini.ReadIniFile(section, key, file);
     if (!raw.isEmpty()) {
       qsizetype semicolon = raw.indexOf(QLatin1Char(';'));
-      if (semicolon >= 1) raw = vb::Trim(raw.left(semicolon));
-      raw = vb::Trim(raw);
+      if (semicolon >= 1) raw = platform::vb::Trim(raw.left(semicolon));
+      raw = platform::vb::Trim(raw);
       qsizetype n = raw.size();
       while (n > 0 && (raw[n - 1] == QLatin1Char('\t') || raw[n - 1] == QLatin1Char(' '))) --n;
-      result = vb::Trim(raw.left(n));
+      result = platform::vb::Trim(raw.left(n));
     }
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
     result.clear();
   }
-  eventyield::YieldToEventLoop();
+  platform::eventyield::YieldToEventLoop();
   return result;
 }
 
@@ -53,8 +53,8 @@ bool WriteIniValue(const QString& section, const QString& key, const QString& va
   try {
     clsIniFile ini;
     if (ini.WriteIniFile(QLatin1Char(' ') + section + QLatin1Char(' '), key, value, file)) return true;
-    dialogs::Current().MessageBox(UnableToWriteText, AppTitle, dialogs::Icon::None);
-  } catch (const vb::Error& e) {
+    platform::dialogs::Current().MessageBox(UnableToWriteText, AppTitle, platform::dialogs::Icon::None);
+  } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
   }
   return false;

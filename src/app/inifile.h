@@ -12,7 +12,7 @@ class clsIniFile {
  public:
   // The raw value (comment kept, at most 249 characters) or "Not Found!".
   QString ReadIniFile(const QString& section, const QString& key, const QString& file);
-  // Writes one key into an existing file. Raises vb::Error when the file
+  // Writes one key into an existing file. Raises platform::vb::Error when the file
   // cannot be opened (53 missing, 76 no folder) or the names are refused (5);
   // returns false when the write itself was refused (read-only, no room).
   bool WriteIniFile(const QString& section, const QString& key, const QString& value, const QString& file);

@@ -101,7 +101,7 @@ class SeasonService {
 
 // The assistant subsystem. Load returns nullptr while there is none (the
 // program then runs without it and says nothing); a character that exists
-// but cannot be loaded raises vb::Error.
+// but cannot be loaded raises platform::vb::Error.
 class AssistantService {
  public:
   virtual ~AssistantService() = default;

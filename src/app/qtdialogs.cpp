@@ -17,12 +17,12 @@ namespace {
 
 QString DisplayText(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
-QMessageBox::Icon ToQt(dialogs::Icon icon) {
+QMessageBox::Icon ToQt(platform::dialogs::Icon icon) {
   switch (icon) {
-    case dialogs::Icon::Information: return QMessageBox::Information;
-    case dialogs::Icon::Exclamation: return QMessageBox::Warning;
-    case dialogs::Icon::Critical: return QMessageBox::Critical;
-    case dialogs::Icon::None: break;
+    case platform::dialogs::Icon::Information: return QMessageBox::Information;
+    case platform::dialogs::Icon::Exclamation: return QMessageBox::Warning;
+    case platform::dialogs::Icon::Critical: return QMessageBox::Critical;
+    case platform::dialogs::Icon::None: break;
   }
   return QMessageBox::NoIcon;
 }
@@ -32,20 +32,20 @@ int16_t Twips16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767
 
 }  // namespace
 
-void QtDialogs::MessageBox(const QString& text, const QString& title, dialogs::Icon icon) {
+void QtDialogs::MessageBox(const QString& text, const QString& title, platform::dialogs::Icon icon) {
   QMessageBox box(ToQt(icon), title, DisplayText(text), QMessageBox::Ok, QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
-void QtDialogs::SkinnedMessage(const QString& text, std::optional<dialogs::SizeTwips> size) {
+void QtDialogs::SkinnedMessage(const QString& text, std::optional<platform::dialogs::SizeTwips> size) {
   frmMsgBox box(QApplication::activeWindow());
   if (size) box.SetSizeTwips(size->width, size->height);
   box.SetMessage(DisplayText(text));
   box.exec();
 }
 
-bool QtDialogs::SkinnedYesNo(const dialogs::YesNoRequest& request) {
+bool QtDialogs::SkinnedYesNo(const platform::dialogs::YesNoRequest& request) {
   frmYesNo box(QApplication::activeWindow());
   box.SetMyWidth(Twips16(request.myWidth));
   box.SetMyHeight(Twips16(request.myHeight));

@@ -6,11 +6,11 @@
 
 namespace tavrin {
 
-class QtDialogs : public dialogs::Seam {
+class QtDialogs : public platform::dialogs::Seam {
  public:
-  void MessageBox(const QString& text, const QString& title, dialogs::Icon icon) override;
-  void SkinnedMessage(const QString& text, std::optional<dialogs::SizeTwips> size) override;
-  bool SkinnedYesNo(const dialogs::YesNoRequest& request) override;
+  void MessageBox(const QString& text, const QString& title, platform::dialogs::Icon icon) override;
+  void SkinnedMessage(const QString& text, std::optional<platform::dialogs::SizeTwips> size) override;
+  bool SkinnedYesNo(const platform::dialogs::YesNoRequest& request) override;
   QString SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) override;
 };
 

@@ -23,8 +23,8 @@ constexpr int ArrowLeft = 243;        // 16 x 16, back in the user-files browser
 constexpr int CarFolder = 244;        // 32 x 29, shaped
 }  // namespace pictures
 
-vb::Error NoResource(int id) {
-  return vb::Error(326, QStringLiteral("Resource with identifier '%1' not found").arg(id));
+platform::vb::Error NoResource(int id) {
+  return platform::vb::Error(326, QStringLiteral("Resource with identifier '%1' not found").arg(id));
 }
 
 // "105<TAB>"text"": the text is everything between the first and the last quote.

@@ -58,7 +58,7 @@ std::vector<QRect> BackgroundTiles(QSize windowTwips, QSize tileTwips) {
   const int dw = static_cast<int>(std::floor(tw * 1.7));
   for (int i = 0; i <= rows; ++i)
     for (int j = -120; j <= columns; ++j) {
-      const int k = static_cast<int>(vb::Int(15 * vb::Rnd() + 1));
+      const int k = static_cast<int>(platform::vb::Int(15 * platform::vb::Rnd() + 1));
       tiles.emplace_back(j * (tw - 1) + 20 * k, i * th, dw, th);
     }
   return tiles;
@@ -82,7 +82,7 @@ void PaintBackground(SkinnedDialog& window, int tileBitmap) {
     }
     p.end();
     window.update();
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }

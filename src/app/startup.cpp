@@ -25,21 +25,21 @@ qsizetype LastSeparator(const QString& path) {
 // report every one of its values as missing.
 QString StoredPath(const QString& key) {
   const QString stored = RegRead(reg::SectionTavrin, key);
-  return files::FileExists(stored) ? stored : QString();
+  return platform::files::FileExists(stored) ? stored : QString();
 }
 
 QString ProbeBesideAIFile(const QString& aiFile) {
   const QString folder = GetFolderOfPath(aiFile);
   if (folder.isEmpty()) return {};
-  const QString probe = files::ResolveCaseInsensitive(folder + installpaths::DriverFileName);
-  return files::FileExists(probe) ? QFileInfo(probe).canonicalFilePath() : QString();
+  const QString probe = platform::files::ResolveCaseInsensitive(folder + platform::installpaths::DriverFileName);
+  return platform::files::FileExists(probe) ? QFileInfo(probe).canonicalFilePath() : QString();
 }
 
 QString Locate(const QString& fileName, int notFoundMessage, const QString& caption) {
   QString found = FindInDefaultInstallFolders(fileName);
   if (!found.isEmpty()) return found;
-  dialogs::Current().SkinnedMessage(LoadResString(notFoundMessage), std::nullopt);
-  return dialogs::Current().SelectFile(drives::Current().StartFolder(), fileName, caption);
+  platform::dialogs::Current().SkinnedMessage(LoadResString(notFoundMessage), std::nullopt);
+  return platform::dialogs::Current().SelectFile(platform::drives::Current().StartFolder(), fileName, caption);
 }
 
 }  // namespace
@@ -64,14 +64,14 @@ void SetProgramFolder() {
 }
 
 QString FindInDefaultInstallFolders(const QString& fileName) {
-  for (const QString& installFolder : installpaths::DefaultInstallFolders()) {
-    for (const drives::Drive& drive : drives::Current().drives()) {
+  for (const QString& installFolder : platform::installpaths::DefaultInstallFolders()) {
+    for (const platform::drives::Drive& drive : platform::drives::Current().drives()) {
       // A drive that cannot be read (no medium, no folder) only means the file
       // is not on it: the next drive is still searched.
       const QString base = drive.folder == QLatin1String("/") ? QString() : drive.folder;
-      const QString probe = files::ResolveCaseInsensitive(base + QLatin1Char('/') + installFolder +
+      const QString probe = platform::files::ResolveCaseInsensitive(base + QLatin1Char('/') + installFolder +
                                                           QLatin1Char('/') + fileName);
-      if (files::FileExists(probe)) {
+      if (platform::files::FileExists(probe)) {
         const QString canonical = QFileInfo(probe).canonicalFilePath();
         if (!canonical.isEmpty()) return canonical;
       }
@@ -93,7 +93,7 @@ bool CheckAgentInstalled() {
       r.RegSave();
     }
     return true;
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Critical);
     return false;
   }
@@ -101,7 +101,7 @@ bool CheckAgentInstalled() {
 
 StartupOutcome Main() {
   try {
-    vb::Randomize();
+    platform::vb::Randomize();
     SetProgramFolder();
     AppTitle = LoadResString(107);
     AIFilePath.clear();
@@ -119,14 +119,14 @@ StartupOutcome Main() {
 
     const bool aiFlag = AIFilePath.isEmpty();
     if (aiFlag)
-      AIFilePath = Locate(installpaths::AIFileName, 105, QStringLiteral(" Please select the orvo_ai.ini file..."));
+      AIFilePath = Locate(platform::installpaths::AIFileName, 105, QStringLiteral(" Please select the orvo_ai.ini file..."));
 
     const bool driverFlag = DriverFilePath.isEmpty();
     if (driverFlag) {
       DriverFilePath = ProbeBesideAIFile(AIFilePath);
       if (DriverFilePath.isEmpty())
         DriverFilePath =
-            Locate(installpaths::DriverFileName, 106, QStringLiteral(" Please select the driver.ini file..."));
+            Locate(platform::installpaths::DriverFileName, 106, QStringLiteral(" Please select the driver.ini file..."));
     }
 
     if (!AIFilePath.isEmpty() && !DriverFilePath.isEmpty()) {
@@ -142,15 +142,15 @@ StartupOutcome Main() {
     }
     if (!AIFilePath.isEmpty()) {
       if (aiFlag) RegWrite(reg::SectionTavrin, reg::AIIniFile, AIFilePath);
-      dialogs::Current().SkinnedMessage(LoadResString(115), std::nullopt);
+      platform::dialogs::Current().SkinnedMessage(LoadResString(115), std::nullopt);
     } else if (DriverFilePath.isEmpty()) {
-      dialogs::Current().SkinnedMessage(LoadResString(113), std::nullopt);
+      platform::dialogs::Current().SkinnedMessage(LoadResString(113), std::nullopt);
     } else {
       if (driverFlag) RegWrite(reg::SectionTavrin, reg::DriverIniFile, DriverFilePath);
-      dialogs::Current().SkinnedMessage(LoadResString(114), std::nullopt);
+      platform::dialogs::Current().SkinnedMessage(LoadResString(114), std::nullopt);
     }
     return StartupOutcome::Exit;
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
     return StartupOutcome::Exit;
   }

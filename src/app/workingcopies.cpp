@@ -23,8 +23,8 @@ QString ReplaceIniSuffix(const QString& path, const QString& suffix) {
 void DeleteWorkingCopyFile(const QString& path) {
   if (!IsWorkingCopyName(path)) return;  // never delete a file that is not ours
   try {
-    files::DeleteFile(path);
-  } catch (const vb::Error& e) {
+    platform::files::DeleteFile(path);
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -47,30 +47,30 @@ bool IsWorkingCopyName(const QString& path) {
 }
 
 QByteArray WorkingCopyBytes(const QByteArray& source) {
-  QList<QByteArray> lines = files::SplitLines(source);
+  QList<QByteArray> lines = platform::files::SplitLines(source);
   for (QByteArray& line : lines)
     if (line.startsWith('[')) line.replace(" ", "");
-  return files::JoinLinesCrLf(lines);
+  return platform::files::JoinLinesCrLf(lines);
 }
 
 QString KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workingCopy, const QString& prefix) {
-  if (!IsWorkingCopyName(workingCopy) || !files::FileExists(workingCopy)) return {};
+  if (!IsWorkingCopyName(workingCopy) || !platform::files::FileExists(workingCopy)) return {};
   try {
-    const QByteArray leftover = files::ReadAll(workingCopy);
-    if (files::FileExists(chosenFile) && leftover == WorkingCopyBytes(files::ReadAll(chosenFile))) return {};
+    const QByteArray leftover = platform::files::ReadAll(workingCopy);
+    if (platform::files::FileExists(chosenFile) && leftover == WorkingCopyBytes(platform::files::ReadAll(chosenFile))) return {};
     const QString folder = workingCopy.left(workingCopy.lastIndexOf(QLatin1Char('/')) + 1);
     const QString stem = prefix + QStringLiteral("unsaved_") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     QString kept = folder + stem + QStringLiteral(".ini");
-    for (int n = 2; files::FileExists(kept); ++n) kept = folder + stem + QStringLiteral("_%1.ini").arg(n);
-    files::MoveFile(workingCopy, kept);
-    dialogs::Current().MessageBox(
+    for (int n = 2; platform::files::FileExists(kept); ++n) kept = folder + stem + QStringLiteral("_%1.ini").arg(n);
+    platform::files::MoveFile(workingCopy, kept);
+    platform::dialogs::Current().MessageBox(
         QStringLiteral("Changes left from an earlier run of Tavrin were never written to\n%1\n\n"
                        "They have been kept in\n%2\n\nChoose that file to go on with them.")
             .arg(chosenFile, kept),
-        AppTitle, dialogs::Icon::Information);
+        AppTitle, platform::dialogs::Icon::Information);
     return kept;
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
     return {};
   }
@@ -78,9 +78,9 @@ QString KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workin
 
 bool CopyIniFile(const QString& source, const QString& target) {
   try {
-    files::WriteAtomic(target, WorkingCopyBytes(files::ReadAll(source)));
+    platform::files::WriteAtomic(target, WorkingCopyBytes(platform::files::ReadAll(source)));
     return true;
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
     return false;
   }
@@ -89,19 +89,19 @@ bool CopyIniFile(const QString& source, const QString& target) {
 bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteWorkingCopy) {
   bool wasReadOnly = false;
   try {
-    if (!files::FileExists(target)) throw vb::Error(vb::ErrFileNotFound);
-    const QByteArray content = files::ReadAll(workingCopy);
-    wasReadOnly = files::IsReadOnly(target);
-    files::ClearAttributes(target);
+    if (!platform::files::FileExists(target)) throw platform::vb::Error(platform::vb::ErrFileNotFound);
+    const QByteArray content = platform::files::ReadAll(workingCopy);
+    wasReadOnly = platform::files::IsReadOnly(target);
+    platform::files::ClearAttributes(target);
     const QString backup = BackupName(target);
-    if (files::FileExists(backup)) files::ClearAttributes(backup);
-    files::CopyFile(target, backup);
-    files::WriteAtomic(target, content);
-  } catch (const vb::Error& e) {
+    if (platform::files::FileExists(backup)) platform::files::ClearAttributes(backup);
+    platform::files::CopyFile(target, backup);
+    platform::files::WriteAtomic(target, content);
+  } catch (const platform::vb::Error& e) {
     if (wasReadOnly) {
       try {
-        files::SetReadOnly(target, true);
-      } catch (const vb::Error&) {
+        platform::files::SetReadOnly(target, true);
+      } catch (const platform::vb::Error&) {
       }
     }
     ShowErrorBox(e, ErrorBoxForm::Information);

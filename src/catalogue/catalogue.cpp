@@ -36,14 +36,14 @@ const SwitchRow* FindSwitch(int box) {
 bool WarnValueOutOfRange(const QString& Section, const QString& Key, const QString& Caption,
                          const QString& GroupCaption) {
   try {
-    dialogs::YesNoRequest request;
+    platform::dialogs::YesNoRequest request;
     request.myWidth = kOutOfRangeWidth;
     request.myHeight = kOutOfRangeHeight;
     request.yesTooltip = LoadResString(kOutOfRangeYesTooltip);
     request.noTooltip = LoadResString(kOutOfRangeNoTooltip);
     request.message = OutOfRangeQuestion(Section, Key, Caption, GroupCaption);
-    return dialogs::Current().SkinnedYesNo(request);
-  } catch (const vb::Error& e) {
+    return platform::dialogs::Current().SkinnedYesNo(request);
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
     return false;
   }
@@ -75,7 +75,7 @@ void Catalogue::ConnectDirect(QObject* context) {
 
 void Catalogue::GiveSliderPosition(int index, int position) {
   QScrollBar* s = hsc_(index);
-  if (position < s->minimum() || position > s->maximum()) throw vb::Error(vb::ErrInvalidProperty);
+  if (position < s->minimum() || position > s->maximum()) throw platform::vb::Error(platform::vb::ErrInvalidProperty);
   s->setValue(position);
 }
 
@@ -84,7 +84,7 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
                                   int16_t DefaultPosition) {
   try {
     const QString text = GetIniValue(Section, Key, File);
-    const QString number = vb::IsNumeric(text) ? text : GetNumericPrefix(text);
+    const QString number = platform::vb::IsNumeric(text) ? text : GetNumericPrefix(text);
     QScrollBar* slider = hsc_(Index);
     const Conversion c = ConvertValue(number, Scale, slider->minimum(), slider->maximum());
     auto report = [this, &Section, &Key](std::function<void()> show) {
@@ -101,14 +101,14 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
       }
       case LoadOutcome::Corrupt:
         report([message = CorruptValueMessage(File, Section, Key, text)] {
-          dialogs::Current().MessageBox(message, AppTitle + QStringLiteral("Error"), dialogs::Icon::Exclamation);
+          platform::dialogs::Current().MessageBox(message, AppTitle + QStringLiteral("Error"), platform::dialogs::Icon::Exclamation);
         });
         // The slider still holds the previous file's value: disabled, its
         // group's writer leaves this file's key alone.
         slider->setEnabled(false);
         return;
       case LoadOutcome::Overflow:
-        report([] { ErrorReport(vb::Error(vb::ErrOverflow)); });
+        report([] { ErrorReport(platform::vb::Error(platform::vb::ErrOverflow)); });
         slider->setEnabled(false);
         return;
       case LoadOutcome::Success:
@@ -117,7 +117,7 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
         break;
     }
     changeRoute_(Index);
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -151,7 +151,7 @@ void Catalogue::LoadGroup(Group g) {
       RegisterParameter(row.slider, row.scale, QString::fromLatin1(row.section), QString::fromLatin1(row.key),
                         AIWorkingCopy, QString::fromLatin1(row.caption), groupCaption, row.loadDefault);
     if (DefaultAccepted) SetSaveEnabled(g, true);
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
   DefaultAccepted = false;
@@ -165,7 +165,7 @@ void Catalogue::LoadSwitches() {
       const QString text = GetIniValue(QStringLiteral("magic"), QString::fromLatin1(s.key), AIWorkingCopy);
       chk_(s.box)->setChecked(SwitchTicked(s, text));
     }
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
   SetLoading(Group::MagicFlags, false);
@@ -176,7 +176,7 @@ void Catalogue::LoadAllGroups() {
   deferred_.clear();
   try {
     for (const GroupRow& g : Groups()) LoadGroup(g.group);
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
   deferReports_ = false;
@@ -188,19 +188,19 @@ void Catalogue::LoadAllGroups() {
     QStringList keys;
     for (size_t i = 0; i < reports.size() && i < 10; ++i) keys << reports[i].key;
     if (reports.size() > 10) keys << QStringLiteral("...");
-    dialogs::Current().MessageBox(
+    platform::dialogs::Current().MessageBox(
         QStringLiteral("%1 of the values in the file %2 are missing or are not numbers, so it does not look like a "
                        "complete AI file. Their sliders stay disabled and saving leaves those keys alone:\r\n\r\n")
                 .arg(reports.size())
                 .arg(GetBaseName(AIWorkingCopy) + QStringLiteral(".ini")) +
             keys.join(QStringLiteral("\r\n")),
-        AppTitle + QStringLiteral("Error"), dialogs::Icon::Exclamation);
+        AppTitle + QStringLiteral("Error"), platform::dialogs::Icon::Exclamation);
   } else {
     for (const DeferredReport& r : reports) r.show();
   }
   try {
     if (afterGroupsLoaded_) afterGroupsLoaded_();
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -253,7 +253,7 @@ void Catalogue::DefaultGroup(Group g) {
       if (row.reset != kNoReset) rows.push_back(&row);
     std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->resetOrder < b->resetOrder; });
     for (const SliderRow* row : rows) GiveSliderPosition(row->slider, row->reset);
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -261,7 +261,7 @@ void Catalogue::DefaultGroup(Group g) {
 void Catalogue::ResetSwitches() {
   try {
     for (const SwitchRow& s : Switches()) chk_(s.box)->setChecked(s.resetTicked);
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -274,7 +274,7 @@ bool Catalogue::hsc_Change(int index) {
   try {
     UpdateLabel(index);
     SetSaveEnabled(row->group, !IsLoading(row->group));
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
   return true;
@@ -286,7 +286,7 @@ bool Catalogue::hsc_Scroll(int index) {
   try {
     UpdateLabel(index);
     SetSaveEnabled(row->group, true);
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
   return true;
@@ -296,7 +296,7 @@ bool Catalogue::chk_Click(int index) {
   if (!FindSwitch(index)) return false;
   try {
     cmd_(kSwitchSave)->setEnabled(!IsLoading(Group::MagicFlags));
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
   return true;

@@ -20,11 +20,11 @@ QString GetNumericPrefix(const QString& text) {
       break;
     }
   }
-  return vb::IsNumeric(prefix) ? prefix : text;
+  return platform::vb::IsNumeric(prefix) ? prefix : text;
 }
 
 Conversion ConvertValue(const QString& text, double scale, int min, int max) {
-  const auto number = vb::ParseNumber(text);
+  const auto number = platform::vb::ParseNumber(text);
   if (!number) return {LoadOutcome::Corrupt, 0};
   const double product = scale > 0 ? *number * scale : *number;
   if (!std::isfinite(product)) return {LoadOutcome::Overflow, 0};
@@ -38,13 +38,13 @@ Conversion ConvertValue(const QString& text, double scale, int min, int max) {
 QString DisplayText(const SliderRow& row, int position) {
   switch (row.form) {
     case Form::Scaled:
-      return vb::Format(double(position) / double(row.divisor), QString::fromLatin1(row.pattern));
+      return platform::vb::Format(double(position) / double(row.divisor), QString::fromLatin1(row.pattern));
     case Form::Plain:
       return QString::number(position);
     case Form::Percent:
       return QString::number(position) + QLatin1Char('%');
     case Form::UnscaledPattern:
-      return vb::Format(double(position), QString::fromLatin1(row.pattern));
+      return platform::vb::Format(double(position), QString::fromLatin1(row.pattern));
   }
   return {};
 }
@@ -69,7 +69,7 @@ int FailureAverage(std::span<const int> positions) {
 }
 
 bool SwitchTicked(const SwitchRow& row, const QString& text) {
-  const bool zero = vb::Val(text) == 0.0;
+  const bool zero = platform::vb::Val(text) == 0.0;
   return row.tickedWhenZero ? zero : !zero;
 }
 

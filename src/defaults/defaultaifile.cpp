@@ -628,7 +628,7 @@ std::span<const ValueChange> ViewValueTexts() { return kViewValueTexts; }
 QList<QByteArray> ViewAIFileLines() { return RenderAIFile(HeaderForm::Spaced, kViewValueTexts); }
 
 void WriteTextLines(const QString& path, const QList<QByteArray>& lines) {
-  files::WriteAtomic(path, files::JoinLinesCrLf(lines));
+  platform::files::WriteAtomic(path, platform::files::JoinLinesCrLf(lines));
 }
 
 void WriteDefaultAIFile(const QString& path) { WriteTextLines(path, NewAIFileLines()); }

@@ -70,11 +70,11 @@ QList<QByteArray> ViewAIFileLines();
 
 // Writes the lines, each followed by CR LF, to a temporary file in the target's
 // folder and renames it into place: the target is either the old file or the
-// whole new one. Raises vb::Error (76 missing folder, 70 refused, 61 no room).
+// whole new one. Raises platform::vb::Error (76 missing folder, 70 refused, 61 no room).
 void WriteTextLines(const QString& path, const QList<QByteArray>& lines);
 
 // Writes the default global AI file, as a new file holds it, to the path.
-// Raises vb::Error as WriteTextLines does.
+// Raises platform::vb::Error as WriteTextLines does.
 void WriteDefaultAIFile(const QString& path);
 
 }  // namespace tavrin::defaults

@@ -80,7 +80,7 @@ std::span<const DriverRecordData> DefaultDriverFileText();
 QList<QByteArray> NewDriverFileLines();
 
 // Writes the default driver file, as a new file holds it, to the path through
-// a temporary file and a rename. Raises vb::Error as WriteTextLines does.
+// a temporary file and a rename. Raises platform::vb::Error as WriteTextLines does.
 void WriteDefaultDriverFile(const QString& path);
 
 }  // namespace tavrin::defaults

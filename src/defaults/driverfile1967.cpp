@@ -78,13 +78,13 @@ bool WriteDefault1967DriverFile() {
   try {
     // The working copy exists whenever a driver file is current; one that is
     // gone or write-protected means something else holds it, so leave it be.
-    if (DriverWorkingCopy.isEmpty() || !files::FileExists(DriverWorkingCopy))
-      throw vb::Error(vb::ErrFileNotFound);
-    if (files::IsReadOnly(DriverWorkingCopy)) throw vb::Error(vb::ErrPermissionDenied);
+    if (DriverWorkingCopy.isEmpty() || !platform::files::FileExists(DriverWorkingCopy))
+      throw platform::vb::Error(platform::vb::ErrFileNotFound);
+    if (platform::files::IsReadOnly(DriverWorkingCopy)) throw platform::vb::Error(platform::vb::ErrPermissionDenied);
     SetScreenPointer(ScreenPointer::Hourglass);
     WriteTextLines(DriverWorkingCopy, Default1967DriverFileLines());
     return true;
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
     return false;
   }

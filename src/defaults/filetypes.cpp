@@ -75,11 +75,11 @@ const QString& CodeOf(const FileTypeCodes& codes, Component c) {
 
 // Fails before anything is written when a code is unknown.
 void RequireValid(const FileTypeCodes& codes) {
-  if (!IsValidFileType(codes)) throw vb::Error(vb::ErrInvalidCall);
+  if (!IsValidFileType(codes)) throw platform::vb::Error(platform::vb::ErrInvalidCall);
 }
 
 void WriteTemplate(const FileTypeCodes& codes) {
-  if (SimFolder.isEmpty()) throw vb::Error(vb::ErrPathNotFound);
+  if (SimFolder.isEmpty()) throw platform::vb::Error(platform::vb::ErrPathNotFound);
   const QList<QByteArray> lines = FileTypeTemplateLines(codes);
   SetScreenPointer(ScreenPointer::Hourglass);  // the caller sets the default pointer back
   WriteTextLines(FileTypeTemplatePath(codes), lines);
@@ -107,7 +107,7 @@ QString FileTypeTemplateName(const FileTypeCodes& codes) {
 }
 
 QString FileTypeTemplatePath(const FileTypeCodes& codes) {
-  return files::ResolveCaseInsensitive(SimFolder + FileTypeTemplateName(codes));
+  return platform::files::ResolveCaseInsensitive(SimFolder + FileTypeTemplateName(codes));
 }
 
 QString FileTypeDisplayText(const FileTypeCodes& codes) {
@@ -139,7 +139,7 @@ bool WriteFileTypeTemplate(const QString& speed, const QString& caution, const Q
   try {
     WriteTemplate({speed, caution, reliability});
     return true;
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
     return false;
   }
@@ -148,13 +148,13 @@ bool WriteFileTypeTemplate(const QString& speed, const QString& caution, const Q
 bool CreateFileTypeTemplates() {
   // A folder that refuses one template refuses them all: the first failure is
   // reported once for the set, and the remaining templates are still tried.
-  std::optional<vb::Error> firstFailure;
+  std::optional<platform::vb::Error> firstFailure;
   bool allThere = true;
   for (const FileTypeCodes& codes : AllFileTypes()) {
     try {
-      if (files::FileExists(FileTypeTemplatePath(codes))) continue;
+      if (platform::files::FileExists(FileTypeTemplatePath(codes))) continue;
       WriteTemplate(codes);
-    } catch (const vb::Error& e) {
+    } catch (const platform::vb::Error& e) {
       if (!firstFailure) firstFailure = e;
       allThere = false;
     }

@@ -32,7 +32,7 @@ QString FileTypeTemplatePath(const FileTypeCodes& codes);
 QString FileTypeDisplayText(const FileTypeCodes& codes);
 std::optional<FileTypeCodes> FileTypeFromDisplayText(const QString& text);
 
-// The template's 326 lines. Raises vb::Error 5 for a code outside its set.
+// The template's 326 lines. Raises platform::vb::Error 5 for a code outside its set.
 QList<QByteArray> FileTypeTemplateLines(const FileTypeCodes& codes);
 
 // Writes (or replaces) one template; reports a failure itself. Returns

@@ -39,21 +39,21 @@ bool WriteNewFile(const QString& name, const NewFileKind& kind) {
   DefaultPointerOnExit pointerOnExit;
   const QString baseName = GetBaseName(name);
   if (const auto problem = NewFileNameProblem(baseName)) {
-    dialogs::Current().SkinnedMessage(*problem, std::nullopt);
+    platform::dialogs::Current().SkinnedMessage(*problem, std::nullopt);
     return false;
   }
   try {
-    if (SimFolder.isEmpty()) throw vb::Error(vb::ErrPathNotFound);
+    if (SimFolder.isEmpty()) throw platform::vb::Error(platform::vb::ErrPathNotFound);
     const QString prefix = QString::fromLatin1(kind.prefix);
-    const QString path = files::ResolveCaseInsensitive(SimFolder + PrefixedIniName(baseName, prefix));
+    const QString path = platform::files::ResolveCaseInsensitive(SimFolder + PrefixedIniName(baseName, prefix));
 
     // A typed name that matches a file the user already has must not wipe it unasked.
-    if (files::FileExists(path)) {
-      dialogs::YesNoRequest question;
+    if (platform::files::FileExists(path)) {
+      platform::dialogs::YesNoRequest question;
       question.message = ReplaceExistingFileQuestion(QFileInfo(path).fileName());
       question.yesTooltip = QStringLiteral("Replace the file with the default values");
       question.noTooltip = QStringLiteral("Keep the file and type another name");
-      if (!dialogs::Current().SkinnedYesNo(question)) return false;
+      if (!platform::dialogs::Current().SkinnedYesNo(question)) return false;
     }
 
     SetScreenPointer(ScreenPointer::Hourglass);
@@ -66,11 +66,11 @@ bool WriteNewFile(const QString& name, const NewFileKind& kind) {
     QString& workingCopy = kind.aiFile ? AIWorkingCopy : DriverWorkingCopy;
     // Edits whose commit failed are kept as a file of their own, never deleted.
     if (WorkingCopyMustStay(kind.aiFile)) KeepLeftoverWorkingCopy(chosen, workingCopy, prefix);
-    if (files::FileExists(workingCopy)) kind.aiFile ? DeleteAIWorkingCopy() : DeleteDriverWorkingCopy();
+    if (platform::files::FileExists(workingCopy)) kind.aiFile ? DeleteAIWorkingCopy() : DeleteDriverWorkingCopy();
     chosen = path;
     workingCopy = WorkingCopyName(path);
     return true;
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
     return false;
   }

@@ -25,7 +25,7 @@ QString PrefixedIniName(const QString& baseName, const QString& prefix);
 // The two kinds of new file: the AI file and the driver file.
 struct NewFileKind {
   const char* prefix;                                  // "ai_" or "driver_"
-  void (*writeDefaults)(const QString& path);          // raises vb::Error
+  void (*writeDefaults)(const QString& path);          // raises platform::vb::Error
   bool aiFile;                                         // which current file it replaces
 };
 

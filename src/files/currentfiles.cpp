@@ -30,14 +30,14 @@ void SetStandardBox(MainWindowState& w, int index, bool& lock, bool ticked) {
 }
 
 bool IsStandard(const QString& chosen, const QString& standard) {
-  return !standard.isEmpty() && files::SameFile(chosen, standard);
+  return !standard.isEmpty() && platform::files::SameFile(chosen, standard);
 }
 
 // Moves a leftover working copy aside, then copies the chosen file into it.
 bool CopyIntoWorkingCopy(const QString& chosen, const QString& workingCopy, const QString& prefix) {
   KeepLeftoverWorkingCopy(chosen, workingCopy, prefix);
   if (!CopyIniFile(chosen, workingCopy)) return false;
-  eventyield::YieldToEventLoop();
+  platform::eventyield::YieldToEventLoop();
   return true;
 }
 
@@ -76,10 +76,10 @@ void OpenCurrentFiles(MainWindowState& w) {
     // a missing or stale working copy would only add a box per value.
     KeepLeftoverWorkingCopy(DriverFilePath, DriverWorkingCopy, QStringLiteral("driver_"));
     if (!CopyIniFile(DriverFilePath, DriverWorkingCopy)) return;
-    eventyield::YieldToEventLoop();
+    platform::eventyield::YieldToEventLoop();
     KeepLeftoverWorkingCopy(AIFilePath, AIWorkingCopy, QStringLiteral("ai_"));
     if (!CopyIniFile(AIFilePath, AIWorkingCopy)) return;
-    eventyield::YieldToEventLoop();
+    platform::eventyield::YieldToEventLoop();
 
     // The page flags the main window's load clears itself stay as they are.
     for (auto it = w.GroupLoading.begin(); it != w.GroupLoading.end(); ++it)
@@ -102,10 +102,10 @@ void OpenCurrentFiles(MainWindowState& w) {
     SetStandardBox(w, 13, w.StandardAIBoxLock, IsStandard(AIFilePath, StandardAIFilePath));
     SetStandardBox(w, 14, w.StandardDriverBoxLock, IsStandard(DriverFilePath, StandardDriverFilePath));
 
-    eventyield::YieldToEventLoop();
+    platform::eventyield::YieldToEventLoop();
     Service<CatalogueService>().LoadAllGroups(w);
-    eventyield::YieldToEventLoop();
-  } catch (const vb::Error& e) {
+    platform::eventyield::YieldToEventLoop();
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -125,8 +125,8 @@ void OpenCurrentAIFile(MainWindowState& w) {
     SetStandardBox(w, 13, w.StandardAIBoxLock, IsStandard(AIFilePath, StandardAIFilePath));
 
     ReloadFilePages(w, true, false);
-    eventyield::YieldToEventLoop();
-  } catch (const vb::Error& e) {
+    platform::eventyield::YieldToEventLoop();
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -145,8 +145,8 @@ void OpenCurrentDriverFile(MainWindowState& w) {
     SetStandardBox(w, 14, w.StandardDriverBoxLock, IsStandard(DriverFilePath, StandardDriverFilePath));
 
     ReloadFilePages(w, false, true);
-    eventyield::YieldToEventLoop();
-  } catch (const vb::Error& e) {
+    platform::eventyield::YieldToEventLoop();
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }

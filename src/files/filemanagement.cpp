@@ -111,12 +111,12 @@ struct FileKind {
 FileKind Kind(bool ai) {
   if (ai)
     return {true, AIFilePath, AIWorkingCopy, StandardAIFilePath, StandardAIWorkingCopy, reg::AIIniFile,
-            reg::StandardAIFile, 0, 176, 13, AIFilePattern, SelectAIFileCaption, installpaths::AIFileName,
+            reg::StandardAIFile, 0, 176, 13, AIFilePattern, SelectAIFileCaption, platform::installpaths::AIFileName,
             &IsAlternativeAIFile, &DeleteAIWorkingCopy, &DeleteStandardAIWorkingCopy, &MakeStandardAIWorkingCopy,
             &OpenCurrentAIFile};
   return {false, DriverFilePath, DriverWorkingCopy, StandardDriverFilePath, StandardDriverWorkingCopy,
           reg::DriverIniFile, reg::StandardDriverFile, 1, 175, 14, DriverFilePattern, SelectDriverFileCaption,
-          installpaths::DriverFileName, &IsAlternativeDriverFile, &DeleteDriverWorkingCopy,
+          platform::installpaths::DriverFileName, &IsAlternativeDriverFile, &DeleteDriverWorkingCopy,
           &DeleteStandardDriverWorkingCopy, &MakeStandardDriverWorkingCopy, &OpenCurrentDriverFile};
 }
 
@@ -129,7 +129,7 @@ bool CommitFailed(MainWindowState& w, bool ai) {
 }
 
 void DeleteIfPresent(const QString& workingCopy, void (*remove)()) {
-  if (!workingCopy.isEmpty() && files::FileExists(workingCopy)) remove();
+  if (!workingCopy.isEmpty() && platform::files::FileExists(workingCopy)) remove();
 }
 
 // Makes a file the current one of its kind and opens it, alone.
@@ -148,12 +148,12 @@ QString GetNewFile(MainWindowState& w, bool ai, const QString& path) {
   try {
     EndEditing(ai, !ai, false);
     if (CommitFailed(w, ai)) return k.path;
-    const QString chosen = path.isEmpty() ? dialogs::Current().SelectFile(SimFolder, k.pattern, k.caption) : path;
+    const QString chosen = path.isEmpty() ? platform::dialogs::Current().SelectFile(SimFolder, k.pattern, k.caption) : path;
     // A cancelled picker leaves the current file as it is.
     if (chosen.isEmpty()) return k.path;
-    if (!files::FileExists(chosen)) throw vb::Error(vb::ErrFileNotFound);
+    if (!platform::files::FileExists(chosen)) throw platform::vb::Error(platform::vb::ErrFileNotFound);
     MakeCurrent(w, k, chosen);
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
   return k.path;
@@ -170,7 +170,7 @@ void AcceptNewFile(MainWindowState& w, bool ai, const QString& name) {
     k.open(w);
     HideNewFilePanel(w, ai ? filepage::NewAIFilePanel : filepage::NewDriverFilePanel);
     if (w.Ticked(ai ? 11 : 12)) Changed(w, ai) = true;
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -185,15 +185,15 @@ void DeleteFile(MainWindowState& w, bool ai) {
     if (WorkingCopyMustStay(ai)) return;
     const QString doomed = k.path;
     const QString name = QFileInfo(doomed).fileName();
-    dialogs::YesNoRequest question;
+    platform::dialogs::YesNoRequest question;
     question.message = DeleteFileQuestion(name);
     question.yesTooltip = QStringLiteral("Delete the file");
     question.noTooltip = QStringLiteral("Keep the file");
-    if (!dialogs::Current().SkinnedYesNo(question)) return;
+    if (!platform::dialogs::Current().SkinnedYesNo(question)) return;
 
-    files::DeleteFile(doomed);  // a refusal is reported below and changes nothing
+    platform::files::DeleteFile(doomed);  // a refusal is reported below and changes nothing
     DeleteIfPresent(k.workingCopy, k.deleteWorkingCopy);
-    if (!k.standardPath.isEmpty() && files::SameFile(doomed, k.standardPath)) {
+    if (!k.standardPath.isEmpty() && platform::files::SameFile(doomed, k.standardPath)) {
       RegWrite(reg::SectionTavrin, k.standardKey, QString());
       DeleteIfPresent(k.standardWorkingCopy, k.deleteStandardWorkingCopy);
       k.standardPath.clear();
@@ -202,9 +202,9 @@ void DeleteFile(MainWindowState& w, bool ai) {
     Changed(w, ai) = false;
     // The working copy is gone: make the next MakeCurrent delete nothing.
     k.workingCopy.clear();
-    MakeCurrent(w, k, files::ResolveCaseInsensitive(SimFolder + k.simFileName));
-    dialogs::Current().SkinnedMessage(FileDeletedMessage(name, QFileInfo(k.path).fileName()), std::nullopt);
-  } catch (const vb::Error& e) {
+    MakeCurrent(w, k, platform::files::ResolveCaseInsensitive(SimFolder + k.simFileName));
+    platform::dialogs::Current().SkinnedMessage(FileDeletedMessage(name, QFileInfo(k.path).fileName()), std::nullopt);
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -307,20 +307,20 @@ void SetAsStandard(MainWindowState& w, bool aiFile) {
         lock = false;
         return;
       }
-      if (!k.standardPath.isEmpty() && !files::SameFile(k.standardPath, k.path)) {
+      if (!k.standardPath.isEmpty() && !platform::files::SameFile(k.standardPath, k.path)) {
         // The earlier standard's copy would otherwise be left behind.
         const QString earlier = StandardWorkingCopyName(k.standardPath);
-        if (files::FileExists(earlier) && IsWorkingCopyName(earlier)) files::DeleteFile(earlier);
+        if (platform::files::FileExists(earlier) && IsWorkingCopyName(earlier)) platform::files::DeleteFile(earlier);
       }
       k.standardPath = k.path;
       RegWrite(reg::SectionTavrin, k.standardKey, k.path);
-    } else if (k.standardPath.isEmpty() || files::SameFile(k.standardPath, k.path)) {
+    } else if (k.standardPath.isEmpty() || platform::files::SameFile(k.standardPath, k.path)) {
       RegWrite(reg::SectionTavrin, k.standardKey, QString());
       DeleteIfPresent(k.standardWorkingCopy, k.deleteStandardWorkingCopy);
       k.standardPath.clear();
       k.standardWorkingCopy.clear();
     }
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -384,7 +384,7 @@ void SetFileLikeSource(MainWindowState& w) {
 
 void GetFileLikeFile(MainWindowState& w) {
   const bool ai = Selected(w, 14);
-  const QString chosen = dialogs::Current().SelectFile(SimFolder, ai ? AIFilePattern : DriverFilePattern,
+  const QString chosen = platform::dialogs::Current().SelectFile(SimFolder, ai ? AIFilePattern : DriverFilePattern,
                                                        ai ? SelectAIFileCaption : SelectDriverFileCaption);
   if (!chosen.isEmpty()) SetText(w.txt.Find(7), chosen);
 }
@@ -396,7 +396,7 @@ void ApplyFileLike(MainWindowState& w) {
       const QLineEdit* box = w.txt.Find(7);
       const QString source = box ? box->text() : QString();
       if (source.isEmpty()) {
-        dialogs::Current().SkinnedMessage(NoLikeFileMessage, std::nullopt);
+        platform::dialogs::Current().SkinnedMessage(NoLikeFileMessage, std::nullopt);
         return;
       }
       // A copy that fails has said so and left the working copy whole.
@@ -406,7 +406,7 @@ void ApplyFileLike(MainWindowState& w) {
     } else if (Selected(w, 17)) {
       if (ApplyFileType(w, kFileTypeList)) ReloadFilePages(w, ai, !ai);
     }
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -433,10 +433,10 @@ bool ApplyFileType(MainWindowState& w, int comboIndex) {
     w.DriverFileChanged = true;
     const QString added = QString::fromUtf8(type->addedDrivers);
     if (!added.isEmpty())
-      dialogs::Current().SkinnedMessage(AddedDriversMessage + QStringLiteral("\r\n\r\n") + added,
-                                        dialogs::SizeTwips{7000, 3500});
+      platform::dialogs::Current().SkinnedMessage(AddedDriversMessage + QStringLiteral("\r\n\r\n") + added,
+                                        platform::dialogs::SizeTwips{7000, 3500});
     return true;
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
     return false;
   }

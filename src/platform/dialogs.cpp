@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace dialogs {
+namespace platform::dialogs {
 
 namespace {
 
@@ -37,4 +37,4 @@ Seam& Current() { return Installed() ? *Installed() : Headless(); }
 
 void Install(Seam* seam) { Installed() = seam; }
 
-}  // namespace dialogs
+}  // namespace platform::dialogs

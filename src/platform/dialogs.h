@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-namespace dialogs {
+namespace platform::dialogs {
 
 enum class Icon { None, Information, Exclamation, Critical };
 
@@ -40,4 +40,4 @@ class Seam {
 Seam& Current();
 void Install(Seam* seam);  // not owned; nullptr restores the headless seam
 
-}  // namespace dialogs
+}  // namespace platform::dialogs

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <optional>
 
-namespace drives {
+namespace platform::drives {
 
 namespace {
 
@@ -76,4 +76,4 @@ void SetCurrent(const DriveList& list) { Override() = list; }
 
 void ResetCurrent() { Override().reset(); }
 
-}  // namespace drives
+}  // namespace platform::drives

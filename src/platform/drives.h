@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-namespace drives {
+namespace platform::drives {
 
 struct Drive {
   QString name;    // "c:" ... "z:", or "/" for the file system root
@@ -43,4 +43,4 @@ void ResetCurrent();  // back to FromEnvironment()
 // The folder of the user's Wine prefix ($WINEPREFIX, else ~/.wine).
 QString WinePrefix();
 
-}  // namespace drives
+}  // namespace platform::drives

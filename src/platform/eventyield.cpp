@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-namespace eventyield {
+namespace platform::eventyield {
 
 void YieldToEventLoop() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-}  // namespace eventyield
+}  // namespace platform::eventyield

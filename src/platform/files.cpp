@@ -8,7 +8,7 @@
 
 #include "platform/vb.h"
 
-namespace files {
+namespace platform::files {
 
 namespace {
 
@@ -174,4 +174,4 @@ QString ResolveCaseInsensitive(const QString& path) {
   return result;
 }
 
-}  // namespace files
+}  // namespace platform::files

@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-namespace files {
+namespace platform::files {
 
 // Operations that tests can make fail (tests and CI run as root, where a
 // read-only folder still accepts writes).
@@ -64,4 +64,4 @@ bool SameFile(const QString& a, const QString& b);
 // files keep any case). Names that match nothing are kept as given.
 QString ResolveCaseInsensitive(const QString& path);
 
-}  // namespace files
+}  // namespace platform::files

@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "platform/vb.h"
 
-namespace ini {
+namespace platform::ini {
 
 namespace {
 
@@ -274,4 +274,4 @@ void SetCacheEnabled(bool enabled) {
 
 void ClearCache() { TheCache().entries.clear(); }
 
-}  // namespace ini
+}  // namespace platform::ini

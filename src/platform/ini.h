@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-namespace ini {
+namespace platform::ini {
 
 // A value longer than this comes back cut to its first characters.
 inline constexpr qsizetype kMaxValueLength = 249;
@@ -67,4 +67,4 @@ int WriteValue(const QString& path, const QByteArray& section, const QByteArray&
 void SetCacheEnabled(bool enabled);
 void ClearCache();
 
-}  // namespace ini
+}  // namespace platform::ini

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace installpaths {
+namespace platform::installpaths {
 
 inline const QString PublisherFolder = QStringLiteral("Tallwater");
 inline const QString SimulationFolder = QStringLiteral("Orvo");
@@ -20,4 +20,4 @@ inline QStringList DefaultInstallFolders() {
 inline const QString AIFileName = QStringLiteral("orvo_ai.ini");
 inline const QString DriverFileName = QStringLiteral("driver.ini");
 
-}  // namespace installpaths
+}  // namespace platform::installpaths

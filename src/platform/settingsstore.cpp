@@ -4,7 +4,7 @@
 
 #include "platform/vb.h"
 
-namespace settingsstore {
+namespace platform::settingsstore {
 
 namespace {
 
@@ -38,4 +38,4 @@ void Delete(const QString& app, const QString& section, const QString& key) {
 
 void SetFolder(const QString& folder) { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder); }
 
-}  // namespace settingsstore
+}  // namespace platform::settingsstore

@@ -4,7 +4,7 @@
 // written through at once.
 #include <QString>
 
-namespace settingsstore {
+namespace platform::settingsstore {
 
 QString Get(const QString& app, const QString& section, const QString& key);
 // Raise vb::Error (75) when the store cannot be written.
@@ -14,4 +14,4 @@ void Delete(const QString& app, const QString& section, const QString& key);
 // Tests point the store at a folder of their own.
 void SetFolder(const QString& folder);
 
-}  // namespace settingsstore
+}  // namespace platform::settingsstore

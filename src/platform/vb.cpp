@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-namespace vb {
+namespace platform::vb {
 
 namespace {
 
@@ -274,4 +274,4 @@ void Randomize() {
 
 void SeedRandom(uint64_t seed) { Generator().seed(seed); }
 
-}  // namespace vb
+}  // namespace platform::vb

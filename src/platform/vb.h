@@ -7,7 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace vb {
+namespace platform::vb {
 
 // A numbered run-time error, raised where the original raised one and caught
 // by the procedure whose error handling reports it.
@@ -73,4 +73,4 @@ double Rnd();
 void Randomize();                 // seed from the clock
 void SeedRandom(uint64_t seed);   // for tests
 
-}  // namespace vb
+}  // namespace platform::vb

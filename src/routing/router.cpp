@@ -24,7 +24,7 @@ void Dispatcher::Raise(int index, int previous) const {
     for (const Case& c : cases_)
       if (index >= c.first && index <= c.last) c.handler(index, previous);
     for (const Handler& h : any_) h(index, previous);
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }

@@ -154,7 +154,7 @@ void WireLabels(const ControlArray<QLabel>& a, Router& r, QObject* context) {
 
 void WireDriveBoxes(const ControlArray<DriveListBox>& a, Router& r, QObject* context) {
   const QString name = a.name();
-  a.Connect(&DriveListBox::driveChanged, context, [&r, name](int index, const drives::Drive&) {
+  a.Connect(&DriveListBox::driveChanged, context, [&r, name](int index, const platform::drives::Drive&) {
     r.Raise(name, Event::Change, index);
   });
 }

@@ -68,7 +68,7 @@ bool SaveSwitches(MainWindowState& w) {
     if (!box) continue;
     const bool ticked = box->isChecked();
     const int value = (ticked != row.tickedWhenZero) ? 1 : 0;
-    if (!WriteIniValue(QStringLiteral("magic"), QString::fromLatin1(row.key), vb::Format(value, SwitchPattern(row.key)),
+    if (!WriteIniValue(QStringLiteral("magic"), QString::fromLatin1(row.key), platform::vb::Format(value, SwitchPattern(row.key)),
                        AIWorkingCopy)) {
       SetSaveButton(w, catalogue::Group::MagicFlags, true);
       return false;
@@ -84,7 +84,7 @@ bool SaveSwitches(MainWindowState& w) {
 QString FileValueText(const QString& section, const QString& key, int position, int32_t scale) {
   const double value = scale == 0 ? double(position) : double(position) / double(scale);
   const int decimals = std::max(DefaultDecimals(section, key), ScaleZeros(scale));
-  return vb::Format(value, DecimalPattern(decimals));
+  return platform::vb::Format(value, DecimalPattern(decimals));
 }
 
 std::optional<bool> WriteSliderValue(MainWindowState& w, int16_t index, const QString& section, const QString& key,

@@ -44,7 +44,7 @@ bool SaveEnabled(MainWindowState& w, catalogue::Group g) {
   return b && b->isEnabled();
 }
 
-dialogs::YesNoRequest Question(const QString& message) {
+platform::dialogs::YesNoRequest Question(const QString& message) {
   return {message, 4300, 1700, LoadResString(120), LoadResString(121)};
 }
 
@@ -53,7 +53,7 @@ void WaitUntil(MainWindowState& w, const bool& done, int request) {
   waited.start();
   while (!done && w.AssistantCharacter && !w.AssistantCharacter->Completed(request) &&
          waited.elapsed() < kAssistantWaitMs)
-    eventyield::YieldToEventLoop();
+    platform::eventyield::YieldToEventLoop();
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ void AskSaveAIChanges(MainWindowState& w, bool overwrite) {
       if (SaveEnabled(w, g.group)) pending.append(g.group);
     if (pending.isEmpty()) return;
 
-    if (dialogs::Current().SkinnedYesNo(Question(SaveAIChangesQuestion))) {
+    if (platform::dialogs::Current().SkinnedYesNo(Question(SaveAIChangesQuestion))) {
       bool allWritten = true;
       for (catalogue::Group g : pending) allWritten = SaveGroup(w, g) && allWritten;
       // A group that could not be written keeps its Save button: it is still pending.
@@ -85,7 +85,7 @@ void AskSaveAIChanges(MainWindowState& w, bool overwrite) {
       }
     }
     ClearPendingChanges(w, true, false);
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -95,28 +95,28 @@ void CommitWorkingCopies(MainWindowState& w) {
     if (w.CommitAIFile) {
       w.CommitAIFile = false;
       if (w.AIFileChanged) {
-        const QString simFile = SimFolder + installpaths::AIFileName;
+        const QString simFile = SimFolder + platform::installpaths::AIFileName;
         bool ok = SaveIniFile(AIFilePath, AIWorkingCopy, false);
-        if (ok && w.Ticked(11) && !files::SameFile(AIFilePath, simFile))
-          ok = SaveIniFile(files::ResolveCaseInsensitive(simFile), AIWorkingCopy, true);
+        if (ok && w.Ticked(11) && !platform::files::SameFile(AIFilePath, simFile))
+          ok = SaveIniFile(platform::files::ResolveCaseInsensitive(simFile), AIWorkingCopy, true);
         w.AICommitFailed = !ok;
       }
     }
     if (w.CommitDriverFile) {
       w.CommitDriverFile = false;
-      const QString simFile = SimFolder + installpaths::DriverFileName;
+      const QString simFile = SimFolder + platform::installpaths::DriverFileName;
       if (w.DriverFileChanged) {
         bool ok = SaveIniFile(DriverFilePath, DriverWorkingCopy, false);
         w.DriverCommitFailed = !ok;
-        if (ok && w.Ticked(12) && !files::SameFile(DriverFilePath, simFile)) {
-          w.DriverCommitFailed = !SaveIniFile(files::ResolveCaseInsensitive(simFile), DriverWorkingCopy, true);
+        if (ok && w.Ticked(12) && !platform::files::SameFile(DriverFilePath, simFile)) {
+          w.DriverCommitFailed = !SaveIniFile(platform::files::ResolveCaseInsensitive(simFile), DriverWorkingCopy, true);
           if (!w.DriverCommitFailed && CarFiles()) CarFiles()(w);
-        } else if (ok && files::SameFile(DriverFilePath, simFile) && CarFiles()) {
+        } else if (ok && platform::files::SameFile(DriverFilePath, simFile) && CarFiles()) {
           CarFiles()(w);
         }
       }
     }
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -146,7 +146,7 @@ void EndEditing(MainWindowState& w, bool aiFile, bool driverFile, bool sayGoodby
         w.OverwriteQuestionDone = false;
         w.OverwriteQuestionRequest = w.AssistantCharacter->Speak(LoadResString(188));
         WaitUntil(w, w.OverwriteQuestionDone, w.OverwriteQuestionRequest);
-      } else if (dialogs::Current().SkinnedYesNo(Question(LoadResString(119)))) {
+      } else if (platform::dialogs::Current().SkinnedYesNo(Question(LoadResString(119)))) {
         CommitWorkingCopies(w);
       } else {
         // The user chose to leave the chosen files as they are.
@@ -156,12 +156,12 @@ void EndEditing(MainWindowState& w, bool aiFile, bool driverFile, bool sayGoodby
 
     if (sayGoodbye && w.AssistantVisible()) {
       w.FarewellDone = false;
-      const int n = int(vb::Int(5 * vb::Rnd())) + 1;
+      const int n = int(platform::vb::Int(5 * platform::vb::Rnd())) + 1;
       w.AssistantCharacter->Play(n == 1 ? QStringLiteral("Greet") : QStringLiteral("Wave"));
       w.FarewellRequest = w.AssistantCharacter->Speak(Farewells()[n - 1]);
       WaitUntil(w, w.FarewellDone, w.FarewellRequest);
     }
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -184,8 +184,8 @@ void SetCreateDriverCarFilesHandler(CreateDriverCarFilesHandler handler) { CarFi
 
 QString KeptWorkingCopiesMessage(const MainWindowState& w) {
   QStringList kept;
-  if (w.AICommitFailed && files::FileExists(AIWorkingCopy)) kept << AIWorkingCopy;
-  if (w.DriverCommitFailed && files::FileExists(DriverWorkingCopy)) kept << DriverWorkingCopy;
+  if (w.AICommitFailed && platform::files::FileExists(AIWorkingCopy)) kept << AIWorkingCopy;
+  if (w.DriverCommitFailed && platform::files::FileExists(DriverWorkingCopy)) kept << DriverWorkingCopy;
   if (kept.isEmpty()) return {};
   return QStringLiteral("Your changes could not be written to the chosen files, so they have been kept in:\n") +
          kept.join(QLatin1Char('\n')) +

@@ -35,7 +35,7 @@ void ShowStartPanel(MainWindowState& w) {
     panel->raise();
     panel->show();
     if (w.tmrBeta) w.tmrBeta->start(kCreditsInterval);
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -50,7 +50,7 @@ void SelectMainPage(MainWindowState& w, bool fileManagement) {
       for (int t : {0, 1, 8, 18}) SelectTab(w, t, 0);
     }
     LeaveStartPanel(w);
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -60,7 +60,7 @@ void ShowCarsetManagement(MainWindowState& w) {
     SelectTab(w, 0, 3);
     SelectTab(w, 19, 2);
     LeaveStartPanel(w);
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }

@@ -65,7 +65,7 @@ TEST_F(AboutTest, SystemInfoSaysItIsUnavailable) {
   EXPECT_EQ(shown.kind, testsupport::Shown::Box);
   EXPECT_EQ(shown.text, QStringLiteral("System Information Is Unavailable At This Time"));
   EXPECT_EQ(shown.title, QStringLiteral("Tavrin"));
-  EXPECT_EQ(shown.icon, dialogs::Icon::None);
+  EXPECT_EQ(shown.icon, platform::dialogs::Icon::None);
   EXPECT_TRUE(box.isVisible());
 }
 

@@ -59,12 +59,12 @@ TEST_F(ClsRegTest, NamesAreUsedExactly) {
 
 TEST_F(ClsRegTest, AStoreThatCannotBeWrittenRaisesToTheCaller) {
   const QString blocker = Write(QStringLiteral("blocker"), "a file, not a folder");
-  settingsstore::SetFolder(blocker + QStringLiteral("/settings"));
+  platform::settingsstore::SetFolder(blocker + QStringLiteral("/settings"));
   try {
     RegWrite(reg::SectionTavrin, reg::FirstTime, QStringLiteral("False"));
     ADD_FAILURE() << "a failed store went unnoticed";
-  } catch (const vb::Error& e) {
-    EXPECT_EQ(e.number(), vb::ErrPathFileAccess);
+  } catch (const platform::vb::Error& e) {
+    EXPECT_EQ(e.number(), platform::vb::ErrPathFileAccess);
   }
 }
 

@@ -54,7 +54,7 @@ TEST(ControlArrayTest, SparseIndexesKeepTheirNumbers) {
   try {
     w.hsc(3);
     FAIL() << "a missing element must raise";
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     EXPECT_EQ(e.number(), 340);
   }
 }

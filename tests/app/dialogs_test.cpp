@@ -156,7 +156,7 @@ TEST(YesNoTest, MessageWrapsAtWordsInsideTheLabelAndIsCutAtItsBottom) {
   box.SetMessage(longText);
   box.show();
   QLabel* label = box.lbl(0);
-  EXPECT_EQ(label->text(), vb::Trim(longText));
+  EXPECT_EQ(label->text(), platform::vb::Trim(longText));
   EXPECT_EQ(label->textFormat(), Qt::PlainText) << "markup is shown as it stands";
   EXPECT_TRUE(label->wordWrap());
   EXPECT_EQ(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
@@ -226,10 +226,10 @@ class SeamTest : public testsupport::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    dialogs::Install(&real_);
+    platform::dialogs::Install(&real_);
   }
   void TearDown() override {
-    dialogs::Install(dialogs_.get());
+    platform::dialogs::Install(dialogs_.get());
     TempFolderTest::TearDown();
   }
   QtDialogs real_;
@@ -243,7 +243,7 @@ TEST_F(SeamTest, QuestionsAndMessagesShowTheSkinnedBoxes) {
     EXPECT_EQ(b->lbl(0)->text(), QStringLiteral("Do you wish to exit this program?"));
     Click(b->img(0));
   });
-  EXPECT_TRUE(dialogs::Current().SkinnedYesNo({LoadResString(116), 4100, 0, LoadResString(117), LoadResString(118)}));
+  EXPECT_TRUE(platform::dialogs::Current().SkinnedYesNo({LoadResString(116), 4100, 0, LoadResString(117), LoadResString(118)}));
 
   WhenModal([](QWidget* w) {
     auto* b = qobject_cast<frmMsgBox*>(w);
@@ -252,7 +252,7 @@ TEST_F(SeamTest, QuestionsAndMessagesShowTheSkinnedBoxes) {
     EXPECT_EQ(b->lbl(0)->text(), LoadResString(210));
     Click(b->img(0));
   });
-  dialogs::Current().SkinnedMessage(LoadResString(210), dialogs::SizeTwips{4500, 2000});
+  platform::dialogs::Current().SkinnedMessage(LoadResString(210), platform::dialogs::SizeTwips{4500, 2000});
 }
 
 // ---- PaintBackground
@@ -299,10 +299,10 @@ class PickerTest : public testsupport::TempFolderTest {
     for (const char* f : {"orvo_ai.ini", "ai_fast.ini", "AI_Slow.INI", "driver.ini", "notes.txt"})
       testsupport::WriteBytes(c_ + QStringLiteral("/games/sim/") + QString::fromUtf8(f), "x");
     testsupport::WriteBytes(c_ + QStringLiteral("/other/ai_other.ini"), "x");
-    drives::SetCurrent(drives::DriveList({{QStringLiteral("c:"), c_}, {QStringLiteral("d:"), Path("missing")}}));
+    platform::drives::SetCurrent(platform::drives::DriveList({{QStringLiteral("c:"), c_}, {QStringLiteral("d:"), Path("missing")}}));
   }
   void TearDown() override {
-    drives::ResetCurrent();
+    platform::drives::ResetCurrent();
     TempFolderTest::TearDown();
   }
   QStringList Files(const frmFile& f) const {

@@ -86,42 +86,42 @@ TEST_F(IniAccessTest, AFailedWriteShowsOneBoxAndIsNotCountedAsDone) {
     std::function<QString()> prepare;
     QString text;
     QString title;
-    dialogs::Icon icon;
+    platform::dialogs::Icon icon;
     QString value = QStringLiteral("2");
   } cases[] = {
       {"missing file", [&] { return Path(QStringLiteral("none.ini")); }, QStringLiteral("53\nFile not found"),
-       QStringLiteral("Tavrin"), dialogs::Icon::Information},
+       QStringLiteral("Tavrin"), platform::dialogs::Icon::Information},
       {"missing folder", [&] { return Path(QStringLiteral("no/none.ini")); }, QStringLiteral("76\nPath not found"),
-       QStringLiteral("Tavrin"), dialogs::Icon::Information},
+       QStringLiteral("Tavrin"), platform::dialogs::Icon::Information},
       {"read-only file",
        [&] {
          const QString p = Write(QStringLiteral("ro.ini"), "[behavior]\r\nk=1\r\n");
-         files::SetReadOnly(p, true);
+         platform::files::SetReadOnly(p, true);
          return p;
        },
-       UnableToWriteText, QStringLiteral("Tavrin"), dialogs::Icon::None},
+       UnableToWriteText, QStringLiteral("Tavrin"), platform::dialogs::Icon::None},
       {"refused write",
        [&] {
-         files::SetFaultRule([](files::Op op, const QString&) { return op == files::Op::Rename; });
+         platform::files::SetFaultRule([](platform::files::Op op, const QString&) { return op == platform::files::Op::Rename; });
          return Write(QStringLiteral("full.ini"), "[behavior]\r\nk=1\r\n");
        },
-       UnableToWriteText, QStringLiteral("Tavrin"), dialogs::Icon::None},
+       UnableToWriteText, QStringLiteral("Tavrin"), platform::dialogs::Icon::None},
       {"value with a line break", [&] { return Write(QStringLiteral("b.ini"), "[behavior]\r\nk=1\r\n"); },
        QStringLiteral("5\nInvalid procedure call or argument"), QStringLiteral("Tavrin"),
-       dialogs::Icon::Information, QStringLiteral("2\r\n[x]")},
+       platform::dialogs::Icon::Information, QStringLiteral("2\r\n[x]")},
   };
   for (const auto& c : cases) {
     dialogs_->Clear();
     const QString path = c.prepare();
     const QByteArray before = testsupport::ReadBytes(path);
     EXPECT_FALSE(WriteIniValue(QStringLiteral("behavior"), QStringLiteral("k"), c.value, path)) << c.name;
-    files::SetFaultRule({});
+    platform::files::SetFaultRule({});
     ASSERT_EQ(dialogs_->shown().size(), 1) << c.name;
     EXPECT_EQ(dialogs_->shown()[0].text, c.text) << c.name;
     EXPECT_EQ(dialogs_->shown()[0].title, c.title) << c.name;
     EXPECT_EQ(dialogs_->shown()[0].icon, c.icon) << c.name;
     EXPECT_EQ(testsupport::ReadBytes(path), before) << c.name;
-    EXPECT_EQ(files::FileExists(path), !before.isEmpty()) << c.name << ": a write never creates a file";
+    EXPECT_EQ(platform::files::FileExists(path), !before.isEmpty()) << c.name << ": a write never creates a file";
   }
 }
 

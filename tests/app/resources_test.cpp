@@ -50,7 +50,7 @@ TEST(StringTableTest, UnknownNumberRaisesResourceNotFound) {
     try {
       LoadResString(id);
       ADD_FAILURE() << id;
-    } catch (const vb::Error& e) {
+    } catch (const platform::vb::Error& e) {
       EXPECT_EQ(e.number(), 326);
     }
   }
@@ -63,7 +63,7 @@ TEST(PictureResourcesTest, SizesAreThoseTheWindowsExpect) {
   } cases[] = {{146, {363, 107}}, {147, {228, 352}}, {151, {63, 15}}, {152, {63, 15}}, {153, {63, 15}},
                {154, {30, 27}},   {155, {30, 27}},   {240, {32, 31}}, {241, {100, 61}}};
   for (const auto& c : cases) EXPECT_EQ(LoadResPicture(c.id).size(), c.size) << c.id;
-  EXPECT_THROW(LoadResPicture(999), vb::Error);
+  EXPECT_THROW(LoadResPicture(999), platform::vb::Error);
 }
 
 TEST(PictureResourcesTest, BarsArePlainAndTheHelpBookHasAPlainBackground) {

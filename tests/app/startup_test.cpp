@@ -20,12 +20,12 @@ class StartupTest : public testsupport::TempFolderTest {
     TempFolderTest::SetUp();
     for (const char* d : {"c", "d", "e"}) QDir().mkpath(Path(QString::fromLatin1(d)));
     // Drive e: is listed but its folder is gone, like a drive without a medium.
-    drives::SetCurrent(drives::DriveList({{QStringLiteral("c:"), Canon(QStringLiteral("c"))},
+    platform::drives::SetCurrent(platform::drives::DriveList({{QStringLiteral("c:"), Canon(QStringLiteral("c"))},
                                           {QStringLiteral("d:"), Canon(QStringLiteral("d"))},
                                           {QStringLiteral("e:"), Path(QStringLiteral("gone"))}}));
   }
   void TearDown() override {
-    drives::ResetCurrent();
+    platform::drives::ResetCurrent();
     TempFolderTest::TearDown();
   }
   QString Canon(const QString& name) const { return QFileInfo(Path(name)).canonicalFilePath(); }

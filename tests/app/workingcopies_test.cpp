@@ -70,12 +70,12 @@ TEST_F(WorkingCopyTest, CopyIniFileFailsWholeWithOneMessage) {
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("53\nFile not found"));
   EXPECT_EQ(dialogs_->shown()[0].title, QStringLiteral("Tavrin"));
-  EXPECT_EQ(dialogs_->shown()[0].icon, dialogs::Icon::Information);
+  EXPECT_EQ(dialogs_->shown()[0].icon, platform::dialogs::Icon::Information);
   EXPECT_EQ(Read(QStringLiteral("t.vesk")), QByteArray("uncommitted edits\r\n"));
 
   dialogs_->Clear();
   const QString source = Write(QStringLiteral("s.ini"), "[ a ]\r\nk=1\r\n");
-  files::SetFaultRule([](files::Op op, const QString&) { return op == files::Op::Rename; });
+  platform::files::SetFaultRule([](platform::files::Op op, const QString&) { return op == platform::files::Op::Rename; });
   EXPECT_FALSE(CopyIniFile(source, target));
   EXPECT_FALSE(CopyIniFile(source, Path(QStringLiteral("new.vesk"))));
   EXPECT_EQ(dialogs_->shown().size(), 2);
@@ -94,8 +94,8 @@ TEST_F(WorkingCopyTest, SaveIniFileCommitsWithABackup) {
   // A second commit: the backup holds the content as it was before it. Read-only
   // target and backup are committed all the same.
   testsupport::WriteBytes(wc, "newer\r\n");
-  files::SetReadOnly(target, true);
-  files::SetReadOnly(BackupName(target), true);
+  platform::files::SetReadOnly(target, true);
+  platform::files::SetReadOnly(BackupName(target), true);
   ASSERT_TRUE(SaveIniFile(target, wc, true));
   EXPECT_EQ(Read(QStringLiteral("driver.ini")), QByteArray("newer\r\n"));
   EXPECT_EQ(Read(QStringLiteral("driver.ini_backup")), QByteArray("new\r\n"));
@@ -107,29 +107,29 @@ TEST_F(WorkingCopyTest, SaveIniFileCommitsWithABackup) {
 TEST_F(WorkingCopyTest, AFailedCommitLeavesTheOldFileAndTheWorkingCopy) {
   const struct {
     const char* step;
-    files::Op op;
+    platform::files::Op op;
     const char* path;  // the file whose operation fails
   } steps[] = {
-      {"clearing the read-only attribute", files::Op::SetAttributes, "orvo_ai.ini"},
-      {"writing the backup", files::Op::Write, "orvo_ai.ini_backup"},
-      {"renaming the backup", files::Op::Rename, "orvo_ai.ini_backup"},
-      {"writing the target", files::Op::Write, "orvo_ai.ini"},
-      {"renaming over the target", files::Op::Rename, "orvo_ai.ini"},
+      {"clearing the read-only attribute", platform::files::Op::SetAttributes, "orvo_ai.ini"},
+      {"writing the backup", platform::files::Op::Write, "orvo_ai.ini_backup"},
+      {"renaming the backup", platform::files::Op::Rename, "orvo_ai.ini_backup"},
+      {"writing the target", platform::files::Op::Write, "orvo_ai.ini"},
+      {"renaming over the target", platform::files::Op::Rename, "orvo_ai.ini"},
   };
   for (const auto& s : steps) {
     dialogs_->Clear();
     const QString target = Write(QStringLiteral("orvo_ai.ini"), "old\r\n");
     const QString wc = Write(QStringLiteral("orvo_ai.vesk"), "edited\r\n");
-    files::SetReadOnly(target, true);
+    platform::files::SetReadOnly(target, true);
     const QString failing = Path(QString::fromLatin1(s.path));
-    files::SetFaultRule([&](files::Op op, const QString& p) { return op == s.op && p == failing; });
+    platform::files::SetFaultRule([&](platform::files::Op op, const QString& p) { return op == s.op && p == failing; });
     EXPECT_FALSE(SaveIniFile(target, wc, true)) << s.step;
-    files::SetFaultRule({});
+    platform::files::SetFaultRule({});
     EXPECT_EQ(Read(QStringLiteral("orvo_ai.ini")), QByteArray("old\r\n")) << s.step;
-    EXPECT_TRUE(files::IsReadOnly(target)) << s.step;
+    EXPECT_TRUE(platform::files::IsReadOnly(target)) << s.step;
     EXPECT_EQ(Read(QStringLiteral("orvo_ai.vesk")), QByteArray("edited\r\n")) << s.step;
     EXPECT_EQ(dialogs_->shown().size(), 1) << s.step;
-    files::SetReadOnly(target, false);
+    platform::files::SetReadOnly(target, false);
     QFile::remove(BackupName(target));
   }
   // Missing target or working copy: one box, nothing made.
@@ -174,7 +174,7 @@ TEST_F(WorkingCopyTest, DeletingWorkingCopiesDeletesOnlyOurFiles) {
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("53\nFile not found"));
   EXPECT_EQ(dialogs_->shown()[0].title, QStringLiteral("TavrinError"));
-  EXPECT_EQ(dialogs_->shown()[0].icon, dialogs::Icon::None);
+  EXPECT_EQ(dialogs_->shown()[0].icon, platform::dialogs::Icon::None);
 }
 
 }  // namespace

@@ -249,10 +249,10 @@ TEST_F(PagesTest, CorruptMissingAndOverflowingValuesDisableTheSlider) {
                                                    QString::fromLatin1(c.valueShown)));
       EXPECT_TRUE(shown[0].text.startsWith(
           QStringLiteral("The following value is corrupt in the file (orvo_ai.ini) you have tried to load: \r\n")));
-      EXPECT_EQ(shown[0].icon, dialogs::Icon::Exclamation);
+      EXPECT_EQ(shown[0].icon, platform::dialogs::Icon::Exclamation);
     } else {
       EXPECT_EQ(shown[0].text, QStringLiteral("6\nOverflow"));
-      EXPECT_EQ(shown[0].icon, dialogs::Icon::None);
+      EXPECT_EQ(shown[0].icon, platform::dialogs::Icon::None);
     }
     EXPECT_EQ(shown[0].title, QStringLiteral("TavrinError"));
     dialogs_->Clear();

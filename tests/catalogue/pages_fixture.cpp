@@ -45,7 +45,7 @@ void PagesTest::WriteWorkingCopy(const std::vector<KeyValue>& changes) {
     bytes += line + "\r\n";
   }
   testsupport::WriteBytes(AIWorkingCopy, bytes);
-  ini::ClearCache();
+  platform::ini::ClearCache();
 }
 
 QStringList PagesTest::TakeShown() {

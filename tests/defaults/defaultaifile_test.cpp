@@ -196,12 +196,12 @@ TEST_F(DefaultAIFileTest, DescriptionsFollowTheirRules) {
 
 TEST_F(DefaultAIFileTest, ARefusedWriteLeavesTheOldFileWhole) {
   const QString target = Write(QStringLiteral("ai_mine.ini"), "[ behavior ]\r\nmine = 1\r\n");
-  files::SetFaultRule([](files::Op op, const QString&) { return op == files::Op::Rename; });
+  platform::files::SetFaultRule([](platform::files::Op op, const QString&) { return op == platform::files::Op::Rename; });
   try {
     WriteDefaultAIFile(target);
     FAIL() << "the refused write was not raised";
-  } catch (const vb::Error& e) {
-    EXPECT_EQ(e.number(), vb::ErrPermissionDenied);
+  } catch (const platform::vb::Error& e) {
+    EXPECT_EQ(e.number(), platform::vb::ErrPermissionDenied);
   }
   EXPECT_EQ(testsupport::ReadBytes(target), QByteArray("[ behavior ]\r\nmine = 1\r\n"));
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),

@@ -159,7 +159,7 @@ TEST_F(Driver1967, ApplyingItTwiceLeavesTheSameFile) {
   const QByteArray once = Read(QStringLiteral("driver.vesk"));
   EXPECT_TRUE(WriteDefault1967DriverFile());
   EXPECT_EQ(Read(QStringLiteral("driver.vesk")), once);
-  EXPECT_EQ(once, files::JoinLinesCrLf(Default1967DriverFileLines()));
+  EXPECT_EQ(once, platform::files::JoinLinesCrLf(Default1967DriverFileLines()));
   EXPECT_TRUE(dialogs_->shown().isEmpty());
   EXPECT_EQ(tavrin::CurrentScreenPointer(), tavrin::ScreenPointer::Default);
 }
@@ -181,13 +181,13 @@ TEST_P(Driver1967Failure, IsReportedAndKeepsTheWorkingCopy) {
     return tavrin::DriverWorkingCopy.isEmpty() ? QByteArray() : testsupport::ReadBytes(tavrin::DriverWorkingCopy);
   };
   const QByteArray before = bytes();
-  const bool existed = files::FileExists(tavrin::DriverWorkingCopy);
+  const bool existed = platform::files::FileExists(tavrin::DriverWorkingCopy);
   tavrin::SetScreenPointer(tavrin::ScreenPointer::Hourglass);
   EXPECT_FALSE(WriteDefault1967DriverFile());
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(dialogs_->shown()[0].text, QLatin1String(GetParam().message));
   EXPECT_EQ(dialogs_->shown()[0].title, tavrin::AppTitle + QStringLiteral("Error"));
-  EXPECT_EQ(files::FileExists(tavrin::DriverWorkingCopy), existed);
+  EXPECT_EQ(platform::files::FileExists(tavrin::DriverWorkingCopy), existed);
   EXPECT_EQ(bytes(), before);
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), folderBefore)
       << "no temporary file left behind";
@@ -200,14 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingWorkingCopy", "53\nFile not found", [](const QString& wc) { QFile::remove(wc); }},
         FailureCase{"NoWorkingCopyNamed", "53\nFile not found", [](const QString&) { tavrin::DriverWorkingCopy.clear(); }},
         FailureCase{"ReadOnlyWorkingCopy", "70\nPermission denied",
-                    [](const QString& wc) { files::SetReadOnly(wc, true); }},
+                    [](const QString& wc) { platform::files::SetReadOnly(wc, true); }},
         FailureCase{"WriteRefused", "70\nPermission denied",
                     [](const QString&) {
-                      files::SetFaultRule([](files::Op o, const QString&) { return o == files::Op::Write; });
+                      platform::files::SetFaultRule([](platform::files::Op o, const QString&) { return o == platform::files::Op::Write; });
                     }},
         FailureCase{"RenameRefused", "70\nPermission denied",
                     [](const QString&) {
-                      files::SetFaultRule([](files::Op o, const QString&) { return o == files::Op::Rename; });
+                      platform::files::SetFaultRule([](platform::files::Op o, const QString&) { return o == platform::files::Op::Rename; });
                     }}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 

@@ -137,8 +137,8 @@ TEST_F(DefaultDriverFile, NumbersDoNotFollowTheLocale) {
 
 TEST_F(DefaultDriverFile, AFailedWriteLeavesTheOldFileWhole) {
   const QString path = Write(QStringLiteral("driver.ini"), "old");
-  files::SetFaultRule([](files::Op o, const QString&) { return o == files::Op::Rename; });
-  EXPECT_THROW(WriteDefaultDriverFile(path), vb::Error);
+  platform::files::SetFaultRule([](platform::files::Op o, const QString&) { return o == platform::files::Op::Rename; });
+  EXPECT_THROW(WriteDefaultDriverFile(path), platform::vb::Error);
   EXPECT_EQ(Read(QStringLiteral("driver.ini")), QByteArray("old"));
 }
 

@@ -57,7 +57,7 @@ class NewDriverFile : public testsupport::TempFolderTest {
   };
   QList<Call> calls_;
   QString newFile_;
-  const QByteArray defaults_ = files::JoinLinesCrLf(NewDriverFileLines());
+  const QByteArray defaults_ = platform::files::JoinLinesCrLf(NewDriverFileLines());
 };
 
 struct NameCase {
@@ -90,8 +90,8 @@ TEST_P(NewDriverFileName, WritesTheDefaultsUnderTheFileNameAndMakesItTheChosenFi
   EXPECT_EQ(calls_[0].pointer, tavrin::ScreenPointer::Hourglass);
   EXPECT_EQ(tavrin::DriverFilePath, newFile_);
   EXPECT_EQ(tavrin::DriverWorkingCopy, newFile_.chopped(4) + QStringLiteral(".vesk"));
-  EXPECT_FALSE(files::FileExists(Path(QStringLiteral("driver.vesk")))) << "the previous working copy is deleted";
-  EXPECT_FALSE(files::FileExists(tavrin::DriverWorkingCopy)) << "the caller makes the new working copy";
+  EXPECT_FALSE(platform::files::FileExists(Path(QStringLiteral("driver.vesk")))) << "the previous working copy is deleted";
+  EXPECT_FALSE(platform::files::FileExists(tavrin::DriverWorkingCopy)) << "the caller makes the new working copy";
   EXPECT_EQ(Read(QStringLiteral("driver.ini")), QByteArray("[ driver_1 ]\r\nold = 1\r\n"));
   EXPECT_EQ(tavrin::AIFilePath, Path(QStringLiteral("orvo_ai.ini")));
   EXPECT_EQ(tavrin::CurrentScreenPointer(), tavrin::ScreenPointer::Default);
@@ -132,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(BadNames, RefusedDriverFileName,
 
 TEST_F(NewDriverFile, AFailedWriteIsReportedAndLeavesEverythingAsItWas) {
   newFile_ = Path(QStringLiteral("driver_wet.ini"));
-  for (files::Op op : {files::Op::Write, files::Op::Rename}) {
+  for (platform::files::Op op : {platform::files::Op::Write, platform::files::Op::Rename}) {
     dialogs_->Clear();
-    files::SetFaultRule([op](files::Op o, const QString&) { return o == op; });
+    platform::files::SetFaultRule([op](platform::files::Op o, const QString&) { return o == op; });
     EXPECT_FALSE(WriteNewDriverFile(QStringLiteral("wet")));
     ASSERT_EQ(dialogs_->shown().size(), 1);
     EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("70\nPermission denied"));
@@ -169,7 +169,7 @@ TEST_F(NewDriverFile, WithoutAPreviousWorkingCopyNothingIsDeleted) {
   tavrin::DriverWorkingCopy.clear();
   EXPECT_TRUE(WriteNewDriverFile(QStringLiteral("wet")));
   EXPECT_TRUE(dialogs_->shown().isEmpty());
-  EXPECT_TRUE(files::FileExists(Path(QStringLiteral("driver.vesk"))));
+  EXPECT_TRUE(platform::files::FileExists(Path(QStringLiteral("driver.vesk"))));
   EXPECT_EQ(tavrin::DriverWorkingCopy, Path(QStringLiteral("driver_wet.vesk")));
 }
 

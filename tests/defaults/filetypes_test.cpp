@@ -138,7 +138,7 @@ class CreateTemplates : public testsupport::TempFolderTest {
     tavrin::SimFolder = dir_.path() + QLatin1Char('/');
   }
   QStringList FilesInFolder() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
-  static QByteArray Expected(const FileTypeCodes& t) { return files::JoinLinesCrLf(FileTypeTemplateLines(t)); }
+  static QByteArray Expected(const FileTypeCodes& t) { return platform::files::JoinLinesCrLf(FileTypeTemplateLines(t)); }
 };
 
 TEST_F(CreateTemplates, WritesAllMissingTemplatesWhole) {
@@ -164,7 +164,7 @@ TEST_F(CreateTemplates, LeavesExistingTemplatesAloneWhateverTheyHold) {
 TEST_F(CreateTemplates, WithAllPresentWritesNothing) {
   ASSERT_TRUE(CreateFileTypeTemplates());
   int writes = 0;
-  files::SetFaultRule([&](files::Op, const QString&) { ++writes; return true; });
+  platform::files::SetFaultRule([&](platform::files::Op, const QString&) { ++writes; return true; });
   EXPECT_TRUE(CreateFileTypeTemplates());
   EXPECT_EQ(writes, 0);
   EXPECT_TRUE(dialogs_->shown().isEmpty());
@@ -173,11 +173,11 @@ TEST_F(CreateTemplates, WithAllPresentWritesNothing) {
 TEST_F(CreateTemplates, AFolderThatRefusesWritingGivesOneMessageAndNoTemplate) {
   struct Case {
     const char* name;
-    files::Op op;
+    platform::files::Op op;
   };
-  for (const Case& c : {Case{"refused create", files::Op::Write}, Case{"refused rename", files::Op::Rename}}) {
+  for (const Case& c : {Case{"refused create", platform::files::Op::Write}, Case{"refused rename", platform::files::Op::Rename}}) {
     dialogs_->Clear();
-    files::SetFaultRule([&](files::Op op, const QString&) { return op == c.op; });
+    platform::files::SetFaultRule([&](platform::files::Op op, const QString&) { return op == c.op; });
     EXPECT_FALSE(CreateFileTypeTemplates()) << c.name;
     ASSERT_EQ(dialogs_->shown().size(), 1) << c.name;
     EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("70\nPermission denied")) << c.name;
@@ -187,7 +187,7 @@ TEST_F(CreateTemplates, AFolderThatRefusesWritingGivesOneMessageAndNoTemplate) {
 }
 
 TEST_F(CreateTemplates, OneRefusedTemplateLeavesTheOthersWholeAndIsTriedAgainLater) {
-  files::SetFaultRule([](files::Op op, const QString& path) { return path.endsWith(QLatin1String("veskft_s_a_l.ini")); });
+  platform::files::SetFaultRule([](platform::files::Op op, const QString& path) { return path.endsWith(QLatin1String("veskft_s_a_l.ini")); });
   EXPECT_FALSE(CreateFileTypeTemplates());
   EXPECT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(FilesInFolder().size(), 26);
@@ -197,7 +197,7 @@ TEST_F(CreateTemplates, OneRefusedTemplateLeavesTheOthersWholeAndIsTriedAgainLat
       EXPECT_EQ(Read(FileTypeTemplateName(t)), Expected(t));
     }
 
-  files::SetFaultRule({});
+  platform::files::SetFaultRule({});
   EXPECT_TRUE(CreateFileTypeTemplates());
   EXPECT_EQ(Read(QStringLiteral("veskft_s_a_l.ini")), Expected({"s", "a", "l"}));
 }

@@ -46,7 +46,7 @@ class NewAIFile : public testsupport::TempFolderTest {
   };
   QList<Call> calls_;
   QString newFile_;
-  const QByteArray defaults_ = files::JoinLinesCrLf(NewAIFileLines());
+  const QByteArray defaults_ = platform::files::JoinLinesCrLf(NewAIFileLines());
 };
 
 struct NameCase {
@@ -80,8 +80,8 @@ TEST_P(NewAIFileName, WritesTheDefaultsUnderTheFileNameAndMakesItTheChosenFile) 
   EXPECT_EQ(calls_[0].pointer, tavrin::ScreenPointer::Hourglass);
   EXPECT_EQ(tavrin::AIFilePath, newFile_);
   EXPECT_EQ(tavrin::AIWorkingCopy, newFile_.chopped(4) + QStringLiteral(".vesk"));
-  EXPECT_FALSE(files::FileExists(Path(QStringLiteral("orvo_ai.vesk")))) << "the previous working copy is deleted";
-  EXPECT_FALSE(files::FileExists(tavrin::AIWorkingCopy)) << "the caller makes the new working copy";
+  EXPECT_FALSE(platform::files::FileExists(Path(QStringLiteral("orvo_ai.vesk")))) << "the previous working copy is deleted";
+  EXPECT_FALSE(platform::files::FileExists(tavrin::AIWorkingCopy)) << "the caller makes the new working copy";
   EXPECT_EQ(Read(QStringLiteral("orvo_ai.ini")), QByteArray("[ behavior ]\r\nold = 1\r\n"));
   EXPECT_EQ(tavrin::CurrentScreenPointer(), tavrin::ScreenPointer::Default);
 }
@@ -126,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NewAIFile, AFailedWriteIsReportedAndLeavesEverythingAsItWas) {
   newFile_ = Path(QStringLiteral("ai_fast.ini"));
-  for (files::Op op : {files::Op::Write, files::Op::Rename}) {
+  for (platform::files::Op op : {platform::files::Op::Write, platform::files::Op::Rename}) {
     dialogs_->Clear();
-    files::SetFaultRule([op](files::Op o, const QString&) { return o == op; });
+    platform::files::SetFaultRule([op](platform::files::Op o, const QString&) { return o == op; });
     EXPECT_FALSE(WriteNewAIFile(QStringLiteral("fast")));
     ASSERT_EQ(dialogs_->shown().size(), 1);
     EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("70\nPermission denied"));
@@ -166,7 +166,7 @@ TEST_F(NewAIFile, AFileNamedInOtherLetterCaseIsTheSameFile) {
   EXPECT_TRUE(WriteNewAIFile(QStringLiteral("fast")));
   EXPECT_EQ(dialogs_->shown()[0].text, ReplaceExistingFileQuestion(QStringLiteral("ai_Fast.ini")));
   EXPECT_EQ(Read(QStringLiteral("ai_Fast.ini")), defaults_);
-  EXPECT_FALSE(files::FileExists(Path(QStringLiteral("ai_fast.ini"))));
+  EXPECT_FALSE(platform::files::FileExists(Path(QStringLiteral("ai_fast.ini"))));
   EXPECT_EQ(tavrin::AIFilePath, newFile_);
 }
 
@@ -175,7 +175,7 @@ TEST_F(NewAIFile, WithoutAPreviousWorkingCopyNothingIsDeleted) {
   tavrin::AIWorkingCopy.clear();
   EXPECT_TRUE(WriteNewAIFile(QStringLiteral("fast")));
   EXPECT_TRUE(dialogs_->shown().isEmpty());
-  EXPECT_TRUE(files::FileExists(Path(QStringLiteral("orvo_ai.vesk"))));
+  EXPECT_TRUE(platform::files::FileExists(Path(QStringLiteral("orvo_ai.vesk"))));
 }
 
 TEST(NewFileNames, PrefixFollowsTheTypedName) {

@@ -73,7 +73,7 @@ TEST_F(OpenCurrentFilesTest, ClearsEveryPendingChangeButThePageFlagsOfTheLoad) {
   EXPECT_FALSE(w.GroupLoading.value(QStringLiteral("Competence")));
   EXPECT_TRUE(w.GroupLoading.value(grouploading::TrackAI));
   EXPECT_EQ(catalogue.loads, 1);
-  EXPECT_TRUE(files::FileExists(AIWorkingCopy));
+  EXPECT_TRUE(platform::files::FileExists(AIWorkingCopy));
   EXPECT_TRUE(dialogs_->shown().isEmpty());
 }
 
@@ -83,7 +83,7 @@ TEST_F(OpenCurrentFilesTest, AFailedCopyIsReportedOnceAndNothingIsLoaded) {
   OpenCurrentFiles(w);  // the AI file is missing
   EXPECT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(catalogue.loads, 0);
-  EXPECT_TRUE(files::FileExists(DriverWorkingCopy));
+  EXPECT_TRUE(platform::files::FileExists(DriverWorkingCopy));
 }
 
 }  // namespace

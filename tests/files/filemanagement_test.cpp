@@ -90,7 +90,7 @@ class FileManagementTest : public testsupport::TempFolderTest {
     SimFolder = Path(QStringLiteral("sim/"));
     defaults::WriteDefaultAIFile(Sim("orvo_ai.ini"));
     defaults::WriteDefaultDriverFile(Sim("driver.ini"));
-    files::CopyFile(Sim("orvo_ai.ini"), Sim("ai_fast.ini"));
+    platform::files::CopyFile(Sim("orvo_ai.ini"), Sim("ai_fast.ini"));
     ASSERT_TRUE(WriteIniValue(QStringLiteral(" physics "), QString::fromLatin1(kEditedKey),
                               QStringLiteral("6000.000000"), Sim("ai_fast.ini")));
     testsupport::WriteBytes(Sim("driver_mine.ini"), "[ driver_1 ]\r\nfirst_name = Odile\r\nlast_name = Fenwarre\r\n");
@@ -171,13 +171,13 @@ TEST_F(FileManagementTest, ChoosingAnotherAIFileCommitsWhenAskedAndLeavesTheDriv
   // The leaving commit reached the old file, with its backup; the driver file was not committed.
   EXPECT_EQ(GetIniValue(QStringLiteral(" physics "), QString::fromLatin1(kEditedKey), Sim("orvo_ai.ini")),
             FileValueText(QStringLiteral("physics"), QString::fromLatin1(kEditedKey), edited, EditedRow().scale));
-  EXPECT_TRUE(files::FileExists(Sim("orvo_ai.ini_backup")));
-  EXPECT_FALSE(files::FileExists(Sim("driver.ini_backup")));
+  EXPECT_TRUE(platform::files::FileExists(Sim("orvo_ai.ini_backup")));
+  EXPECT_FALSE(platform::files::FileExists(Sim("driver.ini_backup")));
 
   EXPECT_EQ(w.txt(0)->text(), Sim("ai_fast.ini"));
   EXPECT_EQ(Stored(reg::AIIniFile), Sim("ai_fast.ini"));
   EXPECT_TRUE(w.cmd(176)->isEnabled());
-  EXPECT_FALSE(files::FileExists(Sim("orvo_ai.vesk")));
+  EXPECT_FALSE(platform::files::FileExists(Sim("orvo_ai.vesk")));
   EXPECT_EQ(ReadBytes(AIWorkingCopy), WorkingCopyBytes(ReadBytes(Sim("ai_fast.ini"))));
   EXPECT_EQ(EditedSlider()->value(), 6000);
   EXPECT_FALSE(EditedSave()->isEnabled());
@@ -201,7 +201,7 @@ TEST_F(FileManagementTest, ChoosingAnotherDriverFileKeepsTheAIPagesAndWorkingCop
   EXPECT_EQ(w.txt(1)->text(), Sim("driver_mine.ini"));
   EXPECT_EQ(Stored(reg::DriverIniFile), Sim("driver_mine.ini"));
   EXPECT_TRUE(w.cmd(175)->isEnabled());
-  EXPECT_FALSE(files::FileExists(Sim("driver.vesk")));
+  EXPECT_FALSE(platform::files::FileExists(Sim("driver.vesk")));
   EXPECT_EQ(ReadBytes(DriverWorkingCopy), WorkingCopyBytes(ReadBytes(Sim("driver_mine.ini"))));
   EXPECT_FALSE(w.DriverFileChanged);
   // The AI side: working copy, changed flag, pending page and its value untouched.
@@ -215,15 +215,15 @@ TEST_F(FileManagementTest, ACancelledPickerOrAFailedCommitKeepsTheCurrentFile) {
   dialogs_->PickFile(QString());
   Press(167);
   EXPECT_EQ(w.txt(0)->text(), Sim("orvo_ai.ini"));
-  EXPECT_TRUE(files::FileExists(AIWorkingCopy));
+  EXPECT_TRUE(platform::files::FileExists(AIWorkingCopy));
 
   // The working copy holds the only copy of edits that could not be committed.
   const QByteArray aiCopy = EditAIWorkingCopy();
-  files::SetFaultRule([](files::Op, const QString& p) { return p.endsWith(QStringLiteral("orvo_ai.ini")); });
+  platform::files::SetFaultRule([](platform::files::Op, const QString& p) { return p.endsWith(QStringLiteral("orvo_ai.ini")); });
   dialogs_->Clear();
   dialogs_->AnswerYes();
   Press(167);  // no file is picked: the picker is never shown
-  files::SetFaultRule({});
+  platform::files::SetFaultRule({});
   EXPECT_EQ(AIFilePath, Sim("orvo_ai.ini"));
   EXPECT_EQ(w.txt(0)->text(), Sim("orvo_ai.ini"));
   EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy);
@@ -232,11 +232,11 @@ TEST_F(FileManagementTest, ACancelledPickerOrAFailedCommitKeepsTheCurrentFile) {
 }
 
 TEST_F(FileManagementTest, TheSimulationsOwnFileInAnyLetterCaseIsNeverOfferedForDeletion) {
-  files::MoveFile(Sim("orvo_ai.ini"), Sim("ORVO_AI.INI"));
+  platform::files::MoveFile(Sim("orvo_ai.ini"), Sim("ORVO_AI.INI"));
   EXPECT_EQ(GetNewAIFile(w, Sim("ORVO_AI.INI")), Sim("ORVO_AI.INI"));
   EXPECT_FALSE(w.cmd(176)->isEnabled());
   DeleteAIFile(w);  // asks nothing, deletes nothing
-  EXPECT_TRUE(files::FileExists(Sim("ORVO_AI.INI")));
+  EXPECT_TRUE(platform::files::FileExists(Sim("ORVO_AI.INI")));
   for (const testsupport::Shown& s : dialogs_->shown()) EXPECT_NE(s.kind, testsupport::Shown::YesNo);
 }
 
@@ -292,7 +292,7 @@ TEST_F(FileManagementTest, ANewFilePanelCanBeLeftWithoutAFile) {
   Press(169);
   w.txt(3)->setText(QStringLiteral("Unwanted"));
   Press(filepage::CancelNewAIFile);
-  EXPECT_FALSE(files::FileExists(Sim("ai_Unwanted.ini")));
+  EXPECT_FALSE(platform::files::FileExists(Sim("ai_Unwanted.ini")));
   EXPECT_EQ(AIFilePath, Sim("orvo_ai.ini"));
   EXPECT_TRUE(w.fra(64)->isVisibleTo(host.get()));
   EXPECT_TRUE(w.tabDrivers(4)->tabBar()->isEnabled());
@@ -320,7 +320,7 @@ TEST_F(FileManagementTest, SettingAndClearingTheStandardNeverTouchesTheCurrentWo
   EXPECT_EQ(Stored(reg::StandardAIFile), QString());
   EXPECT_TRUE(StandardAIFilePath.isEmpty());
   EXPECT_TRUE(StandardAIWorkingCopy.isEmpty());
-  EXPECT_FALSE(files::FileExists(standardCopy));
+  EXPECT_FALSE(platform::files::FileExists(standardCopy));
   EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy);
   EXPECT_TRUE(w.AIFileChanged);
 }
@@ -360,7 +360,7 @@ TEST_F(FileManagementTest, ApplyingAFileTypeToTheAIWorkingCopy) {
   w.opt(17)->setChecked(true);  // "Like Filetype" writes the templates on its first use
   EXPECT_TRUE(w.FileTypesCreated);
   for (const defaults::FileTypeCodes& codes : defaults::AllFileTypes())
-    EXPECT_TRUE(files::FileExists(defaults::FileTypeTemplatePath(codes)));
+    EXPECT_TRUE(platform::files::FileExists(defaults::FileTypeTemplatePath(codes)));
   EXPECT_TRUE(w.cmd(184)->isEnabled());
   EXPECT_TRUE(w.chk(16)->isEnabled());
   EXPECT_FALSE(w.cmd(181)->isEnabled());
@@ -384,7 +384,7 @@ TEST_F(FileManagementTest, ApplyingAFileTypeToTheAIWorkingCopy) {
 }
 
 TEST_F(FileManagementTest, TemplatesThatFailedAreTriedAgainAndAFailedCopyMarksNothing) {
-  files::SetFaultRule([](files::Op, const QString& p) { return p.contains(QStringLiteral("veskft_")); });
+  platform::files::SetFaultRule([](platform::files::Op, const QString& p) { return p.contains(QStringLiteral("veskft_")); });
   w.opt(17)->setChecked(true);
   EXPECT_FALSE(w.FileTypesCreated);
   const QByteArray aiCopy = ReadBytes(AIWorkingCopy);
@@ -394,7 +394,7 @@ TEST_F(FileManagementTest, TemplatesThatFailedAreTriedAgainAndAFailedCopyMarksNo
   EXPECT_FALSE(w.AIFileChanged);
   EXPECT_EQ(dialogs_->shown().size(), 1);
 
-  files::SetFaultRule({});
+  platform::files::SetFaultRule({});
   w.opt(16)->setChecked(true);
   w.opt(17)->setChecked(true);
   EXPECT_TRUE(w.FileTypesCreated);
@@ -406,7 +406,7 @@ TEST_F(FileManagementTest, Applying1967ToTheDriverWorkingCopy) {
   w.opt(17)->setChecked(true);
   ASSERT_EQ(w.cbo(11)->currentText(), QStringLiteral(" 1967"));
   Press(184);
-  EXPECT_EQ(ReadBytes(DriverWorkingCopy), files::JoinLinesCrLf(defaults::Default1967DriverFileLines()));
+  EXPECT_EQ(ReadBytes(DriverWorkingCopy), platform::files::JoinLinesCrLf(defaults::Default1967DriverFileLines()));
   EXPECT_TRUE(w.DriverFileChanged);
   EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy);
   EXPECT_TRUE(dialogs_->shown().isEmpty());  // the 1967 file adds no driver to the field
@@ -415,9 +415,9 @@ TEST_F(FileManagementTest, Applying1967ToTheDriverWorkingCopy) {
   w.DriverFileChanged = false;
   const QByteArray driverCopy = EditDriverWorkingCopy();
   w.DriverFileChanged = false;
-  files::SetFaultRule([](files::Op, const QString& p) { return p.contains(QStringLiteral("driver")); });
+  platform::files::SetFaultRule([](platform::files::Op, const QString& p) { return p.contains(QStringLiteral("driver")); });
   Press(184);
-  files::SetFaultRule({});
+  platform::files::SetFaultRule({});
   EXPECT_EQ(ReadBytes(DriverWorkingCopy), driverCopy);
   EXPECT_FALSE(w.DriverFileChanged);
   EXPECT_EQ(dialogs_->shown().size(), 1);
@@ -456,7 +456,7 @@ TEST_F(FileManagementTest, DeletingTheCurrentAlternativeFileAfterConfirming) {
 
   dialogs_->AnswerNo();
   Press(176);
-  EXPECT_TRUE(files::FileExists(Sim("ai_fast.ini")));
+  EXPECT_TRUE(platform::files::FileExists(Sim("ai_fast.ini")));
   EXPECT_EQ(AIFilePath, Sim("ai_fast.ini"));
 
   dialogs_->Clear();
@@ -464,9 +464,9 @@ TEST_F(FileManagementTest, DeletingTheCurrentAlternativeFileAfterConfirming) {
   Press(176);
   EXPECT_EQ(dialogs_->Texts().first(), DeleteFileQuestion(QStringLiteral("ai_fast.ini")));
   EXPECT_EQ(dialogs_->Texts().last(), FileDeletedMessage(QStringLiteral("ai_fast.ini"), QStringLiteral("orvo_ai.ini")));
-  EXPECT_FALSE(files::FileExists(Sim("ai_fast.ini")));
-  EXPECT_FALSE(files::FileExists(Sim("ai_fast.vesk")));
-  EXPECT_FALSE(files::FileExists(standardCopy));
+  EXPECT_FALSE(platform::files::FileExists(Sim("ai_fast.ini")));
+  EXPECT_FALSE(platform::files::FileExists(Sim("ai_fast.vesk")));
+  EXPECT_FALSE(platform::files::FileExists(standardCopy));
   EXPECT_EQ(ReadBytes(Sim("ai_fast.ini_backup")), "kept");
   EXPECT_EQ(Stored(reg::StandardAIFile), QString());
   EXPECT_EQ(Stored(reg::AIIniFile), Sim("orvo_ai.ini"));
@@ -481,24 +481,24 @@ TEST_F(FileManagementTest, DeletingNeverLosesEditsWhoseCommitFailed) {
   testsupport::WriteBytes(AIWorkingCopy, "[behavior]\r\nedited=1\r\n");
   w.AIFileChanged = true;
   const QString target = AIFilePath;
-  files::SetFaultRule([target](files::Op op, const QString& p) { return op == files::Op::Rename && p == target; });
+  platform::files::SetFaultRule([target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
   dialogs_->AnswerYes();  // overwrite the chosen file: it fails
   Press(176);
-  files::SetFaultRule({});
-  EXPECT_TRUE(files::FileExists(Sim("ai_fast.ini")));
+  platform::files::SetFaultRule({});
+  EXPECT_TRUE(platform::files::FileExists(Sim("ai_fast.ini")));
   EXPECT_EQ(ReadBytes(Sim("ai_fast.vesk")), QByteArray("[behavior]\r\nedited=1\r\n"));
   EXPECT_EQ(AIFilePath, Sim("ai_fast.ini"));
 }
 
 TEST_F(FileManagementTest, AFileThatCannotBeDeletedStaysCurrent) {
   GetNewDriverFile(w, Sim("driver_mine.ini"));
-  files::SetFaultRule([](files::Op op, const QString& p) {
-    return op == files::Op::Remove && p.endsWith(QStringLiteral("driver_mine.ini"));
+  platform::files::SetFaultRule([](platform::files::Op op, const QString& p) {
+    return op == platform::files::Op::Remove && p.endsWith(QStringLiteral("driver_mine.ini"));
   });
   dialogs_->AnswerYes();
   Press(175);
-  EXPECT_TRUE(files::FileExists(Sim("driver_mine.ini")));
-  EXPECT_TRUE(files::FileExists(DriverWorkingCopy));
+  EXPECT_TRUE(platform::files::FileExists(Sim("driver_mine.ini")));
+  EXPECT_TRUE(platform::files::FileExists(DriverWorkingCopy));
   EXPECT_EQ(DriverFilePath, Sim("driver_mine.ini"));
   EXPECT_EQ(Stored(reg::DriverIniFile), Sim("driver_mine.ini"));
 }

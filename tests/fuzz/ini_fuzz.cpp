@@ -58,7 +58,7 @@ QByteArray ExpectedRead(const QByteArray& value) {
   qsizetype b = 0, e = value.size();
   while (b < e && value[b] == ' ') ++b;
   while (e > b && value[e - 1] == ' ') --e;
-  return value.mid(b, std::min<qsizetype>(e - b, ini::kMaxValueLength));
+  return value.mid(b, std::min<qsizetype>(e - b, platform::ini::kMaxValueLength));
 }
 
 QByteArray TrimBlanksAndTabs(const QByteArray& s) {
@@ -124,7 +124,7 @@ bool IsExpectedEdit(const QByteArray& in, const QByteArray& out, const Request& 
 }
 
 void CheckLines(const QByteArray& body) {
-  const QList<QByteArray> lines = files::SplitLines(body);
+  const QList<QByteArray> lines = platform::files::SplitLines(body);
   QByteArray joined, withoutBreaks;
   for (const QByteArray& l : lines) {
     CHECK(!l.contains('\r') && !l.contains('\n'));
@@ -139,8 +139,8 @@ void CheckLines(const QByteArray& body) {
   CHECK(joined == withoutBreaks);
   const bool unterminated = !body.isEmpty() && !body.endsWith('\r') && !body.endsWith('\n');
   CHECK(lines.size() == ends + (unterminated ? 1 : 0));
-  const QByteArray crlf = files::JoinLinesCrLf(lines);
-  CHECK(files::SplitLines(crlf) == lines);
+  const QByteArray crlf = platform::files::JoinLinesCrLf(lines);
+  CHECK(platform::files::SplitLines(crlf) == lines);
   if (ends == body.count("\r\n") && !unterminated) CHECK(crlf == body);
 }
 
@@ -156,16 +156,16 @@ void CheckFiles(const Request& r, const std::optional<QByteArray>& before, const
   const QString path = folder + QStringLiteral("/ai.ini");
   // Through a rename, as the program replaces files: the parsed-file cache
   // must notice the new file.
-  files::WriteAtomic(path, r.body);
-  CHECK(ini::ReadValue(path, r.section, r.key) == before);
+  platform::files::WriteAtomic(path, r.body);
+  CHECK(platform::ini::ReadValue(path, r.section, r.key) == before);
 
-  const int rc = ini::WriteValue(path, r.section, r.key, r.value);
-  CHECK(rc == (written ? 0 : vb::ErrInvalidCall));
-  CHECK(files::ReadAll(path) == (written ? *written : r.body));
-  if (written) CHECK(ini::ReadValue(path, r.section, r.key) == readAfter);
+  const int rc = platform::ini::WriteValue(path, r.section, r.key, r.value);
+  CHECK(rc == (written ? 0 : platform::vb::ErrInvalidCall));
+  CHECK(platform::files::ReadAll(path) == (written ? *written : r.body));
+  if (written) CHECK(platform::ini::ReadValue(path, r.section, r.key) == readAfter);
 
   const QString missing = folder + QStringLiteral("/missing.ini");
-  CHECK(ini::WriteValue(missing, r.section, r.key, r.value) == vb::ErrFileNotFound);
+  CHECK(platform::ini::WriteValue(missing, r.section, r.key, r.value) == platform::vb::ErrFileNotFound);
   CHECK(!QFile::exists(missing));
 }
 
@@ -175,17 +175,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Request r = Split(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   CheckLines(r.body);
 
-  const ini::Document doc = ini::Document::Parse(r.body);
+  const platform::ini::Document doc = platform::ini::Document::Parse(r.body);
   CHECK(doc.bytes() == r.body);
   const std::optional<QByteArray> before = doc.Read(r.section, r.key);
   if (before) {
-    CHECK(before->size() <= ini::kMaxValueLength);
+    CHECK(before->size() <= platform::ini::kMaxValueLength);
     CHECK(!before->contains('\r') && !before->contains('\n') && !before->startsWith(' '));
   }
   // Names match without regard to ASCII case and to blanks around the section.
   CHECK(doc.Read(' ' + SwapAsciiCase(r.section) + ' ', SwapAsciiCase(r.key)) == before);
 
-  const bool writable = ini::Document::IsWritable(r.section, r.key, r.value);
+  const bool writable = platform::ini::Document::IsWritable(r.section, r.key, r.value);
   if (HasLineBreakOrNul(r.section) || HasLineBreakOrNul(r.key) || HasLineBreakOrNul(r.value) ||
       r.section.contains(']'))
     CHECK(!writable);
@@ -194,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CHECK(written.has_value() == writable);
   std::optional<QByteArray> readAfter;
   if (written) {
-    const ini::Document after = ini::Document::Parse(*written);
+    const platform::ini::Document after = platform::ini::Document::Parse(*written);
     readAfter = after.Read(r.section, r.key);
     CHECK(readAfter == ExpectedRead(r.value));
     CHECK(IsExpectedEdit(r.body, *written, r, before.has_value()));

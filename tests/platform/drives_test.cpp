@@ -30,7 +30,7 @@ TEST_F(DrivesTest, WinePrefixDrivesComeInLetterOrderMappedToTheirFolders) {
   Link(QStringLiteral("d:"), dir_.path() + QStringLiteral("/data"));
   Link(QStringLiteral("e:"), dir_.path() + QStringLiteral("/gone"));  // dangling: left out
   Link(QStringLiteral("c::"), QStringLiteral("/dev/null"));           // raw device entry: not a drive
-  const auto list = drives::DriveList::FromWinePrefix(prefix_);
+  const auto list = platform::drives::DriveList::FromWinePrefix(prefix_);
   const QString c = QDir(prefix_ + QStringLiteral("/drive_c")).canonicalPath();
   const QString d = QDir(dir_.path() + QStringLiteral("/data")).canonicalPath();
   ASSERT_EQ(list.drives().size(), 3);
@@ -48,22 +48,22 @@ TEST_F(DrivesTest, WinePrefixDrivesComeInLetterOrderMappedToTheirFolders) {
 }
 
 TEST_F(DrivesTest, WithoutAPrefixTheRootIsTheOnlyDrive) {
-  const auto list = drives::DriveList::FromWinePrefix(dir_.path() + QStringLiteral("/nothing"));
+  const auto list = platform::drives::DriveList::FromWinePrefix(dir_.path() + QStringLiteral("/nothing"));
   ASSERT_EQ(list.drives().size(), 1);
   EXPECT_EQ(list.drives()[0].folder, QStringLiteral("/"));
   EXPECT_EQ(list.DriveOf(QStringLiteral("/home/x")).folder, QStringLiteral("/"));
   EXPECT_EQ(list.StartFolder(), QDir::homePath());
   // A list without "/" still answers for paths outside its drives.
-  drives::DriveList only({{QStringLiteral("c:"), QStringLiteral("/srv/c")}});
+  platform::drives::DriveList only({{QStringLiteral("c:"), QStringLiteral("/srv/c")}});
   EXPECT_EQ(only.DriveOf(QStringLiteral("/tmp")).name, QStringLiteral("/"));
   EXPECT_EQ(only.DriveOf(QStringLiteral("\\srv\\c\\x.ini")).name, QStringLiteral("c:"));
 }
 
 TEST_F(DrivesTest, TestsCanReplaceTheCurrentList) {
-  drives::SetCurrent(drives::DriveList({{QStringLiteral("c:"), QStringLiteral("/srv/c")}}));
-  EXPECT_EQ(drives::Current().StartFolder(), QStringLiteral("/srv/c"));
-  drives::ResetCurrent();
-  EXPECT_FALSE(drives::Current().drives().isEmpty());
+  platform::drives::SetCurrent(platform::drives::DriveList({{QStringLiteral("c:"), QStringLiteral("/srv/c")}}));
+  EXPECT_EQ(platform::drives::Current().StartFolder(), QStringLiteral("/srv/c"));
+  platform::drives::ResetCurrent();
+  EXPECT_FALSE(platform::drives::Current().drives().isEmpty());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ using testsupport::TempFolderTest;
 int ErrorOf(const std::function<void()>& f) {
   try {
     f();
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     return e.number();
   }
   return 0;
@@ -36,16 +36,16 @@ TEST(FileLines, SplitAtEveryLineEndKeepingTheLastUnendedLine) {
       {QByteArray("x\0y\r\n", 5), {QByteArray("x\0y", 3)}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(files::SplitLines(c.text), c.lines) << c.text.toStdString();
+    EXPECT_EQ(platform::files::SplitLines(c.text), c.lines) << c.text.toStdString();
   }
-  EXPECT_EQ(files::JoinLinesCrLf({"a", "", "b"}), QByteArray("a\r\n\r\nb\r\n"));
-  EXPECT_EQ(files::JoinLinesCrLf({}), QByteArray());
+  EXPECT_EQ(platform::files::JoinLinesCrLf({"a", "", "b"}), QByteArray("a\r\n\r\nb\r\n"));
+  EXPECT_EQ(platform::files::JoinLinesCrLf({}), QByteArray());
 }
 
 TEST(FileText, EightBitBytesRoundTrip) {
   QByteArray all;
   for (int i = 0; i < 256; ++i) all.append(static_cast<char>(i));
-  EXPECT_EQ(files::ToBytes(files::FromBytes(all)), all);
+  EXPECT_EQ(platform::files::ToBytes(platform::files::FromBytes(all)), all);
 }
 
 class FilesTest : public TempFolderTest {};
@@ -55,60 +55,60 @@ TEST_F(FilesTest, WriteAtomicReplacesWholeAndKeepsTheOldFileOnFailure) {
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                   QFileDevice::ReadOther);
   const auto before = QFile::permissions(path);
-  files::WriteAtomic(path, "new\r\n");
+  platform::files::WriteAtomic(path, "new\r\n");
   EXPECT_EQ(Read(QStringLiteral("a.ini")), QByteArray("new\r\n"));
   EXPECT_EQ(QFile::permissions(path), before);
 
-  for (files::Op op : {files::Op::Write, files::Op::Rename}) {
-    files::SetFaultRule([op](files::Op o, const QString&) { return o == op; });
-    EXPECT_EQ(ErrorOf([&] { files::WriteAtomic(path, "broken"); }), vb::ErrPermissionDenied);
+  for (platform::files::Op op : {platform::files::Op::Write, platform::files::Op::Rename}) {
+    platform::files::SetFaultRule([op](platform::files::Op o, const QString&) { return o == op; });
+    EXPECT_EQ(ErrorOf([&] { platform::files::WriteAtomic(path, "broken"); }), platform::vb::ErrPermissionDenied);
     EXPECT_EQ(Read(QStringLiteral("a.ini")), QByteArray("new\r\n"));
   }
-  files::SetFaultRule({});
+  platform::files::SetFaultRule({});
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.ini")}) << "no temporary left";
 }
 
 TEST_F(FilesTest, ReadOnlyIsTheOwnersWriteBit) {
   const QString path = Write(QStringLiteral("r.ini"), "x");
-  files::SetReadOnly(path, true);
-  EXPECT_TRUE(files::IsReadOnly(path));
-  EXPECT_EQ(ErrorOf([&] { files::WriteAtomic(path, "y"); }), vb::ErrPermissionDenied);
-  EXPECT_EQ(ErrorOf([&] { files::DeleteFile(path); }), vb::ErrPermissionDenied);
+  platform::files::SetReadOnly(path, true);
+  EXPECT_TRUE(platform::files::IsReadOnly(path));
+  EXPECT_EQ(ErrorOf([&] { platform::files::WriteAtomic(path, "y"); }), platform::vb::ErrPermissionDenied);
+  EXPECT_EQ(ErrorOf([&] { platform::files::DeleteFile(path); }), platform::vb::ErrPermissionDenied);
   EXPECT_EQ(Read(QStringLiteral("r.ini")), QByteArray("x"));
-  files::ClearAttributes(path);
-  EXPECT_FALSE(files::IsReadOnly(path));
-  files::DeleteFile(path);
-  EXPECT_FALSE(files::FileExists(path));
+  platform::files::ClearAttributes(path);
+  EXPECT_FALSE(platform::files::IsReadOnly(path));
+  platform::files::DeleteFile(path);
+  EXPECT_FALSE(platform::files::FileExists(path));
 }
 
 TEST_F(FilesTest, MissingFilesAndFoldersGiveTheirErrorNumbers) {
-  EXPECT_EQ(ErrorOf([&] { files::ReadAll(Path(QStringLiteral("none.ini"))); }), vb::ErrFileNotFound);
-  EXPECT_EQ(ErrorOf([&] { files::ReadAll(Path(QStringLiteral("no/none.ini"))); }), vb::ErrPathNotFound);
-  EXPECT_EQ(ErrorOf([&] { files::DeleteFile(Path(QStringLiteral("none.ini"))); }), vb::ErrFileNotFound);
-  EXPECT_EQ(ErrorOf([&] { files::WriteAtomic(Path(QStringLiteral("no/x.ini")), "x"); }), vb::ErrPathNotFound);
-  EXPECT_EQ(ErrorOf([&] { files::ReadAll(dir_.path()); }), vb::ErrFileNotFound) << "a folder is not a file";
+  EXPECT_EQ(ErrorOf([&] { platform::files::ReadAll(Path(QStringLiteral("none.ini"))); }), platform::vb::ErrFileNotFound);
+  EXPECT_EQ(ErrorOf([&] { platform::files::ReadAll(Path(QStringLiteral("no/none.ini"))); }), platform::vb::ErrPathNotFound);
+  EXPECT_EQ(ErrorOf([&] { platform::files::DeleteFile(Path(QStringLiteral("none.ini"))); }), platform::vb::ErrFileNotFound);
+  EXPECT_EQ(ErrorOf([&] { platform::files::WriteAtomic(Path(QStringLiteral("no/x.ini")), "x"); }), platform::vb::ErrPathNotFound);
+  EXPECT_EQ(ErrorOf([&] { platform::files::ReadAll(dir_.path()); }), platform::vb::ErrFileNotFound) << "a folder is not a file";
 }
 
 TEST_F(FilesTest, CopyFileReplacesTheTargetByteForByte) {
   const QByteArray bytes("[ a ]\r\nk = v\n\xe9\r", 15);
   const QString src = Write(QStringLiteral("s.ini"), bytes);
   const QString dst = Write(QStringLiteral("d.ini"), "older and longer content");
-  files::CopyFile(src, dst);
+  platform::files::CopyFile(src, dst);
   EXPECT_EQ(Read(QStringLiteral("d.ini")), bytes);
-  files::SetFaultRule([](files::Op o, const QString&) { return o == files::Op::Copy; });
-  EXPECT_EQ(ErrorOf([&] { files::CopyFile(src, Path(QStringLiteral("e.ini"))); }), vb::ErrPermissionDenied);
-  EXPECT_FALSE(files::FileExists(Path(QStringLiteral("e.ini"))));
+  platform::files::SetFaultRule([](platform::files::Op o, const QString&) { return o == platform::files::Op::Copy; });
+  EXPECT_EQ(ErrorOf([&] { platform::files::CopyFile(src, Path(QStringLiteral("e.ini"))); }), platform::vb::ErrPermissionDenied);
+  EXPECT_FALSE(platform::files::FileExists(Path(QStringLiteral("e.ini"))));
 }
 
 TEST_F(FilesTest, NamesBelowAFolderMatchWithoutRegardToCase) {
   QDir(dir_.path()).mkpath(QStringLiteral("Sim/Tracks/Monaco"));
   Write(QStringLiteral("Sim/Tracks/Monaco/TRACK.INI"), "x");
-  EXPECT_EQ(files::ResolveCaseInsensitive(Path(QStringLiteral("sim/tracks/monaco/track.ini"))),
+  EXPECT_EQ(platform::files::ResolveCaseInsensitive(Path(QStringLiteral("sim/tracks/monaco/track.ini"))),
             Path(QStringLiteral("Sim/Tracks/Monaco/TRACK.INI")));
   // A name that matches nothing is kept, so the caller's "not found" still names it.
-  EXPECT_EQ(files::ResolveCaseInsensitive(Path(QStringLiteral("sim/missing/track.ini"))),
+  EXPECT_EQ(platform::files::ResolveCaseInsensitive(Path(QStringLiteral("sim/missing/track.ini"))),
             Path(QStringLiteral("Sim/missing/track.ini")));
-  EXPECT_EQ(files::ResolveCaseInsensitive(Path(QStringLiteral("Sim"))), Path(QStringLiteral("Sim")));
+  EXPECT_EQ(platform::files::ResolveCaseInsensitive(Path(QStringLiteral("Sim"))), Path(QStringLiteral("Sim")));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ struct ReadCase {
 class IniReadTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(IniReadTest, FindsTheRawValue) {
-  const auto doc = ini::Document::Parse(kSimFile);
+  const auto doc = platform::ini::Document::Parse(kSimFile);
   const auto& c = GetParam();
   EXPECT_EQ(doc.Read(c.section, c.key), c.raw) << c.section << "/" << c.key;
 }
@@ -70,16 +70,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IniDocument, LineEndsOfEveryKindAndLongValues) {
   for (const QByteArray eol : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
-    const auto doc = ini::Document::Parse("[a]" + eol + "k=1" + eol + "[b]" + eol + "k=2" + eol);
+    const auto doc = platform::ini::Document::Parse("[a]" + eol + "k=1" + eol + "[b]" + eol + "k=2" + eol);
     EXPECT_EQ(doc.Read("a", "k"), QByteArray("1"));
     EXPECT_EQ(doc.Read("b", "k"), QByteArray("2"));
   }
   const QByteArray longValue(300, 'x');
-  EXPECT_EQ(ini::Document::Parse("[a]\nk=" + longValue).Read("a", "k"), QByteArray(249, 'x'));
+  EXPECT_EQ(platform::ini::Document::Parse("[a]\nk=" + longValue).Read("a", "k"), QByteArray(249, 'x'));
   // The first of two sections with one name is the one that counts.
-  EXPECT_EQ(ini::Document::Parse("[a]\nk=1\n[a]\nk=2\nj=3\n").Read("a", "j"), std::nullopt);
+  EXPECT_EQ(platform::ini::Document::Parse("[a]\nk=1\n[a]\nk=2\nj=3\n").Read("a", "j"), std::nullopt);
   // Keys before any section belong to none.
-  EXPECT_EQ(ini::Document::Parse("k=1\n[a]\n").Read("a", "k"), std::nullopt);
+  EXPECT_EQ(platform::ini::Document::Parse("k=1\n[a]\n").Read("a", "k"), std::nullopt);
 }
 
 struct WriteCase {
@@ -95,10 +95,10 @@ class IniWriteTest : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(IniWriteTest, ChangesOnlyWhatItMust) {
   const auto& c = GetParam();
-  const auto out = ini::Document::Parse(c.before).Write(c.section, c.key, c.value);
+  const auto out = platform::ini::Document::Parse(c.before).Write(c.section, c.key, c.value);
   ASSERT_TRUE(out.has_value());
   EXPECT_EQ(*out, c.after);
-  EXPECT_EQ(ini::Document::Parse(*out).Read(c.section, c.key), QByteArray(c.value));
+  EXPECT_EQ(platform::ini::Document::Parse(*out).Read(c.section, c.key), QByteArray(c.value));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniDocument, RefusesNamesAndValuesThatWouldBreakTheFile) {
-  const auto doc = ini::Document::Parse("[a]\r\nk=1\r\n");
+  const auto doc = platform::ini::Document::Parse("[a]\r\nk=1\r\n");
   const struct {
     const char* section;
     const char* key;
@@ -131,7 +131,7 @@ TEST(IniDocument, RefusesNamesAndValuesThatWouldBreakTheFile) {
                  {"a", "", "1"},         {"a", "k=j", "1"}, {"a", ";k", "1"},
                  {"a", "[k", "1"}};
   for (const auto& r : refused) {
-    EXPECT_FALSE(ini::Document::IsWritable(r.section, r.key, r.value)) << r.section << "/" << r.key;
+    EXPECT_FALSE(platform::ini::Document::IsWritable(r.section, r.key, r.value)) << r.section << "/" << r.key;
     EXPECT_EQ(doc.Write(r.section, r.key, r.value), std::nullopt);
   }
 }
@@ -140,47 +140,47 @@ class IniFileTest : public TempFolderTest {};
 
 TEST_F(IniFileTest, ReadsAndWritesFilesKeepingEveryOtherByte) {
   const QString path = Write(QStringLiteral("orvo_ai.ini"), kSimFile);
-  EXPECT_EQ(ini::ReadValue(path, "physics", "avoid_time_coeff"), QByteArray("2.000000"));
-  ASSERT_EQ(ini::WriteValue(path, " physics ", "avoid_time_coeff", "2.5"), 0);
+  EXPECT_EQ(platform::ini::ReadValue(path, "physics", "avoid_time_coeff"), QByteArray("2.000000"));
+  ASSERT_EQ(platform::ini::WriteValue(path, " physics ", "avoid_time_coeff", "2.5"), 0);
   QByteArray expected = kSimFile;
   expected.replace("avoid_time_coeff = 2.000000\r\n", "avoid_time_coeff=2.5\r\n");
   EXPECT_EQ(Read(QStringLiteral("orvo_ai.ini")), expected);
-  EXPECT_EQ(ini::ReadValue(path, "physics", "avoid_time_coeff"), QByteArray("2.5"));
-  EXPECT_EQ(ini::ReadValue(Path(QStringLiteral("none.ini")), "a", "k"), std::nullopt);
+  EXPECT_EQ(platform::ini::ReadValue(path, "physics", "avoid_time_coeff"), QByteArray("2.5"));
+  EXPECT_EQ(platform::ini::ReadValue(Path(QStringLiteral("none.ini")), "a", "k"), std::nullopt);
 }
 
 TEST_F(IniFileTest, ReadsSeeAChangeMadeByAnotherProgram) {
   const QString path = Write(QStringLiteral("a.ini"), "[a]\r\nk=1\r\n");
-  EXPECT_EQ(ini::ReadValue(path, "a", "k"), QByteArray("1"));
+  EXPECT_EQ(platform::ini::ReadValue(path, "a", "k"), QByteArray("1"));
   // Same size, same modification second: only the finer stamp tells them apart.
   struct stat st;
   ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
   testsupport::WriteBytes(path, "[a]\r\nk=2\r\n");
-  EXPECT_EQ(ini::ReadValue(path, "a", "k"), QByteArray("2"));
+  EXPECT_EQ(platform::ini::ReadValue(path, "a", "k"), QByteArray("2"));
   // A file replaced by a rename is a new file even with an old time stamp.
   const QString other = Write(QStringLiteral("b.ini"), "[a]\r\nk=3\r\n");
   struct utimbuf times {st.st_atime, st.st_mtime};
   ::utime(QFile::encodeName(other).constData(), &times);
   ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
-  EXPECT_EQ(ini::ReadValue(path, "a", "k"), QByteArray("3"));
+  EXPECT_EQ(platform::ini::ReadValue(path, "a", "k"), QByteArray("3"));
 }
 
 TEST_F(IniFileTest, AWriteReportsEveryFailureAndNeverCreatesAFile) {
   const QString path = Write(QStringLiteral("a.ini"), "[a]\r\nk=1\r\n");
-  EXPECT_EQ(ini::WriteValue(Path(QStringLiteral("none.ini")), "a", "k", "2"), vb::ErrFileNotFound);
-  EXPECT_FALSE(files::FileExists(Path(QStringLiteral("none.ini"))));
-  EXPECT_EQ(ini::WriteValue(Path(QStringLiteral("no/a.ini")), "a", "k", "2"), vb::ErrPathNotFound);
-  EXPECT_EQ(ini::WriteValue(path, "a", "k", "2\r\n[x]"), vb::ErrInvalidCall);
+  EXPECT_EQ(platform::ini::WriteValue(Path(QStringLiteral("none.ini")), "a", "k", "2"), platform::vb::ErrFileNotFound);
+  EXPECT_FALSE(platform::files::FileExists(Path(QStringLiteral("none.ini"))));
+  EXPECT_EQ(platform::ini::WriteValue(Path(QStringLiteral("no/a.ini")), "a", "k", "2"), platform::vb::ErrPathNotFound);
+  EXPECT_EQ(platform::ini::WriteValue(path, "a", "k", "2\r\n[x]"), platform::vb::ErrInvalidCall);
 
-  files::SetReadOnly(path, true);
-  EXPECT_EQ(ini::WriteValue(path, "a", "k", "2"), vb::ErrPermissionDenied);
-  files::SetReadOnly(path, false);
+  platform::files::SetReadOnly(path, true);
+  EXPECT_EQ(platform::ini::WriteValue(path, "a", "k", "2"), platform::vb::ErrPermissionDenied);
+  platform::files::SetReadOnly(path, false);
 
-  files::SetFaultRule([](files::Op op, const QString&) { return op == files::Op::Write; });
-  EXPECT_EQ(ini::WriteValue(path, "a", "k", "2"), vb::ErrPermissionDenied);
-  files::SetFaultRule({});
+  platform::files::SetFaultRule([](platform::files::Op op, const QString&) { return op == platform::files::Op::Write; });
+  EXPECT_EQ(platform::ini::WriteValue(path, "a", "k", "2"), platform::vb::ErrPermissionDenied);
+  platform::files::SetFaultRule({});
   EXPECT_EQ(Read(QStringLiteral("a.ini")), QByteArray("[a]\r\nk=1\r\n"));
-  EXPECT_EQ(ini::ReadValue(path, "a", "k"), QByteArray("1"));
+  EXPECT_EQ(platform::ini::ReadValue(path, "a", "k"), QByteArray("1"));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ class FormatTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatTest, MatchesTheOriginalRunTime) {
   const auto& c = GetParam();
-  EXPECT_EQ(vb::Format(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.expected));
+  EXPECT_EQ(platform::vb::Format(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, FormatTest,
@@ -33,18 +33,18 @@ INSTANTIATE_TEST_SUITE_P(Patterns, FormatTest,
                                            FormatCase{2.5, "0", "3"}));
 
 TEST(VbNumbers, CIntRoundsHalvesToEvenAndOverflows) {
-  EXPECT_EQ(vb::CInt(2.5), 2);
-  EXPECT_EQ(vb::CInt(3.5), 4);
-  EXPECT_EQ(vb::CInt(-2.5), -2);
-  EXPECT_EQ(vb::CInt(0.25 * 10), 2);
-  EXPECT_EQ(vb::CInt(0.75 * 10), 8);
-  EXPECT_EQ(vb::CInt(32767.4), 32767);
-  EXPECT_EQ(vb::CInt(-32768.0), -32768);
+  EXPECT_EQ(platform::vb::CInt(2.5), 2);
+  EXPECT_EQ(platform::vb::CInt(3.5), 4);
+  EXPECT_EQ(platform::vb::CInt(-2.5), -2);
+  EXPECT_EQ(platform::vb::CInt(0.25 * 10), 2);
+  EXPECT_EQ(platform::vb::CInt(0.75 * 10), 8);
+  EXPECT_EQ(platform::vb::CInt(32767.4), 32767);
+  EXPECT_EQ(platform::vb::CInt(-32768.0), -32768);
   for (double bad : {32767.5, -32768.6, 1e300, double(INFINITY), double(NAN)}) {
     try {
-      vb::CInt(bad);
+      platform::vb::CInt(bad);
       ADD_FAILURE() << "no overflow for " << bad;
-    } catch (const vb::Error& e) {
+    } catch (const platform::vb::Error& e) {
       EXPECT_EQ(e.number(), 6);
       EXPECT_EQ(e.description(), QStringLiteral("Overflow"));
     }
@@ -61,7 +61,7 @@ TEST(VbNumbers, ParseNumberAcceptsPlainDecimalsOnly) {
       {"abc", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"0x10", std::nullopt},
       {"1e", std::nullopt}, {"Not Found!", std::nullopt}, {"5 5", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(vb::ParseNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(platform::vb::ParseNumber(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
 TEST(VbNumbers, ValReadsAsFarAsANumberGoes) {
@@ -70,46 +70,46 @@ TEST(VbNumbers, ValReadsAsFarAsANumberGoes) {
     double value;
   } cases[] = {{"0.5", 0.5}, {"0.0", 0.0}, {"Not Found!", 0.0}, {"  1 0", 10.0}, {"12abc", 12.0},
                {"-3.5x", -3.5}, {"", 0.0}, {"1.2.3", 1.2}, {"2e2", 200.0}, {".5", 0.5}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(vb::Val(QString::fromLatin1(c.text)), c.value) << c.text;
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(platform::vb::Val(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
 TEST(VbNumbers, CStrWritesWithAPointAndNoLeadingBlank) {
-  EXPECT_EQ(vb::CStr(5700.657227), QStringLiteral("5700.657227"));
-  EXPECT_EQ(vb::CStr(0.1), QStringLiteral("0.1"));
-  EXPECT_EQ(vb::CStr(-2), QStringLiteral("-2"));
-  EXPECT_EQ(vb::CStr(0), QStringLiteral("0"));
-  EXPECT_EQ(vb::CStr(0.000125), QStringLiteral("0.000125"));
-  EXPECT_EQ(vb::CStr(1e20), QStringLiteral("1E+20"));
+  EXPECT_EQ(platform::vb::CStr(5700.657227), QStringLiteral("5700.657227"));
+  EXPECT_EQ(platform::vb::CStr(0.1), QStringLiteral("0.1"));
+  EXPECT_EQ(platform::vb::CStr(-2), QStringLiteral("-2"));
+  EXPECT_EQ(platform::vb::CStr(0), QStringLiteral("0"));
+  EXPECT_EQ(platform::vb::CStr(0.000125), QStringLiteral("0.000125"));
+  EXPECT_EQ(platform::vb::CStr(1e20), QStringLiteral("1E+20"));
 }
 
 TEST(VbText, TrimRemovesBlanksOnly) {
-  EXPECT_EQ(vb::Trim(QStringLiteral("  a b  ")), QStringLiteral("a b"));
-  EXPECT_EQ(vb::Trim(QStringLiteral("\ta\t")), QStringLiteral("\ta\t"));
-  EXPECT_EQ(vb::LTrim(QStringLiteral("  a ")), QStringLiteral("a "));
-  EXPECT_EQ(vb::RTrim(QStringLiteral(" a\r\n ")), QStringLiteral(" a\r\n"));
-  EXPECT_EQ(vb::Trim(QStringLiteral("   ")), QString());
+  EXPECT_EQ(platform::vb::Trim(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+  EXPECT_EQ(platform::vb::Trim(QStringLiteral("\ta\t")), QStringLiteral("\ta\t"));
+  EXPECT_EQ(platform::vb::LTrim(QStringLiteral("  a ")), QStringLiteral("a "));
+  EXPECT_EQ(platform::vb::RTrim(QStringLiteral(" a\r\n ")), QStringLiteral(" a\r\n"));
+  EXPECT_EQ(platform::vb::Trim(QStringLiteral("   ")), QString());
 }
 
 TEST(VbRandom, RndStaysBelowOneAndIsRepeatableWhenSeeded) {
-  vb::SeedRandom(42);
+  platform::vb::SeedRandom(42);
   std::set<int> faces;
-  double first = vb::Rnd();
+  double first = platform::vb::Rnd();
   for (int i = 0; i < 20000; ++i) {
-    double r = vb::Rnd();
+    double r = platform::vb::Rnd();
     ASSERT_GE(r, 0.0);
     ASSERT_LT(r, 1.0);
-    faces.insert(static_cast<int>(vb::Int(3 * r + 1)));
+    faces.insert(static_cast<int>(platform::vb::Int(3 * r + 1)));
   }
   EXPECT_EQ(faces, (std::set<int>{1, 2, 3}));
-  vb::SeedRandom(42);
-  EXPECT_EQ(vb::Rnd(), first);
+  platform::vb::SeedRandom(42);
+  EXPECT_EQ(platform::vb::Rnd(), first);
 }
 
 TEST(VbErrors, KnownNumbersKeepTheirEnglishDescriptions) {
-  EXPECT_EQ(vb::ErrorDescription(53), QStringLiteral("File not found"));
-  EXPECT_EQ(vb::ErrorDescription(76), QStringLiteral("Path not found"));
-  EXPECT_EQ(vb::ErrorDescription(380), QStringLiteral("Invalid property value"));
-  EXPECT_EQ(vb::Error(70).description(), QStringLiteral("Permission denied"));
+  EXPECT_EQ(platform::vb::ErrorDescription(53), QStringLiteral("File not found"));
+  EXPECT_EQ(platform::vb::ErrorDescription(76), QStringLiteral("Path not found"));
+  EXPECT_EQ(platform::vb::ErrorDescription(380), QStringLiteral("Invalid property value"));
+  EXPECT_EQ(platform::vb::Error(70).description(), QStringLiteral("Permission denied"));
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(RoutingTest, CasesRunByIndexAndRangeInTheOrderAdded) {
 TEST_F(RoutingTest, ARunTimeErrorOfACaseGoesToTheCommonErrorBox) {
   Dispatcher d;
   bool later = false;
-  d.On(1, [] { throw vb::Error(13); });
+  d.On(1, [] { throw platform::vb::Error(13); });
   d.On(1, [&] { later = true; });
   d.Raise(1);
   EXPECT_FALSE(later);

@@ -90,7 +90,7 @@ class SavingTest : public testsupport::TempFolderTest {
     TempFolderTest::TearDown();
   }
   void Choose(const QString& aiFile, const QString& driverFile) {
-    if (!files::FileExists(aiFile)) files::CopyFile(Path(QStringLiteral("orvo_ai.ini")), aiFile);
+    if (!platform::files::FileExists(aiFile)) platform::files::CopyFile(Path(QStringLiteral("orvo_ai.ini")), aiFile);
     AIFilePath = aiFile;
     DriverFilePath = driverFile;
     AIWorkingCopy = WorkingCopyName(aiFile);
@@ -130,7 +130,7 @@ TEST_F(SavingTest, SaveWritesTheEditedValueAndKeepsEveryOtherByte) {
 
   // Every slider of the group is written back; only the edited one changes its value.
   QByteArray expected = before;
-  const QList<QByteArray> lines = files::SplitLines(before);
+  const QList<QByteArray> lines = platform::files::SplitLines(before);
   QByteArray section;
   for (const QByteArray& line : lines) {
     if (line.startsWith('[')) section = line.mid(1, line.indexOf(']') - 1);
@@ -155,7 +155,7 @@ TEST_F(SavingTest, MagicSwitchesAreWrittenAsOneAndZeroWithTheirInvertedKeys) {
   ASSERT_TRUE(SaveGroup(w, Group::MagicFlags));
   for (const catalogue::SwitchRow& row : catalogue::Switches()) {
     const QString v = GetIniValue(QStringLiteral("magic"), QString::fromLatin1(row.key), AIWorkingCopy);
-    EXPECT_EQ(vb::Val(v), row.tickedWhenZero ? 0.0 : 1.0) << row.key;
+    EXPECT_EQ(platform::vb::Val(v), row.tickedWhenZero ? 0.0 : 1.0) << row.key;
     const QString pattern = qstrcmp(row.key, "npt_override") == 0 ? QStringLiteral("1.00")
                           : qstrcmp(row.key, "override_difficulty_hype") == 0 ? QStringLiteral("1.0")
                                                                                : QStringLiteral("1.000000");
@@ -206,7 +206,7 @@ TEST_F(SavingTest, LeavingCommitsWithABackupAndOverwritesTheSimulationsFileOnce)
   EXPECT_EQ(testsupport::ReadBytes(BackupName(AIFilePath)), original);
   EXPECT_EQ(testsupport::ReadBytes(Path(QStringLiteral("orvo_ai.ini"))), committed);
   EXPECT_EQ(testsupport::ReadBytes(Path(QStringLiteral("orvo_ai.ini_backup"))), simOriginal);
-  EXPECT_FALSE(files::FileExists(AIWorkingCopy)) << "published: the working copy has done its job";
+  EXPECT_FALSE(platform::files::FileExists(AIWorkingCopy)) << "published: the working copy has done its job";
   EXPECT_EQ(dialogs_->shown().size(), 2);
   EXPECT_EQ(dialogs_->shown()[1].text, QStringLiteral("Do you wish to overwrite the Orvo Files with the changes you have made?"));
 
@@ -233,7 +233,7 @@ TEST_F(SavingTest, NoLeavesTheChosenFilesUntouched) {
   dialogs_->AnswerNo();
   EndEditing(true, true, false);
   EXPECT_EQ(testsupport::ReadBytes(AIFilePath), original);
-  EXPECT_FALSE(files::FileExists(BackupName(AIFilePath)));
+  EXPECT_FALSE(platform::files::FileExists(BackupName(AIFilePath)));
   EXPECT_TRUE(w.AIFileChanged);
   // Without changes nothing is asked.
   w.AIFileChanged = false;
@@ -245,9 +245,9 @@ TEST_F(SavingTest, NoLeavesTheChosenFilesUntouched) {
 TEST_F(SavingTest, AFailedWriteStopsTheGroupWithOneMessage) {
   const QByteArray before = testsupport::ReadBytes(AIWorkingCopy);
   const auto& row = Edit("nominal_downforce_coeff");
-  files::SetFaultRule([](files::Op op, const QString& p) { return op == files::Op::Write && p.endsWith(".vesk"); });
+  platform::files::SetFaultRule([](platform::files::Op op, const QString& p) { return op == platform::files::Op::Write && p.endsWith(".vesk"); });
   EXPECT_FALSE(SaveGroup(w, row.group));
-  files::SetFaultRule({});
+  platform::files::SetFaultRule({});
   EXPECT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(dialogs_->shown()[0].text, UnableToWriteText);
   EXPECT_TRUE(SaveEnabled(row.group)) << "still pending";
@@ -259,15 +259,15 @@ TEST_F(SavingTest, AFailedCommitKeepsTheFlagsAndTheWorkingCopy) {
   const QByteArray original = testsupport::ReadBytes(AIFilePath);
   Edit("nominal_downforce_coeff");
   const QString target = AIFilePath;
-  files::SetFaultRule([target](files::Op op, const QString& p) { return op == files::Op::Rename && p == target; });
+  platform::files::SetFaultRule([target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
   dialogs_->AnswerYes();
   dialogs_->AnswerYes();
   EndEditing(true, true, false);
-  files::SetFaultRule({});
+  platform::files::SetFaultRule({});
   EXPECT_EQ(testsupport::ReadBytes(AIFilePath), original);
   EXPECT_TRUE(w.AIFileChanged);
   EXPECT_TRUE(w.AICommitFailed);
-  EXPECT_TRUE(files::FileExists(AIWorkingCopy));
+  EXPECT_TRUE(platform::files::FileExists(AIWorkingCopy));
   EXPECT_EQ(dialogs_->shown().size(), 3);  // the two questions and SaveIniFile's one message
   EXPECT_TRUE(KeptWorkingCopiesMessage(w).contains(AIWorkingCopy));
 
@@ -276,7 +276,7 @@ TEST_F(SavingTest, AFailedCommitKeepsTheFlagsAndTheWorkingCopy) {
   const QString kept = KeepLeftoverWorkingCopy(AIFilePath, AIWorkingCopy, QStringLiteral("ai_"));
   ASSERT_FALSE(kept.isEmpty());
   EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QStringLiteral("ai_unsaved_")));
-  EXPECT_FALSE(files::FileExists(AIWorkingCopy));
+  EXPECT_FALSE(platform::files::FileExists(AIWorkingCopy));
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_TRUE(dialogs_->shown()[0].text.contains(kept));
   EXPECT_EQ(GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), kept),
@@ -287,10 +287,10 @@ TEST_F(SavingTest, ANewFileNeverDeletesEditsWhoseCommitFailed) {
   const auto& row = Edit("nominal_downforce_coeff");
   ASSERT_TRUE(SaveGroup(w, row.group));
   const QString target = AIFilePath;
-  files::SetFaultRule([target](files::Op op, const QString& p) { return op == files::Op::Rename && p == target; });
+  platform::files::SetFaultRule([target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
   dialogs_->AnswerYes();  // overwrite the chosen file: it fails
   ASSERT_TRUE(defaults::WriteNewAIFile(QStringLiteral("fresh")));
-  files::SetFaultRule({});
+  platform::files::SetFaultRule({});
   const QStringList kept = QDir(dir_.path()).entryList({QStringLiteral("ai_unsaved_*.ini")});
   ASSERT_EQ(kept.size(), 1);
   EXPECT_EQ(GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), Path(kept[0])),
@@ -300,7 +300,7 @@ TEST_F(SavingTest, ANewFileNeverDeletesEditsWhoseCommitFailed) {
 
 TEST_F(SavingTest, ALeftoverThatHoldsNothingNewIsSimplyReplaced) {
   EXPECT_TRUE(KeepLeftoverWorkingCopy(AIFilePath, AIWorkingCopy, QStringLiteral("ai_")).isEmpty());
-  EXPECT_TRUE(files::FileExists(AIWorkingCopy));
+  EXPECT_TRUE(platform::files::FileExists(AIWorkingCopy));
   EXPECT_TRUE(dialogs_->shown().isEmpty());
 }
 

@@ -23,17 +23,17 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 
 void TempFolderTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
-  settingsstore::SetFolder(dir_.path() + QStringLiteral("/settings"));
+  platform::settingsstore::SetFolder(dir_.path() + QStringLiteral("/settings"));
   tavrin::ResetGlobals();
-  ini::ClearCache();
-  files::SetFaultRule({});
+  platform::ini::ClearCache();
+  platform::files::SetFaultRule({});
   dialogs_ = std::make_unique<ScriptedDialogs>();
 }
 
 void TempFolderTest::TearDown() {
   dialogs_.reset();
-  files::SetFaultRule({});
-  ini::ClearCache();
+  platform::files::SetFaultRule({});
+  platform::ini::ClearCache();
 }
 
 QString TempFolderTest::Write(const QString& name, const QByteArray& bytes) const {

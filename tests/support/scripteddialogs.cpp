@@ -4,10 +4,10 @@
 
 namespace testsupport {
 
-ScriptedDialogs::ScriptedDialogs() { dialogs::Install(this); }
+ScriptedDialogs::ScriptedDialogs() { platform::dialogs::Install(this); }
 
 ScriptedDialogs::~ScriptedDialogs() {
-  dialogs::Install(nullptr);
+  platform::dialogs::Install(nullptr);
   EXPECT_TRUE(answers_.isEmpty()) << "scripted yes/no answers left unused";
   EXPECT_TRUE(picks_.isEmpty()) << "scripted file picks left unused";
 }
@@ -18,16 +18,16 @@ QStringList ScriptedDialogs::Texts() const {
   return out;
 }
 
-void ScriptedDialogs::MessageBox(const QString& text, const QString& title, dialogs::Icon icon) {
+void ScriptedDialogs::MessageBox(const QString& text, const QString& title, platform::dialogs::Icon icon) {
   shown_.append({Shown::Box, text, title, icon, {}, {}});
 }
 
-void ScriptedDialogs::SkinnedMessage(const QString& text, std::optional<dialogs::SizeTwips>) {
-  shown_.append({Shown::Message, text, {}, dialogs::Icon::None, {}, {}});
+void ScriptedDialogs::SkinnedMessage(const QString& text, std::optional<platform::dialogs::SizeTwips>) {
+  shown_.append({Shown::Message, text, {}, platform::dialogs::Icon::None, {}, {}});
 }
 
-bool ScriptedDialogs::SkinnedYesNo(const dialogs::YesNoRequest& request) {
-  shown_.append({Shown::YesNo, request.message, {}, dialogs::Icon::None, request, {}});
+bool ScriptedDialogs::SkinnedYesNo(const platform::dialogs::YesNoRequest& request) {
+  shown_.append({Shown::YesNo, request.message, {}, platform::dialogs::Icon::None, request, {}});
   if (answers_.isEmpty()) {
     ADD_FAILURE() << "unscripted question: " << request.message.toStdString();
     return false;
@@ -36,7 +36,7 @@ bool ScriptedDialogs::SkinnedYesNo(const dialogs::YesNoRequest& request) {
 }
 
 QString ScriptedDialogs::SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) {
-  shown_.append({Shown::Picker, caption, startFolder, dialogs::Icon::None, {}, pattern});
+  shown_.append({Shown::Picker, caption, startFolder, platform::dialogs::Icon::None, {}, pattern});
   if (picks_.isEmpty()) {
     ADD_FAILURE() << "unscripted file picker: " << caption.toStdString();
     return {};

@@ -13,12 +13,12 @@ struct Shown {
   enum Kind { Box, Message, YesNo, Picker } kind;
   QString text;   // message, question or picker caption
   QString title;  // box title; picker start folder
-  dialogs::Icon icon = dialogs::Icon::None;
-  dialogs::YesNoRequest yesNo;
+  platform::dialogs::Icon icon = platform::dialogs::Icon::None;
+  platform::dialogs::YesNoRequest yesNo;
   QString pattern;
 };
 
-class ScriptedDialogs : public dialogs::Seam {
+class ScriptedDialogs : public platform::dialogs::Seam {
  public:
   ScriptedDialogs();
   ~ScriptedDialogs() override;
@@ -31,9 +31,9 @@ class ScriptedDialogs : public dialogs::Seam {
   QStringList Texts() const;
   void Clear() { shown_.clear(); }
 
-  void MessageBox(const QString& text, const QString& title, dialogs::Icon icon) override;
-  void SkinnedMessage(const QString& text, std::optional<dialogs::SizeTwips> size) override;
-  bool SkinnedYesNo(const dialogs::YesNoRequest& request) override;
+  void MessageBox(const QString& text, const QString& title, platform::dialogs::Icon icon) override;
+  void SkinnedMessage(const QString& text, std::optional<platform::dialogs::SizeTwips> size) override;
+  bool SkinnedYesNo(const platform::dialogs::YesNoRequest& request) override;
   QString SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) override;
 
  private:

@@ -8,6 +8,6 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
-  vb::SeedRandom(1967);
+  platform::vb::SeedRandom(1967);
   return RUN_ALL_TESTS();
 }

@@ -60,17 +60,17 @@ TEST_F(DemoSim, MakesAWinePrefixWithTheSimulationInstalledOnDriveC) {
     EXPECT_EQ(std::filesystem::read_symlink(link.filePath().toStdString()), std::filesystem::path("../drive_c"));
 
     // Start-up's search: drive C of the prefix, then the first default install folder.
-    const drives::DriveList list = drives::DriveList::FromWinePrefix(dir);
+    const platform::drives::DriveList list = platform::drives::DriveList::FromWinePrefix(dir);
     ASSERT_EQ(list.drives().first().name, QStringLiteral("c:"));
-    const QString simFolder = list.drives().first().folder + QLatin1Char('/') + installpaths::DefaultInstallFolders().first();
+    const QString simFolder = list.drives().first().folder + QLatin1Char('/') + platform::installpaths::DefaultInstallFolders().first();
     EXPECT_EQ(o.out.last(), simFolder) << "the last line names the simulation folder";
     EXPECT_TRUE(QFileInfo(o.out.last()).isAbsolute());
 
-    const QByteArray aiFile = testsupport::ReadBytes(simFolder + QLatin1Char('/') + installpaths::AIFileName);
-    EXPECT_EQ(aiFile, files::JoinLinesCrLf(tavrin::defaults::NewAIFileLines()));
+    const QByteArray aiFile = testsupport::ReadBytes(simFolder + QLatin1Char('/') + platform::installpaths::AIFileName);
+    EXPECT_EQ(aiFile, platform::files::JoinLinesCrLf(tavrin::defaults::NewAIFileLines()));
     EXPECT_EQ(aiFile.count("\r\n"), 326);
-    EXPECT_EQ(testsupport::ReadBytes(simFolder + QLatin1Char('/') + installpaths::DriverFileName),
-              files::JoinLinesCrLf(tavrin::defaults::NewDriverFileLines()));
+    EXPECT_EQ(testsupport::ReadBytes(simFolder + QLatin1Char('/') + platform::installpaths::DriverFileName),
+              platform::files::JoinLinesCrLf(tavrin::defaults::NewDriverFileLines()));
   }
 }
 

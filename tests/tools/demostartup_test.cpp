@@ -26,14 +26,14 @@ TEST_F(DemoStartup, FindsAndRecordsTheDemoSimulationWithoutAMessage) {
   const QString simFolder =
       QString::fromLocal8Bit(maker.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).last();
 
-  drives::SetCurrent(drives::DriveList::FromWinePrefix(prefix));
+  platform::drives::SetCurrent(platform::drives::DriveList::FromWinePrefix(prefix));
   const StartupOutcome outcome = Main();
-  drives::ResetCurrent();
+  platform::drives::ResetCurrent();
 
   EXPECT_EQ(outcome, StartupOutcome::ShowSplash);
   EXPECT_TRUE(dialogs_->shown().isEmpty());
-  EXPECT_EQ(AIFilePath, simFolder + QLatin1Char('/') + installpaths::AIFileName);
-  EXPECT_EQ(DriverFilePath, simFolder + QLatin1Char('/') + installpaths::DriverFileName);
+  EXPECT_EQ(AIFilePath, simFolder + QLatin1Char('/') + platform::installpaths::AIFileName);
+  EXPECT_EQ(DriverFilePath, simFolder + QLatin1Char('/') + platform::installpaths::DriverFileName);
   EXPECT_EQ(SimFolder, simFolder + QLatin1Char('/'));
   EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AIIniFile), AIFilePath);
   EXPECT_EQ(RegRead(reg::SectionTavrin, reg::DriverIniFile), DriverFilePath);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/frmai.h"
+#include "mainwindow/frmai.h"
 #include "web/mainmenu.h"
 
 namespace tavrin {

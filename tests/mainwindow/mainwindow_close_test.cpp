@@ -24,7 +24,7 @@ class MainWindowCloseTest : public MainWindowTest {
     RegWrite(reg::SectionTavrin, reg::StandardAIFile, sim + QStringLiteral("orvo_ai.ini"));
     RegWrite(reg::SectionTavrin, reg::StandardDriverFile, sim + QStringLiteral("driver.ini"));
     frmAI& w = StartAndLoad();
-    for (const QString& copy : WorkingCopies()) EXPECT_TRUE(files::FileExists(copy)) << copy.toStdString();
+    for (const QString& copy : WorkingCopies()) EXPECT_TRUE(platform::files::FileExists(copy)) << copy.toStdString();
     return w;
   }
   static QStringList WorkingCopies() {
@@ -44,11 +44,11 @@ TEST_F(MainWindowCloseTest, AnsweringNoChangesNothing) {
   EXPECT_FALSE(w.unloaded());
   EXPECT_FALSE(endEditingCalled);
   EXPECT_EQ(StoredValues(), before);
-  for (const QString& copy : WorkingCopies()) EXPECT_TRUE(files::FileExists(copy));
+  for (const QString& copy : WorkingCopies()) EXPECT_TRUE(platform::files::FileExists(copy));
   EXPECT_FALSE(w.ExitQuestionSpoken);
   // The exit box as the close asks it.
   ASSERT_EQ(dialogs_->shown().size(), 1);
-  const dialogs::YesNoRequest& box = dialogs_->shown()[0].yesNo;
+  const platform::dialogs::YesNoRequest& box = dialogs_->shown()[0].yesNo;
   EXPECT_EQ(box.message, QStringLiteral("Do you wish to exit this program?"));
   EXPECT_EQ(box.myWidth, 4100);
   EXPECT_EQ(box.yesTooltip, QStringLiteral(" Click to Exit Program "));
@@ -66,7 +66,7 @@ TEST_F(MainWindowCloseTest, AnsweringYesEndsEditingWritesTheSettingsAndRemovesTh
   SetEndEditingHandler([&](bool ai, bool driver, bool goodbye) {
     EXPECT_TRUE(ai && driver && goodbye);
     firstTimeAtEndEditing = RegRead(reg::SectionTavrin, reg::FirstTime);
-    copiesPresentAtEndEditing = files::FileExists(AIWorkingCopy) && files::FileExists(DriverWorkingCopy);
+    copiesPresentAtEndEditing = platform::files::FileExists(AIWorkingCopy) && platform::files::FileExists(DriverWorkingCopy);
   });
   dialogs_->AnswerYes();
   EXPECT_TRUE(w.close());
@@ -80,9 +80,9 @@ TEST_F(MainWindowCloseTest, AnsweringYesEndsEditingWritesTheSettingsAndRemovesTh
       QStringLiteral("CarManagerDirectory=") + w.dir(0)->path(), QStringLiteral("AutoLogon=1"),
   };
   EXPECT_EQ(StoredValues(), expected);
-  for (const QString& copy : WorkingCopies()) EXPECT_FALSE(files::FileExists(copy)) << copy.toStdString();
-  EXPECT_TRUE(files::FileExists(AIFilePath));
-  EXPECT_TRUE(files::FileExists(sim + QStringLiteral("driver.ini")));
+  for (const QString& copy : WorkingCopies()) EXPECT_FALSE(platform::files::FileExists(copy)) << copy.toStdString();
+  EXPECT_TRUE(platform::files::FileExists(AIFilePath));
+  EXPECT_TRUE(platform::files::FileExists(sim + QStringLiteral("driver.ini")));
   EXPECT_EQ(dialogs_->shown().size(), 1);  // the exit box only
 }
 
@@ -91,8 +91,8 @@ TEST_F(MainWindowCloseTest, WithoutStandardFilesTheCloseStillLeavesNoWorkingCopy
   EXPECT_TRUE(StandardAIWorkingCopy.isEmpty());
   dialogs_->AnswerYes();
   EXPECT_TRUE(w.close());
-  EXPECT_FALSE(files::FileExists(AIWorkingCopy));
-  EXPECT_FALSE(files::FileExists(DriverWorkingCopy));
+  EXPECT_FALSE(platform::files::FileExists(AIWorkingCopy));
+  EXPECT_FALSE(platform::files::FileExists(DriverWorkingCopy));
   EXPECT_EQ(dialogs_->shown().size(), 1);
 }
 
@@ -110,7 +110,7 @@ TEST_F(MainWindowCloseTest, TheVisibleAssistantAsksOnceAndSaysGoodbye) {
   // Through the assistant's own exit command the question is not spoken twice.
   Calls().clear();
   w.ExitQuestionSpoken = true;
-  vb::SeedRandom(7);
+  platform::vb::SeedRandom(7);
   dialogs_->AnswerYes();
   EXPECT_TRUE(w.close());
   EXPECT_FALSE(Calls().contains(question));

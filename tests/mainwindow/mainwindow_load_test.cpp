@@ -161,8 +161,8 @@ TEST_F(MainWindowTest, AlternativeFilesCanBeDeletedAndStandardFilesAreTickedWith
   EXPECT_TRUE(w.chk(13)->isChecked());
   EXPECT_FALSE(w.chk(14)->isChecked());
   EXPECT_TRUE(Calls().filter(QStringLiteral("SetAsStandard")).isEmpty());
-  EXPECT_TRUE(files::FileExists(StandardAIWorkingCopy));
-  EXPECT_TRUE(files::FileExists(StandardDriverWorkingCopy));
+  EXPECT_TRUE(platform::files::FileExists(StandardAIWorkingCopy));
+  EXPECT_TRUE(platform::files::FileExists(StandardDriverWorkingCopy));
   // The user's tick does store the standard.
   w.chk(14)->setChecked(true);
   EXPECT_TRUE(Calls().contains(QStringLiteral("SetAsStandard(0)")));
@@ -173,7 +173,7 @@ TEST_F(MainWindowTest, AnAssistantThatFailsToLoadIsReportedOnceAndTheLoadGoesOn)
   assistant.fail = true;
   frmAI& w = StartAndLoad();
   ASSERT_EQ(dialogs_->shown().size(), 1);
-  EXPECT_EQ(dialogs_->shown()[0].icon, dialogs::Icon::Information);
+  EXPECT_EQ(dialogs_->shown()[0].icon, platform::dialogs::Icon::Information);
   EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(QStringLiteral("53\n")));
   EXPECT_FALSE(w.AssistantCharacter);
   EXPECT_FALSE(w.tmr(0)->isActive());

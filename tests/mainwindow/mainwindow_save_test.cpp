@@ -44,7 +44,7 @@ TEST_F(MainWindowSaveTest, EditSaveAndCommitOnClose) {
   EXPECT_EQ(GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), simFile),
             QStringLiteral("5702.000000"));
   EXPECT_EQ(testsupport::ReadBytes(simFile + QStringLiteral("_backup")), before);
-  EXPECT_FALSE(files::FileExists(AIWorkingCopy));
+  EXPECT_FALSE(platform::files::FileExists(AIWorkingCopy));
 }
 
 TEST_F(MainWindowSaveTest, AnUnsavedPageIsOfferedOnCloseAndNoKeepsTheFiles) {
@@ -59,8 +59,8 @@ TEST_F(MainWindowSaveTest, AnUnsavedPageIsOfferedOnCloseAndNoKeepsTheFiles) {
   dialogs_->AnswerNo();   // but do not overwrite the simulation's files
   EXPECT_TRUE(w.close());
   EXPECT_EQ(testsupport::ReadBytes(simFile), before);
-  EXPECT_FALSE(files::FileExists(simFile + QStringLiteral("_backup")));
-  EXPECT_FALSE(files::FileExists(AIWorkingCopy));
+  EXPECT_FALSE(platform::files::FileExists(simFile + QStringLiteral("_backup")));
+  EXPECT_FALSE(platform::files::FileExists(AIWorkingCopy));
 }
 
 TEST_F(MainWindowSaveTest, AFailedCommitOnCloseKeepsTheWorkingCopyAndSaysWhere) {
@@ -71,13 +71,13 @@ TEST_F(MainWindowSaveTest, AFailedCommitOnCloseKeepsTheWorkingCopyAndSaysWhere) 
   w.cmd(catalogue::Info(row.group).save)->click();
   const QString simFile = sim + QStringLiteral("orvo_ai.ini");
   const QByteArray before = testsupport::ReadBytes(simFile);
-  files::SetFaultRule([simFile](files::Op op, const QString& p) { return op == files::Op::Rename && p == simFile; });
+  platform::files::SetFaultRule([simFile](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == simFile; });
   dialogs_->AnswerYes();
   dialogs_->AnswerYes();
   EXPECT_TRUE(w.close());
-  files::SetFaultRule({});
+  platform::files::SetFaultRule({});
   EXPECT_EQ(testsupport::ReadBytes(simFile), before);
-  ASSERT_TRUE(files::FileExists(AIWorkingCopy));
+  ASSERT_TRUE(platform::files::FileExists(AIWorkingCopy));
   EXPECT_TRUE(dialogs_->shown().last().text.contains(AIWorkingCopy));
   EXPECT_EQ(GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), AIWorkingCopy),
             QStringLiteral("5702.000000"));
@@ -98,7 +98,7 @@ TEST_F(MainWindowSaveTest, ChoosingAnotherAIFileThroughTheWindowKeepsTheDriverCo
   testsupport::WriteBytes(DriverWorkingCopy, "[driver_1]\r\nfirst_name = Edited\r\n");
   w.DriverFileChanged = true;
   const QString other = sim + QStringLiteral("ai_other.ini");
-  files::CopyFile(sim + QStringLiteral("orvo_ai.ini"), other);
+  platform::files::CopyFile(sim + QStringLiteral("orvo_ai.ini"), other);
   WriteIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), QStringLiteral("5800.0"), other);
 
   dialogs_->AnswerNo();  // not now: the driver file stays uncommitted

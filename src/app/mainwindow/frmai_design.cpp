@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/frmai.h"
+#include "mainwindow/frmai.h"
 #include "app/twips.h"
 #include "app/windowdesign.h"
 

@@ -1,6 +1,6 @@
 // The parameter pages of the main window: built into their frames, loaded
 // through the catalogue, saved through the group writers.
-#include "app/frmai.h"
+#include "mainwindow/frmai.h"
 #include "app/mainwindowservices.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogueview.h"

@@ -6,7 +6,7 @@
 
 #include "app/clsreg.h"
 #include "app/errorreport.h"
-#include "app/frmai.h"
+#include "mainwindow/frmai.h"
 #include "app/globals.h"
 #include "app/mainwindowservices.h"
 #include "app/regions.h"
@@ -27,7 +27,7 @@ template <class F>
 void Call(F&& f) {
   try {
     f();
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
@@ -118,7 +118,7 @@ void frmAI::LoadAssistant() {
       FollowUpRequests[i] = AssistantCharacter->Speak(kPlaceholderSpeech);
     }
     tmr(0)->start();
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     AssistantCharacter.reset();
     tmr(0)->stop();
     ShowErrorBox(e, ErrorBoxForm::Information);
@@ -139,7 +139,7 @@ void frmAI::SetCarManagerFolders() {
   try {
     dir(0)->setPath(saved);
     drv(0)->setDrive(saved);
-  } catch (const vb::Error&) {
+  } catch (const platform::vb::Error&) {
   }
 }
 
@@ -156,7 +156,7 @@ void frmAI::Load() {
     DressPictureButton(3, kHelpBook, kHelpTip);
     DressPictureButton(4, kHelpBook, kHelpTip);
     // 4. The portraits' colour scheme for the run: 1, 2 or 3.
-    PortraitScheme = int16_t(vb::Int(3 * vb::Rnd() + 1));
+    PortraitScheme = int16_t(platform::vb::Int(3 * platform::vb::Rnd() + 1));
     // 5. The ticker's names.
     CreditNames = BetaTesterNames();
     CreditIndex = 0;
@@ -243,7 +243,7 @@ void frmAI::Load() {
     SetCarManagerFolders();
     // 29.
     DressPictureButton(6, kFolderPicture, kCarFolderTip);
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
   }
   loading_ = false;

@@ -5,7 +5,7 @@
 
 #include "app/clsreg.h"
 #include "app/errorreport.h"
-#include "app/frmai.h"
+#include "mainwindow/frmai.h"
 #include "app/globals.h"
 #include "app/mainwindowservices.h"
 #include "app/resources.h"
@@ -48,7 +48,7 @@ QString OptionText(const QCheckBox* box) { return box->isChecked() ? QStringLite
 
 // A working copy that is not there, or has no name, is passed over.
 void DeleteIfPresent(const QString& path, void (*remove)()) {
-  if (path.isEmpty() || !files::FileExists(path)) return;
+  if (path.isEmpty() || !platform::files::FileExists(path)) return;
   try {
     remove();
   } catch (...) {
@@ -61,7 +61,7 @@ bool frmAI::QueryUnload() {
   // An assistant that cannot ask is no reason to close without the exit box.
   try {
     if (AssistantVisible() && !ExitQuestionSpoken) AssistantCharacter->Speak(ShutDownQuestion());
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
   if (ConfirmExit()) return true;
@@ -71,14 +71,14 @@ bool frmAI::QueryUnload() {
 
 bool frmAI::ConfirmExit() {
   try {
-    dialogs::YesNoRequest box;
+    platform::dialogs::YesNoRequest box;
     box.myWidth = kExitBoxWidth;
     box.myHeight = 0;  // the box's own height
     box.yesTooltip = LoadResString(kExitTip);
     box.noTooltip = LoadResString(kReturnTip);
     box.message = LoadResString(kExitQuestion);
-    return dialogs::Current().SkinnedYesNo(box);
-  } catch (const vb::Error& e) {
+    return platform::dialogs::Current().SkinnedYesNo(box);
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
     return false;
   }
@@ -113,16 +113,16 @@ void frmAI::Unload() {
     put(reg::AutoLogon, OptionText(chk(25)));
 
     if (AssistantVisible()) {
-      const int n = int(vb::Int(10 * vb::Rnd())) + 1;
+      const int n = int(platform::vb::Int(10 * platform::vb::Rnd())) + 1;
       const QString words = Goodbye(n);
       if (!words.isEmpty()) AssistantCharacter->Speak(words);
       AssistantCharacter->Play(QStringLiteral("Wave"));
       AssistantCharacter->Hide();
       QElapsedTimer waited;
       waited.start();
-      while (AssistantCharacter->Visible() && waited.elapsed() < kHideWaitMs) eventyield::YieldToEventLoop();
+      while (AssistantCharacter->Visible() && waited.elapsed() < kHideWaitMs) platform::eventyield::YieldToEventLoop();
     }
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
   }
 
@@ -135,7 +135,7 @@ void frmAI::Unload() {
   if (!DriverCommitFailed) DeleteIfPresent(DriverWorkingCopy, &DeleteDriverWorkingCopy);
   DeleteIfPresent(StandardAIWorkingCopy, &DeleteStandardAIWorkingCopy);
   DeleteIfPresent(StandardDriverWorkingCopy, &DeleteStandardDriverWorkingCopy);
-  if (!kept.isEmpty()) dialogs::Current().MessageBox(kept, AppTitle, dialogs::Icon::Information);
+  if (!kept.isEmpty()) platform::dialogs::Current().MessageBox(kept, AppTitle, platform::dialogs::Icon::Information);
   AssistantCharacter.reset();
   OverwriteQuestionRequest = FarewellRequest = LessonRequest = 0;
   FollowUpRequests.fill(0);

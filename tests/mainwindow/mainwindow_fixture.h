@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "app/clsreg.h"
-#include "app/frmai.h"
+#include "mainwindow/frmai.h"
 #include "app/globals.h"
 #include "app/mainwindowservices.h"
 #include "app/startup.h"
@@ -35,7 +35,7 @@ struct RecordingCatalogue : CatalogueService {
   void ClearValueLabels(MainWindowState&) override { Calls() << QStringLiteral("ClearValueLabels"); }
   void LoadAllGroups(MainWindowState& w) override {
     Calls() << QStringLiteral("LoadAllGroups");
-    aiCopyPresentAtLoad = files::FileExists(AIWorkingCopy);
+    aiCopyPresentAtLoad = platform::files::FileExists(AIWorkingCopy);
     changedBeforeLoad = w.AIFileChanged || w.DriverFileChanged;
     if (onLoadAllGroups) onLoadAllGroups(w);
   }
@@ -113,7 +113,7 @@ struct FakeAssistant : Assistant {
 struct ScriptedAssistantService : AssistantService {
   std::unique_ptr<Assistant> Load(const QString& id, const QString& file) override {
     Calls() << QStringLiteral("LoadCharacter(%1,%2)").arg(id, file);
-    if (fail) throw vb::Error(53);
+    if (fail) throw platform::vb::Error(53);
     if (!present) return nullptr;
     auto a = std::make_unique<FakeAssistant>();
     a->visible = visibleAtLoad;
@@ -144,7 +144,7 @@ class MainWindowTest : public testsupport::TempFolderTest {
     Calls().clear();
     QDir().mkpath(Path(QStringLiteral("c/Tallwater/Orvo")));
     QDir().mkpath(Path(QStringLiteral("d/cars/addons")));
-    drives::SetCurrent(drives::DriveList(
+    platform::drives::SetCurrent(platform::drives::DriveList(
         {{QStringLiteral("c:"), Canon(QStringLiteral("c"))}, {QStringLiteral("d:"), Canon(QStringLiteral("d"))}}));
     sim = Canon(QStringLiteral("c/Tallwater/Orvo")) + QLatin1Char('/');
     defaults::WriteDefaultAIFile(sim + QStringLiteral("orvo_ai.ini"));
@@ -172,7 +172,7 @@ class MainWindowTest : public testsupport::TempFolderTest {
     InstallService<WebService>(nullptr);
     InstallService<AssistantService>(nullptr);
     SetEndEditingHandler({});
-    drives::ResetCurrent();
+    platform::drives::ResetCurrent();
     TempFolderTest::TearDown();
   }
 

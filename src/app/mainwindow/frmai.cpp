@@ -1,4 +1,4 @@
-#include "app/frmai.h"
+#include "mainwindow/frmai.h"
 
 #include "catalogue/catalogue.h"
 
@@ -135,7 +135,7 @@ void frmAI::AddRoutes() {
 
   router_(drv.name(), Event::Change).On(0, [this] { OnDriveChange(); });
   router_(dir.name(), Event::Change).On(0, [this] {
-    driveFolders_[drives::Current().DriveOf(dir(0)->path()).name] = dir(0)->path();
+    driveFolders_[platform::drives::Current().DriveOf(dir(0)->path()).name] = dir(0)->path();
     Service<CarManagerService>().ShowCarPackage(*this);
   });
 }
@@ -143,9 +143,9 @@ void frmAI::AddRoutes() {
 // A drive change puts the folder box on that drive's current folder: the one
 // it last showed there, else the drive's own folder.
 void frmAI::OnDriveChange() {
-  const drives::Drive d = drv(0)->drive();
+  const platform::drives::Drive d = drv(0)->drive();
   const QString folder = driveFolders_.value(d.name, d.folder);
-  if (drives::Current().DriveOf(dir(0)->path()).name == d.name && dir(0)->path() == folder) return;
+  if (platform::drives::Current().DriveOf(dir(0)->path()).name == d.name && dir(0)->path() == folder) return;
   dir(0)->setPath(folder);
 }
 
@@ -155,7 +155,7 @@ void frmAI::tmr0_Timer() {
   tmr(0)->stop();
   try {
     Service<AssistantService>().StartupGreeting(*this);
-  } catch (const vb::Error& e) {
+  } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }

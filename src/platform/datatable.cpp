@@ -1,0 +1,150 @@
+#include "platform/datatable.h"
+
+#include <QFile>
+
+namespace platform::datatable {
+
+namespace {
+
+[[noreturn]] void Fail(const QString& file, int line, int column, const QString& why) {
+  throw BadTable(QStringLiteral("%1:%2:%3: %4").arg(file).arg(line).arg(column).arg(why).toStdString());
+}
+
+bool IsInt(const QString& s) {
+  int i = s.startsWith(QLatin1Char('-')) ? 1 : 0;
+  if (i >= s.size()) return false;
+  for (; i < s.size(); ++i)
+    if (!s[i].isDigit() || s[i].unicode() > 127) return false;
+  return true;
+}
+
+bool IsNumber(const QString& s) {
+  int i = s.startsWith(QLatin1Char('-')) ? 1 : 0;
+  bool digits = false, point = false;
+  for (; i < s.size(); ++i) {
+    const QChar c = s[i];
+    if (c == QLatin1Char('.') && !point) point = true;
+    else if (c.unicode() >= '0' && c.unicode() <= '9') digits = true;
+    else return false;
+  }
+  return digits;
+}
+
+bool Unescape(const QString& s, QString& out) {
+  out.clear();
+  out.reserve(s.size());
+  for (int i = 0; i < s.size(); ++i) {
+    if (s[i] != QLatin1Char('\\')) {
+      out += s[i];
+      continue;
+    }
+    if (++i >= s.size()) return false;
+    switch (s[i].unicode()) {
+      case 't': out += QLatin1Char('\t'); break;
+      case 'n': out += QLatin1Char('\n'); break;
+      case 'r': out += QLatin1Char('\r'); break;
+      case '\\': out += QLatin1Char('\\'); break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Table Parse(const QByteArray& bytes, const QString& file, std::span<const Column> columns) {
+  Table table;
+  table.file = file;
+  const QString text = QString::fromUtf8(bytes);
+  if (text.toUtf8() != bytes) Fail(file, 1, 1, QStringLiteral("not UTF-8"));
+  QStringList lines = text.split(QLatin1Char('\n'));
+  bool header = false;
+  for (int n = 0; n < lines.size(); ++n) {
+    QString line = lines[n];
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    const int lineNo = n + 1;
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+    const QStringList parts = line.split(QLatin1Char('\t'));
+    if (!header) {
+      header = true;
+      if (parts.size() != static_cast<qsizetype>(columns.size()))
+        Fail(file, lineNo, 1, QStringLiteral("header has %1 columns, expected %2").arg(parts.size()).arg(columns.size()));
+      for (size_t c = 0; c < columns.size(); ++c) {
+        if (parts[c] != QLatin1String(columns[c].name))
+          Fail(file, lineNo, int(c) + 1, QStringLiteral("header names \"%1\", expected \"%2\"").arg(parts[c], QLatin1String(columns[c].name)));
+        table.columns << parts[c];
+      }
+      continue;
+    }
+    if (parts.size() != static_cast<qsizetype>(columns.size()))
+      Fail(file, lineNo, int(std::min<qsizetype>(parts.size(), columns.size())) + 1,
+           QStringLiteral("%1 fields, expected %2").arg(parts.size()).arg(columns.size()));
+    QStringList row;
+    row.reserve(parts.size());
+    for (size_t c = 0; c < columns.size(); ++c) {
+      const QString& f = parts[c];
+      const Column& col = columns[c];
+      if (f.isEmpty()) {
+        if (!col.optional && col.type != Type::Text && col.type != Type::EscapedText)
+          Fail(file, lineNo, int(c) + 1, QStringLiteral("column \"%1\" is empty").arg(QLatin1String(col.name)));
+        row << f;
+        continue;
+      }
+      switch (col.type) {
+        case Type::Text: row << f; break;
+        case Type::EscapedText: {
+          QString out;
+          if (!Unescape(f, out)) Fail(file, lineNo, int(c) + 1, QStringLiteral("bad escape in \"%1\"").arg(QLatin1String(col.name)));
+          row << out;
+          break;
+        }
+        case Type::Int:
+          if (!IsInt(f)) Fail(file, lineNo, int(c) + 1, QStringLiteral("\"%1\" is not a whole number (%2)").arg(f, QLatin1String(col.name)));
+          row << f;
+          break;
+        case Type::Number:
+          if (!IsNumber(f)) Fail(file, lineNo, int(c) + 1, QStringLiteral("\"%1\" is not a number (%2)").arg(f, QLatin1String(col.name)));
+          row << f;
+          break;
+        case Type::Flag:
+          if (f != QLatin1String("0") && f != QLatin1String("1"))
+            Fail(file, lineNo, int(c) + 1, QStringLiteral("\"%1\" is not 0 or 1 (%2)").arg(f, QLatin1String(col.name)));
+          row << f;
+          break;
+      }
+    }
+    table.fields << row;
+    table.lines << lineNo;
+  }
+  if (!header) Fail(file, 1, 1, QStringLiteral("no header row"));
+  return table;
+}
+
+Table Read(const QString& path, std::span<const Column> columns) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) Fail(path, 0, 0, QStringLiteral("cannot be read"));
+  return Parse(f.readAll(), path, columns);
+}
+
+int Table::ColumnIndex(const char* column) const {
+  const QString name = QLatin1String(column);
+  auto it = index_.constFind(name);
+  if (it != index_.constEnd()) return *it;
+  const int i = static_cast<int>(columns.indexOf(name));
+  if (i < 0) throw BadTable(QStringLiteral("%1: no column \"%2\"").arg(file, name).toStdString());
+  index_.insert(name, i);
+  return i;
+}
+
+const QString& Row::text(const char* column) const { return table_->fields[index_][table_->ColumnIndex(column)]; }
+
+int Row::integer(const char* column) const {
+  const QString& t = text(column);
+  return t.isEmpty() ? 0 : t.toInt();
+}
+
+bool Row::flag(const char* column) const { return text(column) == QLatin1String("1"); }
+
+int Row::line() const { return table_->lines[index_]; }
+
+}  // namespace platform::datatable

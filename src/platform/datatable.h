@@ -1,0 +1,95 @@
+#pragma once
+// The one reader of the program's data tables: UTF-8 text files under
+// resources/ (compiled in through Qt's resource system), one row a line,
+// fields separated by tabs, the first line naming every column. The caller
+// states the columns it expects with their types; the reader checks the
+// header and every field and reports file, line and column of a bad row.
+//
+//   static constexpr datatable::Column kColumns[] = {{"key", Type::Text}, {"scale", Type::Int}};
+//   const auto table = datatable::Read(":/data/catalogue/sliders.tsv", kColumns);
+//   for (const auto& row : table) use(row.text("key"), row.integer("scale"));
+//
+// Lines that are empty or start with "#" are skipped. Text fields are taken
+// as they stand, blanks included; EscapedText fields decode \t \n \r and \\.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <span>
+#include <stdexcept>
+
+namespace platform::datatable {
+
+enum class Type {
+  Text,         // any text without a tab, as it stands
+  EscapedText,  // text with \t \n \r \\ escapes
+  Int,          // optional "-", then digits
+  Number,       // decimal text with "." ("-1.25", "3", ".5"); kept as text so nothing rounds
+  Flag,         // "0" or "1"
+};
+
+struct Column {
+  const char* name;
+  Type type;
+  bool optional = false;  // an empty field is allowed
+};
+
+// A bad header or row: what() is "file:line:column: reason".
+class BadTable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Table;
+
+class Row {
+ public:
+  Row(const Table* table, int index) : table_(table), index_(index) {}
+  const QString& text(const char* column) const;
+  int integer(const char* column) const;  // 0 for an empty optional field
+  bool flag(const char* column) const;
+  bool empty(const char* column) const { return text(column).isEmpty(); }
+  int line() const;  // the file's line number, for messages
+  int index() const { return index_; }
+
+ private:
+  const Table* table_;
+  int index_;
+};
+
+class Table {
+ public:
+  QString file;
+  QStringList columns;
+  QList<QStringList> fields;  // one list per row, decoded
+  QList<int> lines;           // each row's line number in the file
+
+  int size() const { return static_cast<int>(fields.size()); }
+  Row operator[](int i) const { return Row(this, i); }
+  int ColumnIndex(const char* column) const;  // throws BadTable for a column the table lacks
+
+  class Iterator {
+   public:
+    Iterator(const Table* t, int i) : t_(t), i_(i) {}
+    Row operator*() const { return Row(t_, i_); }
+    Iterator& operator++() { ++i_; return *this; }
+    bool operator!=(const Iterator& o) const { return i_ != o.i_; }
+   private:
+    const Table* t_;
+    int i_;
+  };
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, size()); }
+
+ private:
+  friend class Row;
+  mutable QHash<QString, int> index_;
+};
+
+// Parses bytes named `file` (for messages) against the expected columns.
+Table Parse(const QByteArray& bytes, const QString& file, std::span<const Column> columns);
+// Reads a file or a resource (":/...") and parses it; a missing file is a BadTable.
+Table Read(const QString& path, std::span<const Column> columns);
+
+}  // namespace platform::datatable

@@ -1,0 +1,78 @@
+#include "support/input.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace testsupport {
+
+namespace {
+QPoint Centre(QWidget* w, QPoint at) { return at.isNull() ? w->rect().center() : at; }
+}  // namespace
+
+void Click(QWidget* w, Qt::MouseButton button, QPoint at) {
+  QTest::mouseClick(w, button, Qt::NoModifier, Centre(w, at));
+}
+
+void DoubleClick(QWidget* w, QPoint at) {
+  // Qt's offscreen platform needs the whole sequence for a double-click to count.
+  const QPoint p = Centre(w, at);
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, p);
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, p);
+  QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, p);
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, p);
+}
+
+void Press(QWidget* w, Qt::MouseButton button) { QTest::mousePress(w, button, Qt::NoModifier, w->rect().center()); }
+
+void Release(QWidget* w, Qt::MouseButton button) { QTest::mouseRelease(w, button, Qt::NoModifier, w->rect().center()); }
+
+void TypeInto(QWidget* w, const QString& text) {
+  QWidget* target = w;
+  if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) target = combo->lineEdit();
+  target->setFocus();
+  if (auto* edit = qobject_cast<QLineEdit*>(target)) edit->selectAll();
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(target)) plain->selectAll();
+  if (!text.isEmpty()) QTest::keyClicks(target, text);
+  else QTest::keyClick(target, Qt::Key_Delete);
+}
+
+void PressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(w, key, modifiers); }
+
+bool Choose(QComboBox* combo, const QString& text) {
+  const int index = combo->findText(text, Qt::MatchExactly);
+  if (index < 0) return false;
+  combo->showPopup();
+  QAbstractItemView* view = combo->view();
+  const QModelIndex item = view->model()->index(index, combo->modelColumn(), view->rootIndex());
+  view->scrollTo(item);
+  const QRect r = view->visualRect(item);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+  // Some styles keep the popup open on the offscreen platform; the choice is made either way.
+  if (combo->currentIndex() != index) {
+    combo->hidePopup();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  }
+  combo->hidePopup();
+  return true;
+}
+
+void ClickTab(QTabWidget* tabs, int index) {
+  QTabBar* bar = tabs->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+}
+
+void DragTo(QScrollBar* bar, int value) {
+  bar->setSliderDown(true);
+  bar->setSliderPosition(value);
+  bar->setSliderDown(false);
+}
+
+}  // namespace testsupport

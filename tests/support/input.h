@@ -1,0 +1,34 @@
+#pragma once
+// Mouse and key input on real widgets, as a user gives it. Window tests use
+// these instead of calling handlers, so that press and release (the compare
+// buttons, the tutorials) and disabled controls behave as on screen.
+#include <QPoint>
+#include <QString>
+#include <Qt>
+
+class QWidget;
+class QComboBox;
+class QAbstractButton;
+class QScrollBar;
+class QTabWidget;
+
+namespace testsupport {
+
+// A full click (press and release) at the widget's centre, or at `at`.
+void Click(QWidget* w, Qt::MouseButton button = Qt::LeftButton, QPoint at = QPoint());
+void DoubleClick(QWidget* w, QPoint at = QPoint());
+// Press without release, and the release: the hold-to-compare gesture.
+void Press(QWidget* w, Qt::MouseButton button = Qt::LeftButton);
+void Release(QWidget* w, Qt::MouseButton button = Qt::LeftButton);
+// Replaces a text box's (or an editable combo's) text by typing it.
+void TypeInto(QWidget* w, const QString& text);
+void PressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Chooses the item whose text is `text` as a user does: opens the list and
+// clicks the item. Returns false when no item has that text.
+bool Choose(QComboBox* combo, const QString& text);
+// Clicks the tab with that index on the tab bar.
+void ClickTab(QTabWidget* tabs, int index);
+// Drags a scroll bar's thumb to a value (Scroll while dragging, Change at the end).
+void DragTo(QScrollBar* bar, int value);
+
+}  // namespace testsupport
