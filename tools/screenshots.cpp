@@ -83,11 +83,11 @@ int main(int argc, char** argv) {
   {
     tavrin::frmAI window;
     window.Load();
-    tavrin::TickCredits(window);
+    tavrin::web::TickCredits(window);
     ok = Save(&window, out, QStringLiteral("main-menu.png")) && ok;
-    tavrin::SelectMainPage(window, false);
+    tavrin::web::SelectMainPage(window, false);
     ok = Save(&window, out, QStringLiteral("ai-pages.png")) && ok;
-    tavrin::SelectMainPage(window, true);
+    tavrin::web::SelectMainPage(window, true);
     ok = Save(&window, out, QStringLiteral("file-management.png")) && ok;
     window.hide();
   }

@@ -18,15 +18,18 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/controlarray.h"
+#include "app/doors/doors.h"
+#include "app/filekinds.h"
 #include "app/controls.h"
 #include "app/filelists.h"
 
 namespace tavrin {
 
-class Assistant;  // app/mainwindowservices.h
 namespace catalogue {
 class Catalogue;  // catalogue/catalogue.h
 }
@@ -69,44 +72,83 @@ struct MainWindowState {
   ControlArray<QTimer> tmr{QStringLiteral("tmr")};
   QTimer* tmrBeta = nullptr;
 
-  // ---- form-level state
-  int16_t PortraitScheme = 0;
-  QStringList CreditNames;  // 13 lines, 0 to 12
-  int16_t CreditIndex = 0;
-  bool InternetConnected = false;
+  // ---- form-level state, grouped by the subsystem that owns it
+  // The assistant: absent until its subsystem exists or when it failed to load.
+  struct AssistantState {
+    std::unique_ptr<Assistant> AssistantCharacter;
+    int16_t AwaySeconds = 0;
+    bool AssistantIdle = false;
+    bool OverwriteQuestionDone = false;
+    bool FarewellDone = false;
+    bool ExitQuestionSpoken = false;
+    int OverwriteQuestionRequest = 0;
+    int FarewellRequest = 0;
+    int LessonRequest = 0;
+    std::array<int, 7> FollowUpRequests{};
+    std::array<bool, 7> FollowUpArmed{};
+  } assistant;
+
+  // The main menu page and the web pages.
+  struct WebState {
+    QStringList CreditNames;  // 13 lines, 0 to 12
+    int16_t CreditIndex = 0;
+    bool InternetConnected = false;
+  } web;
+
+  // Editing and committing the working copies.
+  struct SavingState {
+    bool AIFileChanged = false;
+    bool DriverFileChanged = false;
+    // Which working copies the next commit may write (set when editing ends).
+    bool CommitAIFile = false;
+    bool CommitDriverFile = false;
+    // A commit of that working copy failed: the close keeps the copy.
+    bool AICommitFailed = false;
+    bool DriverCommitFailed = false;
+  } saving;
+
+  // File management.
+  struct FileManagementState {
+    bool FileTypesCreated = false;
+    // Set while code ticks "Set as Standard", so that the tick does not store the standard again.
+    bool StandardAIBoxLock = false;
+    bool StandardDriverBoxLock = false;
+  } fileManagement;
+
+  // The driver pages.
+  struct DriversState {
+    // Set while code fills or sets the car-number combo cbo(22): its clicks are no edit.
+    bool CarNumberComboLock = false;
+    bool DriverTeamChanged = false;
+    QStringList DriverNames;
+  } drivers;
+
+  // The track pages.
+  struct TracksState {
+    bool TrackListsLoading = false;
+  } tracks;
+
+  // Driver profiles.
+  struct ProfilesState {
+    int16_t PortraitScheme = 0;
+  } profiles;
+
+  // Page loading flags shared by the pages: one key per parameter group, the
+  // driver page, the Track AI page and the starting grid.
   QHash<QString, bool> GroupLoading;
-  bool FileTypesCreated = false;
-  bool TrackListsLoading = false;
-  // Set while code fills or sets the car-number combo cbo(22): its clicks are no edit.
-  bool CarNumberComboLock = false;
-  bool AIFileChanged = false;
-  bool DriverFileChanged = false;
-  // Which working copies the next commit may write (set when editing ends).
-  bool CommitAIFile = false;
-  bool CommitDriverFile = false;
-  // A commit of that working copy failed: the close keeps the copy.
-  bool AICommitFailed = false;
-  bool DriverCommitFailed = false;
   // The parameter pages, once the window has built them.
   catalogue::Catalogue* catalogue = nullptr;
-  bool DriverTeamChanged = false;
-  // Set while code ticks "Set as Standard", so that the tick does not store the standard again.
-  bool StandardAIBoxLock = false;
-  bool StandardDriverBoxLock = false;
-  QStringList DriverNames;
 
-  // The assistant: absent until its subsystem exists or when it failed to load.
-  std::unique_ptr<Assistant> AssistantCharacter;
-  int16_t AwaySeconds = 0;
-  bool AssistantIdle = false;
-  bool OverwriteQuestionDone = false;
-  bool FarewellDone = false;
-  bool ExitQuestionSpoken = false;
-  int OverwriteQuestionRequest = 0;
-  int FarewellRequest = 0;
-  int LessonRequest = 0;
-  std::array<int, 7> FollowUpRequests{};
-  std::array<bool, 7> FollowUpArmed{};
+  // Steps that several subsystems add to, run in the order they were added.
+  struct Steps {
+    // After every parameter group was loaded from the AI working copy (the driver pages load theirs).
+    std::vector<std::function<void(MainWindowState&)>> afterAllGroupsLoaded;
+    // After one file was reopened (another file of that kind became current).
+    std::vector<std::function<void(MainWindowState&, FileSet)>> afterFileReopened;
+  } steps;
+
+  // Calls into subsystems that have not landed yet.
+  Doors doors;
 
   // True while the assistant is loaded and shown.
   bool AssistantVisible() const;

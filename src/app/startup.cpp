@@ -17,10 +17,6 @@ namespace tavrin {
 
 namespace {
 
-qsizetype LastSeparator(const QString& path) {
-  return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-}
-
 // A stored path whose file is gone counts as not stored: loading it would
 // report every one of its values as missing.
 QString StoredPath(const QString& key) {
@@ -43,19 +39,6 @@ QString Locate(const QString& fileName, int notFoundMessage, const QString& capt
 }
 
 }  // namespace
-
-QString GetFolderOfPath(const QString& path) {
-  const qsizetype p = LastSeparator(path);
-  return p < 0 ? QString() : path.left(p + 1);
-}
-
-QString GetBaseName(const QString& path) {
-  const QString name = path.mid(LastSeparator(path) + 1);
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  return dot < 0 ? name : name.left(dot);
-}
-
-QString GetFirstChar(const QString& text) { return text.left(1); }
 
 void SetProgramFolder() {
   QString folder = QCoreApplication::applicationDirPath();

@@ -3,6 +3,8 @@
 // decides whether the splash (and then the main window) opens.
 #include <QString>
 
+#include "platform/paths.h"
+
 namespace tavrin {
 
 enum class StartupOutcome { ShowSplash, Exit };
@@ -16,11 +18,10 @@ void SetProgramFolder();
 // assistant is part of the program, so the first run is only recorded.
 bool CheckAgentInstalled();
 
-// Path procedures: they split at "/" and also at "\", so Windows-style paths
-// typed or stored by users still work.
-QString GetFolderOfPath(const QString& path);  // up to and including the last separator
-QString GetBaseName(const QString& path);      // last component without its extension
-QString GetFirstChar(const QString& text);
+// The path procedures live in the platform layer; the program calls them by their own names.
+using platform::GetBaseName;
+using platform::GetFirstChar;
+using platform::GetFolderOfPath;
 
 // Looks for a simulation file in the default install folders of every drive:
 // first pass over all drives with the first folder, then the second pass.

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "app/errorreport.h"
-#include "app/globals.h"
-#include "app/mousepointer.h"
 #include "platform/files.h"
+#include "platform/vb.h"
 
 namespace tavrin::defaults {
 
@@ -58,10 +56,6 @@ std::array<DriverRecordData, 19> Build() {
   return records;
 }
 
-struct DefaultPointerOnExit {
-  ~DefaultPointerOnExit() { SetScreenPointer(ScreenPointer::Default); }
-};
-
 }  // namespace
 
 const std::array<DriverRecordData, 19>& Default1967DriverFile() {
@@ -73,21 +67,13 @@ QList<QByteArray> Default1967DriverFileLines() {
   return RenderDriverFile(Default1967DriverFile(), HeaderForm::Compact);
 }
 
-bool WriteDefault1967DriverFile() {
-  DefaultPointerOnExit pointerOnExit;
-  try {
-    // The working copy exists whenever a driver file is current; one that is
-    // gone or write-protected means something else holds it, so leave it be.
-    if (DriverWorkingCopy.isEmpty() || !platform::files::FileExists(DriverWorkingCopy))
-      throw platform::vb::Error(platform::vb::ErrFileNotFound);
-    if (platform::files::IsReadOnly(DriverWorkingCopy)) throw platform::vb::Error(platform::vb::ErrPermissionDenied);
-    SetScreenPointer(ScreenPointer::Hourglass);
-    WriteTextLines(DriverWorkingCopy, Default1967DriverFileLines());
-    return true;
-  } catch (const platform::vb::Error& e) {
-    ErrorReport(e);
-    return false;
-  }
+void Write1967DriverFile(const QString& workingCopy) {
+  // The working copy exists whenever a driver file is current; one that is
+  // gone or write-protected means something else holds it, so leave it be.
+  if (workingCopy.isEmpty() || !platform::files::FileExists(workingCopy))
+    throw platform::vb::Error(platform::vb::ErrFileNotFound);
+  if (platform::files::IsReadOnly(workingCopy)) throw platform::vb::Error(platform::vb::ErrPermissionDenied);
+  WriteTextLines(workingCopy, Default1967DriverFileLines());
 }
 
 }  // namespace tavrin::defaults

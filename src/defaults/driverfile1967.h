@@ -16,11 +16,9 @@ const std::array<DriverRecordData, 19>& Default1967DriverFile();
 // The file's 635 lines, headers in the working copies' compact form.
 QList<QByteArray> Default1967DriverFileLines();
 
-// Replaces DriverWorkingCopy by the 1967 file through a temporary file and a
-// rename, so a failure leaves the previous working copy whole. A missing or
-// read-only working copy is refused. Reports a failure once and returns
-// whether the file was written; the caller marks the copy changed and
-// reloads only on true.
-bool WriteDefault1967DriverFile();
+// Replaces the working copy by the 1967 file through a temporary file and a
+// rename, so a failure leaves the previous working copy whole. A missing (53)
+// or read-only (70) working copy is refused. Raises platform::vb::Error.
+void Write1967DriverFile(const QString& workingCopy);
 
 }  // namespace tavrin::defaults

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/mousepointer.h"
 #include "defaultdriverfile.h"
 
 namespace tavrin::defaults {
@@ -33,14 +32,12 @@ void ShowDefaultDriverFileText(ViewerTextPanel& panel) {
   panel.text = DefaultDriverFileTextBlock(1, kFirstHalfEnd);
   panel.visible = true;
   AppendDefaultDriverFileText(panel);
-  SetScreenPointer(ScreenPointer::Default);
 }
 
 void AppendDefaultDriverFileText(ViewerTextPanel& panel) {
   panel.text += DefaultDriverFileTextBlock(kFirstHalfEnd + 1, kLastSlot);
   panel.visible = true;
   panel.caption = CaptionAtRest(DefaultDriverFileTextCaption);
-  SetScreenPointer(ScreenPointer::Default);
 }
 
 TreeViewModel BuildDefaultDriverFileTree() {

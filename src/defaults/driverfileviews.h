@@ -26,7 +26,7 @@ struct ViewerTextPanel {
 QString DefaultDriverFileTextBlock(int first, int last);
 
 // The whole text view: the loading caption, drivers 1 to 10 in place of the
-// box's text, then AppendDefaultDriverFileText. Leaves the default pointer.
+// box's text, then AppendDefaultDriverFileText. The viewer resets the pointer.
 void ShowDefaultDriverFileText(ViewerTextPanel& panel);
 
 // Appends drivers 11 to 19 to the box's text as it stands, shows the box,

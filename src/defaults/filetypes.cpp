@@ -3,9 +3,6 @@
 #include <array>
 #include <optional>
 
-#include "app/errorreport.h"
-#include "app/globals.h"
-#include "app/mousepointer.h"
 #include "defaultaifile.h"
 #include "platform/files.h"
 
@@ -78,11 +75,10 @@ void RequireValid(const FileTypeCodes& codes) {
   if (!IsValidFileType(codes)) throw platform::vb::Error(platform::vb::ErrInvalidCall);
 }
 
-void WriteTemplate(const FileTypeCodes& codes) {
-  if (SimFolder.isEmpty()) throw platform::vb::Error(platform::vb::ErrPathNotFound);
+void WriteTemplate(const QString& folder, const FileTypeCodes& codes) {
+  if (folder.isEmpty()) throw platform::vb::Error(platform::vb::ErrPathNotFound);
   const QList<QByteArray> lines = FileTypeTemplateLines(codes);
-  SetScreenPointer(ScreenPointer::Hourglass);  // the caller sets the default pointer back
-  WriteTextLines(FileTypeTemplatePath(codes), lines);
+  WriteTextLines(FileTypeTemplatePath(folder, codes), lines);
 }
 
 }  // namespace
@@ -106,8 +102,8 @@ QString FileTypeTemplateName(const FileTypeCodes& codes) {
          codes.reliability + QStringLiteral(".ini");
 }
 
-QString FileTypeTemplatePath(const FileTypeCodes& codes) {
-  return platform::files::ResolveCaseInsensitive(SimFolder + FileTypeTemplateName(codes));
+QString FileTypeTemplatePath(const QString& folder, const FileTypeCodes& codes) {
+  return platform::files::ResolveCaseInsensitive(folder + FileTypeTemplateName(codes));
 }
 
 QString FileTypeDisplayText(const FileTypeCodes& codes) {
@@ -135,32 +131,22 @@ QList<QByteArray> FileTypeTemplateLines(const FileTypeCodes& codes) {
   return RenderAIFile(HeaderForm::Compact, changes);
 }
 
-bool WriteFileTypeTemplate(const QString& speed, const QString& caution, const QString& reliability) {
-  try {
-    WriteTemplate({speed, caution, reliability});
-    return true;
-  } catch (const platform::vb::Error& e) {
-    ErrorReport(e);
-    return false;
-  }
-}
+void WriteFileTypeTemplate(const QString& folder, const FileTypeCodes& codes) { WriteTemplate(folder, codes); }
 
-bool CreateFileTypeTemplates() {
-  // A folder that refuses one template refuses them all: the first failure is
-  // reported once for the set, and the remaining templates are still tried.
-  std::optional<platform::vb::Error> firstFailure;
-  bool allThere = true;
+TemplateSetResult CreateFileTypeTemplates(const QString& folder) {
+  // A folder that refuses one template refuses them all: the caller reports
+  // the first failure once for the set.
+  TemplateSetResult result;
   for (const FileTypeCodes& codes : AllFileTypes()) {
     try {
-      if (platform::files::FileExists(FileTypeTemplatePath(codes))) continue;
-      WriteTemplate(codes);
+      if (platform::files::FileExists(FileTypeTemplatePath(folder, codes))) continue;
+      WriteTemplate(folder, codes);
     } catch (const platform::vb::Error& e) {
-      if (!firstFailure) firstFailure = e;
-      allThere = false;
+      if (!result.firstFailure) result.firstFailure = e;
+      result.allThere = false;
     }
   }
-  if (firstFailure) ErrorReport(*firstFailure);
-  return allThere;
+  return result;
 }
 
 }  // namespace tavrin::defaults

@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/vb.h"
+
 namespace tavrin::defaults {
 
 // Speed "f", "a", "s"; caution "ag", "a", "c"; reliability "h", "a", "l".
@@ -24,9 +26,10 @@ bool IsValidFileType(const FileTypeCodes& codes);
 
 // "veskft_f_ag_h.ini".
 QString FileTypeTemplateName(const FileTypeCodes& codes);
-// SimFolder + the name; an existing file whose name differs only in letter
-// case is that template (the folder may come from a Windows installation).
-QString FileTypeTemplatePath(const FileTypeCodes& codes);
+// The folder (ending in "/") + the name; an existing file whose name differs
+// only in letter case is that template (the folder may come from a Windows
+// installation).
+QString FileTypeTemplatePath(const QString& folder, const FileTypeCodes& codes);
 
 // " Fast, Aggressive, High Reliability", as the file-type lists show it.
 QString FileTypeDisplayText(const FileTypeCodes& codes);
@@ -35,14 +38,17 @@ std::optional<FileTypeCodes> FileTypeFromDisplayText(const QString& text);
 // The template's 326 lines. Raises platform::vb::Error 5 for a code outside its set.
 QList<QByteArray> FileTypeTemplateLines(const FileTypeCodes& codes);
 
-// Writes (or replaces) one template; reports a failure itself. Returns
-// whether the whole template was written.
-bool WriteFileTypeTemplate(const QString& speed, const QString& caution, const QString& reliability);
+// Writes (or replaces) one template in the folder, whole or not at all.
+// Raises platform::vb::Error (5 for an unknown code, 76 for no folder).
+void WriteFileTypeTemplate(const QString& folder, const FileTypeCodes& codes);
 
-// Writes every missing template; an existing one is left as it is, whatever it
-// holds. A failure is reported once for the whole set, and a template that
-// could not be written whole is not left behind. Returns whether all 27
-// templates exist afterwards.
-bool CreateFileTypeTemplates();
+// Writes every missing template into the folder; an existing one is left as
+// it is, whatever it holds, and a template that could not be written whole is
+// not left behind. The remaining templates are still tried after a failure.
+struct TemplateSetResult {
+  bool allThere = true;                            // all 27 exist afterwards
+  std::optional<platform::vb::Error> firstFailure;  // to report once for the set
+};
+TemplateSetResult CreateFileTypeTemplates(const QString& folder);
 
 }  // namespace tavrin::defaults

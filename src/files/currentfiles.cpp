@@ -5,7 +5,6 @@
 #include "app/clsreg.h"
 #include "app/errorreport.h"
 #include "app/globals.h"
-#include "app/mainwindowservices.h"
 #include "app/startup.h"
 #include "app/workingcopies.h"
 #include "platform/files.h"
@@ -15,7 +14,7 @@
 #include "files/filemanagement.h"
 #include "saving/pendingchanges.h"
 
-namespace tavrin {
+namespace tavrin::files {
 
 namespace {
 
@@ -41,25 +40,27 @@ bool CopyIntoWorkingCopy(const QString& chosen, const QString& workingCopy, cons
   return true;
 }
 
-FilePagesHandler& Pages() {
-  static FilePagesHandler handler;
-  return handler;
+void LoadAllGroups(MainWindowState& w) {
+  if (w.catalogue) w.catalogue->LoadAllGroups();
+  for (const auto& step : w.steps.afterAllGroupsLoaded) step(w);
+}
+
+void ClearValueLabels(MainWindowState& w) {
+  if (w.catalogue) w.catalogue->ClearValueLabels();
 }
 
 }  // namespace
 
-void SetFilePagesHandler(FilePagesHandler handler) { Pages() = std::move(handler); }
-
-void ReloadFilePages(MainWindowState& w, bool aiFile, bool driverFile) {
-  if (aiFile && driverFile) {
-    Service<CatalogueService>().LoadAllGroups(w);
+void ReloadFilePages(MainWindowState& w, FileSet files) {
+  if (files.Has(FileKind::AI) && files.Has(FileKind::Driver)) {
+    LoadAllGroups(w);
     return;
   }
   // The parameter groups only: the catalogue's later steps belong to the
   // driver pages, which keep their state when only the AI file changed.
-  if (aiFile && w.catalogue)
+  if (files.Has(FileKind::AI) && w.catalogue)
     for (const catalogue::GroupRow& g : catalogue::Groups()) w.catalogue->LoadGroup(g.group);
-  if (Pages()) Pages()(w, aiFile, driverFile);
+  for (const auto& step : w.steps.afterFileReopened) step(w, files);
 }
 
 bool IsAlternativeAIFile() {
@@ -87,11 +88,11 @@ void OpenCurrentFiles(MainWindowState& w) {
           it.key() != grouploading::MagicFlags)
         it.value() = false;
     w.GroupLoading[grouploading::DriverPage] = false;
-    w.AIFileChanged = false;
-    w.DriverFileChanged = false;
-    w.AICommitFailed = w.DriverCommitFailed = false;
-    ClearPendingChanges(w, true, true);
-    Service<CatalogueService>().ClearValueLabels(w);
+    w.saving.AIFileChanged = false;
+    w.saving.DriverFileChanged = false;
+    w.saving.AICommitFailed = w.saving.DriverCommitFailed = false;
+    saving::ClearPendingChanges(w, FileKind::AI | FileKind::Driver);
+    ClearValueLabels(w);
 
     StandardAIFilePath = RegRead(reg::SectionTavrin, reg::StandardAIFile);
     StandardDriverFilePath = RegRead(reg::SectionTavrin, reg::StandardDriverFile);
@@ -99,11 +100,11 @@ void OpenCurrentFiles(MainWindowState& w) {
     if (!MakeStandardAIWorkingCopy(StandardAIFilePath) && StandardAIFilePath.isEmpty()) StandardAIWorkingCopy.clear();
     if (!MakeStandardDriverWorkingCopy(StandardDriverFilePath) && StandardDriverFilePath.isEmpty())
       StandardDriverWorkingCopy.clear();
-    SetStandardBox(w, 13, w.StandardAIBoxLock, IsStandard(AIFilePath, StandardAIFilePath));
-    SetStandardBox(w, 14, w.StandardDriverBoxLock, IsStandard(DriverFilePath, StandardDriverFilePath));
+    SetStandardBox(w, 13, w.fileManagement.StandardAIBoxLock, IsStandard(AIFilePath, StandardAIFilePath));
+    SetStandardBox(w, 14, w.fileManagement.StandardDriverBoxLock, IsStandard(DriverFilePath, StandardDriverFilePath));
 
     platform::eventyield::YieldToEventLoop();
-    Service<CatalogueService>().LoadAllGroups(w);
+    LoadAllGroups(w);
     platform::eventyield::YieldToEventLoop();
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
@@ -115,16 +116,16 @@ void OpenCurrentAIFile(MainWindowState& w) {
     if (!CopyIntoWorkingCopy(AIFilePath, AIWorkingCopy, QStringLiteral("ai_"))) return;
     for (const catalogue::GroupRow& g : catalogue::Groups())
       if (w.GroupLoading.contains(QLatin1String(g.key))) w.GroupLoading[QLatin1String(g.key)] = false;
-    w.AIFileChanged = false;
-    w.AICommitFailed = false;
-    ClearPendingChanges(w, true, false);
-    Service<CatalogueService>().ClearValueLabels(w);
+    w.saving.AIFileChanged = false;
+    w.saving.AICommitFailed = false;
+    saving::ClearPendingChanges(w, FileKind::AI);
+    ClearValueLabels(w);
 
     StandardAIFilePath = RegRead(reg::SectionTavrin, reg::StandardAIFile);
     if (!MakeStandardAIWorkingCopy(StandardAIFilePath) && StandardAIFilePath.isEmpty()) StandardAIWorkingCopy.clear();
-    SetStandardBox(w, 13, w.StandardAIBoxLock, IsStandard(AIFilePath, StandardAIFilePath));
+    SetStandardBox(w, 13, w.fileManagement.StandardAIBoxLock, IsStandard(AIFilePath, StandardAIFilePath));
 
-    ReloadFilePages(w, true, false);
+    ReloadFilePages(w, FileKind::AI);
     platform::eventyield::YieldToEventLoop();
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
@@ -135,20 +136,20 @@ void OpenCurrentDriverFile(MainWindowState& w) {
   try {
     if (!CopyIntoWorkingCopy(DriverFilePath, DriverWorkingCopy, QStringLiteral("driver_"))) return;
     w.GroupLoading[grouploading::DriverPage] = false;
-    w.DriverFileChanged = false;
-    w.DriverCommitFailed = false;
-    ClearPendingChanges(w, false, true);
+    w.saving.DriverFileChanged = false;
+    w.saving.DriverCommitFailed = false;
+    saving::ClearPendingChanges(w, FileKind::Driver);
 
     StandardDriverFilePath = RegRead(reg::SectionTavrin, reg::StandardDriverFile);
     if (!MakeStandardDriverWorkingCopy(StandardDriverFilePath) && StandardDriverFilePath.isEmpty())
       StandardDriverWorkingCopy.clear();
-    SetStandardBox(w, 14, w.StandardDriverBoxLock, IsStandard(DriverFilePath, StandardDriverFilePath));
+    SetStandardBox(w, 14, w.fileManagement.StandardDriverBoxLock, IsStandard(DriverFilePath, StandardDriverFilePath));
 
-    ReloadFilePages(w, false, true);
+    ReloadFilePages(w, FileKind::Driver);
     platform::eventyield::YieldToEventLoop();
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
 
-}  // namespace tavrin
+}  // namespace tavrin::files

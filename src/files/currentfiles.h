@@ -1,13 +1,12 @@
 #pragma once
 // The current files: which AI file and driver file are current, and opening
 // them into their working copies. The rest of file management (choosing,
-// creating, deleting, file types) is in files/filemanagement.h and reaches
-// the main window's load through FileManagementService.
+// creating, deleting, file types) is in files/filemanagement.h.
 #include <QString>
 
 #include "app/mainwindowstate.h"
 
-namespace tavrin {
+namespace tavrin::files {
 
 // True when an alternative "ai_" file is current (the base name of AIFilePath
 // is not "orvo_ai"). Letter case is not counted: the simulation runs under
@@ -30,15 +29,4 @@ void OpenCurrentAIFile(MainWindowState& window);
 void OpenCurrentDriverFile(MainWindowState& window);
 
 
-// The parts of file management that the file-management issue fills.
-class FileManagementService {
- public:
-  virtual ~FileManagementService() = default;
-  // Clears and fills the file-type combo cbo(11), the driver-type combo
-  // cbo(13) and the new-driver combo cbo(14), as the switches say.
-  virtual void FillFileTypeCombos(MainWindowState&, bool fileType, bool driverType, bool newDriver) {}
-  // "Set as Standard" ticked by the user: records the current file as the standard one.
-  virtual void SetAsStandard(MainWindowState&, bool aiFile) {}
-};
-
-}  // namespace tavrin
+}  // namespace tavrin::files

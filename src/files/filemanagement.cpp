@@ -6,23 +6,24 @@
 #include "app/clsreg.h"
 #include "app/errorreport.h"
 #include "app/globals.h"
-#include "app/mainwindowservices.h"
 #include "app/mousepointer.h"
 #include "app/workingcopies.h"
 #include "defaults/driverfile1967.h"
 #include "defaults/filetypes.h"
-#include "defaults/newaifile.h"
-#include "defaults/newdriverfile.h"
+#include "files/newaifile.h"
+#include "files/newdriverfile.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/installpaths.h"
+#include "routing/router.h"
 #include "routing/wiring.h"
-#include "saving/endediting.h"
 #include "saving/leaving.h"
 
-namespace tavrin {
+namespace tavrin::files {
 
 namespace {
+
+FileKind KindOf(bool ai) { return ai ? FileKind::AI : FileKind::Driver; }
 
 constexpr int kFileFrame = 64;
 constexpr int kFileTypeList = 11;
@@ -36,7 +37,7 @@ struct DriverFileType {
   const char* addedDrivers;
 };
 constexpr DriverFileType kDriverFileTypes[] = {
-    {" 1967", &defaults::WriteDefault1967DriverFile, ""},
+    {" 1967", &WriteDefault1967DriverFile, ""},
 };
 
 // The hourglass while the panel switches; the default pointer on every way out.
@@ -44,11 +45,6 @@ struct HourglassWhileBusy {
   HourglassWhileBusy() { SetScreenPointer(ScreenPointer::Hourglass); }
   ~HourglassWhileBusy() { SetScreenPointer(ScreenPointer::Default); }
 };
-
-AskSaveDriverChangesHandler& DriverPrompt() {
-  static AskSaveDriverChangesHandler handler;
-  return handler;
-}
 
 bool Selected(MainWindowState& w, int option) {
   QRadioButton* o = w.opt.Find(option);
@@ -91,7 +87,7 @@ void HideNewFilePanel(MainWindowState& w, int panel) {
 }
 
 // One kind of file: the AI file or the driver file.
-struct FileKind {
+struct FileRole {
   bool ai;
   QString& path;
   QString& workingCopy;
@@ -108,7 +104,7 @@ struct FileKind {
   void (*open)(MainWindowState&);
 };
 
-FileKind Kind(bool ai) {
+FileRole Kind(bool ai) {
   if (ai)
     return {true, AIFilePath, AIWorkingCopy, StandardAIFilePath, StandardAIWorkingCopy, reg::AIIniFile,
             reg::StandardAIFile, 0, 176, 13, AIFilePattern, SelectAIFileCaption, platform::installpaths::AIFileName,
@@ -120,12 +116,12 @@ FileKind Kind(bool ai) {
           &DeleteStandardDriverWorkingCopy, &MakeStandardDriverWorkingCopy, &OpenCurrentDriverFile};
 }
 
-bool& Changed(MainWindowState& w, bool ai) { return ai ? w.AIFileChanged : w.DriverFileChanged; }
+bool& Changed(MainWindowState& w, bool ai) { return ai ? w.saving.AIFileChanged : w.saving.DriverFileChanged; }
 
 // The file's leaving commit failed: its working copy holds the only copy of
 // the edits, so it must stay the current file.
 bool CommitFailed(MainWindowState& w, bool ai) {
-  return ai ? w.AIFileChanged && w.AICommitFailed : w.DriverFileChanged && w.DriverCommitFailed;
+  return ai ? w.saving.AIFileChanged && w.saving.AICommitFailed : w.saving.DriverFileChanged && w.saving.DriverCommitFailed;
 }
 
 void DeleteIfPresent(const QString& workingCopy, void (*remove)()) {
@@ -133,7 +129,7 @@ void DeleteIfPresent(const QString& workingCopy, void (*remove)()) {
 }
 
 // Makes a file the current one of its kind and opens it, alone.
-void MakeCurrent(MainWindowState& w, const FileKind& k, const QString& path) {
+void MakeCurrent(MainWindowState& w, const FileRole& k, const QString& path) {
   DeleteIfPresent(k.workingCopy, k.deleteWorkingCopy);
   k.path = path;
   k.workingCopy = WorkingCopyName(path);
@@ -144,9 +140,9 @@ void MakeCurrent(MainWindowState& w, const FileKind& k, const QString& path) {
 }
 
 QString GetNewFile(MainWindowState& w, bool ai, const QString& path) {
-  const FileKind k = Kind(ai);
+  const FileRole k = Kind(ai);
   try {
-    EndEditing(ai, !ai, false);
+    saving::EndEditing(w, KindOf(ai), Farewell::No);
     if (CommitFailed(w, ai)) return k.path;
     const QString chosen = path.isEmpty() ? platform::dialogs::Current().SelectFile(SimFolder, k.pattern, k.caption) : path;
     // A cancelled picker leaves the current file as it is.
@@ -161,8 +157,8 @@ QString GetNewFile(MainWindowState& w, bool ai, const QString& path) {
 
 void AcceptNewFile(MainWindowState& w, bool ai, const QString& name) {
   if (name.isEmpty()) return;
-  if (!(ai ? defaults::WriteNewAIFile(name) : defaults::WriteNewDriverFile(name))) return;
-  const FileKind k = Kind(ai);
+  if (!(ai ? WriteNewAIFile(w, name) : WriteNewDriverFile(w, name))) return;
+  const FileRole k = Kind(ai);
   try {
     SetText(w.txt.Find(k.pathBox), k.path);
     Enable(w.cmd.Find(k.deleteButton), k.isAlternative());
@@ -176,13 +172,13 @@ void AcceptNewFile(MainWindowState& w, bool ai, const QString& name) {
 }
 
 void DeleteFile(MainWindowState& w, bool ai) {
-  const FileKind k = Kind(ai);
+  const FileRole k = Kind(ai);
   // The simulation's own files are never offered for deletion.
   if (!k.isAlternative()) return;
   try {
-    EndEditing(ai, !ai, false);
+    saving::EndEditing(w, KindOf(ai), Farewell::No);
     // Edits whose commit just failed live only in the working copy: keep both.
-    if (WorkingCopyMustStay(ai)) return;
+    if (saving::WorkingCopyMustStay(w, KindOf(ai))) return;
     const QString doomed = k.path;
     const QString name = QFileInfo(doomed).fileName();
     platform::dialogs::YesNoRequest question;
@@ -235,20 +231,49 @@ const DriverFileType* FindDriverFileType(const QString& text) {
   return nullptr;
 }
 
-class Door : public FileManagementService {
- public:
-  void FillFileTypeCombos(MainWindowState& w, bool a, bool b, bool c) override { tavrin::FillFileTypeCombos(w, a, b, c); }
-  void SetAsStandard(MainWindowState& w, bool aiFile) override { tavrin::SetAsStandard(w, aiFile); }
-};
-
 }  // namespace
 
-FileManagementService& FileManagementDoor() {
-  static Door door;
-  return door;
+void AddStandardFileRoutes(routing::Router& router, MainWindowState& w) {
+  auto& chkClick = router(w.chk.name(), routing::Event::Click);
+  // A tick set by code (with its lock held) records nothing.
+  chkClick.On(13, [&w] {
+    if (!w.fileManagement.StandardAIBoxLock) SetAsStandard(w, true);
+  });
+  chkClick.On(14, [&w] {
+    if (!w.fileManagement.StandardDriverBoxLock) SetAsStandard(w, false);
+  });
 }
 
-void SetAskSaveDriverChangesHandler(AskSaveDriverChangesHandler handler) { DriverPrompt() = std::move(handler); }
+bool WriteDefault1967DriverFile() {
+  HourglassWhileBusy busy;
+  try {
+    defaults::Write1967DriverFile(DriverWorkingCopy);
+    return true;
+  } catch (const platform::vb::Error& e) {
+    ErrorReport(e);
+    return false;
+  }
+}
+
+bool WriteFileTypeTemplate(const QString& speed, const QString& caution, const QString& reliability) {
+  SetScreenPointer(ScreenPointer::Hourglass);  // the caller sets the default pointer back
+  try {
+    defaults::WriteFileTypeTemplate(SimFolder, {speed, caution, reliability});
+    return true;
+  } catch (const platform::vb::Error& e) {
+    ErrorReport(e);
+    return false;
+  }
+}
+
+bool CreateFileTypeTemplates() {
+  SetScreenPointer(ScreenPointer::Hourglass);  // the caller sets the default pointer back
+  const defaults::TemplateSetResult result = defaults::CreateFileTypeTemplates(SimFolder);
+  if (result.firstFailure) ErrorReport(*result.firstFailure);
+  return result.allThere;
+}
+
+QString FileTypeTemplatePath(const defaults::FileTypeCodes& codes) { return defaults::FileTypeTemplatePath(SimFolder, codes); }
 
 QString DeleteFileQuestion(const QString& fileName) {
   return QStringLiteral("Do you really want to delete the file \"") + fileName +
@@ -293,7 +318,7 @@ QString GetNewDriverFile(MainWindowState& w, const QString& path) { return GetNe
 // ---- standard files
 
 void SetAsStandard(MainWindowState& w, bool aiFile) {
-  const FileKind k = Kind(aiFile);
+  const FileRole k = Kind(aiFile);
   QCheckBox* box = w.chk.Find(k.standardBox);
   if (!box) return;
   try {
@@ -301,7 +326,7 @@ void SetAsStandard(MainWindowState& w, bool aiFile) {
       // The standard's copy has a name of its own (".svesk"): making the
       // current file the standard never touches its working copy.
       if (!k.makeStandardWorkingCopy(k.path)) {
-        bool& lock = aiFile ? w.StandardAIBoxLock : w.StandardDriverBoxLock;
+        bool& lock = aiFile ? w.fileManagement.StandardAIBoxLock : w.fileManagement.StandardDriverBoxLock;
         lock = true;
         box->setChecked(false);
         lock = false;
@@ -329,13 +354,13 @@ void SetAsStandard(MainWindowState& w, bool aiFile) {
 
 void ShowNewAIFilePanel(MainWindowState& w) {
   ShowNewFilePanel(w, filepage::NewAIFilePanel, 3, 174);
-  AskSaveAIChanges(w, true);
+  saving::AskSaveAIChanges(w, true);
   if (QLineEdit* name = w.txt.Find(3)) name->setFocus();
 }
 
 void ShowNewDriverFilePanel(MainWindowState& w) {
   ShowNewFilePanel(w, filepage::NewDriverFilePanel, 2, 172);
-  if (DriverPrompt()) DriverPrompt()(w, true);
+  w.doors.drivers->AskSaveDriverChanges(w, true);
   if (QLineEdit* name = w.txt.Find(2)) name->setFocus();
 }
 
@@ -373,7 +398,7 @@ void SetFileLikeSource(MainWindowState& w) {
     SetInstruction(w);
   } else if (Selected(w, 17)) {
     // A set that could not be written whole is tried again next time.
-    if (!w.FileTypesCreated) w.FileTypesCreated = defaults::CreateFileTypeTemplates();
+    if (!w.fileManagement.FileTypesCreated) w.fileManagement.FileTypesCreated = CreateFileTypeTemplates();
     Enable(w.txt.Find(7), false);
     Enable(w.cmd.Find(181), false);
     SetInstruction(w);
@@ -402,9 +427,9 @@ void ApplyFileLike(MainWindowState& w) {
       // A copy that fails has said so and left the working copy whole.
       if (!CopyIniFile(source, ai ? AIWorkingCopy : DriverWorkingCopy)) return;
       Changed(w, ai) = true;
-      ReloadFilePages(w, ai, !ai);
+      ReloadFilePages(w, KindOf(ai));
     } else if (Selected(w, 17)) {
-      if (ApplyFileType(w, kFileTypeList)) ReloadFilePages(w, ai, !ai);
+      if (ApplyFileType(w, kFileTypeList)) ReloadFilePages(w, KindOf(ai));
     }
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
@@ -418,19 +443,19 @@ bool ApplyFileType(MainWindowState& w, int comboIndex) {
     if (Selected(w, 14)) {
       const auto codes = defaults::FileTypeFromDisplayText(text);
       if (!codes) return false;
-      const QString templatePath = defaults::FileTypeTemplatePath(*codes);
+      const QString templatePath = FileTypeTemplatePath(*codes);
       if (w.Ticked(16)) {
         CopyIniFile(AIWorkingCopy, templatePath);
         return false;
       }
       if (!CopyIniFile(templatePath, AIWorkingCopy)) return false;
-      w.AIFileChanged = true;
+      w.saving.AIFileChanged = true;
       return true;
     }
     // Driver target: nothing matched or nothing written leaves the copy unchanged.
     const DriverFileType* type = FindDriverFileType(text);
     if (!type || !type->write()) return false;
-    w.DriverFileChanged = true;
+    w.saving.DriverFileChanged = true;
     const QString added = QString::fromUtf8(type->addedDrivers);
     if (!added.isEmpty())
       platform::dialogs::Current().SkinnedMessage(AddedDriversMessage + QStringLiteral("\r\n\r\n") + added,
@@ -442,4 +467,4 @@ bool ApplyFileType(MainWindowState& w, int comboIndex) {
   }
 }
 
-}  // namespace tavrin
+}  // namespace tavrin::files

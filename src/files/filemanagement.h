@@ -12,13 +12,14 @@
 #include <functional>
 
 #include "app/mainwindowstate.h"
+#include "defaults/filetypes.h"
 #include "files/currentfiles.h"
 
-namespace tavrin {
-
-namespace routing {
+namespace tavrin::routing {
 class Router;
 }
+
+namespace tavrin::files {
 
 // ---- the page's controls beyond the file frame fra(64)
 namespace filepage {
@@ -35,13 +36,11 @@ inline constexpr int CancelNewAIFile = 173;
 void BuildFileManagementPage(MainWindowState& w);
 
 // The page's cases: Get File, Create File, the panels' Save and Cancel,
-// Delete File, the file-like panel's options, list, Get File and Save, and
-// the name boxes' Change. "Set as Standard" reaches SetAsStandard through
-// FileManagementService.
+// Delete File, the file-like panel's options, list, Get File and Save, the
+// name boxes' Change, and "Set as Standard".
 void AddFileManagementRoutes(routing::Router& router, MainWindowState& w);
-
-// The door the main window's load and "Set as Standard" boxes call.
-FileManagementService& FileManagementDoor();
+// "Set as Standard" chk(13) and chk(14) ticked or unticked by the user.
+void AddStandardFileRoutes(routing::Router& router, MainWindowState& w);
 
 // ---- the lists
 // " Fast, Aggressive, High Reliability" ... " Slow, Cautious, Low Reliability".
@@ -83,6 +82,15 @@ void ApplyFileLike(MainWindowState& w);
 // failure has been reported and nothing is marked changed.
 bool ApplyFileType(MainWindowState& w, int comboIndex);
 
+// ---- the built-in file types, written with the hourglass and one box on failure
+// The 1967 driver file over the driver working copy; returns whether it was written.
+bool WriteDefault1967DriverFile();
+// One AI template, or every missing one, in the simulation folder; return
+// whether the template (all 27) exist afterwards.
+bool WriteFileTypeTemplate(const QString& speed, const QString& caution, const QString& reliability);
+bool CreateFileTypeTemplates();
+QString FileTypeTemplatePath(const defaults::FileTypeCodes& codes);
+
 // ---- messages
 inline const QString SelectAIFileCaption = QStringLiteral(" Please select the orvo_ai.ini-type file...");
 inline const QString SelectDriverFileCaption = QStringLiteral(" Please select the driver.ini-type file...");
@@ -96,16 +104,9 @@ inline const QString NoLikeFileMessage =
 QString DeleteFileQuestion(const QString& fileName);
 QString FileDeletedMessage(const QString& fileName, const QString& nowCurrent);
 
-// What the driver pages, the chart and the file viewer do to show a working
-// copy anew (the parameter pages are reloaded here); empty until they exist.
-using FilePagesHandler = std::function<void(MainWindowState&, bool aiFile, bool driverFile)>;
-void SetFilePagesHandler(FilePagesHandler handler);
-// Reloads the pages of one working copy, or of both.
-void ReloadFilePages(MainWindowState& w, bool aiFile, bool driverFile);
+// Reloads the pages of one working copy, or of both: the parameter pages
+// here, then the steps the other pages added to the window's
+// steps.afterFileReopened, in their order.
+void ReloadFilePages(MainWindowState& w, FileSet files);
 
-// The driver pages' save prompt before the new-driver-file panel; empty
-// until the driver pages exist.
-using AskSaveDriverChangesHandler = std::function<void(MainWindowState&, bool overwrite)>;
-void SetAskSaveDriverChangesHandler(AskSaveDriverChangesHandler handler);
-
-}  // namespace tavrin
+}  // namespace tavrin::files

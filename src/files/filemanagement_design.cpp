@@ -8,7 +8,7 @@
 #include "files/filemanagement.h"
 #include "routing/router.h"
 
-namespace tavrin {
+namespace tavrin::files {
 
 namespace {
 
@@ -115,6 +115,7 @@ void BuildFileManagementPage(MainWindowState& w) {
 void AddFileManagementRoutes(routing::Router& router, MainWindowState& w) {
   using routing::Event;
   MainWindowState* s = &w;
+  AddStandardFileRoutes(router, w);
   auto& click = router(w.cmd.name(), Event::Click);
   click.On(167, [s] { s->txt(0)->setText(GetNewAIFile(*s, QString())); });
   click.On(168, [s] { s->txt(1)->setText(GetNewDriverFile(*s, QString())); });
@@ -151,4 +152,4 @@ void AddFileManagementRoutes(routing::Router& router, MainWindowState& w) {
   });
 }
 
-}  // namespace tavrin
+}  // namespace tavrin::files

@@ -9,7 +9,7 @@
 #include "defaults/defaultaifile.h"
 #include "platform/vb.h"
 
-namespace tavrin {
+namespace tavrin::saving {
 
 namespace {
 
@@ -75,7 +75,7 @@ bool SaveSwitches(MainWindowState& w) {
     }
     wrote = true;
   }
-  if (wrote) w.AIFileChanged = true;
+  if (wrote) w.saving.AIFileChanged = true;
   return true;
 }
 
@@ -113,8 +113,8 @@ bool SaveGroup(MainWindowState& w, catalogue::Group g) {
     }
     wrote = *result;
   }
-  if (wrote) w.AIFileChanged = true;
+  if (wrote) w.saving.AIFileChanged = true;
   return true;
 }
 
-}  // namespace tavrin
+}  // namespace tavrin::saving

@@ -8,8 +8,10 @@
 #include "catalogue/cataloguetable.h"
 
 namespace tavrin {
-
 struct MainWindowState;
+}
+
+namespace tavrin::saving {
 
 // The text a slider's value is written as: position / scale (the position
 // itself for scale 0), with as many decimals as the larger of the key's value
@@ -37,4 +39,4 @@ bool SaveGroup(MainWindowState& w, catalogue::Group g);
 TAVRIN_CATALOGUE_GROUPS(TAVRIN_X)
 #undef TAVRIN_X
 
-}  // namespace tavrin
+}  // namespace tavrin::saving

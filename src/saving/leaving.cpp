@@ -7,7 +7,6 @@
 
 #include "app/errorreport.h"
 #include "app/globals.h"
-#include "app/mainwindowservices.h"
 #include "app/mainwindowstate.h"
 #include "app/resources.h"
 #include "app/workingcopies.h"
@@ -17,27 +16,16 @@
 #include "platform/files.h"
 #include "platform/installpaths.h"
 #include "platform/vb.h"
-#include "saving/endediting.h"
 #include "saving/groupwriters.h"
 #include "saving/pendingchanges.h"
 
-namespace tavrin {
+namespace tavrin::saving {
 
 namespace {
 
 // The assistant answers by speech; a question left unanswered this long
 // does not hold the program.
 constexpr qint64 kAssistantWaitMs = 60000;
-
-DriverPromptsHandler& DriverPrompts() {
-  static DriverPromptsHandler handler;
-  return handler;
-}
-
-CreateDriverCarFilesHandler& CarFiles() {
-  static CreateDriverCarFilesHandler handler;
-  return handler;
-}
 
 bool SaveEnabled(MainWindowState& w, catalogue::Group g) {
   QPushButton* b = w.cmd.Find(catalogue::Info(g).save);
@@ -51,7 +39,7 @@ platform::dialogs::YesNoRequest Question(const QString& message) {
 void WaitUntil(MainWindowState& w, const bool& done, int request) {
   QElapsedTimer waited;
   waited.start();
-  while (!done && w.AssistantCharacter && !w.AssistantCharacter->Completed(request) &&
+  while (!done && w.assistant.AssistantCharacter && !w.assistant.AssistantCharacter->Completed(request) &&
          waited.elapsed() < kAssistantWaitMs)
     platform::eventyield::YieldToEventLoop();
 }
@@ -72,10 +60,10 @@ void AskSaveAIChanges(MainWindowState& w, bool overwrite) {
       if (!allWritten) return;
       if (overwrite) {
         if (SaveIniFile(AIFilePath, AIWorkingCopy, false)) {
-          w.AIFileChanged = false;
-          w.AICommitFailed = false;
+          w.saving.AIFileChanged = false;
+          w.saving.AICommitFailed = false;
         } else {
-          w.AICommitFailed = true;
+          w.saving.AICommitFailed = true;
         }
       }
     } else {
@@ -84,7 +72,7 @@ void AskSaveAIChanges(MainWindowState& w, bool overwrite) {
         if (QPushButton* b = w.cmd.Find(catalogue::Info(g).save)) b->setEnabled(false);
       }
     }
-    ClearPendingChanges(w, true, false);
+    ClearPendingChanges(w, FileKind::AI);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
@@ -92,27 +80,27 @@ void AskSaveAIChanges(MainWindowState& w, bool overwrite) {
 
 void CommitWorkingCopies(MainWindowState& w) {
   try {
-    if (w.CommitAIFile) {
-      w.CommitAIFile = false;
-      if (w.AIFileChanged) {
+    if (w.saving.CommitAIFile) {
+      w.saving.CommitAIFile = false;
+      if (w.saving.AIFileChanged) {
         const QString simFile = SimFolder + platform::installpaths::AIFileName;
         bool ok = SaveIniFile(AIFilePath, AIWorkingCopy, false);
         if (ok && w.Ticked(11) && !platform::files::SameFile(AIFilePath, simFile))
           ok = SaveIniFile(platform::files::ResolveCaseInsensitive(simFile), AIWorkingCopy, true);
-        w.AICommitFailed = !ok;
+        w.saving.AICommitFailed = !ok;
       }
     }
-    if (w.CommitDriverFile) {
-      w.CommitDriverFile = false;
+    if (w.saving.CommitDriverFile) {
+      w.saving.CommitDriverFile = false;
       const QString simFile = SimFolder + platform::installpaths::DriverFileName;
-      if (w.DriverFileChanged) {
+      if (w.saving.DriverFileChanged) {
         bool ok = SaveIniFile(DriverFilePath, DriverWorkingCopy, false);
-        w.DriverCommitFailed = !ok;
+        w.saving.DriverCommitFailed = !ok;
         if (ok && w.Ticked(12) && !platform::files::SameFile(DriverFilePath, simFile)) {
-          w.DriverCommitFailed = !SaveIniFile(platform::files::ResolveCaseInsensitive(simFile), DriverWorkingCopy, true);
-          if (!w.DriverCommitFailed && CarFiles()) CarFiles()(w);
-        } else if (ok && platform::files::SameFile(DriverFilePath, simFile) && CarFiles()) {
-          CarFiles()(w);
+          w.saving.DriverCommitFailed = !SaveIniFile(platform::files::ResolveCaseInsensitive(simFile), DriverWorkingCopy, true);
+          if (!w.saving.DriverCommitFailed) w.doors.cars->CreateDriverCarFiles(w);
+        } else if (ok && platform::files::SameFile(DriverFilePath, simFile)) {
+          w.doors.cars->CreateDriverCarFiles(w);
         }
       }
     }
@@ -131,65 +119,54 @@ QStringList Farewells() {
   };
 }
 
-void EndEditing(MainWindowState& w, bool aiFile, bool driverFile, bool sayGoodbye) {
+void EndEditing(MainWindowState& w, FileSet files, Farewell farewell) {
+  const bool sayGoodbye = farewell == Farewell::Yes;
   try {
-    w.CommitAIFile = aiFile;
-    w.CommitDriverFile = driverFile;
-    if (aiFile) AskSaveAIChanges(w, false);
-    if (driverFile && DriverPrompts()) DriverPrompts()(w);
+    w.saving.CommitAIFile = files.Has(FileKind::AI);
+    w.saving.CommitDriverFile = files.Has(FileKind::Driver);
+    if (files.Has(FileKind::AI)) AskSaveAIChanges(w, false);
+    if (files.Has(FileKind::Driver)) w.doors.drivers->AskSaveDriverPages(w);
 
-    if (w.AIFileChanged || w.DriverFileChanged) {
+    if (w.saving.AIFileChanged || w.saving.DriverFileChanged) {
       if (w.AssistantVisible()) {
         // The assistant asks; its bookmark brings up the commit prompt, and
         // the request's completion sets OverwriteQuestionDone.
         if (QTimer* idle = w.tmr.Find(2)) idle->stop();
-        w.OverwriteQuestionDone = false;
-        w.OverwriteQuestionRequest = w.AssistantCharacter->Speak(LoadResString(188));
-        WaitUntil(w, w.OverwriteQuestionDone, w.OverwriteQuestionRequest);
+        w.assistant.OverwriteQuestionDone = false;
+        w.assistant.OverwriteQuestionRequest = w.assistant.AssistantCharacter->Speak(LoadResString(188));
+        WaitUntil(w, w.assistant.OverwriteQuestionDone, w.assistant.OverwriteQuestionRequest);
       } else if (platform::dialogs::Current().SkinnedYesNo(Question(LoadResString(119)))) {
         CommitWorkingCopies(w);
       } else {
         // The user chose to leave the chosen files as they are.
-        w.AICommitFailed = w.DriverCommitFailed = false;
+        w.saving.AICommitFailed = w.saving.DriverCommitFailed = false;
       }
     }
 
     if (sayGoodbye && w.AssistantVisible()) {
-      w.FarewellDone = false;
+      w.assistant.FarewellDone = false;
       const int n = int(platform::vb::Int(5 * platform::vb::Rnd())) + 1;
-      w.AssistantCharacter->Play(n == 1 ? QStringLiteral("Greet") : QStringLiteral("Wave"));
-      w.FarewellRequest = w.AssistantCharacter->Speak(Farewells()[n - 1]);
-      WaitUntil(w, w.FarewellDone, w.FarewellRequest);
+      w.assistant.AssistantCharacter->Play(n == 1 ? QStringLiteral("Greet") : QStringLiteral("Wave"));
+      w.assistant.FarewellRequest = w.assistant.AssistantCharacter->Speak(Farewells()[n - 1]);
+      WaitUntil(w, w.assistant.FarewellDone, w.assistant.FarewellRequest);
     }
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
 }
 
-void InstallSaving(MainWindowState& w) {
-  MainWindowState* window = &w;
-  SetEndEditingHandler([window](bool aiFile, bool driverFile, bool sayGoodbye) {
-    EndEditing(*window, aiFile, driverFile, sayGoodbye);
-  });
-  SetWorkingCopyKeptQuery([window](bool aiFile) { return aiFile ? window->AICommitFailed : window->DriverCommitFailed; });
-  SetClearPendingChangesHandler([](MainWindowState& s, bool aiPages, bool driverPages) {
-    if (aiPages && s.catalogue) s.catalogue->DisableSaveButtons();
-    if (driverPages) DisableDriverSaveButtons(s);
-  });
+bool WorkingCopyMustStay(const MainWindowState& w, FileKind kind) {
+  return kind == FileKind::AI ? w.saving.AICommitFailed : w.saving.DriverCommitFailed;
 }
-
-void SetDriverPromptsHandler(DriverPromptsHandler handler) { DriverPrompts() = std::move(handler); }
-
-void SetCreateDriverCarFilesHandler(CreateDriverCarFilesHandler handler) { CarFiles() = std::move(handler); }
 
 QString KeptWorkingCopiesMessage(const MainWindowState& w) {
   QStringList kept;
-  if (w.AICommitFailed && platform::files::FileExists(AIWorkingCopy)) kept << AIWorkingCopy;
-  if (w.DriverCommitFailed && platform::files::FileExists(DriverWorkingCopy)) kept << DriverWorkingCopy;
+  if (w.saving.AICommitFailed && platform::files::FileExists(AIWorkingCopy)) kept << AIWorkingCopy;
+  if (w.saving.DriverCommitFailed && platform::files::FileExists(DriverWorkingCopy)) kept << DriverWorkingCopy;
   if (kept.isEmpty()) return {};
   return QStringLiteral("Your changes could not be written to the chosen files, so they have been kept in:\n") +
          kept.join(QLatin1Char('\n')) +
          QStringLiteral("\nTavrin will set them aside under a name of their own when it next starts.");
 }
 
-}  // namespace tavrin
+}  // namespace tavrin::saving

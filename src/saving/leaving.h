@@ -3,11 +3,14 @@
 // whether to overwrite the chosen files, and the commit of the working copies.
 #include <QString>
 #include <QStringList>
-#include <functional>
+
+#include "app/filekinds.h"
 
 namespace tavrin {
-
 struct MainWindowState;
+}
+
+namespace tavrin::saving {
 
 // Offers the AI pages with pending edits for saving. Yes runs each such
 // group's writer; No reloads those groups from the working copy. With
@@ -20,21 +23,16 @@ void AskSaveAIChanges(MainWindowState& w, bool overwrite);
 // A failed commit keeps the changed flags and the working copy.
 void CommitWorkingCopies(MainWindowState& w);
 
-// The leaving sequence on the window's state (the EndEditing hook runs it).
-void EndEditing(MainWindowState& w, bool aiFile, bool driverFile, bool sayGoodbye);
+// Leaving the current files before another file becomes current or the
+// program closes: save prompts for unsaved pages, then the question whether
+// to commit the working copies. Runs on the path values as they stand:
+// callers set a new file's paths only after it returns. Its own errors are
+// reported inside and never reach the caller.
+void EndEditing(MainWindowState& w, FileSet files, Farewell farewell);
 
-// Installs the sequence and the pending-change clearing for this window.
-void InstallSaving(MainWindowState& w);
-
-// The driver pages' save prompts, which EndEditing offers before the
-// overwrite question; empty until the driver pages exist.
-using DriverPromptsHandler = std::function<void(MainWindowState&)>;
-void SetDriverPromptsHandler(DriverPromptsHandler handler);
-
-// The per-driver car files the car manager writes after the simulation's own
-// driver file has been replaced; empty until the car manager exists.
-using CreateDriverCarFilesHandler = std::function<void(MainWindowState&)>;
-void SetCreateDriverCarFilesHandler(CreateDriverCarFilesHandler handler);
+// Whether that working copy holds edits whose commit failed: such a copy must
+// not be deleted when another file becomes current.
+bool WorkingCopyMustStay(const MainWindowState& w, FileKind kind);
 
 // The working copies the close must keep because their commit failed, with
 // the message that names them; empty when there are none.
@@ -46,4 +44,4 @@ QStringList Farewells();
 inline const QString SaveAIChangesQuestion =
     QStringLiteral("Do you wish to save the general AI details that you have just changed?");
 
-}  // namespace tavrin
+}  // namespace tavrin::saving

@@ -1,30 +1,19 @@
 #include "saving/pendingchanges.h"
 
-#include <utility>
-
 #include "app/mainwindowstate.h"
+#include "catalogue/catalogue.h"
 
-namespace tavrin {
+namespace tavrin::saving {
 
 namespace {
-ClearPendingChangesHandler& Handler() {
-  static ClearPendingChangesHandler handler;
-  return handler;
-}
-
 // The Save buttons of the individual driver page (chances, character,
 // identity) and of the all-drivers view.
 constexpr int kDriverSaveButtons[] = {2, 4, 7, 22};
 }  // namespace
 
-void SetClearPendingChangesHandler(ClearPendingChangesHandler handler) { Handler() = std::move(handler); }
-
-void ClearPendingChanges(MainWindowState& window, bool aiPages, bool driverPages) {
-  if (Handler()) {
-    Handler()(window, aiPages, driverPages);
-    return;
-  }
-  if (driverPages) DisableDriverSaveButtons(window);
+void ClearPendingChanges(MainWindowState& window, FileSet pages) {
+  if (pages.Has(FileKind::AI) && window.catalogue) window.catalogue->DisableSaveButtons();
+  if (pages.Has(FileKind::Driver)) DisableDriverSaveButtons(window);
 }
 
 void DisableDriverSaveButtons(MainWindowState& window) {
@@ -32,4 +21,4 @@ void DisableDriverSaveButtons(MainWindowState& window) {
     if (QPushButton* b = window.cmd.Find(i)) b->setEnabled(false);
 }
 
-}  // namespace tavrin
+}  // namespace tavrin::saving

@@ -1,22 +1,17 @@
 #pragma once
 // Clearing the pending-change marks: the Save buttons of the AI parameter
-// pages and of the driver pages are disabled. The parameter pages' buttons
-// come with the catalogue; until the saving pages install the real procedure
-// the default disables the driver pages' Save buttons the window has.
-#include <functional>
+// pages and of the driver pages are disabled.
+#include "app/filekinds.h"
 
 namespace tavrin {
-
 struct MainWindowState;
+}
 
-using ClearPendingChangesHandler = std::function<void(MainWindowState&, bool aiPages, bool driverPages)>;
+namespace tavrin::saving {
 
-// An empty handler restores the default.
-void SetClearPendingChangesHandler(ClearPendingChangesHandler handler);
-
-void ClearPendingChanges(MainWindowState& window, bool aiPages, bool driverPages);
+void ClearPendingChanges(MainWindowState& window, FileSet pages);
 
 // Disables the Save buttons of the driver pages.
 void DisableDriverSaveButtons(MainWindowState& window);
 
-}  // namespace tavrin
+}  // namespace tavrin::saving

@@ -2,7 +2,7 @@
 
 #include "app/errorreport.h"
 
-namespace tavrin {
+namespace tavrin::web {
 
 namespace {
 
@@ -67,23 +67,23 @@ void ShowCarsetManagement(MainWindowState& w) {
 
 void TickCredits(MainWindowState& w) {
   // The ticker never complains: a missing label only skips its line.
-  const int i = w.CreditIndex;
+  const int i = w.web.CreditIndex;
   QString heading, name;
   if (i >= 0 && i <= 12) {
     heading = CreditsHeading;
-    name = w.CreditNames.value(i);
-    w.CreditIndex = int16_t(i + 1);
+    name = w.web.CreditNames.value(i);
+    w.web.CreditIndex = int16_t(i + 1);
   } else if (i == 13 || i == 14) {
     heading = ClosingCreditHeading;
     name = ClosingCreditName;
-    w.CreditIndex = int16_t(i + 1);
+    w.web.CreditIndex = int16_t(i + 1);
   } else {
     heading = CreditsHeading;
-    name = w.CreditNames.value(0);
-    w.CreditIndex = 1;
+    name = w.web.CreditNames.value(0);
+    w.web.CreditIndex = 1;
   }
   if (QLabel* l = w.lbl.Find(653)) l->setText(heading);
   if (QLabel* l = w.lbl.Find(656)) l->setText(name);
 }
 
-}  // namespace tavrin
+}  // namespace tavrin::web

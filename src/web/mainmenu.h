@@ -6,7 +6,7 @@
 
 #include "app/mainwindowstate.h"
 
-namespace tavrin {
+namespace tavrin::web {
 
 // The ticker's thirteen names (fictional testers) and its closing credit.
 QStringList BetaTesterNames();
@@ -24,4 +24,4 @@ void ShowCarsetManagement(MainWindowState& w);
 // One tick of tmrBeta: the 13 names, then the closing credit twice, then again.
 void TickCredits(MainWindowState& w);
 
-}  // namespace tavrin
+}  // namespace tavrin::web

@@ -1,7 +1,7 @@
 #include "web/webpages.h"
 
-namespace tavrin {
+namespace tavrin::web {
 
 QString UserFilesPageURL(const QString& websiteURL) { return websiteURL + QStringLiteral("/UserFiles.htm"); }
 
-}  // namespace tavrin
+}  // namespace tavrin::web

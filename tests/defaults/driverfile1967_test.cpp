@@ -16,6 +16,7 @@
 #include "defaults/driverfile1967.h"
 #include "driverexpected.h"
 #include "platform/files.h"
+#include "files/filemanagement.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -55,7 +56,7 @@ class Driver1967 : public testsupport::TempFolderTest {
   }
   // The working copy after the writer, cut at CR LF only.
   QStringList WrittenLines() {
-    EXPECT_TRUE(WriteDefault1967DriverFile());
+    EXPECT_TRUE(tavrin::files::WriteDefault1967DriverFile());
     const QByteArray bytes = Read(QStringLiteral("driver.vesk"));
     EXPECT_TRUE(bytes.endsWith("; photo_file\r\n"));
     EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
@@ -157,7 +158,7 @@ TEST_F(Driver1967, KeepsTheSeasonsRepeatsAndGaps) {
 TEST_F(Driver1967, ApplyingItTwiceLeavesTheSameFile) {
   WrittenLines();
   const QByteArray once = Read(QStringLiteral("driver.vesk"));
-  EXPECT_TRUE(WriteDefault1967DriverFile());
+  EXPECT_TRUE(tavrin::files::WriteDefault1967DriverFile());
   EXPECT_EQ(Read(QStringLiteral("driver.vesk")), once);
   EXPECT_EQ(once, platform::files::JoinLinesCrLf(Default1967DriverFileLines()));
   EXPECT_TRUE(dialogs_->shown().isEmpty());
@@ -183,7 +184,7 @@ TEST_P(Driver1967Failure, IsReportedAndKeepsTheWorkingCopy) {
   const QByteArray before = bytes();
   const bool existed = platform::files::FileExists(tavrin::DriverWorkingCopy);
   tavrin::SetScreenPointer(tavrin::ScreenPointer::Hourglass);
-  EXPECT_FALSE(WriteDefault1967DriverFile());
+  EXPECT_FALSE(tavrin::files::WriteDefault1967DriverFile());
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(dialogs_->shown()[0].text, QLatin1String(GetParam().message));
   EXPECT_EQ(dialogs_->shown()[0].title, tavrin::AppTitle + QStringLiteral("Error"));

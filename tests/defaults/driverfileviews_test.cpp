@@ -7,6 +7,7 @@
 #include "app/mousepointer.h"
 #include "defaults/defaultdriverfile.h"
 #include "defaults/driverfileviews.h"
+#include "files/defaultviews.h"
 #include "driverexpected.h"
 
 namespace {
@@ -19,7 +20,7 @@ TEST(DefaultDriverFileTextView, IsTheNewFileWithoutItsLastLineEnd) {
   ViewerTextPanel panel;
   panel.text = QStringLiteral("another file's text\r\n");
   tavrin::SetScreenPointer(tavrin::ScreenPointer::Hourglass);
-  ShowDefaultDriverFileText(panel);
+  tavrin::files::ShowDefaultDriverFileText(panel);
   EXPECT_EQ(panel.text, NewFileText()) << "the box's former text is replaced";
   EXPECT_EQ(panel.text.split(QStringLiteral("\r\n")).size(), 634);
   EXPECT_TRUE(panel.text.startsWith(QLatin1String("[ driver_1 ]\r\n")));
@@ -31,13 +32,13 @@ TEST(DefaultDriverFileTextView, IsTheNewFileWithoutItsLastLineEnd) {
   EXPECT_EQ(panel.caption.foreground, QColor(255, 255, 255));
   EXPECT_EQ(tavrin::CurrentScreenPointer(), tavrin::ScreenPointer::Default);
 
-  ShowDefaultDriverFileText(panel);
+  tavrin::files::ShowDefaultDriverFileText(panel);
   EXPECT_EQ(panel.text, NewFileText()) << "shown twice, the text stands once";
 }
 
 TEST(DefaultDriverFileTextView, TheSecondHalfIsAppendedToWhateverTheBoxHolds) {
   ViewerTextPanel panel{QStringLiteral("xyz"), false, LoadingCaption()};
-  AppendDefaultDriverFileText(panel);
+  tavrin::files::AppendDefaultDriverFileText(panel);
   ASSERT_TRUE(panel.text.startsWith(QLatin1String("xyz[ driver_11 ]\r\nteam_number = 2 ")));
   const QStringList block = panel.text.mid(3).split(QStringLiteral("\r\n"));
   EXPECT_EQ(block.size(), 300);

@@ -9,6 +9,7 @@
 #include "defaults/defaultaifile.h"
 #include "defaults/filetypes.h"
 #include "platform/files.h"
+#include "files/filemanagement.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -142,7 +143,7 @@ class CreateTemplates : public testsupport::TempFolderTest {
 };
 
 TEST_F(CreateTemplates, WritesAllMissingTemplatesWhole) {
-  EXPECT_TRUE(CreateFileTypeTemplates());
+  EXPECT_TRUE(tavrin::files::CreateFileTypeTemplates());
   EXPECT_TRUE(dialogs_->shown().isEmpty());
   ASSERT_EQ(FilesInFolder().size(), 27);
   for (const FileTypeCodes& t : AllFileTypes()) EXPECT_EQ(Read(FileTypeTemplateName(t)), Expected(t));
@@ -152,7 +153,7 @@ TEST_F(CreateTemplates, LeavesExistingTemplatesAloneWhateverTheyHold) {
   Write(QStringLiteral("veskft_f_ag_h.ini"), "");
   Write(QStringLiteral("veskft_s_c_l.ini"), "[behavior]\r\nmine = 1\r\n");
   Write(QStringLiteral("VESKFT_A_A_A.INI"), "written on Windows");
-  EXPECT_TRUE(CreateFileTypeTemplates());
+  EXPECT_TRUE(tavrin::files::CreateFileTypeTemplates());
   EXPECT_TRUE(dialogs_->shown().isEmpty());
   EXPECT_EQ(Read(QStringLiteral("veskft_f_ag_h.ini")), QByteArray());
   EXPECT_EQ(Read(QStringLiteral("veskft_s_c_l.ini")), QByteArray("[behavior]\r\nmine = 1\r\n"));
@@ -162,10 +163,10 @@ TEST_F(CreateTemplates, LeavesExistingTemplatesAloneWhateverTheyHold) {
 }
 
 TEST_F(CreateTemplates, WithAllPresentWritesNothing) {
-  ASSERT_TRUE(CreateFileTypeTemplates());
+  ASSERT_TRUE(tavrin::files::CreateFileTypeTemplates());
   int writes = 0;
   platform::files::SetFaultRule([&](platform::files::Op, const QString&) { ++writes; return true; });
-  EXPECT_TRUE(CreateFileTypeTemplates());
+  EXPECT_TRUE(tavrin::files::CreateFileTypeTemplates());
   EXPECT_EQ(writes, 0);
   EXPECT_TRUE(dialogs_->shown().isEmpty());
 }
@@ -178,7 +179,7 @@ TEST_F(CreateTemplates, AFolderThatRefusesWritingGivesOneMessageAndNoTemplate) {
   for (const Case& c : {Case{"refused create", platform::files::Op::Write}, Case{"refused rename", platform::files::Op::Rename}}) {
     dialogs_->Clear();
     platform::files::SetFaultRule([&](platform::files::Op op, const QString&) { return op == c.op; });
-    EXPECT_FALSE(CreateFileTypeTemplates()) << c.name;
+    EXPECT_FALSE(tavrin::files::CreateFileTypeTemplates()) << c.name;
     ASSERT_EQ(dialogs_->shown().size(), 1) << c.name;
     EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("70\nPermission denied")) << c.name;
     EXPECT_EQ(dialogs_->shown()[0].title, tavrin::AppTitle + QStringLiteral("Error")) << c.name;
@@ -188,7 +189,7 @@ TEST_F(CreateTemplates, AFolderThatRefusesWritingGivesOneMessageAndNoTemplate) {
 
 TEST_F(CreateTemplates, OneRefusedTemplateLeavesTheOthersWholeAndIsTriedAgainLater) {
   platform::files::SetFaultRule([](platform::files::Op op, const QString& path) { return path.endsWith(QLatin1String("veskft_s_a_l.ini")); });
-  EXPECT_FALSE(CreateFileTypeTemplates());
+  EXPECT_FALSE(tavrin::files::CreateFileTypeTemplates());
   EXPECT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(FilesInFolder().size(), 26);
   EXPECT_FALSE(FilesInFolder().contains(QStringLiteral("veskft_s_a_l.ini")));
@@ -198,24 +199,24 @@ TEST_F(CreateTemplates, OneRefusedTemplateLeavesTheOthersWholeAndIsTriedAgainLat
     }
 
   platform::files::SetFaultRule({});
-  EXPECT_TRUE(CreateFileTypeTemplates());
+  EXPECT_TRUE(tavrin::files::CreateFileTypeTemplates());
   EXPECT_EQ(Read(QStringLiteral("veskft_s_a_l.ini")), Expected({"s", "a", "l"}));
 }
 
 TEST_F(CreateTemplates, WithoutASimulationFolderWritesNothingAndSaysSoOnce) {
   tavrin::SimFolder.clear();
-  EXPECT_FALSE(CreateFileTypeTemplates());
+  EXPECT_FALSE(tavrin::files::CreateFileTypeTemplates());
   EXPECT_EQ(dialogs_->shown().size(), 1);
   EXPECT_TRUE(FilesInFolder().isEmpty());
 }
 
 TEST_F(CreateTemplates, WritingOneTemplateReplacesItAndRefusesUnknownCodes) {
   Write(QStringLiteral("veskft_f_c_a.ini"), "old");
-  EXPECT_TRUE(WriteFileTypeTemplate("f", "c", "a"));
+  EXPECT_TRUE(tavrin::files::WriteFileTypeTemplate("f", "c", "a"));
   EXPECT_EQ(Read(QStringLiteral("veskft_f_c_a.ini")), Expected({"f", "c", "a"}));
 
-  EXPECT_FALSE(WriteFileTypeTemplate("F", "c", "a")) << "codes are compared exactly";
-  EXPECT_FALSE(WriteFileTypeTemplate("f", "x", "a"));
+  EXPECT_FALSE(tavrin::files::WriteFileTypeTemplate("F", "c", "a")) << "codes are compared exactly";
+  EXPECT_FALSE(tavrin::files::WriteFileTypeTemplate("f", "x", "a"));
   EXPECT_EQ(dialogs_->shown().size(), 2);
   EXPECT_EQ(FilesInFolder(), QStringList({QStringLiteral("veskft_f_c_a.ini")}));
 }

@@ -2,13 +2,12 @@
 
 #include "app/clsreg.h"
 #include "app/globals.h"
-#include "app/mainwindowservices.h"
 #include "defaults/defaultaifile.h"
 #include "files/currentfiles.h"
 #include "platform/files.h"
 #include "support/fixtures.h"
 
-namespace tavrin {
+namespace tavrin::files {
 namespace {
 
 struct AlternativeCase {
@@ -40,8 +39,8 @@ TEST(DriverFileTest, AlternativeDriverFiles) {
   }
 }
 
-struct CountingCatalogue : CatalogueService {
-  void LoadAllGroups(MainWindowState&) override { ++loads; }
+// Counts the loads of all groups through the step that runs after each.
+struct CountingCatalogue {
   int loads = 0;
 };
 
@@ -49,15 +48,11 @@ class OpenCurrentFilesTest : public testsupport::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    InstallService<CatalogueService>(&catalogue);
+    w.steps.afterAllGroupsLoaded.push_back([this](MainWindowState&) { ++catalogue.loads; });
     AIFilePath = Path(QStringLiteral("orvo_ai.ini"));
     DriverFilePath = Write(QStringLiteral("driver.ini"), "[ driver_1 ]\r\nfirst_name = A\r\n");
     AIWorkingCopy = Path(QStringLiteral("orvo_ai.vesk"));
     DriverWorkingCopy = Path(QStringLiteral("driver.vesk"));
-  }
-  void TearDown() override {
-    InstallService<CatalogueService>(nullptr);
-    TempFolderTest::TearDown();
   }
   CountingCatalogue catalogue;
   MainWindowState w;
@@ -65,11 +60,11 @@ class OpenCurrentFilesTest : public testsupport::TempFolderTest {
 
 TEST_F(OpenCurrentFilesTest, ClearsEveryPendingChangeButThePageFlagsOfTheLoad) {
   defaults::WriteDefaultAIFile(AIFilePath);
-  w.AIFileChanged = w.DriverFileChanged = true;
+  w.saving.AIFileChanged = w.saving.DriverFileChanged = true;
   w.GroupLoading[QStringLiteral("Competence")] = true;
   w.GroupLoading[grouploading::TrackAI] = true;
   OpenCurrentFiles(w);
-  EXPECT_FALSE(w.AIFileChanged || w.DriverFileChanged);
+  EXPECT_FALSE(w.saving.AIFileChanged || w.saving.DriverFileChanged);
   EXPECT_FALSE(w.GroupLoading.value(QStringLiteral("Competence")));
   EXPECT_TRUE(w.GroupLoading.value(grouploading::TrackAI));
   EXPECT_EQ(catalogue.loads, 1);
@@ -87,4 +82,4 @@ TEST_F(OpenCurrentFilesTest, AFailedCopyIsReportedOnceAndNothingIsLoaded) {
 }
 
 }  // namespace
-}  // namespace tavrin
+}  // namespace tavrin::files

@@ -9,7 +9,6 @@
 #include "app/clsreg.h"
 #include "app/globals.h"
 #include "app/inifile.h"
-#include "app/mainwindowservices.h"
 #include "app/resources.h"
 #include "app/workingcopies.h"
 #include "catalogue/catalogue.h"
@@ -22,7 +21,6 @@
 #include "platform/files.h"
 #include "routing/router.h"
 #include "routing/wiring.h"
-#include "saving/endediting.h"
 #include "saving/groupwriters.h"
 #include "saving/leaving.h"
 #include "saving/pendingchanges.h"
@@ -31,13 +29,9 @@
 namespace {
 
 using namespace tavrin;
+using namespace tavrin::files;
+using namespace tavrin::saving;
 using testsupport::ReadBytes;
-
-// The parameter pages reached as the main window reaches them.
-struct HostCatalogue : CatalogueService {
-  void ClearValueLabels(MainWindowState& w) override { w.catalogue->ClearValueLabels(); }
-  void LoadAllGroups(MainWindowState& w) override { w.catalogue->LoadAllGroups(); }
-};
 
 constexpr const char* kEditedKey = "nominal_downforce_coeff";
 
@@ -65,25 +59,15 @@ class FileManagementTest : public testsupport::TempFolderTest {
     cat = std::make_unique<catalogue::Catalogue>(w.hsc, w.lbl, w.chk, w.cmd, w.GroupLoading);
     cat->ConnectDirect(host.get());
     w.catalogue = cat.get();
-    InstallService<CatalogueService>(&catalogueDoor);
-    InstallService<FileManagementService>(&FileManagementDoor());
-    InstallSaving(w);
     routing::WireButtons(w.cmd, router, host.get());
     routing::WireCheckBoxes(w.chk, router, host.get());
     routing::WireOptionButtons(w.opt, router, host.get());
     routing::WireComboBoxes(w.cbo, router, host.get());
     routing::WireTextBoxes(w.txt, router, host.get());
     AddFileManagementRoutes(router, w);
-    // The main window's own cases for the file frame's boxes.
-    auto& chk = router(w.chk.name(), routing::Event::Click);
-    chk.On(11, [this] {
-      if (w.chk(11)->isChecked()) w.AIFileChanged = true;
-    });
-    chk.On(13, [this] {
-      if (!w.StandardAIBoxLock) Service<FileManagementService>().SetAsStandard(w, true);
-    });
-    chk.On(14, [this] {
-      if (!w.StandardDriverBoxLock) Service<FileManagementService>().SetAsStandard(w, false);
+    // Saving's cases for the "Overwrite" boxes.
+    router(w.chk.name(), routing::Event::Click).On(11, [this] {
+      if (w.chk(11)->isChecked()) w.saving.AIFileChanged = true;
     });
 
     QDir().mkpath(Path(QStringLiteral("sim")));
@@ -104,10 +88,6 @@ class FileManagementTest : public testsupport::TempFolderTest {
     OpenCurrentFiles(w);
   }
   void TearDown() override {
-    SetEndEditingHandler({});
-    SetClearPendingChangesHandler({});
-    InstallService<CatalogueService>(nullptr);
-    InstallService<FileManagementService>(nullptr);
     w.catalogue = nullptr;
     cat.reset();
     host.reset();
@@ -134,14 +114,14 @@ class FileManagementTest : public testsupport::TempFolderTest {
   QByteArray EditDriverWorkingCopy() {
     EXPECT_TRUE(WriteIniValue(QStringLiteral(" driver_1 "), QStringLiteral("first_name"), QStringLiteral("Ysolde"),
                               DriverWorkingCopy));
-    w.DriverFileChanged = true;
+    w.saving.DriverFileChanged = true;
     w.cmd(4)->setEnabled(true);
     return ReadBytes(DriverWorkingCopy);
   }
   QByteArray EditAIWorkingCopy() {
     EXPECT_TRUE(WriteIniValue(QStringLiteral(" physics "), QString::fromLatin1(kEditedKey),
                               QStringLiteral("5555.000000"), AIWorkingCopy));
-    w.AIFileChanged = true;
+    w.saving.AIFileChanged = true;
     return ReadBytes(AIWorkingCopy);
   }
   QString OverwriteQuestion() const { return LoadResString(119); }
@@ -150,7 +130,6 @@ class FileManagementTest : public testsupport::TempFolderTest {
   std::unique_ptr<QWidget> host;
   std::map<int, QWidget*> frames;
   std::unique_ptr<catalogue::Catalogue> cat;
-  HostCatalogue catalogueDoor;
   routing::Router router;
 };
 
@@ -181,10 +160,10 @@ TEST_F(FileManagementTest, ChoosingAnotherAIFileCommitsWhenAskedAndLeavesTheDriv
   EXPECT_EQ(ReadBytes(AIWorkingCopy), WorkingCopyBytes(ReadBytes(Sim("ai_fast.ini"))));
   EXPECT_EQ(EditedSlider()->value(), 6000);
   EXPECT_FALSE(EditedSave()->isEnabled());
-  EXPECT_FALSE(w.AIFileChanged);
+  EXPECT_FALSE(w.saving.AIFileChanged);
   // The driver file's uncommitted edit is still there, still marked.
   EXPECT_EQ(ReadBytes(DriverWorkingCopy), driverCopy);
-  EXPECT_TRUE(w.DriverFileChanged);
+  EXPECT_TRUE(w.saving.DriverFileChanged);
   EXPECT_TRUE(w.cmd(4)->isEnabled());
 }
 
@@ -203,10 +182,10 @@ TEST_F(FileManagementTest, ChoosingAnotherDriverFileKeepsTheAIPagesAndWorkingCop
   EXPECT_TRUE(w.cmd(175)->isEnabled());
   EXPECT_FALSE(platform::files::FileExists(Sim("driver.vesk")));
   EXPECT_EQ(ReadBytes(DriverWorkingCopy), WorkingCopyBytes(ReadBytes(Sim("driver_mine.ini"))));
-  EXPECT_FALSE(w.DriverFileChanged);
+  EXPECT_FALSE(w.saving.DriverFileChanged);
   // The AI side: working copy, changed flag, pending page and its value untouched.
   EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy);
-  EXPECT_TRUE(w.AIFileChanged);
+  EXPECT_TRUE(w.saving.AIFileChanged);
   EXPECT_TRUE(EditedSave()->isEnabled());
   EXPECT_EQ(EditedSlider()->value(), edited);
 }
@@ -227,7 +206,7 @@ TEST_F(FileManagementTest, ACancelledPickerOrAFailedCommitKeepsTheCurrentFile) {
   EXPECT_EQ(AIFilePath, Sim("orvo_ai.ini"));
   EXPECT_EQ(w.txt(0)->text(), Sim("orvo_ai.ini"));
   EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy);
-  EXPECT_TRUE(w.AIFileChanged);
+  EXPECT_TRUE(w.saving.AIFileChanged);
   for (const testsupport::Shown& s : dialogs_->shown()) EXPECT_NE(s.kind, testsupport::Shown::Picker);
 }
 
@@ -253,7 +232,7 @@ TEST_F(FileManagementTest, CreatingANewAIFileFromTheDefaults) {
   w.txt(3)->setText(QStringLiteral("Mine"));
   ASSERT_TRUE(w.cmd(174)->isEnabled());
   w.chk(11)->setChecked(true);
-  w.AIFileChanged = false;
+  w.saving.AIFileChanged = false;
   dialogs_->AnswerNo();  // the driver edit keeps the overwrite question alive: do not commit
   Press(174);
 
@@ -263,12 +242,12 @@ TEST_F(FileManagementTest, CreatingANewAIFileFromTheDefaults) {
   EXPECT_EQ(Stored(reg::AIIniFile), made);
   EXPECT_TRUE(w.cmd(176)->isEnabled());
   EXPECT_EQ(ReadBytes(AIWorkingCopy), WorkingCopyBytes(ReadBytes(made)));
-  EXPECT_TRUE(w.AIFileChanged);  // "Overwrite orvo_ai.ini" is ticked
+  EXPECT_TRUE(w.saving.AIFileChanged);  // "Overwrite orvo_ai.ini" is ticked
   EXPECT_FALSE(w.fra(filepage::NewAIFilePanel)->isVisibleTo(host.get()));
   EXPECT_TRUE(w.fra(64)->isVisibleTo(host.get()));
   EXPECT_TRUE(w.tabDrivers(0)->tabBar()->isEnabled());
   EXPECT_EQ(ReadBytes(DriverWorkingCopy), driverCopy);
-  EXPECT_TRUE(w.DriverFileChanged);
+  EXPECT_TRUE(w.saving.DriverFileChanged);
 }
 
 TEST_F(FileManagementTest, CreatingANewDriverFileFromTheDefaultsKeepsTheAIPages) {
@@ -283,7 +262,7 @@ TEST_F(FileManagementTest, CreatingANewDriverFileFromTheDefaultsKeepsTheAIPages)
   EXPECT_EQ(Stored(reg::DriverIniFile), made);
   EXPECT_TRUE(w.cmd(175)->isEnabled());
   EXPECT_EQ(ReadBytes(DriverWorkingCopy), WorkingCopyBytes(ReadBytes(made)));
-  EXPECT_FALSE(w.DriverFileChanged);
+  EXPECT_FALSE(w.saving.DriverFileChanged);
   EXPECT_TRUE(EditedSave()->isEnabled());
   EXPECT_FALSE(w.fra(filepage::NewDriverFilePanel)->isVisibleTo(host.get()));
 }
@@ -313,7 +292,7 @@ TEST_F(FileManagementTest, SettingAndClearingTheStandardNeverTouchesTheCurrentWo
   EXPECT_EQ(ReadBytes(StandardAIWorkingCopy), WorkingCopyBytes(ReadBytes(AIFilePath)));
   EXPECT_NE(StandardAIWorkingCopy, AIWorkingCopy);
   EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy);
-  EXPECT_TRUE(w.AIFileChanged);
+  EXPECT_TRUE(w.saving.AIFileChanged);
 
   const QString standardCopy = StandardAIWorkingCopy;
   w.chk(13)->setChecked(false);
@@ -322,7 +301,7 @@ TEST_F(FileManagementTest, SettingAndClearingTheStandardNeverTouchesTheCurrentWo
   EXPECT_TRUE(StandardAIWorkingCopy.isEmpty());
   EXPECT_FALSE(platform::files::FileExists(standardCopy));
   EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy);
-  EXPECT_TRUE(w.AIFileChanged);
+  EXPECT_TRUE(w.saving.AIFileChanged);
 }
 
 TEST_F(FileManagementTest, TheStandardBoxFollowsTheChosenFile) {
@@ -358,9 +337,9 @@ TEST_F(FileManagementTest, TheListsHoldTheFileTypesAndTheDriverFilesWhoseWriters
 TEST_F(FileManagementTest, ApplyingAFileTypeToTheAIWorkingCopy) {
   const QByteArray driverCopy = EditDriverWorkingCopy();
   w.opt(17)->setChecked(true);  // "Like Filetype" writes the templates on its first use
-  EXPECT_TRUE(w.FileTypesCreated);
+  EXPECT_TRUE(w.fileManagement.FileTypesCreated);
   for (const defaults::FileTypeCodes& codes : defaults::AllFileTypes())
-    EXPECT_TRUE(platform::files::FileExists(defaults::FileTypeTemplatePath(codes)));
+    EXPECT_TRUE(platform::files::FileExists(files::FileTypeTemplatePath(codes)));
   EXPECT_TRUE(w.cmd(184)->isEnabled());
   EXPECT_TRUE(w.chk(16)->isEnabled());
   EXPECT_FALSE(w.cmd(181)->isEnabled());
@@ -368,36 +347,36 @@ TEST_F(FileManagementTest, ApplyingAFileTypeToTheAIWorkingCopy) {
   w.cbo(11)->setCurrentIndex(13);
   ASSERT_EQ(w.cbo(11)->currentText(), QStringLiteral(" Average Speed, Average Caution, Average Reliability"));
   const QString average =
-      defaults::FileTypeTemplatePath({QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a")});
+      files::FileTypeTemplatePath({QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a")});
   Press(184);
   EXPECT_EQ(ReadBytes(AIWorkingCopy), WorkingCopyBytes(ReadBytes(average)));
-  EXPECT_TRUE(w.AIFileChanged);
+  EXPECT_TRUE(w.saving.AIFileChanged);
   EXPECT_EQ(ReadBytes(DriverWorkingCopy), driverCopy);
 
   // "Overwrite Filetype" stores the working copy as the type instead.
   EditAIWorkingCopy();
-  w.AIFileChanged = false;
+  w.saving.AIFileChanged = false;
   w.chk(16)->setChecked(true);
   Press(184);
   EXPECT_EQ(ReadBytes(average), ReadBytes(AIWorkingCopy));
-  EXPECT_FALSE(w.AIFileChanged);
+  EXPECT_FALSE(w.saving.AIFileChanged);
 }
 
 TEST_F(FileManagementTest, TemplatesThatFailedAreTriedAgainAndAFailedCopyMarksNothing) {
   platform::files::SetFaultRule([](platform::files::Op, const QString& p) { return p.contains(QStringLiteral("veskft_")); });
   w.opt(17)->setChecked(true);
-  EXPECT_FALSE(w.FileTypesCreated);
+  EXPECT_FALSE(w.fileManagement.FileTypesCreated);
   const QByteArray aiCopy = ReadBytes(AIWorkingCopy);
   dialogs_->Clear();
   Press(184);  // the template is not there
   EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy);
-  EXPECT_FALSE(w.AIFileChanged);
+  EXPECT_FALSE(w.saving.AIFileChanged);
   EXPECT_EQ(dialogs_->shown().size(), 1);
 
   platform::files::SetFaultRule({});
   w.opt(16)->setChecked(true);
   w.opt(17)->setChecked(true);
-  EXPECT_TRUE(w.FileTypesCreated);
+  EXPECT_TRUE(w.fileManagement.FileTypesCreated);
 }
 
 TEST_F(FileManagementTest, Applying1967ToTheDriverWorkingCopy) {
@@ -407,19 +386,19 @@ TEST_F(FileManagementTest, Applying1967ToTheDriverWorkingCopy) {
   ASSERT_EQ(w.cbo(11)->currentText(), QStringLiteral(" 1967"));
   Press(184);
   EXPECT_EQ(ReadBytes(DriverWorkingCopy), platform::files::JoinLinesCrLf(defaults::Default1967DriverFileLines()));
-  EXPECT_TRUE(w.DriverFileChanged);
+  EXPECT_TRUE(w.saving.DriverFileChanged);
   EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy);
   EXPECT_TRUE(dialogs_->shown().isEmpty());  // the 1967 file adds no driver to the field
 
   // A race file that could not be written leaves the copy and the flag.
-  w.DriverFileChanged = false;
+  w.saving.DriverFileChanged = false;
   const QByteArray driverCopy = EditDriverWorkingCopy();
-  w.DriverFileChanged = false;
+  w.saving.DriverFileChanged = false;
   platform::files::SetFaultRule([](platform::files::Op, const QString& p) { return p.contains(QStringLiteral("driver")); });
   Press(184);
   platform::files::SetFaultRule({});
   EXPECT_EQ(ReadBytes(DriverWorkingCopy), driverCopy);
-  EXPECT_FALSE(w.DriverFileChanged);
+  EXPECT_FALSE(w.saving.DriverFileChanged);
   EXPECT_EQ(dialogs_->shown().size(), 1);
 }
 
@@ -435,9 +414,9 @@ TEST_F(FileManagementTest, LikeFileCopiesThePickedFileOnceOneIsPicked) {
   ASSERT_TRUE(w.cmd(184)->isEnabled());
   Press(184);
   EXPECT_EQ(ReadBytes(AIWorkingCopy), WorkingCopyBytes(ReadBytes(Sim("ai_fast.ini"))));
-  EXPECT_TRUE(w.AIFileChanged);
+  EXPECT_TRUE(w.saving.AIFileChanged);
   EXPECT_EQ(EditedSlider()->value(), 6000);
-  EXPECT_FALSE(w.DriverFileChanged);
+  EXPECT_FALSE(w.saving.DriverFileChanged);
 
   // Another target: the file picked for the AI file is gone.
   w.opt(15)->setChecked(true);
@@ -479,7 +458,7 @@ TEST_F(FileManagementTest, DeletingTheCurrentAlternativeFileAfterConfirming) {
 TEST_F(FileManagementTest, DeletingNeverLosesEditsWhoseCommitFailed) {
   GetNewAIFile(w, Sim("ai_fast.ini"));
   testsupport::WriteBytes(AIWorkingCopy, "[behavior]\r\nedited=1\r\n");
-  w.AIFileChanged = true;
+  w.saving.AIFileChanged = true;
   const QString target = AIFilePath;
   platform::files::SetFaultRule([target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
   dialogs_->AnswerYes();  // overwrite the chosen file: it fails

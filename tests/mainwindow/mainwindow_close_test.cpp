@@ -36,16 +36,16 @@ TEST_F(MainWindowCloseTest, AnsweringNoChangesNothing) {
   frmAI& w = LoadWithStandardFiles();
   w.show();
   const QStringList before = StoredValues();
-  bool endEditingCalled = false;
-  SetEndEditingHandler([&](bool, bool, bool) { endEditingCalled = true; });
+  // A pending change would make the leaving ask; nothing may end the editing here.
+  w.saving.AIFileChanged = true;
   dialogs_->AnswerNo();
   EXPECT_FALSE(w.close());
   EXPECT_TRUE(w.isVisible());
   EXPECT_FALSE(w.unloaded());
-  EXPECT_FALSE(endEditingCalled);
+  EXPECT_FALSE(w.saving.CommitAIFile || w.saving.CommitDriverFile);
   EXPECT_EQ(StoredValues(), before);
   for (const QString& copy : WorkingCopies()) EXPECT_TRUE(platform::files::FileExists(copy));
-  EXPECT_FALSE(w.ExitQuestionSpoken);
+  EXPECT_FALSE(w.assistant.ExitQuestionSpoken);
   // The exit box as the close asks it.
   ASSERT_EQ(dialogs_->shown().size(), 1);
   const platform::dialogs::YesNoRequest& box = dialogs_->shown()[0].yesNo;
@@ -63,11 +63,12 @@ TEST_F(MainWindowCloseTest, AnsweringYesEndsEditingWritesTheSettingsAndRemovesTh
   w.chk(22)->setChecked(false);
   QString firstTimeAtEndEditing = QStringLiteral("unset");
   bool copiesPresentAtEndEditing = false;
-  SetEndEditingHandler([&](bool ai, bool driver, bool goodbye) {
-    EXPECT_TRUE(ai && driver && goodbye);
+  // The track pages' prompt follows the end of the editing at once.
+  tracks.onAskSave = [&](MainWindowState& state) {
+    EXPECT_TRUE(state.saving.CommitAIFile && state.saving.CommitDriverFile);
     firstTimeAtEndEditing = RegRead(reg::SectionTavrin, reg::FirstTime);
     copiesPresentAtEndEditing = platform::files::FileExists(AIWorkingCopy) && platform::files::FileExists(DriverWorkingCopy);
-  });
+  };
   dialogs_->AnswerYes();
   EXPECT_TRUE(w.close());
   EXPECT_TRUE(w.unloaded());
@@ -109,20 +110,20 @@ TEST_F(MainWindowCloseTest, TheVisibleAssistantAsksOnceAndSaysGoodbye) {
 
   // Through the assistant's own exit command the question is not spoken twice.
   Calls().clear();
-  w.ExitQuestionSpoken = true;
+  w.assistant.ExitQuestionSpoken = true;
   platform::vb::SeedRandom(7);
   dialogs_->AnswerYes();
   EXPECT_TRUE(w.close());
   EXPECT_FALSE(Calls().contains(question));
   // Leaving the files says one of the farewells; the close then waves and hides.
   int farewells = 0;
-  for (const QString& f : tavrin::Farewells()) farewells += Calls().count(QStringLiteral("Speak:") + f);
+  for (const QString& f : tavrin::saving::Farewells()) farewells += Calls().count(QStringLiteral("Speak:") + f);
   EXPECT_EQ(farewells, 1);
   ASSERT_GE(Calls().size(), 2);
   EXPECT_EQ(Calls()[Calls().size() - 2], QStringLiteral("Play:Wave"));
   EXPECT_EQ(Calls().last(), QStringLiteral("Hide"));
   EXPECT_EQ(RegRead(reg::SectionTavrin, reg::ShowMerlin), QStringLiteral("True"));
-  EXPECT_FALSE(w.AssistantCharacter);
+  EXPECT_FALSE(w.assistant.AssistantCharacter);
 }
 
 TEST_F(MainWindowCloseTest, TheWindowKeepsItsSize) {

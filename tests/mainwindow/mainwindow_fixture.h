@@ -8,15 +8,12 @@
 #include "app/clsreg.h"
 #include "mainwindow/frmai.h"
 #include "app/globals.h"
-#include "app/mainwindowservices.h"
 #include "app/startup.h"
 #include "defaults/defaultaifile.h"
 #include "files/currentfiles.h"
 #include "platform/drives.h"
 #include "platform/files.h"
-#include "saving/endediting.h"
 #include "support/fixtures.h"
-#include "web/webpages.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(QStringLiteral(" | ")).toStdString(); }
@@ -31,12 +28,12 @@ inline QStringList& Calls() {
   return calls;
 }
 
-struct RecordingCatalogue : CatalogueService {
-  void ClearValueLabels(MainWindowState&) override { Calls() << QStringLiteral("ClearValueLabels"); }
-  void LoadAllGroups(MainWindowState& w) override {
+// Sees each load of all groups through the step that follows it.
+struct RecordingCatalogue {
+  void LoadAllGroups(MainWindowState& w) {
     Calls() << QStringLiteral("LoadAllGroups");
     aiCopyPresentAtLoad = platform::files::FileExists(AIWorkingCopy);
-    changedBeforeLoad = w.AIFileChanged || w.DriverFileChanged;
+    changedBeforeLoad = w.saving.AIFileChanged || w.saving.DriverFileChanged;
     if (onLoadAllGroups) onLoadAllGroups(w);
   }
   bool aiCopyPresentAtLoad = false;
@@ -44,7 +41,7 @@ struct RecordingCatalogue : CatalogueService {
   std::function<void(MainWindowState&)> onLoadAllGroups;
 };
 
-struct RecordingDrivers : DriverEditorService {
+struct RecordingDrivers : DriverEditorDoor {
   void FillTeamLists(MainWindowState& w) override {
     Calls() << QStringLiteral("FillTeamLists");
     optionsTickedAtTeamLists = w.chk(11)->isChecked();
@@ -55,38 +52,35 @@ struct RecordingDrivers : DriverEditorService {
   bool optionsTickedAtTeamLists = true;
 };
 
-struct RecordingTracks : TrackService {
+struct RecordingTracks : TrackDoor {
   void FillFormationList(MainWindowState&) override { Calls() << QStringLiteral("FillFormationList"); }
   void MakeTrackWorkingCopies(MainWindowState&) override { Calls() << QStringLiteral("MakeTrackWorkingCopies"); }
   void FillTrackLists(MainWindowState&, const QString& i) override {
     Calls() << QStringLiteral("FillTrackLists(%1)").arg(i);
   }
+  void AskSaveTrackAIChanges(MainWindowState& w) override {
+    if (onAskSave) onAskSave(w);
+  }
+  std::function<void(MainWindowState&)> onAskSave;
 };
 
-struct RecordingViewer : ViewerService {
+struct RecordingViewer : ViewerDoor {
   void FillViewerKindLists(MainWindowState&) override { Calls() << QStringLiteral("FillViewerKindLists"); }
   void FillValueSourceCombo(MainWindowState&, const QString& i) override {
     Calls() << QStringLiteral("FillValueSourceCombo(%1)").arg(i);
   }
 };
 
-struct RecordingProfiles : ProfileService {
+struct RecordingProfiles : ProfileDoor {
   void FillChartPropertyList(MainWindowState&) override { Calls() << QStringLiteral("FillChartPropertyList"); }
 };
 
-struct RecordingSeasons : SeasonService {
+struct RecordingSeasons : SeasonDoor {
   void FillSeasonYears(MainWindowState&) override { Calls() << QStringLiteral("FillSeasonYears"); }
   void ShowSeasonDrivers(MainWindowState&) override { Calls() << QStringLiteral("ShowSeasonDrivers"); }
 };
 
-struct RecordingFiles : FileManagementService {
-  void FillFileTypeCombos(MainWindowState&, bool a, bool b, bool c) override {
-    Calls() << QStringLiteral("FillFileTypeCombos(%1,%2,%3)").arg(a).arg(b).arg(c);
-  }
-  void SetAsStandard(MainWindowState&, bool ai) override { Calls() << QStringLiteral("SetAsStandard(%1)").arg(ai); }
-};
-
-struct RecordingWeb : WebService {
+struct RecordingWeb : WebDoor {
   void Navigate(MainWindowState&, int index, const QString& url) override {
     Calls() << QStringLiteral("Navigate(%1,%2)").arg(index).arg(url);
   }
@@ -110,7 +104,7 @@ struct FakeAssistant : Assistant {
   int lastRequest = 0;
 };
 
-struct ScriptedAssistantService : AssistantService {
+struct ScriptedAssistantService : AssistantDoor {
   std::unique_ptr<Assistant> Load(const QString& id, const QString& file) override {
     Calls() << QStringLiteral("LoadCharacter(%1,%2)").arg(id, file);
     if (fail) throw platform::vb::Error(53);
@@ -149,29 +143,10 @@ class MainWindowTest : public testsupport::TempFolderTest {
     sim = Canon(QStringLiteral("c/Tallwater/Orvo")) + QLatin1Char('/');
     defaults::WriteDefaultAIFile(sim + QStringLiteral("orvo_ai.ini"));
     testsupport::WriteBytes(sim + QStringLiteral("driver.ini"), DriverFileFixture());
-    InstallService<CatalogueService>(&catalogue);
-    InstallService<DriverEditorService>(&drivers);
-    InstallService<TrackService>(&tracks);
-    InstallService<ViewerService>(&viewer);
-    InstallService<ProfileService>(&profiles);
-    InstallService<SeasonService>(&seasons);
-    InstallService<FileManagementService>(&fileManagement);
-    InstallService<WebService>(&web);
     assistant.present = false;  // as long as the assistant subsystem is not there
-    InstallService<AssistantService>(&assistant);
   }
   void TearDown() override {
     window.reset();
-    InstallService<CatalogueService>(nullptr);
-    InstallService<DriverEditorService>(nullptr);
-    InstallService<TrackService>(nullptr);
-    InstallService<ViewerService>(nullptr);
-    InstallService<ProfileService>(nullptr);
-    InstallService<SeasonService>(nullptr);
-    InstallService<FileManagementService>(nullptr);
-    InstallService<WebService>(nullptr);
-    InstallService<AssistantService>(nullptr);
-    SetEndEditingHandler({});
     platform::drives::ResetCurrent();
     TempFolderTest::TearDown();
   }
@@ -181,8 +156,23 @@ class MainWindowTest : public testsupport::TempFolderTest {
   // Start-up as the program runs it, then the main window's load.
   frmAI& StartAndLoad() {
     EXPECT_EQ(Main(), StartupOutcome::ShowSplash);
-    window = std::make_unique<frmAI>();
+    MakeWindow();
     window->Load();
+    return *window;
+  }
+
+  // The window with the recorders as its doors.
+  frmAI& MakeWindow() {
+    Doors doors;
+    doors.drivers = &drivers;
+    doors.tracks = &tracks;
+    doors.viewer = &viewer;
+    doors.profiles = &profiles;
+    doors.seasons = &seasons;
+    doors.web = &web;
+    doors.assistant = &assistant;
+    window = std::make_unique<frmAI>(nullptr, doors);
+    window->steps.afterAllGroupsLoaded.push_back([this](MainWindowState& w) { catalogue.LoadAllGroups(w); });
     return *window;
   }
 
@@ -194,7 +184,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   RecordingViewer viewer;
   RecordingProfiles profiles;
   RecordingSeasons seasons;
-  RecordingFiles fileManagement;
   RecordingWeb web;
   ScriptedAssistantService assistant;
 };

@@ -27,7 +27,7 @@ TEST_F(MainWindowTest, FirstLoadOnTheDemoSimulation) {
   EXPECT_EQ(Stored(reg::AutoLogon), QStringLiteral("0"));
   for (int i : {11, 12, 22, 23, 24}) EXPECT_TRUE(w.chk(i)->isChecked()) << i;
   EXPECT_FALSE(w.chk(25)->isChecked());
-  EXPECT_FALSE(w.InternetConnected);
+  EXPECT_FALSE(w.web.InternetConnected);
   EXPECT_EQ(w.windowTitle(), kCaption);
 
   // cbo(22): "1" to "99", none chosen, and filling it was no edit.
@@ -35,7 +35,7 @@ TEST_F(MainWindowTest, FirstLoadOnTheDemoSimulation) {
   for (int n = 1; n <= 99; ++n) EXPECT_EQ(w.cbo(22)->itemText(n - 1), QString::number(n));
   EXPECT_EQ(w.cbo(22)->currentIndex(), -1);
   EXPECT_FALSE(w.cmd(7)->isEnabled());
-  EXPECT_FALSE(w.DriverTeamChanged);
+  EXPECT_FALSE(w.drivers.DriverTeamChanged);
 
   // The working copies, their headers compacted; nothing pending.
   EXPECT_EQ(AIWorkingCopy, sim + QStringLiteral("orvo_ai.vesk"));
@@ -44,8 +44,8 @@ TEST_F(MainWindowTest, FirstLoadOnTheDemoSimulation) {
   EXPECT_TRUE(aiCopy.contains("[behavior]\r\n"));
   EXPECT_FALSE(aiCopy.contains("[ behavior ]"));
   EXPECT_TRUE(testsupport::ReadBytes(DriverWorkingCopy).startsWith("[driver_1]\r\n"));
-  EXPECT_FALSE(w.AIFileChanged);
-  EXPECT_FALSE(w.DriverFileChanged);
+  EXPECT_FALSE(w.saving.AIFileChanged);
+  EXPECT_FALSE(w.saving.DriverFileChanged);
   EXPECT_TRUE(catalogue.changedBeforeLoad == false);
   EXPECT_TRUE(catalogue.aiCopyPresentAtLoad);
 
@@ -57,10 +57,10 @@ TEST_F(MainWindowTest, FirstLoadOnTheDemoSimulation) {
   EXPECT_TRUE(w.fra(83)->isVisibleTo(&w));
   EXPECT_TRUE(w.tmrBeta->isActive());
   EXPECT_EQ(w.tmrBeta->interval(), 2500);
-  EXPECT_GE(w.PortraitScheme, 1);
-  EXPECT_LE(w.PortraitScheme, 3);
-  EXPECT_EQ(w.CreditNames.size(), 13);
-  EXPECT_EQ(w.CreditIndex, 0);
+  EXPECT_GE(w.profiles.PortraitScheme, 1);
+  EXPECT_LE(w.profiles.PortraitScheme, 3);
+  EXPECT_EQ(w.web.CreditNames.size(), 13);
+  EXPECT_EQ(w.web.CreditIndex, 0);
   for (int i : {1, 3, 4, 5, 6}) {
     EXPECT_FALSE(w.pic(i)->isHidden()) << i;
     EXPECT_FALSE(w.pic(i)->mask().isEmpty()) << i;
@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, FirstLoadOnTheDemoSimulation) {
   EXPECT_EQ(w.dir(0)->path() + QLatin1Char('/'), sim);
 
   // Without the assistant subsystem: no greeting timer, nothing said.
-  EXPECT_FALSE(w.AssistantCharacter);
+  EXPECT_FALSE(w.assistant.AssistantCharacter);
   EXPECT_FALSE(w.tmr(0)->isActive());
 }
 
@@ -94,7 +94,6 @@ TEST_F(MainWindowTest, TheLoadCallsTheSubsystemsInItsOrder) {
       QStringLiteral("FillViewerKindLists"),   QStringLiteral("FillValueSourceCombo()"),
       QStringLiteral("FillHelmetColorLists"),  QStringLiteral("FillFormationList"),
       QStringLiteral("MakeTrackWorkingCopies"), QStringLiteral("FillTrackLists()"),
-      QStringLiteral("FillFileTypeCombos(1,1,1)"), QStringLiteral("ClearValueLabels"),
       QStringLiteral("LoadAllGroups"),         QStringLiteral("FillNewDriverTeamList"),
       QStringLiteral("FillNationalityList"),   QStringLiteral("FillSeasonYears"),
       QStringLiteral("ShowSeasonDrivers"),     QStringLiteral("LoadCharacter(Orvo Character,merlin.acs)"),
@@ -124,7 +123,7 @@ TEST_P(StoredOptionsTest, StoredTextsAreAppliedAndKept) {
   EXPECT_EQ(w.chk(23)->isChecked(), c.chk23);
   EXPECT_EQ(w.chk(24)->isChecked(), c.chk24);
   EXPECT_EQ(w.chk(25)->isChecked(), c.chk25);
-  EXPECT_EQ(w.InternetConnected, c.online);
+  EXPECT_EQ(w.web.InternetConnected, c.online);
   EXPECT_EQ(Stored(reg::AIOverwrite), c.aiOverwrite);
   EXPECT_EQ(Stored(reg::InternetHelp), c.internetHelp);
   EXPECT_EQ(Stored(reg::AutoLogon), c.autoLogon);
@@ -135,7 +134,7 @@ TEST_P(StoredOptionsTest, StoredTextsAreAppliedAndKept) {
   EXPECT_EQ(Calls().filter(QStringLiteral("Navigate(1,")).size(), c.online ? 1 : 0);
   if (c.online)
     EXPECT_TRUE(Calls().contains(QStringLiteral("Navigate(1,%1/UserFiles.htm)").arg(WebsiteURL)));
-  EXPECT_FALSE(w.AIFileChanged);
+  EXPECT_FALSE(w.saving.AIFileChanged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,12 +159,14 @@ TEST_F(MainWindowTest, AlternativeFilesCanBeDeletedAndStandardFilesAreTickedWith
   EXPECT_TRUE(w.cmd(175)->isEnabled());
   EXPECT_TRUE(w.chk(13)->isChecked());
   EXPECT_FALSE(w.chk(14)->isChecked());
-  EXPECT_TRUE(Calls().filter(QStringLiteral("SetAsStandard")).isEmpty());
+  // Ticking the boxes at the load stored nothing.
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::StandardAIFile), ai);
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::StandardDriverFile), sim + QStringLiteral("driver.ini"));
   EXPECT_TRUE(platform::files::FileExists(StandardAIWorkingCopy));
   EXPECT_TRUE(platform::files::FileExists(StandardDriverWorkingCopy));
   // The user's tick does store the standard.
   w.chk(14)->setChecked(true);
-  EXPECT_TRUE(Calls().contains(QStringLiteral("SetAsStandard(0)")));
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::StandardDriverFile), DriverFilePath);
 }
 
 TEST_F(MainWindowTest, AnAssistantThatFailsToLoadIsReportedOnceAndTheLoadGoesOn) {
@@ -175,7 +176,7 @@ TEST_F(MainWindowTest, AnAssistantThatFailsToLoadIsReportedOnceAndTheLoadGoesOn)
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(dialogs_->shown()[0].icon, platform::dialogs::Icon::Information);
   EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(QStringLiteral("53\n")));
-  EXPECT_FALSE(w.AssistantCharacter);
+  EXPECT_FALSE(w.assistant.AssistantCharacter);
   EXPECT_FALSE(w.tmr(0)->isActive());
   // The later steps ran all the same.
   EXPECT_EQ(w.cbo(22)->count(), 99);
@@ -186,22 +187,22 @@ TEST_F(MainWindowTest, AnAssistantThatFailsToLoadIsReportedOnceAndTheLoadGoesOn)
 TEST_F(MainWindowTest, TheAssistantIsLoadedHiddenWithItsFirstRequestsQueued) {
   assistant.present = true;
   frmAI& w = StartAndLoad();
-  ASSERT_TRUE(w.AssistantCharacter);
+  ASSERT_TRUE(w.assistant.AssistantCharacter);
   EXPECT_FALSE(w.AssistantVisible());
   EXPECT_TRUE(w.tmr(0)->isActive());
   EXPECT_EQ(w.tmr(0)->interval(), 1000);
-  EXPECT_EQ(w.AwaySeconds, 6);
-  EXPECT_TRUE(w.AssistantIdle && w.FarewellDone && w.OverwriteQuestionDone);
+  EXPECT_EQ(w.assistant.AwaySeconds, 6);
+  EXPECT_TRUE(w.assistant.AssistantIdle && w.assistant.FarewellDone && w.assistant.OverwriteQuestionDone);
   const QStringList spoken = Calls().filter(QStringLiteral("Speak:"));
   ASSERT_EQ(spoken.size(), 10);
   EXPECT_EQ(spoken[0], QStringLiteral("Speak:Do you wish to overwrite\\mrk=1\\ the Orvo Files with the changes you have made?"));
   EXPECT_EQ(spoken[1], QStringLiteral("Speak:It's been fun.  Don't forget, you can always come back and experiment with the settings again."));
   for (int i = 2; i < 10; ++i) EXPECT_EQ(spoken[i], QStringLiteral("Speak:xxx"));
-  EXPECT_EQ(w.OverwriteQuestionRequest, 1);
-  EXPECT_EQ(w.FarewellRequest, 2);
-  EXPECT_EQ(w.LessonRequest, 3);
-  EXPECT_EQ(w.FollowUpRequests[6], 10);
-  for (bool armed : w.FollowUpArmed) EXPECT_FALSE(armed);
+  EXPECT_EQ(w.assistant.OverwriteQuestionRequest, 1);
+  EXPECT_EQ(w.assistant.FarewellRequest, 2);
+  EXPECT_EQ(w.assistant.LessonRequest, 3);
+  EXPECT_EQ(w.assistant.FollowUpRequests[6], 10);
+  for (bool armed : w.assistant.FollowUpArmed) EXPECT_FALSE(armed);
 }
 
 struct SavedFolder {
@@ -233,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowTest, ACloseDuringTheLoadWaitsUntilTheLoadHasFinished) {
   ASSERT_EQ(Main(), StartupOutcome::ShowSplash);
-  window = std::make_unique<frmAI>();
+  MakeWindow();
   bool closedDuringLoad = true;
   catalogue.onLoadAllGroups = [&](MainWindowState&) {
     closedDuringLoad = window->close();

@@ -20,7 +20,6 @@ class MainWindowSaveTest : public MainWindowTest {
 };
 
 TEST_F(MainWindowSaveTest, EditSaveAndCommitOnClose) {
-  InstallService<CatalogueService>(nullptr);  // the window's own pages
   frmAI& w = StartAndLoad();
   EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('|')).toStdString();
   for (const catalogue::GroupRow& g : catalogue::Groups()) EXPECT_FALSE(w.cmd(g.save)->isEnabled()) << g.key;
@@ -32,7 +31,7 @@ TEST_F(MainWindowSaveTest, EditSaveAndCommitOnClose) {
   ASSERT_TRUE(save->isEnabled());
   save->click();
   EXPECT_FALSE(save->isEnabled());
-  EXPECT_TRUE(w.AIFileChanged);
+  EXPECT_TRUE(w.saving.AIFileChanged);
   EXPECT_EQ(GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), AIWorkingCopy),
             QStringLiteral("5702.000000"));
 
@@ -48,7 +47,6 @@ TEST_F(MainWindowSaveTest, EditSaveAndCommitOnClose) {
 }
 
 TEST_F(MainWindowSaveTest, AnUnsavedPageIsOfferedOnCloseAndNoKeepsTheFiles) {
-  InstallService<CatalogueService>(nullptr);
   frmAI& w = StartAndLoad();
   const auto& row = Row("min_dlat_sep_back");
   w.hsc(row.slider)->setValue(w.hsc(row.slider)->value() + 1);
@@ -64,7 +62,6 @@ TEST_F(MainWindowSaveTest, AnUnsavedPageIsOfferedOnCloseAndNoKeepsTheFiles) {
 }
 
 TEST_F(MainWindowSaveTest, AFailedCommitOnCloseKeepsTheWorkingCopyAndSaysWhere) {
-  InstallService<CatalogueService>(nullptr);
   frmAI& w = StartAndLoad();
   const auto& row = Row("nominal_downforce_coeff");
   w.hsc(row.slider)->setValue(5702);
@@ -92,11 +89,9 @@ namespace {
 // File management reached through the window: "Get File..." for the AI file
 // opens only that file; the driver file's edits stay.
 TEST_F(MainWindowSaveTest, ChoosingAnotherAIFileThroughTheWindowKeepsTheDriverCopy) {
-  InstallService<CatalogueService>(nullptr);
-  InstallService<FileManagementService>(nullptr);
   frmAI& w = StartAndLoad();
   testsupport::WriteBytes(DriverWorkingCopy, "[driver_1]\r\nfirst_name = Edited\r\n");
-  w.DriverFileChanged = true;
+  w.saving.DriverFileChanged = true;
   const QString other = sim + QStringLiteral("ai_other.ini");
   platform::files::CopyFile(sim + QStringLiteral("orvo_ai.ini"), other);
   WriteIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), QStringLiteral("5800.0"), other);
@@ -110,7 +105,7 @@ TEST_F(MainWindowSaveTest, ChoosingAnotherAIFileThroughTheWindowKeepsTheDriverCo
   EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AIIniFile), other);
   EXPECT_EQ(w.hsc(Row("nominal_downforce_coeff").slider)->value(), 5800);
   EXPECT_EQ(testsupport::ReadBytes(DriverWorkingCopy), QByteArray("[driver_1]\r\nfirst_name = Edited\r\n"));
-  EXPECT_TRUE(w.DriverFileChanged);
+  EXPECT_TRUE(w.saving.DriverFileChanged);
 }
 
 }  // namespace

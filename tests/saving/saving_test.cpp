@@ -15,10 +15,10 @@
 #include "catalogue/parameters.h"
 #include "defaults/defaultaifile.h"
 #include "defaults/defaultdriverfile.h"
-#include "defaults/newaifile.h"
+#include "files/newaifile.h"
 #include "platform/files.h"
 #include "platform/ini.h"
-#include "saving/endediting.h"
+#include "saving/pendingchanges.h"
 #include "saving/groupwriters.h"
 #include "saving/leaving.h"
 #include "support/fixtures.h"
@@ -26,6 +26,7 @@
 namespace {
 
 using namespace tavrin;
+using namespace tavrin::saving;
 using catalogue::Group;
 
 TEST(FileValueText, AsManyDecimalsAsTheDefaultFileOrTheScaleNeed) {
@@ -76,7 +77,6 @@ class SavingTest : public testsupport::TempFolderTest {
     cat = std::make_unique<catalogue::Catalogue>(w.hsc, w.lbl, w.chk, w.cmd, w.GroupLoading);
     cat->ConnectDirect(host.get());
     w.catalogue = cat.get();
-    InstallSaving(w);
 
     SimFolder = dir_.path() + QLatin1Char('/');
     defaults::WriteDefaultAIFile(Path(QStringLiteral("orvo_ai.ini")));
@@ -84,7 +84,6 @@ class SavingTest : public testsupport::TempFolderTest {
     Choose(Path(QStringLiteral("ai_mine.ini")), Path(QStringLiteral("driver.ini")));
   }
   void TearDown() override {
-    SetEndEditingHandler({});
     cat.reset();
     host.reset();
     TempFolderTest::TearDown();
@@ -99,7 +98,7 @@ class SavingTest : public testsupport::TempFolderTest {
     ASSERT_TRUE(CopyIniFile(DriverFilePath, DriverWorkingCopy));
     cat->LoadAllGroups();
     cat->DisableSaveButtons();
-    w.AIFileChanged = w.DriverFileChanged = false;
+    w.saving.AIFileChanged = w.saving.DriverFileChanged = false;
   }
   // Moves a slider as a user would and returns its row.
   const catalogue::SliderRow& Edit(const char* key, int delta = 1) {
@@ -126,7 +125,7 @@ TEST_F(SavingTest, SaveWritesTheEditedValueAndKeepsEveryOtherByte) {
   ASSERT_TRUE(SaveEnabled(g));
   ASSERT_TRUE(SaveGroup(w, g));
   EXPECT_FALSE(SaveEnabled(g));
-  EXPECT_TRUE(w.AIFileChanged);
+  EXPECT_TRUE(w.saving.AIFileChanged);
 
   // Every slider of the group is written back; only the edited one changes its value.
   QByteArray expected = before;
@@ -174,12 +173,12 @@ TEST_F(SavingTest, TheSavePromptWritesOnYesAndReloadsOnNo) {
   EXPECT_EQ(dialogs_->shown().last().yesNo.myWidth, 4300);
   EXPECT_NE(w.hsc(other.slider)->value(), edited) << "No reloads the page from the working copy";
   EXPECT_FALSE(SaveEnabled(other.group));
-  EXPECT_FALSE(w.AIFileChanged);
+  EXPECT_FALSE(w.saving.AIFileChanged);
 
   Edit("min_dlat_sep_back");
   dialogs_->AnswerYes();
   AskSaveAIChanges(w, false);
-  EXPECT_TRUE(w.AIFileChanged);
+  EXPECT_TRUE(w.saving.AIFileChanged);
   EXPECT_EQ(catalogue::ConvertValue(GetIniValue(QStringLiteral("behavior"), QStringLiteral("min_dlat_sep_back"),
                                                 AIWorkingCopy),
                                     other.scale, other.min, other.max)
@@ -200,7 +199,7 @@ TEST_F(SavingTest, LeavingCommitsWithABackupAndOverwritesTheSimulationsFileOnce)
   Edit("nominal_downforce_coeff");
   dialogs_->AnswerYes();  // save the page
   dialogs_->AnswerYes();  // overwrite the chosen files
-  EndEditing(true, true, false);
+  EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No);
   const QByteArray committed = testsupport::ReadBytes(AIFilePath);
   EXPECT_NE(committed, original);
   EXPECT_EQ(testsupport::ReadBytes(BackupName(AIFilePath)), original);
@@ -221,7 +220,7 @@ TEST_F(SavingTest, LeavingCommitsWithABackupAndOverwritesTheSimulationsFileOnce)
   Edit("nominal_downforce_coeff");
   dialogs_->AnswerYes();
   dialogs_->AnswerYes();
-  EndEditing(true, true, false);
+  EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No);
   EXPECT_EQ(testsupport::ReadBytes(BackupName(AIFilePath)), before);
   EXPECT_NE(testsupport::ReadBytes(AIFilePath), before);
 }
@@ -231,14 +230,14 @@ TEST_F(SavingTest, NoLeavesTheChosenFilesUntouched) {
   Edit("nominal_downforce_coeff");
   dialogs_->AnswerYes();
   dialogs_->AnswerNo();
-  EndEditing(true, true, false);
+  EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No);
   EXPECT_EQ(testsupport::ReadBytes(AIFilePath), original);
   EXPECT_FALSE(platform::files::FileExists(BackupName(AIFilePath)));
-  EXPECT_TRUE(w.AIFileChanged);
+  EXPECT_TRUE(w.saving.AIFileChanged);
   // Without changes nothing is asked.
-  w.AIFileChanged = false;
+  w.saving.AIFileChanged = false;
   dialogs_->Clear();
-  EndEditing(true, true, false);
+  EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No);
   EXPECT_TRUE(dialogs_->shown().isEmpty());
 }
 
@@ -251,7 +250,7 @@ TEST_F(SavingTest, AFailedWriteStopsTheGroupWithOneMessage) {
   EXPECT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(dialogs_->shown()[0].text, UnableToWriteText);
   EXPECT_TRUE(SaveEnabled(row.group)) << "still pending";
-  EXPECT_FALSE(w.AIFileChanged);
+  EXPECT_FALSE(w.saving.AIFileChanged);
   EXPECT_EQ(testsupport::ReadBytes(AIWorkingCopy), before);
 }
 
@@ -262,11 +261,11 @@ TEST_F(SavingTest, AFailedCommitKeepsTheFlagsAndTheWorkingCopy) {
   platform::files::SetFaultRule([target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
   dialogs_->AnswerYes();
   dialogs_->AnswerYes();
-  EndEditing(true, true, false);
+  EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No);
   platform::files::SetFaultRule({});
   EXPECT_EQ(testsupport::ReadBytes(AIFilePath), original);
-  EXPECT_TRUE(w.AIFileChanged);
-  EXPECT_TRUE(w.AICommitFailed);
+  EXPECT_TRUE(w.saving.AIFileChanged);
+  EXPECT_TRUE(w.saving.AICommitFailed);
   EXPECT_TRUE(platform::files::FileExists(AIWorkingCopy));
   EXPECT_EQ(dialogs_->shown().size(), 3);  // the two questions and SaveIniFile's one message
   EXPECT_TRUE(KeptWorkingCopiesMessage(w).contains(AIWorkingCopy));
@@ -289,7 +288,7 @@ TEST_F(SavingTest, ANewFileNeverDeletesEditsWhoseCommitFailed) {
   const QString target = AIFilePath;
   platform::files::SetFaultRule([target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
   dialogs_->AnswerYes();  // overwrite the chosen file: it fails
-  ASSERT_TRUE(defaults::WriteNewAIFile(QStringLiteral("fresh")));
+  ASSERT_TRUE(files::WriteNewAIFile(w, QStringLiteral("fresh")));
   platform::files::SetFaultRule({});
   const QStringList kept = QDir(dir_.path()).entryList({QStringLiteral("ai_unsaved_*.ini")});
   ASSERT_EQ(kept.size(), 1);

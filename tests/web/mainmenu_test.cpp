@@ -7,11 +7,12 @@ namespace tavrin {
 namespace {
 
 using routing::Event;
+using namespace tavrin::web;
 
 // The window as designed, with the ticker's names as the load gives them.
 class MainMenuTest : public ::testing::Test {
  protected:
-  void SetUp() override { w.CreditNames = BetaTesterNames(); }
+  void SetUp() override { w.web.CreditNames = BetaTesterNames(); }
   std::pair<QString, QString> Tick() {
     w.tmrBeta_Timer();
     return {w.lbl(653)->text(), w.lbl(656)->text()};
@@ -20,18 +21,18 @@ class MainMenuTest : public ::testing::Test {
 };
 
 TEST_F(MainMenuTest, TheTickerShowsThirteenNamesThenTheClosingCreditTwice) {
-  ASSERT_EQ(w.CreditNames.size(), 13);
+  ASSERT_EQ(w.web.CreditNames.size(), 13);
   for (int cycle = 0; cycle < 2; ++cycle) {
     for (int i = 0; i < 13; ++i) {
-      EXPECT_EQ(Tick(), std::make_pair(CreditsHeading, w.CreditNames[i])) << "cycle " << cycle << " name " << i;
-      EXPECT_EQ(w.CreditIndex, i + 1);
+      EXPECT_EQ(Tick(), std::make_pair(CreditsHeading, w.web.CreditNames[i])) << "cycle " << cycle << " name " << i;
+      EXPECT_EQ(w.web.CreditIndex, i + 1);
     }
     for (int i = 13; i < 15; ++i) EXPECT_EQ(Tick(), std::make_pair(ClosingCreditHeading, ClosingCreditName));
-    EXPECT_EQ(w.CreditIndex, 15);
+    EXPECT_EQ(w.web.CreditIndex, 15);
   }
   // From 15 on the next tick starts again with name 0 at position 1.
-  EXPECT_EQ(Tick().second, w.CreditNames[0]);
-  EXPECT_EQ(w.CreditIndex, 1);
+  EXPECT_EQ(Tick().second, w.web.CreditNames[0]);
+  EXPECT_EQ(w.web.CreditIndex, 1);
 }
 
 TEST_F(MainMenuTest, CreditNamesAreTwoPartNamesWithTwoBlanks) {
@@ -48,7 +49,7 @@ TEST_F(MainMenuTest, LeavingThePageKeepsTheTickerWhereItStopped) {
   EXPECT_TRUE(w.fra(83)->isHidden());
   ShowStartPanel(w);
   EXPECT_FALSE(w.fra(83)->isHidden());
-  EXPECT_EQ(Tick().second, w.CreditNames[5]);
+  EXPECT_EQ(Tick().second, w.web.CreditNames[5]);
 }
 
 struct PageSwitch {

@@ -1,40 +1,50 @@
 #include "mainwindow/frmai.h"
 
-#include "catalogue/catalogue.h"
-
-#include "saving/endediting.h"
-#include "saving/leaving.h"
-#include "saving/pendingchanges.h"
-
 #include <QCloseEvent>
 #include <QTimer>
 
 #include "app/errorreport.h"
 #include "app/frmabout.h"
-#include "app/mainwindowservices.h"
 #include "app/resources.h"
 #include "app/twips.h"
-#include "files/currentfiles.h"
+#include "catalogue/catalogue_routes.h"
 #include "files/filemanagement.h"
 #include "routing/wiring.h"
+#include "saving/saving_routes.h"
 #include "tavrin_version.h"
 #include "web/mainmenu.h"
-#include "web/webpages.h"
+#include "web/web_routes.h"
 
 namespace tavrin {
 
 using routing::Event;
 
-frmAI::frmAI(QWidget* parent) : QWidget(parent, Qt::Window) {
+frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   form = this;
-  BuildDesign();
-  BuildCatalogue();
-  BuildFileManagementPage(*this);
-  setFixedSize(size());
+  doors = windowDoors;
 
+  // The window, its twenty tab controls and each subsystem's page.
+  BuildDesign();
+  catalogue_ = catalogue::BuildCataloguePage(*this);
+  files::BuildFileManagementPage(*this);
+  setFixedSize(size());
+  BuildTimers();
+
+  // Every control array raises its events through the router; each subsystem adds its cases.
+  WireEvents();
+  web::AddWebRoutes(router_, *this);
+  catalogue::AddCatalogueRoutes(router_, *this);
+  saving::AddSavingRoutes(router_, *this);
+  files::AddFileManagementRoutes(router_, *this);
+  AddRoutes();
+}
+
+frmAI::~frmAI() { catalogue = nullptr; }
+
+void frmAI::BuildTimers() {
   tmrBeta = new QTimer(this);
   tmrBeta->setObjectName(QStringLiteral("tmrBeta"));
-  tmrBeta->setInterval(kCreditsInterval);
+  tmrBeta->setInterval(web::kCreditsInterval);
   connect(tmrBeta, &QTimer::timeout, this, &frmAI::tmrBeta_Timer);
   // The start-up greeting timer: one tick, enabled only once the assistant is there.
   auto* greeting = new QTimer(this);
@@ -42,22 +52,6 @@ frmAI::frmAI(QWidget* parent) : QWidget(parent, Qt::Window) {
   greeting->setSingleShot(true);
   tmr.Set(0, greeting);
   connect(greeting, &QTimer::timeout, this, &frmAI::tmr0_Timer);
-
-  WireEvents();
-  AddRoutes();
-  AddCatalogueRoutes();
-  AddFileManagementRoutes(router_, *this);
-  // A door installed already (a test's recorder) stays.
-  if (!ServiceSlot<FileManagementService>::Installed()) InstallService<FileManagementService>(&FileManagementDoor());
-  InstallSaving(*this);
-}
-
-frmAI::~frmAI() {
-  // The hooks point at this window: nothing may reach it once it is gone.
-  SetEndEditingHandler({});
-  SetWorkingCopyKeptQuery({});
-  SetClearPendingChangesHandler({});
-  catalogue = nullptr;
 }
 
 QString frmAI::Caption(bool connected) {
@@ -82,43 +76,18 @@ void frmAI::WireEvents() {
   routing::WireFolderBoxes(dir, router_, this);
 }
 
-// The cases that the window's load, close and main menu rely on; each
-// subsystem adds its own through router().
+// The window's own cases: the about labels, and the doors of the subsystems
+// that have not landed yet (driver page, car manager).
 void frmAI::AddRoutes() {
-  auto& chkClick = router_(chk.name(), Event::Click);
-  chkClick.On(11, [this] {
-    if (chk(11)->isChecked()) AIFileChanged = true;
-  });
-  chkClick.On(12, [this] {
-    if (chk(12)->isChecked()) DriverFileChanged = true;
-  });
-  chkClick.On(13, [this] {
-    if (!StandardAIBoxLock) Service<FileManagementService>().SetAsStandard(*this, true);
-  });
-  chkClick.On(14, [this] {
-    if (!StandardDriverBoxLock) Service<FileManagementService>().SetAsStandard(*this, false);
-  });
-  chkClick.On(22, [this] { Service<WebService>().FillAddOnCategories(*this); });
-  // The two "Internet Help" boxes follow each other; an unchanged tick raises nothing.
-  chkClick.On(23, [this] { chk(24)->setChecked(chk(23)->isChecked()); });
-  chkClick.On(24, [this] { chk(23)->setChecked(chk(24)->isChecked()); });
-
   auto& cboClick = router_(cbo.name(), Event::Click);
   cboClick.On(22, [this] {
-    cmd(7)->setEnabled(!CarNumberComboLock);
-    DriverTeamChanged = !CarNumberComboLock;
-  });
-  cboClick.On(23, [this] {
-    if (InternetConnected) Service<WebService>().ShowAddOnCategoryPage(*this, cbo(23)->currentText());
+    cmd(7)->setEnabled(!drivers.CarNumberComboLock);
+    drivers.DriverTeamChanged = !drivers.CarNumberComboLock;
   });
 
   auto& cmdClick = router_(cmd.name(), Event::Click);
-  cmdClick.On(190, [this] { SelectMainPage(*this, true); });
-  cmdClick.On(191, [this] { SelectMainPage(*this, false); });
-  cmdClick.On(201, [this] { ShowCarsetManagement(*this); });
-  cmdClick.On(192, [this] { ShowStartPanel(*this); });
-  cmdClick.On(188, [this] { Service<DriverEditorService>().BumpOrderMoveUp(*this); });
-  cmdClick.On(189, [this] { Service<DriverEditorService>().BumpOrderMoveDown(*this); });
+  cmdClick.On(188, [this] { doors.drivers->BumpOrderMoveUp(*this); });
+  cmdClick.On(189, [this] { doors.drivers->BumpOrderMoveDown(*this); });
 
   auto& lblClick = router_(lbl.name(), Event::Click);
   for (int i : {698, 699, 712, 713})
@@ -126,17 +95,12 @@ void frmAI::AddRoutes() {
       frmAbout about(this);
       about.exec();
     });
-  lblClick.On(706, [this] { Service<WebService>().OpenWebsite(*this); });
-  lblClick.On(707, [this] { Service<WebService>().OpenUserFilesPage(*this); });
 
-  auto& picClick = router_(pic.name(), Event::Click);
-  for (int i : {1, 3, 4, 5}) picClick.On(i, [this](int index, int) { Service<WebService>().ShowHelp(*this, index); });
-  picClick.On(6, [this] { Service<CarManagerService>().ShowCarFolderForm(*this); });
-
+  router_(pic.name(), Event::Click).On(6, [this] { doors.cars->ShowCarFolderForm(*this); });
   router_(drv.name(), Event::Change).On(0, [this] { OnDriveChange(); });
   router_(dir.name(), Event::Change).On(0, [this] {
     driveFolders_[platform::drives::Current().DriveOf(dir(0)->path()).name] = dir(0)->path();
-    Service<CarManagerService>().ShowCarPackage(*this);
+    doors.cars->ShowCarPackage(*this);
   });
 }
 
@@ -149,12 +113,12 @@ void frmAI::OnDriveChange() {
   dir(0)->setPath(folder);
 }
 
-void frmAI::tmrBeta_Timer() { TickCredits(*this); }
+void frmAI::tmrBeta_Timer() { web::TickCredits(*this); }
 
 void frmAI::tmr0_Timer() {
   tmr(0)->stop();
   try {
-    Service<AssistantService>().StartupGreeting(*this);
+    doors.assistant->StartupGreeting(*this);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "app/mainwindowstate.h"
+#include "catalogue/catalogue.h"
 #include "routing/router.h"
 
 namespace tavrin {
@@ -14,7 +15,8 @@ namespace tavrin {
 class frmAI : public QWidget, public MainWindowState {
   Q_OBJECT
  public:
-  explicit frmAI(QWidget* parent = nullptr);
+  // The doors lead to subsystems that have not landed yet; tests pass recorders.
+  explicit frmAI(QWidget* parent = nullptr, Doors doors = {});
   ~frmAI() override;
 
   // The client size the window keeps, in twips.
@@ -51,8 +53,7 @@ class frmAI : public QWidget, public MainWindowState {
 
  private:
   void BuildDesign();  // frmai_design.cpp
-  void BuildCatalogue();  // frmai_catalogue.cpp: the parameter pages
-  void AddCatalogueRoutes();
+  void BuildTimers();
   void WireEvents();
   void AddRoutes();
   void DressPictureButton(int index, int picture, int toolTip);

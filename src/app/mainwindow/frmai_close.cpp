@@ -7,14 +7,11 @@
 #include "app/errorreport.h"
 #include "mainwindow/frmai.h"
 #include "app/globals.h"
-#include "app/mainwindowservices.h"
 #include "app/resources.h"
 #include "app/workingcopies.h"
 #include "platform/dialogs.h"
 #include "platform/eventyield.h"
 #include "platform/files.h"
-#include "saving/asksavetrackai.h"
-#include "saving/endediting.h"
 #include "saving/leaving.h"
 
 namespace tavrin {
@@ -60,12 +57,12 @@ void DeleteIfPresent(const QString& path, void (*remove)()) {
 bool frmAI::QueryUnload() {
   // An assistant that cannot ask is no reason to close without the exit box.
   try {
-    if (AssistantVisible() && !ExitQuestionSpoken) AssistantCharacter->Speak(ShutDownQuestion());
+    if (AssistantVisible() && !assistant.ExitQuestionSpoken) assistant.AssistantCharacter->Speak(ShutDownQuestion());
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
   if (ConfirmExit()) return true;
-  ExitQuestionSpoken = false;
+  assistant.ExitQuestionSpoken = false;
   return false;
 }
 
@@ -92,8 +89,8 @@ void frmAI::Unload() {
   try {
     // Unsaved pages and uncommitted working copies are offered before
     // anything is written or deleted.
-    EndEditing(true, true, true);
-    AskSaveTrackAIChanges(*this);
+    saving::EndEditing(*this, FileKind::AI | FileKind::Driver, Farewell::Yes);
+    doors.tracks->AskSaveTrackAIChanges(*this);
 
     clsReg store;
     store.AppName(reg::App);
@@ -115,30 +112,30 @@ void frmAI::Unload() {
     if (AssistantVisible()) {
       const int n = int(platform::vb::Int(10 * platform::vb::Rnd())) + 1;
       const QString words = Goodbye(n);
-      if (!words.isEmpty()) AssistantCharacter->Speak(words);
-      AssistantCharacter->Play(QStringLiteral("Wave"));
-      AssistantCharacter->Hide();
+      if (!words.isEmpty()) assistant.AssistantCharacter->Speak(words);
+      assistant.AssistantCharacter->Play(QStringLiteral("Wave"));
+      assistant.AssistantCharacter->Hide();
       QElapsedTimer waited;
       waited.start();
-      while (AssistantCharacter->Visible() && waited.elapsed() < kHideWaitMs) platform::eventyield::YieldToEventLoop();
+      while (assistant.AssistantCharacter->Visible() && waited.elapsed() < kHideWaitMs) platform::eventyield::YieldToEventLoop();
     }
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
   }
 
   // From here on every error is passed over, so that the working copies go.
-  DriverNames.clear();
+  drivers.DriverNames.clear();
   // A working copy whose commit failed holds the user's only copy of the
   // edits: it stays, and the user is told where.
-  const QString kept = KeptWorkingCopiesMessage(*this);
-  if (!AICommitFailed) DeleteIfPresent(AIWorkingCopy, &DeleteAIWorkingCopy);
-  if (!DriverCommitFailed) DeleteIfPresent(DriverWorkingCopy, &DeleteDriverWorkingCopy);
+  const QString kept = saving::KeptWorkingCopiesMessage(*this);
+  if (!saving.AICommitFailed) DeleteIfPresent(AIWorkingCopy, &DeleteAIWorkingCopy);
+  if (!saving.DriverCommitFailed) DeleteIfPresent(DriverWorkingCopy, &DeleteDriverWorkingCopy);
   DeleteIfPresent(StandardAIWorkingCopy, &DeleteStandardAIWorkingCopy);
   DeleteIfPresent(StandardDriverWorkingCopy, &DeleteStandardDriverWorkingCopy);
   if (!kept.isEmpty()) platform::dialogs::Current().MessageBox(kept, AppTitle, platform::dialogs::Icon::Information);
-  AssistantCharacter.reset();
-  OverwriteQuestionRequest = FarewellRequest = LessonRequest = 0;
-  FollowUpRequests.fill(0);
+  assistant.AssistantCharacter.reset();
+  assistant.OverwriteQuestionRequest = assistant.FarewellRequest = assistant.LessonRequest = 0;
+  assistant.FollowUpRequests.fill(0);
 }
 
 }  // namespace tavrin

@@ -8,11 +8,11 @@
 #include "app/errorreport.h"
 #include "mainwindow/frmai.h"
 #include "app/globals.h"
-#include "app/mainwindowservices.h"
 #include "app/regions.h"
 #include "app/resources.h"
 #include "app/workingcopies.h"
 #include "files/currentfiles.h"
+#include "files/filemanagement.h"
 #include "routing/wiring.h"
 #include "web/mainmenu.h"
 #include "web/webpages.h"
@@ -94,8 +94,8 @@ void frmAI::ApplyOption(const QString& key, const char* whenEmpty) {
   } else if (key == reg::AddOnsOnly) {
     if (on) chk(22)->setChecked(true);
   } else if (key == reg::AutoLogon) {
-    InternetConnected = on;
-    if (InternetConnected) chk(25)->setChecked(true);
+    web.InternetConnected = on;
+    if (web.InternetConnected) chk(25)->setChecked(true);
   }
 }
 
@@ -103,23 +103,23 @@ void frmAI::ApplyOption(const QString& key, const char* whenEmpty) {
 // it and says nothing; a character that fails to load is reported once and
 // the load goes on with the assistant off.
 void frmAI::LoadAssistant() {
-  AwaySeconds = 6;
-  AssistantIdle = true;
-  FarewellDone = true;
-  OverwriteQuestionDone = true;
+  assistant.AwaySeconds = 6;
+  assistant.AssistantIdle = true;
+  assistant.FarewellDone = true;
+  assistant.OverwriteQuestionDone = true;
   try {
-    AssistantCharacter = Service<AssistantService>().Load(kCharacterId, kCharacterFile);
-    if (!AssistantCharacter) return;
-    OverwriteQuestionRequest = AssistantCharacter->Speak(LoadResString(kOverwriteQuestion));
-    FarewellRequest = AssistantCharacter->Speak(kFarewellText);
-    LessonRequest = AssistantCharacter->Speak(kPlaceholderSpeech);
-    for (size_t i = 0; i < FollowUpRequests.size(); ++i) {
-      FollowUpArmed[i] = false;
-      FollowUpRequests[i] = AssistantCharacter->Speak(kPlaceholderSpeech);
+    assistant.AssistantCharacter = doors.assistant->Load(kCharacterId, kCharacterFile);
+    if (!assistant.AssistantCharacter) return;
+    assistant.OverwriteQuestionRequest = assistant.AssistantCharacter->Speak(LoadResString(kOverwriteQuestion));
+    assistant.FarewellRequest = assistant.AssistantCharacter->Speak(kFarewellText);
+    assistant.LessonRequest = assistant.AssistantCharacter->Speak(kPlaceholderSpeech);
+    for (size_t i = 0; i < assistant.FollowUpRequests.size(); ++i) {
+      assistant.FollowUpArmed[i] = false;
+      assistant.FollowUpRequests[i] = assistant.AssistantCharacter->Speak(kPlaceholderSpeech);
     }
     tmr(0)->start();
   } catch (const platform::vb::Error& e) {
-    AssistantCharacter.reset();
+    assistant.AssistantCharacter.reset();
     tmr(0)->stop();
     ShowErrorBox(e, ErrorBoxForm::Information);
   }
@@ -148,7 +148,7 @@ void frmAI::Load() {
   loading_ = true;
   try {
     // 1. The main menu page in front, the credits ticker running.
-    ShowStartPanel(*this);
+    web::ShowStartPanel(*this);
     // 2. Banner pictures.
     img(22)->setPicture(LoadResPicture(kBannerUpright));
     img(21)->setPicture(LoadResPicture(kBanner));
@@ -156,10 +156,10 @@ void frmAI::Load() {
     DressPictureButton(3, kHelpBook, kHelpTip);
     DressPictureButton(4, kHelpBook, kHelpTip);
     // 4. The portraits' colour scheme for the run: 1, 2 or 3.
-    PortraitScheme = int16_t(platform::vb::Int(3 * platform::vb::Rnd() + 1));
+    profiles.PortraitScheme = int16_t(platform::vb::Int(3 * platform::vb::Rnd() + 1));
     // 5. The ticker's names.
-    CreditNames = BetaTesterNames();
-    CreditIndex = 0;
+    web.CreditNames = web::BetaTesterNames();
+    web.CreditIndex = 0;
     // 6. Hand pointers of the main menu buttons and the links.
     const QCursor hand = LoadResCursor(res::HandCursor);
     for (int i : {190, 191, 201}) cmd(i)->setCursor(hand);
@@ -169,16 +169,16 @@ void frmAI::Load() {
     DriverWorkingCopy = WorkingCopyName(DriverFilePath);
     // 8. The file management page.
     txt(0)->setText(AIFilePath);
-    cmd(176)->setEnabled(IsAlternativeAIFile());
+    cmd(176)->setEnabled(files::IsAlternativeAIFile());
     txt(1)->setText(DriverFilePath);
-    cmd(175)->setEnabled(IsAlternativeDriverFile());
+    cmd(175)->setEnabled(files::IsAlternativeDriverFile());
     // 9.
-    Call([&] { Service<DriverEditorService>().FillTeamLists(*this); });
+    Call([&] { doors.drivers->FillTeamLists(*this); });
     // 10. The options, each key after the other.
     for (const reg::OptionDefault& option : reg::Options) ApplyOption(*option.key, option.whenEmpty);
     // 11. Icon and caption.
     setWindowIcon(LoadResIcon(res::ProgramIcon));
-    setWindowTitle(Caption(InternetConnected));
+    setWindowTitle(Caption(web.InternetConnected));
     // 12. Every tab control on its first tab, each change raising its tab handling.
     for (int i : kTabResetOrder) tabDrivers(i)->setCurrentIndex(0);
     // 13. The Starting Grid page.
@@ -188,25 +188,25 @@ void frmAI::Load() {
     // 14.
     GroupLoading[grouploading::StartingGrid] = false;
     GroupLoading[grouploading::TrackAI] = false;
-    FileTypesCreated = false;
-    TrackListsLoading = false;
+    fileManagement.FileTypesCreated = false;
+    tracks.TrackListsLoading = false;
     GroupLoading[grouploading::MagicFlags] = false;
     // 15. The lists of the pages.
-    Call([&] { Service<ProfileService>().FillChartPropertyList(*this); });
-    Call([&] { Service<ViewerService>().FillViewerKindLists(*this); });
-    Call([&] { Service<ViewerService>().FillValueSourceCombo(*this, QString()); });
-    Call([&] { Service<DriverEditorService>().FillHelmetColorLists(*this); });
-    Call([&] { Service<TrackService>().FillFormationList(*this); });
-    Call([&] { Service<TrackService>().MakeTrackWorkingCopies(*this); });
-    Call([&] { Service<TrackService>().FillTrackLists(*this, QString()); });
-    Call([&] { Service<FileManagementService>().FillFileTypeCombos(*this, true, true, true); });
+    Call([&] { doors.profiles->FillChartPropertyList(*this); });
+    Call([&] { doors.viewer->FillViewerKindLists(*this); });
+    Call([&] { doors.viewer->FillValueSourceCombo(*this, QString()); });
+    Call([&] { doors.drivers->FillHelmetColorLists(*this); });
+    Call([&] { doors.tracks->FillFormationList(*this); });
+    Call([&] { doors.tracks->MakeTrackWorkingCopies(*this); });
+    Call([&] { doors.tracks->FillTrackLists(*this, QString()); });
+    Call([&] { files::FillFileTypeCombos(*this, true, true, true); });
     // 16. The chosen files into their working copies, every group loaded.
-    OpenCurrentFiles(*this);
+    files::OpenCurrentFiles(*this);
     // 17.
-    Call([&] { Service<DriverEditorService>().FillNewDriverTeamList(*this); });
-    Call([&] { Service<DriverEditorService>().FillNationalityList(*this); });
-    Call([&] { Service<SeasonService>().FillSeasonYears(*this); });
-    Call([&] { Service<SeasonService>().ShowSeasonDrivers(*this); });
+    Call([&] { doors.drivers->FillNewDriverTeamList(*this); });
+    Call([&] { doors.drivers->FillNationalityList(*this); });
+    Call([&] { doors.seasons->FillSeasonYears(*this); });
+    Call([&] { doors.seasons->ShowSeasonDrivers(*this); });
     // 18. Bump order buttons.
     cmd(188)->setIcon(LoadResPicture(kArrowUp));
     cmd(189)->setIcon(LoadResPicture(kArrowDown));
@@ -217,15 +217,15 @@ void frmAI::Load() {
     DressPictureButton(1, kHelpBook, kHelpTip);
     DressPictureButton(5, kHelpBook, kHelpTip);
     // 22.
-    ExitQuestionSpoken = false;
+    assistant.ExitQuestionSpoken = false;
     // 23. The car numbers 1 to 99, none chosen; adding them is no edit.
-    CarNumberComboLock = true;
+    drivers.CarNumberComboLock = true;
     QStringList numbers;
     for (int n = 1; n <= 99; ++n) numbers.append(QString::number(n));
     routing::AddItemsQuietly(cbo(22), numbers, false);
-    CarNumberComboLock = false;
+    drivers.CarNumberComboLock = false;
     // 24.
-    if (InternetConnected) Call([&] { Service<WebService>().FillAddOnCategories(*this); });
+    if (web.InternetConnected) Call([&] { doors.web->FillAddOnCategories(*this); });
     // 25. Pointers and tooltips of the car manager.
     for (QWidget* w : {static_cast<QWidget*>(txtMultiLine(11)), static_cast<QWidget*>(lst(1))}) {
       w->setCursor(hand);
@@ -236,7 +236,7 @@ void frmAI::Load() {
       lbl(i)->setToolTip(LoadResString(kAboutTip));
     }
     // 26. The user-files page, when online.
-    if (InternetConnected) Call([&] { Service<WebService>().Navigate(*this, 1, UserFilesPageURL(WebsiteURL)); });
+    if (web.InternetConnected) Call([&] { doors.web->Navigate(*this, 1, web::UserFilesPageURL(WebsiteURL)); });
     // 27.
     cmd(197)->setIcon(LoadResPicture(kArrowLeft));
     // 28. The car manager's drive and folder boxes.

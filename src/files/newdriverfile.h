@@ -3,7 +3,9 @@
 // default drivers, made the chosen driver file.
 #include <QString>
 
-namespace tavrin::defaults {
+#include "app/mainwindowstate.h"
+
+namespace tavrin::files {
 
 // Writes SimFolder + "driver_" + the typed name's base name + ".ini" (no
 // second "driver_"; "driver" itself gets the prefix, so the simulation's own
@@ -13,6 +15,6 @@ namespace tavrin::defaults {
 // false, with a message, when the name is refused, the user keeps an
 // existing file of that name, or the file cannot be written; nothing else
 // changes then.
-bool WriteNewDriverFile(const QString& name);
+bool WriteNewDriverFile(MainWindowState& w, const QString& name);
 
-}  // namespace tavrin::defaults
+}  // namespace tavrin::files

@@ -1,16 +1,17 @@
-#include "newfilename.h"
+#include "files/newfilename.h"
 
 #include <QFileInfo>
 
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "app/mousepointer.h"
+#include "app/startup.h"
 #include "app/workingcopies.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "saving/endediting.h"
+#include "saving/leaving.h"
 
-namespace tavrin::defaults {
+namespace tavrin::files {
 
 std::optional<QString> NewFileNameProblem(const QString& baseName) {
   bool onlyBlanksAndDots = true;
@@ -35,7 +36,7 @@ QString ReplaceExistingFileQuestion(const QString& fileName) {
          QStringLiteral("\" already exists. Do you want to replace it with the default values?");
 }
 
-bool WriteNewFile(const QString& name, const NewFileKind& kind) {
+bool WriteNewFile(MainWindowState& w, const QString& name, const NewFileKind& kind) {
   DefaultPointerOnExit pointerOnExit;
   const QString baseName = GetBaseName(name);
   if (const auto problem = NewFileNameProblem(baseName)) {
@@ -61,11 +62,12 @@ bool WriteNewFile(const QString& name, const NewFileKind& kind) {
 
     // The previous file is left while the paths still name it, so a commit
     // goes to it; only then does the new file become the chosen one.
-    EndEditing(kind.aiFile, !kind.aiFile, false);
+    const FileKind fileKind = kind.aiFile ? FileKind::AI : FileKind::Driver;
+    saving::EndEditing(w, fileKind, Farewell::No);
     QString& chosen = kind.aiFile ? AIFilePath : DriverFilePath;
     QString& workingCopy = kind.aiFile ? AIWorkingCopy : DriverWorkingCopy;
     // Edits whose commit failed are kept as a file of their own, never deleted.
-    if (WorkingCopyMustStay(kind.aiFile)) KeepLeftoverWorkingCopy(chosen, workingCopy, prefix);
+    if (saving::WorkingCopyMustStay(w, fileKind)) KeepLeftoverWorkingCopy(chosen, workingCopy, prefix);
     if (platform::files::FileExists(workingCopy)) kind.aiFile ? DeleteAIWorkingCopy() : DeleteDriverWorkingCopy();
     chosen = path;
     workingCopy = WorkingCopyName(path);
@@ -76,4 +78,4 @@ bool WriteNewFile(const QString& name, const NewFileKind& kind) {
   }
 }
 
-}  // namespace tavrin::defaults
+}  // namespace tavrin::files

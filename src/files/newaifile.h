@@ -3,7 +3,9 @@
 // default values, made the chosen AI file.
 #include <QString>
 
-namespace tavrin::defaults {
+#include "app/mainwindowstate.h"
+
+namespace tavrin::files {
 
 // Writes SimFolder + "ai_" + the typed name's base name + ".ini" (no second
 // "ai_"), then leaves the previous AI file (EndEditing), deletes its working
@@ -11,6 +13,6 @@ namespace tavrin::defaults {
 // caller opens it. Returns false, with a message, when the name is refused,
 // the user keeps an existing file of that name, or the file cannot be
 // written; nothing else changes then.
-bool WriteNewAIFile(const QString& name);
+bool WriteNewAIFile(MainWindowState& w, const QString& name);
 
-}  // namespace tavrin::defaults
+}  // namespace tavrin::files

@@ -11,16 +11,17 @@
 #include "app/globals.h"
 #include "app/mousepointer.h"
 #include "defaults/defaultdriverfile.h"
-#include "defaults/newaifile.h"
-#include "defaults/newdriverfile.h"
-#include "defaults/newfilename.h"
+#include "files/newaifile.h"
+#include "files/newdriverfile.h"
+#include "files/newfilename.h"
 #include "platform/files.h"
-#include "saving/endediting.h"
+#include "support/leavingrecorder.h"
 #include "support/fixtures.h"
 
 namespace {
 
 using namespace tavrin::defaults;
+using namespace tavrin::files;
 
 class NewDriverFile : public testsupport::TempFolderTest {
  protected:
@@ -31,15 +32,12 @@ class NewDriverFile : public testsupport::TempFolderTest {
     tavrin::AIWorkingCopy = Path(QStringLiteral("orvo_ai.vesk"));
     tavrin::DriverFilePath = Write(QStringLiteral("driver.ini"), "[ driver_1 ]\r\nold = 1\r\n");
     tavrin::DriverWorkingCopy = Write(QStringLiteral("driver.vesk"), "[driver_1]\r\nold = 2\r\n");
-    tavrin::SetEndEditingHandler([this](bool ai, bool driver, bool goodbye) {
-      calls_.append({ai, driver, goodbye, tavrin::DriverFilePath, tavrin::DriverWorkingCopy,
-                     testsupport::ReadBytes(newFile_), tavrin::CurrentScreenPointer()});
+    testsupport::LeavingRecorder::Attach(w, [this] {
+      calls_.append({w.saving.CommitAIFile, w.saving.CommitDriverFile, false, tavrin::DriverFilePath,
+                     tavrin::DriverWorkingCopy, testsupport::ReadBytes(newFile_), tavrin::CurrentScreenPointer()});
     });
   }
-  void TearDown() override {
-    tavrin::SetEndEditingHandler({});
-    TempFolderTest::TearDown();
-  }
+  tavrin::MainWindowState w;
 
   void ExpectPreviousFileStillChosen() {
     EXPECT_EQ(tavrin::DriverFilePath, Path(QStringLiteral("driver.ini")));
@@ -77,7 +75,7 @@ class NewDriverFileName : public NewDriverFile, public ::testing::WithParamInter
 
 TEST_P(NewDriverFileName, WritesTheDefaultsUnderTheFileNameAndMakesItTheChosenFile) {
   newFile_ = Path(QLatin1String(GetParam().fileName));
-  ASSERT_TRUE(WriteNewDriverFile(QLatin1String(GetParam().typed)));
+  ASSERT_TRUE(WriteNewDriverFile(w, QLatin1String(GetParam().typed)));
   EXPECT_TRUE(dialogs_->shown().isEmpty());
   EXPECT_EQ(testsupport::ReadBytes(newFile_), defaults_);
   ASSERT_EQ(calls_.size(), 1);
@@ -112,7 +110,7 @@ class RefusedDriverFileName : public NewDriverFile, public ::testing::WithParamI
 
 TEST_P(RefusedDriverFileName, IsRefusedWithAMessageAndChangesNothing) {
   const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
-  EXPECT_FALSE(WriteNewDriverFile(QString::fromLatin1(GetParam().typed)));
+  EXPECT_FALSE(WriteNewDriverFile(w, QString::fromLatin1(GetParam().typed)));
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(dialogs_->shown()[0].text, QLatin1String(GetParam().fileName));
   EXPECT_TRUE(calls_.isEmpty());
@@ -135,7 +133,7 @@ TEST_F(NewDriverFile, AFailedWriteIsReportedAndLeavesEverythingAsItWas) {
   for (platform::files::Op op : {platform::files::Op::Write, platform::files::Op::Rename}) {
     dialogs_->Clear();
     platform::files::SetFaultRule([op](platform::files::Op o, const QString&) { return o == op; });
-    EXPECT_FALSE(WriteNewDriverFile(QStringLiteral("wet")));
+    EXPECT_FALSE(WriteNewDriverFile(w, QStringLiteral("wet")));
     ASSERT_EQ(dialogs_->shown().size(), 1);
     EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("70\nPermission denied"));
     EXPECT_EQ(dialogs_->shown()[0].title, tavrin::AppTitle + QStringLiteral("Error"));
@@ -150,7 +148,7 @@ TEST_F(NewDriverFile, AFailedWriteIsReportedAndLeavesEverythingAsItWas) {
 TEST_F(NewDriverFile, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   newFile_ = Write(QStringLiteral("driver_wet.ini"), "[ driver_1 ]\r\nmine = 1\r\n");
   dialogs_->AnswerNo();
-  EXPECT_FALSE(WriteNewDriverFile(QStringLiteral("wet")));
+  EXPECT_FALSE(WriteNewDriverFile(w, QStringLiteral("wet")));
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(dialogs_->shown()[0].text, ReplaceExistingFileQuestion(QStringLiteral("driver_wet.ini")));
   EXPECT_EQ(Read(QStringLiteral("driver_wet.ini")), QByteArray("[ driver_1 ]\r\nmine = 1\r\n"));
@@ -158,7 +156,7 @@ TEST_F(NewDriverFile, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   ExpectPreviousFileStillChosen();
 
   dialogs_->AnswerYes();
-  EXPECT_TRUE(WriteNewDriverFile(QStringLiteral("wet")));
+  EXPECT_TRUE(WriteNewDriverFile(w, QStringLiteral("wet")));
   EXPECT_EQ(Read(QStringLiteral("driver_wet.ini")), defaults_);
   EXPECT_EQ(calls_.size(), 1);
   EXPECT_EQ(tavrin::DriverFilePath, newFile_);
@@ -167,7 +165,7 @@ TEST_F(NewDriverFile, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
 TEST_F(NewDriverFile, WithoutAPreviousWorkingCopyNothingIsDeleted) {
   newFile_ = Path(QStringLiteral("driver_wet.ini"));
   tavrin::DriverWorkingCopy.clear();
-  EXPECT_TRUE(WriteNewDriverFile(QStringLiteral("wet")));
+  EXPECT_TRUE(WriteNewDriverFile(w, QStringLiteral("wet")));
   EXPECT_TRUE(dialogs_->shown().isEmpty());
   EXPECT_TRUE(platform::files::FileExists(Path(QStringLiteral("driver.vesk"))));
   EXPECT_EQ(tavrin::DriverWorkingCopy, Path(QStringLiteral("driver_wet.vesk")));

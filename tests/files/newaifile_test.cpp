@@ -10,15 +10,16 @@
 #include "app/globals.h"
 #include "app/mousepointer.h"
 #include "defaults/defaultaifile.h"
-#include "defaults/newaifile.h"
-#include "defaults/newfilename.h"
+#include "files/newaifile.h"
+#include "files/newfilename.h"
 #include "platform/files.h"
-#include "saving/endediting.h"
+#include "support/leavingrecorder.h"
 #include "support/fixtures.h"
 
 namespace {
 
 using namespace tavrin::defaults;
+using namespace tavrin::files;
 
 class NewAIFile : public testsupport::TempFolderTest {
  protected:
@@ -27,15 +28,12 @@ class NewAIFile : public testsupport::TempFolderTest {
     tavrin::SimFolder = dir_.path() + QLatin1Char('/');
     tavrin::AIFilePath = Write(QStringLiteral("orvo_ai.ini"), "[ behavior ]\r\nold = 1\r\n");
     tavrin::AIWorkingCopy = Write(QStringLiteral("orvo_ai.vesk"), "[behavior]\r\nold = 2\r\n");
-    tavrin::SetEndEditingHandler([this](bool ai, bool driver, bool goodbye) {
-      calls_.append({ai, driver, goodbye, tavrin::AIFilePath, testsupport::ReadBytes(newFile_),
-                      tavrin::CurrentScreenPointer()});
+    testsupport::LeavingRecorder::Attach(w, [this] {
+      calls_.append({w.saving.CommitAIFile, w.saving.CommitDriverFile, false, tavrin::AIFilePath,
+                     testsupport::ReadBytes(newFile_), tavrin::CurrentScreenPointer()});
     });
   }
-  void TearDown() override {
-    tavrin::SetEndEditingHandler({});
-    TempFolderTest::TearDown();
-  }
+  tavrin::MainWindowState w;
 
   // What EndEditing saw: its flags, the chosen path, the new file's bytes and the pointer.
   struct Call {
@@ -68,7 +66,7 @@ class NewAIFileName : public NewAIFile, public ::testing::WithParamInterface<Nam
 TEST_P(NewAIFileName, WritesTheDefaultsUnderTheFileNameAndMakesItTheChosenFile) {
   newFile_ = Path(QLatin1String(GetParam().fileName));
   const QString oldPath = tavrin::AIFilePath;
-  ASSERT_TRUE(WriteNewAIFile(QLatin1String(GetParam().typed)));
+  ASSERT_TRUE(WriteNewAIFile(w, QLatin1String(GetParam().typed)));
   EXPECT_TRUE(dialogs_->shown().isEmpty());
   EXPECT_EQ(testsupport::ReadBytes(newFile_), defaults_);
   ASSERT_EQ(calls_.size(), 1);
@@ -100,7 +98,7 @@ class RefusedName : public NewAIFile, public ::testing::WithParamInterface<NameC
 
 TEST_P(RefusedName, IsRefusedWithAMessageAndChangesNothing) {
   const QStringList before = QDir(dir_.path()).entryList(QDir::Files);
-  EXPECT_FALSE(WriteNewAIFile(QString::fromLatin1(GetParam().typed)));
+  EXPECT_FALSE(WriteNewAIFile(w, QString::fromLatin1(GetParam().typed)));
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(dialogs_->shown()[0].text, QLatin1String(GetParam().fileName));
   EXPECT_TRUE(calls_.isEmpty());
@@ -129,7 +127,7 @@ TEST_F(NewAIFile, AFailedWriteIsReportedAndLeavesEverythingAsItWas) {
   for (platform::files::Op op : {platform::files::Op::Write, platform::files::Op::Rename}) {
     dialogs_->Clear();
     platform::files::SetFaultRule([op](platform::files::Op o, const QString&) { return o == op; });
-    EXPECT_FALSE(WriteNewAIFile(QStringLiteral("fast")));
+    EXPECT_FALSE(WriteNewAIFile(w, QStringLiteral("fast")));
     ASSERT_EQ(dialogs_->shown().size(), 1);
     EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("70\nPermission denied"));
     EXPECT_EQ(dialogs_->shown()[0].title, tavrin::AppTitle + QStringLiteral("Error"));
@@ -146,7 +144,7 @@ TEST_F(NewAIFile, AFailedWriteIsReportedAndLeavesEverythingAsItWas) {
 TEST_F(NewAIFile, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   newFile_ = Write(QStringLiteral("ai_fast.ini"), "[ behavior ]\r\nmine = 1\r\n");
   dialogs_->AnswerNo();
-  EXPECT_FALSE(WriteNewAIFile(QStringLiteral("fast")));
+  EXPECT_FALSE(WriteNewAIFile(w, QStringLiteral("fast")));
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(dialogs_->shown()[0].text, ReplaceExistingFileQuestion(QStringLiteral("ai_fast.ini")));
   EXPECT_EQ(Read(QStringLiteral("ai_fast.ini")), QByteArray("[ behavior ]\r\nmine = 1\r\n"));
@@ -154,7 +152,7 @@ TEST_F(NewAIFile, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(tavrin::AIFilePath, Path(QStringLiteral("orvo_ai.ini")));
 
   dialogs_->AnswerYes();
-  EXPECT_TRUE(WriteNewAIFile(QStringLiteral("fast")));
+  EXPECT_TRUE(WriteNewAIFile(w, QStringLiteral("fast")));
   EXPECT_EQ(Read(QStringLiteral("ai_fast.ini")), defaults_);
   EXPECT_EQ(calls_.size(), 1);
   EXPECT_EQ(tavrin::AIFilePath, newFile_);
@@ -163,7 +161,7 @@ TEST_F(NewAIFile, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
 TEST_F(NewAIFile, AFileNamedInOtherLetterCaseIsTheSameFile) {
   newFile_ = Write(QStringLiteral("ai_Fast.ini"), "mine");
   dialogs_->AnswerYes();
-  EXPECT_TRUE(WriteNewAIFile(QStringLiteral("fast")));
+  EXPECT_TRUE(WriteNewAIFile(w, QStringLiteral("fast")));
   EXPECT_EQ(dialogs_->shown()[0].text, ReplaceExistingFileQuestion(QStringLiteral("ai_Fast.ini")));
   EXPECT_EQ(Read(QStringLiteral("ai_Fast.ini")), defaults_);
   EXPECT_FALSE(platform::files::FileExists(Path(QStringLiteral("ai_fast.ini"))));
@@ -173,7 +171,7 @@ TEST_F(NewAIFile, AFileNamedInOtherLetterCaseIsTheSameFile) {
 TEST_F(NewAIFile, WithoutAPreviousWorkingCopyNothingIsDeleted) {
   newFile_ = Path(QStringLiteral("ai_fast.ini"));
   tavrin::AIWorkingCopy.clear();
-  EXPECT_TRUE(WriteNewAIFile(QStringLiteral("fast")));
+  EXPECT_TRUE(WriteNewAIFile(w, QStringLiteral("fast")));
   EXPECT_TRUE(dialogs_->shown().isEmpty());
   EXPECT_TRUE(platform::files::FileExists(Path(QStringLiteral("orvo_ai.vesk"))));
 }

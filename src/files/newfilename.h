@@ -4,9 +4,9 @@
 #include <QString>
 #include <optional>
 
-#include "app/startup.h"  // GetBaseName
+#include "app/mainwindowstate.h"
 
-namespace tavrin::defaults {
+namespace tavrin::files {
 
 // Why a base name cannot name a new file: empty (or blanks and dots only), or
 // holding \ / : * ? " < > | or a control character. Nothing when it can.
@@ -33,7 +33,7 @@ struct NewFileKind {
 // simulation folder, leaves the current file (the leaving sequence runs while
 // the paths still name it) and makes the new file the chosen one. Refuses bad
 // names, asks before replacing a file, reports failures once.
-bool WriteNewFile(const QString& name, const NewFileKind& kind);
+bool WriteNewFile(MainWindowState& w, const QString& name, const NewFileKind& kind);
 
 // Restores the default pointer on every way out.
 struct DefaultPointerOnExit {
@@ -42,4 +42,4 @@ struct DefaultPointerOnExit {
 
 QString ReplaceExistingFileQuestion(const QString& fileName);
 
-}  // namespace tavrin::defaults
+}  // namespace tavrin::files

@@ -1,0 +1,25 @@
+#pragma once
+// The parameter pages on the main window: built into their frames and routed
+// through the window's router. The Save buttons are routed by saving.
+#include <memory>
+
+#include "catalogue/catalogue.h"
+
+namespace tavrin {
+struct MainWindowState;
+}
+namespace tavrin::routing {
+class Router;
+}
+
+namespace tavrin::catalogue {
+
+// Builds every slider, label, switch and button of the parameter groups into
+// the window's frames and returns the catalogue over them (the window keeps
+// it; w.catalogue points at it).
+std::unique_ptr<Catalogue> BuildCataloguePage(MainWindowState& w);
+
+// The sliders' Change and Scroll, the switches, the resets.
+void AddCatalogueRoutes(routing::Router& router, MainWindowState& w);
+
+}  // namespace tavrin::catalogue
