@@ -68,7 +68,7 @@ void Undo(const QString& dir, bool madeDir) {
 
 int Run(const QStringList& args, QTextStream& out, QTextStream& err) {
   if (args.size() != 1 || args[0].isEmpty()) {
-    err << "usage: tavrin-demo-sim DIR\n"
+    err << "usage: tavrin-demo-sim DIR | --find\n"
            "Makes DIR (a new or empty folder) a Wine-style prefix with a demo installation of the simulation.\n";
     err.flush();
     return 2;

@@ -109,3 +109,35 @@ TEST_F(DemoSim, RefusesWhatItCannotUseAndChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run script asks the tool whether there is a simulation to start on:
+// the settings' recorded file first, then the install folders of the prefix.
+TEST_F(DemoSim, FindAnswersAsStartUpWouldSearch) {
+  const QString prefix = Dir(QStringLiteral("prefix"));
+  ASSERT_EQ(RunMaker({prefix}).exitCode, 0);
+  const QString config = Dir(QStringLiteral("config"));
+  auto find = [&](const QString& winePrefix) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("WINEPREFIX"), winePrefix);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("HOME"), Dir(QStringLiteral("home")));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TAVRIN_DEMO_SIM), {QStringLiteral("--find")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return std::make_pair(p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed());
+  };
+  const auto [found, path] = find(prefix);
+  EXPECT_EQ(found, 0);
+  EXPECT_TRUE(path.endsWith(QStringLiteral("/Tallwater/Orvo/orvo_ai.ini"))) << path.toStdString();
+  EXPECT_EQ(find(Dir(QStringLiteral("no-prefix"))).first, 1);
+  // A file recorded in the settings counts even without a prefix.
+  QDir().mkpath(config);
+  platform::files::WriteAtomic(config + QStringLiteral("/Brindlecove.ini"),
+                               ("[Tavrin]\nAIIniFile=" + path + "\n").toUtf8());
+  EXPECT_EQ(find(Dir(QStringLiteral("no-prefix"))), std::make_pair(0, path));
+}
+
+}  // namespace
