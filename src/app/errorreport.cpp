@@ -1,5 +1,7 @@
 #include "app/errorreport.h"
 
+#include <QDir>
+
 #include "app/globals.h"
 #include "platform/dialogs.h"
 
@@ -7,7 +9,10 @@ namespace tavrin {
 
 QString ErrorBoxText(const platform::vb::Error& e, ErrorBoxForm form) {
   const QString separator = form == ErrorBoxForm::Critical ? QStringLiteral(" ") : QStringLiteral("\n");
-  return QString::number(e.number()) + separator + e.description();
+  QString text = QString::number(e.number()) + separator + e.description();
+  // A file error names its file, so the user knows which one to look at.
+  if (!e.path().isEmpty()) text += QStringLiteral("\n\n") + QDir::toNativeSeparators(e.path());
+  return text;
 }
 
 void ShowErrorBox(const platform::vb::Error& e, ErrorBoxForm form) {

@@ -89,7 +89,7 @@ void DirListBox::Open(QListWidgetItem* item) {
 void DirListBox::setPath(const QString& folder) {
   const QString p = Clean(folder);
   const QFileInfo fi(p);
-  if (!fi.isDir() || !QDir(p).isReadable()) throw platform::vb::Error(platform::vb::ErrPathNotFound);
+  if (!fi.isDir() || !QDir(p).isReadable()) throw platform::vb::Error(platform::vb::ErrPathNotFound).At(p);
   if (p == path_) return;
   path_ = p;
   Fill();

@@ -1,5 +1,7 @@
 #include "app/inifile.h"
 
+#include <QDir>
+
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "platform/dialogs.h"
@@ -22,7 +24,7 @@ bool clsIniFile::WriteIniFile(const QString& section, const QString& key, const 
     case platform::vb::ErrFileNotFound:
     case platform::vb::ErrPathNotFound:
     case platform::vb::ErrInvalidCall:
-      throw platform::vb::Error(error);
+      throw platform::vb::Error(error).At(file);
     default:
       return false;
   }
@@ -53,7 +55,8 @@ bool WriteIniValue(const QString& section, const QString& key, const QString& va
   try {
     clsIniFile ini;
     if (ini.WriteIniFile(QLatin1Char(' ') + section + QLatin1Char(' '), key, value, file)) return true;
-    platform::dialogs::Current().MessageBox(UnableToWriteText, AppTitle, platform::dialogs::Icon::None);
+    platform::dialogs::Current().MessageBox(UnableToWriteText + QStringLiteral("\n\n") + QDir::toNativeSeparators(file),
+                                            AppTitle, platform::dialogs::Icon::None);
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
   }

@@ -89,7 +89,7 @@ bool CopyIniFile(const QString& source, const QString& target) {
 bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteWorkingCopy) {
   bool wasReadOnly = false;
   try {
-    if (!platform::files::FileExists(target)) throw platform::vb::Error(platform::vb::ErrFileNotFound);
+    if (!platform::files::FileExists(target)) throw platform::vb::Error(platform::vb::ErrFileNotFound).At(target);
     const QByteArray content = platform::files::ReadAll(workingCopy);
     wasReadOnly = platform::files::IsReadOnly(target);
     platform::files::ClearAttributes(target);

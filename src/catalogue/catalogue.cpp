@@ -62,8 +62,6 @@ void Catalogue::SetChangeRoute(std::function<void(int)> route) {
     changeRoute_ = [this](int index) { hsc_Change(index); };
 }
 
-void Catalogue::SetAfterGroupsLoaded(std::function<void()> steps) { afterGroupsLoaded_ = std::move(steps); }
-
 void Catalogue::ConnectDirect(QObject* context) {
   hsc_.Connect(&QScrollBar::valueChanged, context, [this](int index, int) { hsc_Change(index); });
   hsc_.Connect(&QScrollBar::sliderMoved, context, [this](int index, int) { hsc_Scroll(index); });
@@ -88,7 +86,7 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
     QScrollBar* slider = hsc_(Index);
     const Conversion c = ConvertValue(number, Scale, slider->minimum(), slider->maximum());
     auto report = [this, &Section, &Key](std::function<void()> show) {
-      if (deferReports_) deferred_.push_back({Section + QStringLiteral(" / ") + Key, std::move(show)});
+      if (batchDepth_ > 0) deferred_.push_back({Section + QStringLiteral(" / ") + Key, std::move(show)});
       else show();
     };
     switch (c.outcome) {
@@ -138,6 +136,7 @@ void Catalogue::DisableSaveButtons() {
 }
 
 void Catalogue::LoadGroup(Group g) {
+  ReportBatch batch(*this);
   if (g == Group::MagicFlags) {
     LoadSwitches();
     return;
@@ -172,36 +171,45 @@ void Catalogue::LoadSwitches() {
 }
 
 void Catalogue::LoadAllGroups() {
-  deferReports_ = true;
-  deferred_.clear();
+  ReportBatch batch(*this);
   try {
     for (const GroupRow& g : Groups()) LoadGroup(g.group);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
-  deferReports_ = false;
+}
+
+Catalogue::ReportBatch::ReportBatch(Catalogue& catalogue, QString fileName, QString fileKind)
+    : catalogue_(catalogue), outer_(catalogue.batchDepth_++ == 0) {
+  if (!outer_) return;
+  catalogue_.deferred_.clear();
+  catalogue_.batchFile_ = fileName.isEmpty() ? GetBaseName(AIWorkingCopy) + QStringLiteral(".ini") : std::move(fileName);
+  catalogue_.batchKind_ = std::move(fileKind);
+}
+
+Catalogue::ReportBatch::~ReportBatch() {
+  --catalogue_.batchDepth_;
+  if (outer_) catalogue_.ShowDeferredReports();
+}
+
+void Catalogue::ShowDeferredReports() {
   std::vector<DeferredReport> reports;
   reports.swap(deferred_);
   if (reports.size() > size_t(kSingleReportLimit)) {
-    // Not a complete AI file (another kind of file, a cut-off copy): one box
-    // instead of one for each missing value.
+    // Not a complete file of its kind (another kind of file, a cut-off copy):
+    // one box instead of one for each missing value.
     QStringList keys;
     for (size_t i = 0; i < reports.size() && i < 10; ++i) keys << reports[i].key;
     if (reports.size() > 10) keys << QStringLiteral("...");
     platform::dialogs::Current().MessageBox(
         QStringLiteral("%1 of the values in the file %2 are missing or are not numbers, so it does not look like a "
-                       "complete AI file. Their sliders stay disabled and saving leaves those keys alone:\r\n\r\n")
+                       "complete %3. Their sliders stay disabled and saving leaves those keys alone:\r\n\r\n")
                 .arg(reports.size())
-                .arg(GetBaseName(AIWorkingCopy) + QStringLiteral(".ini")) +
+                .arg(batchFile_, batchKind_) +
             keys.join(QStringLiteral("\r\n")),
         AppTitle + QStringLiteral("Error"), platform::dialogs::Icon::Exclamation);
   } else {
     for (const DeferredReport& r : reports) r.show();
-  }
-  try {
-    if (afterGroupsLoaded_) afterGroupsLoaded_();
-  } catch (const platform::vb::Error& e) {
-    ErrorReport(e);
   }
 }
 
@@ -295,7 +303,9 @@ bool Catalogue::hsc_Scroll(int index) {
 bool Catalogue::chk_Click(int index) {
   if (!FindSwitch(index)) return false;
   try {
-    cmd_(kSwitchSave)->setEnabled(!IsLoading(Group::MagicFlags));
+    // A tick set by code while the switches load is no edit; it must not take
+    // away a Save that a real edit enabled either.
+    if (!IsLoading(Group::MagicFlags)) cmd_(kSwitchSave)->setEnabled(true);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }

@@ -68,9 +68,25 @@ class Catalogue {
   // What registration calls after it has put a value on a slider: the
   // window's slider change handler. By default this catalogue's hsc_Change.
   void SetChangeRoute(std::function<void(int index)> route);
-  // LoadAllGroups' steps after the groups (driver names, bump order, chart,
-  // viewer trees); empty until those pages exist.
-  void SetAfterGroupsLoaded(std::function<void()> steps);
+  // While a batch lives, the boxes for unreadable values that registration
+  // raises wait; when the outermost batch ends, up to kSingleReportLimit of
+  // them are shown one by one, more in one box that counts them and names the
+  // first keys. Every load of values (all groups, one group, one file
+  // reopened, the driver and track pages) runs inside one, so a broken file
+  // gives one box, not one per slider.
+  class ReportBatch {
+   public:
+    // The file named in the counting box (default: the AI working copy's
+    // file) and what kind of file it should have been.
+    explicit ReportBatch(Catalogue& catalogue, QString fileName = {}, QString fileKind = QStringLiteral("AI file"));
+    ~ReportBatch();
+    ReportBatch(const ReportBatch&) = delete;
+    ReportBatch& operator=(const ReportBatch&) = delete;
+
+   private:
+    Catalogue& catalogue_;
+    bool outer_;
+  };
   // Connects the four arrays' signals straight to the handlers above, for a
   // host without a router (tests, tools). Sliders: valueChanged is Change,
   // sliderMoved is Scroll; boxes: every change of the tick; buttons: clicked.
@@ -112,15 +128,15 @@ class Catalogue {
   ControlArray<QPushButton>& cmd_;
   QHash<QString, bool>& groupLoading_;
   std::function<void(int)> changeRoute_;
-  // While all groups load, the boxes for unreadable values wait until the
-  // end, so that many of them can become one.
+  // Reports waiting for the end of the outermost batch.
   struct DeferredReport {
     QString key;
     std::function<void()> show;
   };
-  bool deferReports_ = false;
+  void ShowDeferredReports();
+  int batchDepth_ = 0;
+  QString batchFile_, batchKind_;
   std::vector<DeferredReport> deferred_;
-  std::function<void()> afterGroupsLoaded_;
 };
 
 // Asks whether an out-of-range value is to become the simulation's default; true for Yes.

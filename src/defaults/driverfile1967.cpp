@@ -71,8 +71,8 @@ void Write1967DriverFile(const QString& workingCopy) {
   // The working copy exists whenever a driver file is current; one that is
   // gone or write-protected means something else holds it, so leave it be.
   if (workingCopy.isEmpty() || !platform::files::FileExists(workingCopy))
-    throw platform::vb::Error(platform::vb::ErrFileNotFound);
-  if (platform::files::IsReadOnly(workingCopy)) throw platform::vb::Error(platform::vb::ErrPermissionDenied);
+    throw platform::vb::Error(platform::vb::ErrFileNotFound).At(workingCopy);
+  if (platform::files::IsReadOnly(workingCopy)) throw platform::vb::Error(platform::vb::ErrPermissionDenied).At(workingCopy);
   WriteTextLines(workingCopy, Default1967DriverFileLines());
 }
 

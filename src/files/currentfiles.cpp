@@ -58,8 +58,10 @@ void ReloadFilePages(MainWindowState& w, FileSet files) {
   }
   // The parameter groups only: the catalogue's later steps belong to the
   // driver pages, which keep their state when only the AI file changed.
-  if (files.Has(FileKind::AI) && w.catalogue)
+  if (files.Has(FileKind::AI) && w.catalogue) {
+    catalogue::Catalogue::ReportBatch batch(*w.catalogue);
     for (const catalogue::GroupRow& g : catalogue::Groups()) w.catalogue->LoadGroup(g.group);
+  }
   for (const auto& step : w.steps.afterFileReopened) step(w, files);
 }
 

@@ -147,7 +147,7 @@ QString GetNewFile(MainWindowState& w, bool ai, const QString& path) {
     const QString chosen = path.isEmpty() ? platform::dialogs::Current().SelectFile(SimFolder, k.pattern, k.caption) : path;
     // A cancelled picker leaves the current file as it is.
     if (chosen.isEmpty()) return k.path;
-    if (!platform::files::FileExists(chosen)) throw platform::vb::Error(platform::vb::ErrFileNotFound);
+    if (!platform::files::FileExists(chosen)) throw platform::vb::Error(platform::files::FolderExists(chosen) ? platform::vb::ErrPathFileAccess : platform::vb::ErrFileNotFound).At(chosen);
     MakeCurrent(w, k, chosen);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);

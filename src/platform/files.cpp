@@ -19,8 +19,10 @@ FaultRule& Rule() {
 
 [[noreturn]] void ThrowForMissing(const QString& path) {
   QFileInfo fi(path);
-  if (!QFileInfo(fi.absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound);
-  throw vb::Error(vb::ErrFileNotFound);
+  // A folder where a file is expected is an access error, not a missing file.
+  if (!path.isEmpty() && fi.isDir()) throw vb::Error(vb::ErrPathFileAccess).At(path);
+  if (!QFileInfo(fi.absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound).At(path);
+  throw vb::Error(vb::ErrFileNotFound).At(path);
 }
 
 int ErrorForFileError(QFileDevice::FileError e) {
@@ -49,9 +51,9 @@ bool FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(pat
 QByteArray ReadAll(const QString& path) {
   if (!FileExists(path)) ThrowForMissing(path);
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) throw vb::Error(vb::ErrPermissionDenied);
+  if (!f.open(QIODevice::ReadOnly)) throw vb::Error(vb::ErrPermissionDenied).At(path);
   QByteArray data = f.readAll();
-  if (f.error() != QFileDevice::NoError) throw vb::Error(vb::ErrDeviceIO);
+  if (f.error() != QFileDevice::NoError) throw vb::Error(vb::ErrDeviceIO).At(path);
   return data;
 }
 
@@ -86,25 +88,26 @@ QByteArray JoinLinesCrLf(const QList<QByteArray>& lines) {
 
 void WriteAtomic(const QString& path, const QByteArray& bytes) {
   QFileInfo fi(path);
-  if (!QFileInfo(fi.absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound);
-  if (IsReadOnly(path) || FaultFor(Op::Write, path)) throw vb::Error(vb::ErrPermissionDenied);
+  if (!QFileInfo(fi.absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound).At(path);
+  if (fi.isDir()) throw vb::Error(vb::ErrPathFileAccess).At(path);
+  if (IsReadOnly(path) || FaultFor(Op::Write, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) throw vb::Error(ErrorForFileError(f.error()));
+  if (!f.open(QIODevice::WriteOnly)) throw vb::Error(ErrorForFileError(f.error())).At(path);
   if (f.write(bytes) != bytes.size()) {
     int err = ErrorForFileError(f.error());
     f.cancelWriting();
-    throw vb::Error(err == vb::ErrPathFileAccess ? vb::ErrDiskFull : err);
+    throw vb::Error(err == vb::ErrPathFileAccess ? vb::ErrDiskFull : err).At(path);
   }
   if (FaultFor(Op::Rename, path)) {
     f.cancelWriting();
-    throw vb::Error(vb::ErrPermissionDenied);
+    throw vb::Error(vb::ErrPermissionDenied).At(path);
   }
-  if (!f.commit()) throw vb::Error(ErrorForFileError(f.error()));
+  if (!f.commit()) throw vb::Error(ErrorForFileError(f.error())).At(path);
 }
 
 void CopyFile(const QString& source, const QString& target) {
   QByteArray data = ReadAll(source);
-  if (FaultFor(Op::Copy, target)) throw vb::Error(vb::ErrPermissionDenied);
+  if (FaultFor(Op::Copy, target)) throw vb::Error(vb::ErrPermissionDenied).At(target);
   WriteAtomic(target, data);
 }
 
@@ -119,23 +122,23 @@ void SetReadOnly(const QString& path, bool readOnly) {
                         QFileDevice::WriteOther))
                : (p | QFileDevice::WriteOwner | QFileDevice::WriteUser);
   if (FaultFor(Op::SetAttributes, path) || !QFile::setPermissions(path, p))
-    throw vb::Error(vb::ErrPermissionDenied);
+    throw vb::Error(vb::ErrPermissionDenied).At(path);
 }
 
 void ClearAttributes(const QString& path) { SetReadOnly(path, false); }
 
 void DeleteFile(const QString& path) {
   if (!FileExists(path)) ThrowForMissing(path);
-  if (IsReadOnly(path) || FaultFor(Op::Remove, path)) throw vb::Error(vb::ErrPermissionDenied);
-  if (!QFile::remove(path)) throw vb::Error(vb::ErrPermissionDenied);
+  if (IsReadOnly(path) || FaultFor(Op::Remove, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
+  if (!QFile::remove(path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
 }
 
 void MoveFile(const QString& source, const QString& target) {
   if (!FileExists(source)) ThrowForMissing(source);
-  if (FaultFor(Op::Rename, target)) throw vb::Error(vb::ErrPermissionDenied);
+  if (FaultFor(Op::Rename, target)) throw vb::Error(vb::ErrPermissionDenied).At(target);
   QByteArray from = QFile::encodeName(source), to = QFile::encodeName(target);
   if (::rename(from.constData(), to.constData()) != 0)
-    throw vb::Error(errno == ENOENT ? vb::ErrPathNotFound : vb::ErrPermissionDenied);
+    throw vb::Error(errno == ENOENT ? vb::ErrPathNotFound : vb::ErrPermissionDenied).At(target);
 }
 
 bool SameFile(const QString& a, const QString& b) {

@@ -12,15 +12,7 @@ namespace platform::ini {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' '; }
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
-
-QByteArray TrimBlanks(const QByteArray& s) {
-  qsizetype b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.mid(b, e - b);
-}
 
 QByteArray TrimSpace(const QByteArray& s) {
   qsizetype b = 0, e = s.size();
@@ -114,7 +106,7 @@ std::optional<QByteArray> Document::Read(const QByteArray& section, const QByteA
   auto it = s->keys.constFind(Fold(TrimSpace(key)));
   if (it == s->keys.constEnd()) return std::nullopt;
   QByteArray line = LineText(*it);
-  QByteArray value = TrimBlanks(line.mid(line.indexOf('=') + 1));
+  QByteArray value = TrimSpace(line.mid(line.indexOf('=') + 1));
   if (value.size() > kMaxValueLength) value.truncate(kMaxValueLength);
   return value;
 }

@@ -17,10 +17,17 @@ class Error : public std::runtime_error {
   Error(int number, const QString& description);
   int number() const { return number_; }
   const QString& description() const { return description_; }
+  // The file or folder the error concerns ("" when none): error boxes name it.
+  const QString& path() const { return path_; }
+  Error& At(const QString& path) {
+    path_ = path;
+    return *this;
+  }
 
  private:
   int number_;
   QString description_;
+  QString path_;
 };
 
 // English description of a run-time error number ("" for an unknown one).

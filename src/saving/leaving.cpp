@@ -88,6 +88,9 @@ void CommitWorkingCopies(MainWindowState& w) {
         if (ok && w.Ticked(11) && !platform::files::SameFile(AIFilePath, simFile))
           ok = SaveIniFile(platform::files::ResolveCaseInsensitive(simFile), AIWorkingCopy, true);
         w.saving.AICommitFailed = !ok;
+        // The working copy now equals the file: a second leaving must not
+        // commit it again over the backup that holds the file before the edits.
+        if (ok) w.saving.AIFileChanged = false;
       }
     }
     if (w.saving.CommitDriverFile) {
@@ -102,6 +105,7 @@ void CommitWorkingCopies(MainWindowState& w) {
         } else if (ok && platform::files::SameFile(DriverFilePath, simFile)) {
           w.doors.cars->CreateDriverCarFiles(w);
         }
+        if (!w.saving.DriverCommitFailed) w.saving.DriverFileChanged = false;
       }
     }
   } catch (const platform::vb::Error& e) {

@@ -406,7 +406,7 @@ TEST_F(PickerTest, UnreadableDriveIsReportedAndTheListsStay) {
   EXPECT_EQ(f.drv->drive().name, QStringLiteral("d:"));
   EXPECT_EQ(f.dir->path(), c_);
   ASSERT_EQ(dialogs_->shown().size(), 1);
-  EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("76\nPath not found"));
+  EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(QStringLiteral("76\nPath not found\n\n")));
 }
 
 TEST_F(PickerTest, UnreadableStartFolderIsReportedAndThePickerStillGetsItsPatternAndTitle) {
@@ -416,7 +416,8 @@ TEST_F(PickerTest, UnreadableStartFolderIsReportedAndThePickerStillGetsItsPatter
   f.SetTopCaption(QStringLiteral(" Please select the driver.ini file..."));
   f.show();
   ASSERT_FALSE(dialogs_->shown().isEmpty());
-  EXPECT_EQ(dialogs_->shown().back().text, QStringLiteral("76\nPath not found"));
+  EXPECT_EQ(dialogs_->shown().back().text,
+            testsupport::WithPath(QStringLiteral("76\nPath not found"), c_ + QStringLiteral("/no/such/folder")));
   EXPECT_EQ(f.fle->pattern(), QStringLiteral("driver.ini"));
   EXPECT_EQ(f.windowTitle(), QStringLiteral(" Please select the driver.ini file..."));
 }

@@ -30,7 +30,7 @@ TEST_F(IniAccessTest, GetIniValueCleansTheRawText) {
       {" 12.5\t\t", QStringLiteral("12.5")},
       {"  12.5  ", QStringLiteral("12.5")},
       {" ;abc", QStringLiteral(";abc")},               // a ";" first is no comment
-      {" \t12.5", QStringLiteral("\t12.5")},           // a leading tab stays
+      {" \t12.5", QStringLiteral("12.5")},             // tabs go at both ends, as the simulation reads it
       {" 1 2", QStringLiteral("1 2")},                 // inner blanks stay
       {" a;b;c", QStringLiteral("a")},                 // the first ";" counts
       {" 12.5 \t \t", QStringLiteral("12.5")},         // a trailing run of tabs and blanks
@@ -117,7 +117,7 @@ TEST_F(IniAccessTest, AFailedWriteShowsOneBoxAndIsNotCountedAsDone) {
     EXPECT_FALSE(WriteIniValue(QStringLiteral("behavior"), QStringLiteral("k"), c.value, path)) << c.name;
     platform::files::SetFaultRule({});
     ASSERT_EQ(dialogs_->shown().size(), 1) << c.name;
-    EXPECT_EQ(dialogs_->shown()[0].text, c.text) << c.name;
+    EXPECT_EQ(dialogs_->shown()[0].text, testsupport::WithPath(c.text, path)) << c.name;
     EXPECT_EQ(dialogs_->shown()[0].title, c.title) << c.name;
     EXPECT_EQ(dialogs_->shown()[0].icon, c.icon) << c.name;
     EXPECT_EQ(testsupport::ReadBytes(path), before) << c.name;

@@ -68,7 +68,7 @@ TEST_F(WorkingCopyTest, CopyIniFileFailsWholeWithOneMessage) {
   const QString target = Write(QStringLiteral("t.vesk"), "uncommitted edits\r\n");
   EXPECT_FALSE(CopyIniFile(Path(QStringLiteral("none.ini")), target));
   ASSERT_EQ(dialogs_->shown().size(), 1);
-  EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("53\nFile not found"));
+  EXPECT_EQ(dialogs_->shown()[0].text, testsupport::WithPath(QStringLiteral("53\nFile not found"), Path(QStringLiteral("none.ini"))));
   EXPECT_EQ(dialogs_->shown()[0].title, QStringLiteral("Tavrin"));
   EXPECT_EQ(dialogs_->shown()[0].icon, platform::dialogs::Icon::Information);
   EXPECT_EQ(Read(QStringLiteral("t.vesk")), QByteArray("uncommitted edits\r\n"));
@@ -138,7 +138,7 @@ TEST_F(WorkingCopyTest, AFailedCommitLeavesTheOldFileAndTheWorkingCopy) {
   EXPECT_FALSE(SaveIniFile(Path(QStringLiteral("orvo_ai.ini")), Path(QStringLiteral("orvo_ai.vesk")), true));
   EXPECT_FALSE(SaveIniFile(Write(QStringLiteral("x.ini"), "x"), Path(QStringLiteral("none.vesk")), true));
   ASSERT_EQ(dialogs_->shown().size(), 2);
-  EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("53\nFile not found"));
+  EXPECT_EQ(dialogs_->shown()[0].text, testsupport::WithPath(QStringLiteral("53\nFile not found"), Path(QStringLiteral("orvo_ai.ini"))));
   EXPECT_EQ(Files(), (QStringList{QStringLiteral("orvo_ai.vesk"), QStringLiteral("x.ini")}));
 }
 
@@ -172,7 +172,7 @@ TEST_F(WorkingCopyTest, DeletingWorkingCopiesDeletesOnlyOurFiles) {
   DeleteStandardDriverWorkingCopy();
   EXPECT_EQ(Files(), QStringList{QStringLiteral("driver.ini")});
   ASSERT_EQ(dialogs_->shown().size(), 1);
-  EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("53\nFile not found"));
+  EXPECT_EQ(dialogs_->shown()[0].text, testsupport::WithPath(QStringLiteral("53\nFile not found"), Path(QStringLiteral("driver_std.svesk"))));
   EXPECT_EQ(dialogs_->shown()[0].title, QStringLiteral("TavrinError"));
   EXPECT_EQ(dialogs_->shown()[0].icon, platform::dialogs::Icon::None);
 }

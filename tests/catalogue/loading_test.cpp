@@ -84,7 +84,9 @@ TEST_F(PagesTest, DefaultFileLoadsEveryPageQuietlyWithSaveButtonsDisabled) {
   EXPECT_EQ(lbl(6)->toolTip(), QStringLiteral(" This Value is Within the Recommended Range. "));
   EXPECT_EQ(lbl(10)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
 
-  for (const GroupRow& g : Groups()) EXPECT_FALSE(cmd(g.save)->isEnabled()) << g.key;
+  // The switches' ticks set by the load are no edit and take no Save away:
+  // their Save keeps its state (opening a file clears it before the load).
+  for (const GroupRow& g : Groups()) EXPECT_EQ(cmd(g.save)->isEnabled(), g.group == G::MagicFlags) << g.key;
   for (const GroupRow& g : Groups()) EXPECT_FALSE(catalogue->IsLoading(g.group)) << g.key;
   for (const SwitchRow& s : Switches()) EXPECT_EQ(chk(s.box)->isChecked(), s.box == 2) << s.key;
 }
@@ -323,7 +325,7 @@ TEST_F(PagesTest, SwitchesReadTheirKeysWithTwoInverted) {
   EXPECT_TRUE(chk(3)->isChecked());
   EXPECT_TRUE(chk(4)->isChecked());
   EXPECT_FALSE(chk(8)->isChecked());
-  EXPECT_FALSE(cmd(142)->isEnabled());
+  EXPECT_TRUE(cmd(142)->isEnabled()) << "a tick set under the loading flag leaves an enabled Save enabled";
 
   WriteWorkingCopy({{"magic", "global_speed_override", "0.5"}});
   catalogue->LoadMagicFlags();

@@ -181,7 +181,7 @@ TEST_F(CreateTemplates, AFolderThatRefusesWritingGivesOneMessageAndNoTemplate) {
     platform::files::SetFaultRule([&](platform::files::Op op, const QString&) { return op == c.op; });
     EXPECT_FALSE(tavrin::files::CreateFileTypeTemplates()) << c.name;
     ASSERT_EQ(dialogs_->shown().size(), 1) << c.name;
-    EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("70\nPermission denied")) << c.name;
+    EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(QStringLiteral("70\nPermission denied\n\n"))) << c.name;
     EXPECT_EQ(dialogs_->shown()[0].title, tavrin::AppTitle + QStringLiteral("Error")) << c.name;
     EXPECT_TRUE(FilesInFolder().isEmpty()) << c.name << ": no template, no temporary file";
   }

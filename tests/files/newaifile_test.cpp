@@ -129,7 +129,7 @@ TEST_F(NewAIFile, AFailedWriteIsReportedAndLeavesEverythingAsItWas) {
     platform::files::SetFaultRule([op](platform::files::Op o, const QString&) { return o == op; });
     EXPECT_FALSE(WriteNewAIFile(w, QStringLiteral("fast")));
     ASSERT_EQ(dialogs_->shown().size(), 1);
-    EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("70\nPermission denied"));
+    EXPECT_EQ(dialogs_->shown()[0].text, testsupport::WithPath(QStringLiteral("70\nPermission denied"), newFile_));
     EXPECT_EQ(dialogs_->shown()[0].title, tavrin::AppTitle + QStringLiteral("Error"));
     EXPECT_TRUE(calls_.isEmpty());
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),

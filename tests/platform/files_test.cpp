@@ -86,7 +86,14 @@ TEST_F(FilesTest, MissingFilesAndFoldersGiveTheirErrorNumbers) {
   EXPECT_EQ(ErrorOf([&] { platform::files::ReadAll(Path(QStringLiteral("no/none.ini"))); }), platform::vb::ErrPathNotFound);
   EXPECT_EQ(ErrorOf([&] { platform::files::DeleteFile(Path(QStringLiteral("none.ini"))); }), platform::vb::ErrFileNotFound);
   EXPECT_EQ(ErrorOf([&] { platform::files::WriteAtomic(Path(QStringLiteral("no/x.ini")), "x"); }), platform::vb::ErrPathNotFound);
-  EXPECT_EQ(ErrorOf([&] { platform::files::ReadAll(dir_.path()); }), platform::vb::ErrFileNotFound) << "a folder is not a file";
+  // A folder where a file is expected: an access error naming the path, not "File not found".
+  EXPECT_EQ(ErrorOf([&] { platform::files::ReadAll(dir_.path()); }), platform::vb::ErrPathFileAccess);
+  EXPECT_EQ(ErrorOf([&] { platform::files::WriteAtomic(dir_.path(), "x"); }), platform::vb::ErrPathFileAccess);
+  try {
+    platform::files::ReadAll(dir_.path());
+  } catch (const platform::vb::Error& e) {
+    EXPECT_EQ(e.path(), dir_.path());
+  }
 }
 
 TEST_F(FilesTest, CopyFileReplacesTheTargetByteForByte) {

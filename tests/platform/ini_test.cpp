@@ -23,6 +23,9 @@ const QByteArray kSimFile =
     "empty =\r\n"
     "spaced    =    12.5   \r\n"
     "tabbed = \t12.5\t\t\r\n"
+    "tab_aligned =\t\t0.9\r\n"
+    "tab_inside = 1\t; a\t comment \t\r\n"
+    "quoted = \t\"Odile\"\t\r\n"
     "commented = ;abc\r\n"
     "; ignored = 1\r\n"
     "no equals sign here\r\n"
@@ -60,7 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"physics", "mixed_case", QByteArray("7")},
         ReadCase{"behavior", "empty", QByteArray("")},
         ReadCase{"behavior", "spaced", QByteArray("12.5")},
-        ReadCase{"behavior", "tabbed", QByteArray("\t12.5\t\t")},  // only blanks are trimmed here
+        // Blanks and tabs go at both ends, as the platform's profile function
+        // (and so the simulation) reads them; inside they stay, quotes too.
+        ReadCase{"behavior", "tabbed", QByteArray("12.5")},
+        ReadCase{"behavior", "tab_aligned", QByteArray("0.9")},
+        ReadCase{"behavior", "tab_inside", QByteArray("1\t; a\t comment")},
+        ReadCase{"behavior", "quoted", QByteArray("\"Odile\"")},
         ReadCase{"behavior", "commented", QByteArray(";abc")},
         ReadCase{"behavior", "ignored", std::nullopt},   // a comment line is no key
         ReadCase{"behavior", "no equals sign here", std::nullopt},

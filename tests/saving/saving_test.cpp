@@ -248,7 +248,7 @@ TEST_F(SavingTest, AFailedWriteStopsTheGroupWithOneMessage) {
   EXPECT_FALSE(SaveGroup(w, row.group));
   platform::files::SetFaultRule({});
   EXPECT_EQ(dialogs_->shown().size(), 1);
-  EXPECT_EQ(dialogs_->shown()[0].text, UnableToWriteText);
+  EXPECT_EQ(dialogs_->shown()[0].text, testsupport::WithPath(UnableToWriteText, AIWorkingCopy));
   EXPECT_TRUE(SaveEnabled(row.group)) << "still pending";
   EXPECT_FALSE(w.saving.AIFileChanged);
   EXPECT_EQ(testsupport::ReadBytes(AIWorkingCopy), before);

@@ -1,3 +1,4 @@
+#include <QDir>
 #include "support/fixtures.h"
 
 #include <QFile>
@@ -8,6 +9,10 @@
 #include "platform/settingsstore.h"
 
 namespace testsupport {
+
+QString WithPath(const QString& text, const QString& path) {
+  return text + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
+}
 
 QByteArray ReadBytes(const QString& path) {
   QFile f(path);

@@ -27,6 +27,8 @@ class TempFolderTest : public ::testing::Test {
 
 // Reads a file's bytes; empty when missing.
 QByteArray ReadBytes(const QString& path);
+// An error box's text followed by the file it concerns, as the program names it.
+QString WithPath(const QString& text, const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);
 
 }  // namespace testsupport
