@@ -4,6 +4,7 @@
 #include <QTabBar>
 
 #include "app/clsreg.h"
+#include "app/controls.h"
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "app/mainwindowservices.h"
@@ -16,7 +17,6 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/installpaths.h"
-#include "routing/wiring.h"
 #include "saving/endediting.h"
 #include "saving/leaving.h"
 
@@ -276,11 +276,11 @@ QStringList DriverFileTypeTexts() {
 
 void FillFileTypeCombos(MainWindowState& w, bool fileType, bool driverType, bool newDriver) {
   if (QComboBox* list = fileType ? w.cbo.Find(kFileTypeList) : nullptr)
-    routing::AddItemsQuietly(list, Selected(w, 15) ? DriverFileTypeTexts() : FileTypeTexts(), true);
+    AddItemsQuietly(list, Selected(w, 15) ? DriverFileTypeTexts() : FileTypeTexts(), true);
   for (auto [wanted, index] : {std::pair{driverType, 13}, std::pair{newDriver, 14}}) {
     QComboBox* list = wanted ? w.cbo.Find(index) : nullptr;
     if (!list) continue;
-    routing::AddItemsQuietly(list, FileTypeTexts(), true);
+    AddItemsQuietly(list, FileTypeTexts(), true);
     list->setCurrentIndex(0);
   }
 }

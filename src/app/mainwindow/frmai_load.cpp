@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/clsreg.h"
+#include "app/controls.h"
 #include "app/errorreport.h"
 #include "mainwindow/frmai.h"
 #include "app/globals.h"
@@ -13,7 +14,6 @@
 #include "app/resources.h"
 #include "app/workingcopies.h"
 #include "files/currentfiles.h"
-#include "routing/wiring.h"
 #include "web/mainmenu.h"
 #include "web/webpages.h"
 
@@ -222,7 +222,7 @@ void frmAI::Load() {
     CarNumberComboLock = true;
     QStringList numbers;
     for (int n = 1; n <= 99; ++n) numbers.append(QString::number(n));
-    routing::AddItemsQuietly(cbo(22), numbers, false);
+    AddItemsQuietly(cbo(22), numbers, false);
     CarNumberComboLock = false;
     // 24.
     if (InternetConnected) Call([&] { Service<WebService>().FillAddOnCategories(*this); });
