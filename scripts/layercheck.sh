@@ -22,15 +22,16 @@ ALLOWED = {
     "web": ["app", "routing"],  # the main menu page and its routes move here
     "saving": ["app", "catalogue", "defaults"],
     "files": ["app", "saving", "defaults", "routing", "catalogue"],
+    # Later subsystems: the base, plus the subsystems each one's work needs.
     "drivers": SUBSYSTEM_BASE,
-    "tracks": SUBSYSTEM_BASE,
+    "tracks": SUBSYSTEM_BASE,  # with the starting grids
     "racefiles": SUBSYSTEM_BASE,
-    "viewer": SUBSYSTEM_BASE,
-    "compare": SUBSYSTEM_BASE,
-    "profiles": SUBSYSTEM_BASE,
-    "seasons": SUBSYSTEM_BASE,
-    "assistant": SUBSYSTEM_BASE,
-    "cars": SUBSYSTEM_BASE,
+    "compare": SUBSYSTEM_BASE + ["drivers"],
+    "viewer": SUBSYSTEM_BASE + ["drivers", "compare", "tracks"],
+    "profiles": SUBSYSTEM_BASE + ["drivers", "compare"],
+    "seasons": SUBSYSTEM_BASE + ["drivers", "racefiles", "profiles"],
+    "cars": SUBSYSTEM_BASE + ["drivers"],
+    "assistant": SUBSYSTEM_BASE + ["web", "drivers", "compare", "tracks", "profiles"],  # the tutorials
     "mainwindow": ["*"],  # the window puts every page together
     "program": ["mainwindow"],  # src/main.cpp
     "tools": ["defaults", "mainwindow"],
@@ -78,6 +79,12 @@ def closure(lib):
                 seen.add(dep)
                 todo.append(dep)
     return seen
+
+
+for lib in ALLOWED:
+    reach = closure(lib)
+    if reach is not None and lib in reach:
+        sys.exit(f"layer check: the table lets {lib} build on itself through others")
 
 
 def library_of(path):
