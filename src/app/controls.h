@@ -3,8 +3,10 @@
 // picture boxes and images that act as buttons, the rectangle frame, and the
 // separator line. Sizes are set in twips through app/twips.h.
 #include <QColor>
+#include <QComboBox>
 #include <QImage>
 #include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 
 namespace tavrin {
@@ -84,6 +86,18 @@ class LineControl : public QWidget {
   QColor color_ = Qt::black;
   int width_ = 1;
 };
+
+// Type-ahead: a typed character never goes into the box; the text before the
+// selected part plus the character picks the first entry that begins with it
+// (letter case ignored), selecting the rest of its text. The routing's wiring
+// installs it on every combo of an array; call it for combos made elsewhere.
+void InstallTypeAhead(QComboBox* box);
+
+// Fills a combo as the old list boxes did: the entries are added without a
+// choice being made or an event raised; the choice stays as it was (none
+// after clear). Choose an entry afterwards with setCurrentIndex, which raises
+// the box's click handling as the user's choice does.
+void AddItemsQuietly(QComboBox* box, const QStringList& items, bool clearFirst);
 
 // A COLORREF-style colour value (red in the low byte) as a QColor.
 QColor FromColorRef(quint32 value);

@@ -4,6 +4,7 @@
 #include <QTabBar>
 
 #include "app/clsreg.h"
+#include "app/controls.h"
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "app/mousepointer.h"
@@ -15,8 +16,6 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/installpaths.h"
-#include "routing/router.h"
-#include "routing/wiring.h"
 #include "saving/leaving.h"
 
 namespace tavrin::files {
@@ -233,17 +232,6 @@ const DriverFileType* FindDriverFileType(const QString& text) {
 
 }  // namespace
 
-void AddStandardFileRoutes(routing::Router& router, MainWindowState& w) {
-  auto& chkClick = router(w.chk.name(), routing::Event::Click);
-  // A tick set by code (with its lock held) records nothing.
-  chkClick.On(13, [&w] {
-    if (!w.fileManagement.StandardAIBoxLock) SetAsStandard(w, true);
-  });
-  chkClick.On(14, [&w] {
-    if (!w.fileManagement.StandardDriverBoxLock) SetAsStandard(w, false);
-  });
-}
-
 bool WriteDefault1967DriverFile() {
   HourglassWhileBusy busy;
   try {
@@ -301,11 +289,11 @@ QStringList DriverFileTypeTexts() {
 
 void FillFileTypeCombos(MainWindowState& w, bool fileType, bool driverType, bool newDriver) {
   if (QComboBox* list = fileType ? w.cbo.Find(kFileTypeList) : nullptr)
-    routing::AddItemsQuietly(list, Selected(w, 15) ? DriverFileTypeTexts() : FileTypeTexts(), true);
+    AddItemsQuietly(list, Selected(w, 15) ? DriverFileTypeTexts() : FileTypeTexts(), true);
   for (auto [wanted, index] : {std::pair{driverType, 13}, std::pair{newDriver, 14}}) {
     QComboBox* list = wanted ? w.cbo.Find(index) : nullptr;
     if (!list) continue;
-    routing::AddItemsQuietly(list, FileTypeTexts(), true);
+    AddItemsQuietly(list, FileTypeTexts(), true);
     list->setCurrentIndex(0);
   }
 }

@@ -1,16 +1,46 @@
 #include "routing/router.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "app/errorreport.h"
 #include "platform/vb.h"
 
 namespace tavrin::routing {
 
+QString EventName(Event event) {
+  switch (event) {
+    case Event::Click: return QStringLiteral("Click");
+    case Event::Change: return QStringLiteral("Change");
+    case Event::Scroll: return QStringLiteral("Scroll");
+    case Event::DblClick: return QStringLiteral("DblClick");
+    case Event::MouseDown: return QStringLiteral("MouseDown");
+    case Event::MouseUp: return QStringLiteral("MouseUp");
+    case Event::LostFocus: return QStringLiteral("LostFocus");
+  }
+  return QStringLiteral("event %1").arg(int(event));
+}
+
 void Dispatcher::On(int index, std::function<void()> handler) {
   OnRange(index, index, [h = std::move(handler)](int, int) { h(); });
 }
 
-void Dispatcher::OnRange(int first, int last, Handler handler) {
-  cases_.push_back({first, last, std::move(handler)});
+void Dispatcher::OnShared(int index, std::function<void()> handler) {
+  OnSharedRange(index, index, [h = std::move(handler)](int, int) { h(); });
+}
+
+void Dispatcher::Add(int first, int last, Handler handler, bool shared) {
+  for (const Case& c : cases_) {
+    if (c.last < first || c.first > last) continue;
+    if (shared && c.shared) continue;
+    const int index = std::max(first, c.first);
+    const QString where = QStringLiteral("%1 %2 index %3").arg(array_, EventName(event_)).arg(index);
+    const QString why = shared != c.shared ? QStringLiteral("a plain and a shared case for one index")
+                                           : QStringLiteral("a second case for an index that has one (declare both "
+                                                            "with OnShared if both are meant to run)");
+    throw std::logic_error(QStringLiteral("routing: %1: %2").arg(where, why).toStdString());
+  }
+  cases_.push_back({first, last, std::move(handler), shared});
 }
 
 bool Dispatcher::Handles(int index) const {

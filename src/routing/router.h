@@ -3,6 +3,11 @@
 // dispatches on the control's index to the features. Features add their
 // cases; the wiring (routing/wiring.h) raises the handler for the user's
 // action and equally when code sets the control.
+//
+// One index of one array and event has one case: a second case added for it
+// by another registration throws at registration, naming the array, event
+// and index, since two features silently answering one control is a design
+// fault. Cases meant to run side by side are declared shared (OnShared).
 #include <QString>
 #include <functional>
 #include <map>
@@ -25,14 +30,26 @@ enum class Event {
 // before (for the others 0).
 using Handler = std::function<void(int index, int previous)>;
 
+// "Click", "Change", ... as written in the registration errors.
+QString EventName(Event event);
+
 // The cases of one control array and event.
 class Dispatcher {
  public:
-  // Adds a case for one index or an inclusive range; cases of one index run
-  // in the order they were added.
+  Dispatcher() = default;
+  // The array and event are only named in the registration errors.
+  Dispatcher(QString array, Event event) : array_(std::move(array)), event_(event) {}
+
+  // Adds the case of one index or an inclusive range. An index that has a
+  // case already throws std::logic_error.
   void On(int index, Handler handler) { OnRange(index, index, std::move(handler)); }
   void On(int index, std::function<void()> handler);
-  void OnRange(int first, int last, Handler handler);
+  void OnRange(int first, int last, Handler handler) { Add(first, last, std::move(handler), false); }
+  // Adds a shared case: every shared case of an index runs, in the order
+  // added. A plain and a shared case for one index throw std::logic_error.
+  void OnShared(int index, Handler handler) { OnSharedRange(index, index, std::move(handler)); }
+  void OnShared(int index, std::function<void()> handler);
+  void OnSharedRange(int first, int last, Handler handler) { Add(first, last, std::move(handler), true); }
   // Runs for every index, after the index's own cases.
   void OnAny(Handler handler) { any_.push_back(std::move(handler)); }
 
@@ -45,14 +62,21 @@ class Dispatcher {
   struct Case {
     int first, last;
     Handler handler;
+    bool shared;
   };
+  void Add(int first, int last, Handler handler, bool shared);
+  QString array_;
+  Event event_ = Event::Click;
   std::vector<Case> cases_;
   std::vector<Handler> any_;
 };
 
 class Router {
  public:
-  Dispatcher& operator()(const QString& array, Event event) { return table_[{array, event}]; }
+  Dispatcher& operator()(const QString& array, Event event) {
+    const std::pair<QString, Event> key{array, event};
+    return table_.try_emplace(key, array, event).first->second;
+  }
   void Raise(const QString& array, Event event, int index, int previous = 0) const;
   // Number of events raised so far, by array and event (for diagnostics and tests).
   int Raised(const QString& array, Event event) const;

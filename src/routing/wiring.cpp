@@ -1,16 +1,12 @@
 #include "routing/wiring.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QSignalBlocker>
 
 namespace tavrin::routing {
 
 namespace {
 
 constexpr const char* kPreviousTab = "tavrinPreviousTab";
-constexpr const char* kTypedLength = "tavrinTypedLength";
-constexpr const char* kTypedIndex = "tavrinTypedIndex";
 
 // Label clicks: a release of the left button over the label.
 class LabelClicks : public QObject {
@@ -31,55 +27,6 @@ class LabelClicks : public QObject {
   Router& router_;
   QString array_;
   int index_;
-};
-
-class TypeAheadFilter : public QObject {
- public:
-  explicit TypeAheadFilter(QComboBox* box) : QObject(box), box_(box) {}
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() != QEvent::KeyPress) return false;
-    auto* ke = static_cast<QKeyEvent*>(e);
-    const QString typed = ke->text();
-    if (typed.size() != 1) return false;
-    const QChar ch = typed.at(0);
-    // Enter, Esc and Tab keep their window meaning; every other character is taken here.
-    if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch == QChar(27) || ch == QLatin1Char('\t')) return false;
-    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    if (ch.unicode() < 32 && ch != QChar(8)) return false;
-    Type(ch);
-    return true;  // the character never goes into the box
-  }
-
- private:
-  QString TextBeforeSelection() const {
-    if (QLineEdit* edit = box_->lineEdit()) {
-      const QString text = edit->text();
-      return edit->hasSelectedText() ? text.left(edit->selectionStart()) : text;
-    }
-    // A list-style box shows its whole text selected, apart from what was typed into it.
-    if (box_->property(kTypedIndex).toInt() == box_->currentIndex() && box_->currentIndex() >= 0)
-      return box_->currentText().left(box_->property(kTypedLength).toInt());
-    return {};
-  }
-
-  void Type(QChar ch) {
-    if (ch == QChar(8)) return;  // nothing to find for a backspace
-    const QString wanted = TextBeforeSelection() + ch;
-    for (int i = 0; i < box_->count(); ++i) {
-      const QString item = box_->itemText(i);
-      if (!item.startsWith(wanted, Qt::CaseInsensitive)) continue;
-      box_->setCurrentIndex(i);  // raises the click handling when the choice moves
-      if (QLineEdit* edit = box_->lineEdit()) {
-        edit->setText(item);
-        edit->setSelection(wanted.size(), item.size() - wanted.size());
-      }
-      box_->setProperty(kTypedIndex, i);
-      box_->setProperty(kTypedLength, int(wanted.size()));
-      return;
-    }
-  }
-
-  QComboBox* box_;
 };
 
 }  // namespace
@@ -169,20 +116,6 @@ void WireFolderBoxes(const ControlArray<DirListBox>& a, Router& r, QObject* cont
 void Press(Router& r, const ControlArray<QPushButton>& a, int index) {
   a(index);  // a missing button is run-time error 340, as for the user's array
   r.Raise(a.name(), Event::Click, index);
-}
-
-void InstallTypeAhead(QComboBox* box) {
-  auto* filter = new TypeAheadFilter(box);
-  box->installEventFilter(filter);
-  if (box->lineEdit()) box->lineEdit()->installEventFilter(filter);
-}
-
-void AddItemsQuietly(QComboBox* box, const QStringList& items, bool clearFirst) {
-  const QSignalBlocker block(box);
-  const int chosen = clearFirst ? -1 : box->currentIndex();
-  if (clearFirst) box->clear();
-  box->addItems(items);
-  box->setCurrentIndex(chosen);
 }
 
 }  // namespace tavrin::routing

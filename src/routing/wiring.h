@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStringList>
 #include <QTabWidget>
 
 #include "app/controlarray.h"
@@ -29,7 +28,7 @@ void WireCheckBoxes(const ControlArray<QCheckBox>& a, Router& r, QObject* contex
 // Click: an option button becoming selected.
 void WireOptionButtons(const ControlArray<QRadioButton>& a, Router& r, QObject* context);
 // Click: a new entry chosen (not the loss of the choice by clear()); with
-// type-ahead on every box.
+// type-ahead (InstallTypeAhead, app/controls.h) on every box.
 void WireComboBoxes(const ControlArray<QComboBox>& a, Router& r, QObject* context);
 // Click: a new row chosen.
 void WireListBoxes(const ControlArray<QListWidget>& a, Router& r, QObject* context);
@@ -50,17 +49,5 @@ void WireFolderBoxes(const ControlArray<DirListBox>& a, Router& r, QObject* cont
 // Code's press of a button: the same handling as a click, also on a
 // disabled button (QAbstractButton::click does nothing there).
 void Press(Router& r, const ControlArray<QPushButton>& a, int index);
-
-// Type-ahead: a typed character never goes into the box; the text before the
-// selected part plus the character picks the first entry that begins with it
-// (letter case ignored), selecting the rest of its text. Installed by
-// WireComboBoxes; exposed for combos made elsewhere.
-void InstallTypeAhead(QComboBox* box);
-
-// Fills a combo as the old list boxes did: the entries are added without a
-// choice being made or an event raised; the choice stays as it was (none
-// after clear). Choose an entry afterwards with setCurrentIndex, which raises
-// the box's click handling as the user's choice does.
-void AddItemsQuietly(QComboBox* box, const QStringList& items, bool clearFirst);
 
 }  // namespace tavrin::routing

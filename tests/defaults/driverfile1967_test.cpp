@@ -187,7 +187,9 @@ TEST_P(Driver1967Failure, IsReportedAndKeepsTheWorkingCopy) {
   EXPECT_FALSE(tavrin::files::WriteDefault1967DriverFile());
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(QLatin1String(GetParam().message)));
-  if (!tavrin::DriverWorkingCopy.isEmpty()) EXPECT_TRUE(dialogs_->shown()[0].text.endsWith(QDir::toNativeSeparators(tavrin::DriverWorkingCopy)));
+  if (!tavrin::DriverWorkingCopy.isEmpty()) {
+    EXPECT_TRUE(dialogs_->shown()[0].text.endsWith(QDir::toNativeSeparators(tavrin::DriverWorkingCopy)));
+  }
   EXPECT_EQ(dialogs_->shown()[0].title, tavrin::AppTitle + QStringLiteral("Error"));
   EXPECT_EQ(platform::files::FileExists(tavrin::DriverWorkingCopy), existed);
   EXPECT_EQ(bytes(), before);

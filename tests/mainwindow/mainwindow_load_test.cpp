@@ -132,8 +132,9 @@ TEST_P(StoredOptionsTest, StoredTextsAreAppliedAndKept) {
   // "Show Add-ons Only" did it once) and opens the user-files page.
   EXPECT_EQ(Calls().count(QStringLiteral("FillAddOnCategories")), c.online ? 2 : 1);
   EXPECT_EQ(Calls().filter(QStringLiteral("Navigate(1,")).size(), c.online ? 1 : 0);
-  if (c.online)
+  if (c.online) {
     EXPECT_TRUE(Calls().contains(QStringLiteral("Navigate(1,%1/UserFiles.htm)").arg(WebsiteURL)));
+  }
   EXPECT_FALSE(w.saving.AIFileChanged);
 }
 

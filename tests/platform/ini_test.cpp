@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"", "aggression", std::nullopt}));
 
 TEST(IniDocument, LineEndsOfEveryKindAndLongValues) {
-  for (const QByteArray eol : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+  for (const QByteArray& eol : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
     const auto doc = platform::ini::Document::Parse("[a]" + eol + "k=1" + eol + "[b]" + eol + "k=2" + eol);
     EXPECT_EQ(doc.Read("a", "k"), QByteArray("1"));
     EXPECT_EQ(doc.Read("b", "k"), QByteArray("2"));

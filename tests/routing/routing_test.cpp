@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <stdexcept>
 
 #include "routing/router.h"
 #include "routing/wiring.h"
@@ -40,8 +41,8 @@ class RoutingTest : public testsupport::TempFolderTest {
 TEST_F(RoutingTest, CasesRunByIndexAndRangeInTheOrderAdded) {
   Dispatcher d;
   QStringList ran;
-  d.On(5, [&] { ran << QStringLiteral("five"); });
-  d.OnRange(4, 6, [&](int i, int) { ran << QStringLiteral("range%1").arg(i); });
+  d.OnShared(5, [&] { ran << QStringLiteral("five"); });
+  d.OnSharedRange(4, 6, [&](int i, int) { ran << QStringLiteral("range%1").arg(i); });
   d.Raise(5);
   d.Raise(6);
   d.Raise(7);
@@ -53,12 +54,73 @@ TEST_F(RoutingTest, CasesRunByIndexAndRangeInTheOrderAdded) {
 TEST_F(RoutingTest, ARunTimeErrorOfACaseGoesToTheCommonErrorBox) {
   Dispatcher d;
   bool later = false;
-  d.On(1, [] { throw platform::vb::Error(13); });
-  d.On(1, [&] { later = true; });
+  d.OnShared(1, [] { throw platform::vb::Error(13); });
+  d.OnShared(1, [&] { later = true; });
   d.Raise(1);
   EXPECT_FALSE(later);
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(QStringLiteral("13\n")));
+}
+
+// Two features answering one control is a design fault found at
+// registration; only cases declared shared may meet on an index.
+TEST_F(RoutingTest, ASecondCaseForAnIndexIsRefusedUnlessBothAreShared) {
+  enum Kind { Plain, PlainRange, Shared, SharedRange };
+  const auto add = [](Dispatcher& d, Kind kind, QStringList& ran, const QString& name) {
+    const Handler h = [&ran, name](int, int) { ran << name; };
+    switch (kind) {
+      case Plain: return d.On(5, h);
+      case PlainRange: return d.OnRange(2, 8, h);
+      case Shared: return d.OnShared(5, h);
+      case SharedRange: return d.OnSharedRange(2, 8, h);
+    }
+  };
+  struct Pair {
+    Kind first, second;
+    const char* why;  // empty: both run
+  };
+  for (const Pair& p : {Pair{Plain, Plain, "a second case"}, Pair{Plain, PlainRange, "a second case"},
+                        Pair{PlainRange, Plain, "a second case"}, Pair{Plain, Shared, "a plain and a shared case"},
+                        Pair{Shared, Plain, "a plain and a shared case"},
+                        Pair{SharedRange, Plain, "a plain and a shared case"}, Pair{Shared, SharedRange, ""}}) {
+    SCOPED_TRACE(testing::Message() << p.first << " then " << p.second);
+    Router r;
+    Dispatcher& d = r(QStringLiteral("cmd"), Event::Change);
+    QStringList ran;
+    add(d, p.first, ran, QStringLiteral("first"));
+    if (*p.why) {
+      try {
+        add(d, p.second, ran, QStringLiteral("second"));
+        ADD_FAILURE() << "registered";
+      } catch (const std::logic_error& e) {
+        const QString what = QString::fromStdString(e.what());
+        EXPECT_TRUE(what.contains(QStringLiteral("cmd Change index 5"))) << e.what();
+        EXPECT_TRUE(what.contains(QString::fromLatin1(p.why))) << e.what();
+      }
+      r.Raise(QStringLiteral("cmd"), Event::Change, 5);
+      EXPECT_EQ(ran, QStringList{"first"});  // the refused case is not kept
+    } else {
+      add(d, p.second, ran, QStringLiteral("second"));
+      r.Raise(QStringLiteral("cmd"), Event::Change, 5);
+      EXPECT_EQ(ran, (QStringList{"first", "second"}));
+    }
+  }
+  // Neighbouring indexes and other events or arrays never meet.
+  Router r;
+  r(QStringLiteral("cmd"), Event::Click).On(4, [] {});
+  r(QStringLiteral("cmd"), Event::Click).OnRange(5, 9, [](int, int) {});
+  r(QStringLiteral("cmd"), Event::Change).On(4, [] {});
+  r(QStringLiteral("chk"), Event::Click).On(4, [] {});
+}
+
+TEST_F(RoutingTest, SharedCasesOfAnIndexAllRunInTheOrderAdded) {
+  auto& click = router(cmd.name(), Event::Click);
+  click.OnShared(3, [this] { log << QStringLiteral("save"); });
+  click.OnSharedRange(1, 5, [this](int i, int) { log << QStringLiteral("row%1").arg(i); });
+  click.OnShared(3, [this] { log << QStringLiteral("tick"); });
+  click.OnShared(7, [this] { log << QStringLiteral("other"); });
+  cmd(3)->click();
+  EXPECT_EQ(log, (QStringList{"save", "row3", "tick", "cmd(3)"}));
 }
 
 TEST_F(RoutingTest, CodeSetValuesRaiseTheSameClickAsTheUser) {
@@ -111,10 +173,10 @@ TEST_P(TypeAheadTest, TypedLettersPickTheFirstMatchingEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TypeAheadTest,
-    ::testing::Values(TypeAheadCase{"firstLetter", false, "b", "Brabham", 1},
-                      TypeAheadCase{"caseIgnored", false, "BR", "Brabham", 1},
-                      TypeAheadCase{"secondLetterMoves", false, "brm", "BRM", 2},
-                      TypeAheadCase{"noMatchKeepsTheChoice", false, "x", "Eagle", 0},
+    ::testing::Values(TypeAheadCase{"firstLetter", false, "b", "Brabham", 1, {}},
+                      TypeAheadCase{"caseIgnored", false, "BR", "Brabham", 1, {}},
+                      TypeAheadCase{"secondLetterMoves", false, "brm", "BRM", 2, {}},
+                      TypeAheadCase{"noMatchKeepsTheChoice", false, "x", "Eagle", 0, {}},
                       TypeAheadCase{"editable", true, "ho", "Honda", 1, QStringLiteral("nda")},
                       TypeAheadCase{"editableNoMatch", true, "q", "Eagle", 0, QStringLiteral("Eagle")}),
     [](const auto& info) { return std::string(info.param.name); });

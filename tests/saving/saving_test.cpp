@@ -158,7 +158,9 @@ TEST_F(SavingTest, MagicSwitchesAreWrittenAsOneAndZeroWithTheirInvertedKeys) {
     const QString pattern = qstrcmp(row.key, "npt_override") == 0 ? QStringLiteral("1.00")
                           : qstrcmp(row.key, "override_difficulty_hype") == 0 ? QStringLiteral("1.0")
                                                                                : QStringLiteral("1.000000");
-    if (!row.tickedWhenZero) EXPECT_EQ(v, pattern) << row.key;
+    if (!row.tickedWhenZero) {
+      EXPECT_EQ(v, pattern) << row.key;
+    }
   }
 }
 

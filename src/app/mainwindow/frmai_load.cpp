@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/clsreg.h"
+#include "app/controls.h"
 #include "app/errorreport.h"
 #include "mainwindow/frmai.h"
 #include "app/globals.h"
@@ -13,7 +14,6 @@
 #include "app/workingcopies.h"
 #include "files/currentfiles.h"
 #include "files/filemanagement.h"
-#include "routing/wiring.h"
 #include "web/mainmenu.h"
 #include "web/webpages.h"
 
@@ -222,7 +222,7 @@ void frmAI::Load() {
     drivers.CarNumberComboLock = true;
     QStringList numbers;
     for (int n = 1; n <= 99; ++n) numbers.append(QString::number(n));
-    routing::AddItemsQuietly(cbo(22), numbers, false);
+    AddItemsQuietly(cbo(22), numbers, false);
     drivers.CarNumberComboLock = false;
     // 24.
     if (web.InternetConnected) Call([&] { doors.web->FillAddOnCategories(*this); });
