@@ -100,8 +100,9 @@ struct Data {
   void ReadPeople() {
     const QString file = QStringLiteral(":/data/people/pool1967.tsv");
     for (const auto& row : platform::datatable::Read(file, kPeopleColumns)) {
+      // Once the registry holds these rows too, its own rows count.
       const std::string_view id = Keep(row.text("id"));
-      if (defaults::FindInventedPerson(id)) Bad(row, file, QStringLiteral("the registry already holds this person"));
+      if (defaults::FindInventedPerson(id)) continue;
       people.push_back({id, Keep(row.text("first_name")), Keep(row.text("last_name")), Keep(row.text("home_town")),
                         Keep(row.text("photo"))});
     }
