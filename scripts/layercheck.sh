@@ -21,11 +21,11 @@ ALLOWED = {
     "routing": ["app"],
     "web": ["app", "routing"],  # the main menu page and its routes move here
     "saving": ["app", "catalogue", "defaults", "routing"],
-    "files": ["app", "saving", "defaults", "routing", "catalogue"],
+    "files": ["app", "saving", "defaults", "routing", "catalogue", "racefiles"],
     # Later subsystems: the base, plus the subsystems each one's work needs.
     "drivers": SUBSYSTEM_BASE,
     "tracks": SUBSYSTEM_BASE,  # with the starting grids
-    "racefiles": SUBSYSTEM_BASE,
+    "racefiles": ["defaults"],  # headless, like the default files
     "compare": SUBSYSTEM_BASE + ["drivers"],
     "viewer": SUBSYSTEM_BASE + ["drivers", "compare", "tracks"],
     "profiles": SUBSYSTEM_BASE + ["drivers", "compare"],

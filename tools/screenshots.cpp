@@ -17,9 +17,11 @@
 #include "app/resources.h"
 #include "app/startup.h"
 #include "demosim.h"
+#include "files/filemanagement.h"
 #include "platform/dialogs.h"
 #include "platform/drives.h"
 #include "platform/settingsstore.h"
+#include "racefiles/racefiles.h"
 #include "web/mainmenu.h"
 
 namespace {
@@ -96,6 +98,15 @@ int main(int argc, char** argv) {
   message.SetMessage(tavrin::LoadResString(105));
   message.Load();
   ok = Save(&message, out, QStringLiteral("message-box.png")) && ok;
+
+  // The message after the Kyalami list was applied: the three drivers added to its field.
+  tavrin::frmMsgBox added;
+  added.SetSizeTwips(7000, 3500);
+  QString addedText = tavrin::files::AddedDriversMessage + QStringLiteral("\r\n\r\n") +
+                     tavrin::racefiles::AddedDriversText(tavrin::racefiles::RaceByKey(QStringLiteral("kyalami")));
+  added.SetMessage(addedText.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  added.Load();
+  ok = Save(&added, out, QStringLiteral("race-added-drivers.png")) && ok;
 
   tavrin::frmYesNo question;
   question.SetMessage(tavrin::LoadResString(116));

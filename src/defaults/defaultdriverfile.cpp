@@ -95,6 +95,10 @@ static_assert(std::size(kDefaultRecords) == 19);
 
 QByteArray Bytes(std::string_view s) { return QByteArray(s.data(), qsizetype(s.size())); }
 
+// A registry text (UTF-8) as the simulation's 8-bit files hold it: one byte
+// per character, so "é" is one byte and columns count characters.
+QByteArray Latin1(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())).toLatin1(); }
+
 // The usual column of each key's ";" (the line's first character is column 1).
 int UsualColumn(std::string_view key) {
   if (key == "team_order" || key == "magic_grip" || key == "photo") return 49;
@@ -112,9 +116,10 @@ QByteArray UsualComment(std::string_view key) {
 QList<DriverKeyLine> DriverRecordLines(const DriverRecordData& r) {
   const InventedPerson* person = FindInventedPerson(r.person);
   Q_ASSERT(person);
-  const InventedPerson none{};
-  const InventedPerson& p = person ? *person : none;
+  return DriverRecordLines(r, person ? *person : InventedPerson{});
+}
 
+QList<DriverKeyLine> DriverRecordLines(const DriverRecordData& r, const InventedPerson& p) {
   struct Entry {
     std::string_view key;
     QByteArray value;
@@ -124,9 +129,9 @@ QList<DriverKeyLine> DriverRecordLines(const DriverRecordData& r) {
       {"team_number", QByteArray::number(r.team_number), 0},
       {"team_order", QByteArray::number(r.team_order), 0},
       {"car_number", QByteArray::number(r.car_number), 0},
-      {"first_name", Bytes(p.first_name), r.first_name_column},
-      {"last_name", Bytes(p.last_name), r.last_name_column},
-      {"home_town", Bytes(p.home_town), r.home_town_column},
+      {"first_name", Latin1(p.first_name), r.first_name_column},
+      {"last_name", Latin1(p.last_name), r.last_name_column},
+      {"home_town", Latin1(p.home_town), r.home_town_column},
       {"nationality", QByteArray::number(r.nationality), 0},
       {"helmet_color", QByteArray::number(r.helmet_color), 0},
       {"bump_order", QByteArray::number(r.bump_order), 0},
@@ -136,15 +141,17 @@ QList<DriverKeyLine> DriverRecordLines(const DriverRecordData& r) {
       {"hype", Bytes(r.hype), 0},
       {"qualifying", Bytes(r.qualifying), 0},
       {"quickness", Bytes(r.quickness), 0},
-      {"smoothness", Bytes(r.smoothness), 0},
   };
-  if (!r.magic_grip.empty()) entries.append({"magic_grip", Bytes(r.magic_grip), 0});
+  const bool magicGrip = !r.magic_grip.empty();
+  if (magicGrip && r.magic_grip_before_smoothness) entries.append({"magic_grip", Bytes(r.magic_grip), 0});
+  entries.append({"smoothness", Bytes(r.smoothness), 0});
+  if (magicGrip && !r.magic_grip_before_smoothness) entries.append({"magic_grip", Bytes(r.magic_grip), 0});
   entries.append({"global_hype_scaling", Bytes(r.global_hype_scaling), 0});
   // Chances are whole percentages written with six zero decimals; the
   // number is an integer, so no locale can put a comma into it.
   for (size_t i = 0; i < kDriverChanceKeys.size(); ++i)
     entries.append({kDriverChanceKeys[i], QByteArray::number(r.chances[i]) + ".000000", 0});
-  entries.append({"photo", Bytes(p.photo), 0});
+  entries.append({"photo", Latin1(p.photo), 0});
 
   QList<DriverKeyLine> lines;
   lines.reserve(entries.size());
@@ -171,15 +178,23 @@ QByteArray DriverSectionHeader(int slot, HeaderForm form) {
   return form == HeaderForm::Spaced ? "[ " + name + " ]" : '[' + name + ']';
 }
 
-QList<QByteArray> RenderDriverFile(std::span<const DriverRecordData> records, HeaderForm headers) {
+QList<QByteArray> RenderDriverFile(std::span<const DriverRecordData> records, const DriverFileForm& form) {
   QList<QByteArray> out;
   int slot = 0;
   for (const DriverRecordData& record : records) {
     if (slot > 0) out.append(QByteArray());
-    out.append(DriverSectionHeader(++slot, headers));
-    for (const DriverKeyLine& line : DriverRecordLines(record)) out.append(line.text);
+    out.append(DriverSectionHeader(++slot, form.headers));
+    const InventedPerson* person = form.person ? form.person(record.person) : FindInventedPerson(record.person);
+    Q_ASSERT(person);
+    for (const DriverKeyLine& line : DriverRecordLines(record, person ? *person : InventedPerson{}))
+      out.append(line.text);
   }
+  if (form.emptyLineAfterLast && slot > 0) out.append(QByteArray());
   return out;
+}
+
+QList<QByteArray> RenderDriverFile(std::span<const DriverRecordData> records, HeaderForm headers) {
+  return RenderDriverFile(records, DriverFileForm{headers});
 }
 
 std::span<const DriverRecordData> DefaultDriverFileText() { return kDefaultRecords; }

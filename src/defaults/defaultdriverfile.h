@@ -7,10 +7,12 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 #include <span>
 #include <string_view>
 
 #include "defaultaifile.h"  // HeaderForm, WriteTextLines
+#include "inventedpeople.h"
 
 namespace tavrin::defaults {
 
@@ -45,7 +47,9 @@ struct DriverRecordData {
   int first_name_column;
   int last_name_column;
   int home_town_column;
-  std::array<DriverLineStyle, 2> odd_lines{};
+  std::array<DriverLineStyle, 3> odd_lines{};
+  // One race list's record carries magic_grip between quickness and smoothness.
+  bool magic_grip_before_smoothness = false;
 };
 
 inline constexpr std::array<std::string_view, 13> kDriverChanceKeys = {
@@ -63,14 +67,28 @@ struct DriverKeyLine {
 };
 
 // The record's key lines in file order (31, or 32 with magic_grip); never a
-// starting_grid_seed line.
+// starting_grid_seed line. The person's texts (UTF-8 in the registry) are
+// written one byte per character, as the simulation's files hold them, and
+// columns count characters.
+QList<DriverKeyLine> DriverRecordLines(const DriverRecordData& record, const InventedPerson& person);
+// The same with the person looked up in the registry by the record's id.
 QList<DriverKeyLine> DriverRecordLines(const DriverRecordData& record);
 
 // "[ driver_7 ]" or "[driver_7]".
 QByteArray DriverSectionHeader(int slot, HeaderForm form);
 
+// How a whole file is rendered beyond its records.
+struct DriverFileForm {
+  HeaderForm headers = HeaderForm::Compact;
+  bool emptyLineAfterLast = false;
+  // Finds a record's person; empty: the registry (FindInventedPerson).
+  std::function<const InventedPerson*(std::string_view id)> person;
+};
+
 // The records as a whole file, slot 1 first: each header and its key lines,
-// one empty line between two records and none after the last. No line ends.
+// one empty line between two records and, as the form says, after the last.
+// No line ends.
+QList<QByteArray> RenderDriverFile(std::span<const DriverRecordData> records, const DriverFileForm& form);
 QList<QByteArray> RenderDriverFile(std::span<const DriverRecordData> records, HeaderForm headers);
 
 // The simulation's 19 default records in slot order.

@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/installpaths.h"
+#include "racefiles/racefiles.h"
 #include "saving/leaving.h"
 
 namespace tavrin::files {
@@ -27,23 +28,46 @@ FileKind KindOf(bool ai) { return ai ? FileKind::AI : FileKind::Driver; }
 constexpr int kFileFrame = 64;
 constexpr int kFileTypeList = 11;
 
-// The driver file types whose writers exist, with the drivers each adds to a
-// race's field to reach the simulation's nineteen (empty: none added). The
-// races of the season join this table with their writers.
+// The driver file types: " 1967", then the season's races in their list's
+// order, each with its writer (true when the working copy was replaced) and
+// the drivers it adds to the field to reach the simulation's nineteen (empty:
+// none added).
 struct DriverFileType {
-  const char* text;
-  bool (*write)();
-  const char* addedDrivers;
+  QString text;
+  std::function<bool()> write;
+  QString addedDrivers;
 };
-constexpr DriverFileType kDriverFileTypes[] = {
-    {" 1967", &WriteDefault1967DriverFile, ""},
-};
+
+bool WriteRaceFile(const racefiles::RaceList& race);
+
+const QList<DriverFileType>& kDriverFileTypes() {
+  static const QList<DriverFileType> types = [] {
+    QList<DriverFileType> t{{QStringLiteral(" 1967"), &WriteDefault1967DriverFile, QString()}};
+    for (const racefiles::RaceList& race : racefiles::Races())
+      t.append({race.fileTypeText, [&race] { return WriteRaceFile(race); }, racefiles::AddedDriversText(race)});
+    return t;
+  }();
+  return types;
+}
 
 // The hourglass while the panel switches; the default pointer on every way out.
 struct HourglassWhileBusy {
   HourglassWhileBusy() { SetScreenPointer(ScreenPointer::Hourglass); }
   ~HourglassWhileBusy() { SetScreenPointer(ScreenPointer::Default); }
 };
+
+// Writes a race's list over the driver working copy: the hourglass while it
+// writes, one box for a failure, the default pointer on every way out.
+bool WriteRaceFile(const racefiles::RaceList& race) {
+  HourglassWhileBusy pointer;
+  try {
+    racefiles::WriteRace1967DriverFile(race, DriverWorkingCopy);
+    return true;
+  } catch (const platform::vb::Error& e) {
+    ErrorReport(e);
+    return false;
+  }
+}
 
 bool Selected(MainWindowState& w, int option) {
   QRadioButton* o = w.opt.Find(option);
@@ -225,8 +249,8 @@ void FillFileTypeListAndChooseFirst(MainWindowState& w) {
 }
 
 const DriverFileType* FindDriverFileType(const QString& text) {
-  for (const DriverFileType& t : kDriverFileTypes)
-    if (QString::fromUtf8(t.text) == text) return &t;
+  for (const DriverFileType& t : kDriverFileTypes())
+    if (t.text == text) return &t;
   return nullptr;
 }
 
@@ -283,7 +307,7 @@ QStringList FileTypeTexts() {
 
 QStringList DriverFileTypeTexts() {
   QStringList texts;
-  for (const DriverFileType& t : kDriverFileTypes) texts << QString::fromUtf8(t.text);
+  for (const DriverFileType& t : kDriverFileTypes()) texts << t.text;
   return texts;
 }
 
@@ -444,7 +468,7 @@ bool ApplyFileType(MainWindowState& w, int comboIndex) {
     const DriverFileType* type = FindDriverFileType(text);
     if (!type || !type->write()) return false;
     w.saving.DriverFileChanged = true;
-    const QString added = QString::fromUtf8(type->addedDrivers);
+    const QString& added = type->addedDrivers;
     if (!added.isEmpty())
       platform::dialogs::Current().SkinnedMessage(AddedDriversMessage + QStringLiteral("\r\n\r\n") + added,
                                         platform::dialogs::SizeTwips{7000, 3500});

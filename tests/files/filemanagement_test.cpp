@@ -329,8 +329,9 @@ TEST_F(FileManagementTest, TheListsHoldTheFileTypesAndTheDriverFilesWhoseWriters
   EXPECT_EQ(w.cbo(14)->currentIndex(), 0);
   w.opt(15)->setChecked(true);
   w.opt(17)->setChecked(true);
-  EXPECT_EQ(w.cbo(11)->count(), 1);
+  EXPECT_EQ(w.cbo(11)->count(), 12);  // " 1967" and the season's eleven races
   EXPECT_EQ(w.cbo(11)->currentText(), QStringLiteral(" 1967"));
+  EXPECT_EQ(w.cbo(11)->itemText(11), QStringLiteral(" Zandvoort 1967"));
   EXPECT_FALSE(w.chk(16)->isEnabled());
 }
 

@@ -22,8 +22,8 @@ void ScriptedDialogs::MessageBox(const QString& text, const QString& title, plat
   shown_.append({Shown::Box, text, title, icon, {}, {}});
 }
 
-void ScriptedDialogs::SkinnedMessage(const QString& text, std::optional<platform::dialogs::SizeTwips>) {
-  shown_.append({Shown::Message, text, {}, platform::dialogs::Icon::None, {}, {}});
+void ScriptedDialogs::SkinnedMessage(const QString& text, std::optional<platform::dialogs::SizeTwips> size) {
+  shown_.append({Shown::Message, text, {}, platform::dialogs::Icon::None, {}, {}, size});
 }
 
 bool ScriptedDialogs::SkinnedYesNo(const platform::dialogs::YesNoRequest& request) {

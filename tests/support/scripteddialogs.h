@@ -16,6 +16,7 @@ struct Shown {
   platform::dialogs::Icon icon = platform::dialogs::Icon::None;
   platform::dialogs::YesNoRequest yesNo;
   QString pattern;
+  std::optional<platform::dialogs::SizeTwips> size;  // a skinned message's size
 };
 
 class ScriptedDialogs : public platform::dialogs::Seam {
