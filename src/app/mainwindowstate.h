@@ -27,6 +27,9 @@
 namespace tavrin {
 
 class Assistant;  // app/mainwindowservices.h
+namespace web {
+class WebPane;  // web/webpane.h
+}
 namespace catalogue {
 class Catalogue;  // catalogue/catalogue.h
 }
@@ -73,7 +76,6 @@ struct MainWindowState {
   int16_t PortraitScheme = 0;
   QStringList CreditNames;  // 13 lines, 0 to 12
   int16_t CreditIndex = 0;
-  bool InternetConnected = false;
   QHash<QString, bool> GroupLoading;
   bool FileTypesCreated = false;
   bool TrackListsLoading = false;
@@ -107,6 +109,17 @@ struct MainWindowState {
   int LessonRequest = 0;
   std::array<int, 7> FollowUpRequests{};
   std::array<bool, 7> FollowUpArmed{};
+  // The fifth follow-up: the help announcement; when it ends, if armed, the help opens.
+  int& HelpRequest = FollowUpRequests[4];
+  bool& HelpRequested = FollowUpArmed[4];
+
+  // The web pages: the two embedded browsers web(0) ("Find Add-Ons") and
+  // web(1) (the user-files frame), and whether the run is online.
+  struct WebState {
+    bool InternetConnected = false;
+    ControlArray<web::WebPane> web{QStringLiteral("web")};
+  };
+  WebState webPages;
 
   // True while the assistant is loaded and shown.
   bool AssistantVisible() const;

@@ -1,31 +1,67 @@
 #pragma once
-// The embedded browsers web(0) (add-on pages) and web(1) (user files) and the
-// web actions of the main window that come with the help-and-web-pages issue.
-// The defaults show nothing and never touch the network: the program counts
-// as online only when the AutoLogon option is "1".
+// The web pages of the main window: the internet notice, the help buttons,
+// the website link, the page "Find Add-Ons" with its add-on categories and
+// embedded browser web(0), and the user-files page web(1) in place of the
+// file management frame. Nothing goes online before the notice has been
+// shown, except the "Update URL" reaction.
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "app/mainwindowstate.h"
 
-namespace tavrin {
+namespace tavrin::routing {
+class Router;
+}
 
-class WebService {
- public:
-  virtual ~WebService() = default;
-  // web(index) goes to the address.
-  virtual void Navigate(MainWindowState&, int webIndex, const QString& url) {}
-  // Clears and fills the add-on category combo cbo(23).
-  virtual void FillAddOnCategories(MainWindowState&) {}
-  // cbo(23)'s chosen category while online: its page in web(0).
-  virtual void ShowAddOnCategoryPage(MainWindowState&, const QString& category) {}
-  // The website link lbl(706) and the user-files link lbl(707).
-  virtual void OpenWebsite(MainWindowState&) {}
-  virtual void OpenUserFilesPage(MainWindowState&) {}
-  // A help picture button (pic 1, 3, 4 or 5).
-  virtual void ShowHelp(MainWindowState&, int picIndex) {}
+namespace tavrin::web {
+
+class frmBrowser;
+
+// One row of resources/data/web/addoncategories.tsv, in list order.
+struct AddOnCategory {
+  QString text;
+  QString page;  // joined to WebsiteURL as it stands
+  bool shortList = false;
 };
+const QList<AddOnCategory>& AddOnCategories();
 
-// The user-files page under the website address.
+// Addresses under the website address: a path is joined as it stands, no
+// separator added or removed; the online help is joined with "\".
 QString UserFilesPageURL(const QString& websiteURL);
+QString OnlineHelpURL(const QString& websiteURL);
+// WebsiteURL followed by the page of the category with exactly this text;
+// empty for any other text.
+QString GetAddOnPageURL(const QString& category);
 
-}  // namespace tavrin
+// The three lines the assistant may say before the help opens.
+inline const QStringList kHelpLines = {QStringLiteral("There you go."),
+                                       QStringLiteral("Here's the Help you asked for."),
+                                       QStringLiteral("Always pleased to help.")};
+
+// The first online action of a run: the notice, the run counts as online and
+// the caption carries the banner. Later calls do nothing.
+void ShowInternetNotice(MainWindowState& w);
+// Refills cbo(23) with the short or the full list and selects the first entry.
+void FillAddOnCategories(MainWindowState& w);
+// cbo(23)'s reaction: while online, web(0) goes to the chosen category's page.
+void ShowChosenAddOnPage(MainWindowState& w);
+// "Update URL" cmd(195): the address dialog; web(0) reloads when the address changed.
+void UpdateWebsiteURL(MainWindowState& w);
+// The link lbl(707): a browser window or the user-files frame.
+void OpenUserFilesPage(MainWindowState& w);
+// True: the user-files frame fra(98) (web(1) on the user-files page while
+// online); false: the file management frame fra(64). Never both.
+void ShowUserFilesPage(MainWindowState& w, bool show);
+// The website link lbl(706): the notice, then a maximised browser window.
+void OpenWebsite(MainWindowState& w);
+// A help button pic(1), (3), (4) or (5).
+void HelpButtonClick(MainWindowState& w);
+// A browser window placed from the main window's position and size.
+frmBrowser* OpenBrowserFromMainWindow(MainWindowState& w, const QString& url, bool maximise);
+
+// "Update URL" cmd(195) on "Find Add-Ons" and the two embedded browsers.
+void BuildWebPage(MainWindowState& w);
+void AddWebRoutes(routing::Router& router, MainWindowState& w);
+
+}  // namespace tavrin::web

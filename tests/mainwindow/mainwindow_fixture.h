@@ -17,6 +17,7 @@
 #include "saving/endediting.h"
 #include "support/fixtures.h"
 #include "web/webpages.h"
+#include "web/webpane.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(QStringLiteral(" | ")).toStdString(); }
@@ -86,13 +87,6 @@ struct RecordingFiles : FileManagementService {
   void SetAsStandard(MainWindowState&, bool ai) override { Calls() << QStringLiteral("SetAsStandard(%1)").arg(ai); }
 };
 
-struct RecordingWeb : WebService {
-  void Navigate(MainWindowState&, int index, const QString& url) override {
-    Calls() << QStringLiteral("Navigate(%1,%2)").arg(index).arg(url);
-  }
-  void FillAddOnCategories(MainWindowState&) override { Calls() << QStringLiteral("FillAddOnCategories"); }
-};
-
 // A scripted assistant: visible when shown, records every request.
 struct FakeAssistant : Assistant {
   bool Visible() const override { return visible; }
@@ -156,7 +150,8 @@ class MainWindowTest : public testsupport::TempFolderTest {
     InstallService<ProfileService>(&profiles);
     InstallService<SeasonService>(&seasons);
     InstallService<FileManagementService>(&fileManagement);
-    InstallService<WebService>(&web);
+    // The embedded browsers never go online here: every address gives the local page.
+    web::SetHostFilter([](const QString&) { return false; });
     assistant.present = false;  // as long as the assistant subsystem is not there
     InstallService<AssistantService>(&assistant);
   }
@@ -169,7 +164,7 @@ class MainWindowTest : public testsupport::TempFolderTest {
     InstallService<ProfileService>(nullptr);
     InstallService<SeasonService>(nullptr);
     InstallService<FileManagementService>(nullptr);
-    InstallService<WebService>(nullptr);
+    web::SetHostFilter({});
     InstallService<AssistantService>(nullptr);
     SetEndEditingHandler({});
     platform::drives::ResetCurrent();
@@ -195,7 +190,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   RecordingProfiles profiles;
   RecordingSeasons seasons;
   RecordingFiles fileManagement;
-  RecordingWeb web;
   ScriptedAssistantService assistant;
 };
 

@@ -27,7 +27,7 @@ TEST_F(MainWindowTest, FirstLoadOnTheDemoSimulation) {
   EXPECT_EQ(Stored(reg::AutoLogon), QStringLiteral("0"));
   for (int i : {11, 12, 22, 23, 24}) EXPECT_TRUE(w.chk(i)->isChecked()) << i;
   EXPECT_FALSE(w.chk(25)->isChecked());
-  EXPECT_FALSE(w.InternetConnected);
+  EXPECT_FALSE(w.webPages.InternetConnected);
   EXPECT_EQ(w.windowTitle(), kCaption);
 
   // cbo(22): "1" to "99", none chosen, and filling it was no edit.
@@ -88,8 +88,7 @@ TEST_F(MainWindowTest, FirstLoadOnTheDemoSimulation) {
 TEST_F(MainWindowTest, TheLoadCallsTheSubsystemsInItsOrder) {
   StartAndLoad();
   const QStringList expected = {
-      // The stored "Show Add-ons Only" tick refills the categories, as the user's would.
-      QStringLiteral("FillTeamLists"),         QStringLiteral("FillAddOnCategories"),
+      QStringLiteral("FillTeamLists"),
       QStringLiteral("FillChartPropertyList"),
       QStringLiteral("FillViewerKindLists"),   QStringLiteral("FillValueSourceCombo()"),
       QStringLiteral("FillHelmetColorLists"),  QStringLiteral("FillFormationList"),
@@ -124,17 +123,20 @@ TEST_P(StoredOptionsTest, StoredTextsAreAppliedAndKept) {
   EXPECT_EQ(w.chk(23)->isChecked(), c.chk23);
   EXPECT_EQ(w.chk(24)->isChecked(), c.chk24);
   EXPECT_EQ(w.chk(25)->isChecked(), c.chk25);
-  EXPECT_EQ(w.InternetConnected, c.online);
+  EXPECT_EQ(w.webPages.InternetConnected, c.online);
   EXPECT_EQ(Stored(reg::AIOverwrite), c.aiOverwrite);
   EXPECT_EQ(Stored(reg::InternetHelp), c.internetHelp);
   EXPECT_EQ(Stored(reg::AutoLogon), c.autoLogon);
   EXPECT_EQ(w.windowTitle(), c.online ? kCaption + kConnected : kCaption);
-  // Online, the load fills the add-on categories once more (the tick of
-  // "Show Add-ons Only" did it once) and opens the user-files page.
-  EXPECT_EQ(Calls().count(QStringLiteral("FillAddOnCategories")), c.online ? 2 : 1);
-  EXPECT_EQ(Calls().filter(QStringLiteral("Navigate(1,")).size(), c.online ? 1 : 0);
-  if (c.online)
-    EXPECT_TRUE(Calls().contains(QStringLiteral("Navigate(1,%1/UserFiles.htm)").arg(WebsiteURL)));
+  // The stored "Show Add-ons Only" tick filled the short list, as the user's
+  // would; online, the load fills it once more, which opens the first
+  // category's page, and opens the user-files page.
+  EXPECT_EQ(w.cbo(23)->count(), 8);
+  EXPECT_EQ(w.cbo(23)->currentIndex(), 0);
+  const QStringList addOnPages = w.webPages.web(0)->history();
+  const QStringList userFilesPages = w.webPages.web(1)->history();
+  EXPECT_EQ(addOnPages, c.online ? QStringList{WebsiteURL + QStringLiteral("/AddOnsCars.htm")} : QStringList());
+  EXPECT_EQ(userFilesPages, c.online ? QStringList{WebsiteURL + QStringLiteral("/UserFiles.htm")} : QStringList());
   EXPECT_FALSE(w.AIFileChanged);
 }
 

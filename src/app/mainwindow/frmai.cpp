@@ -30,6 +30,7 @@ frmAI::frmAI(QWidget* parent) : QWidget(parent, Qt::Window) {
   BuildDesign();
   BuildCatalogue();
   BuildFileManagementPage(*this);
+  web::BuildWebPage(*this);
   setFixedSize(size());
 
   tmrBeta = new QTimer(this);
@@ -47,6 +48,7 @@ frmAI::frmAI(QWidget* parent) : QWidget(parent, Qt::Window) {
   AddRoutes();
   AddCatalogueRoutes();
   AddFileManagementRoutes(router_, *this);
+  web::AddWebRoutes(router_, *this);
   // A door installed already (a test's recorder) stays.
   if (!ServiceSlot<FileManagementService>::Installed()) InstallService<FileManagementService>(&FileManagementDoor());
   InstallSaving(*this);
@@ -98,7 +100,6 @@ void frmAI::AddRoutes() {
   chkClick.On(14, [this] {
     if (!StandardDriverBoxLock) Service<FileManagementService>().SetAsStandard(*this, false);
   });
-  chkClick.On(22, [this] { Service<WebService>().FillAddOnCategories(*this); });
   // The two "Internet Help" boxes follow each other; an unchanged tick raises nothing.
   chkClick.On(23, [this] { chk(24)->setChecked(chk(23)->isChecked()); });
   chkClick.On(24, [this] { chk(23)->setChecked(chk(24)->isChecked()); });
@@ -107,9 +108,6 @@ void frmAI::AddRoutes() {
   cboClick.On(22, [this] {
     cmd(7)->setEnabled(!CarNumberComboLock);
     DriverTeamChanged = !CarNumberComboLock;
-  });
-  cboClick.On(23, [this] {
-    if (InternetConnected) Service<WebService>().ShowAddOnCategoryPage(*this, cbo(23)->currentText());
   });
 
   auto& cmdClick = router_(cmd.name(), Event::Click);
@@ -126,11 +124,8 @@ void frmAI::AddRoutes() {
       frmAbout about(this);
       about.exec();
     });
-  lblClick.On(706, [this] { Service<WebService>().OpenWebsite(*this); });
-  lblClick.On(707, [this] { Service<WebService>().OpenUserFilesPage(*this); });
 
   auto& picClick = router_(pic.name(), Event::Click);
-  for (int i : {1, 3, 4, 5}) picClick.On(i, [this](int index, int) { Service<WebService>().ShowHelp(*this, index); });
   picClick.On(6, [this] { Service<CarManagerService>().ShowCarFolderForm(*this); });
 
   router_(drv.name(), Event::Change).On(0, [this] { OnDriveChange(); });
