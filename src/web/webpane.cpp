@@ -337,15 +337,17 @@ void WebPane::OnAnchor(const QUrl& link) {
 
 QVariant WebPane::loadResource(int type, const QUrl& name) {
   // Nothing is ever read from this computer's files: only the bundled help
-  // and pictures of the web page shown.
+  // and pictures of the web page shown. An answer that is no null variant
+  // keeps the document from reading a file itself.
+  const QVariant blocked = type == QTextDocument::ImageResource ? QVariant::fromValue(QImage()) : QVariant(QByteArray());
   const QUrl url = name.isRelative() && !pageUrl_.isEmpty() ? pageUrl_.resolved(name) : name;
   if (IsBundled(url)) {
     QFile file(QLatin1Char(':') + url.path());
-    if (file.open(QIODevice::ReadOnly)) return file.readAll();
-    return {};
+    return file.open(QIODevice::ReadOnly) ? QVariant(file.readAll()) : blocked;
   }
-  if (type != QTextDocument::ImageResource || !IsWebAddress(url.toString())) return {};
+  if (type != QTextDocument::ImageResource || !IsWebAddress(url.toString())) return blocked;
   if (auto it = pictures_.constFind(url); it != pictures_.constEnd()) return *it;
+  // Not here yet: a null answer, so that the layout asks again when it has come.
   FetchPicture(url);
   return {};
 }
