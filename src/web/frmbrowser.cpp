@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/errorreport.h"
 #include "app/resources.h"
 #include "tavrin_version.h"
 #include "web/webpane.h"
@@ -41,7 +42,14 @@ void frmBrowser::Load() {
 frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 width, qint64 height, bool maximise) {
   auto* window = new frmBrowser;
   window->URL(url);
-  window->Load();
+  try {
+    window->Load();
+  } catch (const platform::vb::Error& e) {
+    // The window stays open where its load left it, neither moved nor maximised.
+    window->show();
+    ErrorReport(e);
+    return window;
+  }
   window->show();
   // The outer window: the frame the window system adds comes off the client size.
   const QSize frame = window->frameGeometry().size() - window->size();

@@ -23,7 +23,7 @@ struct PaneDesign {
 // web(0) below the category list on "Find Add-Ons"; web(1) below the two
 // buttons of the user-files frame.
 constexpr PaneDesign kPanes[] = {
-    {0, 96, 120, 510, 8520, 3660},
+    {0, 96, 120, 510, 8760, 3960},
     {1, 98, 60, 495, 8640, 2925},
 };
 

@@ -178,7 +178,7 @@ void WebPane::Go(const QString& address) {
   } else if (!IsWebAddress(address)) {
     ShowLocalPage(QStringLiteral("Tavrin opens only web addresses that start with http:// or https://."));
   } else if (!HostAllowed(url.host())) {
-    ShowLocalPage(QStringLiteral("This run of Tavrin may not contact that address."));
+    ShowLocalPage(QStringLiteral("Tavrin may not go online to this address in this run."));
   } else {
     StartFetch(url);
   }
@@ -227,7 +227,7 @@ void WebPane::OnPageFinished() {
                                  "Tavrin does not download or open files.")
                       .arg(download_));
   } else if (!HostAllowed(reply->url().host())) {
-    ShowLocalPage(QStringLiteral("This run of Tavrin may not contact that address."));
+    ShowLocalPage(QStringLiteral("Tavrin may not go online to this address in this run."));
   } else if (reply->error() != QNetworkReply::NoError ||
              reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400) {
     ShowLocalPage(FailureText(reply));
