@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -220,8 +221,8 @@ void WebPane::OnPageFinished() {
   if (timedOut_) {
     ShowLocalPage(QStringLiteral("The page did not arrive within %1 seconds.").arg(timeLimit_ / 1000.0));
   } else if (tooLarge_) {
-    ShowLocalPage(QStringLiteral("The page is larger than %1 kB; Tavrin does not load pages that large.")
-                      .arg(sizeLimit_ / 1024));
+    ShowLocalPage(QStringLiteral("The page is larger than %1; Tavrin does not load pages that large.")
+                      .arg(QLocale::c().formattedDataSize(sizeLimit_, 1, QLocale::DataSizeTraditionalFormat)));
   } else if (!download_.isEmpty()) {
     ShowLocalPage(QStringLiteral("This address leads to a download (%1), not to a page or a picture. "
                                  "Tavrin does not download or open files.")

@@ -137,6 +137,8 @@ struct Typed {
   int message;      // string resource shown, 0: ours, -1: none
 };
 
+void PrintTo(const Typed& t, std::ostream* os) { *os << t.name; }
+
 class AddressTest : public WebPagesTest, public ::testing::WithParamInterface<Typed> {};
 
 TEST_P(AddressTest, OnlyATrimmedWebAddressIsStored) {
@@ -296,6 +298,8 @@ struct Placement {
   const char* name;
   QPoint mainAt;  // pixels
 };
+
+void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
 
 class BrowserPlacementTest : public WebPagesTest, public ::testing::WithParamInterface<Placement> {};
 

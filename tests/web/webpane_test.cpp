@@ -115,14 +115,18 @@ struct Failure {
   const char* name;
   QString path;
   QString reason;  // a part of the local page's reason
+  int timeLimit = 20000;
+  qint64 sizeLimit = 8 * 1024 * 1024;
 };
+void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
 
 class WebPaneFailureTest : public WebPaneTest, public ::testing::WithParamInterface<Failure> {};
 
 // Every failure is a local page naming the address and the reason: never a
 // dialog, and nothing downloaded is kept or opened.
 TEST_P(WebPaneFailureTest, GivesTheLocalPage) {
-  pane.setTimeLimit(400);
+  pane.setTimeLimit(GetParam().timeLimit);
+  pane.setSizeLimit(GetParam().sizeLimit);
   const QString address = http.Base() + GetParam().path;
   Open(address);
   EXPECT_TRUE(pane.showingLocalPage());
@@ -134,7 +138,8 @@ TEST_P(WebPaneFailureTest, GivesTheLocalPage) {
 INSTANTIATE_TEST_SUITE_P(
     Http, WebPaneFailureTest,
     ::testing::Values(Failure{"HttpError", QStringLiteral("/missing.htm"), QStringLiteral("error 404 (Not Found)")},
-                      Failure{"TimeLimit", QStringLiteral("/slow"), QStringLiteral("did not arrive within 0.4 seconds")},
+                      Failure{"TimeLimit", QStringLiteral("/slow"), QStringLiteral("did not arrive within 0.4 seconds"), 400},
+                      Failure{"SizeLimit", QStringLiteral("/page.html"), QStringLiteral("larger than 100 bytes"), 20000, 100},
                       Failure{"Download", QStringLiteral("/tools.zip"), QStringLiteral("download (application/zip)")},
                       Failure{"Attachment", QStringLiteral("/setup.htm"), QStringLiteral("does not download or open")},
                       Failure{"RedirectToAFile", QStringLiteral("/to-file"), QStringLiteral("does not follow")}),
@@ -178,7 +183,6 @@ TEST_F(WebPaneTest, OtherSchemesAreNeverOpened) {
 }
 
 TEST_F(WebPaneTest, AFailedOnlineHelpOffersTheBundledHelp) {
-  pane.setTimeLimit(400);
   Open(http.Base() + QStringLiteral("\\tavrinhelpcontents.htm"));
   ASSERT_TRUE(pane.showingLocalPage());
   EXPECT_TRUE(pane.toHtml().contains(kHelpContentsAddress));
