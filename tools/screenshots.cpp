@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     ok = Save(&window, out, QStringLiteral("ai-pages.png")) && ok;
     tavrin::SelectMainPage(window, true);
     ok = Save(&window, out, QStringLiteral("file-management.png")) && ok;
-    window.webPages.InternetConnected = true;
+    window.web.InternetConnected = true;
     tavrin::web::FillAddOnCategories(window);
     window.tabDrivers(0)->setCurrentIndex(3);
     window.tabDrivers(19)->setCurrentIndex(3);

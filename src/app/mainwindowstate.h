@@ -119,7 +119,7 @@ struct MainWindowState {
     bool InternetConnected = false;
     ControlArray<web::WebPane> web{QStringLiteral("web")};
   };
-  WebState webPages;
+  WebState web;
 
   // True while the assistant is loaded and shown.
   bool AssistantVisible() const;

@@ -39,7 +39,7 @@ void BuildWebPage(MainWindowState& w) {
     auto* pane = new WebPane(w.fra(p.frame));
     pane->setObjectName(QStringLiteral("web%1").arg(p.index));
     twips::Move(pane, p.left, p.top, p.width, p.height);
-    w.webPages.web.Set(p.index, pane);
+    w.web.web.Set(p.index, pane);
   }
 }
 

@@ -8,7 +8,6 @@
 #include "platform/dialogs.h"
 #include "platform/eventyield.h"
 #include "platform/vb.h"
-#include "routing/router.h"
 #include "routing/wiring.h"
 #include "web/frmbrowser.h"
 #include "web/frmurl.h"
@@ -65,8 +64,8 @@ QString GetAddOnPageURL(const QString& category) {
 
 void ShowInternetNotice(MainWindowState& w) {
   Trapped([&] {
-    if (w.webPages.InternetConnected) return;
-    w.webPages.InternetConnected = true;
+    if (w.web.InternetConnected) return;
+    w.web.InternetConnected = true;
     platform::dialogs::Current().SkinnedMessage(
         LoadResString(kNoticeFirstLine) + QStringLiteral("\r\n\r\n") + LoadResString(kNoticeSecondLine), kNoticeSize);
     if (w.form) w.form->setWindowTitle(w.form->windowTitle() + LoadResString(kConnectedBanner));
@@ -85,13 +84,13 @@ void FillAddOnCategories(MainWindowState& w) {
 }
 
 void ShowChosenAddOnPage(MainWindowState& w) {
-  if (w.webPages.InternetConnected) w.webPages.web(kAddOnPane)->Navigate(GetAddOnPageURL(w.cbo(23)->currentText()));
+  if (w.web.InternetConnected) w.web.web(kAddOnPane)->Navigate(GetAddOnPageURL(w.cbo(23)->currentText()));
 }
 
 void UpdateWebsiteURL(MainWindowState& w) {
   const QString before = WebsiteURL;
   ShowURLForm(w);
-  if (WebsiteURL != before) w.webPages.web(kAddOnPane)->Navigate(GetAddOnPageURL(w.cbo(23)->currentText()));
+  if (WebsiteURL != before) w.web.web(kAddOnPane)->Navigate(GetAddOnPageURL(w.cbo(23)->currentText()));
 }
 
 void OpenUserFilesPage(MainWindowState& w) {
@@ -109,7 +108,7 @@ void ShowUserFilesPage(MainWindowState& w, bool show) {
     QGroupBox* files = w.fra(64);
     QGroupBox* userFiles = w.fra(98);
     if (show) {
-      if (w.webPages.InternetConnected) w.webPages.web(kUserFilesPane)->Navigate(UserFilesPageURL(WebsiteURL));
+      if (w.web.InternetConnected) w.web.web(kUserFilesPane)->Navigate(UserFilesPageURL(WebsiteURL));
       files->lower();
       files->hide();
       userFiles->raise();
@@ -159,44 +158,6 @@ void HelpButtonClick(MainWindowState& w) {
       w.HelpRequested = true;
       ShowHelpFile();
     }
-  });
-}
-
-void AddWebRoutes(routing::Router& router, MainWindowState& w) {
-  using routing::Event;
-  MainWindowState* s = &w;
-  auto& click = router(w.cmd.name(), Event::Click);
-  click.On(195, [s] { UpdateWebsiteURL(*s); });
-  click.On(196, [s] { ShowUserFilesPage(*s, false); });
-  click.On(197, [s] {
-    try {
-      s->webPages.web(kUserFilesPane)->Back();
-    } catch (const platform::vb::Error&) {
-    }
-  });
-  router(w.chk.name(), Event::Click).On(22, [s] { FillAddOnCategories(*s); });
-  router(w.cbo.name(), Event::Click).On(23, [s] { ShowChosenAddOnPage(*s); });
-  auto& label = router(w.lbl.name(), Event::Click);
-  label.On(706, [s] { OpenWebsite(*s); });
-  label.On(707, [s] {
-    ShowInternetNotice(*s);
-    OpenUserFilesPage(*s);
-  });
-  auto& picture = router(w.pic.name(), Event::Click);
-  for (int i : {1, 3, 4, 5}) picture.On(i, [s] { HelpButtonClick(*s); });
-
-  // The tab controls are shared: saving and the car manager add their own cases.
-  auto& tabs = router(w.tabDrivers.name(), Event::Click);
-  tabs.On(0, [s] {
-    if (s->tabDrivers(0)->currentIndex() == 2 && s->tabDrivers(4)->currentIndex() == 0) ShowUserFilesPage(*s, false);
-  });
-  tabs.On(4, [s] {
-    if (s->tabDrivers(4)->currentIndex() == 0) ShowUserFilesPage(*s, false);
-  });
-  tabs.On(19, [s] {
-    if (s->tabDrivers(19)->currentIndex() != 3) return;
-    ShowInternetNotice(*s);
-    ShowChosenAddOnPage(*s);
   });
 }
 

@@ -10,10 +10,6 @@
 
 #include "app/mainwindowstate.h"
 
-namespace tavrin::routing {
-class Router;
-}
-
 namespace tavrin::web {
 
 class frmBrowser;
@@ -60,8 +56,7 @@ void HelpButtonClick(MainWindowState& w);
 // A browser window placed from the main window's position and size.
 frmBrowser* OpenBrowserFromMainWindow(MainWindowState& w, const QString& url, bool maximise);
 
-// "Update URL" cmd(195) on "Find Add-Ons" and the two embedded browsers.
+// "Update URL" cmd(195) on "Find Add-Ons" and the two embedded browsers (web_design.cpp).
 void BuildWebPage(MainWindowState& w);
-void AddWebRoutes(routing::Router& router, MainWindowState& w);
 
 }  // namespace tavrin::web

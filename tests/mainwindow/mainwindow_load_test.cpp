@@ -27,7 +27,7 @@ TEST_F(MainWindowTest, FirstLoadOnTheDemoSimulation) {
   EXPECT_EQ(Stored(reg::AutoLogon), QStringLiteral("0"));
   for (int i : {11, 12, 22, 23, 24}) EXPECT_TRUE(w.chk(i)->isChecked()) << i;
   EXPECT_FALSE(w.chk(25)->isChecked());
-  EXPECT_FALSE(w.webPages.InternetConnected);
+  EXPECT_FALSE(w.web.InternetConnected);
   EXPECT_EQ(w.windowTitle(), kCaption);
 
   // cbo(22): "1" to "99", none chosen, and filling it was no edit.
@@ -123,7 +123,7 @@ TEST_P(StoredOptionsTest, StoredTextsAreAppliedAndKept) {
   EXPECT_EQ(w.chk(23)->isChecked(), c.chk23);
   EXPECT_EQ(w.chk(24)->isChecked(), c.chk24);
   EXPECT_EQ(w.chk(25)->isChecked(), c.chk25);
-  EXPECT_EQ(w.webPages.InternetConnected, c.online);
+  EXPECT_EQ(w.web.InternetConnected, c.online);
   EXPECT_EQ(Stored(reg::AIOverwrite), c.aiOverwrite);
   EXPECT_EQ(Stored(reg::InternetHelp), c.internetHelp);
   EXPECT_EQ(Stored(reg::AutoLogon), c.autoLogon);
@@ -133,8 +133,8 @@ TEST_P(StoredOptionsTest, StoredTextsAreAppliedAndKept) {
   // category's page, and opens the user-files page.
   EXPECT_EQ(w.cbo(23)->count(), 8);
   EXPECT_EQ(w.cbo(23)->currentIndex(), 0);
-  const QStringList addOnPages = w.webPages.web(0)->history();
-  const QStringList userFilesPages = w.webPages.web(1)->history();
+  const QStringList addOnPages = w.web.web(0)->history();
+  const QStringList userFilesPages = w.web.web(1)->history();
   EXPECT_EQ(addOnPages, c.online ? QStringList{WebsiteURL + QStringLiteral("/AddOnsCars.htm")} : QStringList());
   EXPECT_EQ(userFilesPages, c.online ? QStringList{WebsiteURL + QStringLiteral("/UserFiles.htm")} : QStringList());
   EXPECT_FALSE(w.AIFileChanged);

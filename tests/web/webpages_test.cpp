@@ -90,7 +90,7 @@ class WebPagesTest : public testsupport::TempFolderTest {
     TempFolderTest::TearDown();
   }
   Dialogs& shown() { return static_cast<Dialogs&>(*dialogs_); }
-  WebPane* pane(int i) { return w->webPages.web(i); }
+  WebPane* pane(int i) { return w->web.web(i); }
 
   // Runs `act` on the address dialog once it is up, while the caller shows it.
   void WithURLForm(std::function<void(frmURL&)> act) {
@@ -200,7 +200,7 @@ TEST_F(WebPagesTest, UpdateURLReloadsTheAddOnPageOnlyWhenTheAddressChanged) {
   EXPECT_EQ(StoredURL(), kSite);  // saved again all the same
   Accept(QStringLiteral("https://VESK.example"));
   EXPECT_EQ(pane(0)->history(), QStringList{QStringLiteral("https://VESK.example/AddOnsCars.htm")});
-  EXPECT_FALSE(w->webPages.InternetConnected);
+  EXPECT_FALSE(w->web.InternetConnected);
   EXPECT_TRUE(shown().shown().isEmpty());
 }
 
@@ -245,7 +245,7 @@ TEST_F(WebPagesTest, TheShortAndTheFullListInTableOrderFirstSelected) {
   ASSERT_TRUE(testsupport::Choose(w->cbo(23), QStringLiteral("Tracks")));
   EXPECT_TRUE(pane(0)->history().isEmpty());
   // Online it opens the category's page.
-  w->webPages.InternetConnected = true;
+  w->web.InternetConnected = true;
   ASSERT_TRUE(testsupport::Choose(w->cbo(23), QStringLiteral("Setups")));
   EXPECT_EQ(pane(0)->address(), kSite + QStringLiteral("/AddOnsSetups.htm"));
   EXPECT_TRUE(shown().shown().isEmpty());
@@ -271,7 +271,7 @@ TEST_F(WebPagesTest, TheNoticeComesOncePerRunWithOneBanner) {
   EXPECT_EQ(shown().Texts(), QStringList{notice});
   EXPECT_EQ(shown().sizes, QList<QSize>{QSize(7000, 2000)});
   EXPECT_EQ(w->windowTitle(), frmAI::Caption(false) + LoadResString(219));
-  EXPECT_TRUE(w->webPages.InternetConnected);
+  EXPECT_TRUE(w->web.InternetConnected);
   // Two clicks, two windows, both maximised, on the website.
   const QList<frmBrowser*> windows = BrowserWindows();
   ASSERT_EQ(windows.size(), 2);
@@ -285,7 +285,7 @@ TEST_F(WebPagesTest, TheNoticeComesOncePerRunWithOneBanner) {
 }
 
 TEST_F(WebPagesTest, ARunThatStartsOnlineNeverShowsTheNotice) {
-  w->webPages.InternetConnected = true;
+  w->web.InternetConnected = true;
   w->setWindowTitle(frmAI::Caption(true));
   Click(w->lbl(706));
   testsupport::ClickTab(w->tabDrivers(0), 3);
@@ -306,7 +306,7 @@ class BrowserPlacementTest : public WebPagesTest, public ::testing::WithParamInt
 // 1.1 times the main window's position, its size; also beyond 32767 twips.
 TEST_P(BrowserPlacementTest, OpensAtOnePointOneTimesTheMainWindowsPosition) {
   w->move(GetParam().mainAt);
-  w->webPages.InternetConnected = true;
+  w->web.InternetConnected = true;
   w->chk(20)->setChecked(true);
   Click(w->lbl(707));
   ASSERT_EQ(BrowserWindows().size(), 1);
@@ -415,7 +415,7 @@ TEST_F(WebPagesTest, AVisibleAssistantAnnouncesTheHelpFirst) {
   EXPECT_FALSE(CurrentHelpWindow() && CurrentHelpWindow()->isVisible());
   EXPECT_TRUE(BrowserWindows().isEmpty());
   EXPECT_TRUE(shown().shown().isEmpty());
-  EXPECT_FALSE(w->webPages.InternetConnected);
+  EXPECT_FALSE(w->web.InternetConnected);
 }
 
 TEST_F(WebPagesTest, TheAssistantsThreeLinesAreDrawnFromTheOneGenerator) {

@@ -19,6 +19,7 @@
 #include "routing/wiring.h"
 #include "tavrin_version.h"
 #include "web/mainmenu.h"
+#include "web/web_routes.h"
 #include "web/webpages.h"
 
 namespace tavrin {
@@ -100,9 +101,6 @@ void frmAI::AddRoutes() {
   chkClick.On(14, [this] {
     if (!StandardDriverBoxLock) Service<FileManagementService>().SetAsStandard(*this, false);
   });
-  // The two "Internet Help" boxes follow each other; an unchanged tick raises nothing.
-  chkClick.On(23, [this] { chk(24)->setChecked(chk(23)->isChecked()); });
-  chkClick.On(24, [this] { chk(23)->setChecked(chk(24)->isChecked()); });
 
   auto& cboClick = router_(cbo.name(), Event::Click);
   cboClick.On(22, [this] {
@@ -111,10 +109,6 @@ void frmAI::AddRoutes() {
   });
 
   auto& cmdClick = router_(cmd.name(), Event::Click);
-  cmdClick.On(190, [this] { SelectMainPage(*this, true); });
-  cmdClick.On(191, [this] { SelectMainPage(*this, false); });
-  cmdClick.On(201, [this] { ShowCarsetManagement(*this); });
-  cmdClick.On(192, [this] { ShowStartPanel(*this); });
   cmdClick.On(188, [this] { Service<DriverEditorService>().BumpOrderMoveUp(*this); });
   cmdClick.On(189, [this] { Service<DriverEditorService>().BumpOrderMoveDown(*this); });
 

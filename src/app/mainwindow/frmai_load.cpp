@@ -95,8 +95,8 @@ void frmAI::ApplyOption(const QString& key, const char* whenEmpty) {
   } else if (key == reg::AddOnsOnly) {
     if (on) chk(22)->setChecked(true);
   } else if (key == reg::AutoLogon) {
-    webPages.InternetConnected = on;
-    if (webPages.InternetConnected) chk(25)->setChecked(true);
+    web.InternetConnected = on;
+    if (web.InternetConnected) chk(25)->setChecked(true);
   }
 }
 
@@ -179,7 +179,7 @@ void frmAI::Load() {
     for (const reg::OptionDefault& option : reg::Options) ApplyOption(*option.key, option.whenEmpty);
     // 11. Icon and caption.
     setWindowIcon(LoadResIcon(res::ProgramIcon));
-    setWindowTitle(Caption(webPages.InternetConnected));
+    setWindowTitle(Caption(web.InternetConnected));
     // 12. Every tab control on its first tab, each change raising its tab handling.
     for (int i : kTabResetOrder) tabDrivers(i)->setCurrentIndex(0);
     // 13. The Starting Grid page.
@@ -226,7 +226,7 @@ void frmAI::Load() {
     routing::AddItemsQuietly(cbo(22), numbers, false);
     CarNumberComboLock = false;
     // 24.
-    if (webPages.InternetConnected) Call([&] { web::FillAddOnCategories(*this); });
+    if (web.InternetConnected) Call([&] { web::FillAddOnCategories(*this); });
     // 25. Pointers and tooltips of the car manager.
     for (QWidget* w : {static_cast<QWidget*>(txtMultiLine(11)), static_cast<QWidget*>(lst(1))}) {
       w->setCursor(hand);
@@ -237,7 +237,7 @@ void frmAI::Load() {
       lbl(i)->setToolTip(LoadResString(kAboutTip));
     }
     // 26. The user-files page, when online.
-    if (webPages.InternetConnected) webPages.web(1)->Navigate(web::UserFilesPageURL(WebsiteURL));
+    if (web.InternetConnected) web.web(1)->Navigate(web::UserFilesPageURL(WebsiteURL));
     // 27.
     cmd(197)->setIcon(LoadResPicture(kArrowLeft));
     // 28. The car manager's drive and folder boxes.
