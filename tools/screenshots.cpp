@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/frmabout.h"
+#include "app/globals.h"
 #include "mainwindow/frmai.h"
 #include "app/frmfile.h"
 #include "app/frmmsgbox.h"
@@ -22,7 +23,12 @@
 #include "platform/drives.h"
 #include "platform/settingsstore.h"
 #include "racefiles/racefiles.h"
+#include "web/frmbrowser.h"
+#include "web/frmurl.h"
+#include "web/helpwindow.h"
 #include "web/mainmenu.h"
+#include "web/webpages.h"
+#include "web/webpane.h"
 
 namespace {
 
@@ -74,6 +80,8 @@ int main(int argc, char** argv) {
   platform::settingsstore::SetFolder(work.path() + QStringLiteral("/settings"));
   SilentSeam seam;
   platform::dialogs::Install(&seam);
+  // The pictures never go online: every page is the local page.
+  tavrin::web::SetHostFilter([](const QString&) { return false; });
 
   bool ok = tavrin::Main() == tavrin::StartupOutcome::ShowSplash;
   tavrin::frmSplash splash([] {});
@@ -91,6 +99,25 @@ int main(int argc, char** argv) {
     ok = Save(&window, out, QStringLiteral("ai-pages.png")) && ok;
     tavrin::web::SelectMainPage(window, true);
     ok = Save(&window, out, QStringLiteral("file-management.png")) && ok;
+    window.web.InternetConnected = true;
+    tavrin::web::FillAddOnCategories(window);
+    window.tabDrivers(0)->setCurrentIndex(3);
+    window.tabDrivers(19)->setCurrentIndex(3);
+    ok = Save(&window, out, QStringLiteral("find-add-ons.png")) && ok;
+
+    tavrin::web::frmURL address(&window);
+    address.Form_Load();
+    ok = Save(&address, out, QStringLiteral("address-dialog.png")) && ok;
+    address.hide();
+
+    tavrin::web::frmBrowser* browser = tavrin::web::OpenBrowser(
+        tavrin::web::OnlineHelpURL(tavrin::WebsiteURL), 1500, 1200, 9000, 6000, false);
+    ok = Save(browser, out, QStringLiteral("browser-window.png")) && ok;
+    delete browser;
+
+    tavrin::web::ShowHelpFile();
+    ok = Save(tavrin::web::CurrentHelpWindow(), out, QStringLiteral("help-window.png")) && ok;
+    delete tavrin::web::CurrentHelpWindow();
     window.hide();
   }
 

@@ -30,6 +30,9 @@
 
 namespace tavrin {
 
+namespace web {
+class WebPane;  // web/webpane.h
+}
 namespace catalogue {
 class Catalogue;  // catalogue/catalogue.h
 }
@@ -86,6 +89,9 @@ struct MainWindowState {
     int LessonRequest = 0;
     std::array<int, 7> FollowUpRequests{};
     std::array<bool, 7> FollowUpArmed{};
+    // The fifth follow-up: the help announcement; when it ends, if armed, the help opens.
+    int& HelpRequest = FollowUpRequests[4];
+    bool& HelpRequested = FollowUpArmed[4];
   } assistant;
 
   // The main menu page and the web pages.
@@ -93,6 +99,8 @@ struct MainWindowState {
     QStringList CreditNames;  // 13 lines, 0 to 12
     int16_t CreditIndex = 0;
     bool InternetConnected = false;
+    // The two embedded browsers web(0) ("Find Add-Ons") and web(1) (the user-files frame).
+    ControlArray<web::WebPane> web{QStringLiteral("web")};
   } web;
 
   // Editing and committing the working copies.

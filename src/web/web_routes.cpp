@@ -1,36 +1,64 @@
+// The main window's cases of the main menu page and the web pages.
 #include "web/web_routes.h"
 
 #include "app/mainwindowstate.h"
 #include "routing/router.h"
 #include "web/mainmenu.h"
+#include "web/webpages.h"
+#include "web/webpane.h"
 
 namespace tavrin::web {
 
-using routing::Event;
+namespace {
+constexpr int kUserFilesPane = 1;
+}  // namespace
 
 void AddWebRoutes(routing::Router& router, MainWindowState& w) {
-  auto& cmdClick = router(w.cmd.name(), Event::Click);
-  cmdClick.On(190, [&w] { SelectMainPage(w, true); });
-  cmdClick.On(191, [&w] { SelectMainPage(w, false); });
-  cmdClick.On(201, [&w] { ShowCarsetManagement(w); });
-  cmdClick.On(192, [&w] { ShowStartPanel(w); });
-
-  auto& chkClick = router(w.chk.name(), Event::Click);
-  chkClick.On(22, [&w] { w.doors.web->FillAddOnCategories(w); });
-  // The two "Internet Help" boxes follow each other; an unchanged tick raises nothing.
-  chkClick.On(23, [&w] { w.chk(24)->setChecked(w.chk(23)->isChecked()); });
-  chkClick.On(24, [&w] { w.chk(23)->setChecked(w.chk(24)->isChecked()); });
-
-  router(w.cbo.name(), Event::Click).On(23, [&w] {
-    if (w.web.InternetConnected) w.doors.web->ShowAddOnCategoryPage(w, w.cbo(23)->currentText());
+  using routing::Event;
+  MainWindowState* s = &w;
+  auto& click = router(w.cmd.name(), Event::Click);
+  // The main menu page.
+  click.On(190, [s] { SelectMainPage(*s, true); });
+  click.On(191, [s] { SelectMainPage(*s, false); });
+  click.On(201, [s] { ShowCarsetManagement(*s); });
+  click.On(192, [s] { ShowStartPanel(*s); });
+  // "Find Add-Ons" and the user-files frame.
+  click.On(195, [s] { UpdateWebsiteURL(*s); });
+  click.On(196, [s] { ShowUserFilesPage(*s, false); });
+  click.On(197, [s] {
+    try {
+      s->web.web(kUserFilesPane)->Back();
+    } catch (const platform::vb::Error&) {
+    }
   });
+  auto& check = router(w.chk.name(), Event::Click);
+  check.On(22, [s] { FillAddOnCategories(*s); });
+  // The two "Internet Help" boxes follow each other; an unchanged tick raises nothing.
+  check.On(23, [s] { s->chk(24)->setChecked(s->chk(23)->isChecked()); });
+  check.On(24, [s] { s->chk(23)->setChecked(s->chk(24)->isChecked()); });
+  router(w.cbo.name(), Event::Click).On(23, [s] { ShowChosenAddOnPage(*s); });
+  auto& label = router(w.lbl.name(), Event::Click);
+  label.On(706, [s] { OpenWebsite(*s); });
+  label.On(707, [s] {
+    ShowInternetNotice(*s);
+    OpenUserFilesPage(*s);
+  });
+  auto& picture = router(w.pic.name(), Event::Click);
+  for (int i : {1, 3, 4, 5}) picture.On(i, [s] { HelpButtonClick(*s); });
 
-  auto& lblClick = router(w.lbl.name(), Event::Click);
-  lblClick.On(706, [&w] { w.doors.web->OpenWebsite(w); });
-  lblClick.On(707, [&w] { w.doors.web->OpenUserFilesPage(w); });
-
-  auto& picClick = router(w.pic.name(), Event::Click);
-  for (int i : {1, 3, 4, 5}) picClick.On(i, [&w](int index, int) { w.doors.web->ShowHelp(w, index); });
+  // The tab controls are shared: saving and the car manager add their own cases.
+  auto& tabs = router(w.tabDrivers.name(), Event::Click);
+  tabs.OnShared(0, [s] {
+    if (s->tabDrivers(0)->currentIndex() == 2 && s->tabDrivers(4)->currentIndex() == 0) ShowUserFilesPage(*s, false);
+  });
+  tabs.OnShared(4, [s] {
+    if (s->tabDrivers(4)->currentIndex() == 0) ShowUserFilesPage(*s, false);
+  });
+  tabs.OnShared(19, [s] {
+    if (s->tabDrivers(19)->currentIndex() != 3) return;
+    ShowInternetNotice(*s);
+    ShowChosenAddOnPage(*s);
+  });
 }
 
 }  // namespace tavrin::web

@@ -1,5 +1,5 @@
 #pragma once
-// The main menu page's and the web links' cases on the main window.
+// The main menu page's and the web pages' cases on the main window.
 namespace tavrin {
 struct MainWindowState;
 }

@@ -14,6 +14,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "support/fixtures.h"
+#include "web/webpane.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(QStringLiteral(" | ")).toStdString(); }
@@ -80,13 +81,6 @@ struct RecordingSeasons : SeasonDoor {
   void ShowSeasonDrivers(MainWindowState&) override { Calls() << QStringLiteral("ShowSeasonDrivers"); }
 };
 
-struct RecordingWeb : WebDoor {
-  void Navigate(MainWindowState&, int index, const QString& url) override {
-    Calls() << QStringLiteral("Navigate(%1,%2)").arg(index).arg(url);
-  }
-  void FillAddOnCategories(MainWindowState&) override { Calls() << QStringLiteral("FillAddOnCategories"); }
-};
-
 // A scripted assistant: visible when shown, records every request.
 struct FakeAssistant : Assistant {
   bool Visible() const override { return visible; }
@@ -143,10 +137,13 @@ class MainWindowTest : public testsupport::TempFolderTest {
     sim = Canon(QStringLiteral("c/Tallwater/Orvo")) + QLatin1Char('/');
     defaults::WriteDefaultAIFile(sim + QStringLiteral("orvo_ai.ini"));
     testsupport::WriteBytes(sim + QStringLiteral("driver.ini"), DriverFileFixture());
+    // The embedded browsers never go online here: every address gives the local page.
+    web::SetHostFilter([](const QString&) { return false; });
     assistant.present = false;  // as long as the assistant subsystem is not there
   }
   void TearDown() override {
     window.reset();
+    web::SetHostFilter({});
     platform::drives::ResetCurrent();
     TempFolderTest::TearDown();
   }
@@ -169,7 +166,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
     doors.viewer = &viewer;
     doors.profiles = &profiles;
     doors.seasons = &seasons;
-    doors.web = &web;
     doors.assistant = &assistant;
     window = std::make_unique<frmAI>(nullptr, doors);
     window->steps.afterAllGroupsLoaded.push_back([this](MainWindowState& w) { catalogue.LoadAllGroups(w); });
@@ -184,7 +180,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   RecordingViewer viewer;
   RecordingProfiles profiles;
   RecordingSeasons seasons;
-  RecordingWeb web;
   ScriptedAssistantService assistant;
 };
 

@@ -88,8 +88,7 @@ TEST_F(MainWindowTest, FirstLoadOnTheDemoSimulation) {
 TEST_F(MainWindowTest, TheLoadCallsTheSubsystemsInItsOrder) {
   StartAndLoad();
   const QStringList expected = {
-      // The stored "Show Add-ons Only" tick refills the categories, as the user's would.
-      QStringLiteral("FillTeamLists"),         QStringLiteral("FillAddOnCategories"),
+      QStringLiteral("FillTeamLists"),
       QStringLiteral("FillChartPropertyList"),
       QStringLiteral("FillViewerKindLists"),   QStringLiteral("FillValueSourceCombo()"),
       QStringLiteral("FillHelmetColorLists"),  QStringLiteral("FillFormationList"),
@@ -128,13 +127,15 @@ TEST_P(StoredOptionsTest, StoredTextsAreAppliedAndKept) {
   EXPECT_EQ(Stored(reg::InternetHelp), c.internetHelp);
   EXPECT_EQ(Stored(reg::AutoLogon), c.autoLogon);
   EXPECT_EQ(w.windowTitle(), c.online ? kCaption + kConnected : kCaption);
-  // Online, the load fills the add-on categories once more (the tick of
-  // "Show Add-ons Only" did it once) and opens the user-files page.
-  EXPECT_EQ(Calls().count(QStringLiteral("FillAddOnCategories")), c.online ? 2 : 1);
-  EXPECT_EQ(Calls().filter(QStringLiteral("Navigate(1,")).size(), c.online ? 1 : 0);
-  if (c.online) {
-    EXPECT_TRUE(Calls().contains(QStringLiteral("Navigate(1,%1/UserFiles.htm)").arg(WebsiteURL)));
-  }
+  // The stored "Show Add-ons Only" tick filled the short list, as the user's
+  // would; online, the load fills it once more, which opens the first
+  // category's page, and opens the user-files page.
+  EXPECT_EQ(w.cbo(23)->count(), 8);
+  EXPECT_EQ(w.cbo(23)->currentIndex(), 0);
+  const QStringList addOnPages = w.web.web(0)->history();
+  const QStringList userFilesPages = w.web.web(1)->history();
+  EXPECT_EQ(addOnPages, c.online ? QStringList{WebsiteURL + QStringLiteral("/AddOnsCars.htm")} : QStringList());
+  EXPECT_EQ(userFilesPages, c.online ? QStringList{WebsiteURL + QStringLiteral("/UserFiles.htm")} : QStringList());
   EXPECT_FALSE(w.saving.AIFileChanged);
 }
 

@@ -11,7 +11,6 @@
 #include "app/doors/seasondoor.h"
 #include "app/doors/trackdoor.h"
 #include "app/doors/viewerdoor.h"
-#include "app/doors/webdoor.h"
 
 namespace tavrin {
 
@@ -24,7 +23,6 @@ struct Doors {
   ProfileDoor* profiles = &None<ProfileDoor>();
   SeasonDoor* seasons = &None<SeasonDoor>();
   CarManagerDoor* cars = &None<CarManagerDoor>();
-  WebDoor* web = &None<WebDoor>();
 
   // The do-nothing door of a kind.
   template <class T>

@@ -14,6 +14,7 @@
 #include "tavrin_version.h"
 #include "web/mainmenu.h"
 #include "web/web_routes.h"
+#include "web/webpages.h"
 
 namespace tavrin {
 
@@ -27,6 +28,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   BuildDesign();
   catalogue_ = catalogue::BuildCataloguePage(*this);
   files::BuildFileManagementPage(*this);
+  web::BuildWebPage(*this);
   setFixedSize(size());
   BuildTimers();
 

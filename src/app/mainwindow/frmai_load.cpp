@@ -16,6 +16,7 @@
 #include "files/filemanagement.h"
 #include "web/mainmenu.h"
 #include "web/webpages.h"
+#include "web/webpane.h"
 
 namespace tavrin {
 
@@ -225,7 +226,7 @@ void frmAI::Load() {
     AddItemsQuietly(cbo(22), numbers, false);
     drivers.CarNumberComboLock = false;
     // 24.
-    if (web.InternetConnected) Call([&] { doors.web->FillAddOnCategories(*this); });
+    if (web.InternetConnected) Call([&] { web::FillAddOnCategories(*this); });
     // 25. Pointers and tooltips of the car manager.
     for (QWidget* w : {static_cast<QWidget*>(txtMultiLine(11)), static_cast<QWidget*>(lst(1))}) {
       w->setCursor(hand);
@@ -236,7 +237,7 @@ void frmAI::Load() {
       lbl(i)->setToolTip(LoadResString(kAboutTip));
     }
     // 26. The user-files page, when online.
-    if (web.InternetConnected) Call([&] { doors.web->Navigate(*this, 1, web::UserFilesPageURL(WebsiteURL)); });
+    if (web.InternetConnected) web.web(1)->Navigate(web::UserFilesPageURL(WebsiteURL));
     // 27.
     cmd(197)->setIcon(LoadResPicture(kArrowLeft));
     // 28. The car manager's drive and folder boxes.

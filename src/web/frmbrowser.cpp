@@ -1,0 +1,63 @@
+#include "web/frmbrowser.h"
+
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/errorreport.h"
+#include "app/resources.h"
+#include "tavrin_version.h"
+#include "web/webpane.h"
+
+namespace tavrin::web {
+
+namespace {
+
+int Pixels(double twipsValue) { return static_cast<int>(std::llround(twipsValue / 15.0)); }
+
+}  // namespace
+
+frmBrowser::frmBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  web_ = new WebPane(this);
+  web_->setObjectName(QStringLiteral("web"));
+  layout->addWidget(web_);
+}
+
+QString frmBrowser::Caption() {
+  return QStringLiteral(" Vesk!'s  Tavrin  v%1.%2.%3  - Browser")
+      .arg(version::Major)
+      .arg(version::Minor)
+      .arg(version::Revision);
+}
+
+void frmBrowser::Load() {
+  setWindowIcon(LoadResIcon(res::ProgramIcon));
+  setWindowTitle(Caption());
+  web_->Navigate(url_);
+}
+
+frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 width, qint64 height, bool maximise) {
+  auto* window = new frmBrowser;
+  window->URL(url);
+  try {
+    window->Load();
+  } catch (const platform::vb::Error& e) {
+    // The window stays open where its load left it, neither moved nor maximised.
+    window->show();
+    ErrorReport(e);
+    return window;
+  }
+  window->show();
+  // The outer window: the frame the window system adds comes off the client size.
+  const QSize frame = window->frameGeometry().size() - window->size();
+  window->move(Pixels(left * 1.1), Pixels(top * 1.1));
+  window->resize(std::max(1, Pixels(static_cast<double>(width)) - frame.width()),
+                 std::max(1, Pixels(static_cast<double>(height)) - frame.height()));
+  if (maximise) window->setWindowState(window->windowState() | Qt::WindowMaximized);
+  return window;
+}
+
+}  // namespace tavrin::web

@@ -1,0 +1,41 @@
+#pragma once
+// The browser window: a separate window holding one WebPane that fills it.
+// Every OpenBrowser call makes a new one; each lives until the user closes it.
+#include <QString>
+#include <QWidget>
+
+namespace tavrin::web {
+
+class WebPane;
+
+class frmBrowser : public QWidget {
+  Q_OBJECT
+ public:
+  explicit frmBrowser(QWidget* parent = nullptr);
+
+  // Stored with the window; nothing consults it.
+  void Toolbar(bool on) { toolbar_ = on; }
+  bool toolbar() const { return toolbar_; }
+  // The address the window opens at load.
+  void URL(const QString& url) { url_ = url; }
+  const QString& url() const { return url_; }
+
+  // Icon, caption, and the pane goes to URL.
+  void Load();
+  WebPane* web() const { return web_; }
+
+  static QString Caption();
+
+ private:
+  WebPane* web_;
+  QString url_;
+  bool toolbar_ = false;
+};
+
+// Opens a new browser window on url at 1.1 times left and top, with the given
+// width and height (all twips: the outer window), maximised when asked.
+// Positions are whole numbers of any size: a main window on a second screen
+// still opens its browser windows.
+frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 width, qint64 height, bool maximise);
+
+}  // namespace tavrin::web

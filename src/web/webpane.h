@@ -1,0 +1,104 @@
+#pragma once
+// WebPane: the program's own small browser view. It shows web pages (HTML and
+// plain text, their pictures fetched after the text) and the bundled help
+// pages, follows links inside itself and keeps a history for Back. It runs no
+// scripts, opens and runs nothing it downloads, and never asks a question:
+// whatever cannot be shown becomes a local page that names the address and
+// the reason.
+#include <QByteArray>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+
+#include <QNetworkReply>
+class QNetworkAccessManager;
+
+
+namespace tavrin::web {
+
+// The scheme and folder of the bundled help pages (resources/help/).
+inline const QString kHelpContentsAddress = QStringLiteral("qrc:/help/contents.html");
+
+// Whether a text is a web address the program may open: http or https with a host.
+bool IsWebAddress(const QString& address);
+
+// Which hosts this run may contact. Every run may contact any host; the tests
+// allow only their own responder on 127.0.0.1. An empty function allows all.
+void SetHostFilter(std::function<bool(const QString& host)> allowed);
+
+class WebPane : public QTextBrowser {
+  Q_OBJECT
+ public:
+  explicit WebPane(QWidget* parent = nullptr);
+  ~WebPane() override;
+
+  // Goes to an address and records it in the history. In an http or https
+  // address "\" reads as "/"; other addresses are taken unchanged.
+  void Navigate(const QString& address);
+  // The page before; nothing when there is none.
+  void Back();
+  bool CanGoBack() const { return position_ > 0; }
+
+  // The address of the page shown (as asked for, after the "\" rule).
+  QString address() const { return address_; }
+  // The addresses visited, oldest first, and the one shown.
+  const QStringList& history() const { return history_; }
+  // True while the local page is shown; failure() then says why.
+  bool showingLocalPage() const { return localPage_; }
+  QString failure() const { return failure_; }
+  bool loading() const { return reply_ != nullptr; }
+  int picturesPending() const { return static_cast<int>(pictureReplies_.size()); }
+
+  // Limits of one page and one picture: the whole fetch, and the bytes.
+  void setTimeLimit(int ms) { timeLimit_ = ms; }
+  int timeLimit() const { return timeLimit_; }
+  void setSizeLimit(qint64 bytes) { sizeLimit_ = bytes; }
+
+ signals:
+  // A page or the local page is on screen (its pictures may still come).
+  void pageShown();
+  // Every picture of the page shown has arrived or failed.
+  void picturesDone();
+
+ protected:
+  QVariant loadResource(int type, const QUrl& name) override;
+
+ private:
+  void Go(const QString& address);
+  void StartFetch(const QUrl& url);
+  void OnPageFinished();
+  void OnPictureFinished(QNetworkReply* reply, const QUrl& key);
+  void ShowBundled(const QUrl& url);
+  void ShowLocalPage(const QString& reason);
+  void ShowContent(const QByteArray& body, const QString& contentType, const QUrl& url);
+  void CancelFetches();
+  void OnAnchor(const QUrl& link);
+  void FetchPicture(const QUrl& url);
+  void FetchPagePictures();
+
+  QNetworkAccessManager* network_;
+  QPointer<QNetworkReply> reply_;
+  QTimer pageTimer_;
+  bool timedOut_ = false;
+  bool tooLarge_ = false;
+  QHash<QNetworkReply*, QUrl> pictureReplies_;
+  QHash<QUrl, QVariant> pictures_;  // the pictures of the page shown
+  QSet<QUrl> picturesAsked_;
+  QString address_;
+  QUrl pageUrl_;       // where the page shown came from: links and pictures resolve against it
+  QString download_;   // the type of a download that was stopped
+  QStringList history_;
+  int position_ = -1;
+  bool localPage_ = false;
+  QString failure_;
+  int timeLimit_ = 20000;
+  qint64 sizeLimit_ = 8 * 1024 * 1024;
+};
+
+}  // namespace tavrin::web

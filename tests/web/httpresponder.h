@@ -1,0 +1,60 @@
+#pragma once
+// A small HTTP responder on 127.0.0.1 for the browser pane's tests: fixed
+// answers by path, a path that never answers, and a log of what was asked.
+#include <QHash>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace webtest {
+
+struct Answer {
+  int status = 200;
+  QByteArray reason = "OK";
+  QByteArray contentType = "text/html; charset=utf-8";
+  QByteArray body;
+  QList<QPair<QByteArray, QByteArray>> headers;
+  bool hang = false;  // read the request and never answer
+};
+
+class HttpResponder : public QObject {
+ public:
+  HttpResponder() {
+    QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        s->setParent(this);
+        QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { OnRead(s); });
+      }
+    });
+    server_.listen(QHostAddress::LocalHost);
+  }
+
+  void Set(const QString& path, Answer a) { answers_.insert(path, std::move(a)); }
+  QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+  const QStringList& asked() const { return asked_; }
+
+ private:
+  void OnRead(QTcpSocket* s) {
+    QByteArray& buffer = buffers_[s];
+    buffer += s->readAll();
+    if (!buffer.contains("\r\n\r\n")) return;
+    const QString path = QString::fromLatin1(buffer.split(' ').value(1));
+    buffer.clear();
+    asked_.append(path);
+    const Answer a = answers_.value(path, Answer{404, "Not Found", "text/plain", "nothing here"});
+    if (a.hang) return;
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + a.reason + "\r\n";
+    if (!a.contentType.isEmpty()) out += "Content-Type: " + a.contentType + "\r\n";
+    for (const auto& [name, value] : a.headers) out += name + ": " + value + "\r\n";
+    out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
+    s->write(out);
+    s->disconnectFromHost();
+  }
+
+  QTcpServer server_;
+  QHash<QString, Answer> answers_;
+  QHash<QTcpSocket*, QByteArray> buffers_;
+  QStringList asked_;
+};
+
+}  // namespace webtest

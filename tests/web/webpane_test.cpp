@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "httpresponder.h"
+#include "support/fixtures.h"
+#include "support/input.h"
+#include "web/webpane.h"
+
+namespace tavrin::web {
+namespace {
+
+using webtest::Answer;
+
+QByteArray Png() {
+  QImage image(8, 6, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// A pane that may contact only the responder; no question may ever be asked
+// (the scripted dialogs fail the test on one).
+class WebPaneTest : public testsupport::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    SetHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
+    http.Set(QStringLiteral("/page.html"),
+             {.body = "<html><body><p>First page</p><img src=\"pic.png\"><a href=\"second.html\">Next page</a>"
+                      "<a href=\"file:///etc/passwd\">Local file</a></body></html>"});
+    http.Set(QStringLiteral("/second.html"), {.body = "<p>Second page</p>"});
+    http.Set(QStringLiteral("/pic.png"), {.contentType = "image/png", .body = Png()});
+    http.Set(QStringLiteral("/notes.txt"), {.contentType = "text/plain", .body = "<b>plain</b>"});
+    http.Set(QStringLiteral("/slow"), {.hang = true});
+    http.Set(QStringLiteral("/tools.zip"), {.contentType = "application/zip", .body = QByteArray(64, 'z')});
+    http.Set(QStringLiteral("/setup.htm"),
+             {.body = "MZ", .headers = {{"Content-Disposition", "attachment; filename=setup.exe"}}});
+    http.Set(QStringLiteral("/to-file"), {.status = 302, .reason = "Found", .contentType = "text/html",
+                                          .headers = {{"Location", "file:///etc/passwd"}}});
+    pane.resize(600, 400);
+  }
+  void TearDown() override {
+    SetHostFilter({});
+    EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('|')).toStdString();
+    TempFolderTest::TearDown();
+  }
+
+  // Navigates and waits until the page (or the local page) is on screen.
+  void Open(const QString& address) {
+    QSignalSpy shown(&pane, &WebPane::pageShown);
+    pane.Navigate(address);
+    if (shown.isEmpty()) ASSERT_TRUE(shown.wait(10000)) << address.toStdString();
+  }
+  QString Text() const { return pane.toPlainText(); }
+
+  webtest::HttpResponder http;
+  WebPane pane;
+};
+
+TEST_F(WebPaneTest, APageShowsItsTextAndThenItsPicture) {
+  QSignalSpy pictures(&pane, &WebPane::picturesDone);
+  Open(http.Base() + QStringLiteral("/page.html"));
+  EXPECT_FALSE(pane.showingLocalPage());
+  EXPECT_TRUE(Text().contains(QStringLiteral("First page")));
+  if (pictures.isEmpty()) ASSERT_TRUE(pictures.wait(10000));
+  EXPECT_EQ(http.asked(), (QStringList{QStringLiteral("/page.html"), QStringLiteral("/pic.png")}));
+  const QVariant picture =
+      pane.document()->resource(QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/pic.png")));
+  EXPECT_EQ(qvariant_cast<QImage>(picture).size(), QSize(8, 6));
+}
+
+TEST_F(WebPaneTest, PlainTextIsShownAsText) {
+  Open(http.Base() + QStringLiteral("/notes.txt"));
+  EXPECT_EQ(Text(), QStringLiteral("<b>plain</b>"));
+}
+
+TEST_F(WebPaneTest, AClickedLinkIsFollowedInsideThePaneAndBackReturns) {
+  pane.show();
+  Open(http.Base() + QStringLiteral("/page.html"));
+  QTextCursor link = pane.document()->find(QStringLiteral("Next page"));
+  ASSERT_FALSE(link.isNull());
+  link.setPosition(link.selectionStart() + 2);
+  QSignalSpy shown(&pane, &WebPane::pageShown);
+  testsupport::Click(pane.viewport(), Qt::LeftButton, pane.cursorRect(link).center());
+  ASSERT_TRUE(shown.wait(10000));
+  EXPECT_EQ(pane.address(), http.Base() + QStringLiteral("/second.html"));
+  EXPECT_TRUE(Text().contains(QStringLiteral("Second page")));
+  EXPECT_TRUE(pane.CanGoBack());
+
+  QSignalSpy back(&pane, &WebPane::pageShown);
+  pane.Back();
+  ASSERT_TRUE(back.wait(10000));
+  EXPECT_EQ(pane.address(), http.Base() + QStringLiteral("/page.html"));
+  EXPECT_TRUE(Text().contains(QStringLiteral("First page")));
+  EXPECT_EQ(pane.history().size(), 2);
+}
+
+TEST_F(WebPaneTest, ABackslashInAWebAddressReadsAsASlash) {
+  Open(http.Base() + QStringLiteral("\\second.html"));
+  EXPECT_EQ(pane.address(), http.Base() + QStringLiteral("/second.html"));
+  EXPECT_EQ(http.asked(), QStringList{QStringLiteral("/second.html")});
+  EXPECT_TRUE(Text().contains(QStringLiteral("Second page")));
+}
+
+struct Failure {
+  const char* name;
+  QString path;
+  QString reason;  // a part of the local page's reason
+  int timeLimit = 20000;
+  qint64 sizeLimit = 8 * 1024 * 1024;
+};
+void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
+
+class WebPaneFailureTest : public WebPaneTest, public ::testing::WithParamInterface<Failure> {};
+
+// Every failure is a local page naming the address and the reason: never a
+// dialog, and nothing downloaded is kept or opened.
+TEST_P(WebPaneFailureTest, GivesTheLocalPage) {
+  pane.setTimeLimit(GetParam().timeLimit);
+  pane.setSizeLimit(GetParam().sizeLimit);
+  const QString address = http.Base() + GetParam().path;
+  Open(address);
+  EXPECT_TRUE(pane.showingLocalPage());
+  EXPECT_TRUE(pane.failure().contains(GetParam().reason)) << pane.failure().toStdString();
+  EXPECT_TRUE(Text().contains(address)) << Text().toStdString();
+  EXPECT_FALSE(pane.loading());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Http, WebPaneFailureTest,
+    ::testing::Values(Failure{"HttpError", QStringLiteral("/missing.htm"), QStringLiteral("error 404 (Not Found)")},
+                      Failure{"TimeLimit", QStringLiteral("/slow"), QStringLiteral("did not arrive within 0.4 seconds"), 400},
+                      Failure{"SizeLimit", QStringLiteral("/page.html"), QStringLiteral("larger than 100 bytes"), 20000, 100},
+                      Failure{"Download", QStringLiteral("/tools.zip"), QStringLiteral("download (application/zip)")},
+                      Failure{"Attachment", QStringLiteral("/setup.htm"), QStringLiteral("does not download or open")},
+                      Failure{"RedirectToAFile", QStringLiteral("/to-file"), QStringLiteral("does not follow")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WebPaneTest, ARefusedConnectionGivesTheLocalPage) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const QString address = QStringLiteral("http://127.0.0.1:%1/page.html").arg(closed.serverPort());
+  closed.close();
+  Open(address);
+  EXPECT_TRUE(pane.showingLocalPage());
+  EXPECT_TRUE(pane.failure().contains(QStringLiteral("refused"))) << pane.failure().toStdString();
+  EXPECT_TRUE(Text().contains(address));
+}
+
+// Addresses of any other scheme are never opened, whether typed, stored in
+// the settings or linked from a page; nothing is read from this computer.
+TEST_F(WebPaneTest, OtherSchemesAreNeverOpened) {
+  for (const QString& address :
+       {QStringLiteral("file:///etc/passwd"), QStringLiteral("javascript:alert(1)"),
+        QStringLiteral("data:text/html,<b>hello</b>"), QStringLiteral("ftp://127.0.0.1/x"),
+        QStringLiteral("vesk.example/page.htm"), QStringLiteral("")}) {
+    pane.Navigate(address);
+    EXPECT_TRUE(pane.showingLocalPage()) << address.toStdString();
+    EXPECT_FALSE(pane.loading());
+    EXPECT_FALSE(Text().contains(QStringLiteral("root:"))) << address.toStdString();
+  }
+  EXPECT_TRUE(http.asked().isEmpty());
+
+  Open(http.Base() + QStringLiteral("/page.html"));
+  emit pane.anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+  EXPECT_TRUE(pane.showingLocalPage());
+  EXPECT_EQ(pane.address(), QStringLiteral("file:///etc/passwd"));
+  EXPECT_FALSE(Text().contains(QStringLiteral("root:")));
+  // A page's picture from this computer is never read either.
+  for (const char* picture : {"file:///etc/hostname", "../../etc/hostname", "qrc:/pictures/help-book.svg"}) {
+    const QVariant v = pane.document()->resource(QTextDocument::ImageResource, QUrl(QString::fromUtf8(picture)));
+    EXPECT_TRUE(qvariant_cast<QImage>(v).isNull() && qvariant_cast<QByteArray>(v).isEmpty()) << picture;
+  }
+}
+
+TEST_F(WebPaneTest, AFailedOnlineHelpOffersTheBundledHelp) {
+  Open(http.Base() + QStringLiteral("\\tavrinhelpcontents.htm"));
+  ASSERT_TRUE(pane.showingLocalPage());
+  EXPECT_TRUE(pane.toHtml().contains(kHelpContentsAddress));
+  emit pane.anchorClicked(QUrl(kHelpContentsAddress));
+  EXPECT_FALSE(pane.showingLocalPage());
+  EXPECT_TRUE(Text().contains(QStringLiteral("Tavrin Help")));
+  // Another failure offers nothing of the kind.
+  Open(http.Base() + QStringLiteral("/missing.htm"));
+  EXPECT_FALSE(pane.toHtml().contains(kHelpContentsAddress));
+}
+
+TEST(WebAddressTest, OnlyHttpAndHttpsWithAHost) {
+  for (const char* yes : {"http://vesk.example", "https://vesk.example/path with blanks", "HTTPS://Vesk.Example:8080/x"})
+    EXPECT_TRUE(IsWebAddress(QString::fromUtf8(yes))) << yes;
+  for (const char* no : {"", "vesk.example", "http://", "https:///path", "file:///etc/passwd", "javascript:alert(1)",
+                         "data:text/html,x", "ftp://vesk.example", " http://vesk.example", "http:vesk.example"})
+    EXPECT_FALSE(IsWebAddress(QString::fromUtf8(no))) << no;
+}
+
+}  // namespace
+}  // namespace tavrin::web
