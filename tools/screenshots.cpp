@@ -89,6 +89,13 @@ int main(int argc, char** argv) {
     ok = Save(&window, out, QStringLiteral("ai-pages.png")) && ok;
     tavrin::SelectMainPage(window, true);
     ok = Save(&window, out, QStringLiteral("file-management.png")) && ok;
+    // The individual driver page: its General and Character tabs.
+    tavrin::SelectMainPage(window, false);
+    window.tabDrivers(0)->setCurrentIndex(1);
+    window.tabDrivers(3)->setCurrentIndex(0);
+    ok = Save(&window, out, QStringLiteral("driver-page.png")) && ok;
+    window.tabDrivers(3)->setCurrentIndex(1);
+    ok = Save(&window, out, QStringLiteral("driver-character.png")) && ok;
     window.hide();
   }
 

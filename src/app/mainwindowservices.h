@@ -54,18 +54,6 @@ class CatalogueService {
   virtual void LoadAllGroups(MainWindowState&) {}
 };
 
-// Driver editor: its lists, the driver names and the bump order buttons.
-class DriverEditorService {
- public:
-  virtual ~DriverEditorService() = default;
-  virtual void FillTeamLists(MainWindowState&) {}
-  virtual void FillHelmetColorLists(MainWindowState&) {}
-  virtual void FillNewDriverTeamList(MainWindowState&) {}
-  virtual void FillNationalityList(MainWindowState&) {}
-  virtual void BumpOrderMoveUp(MainWindowState&) {}
-  virtual void BumpOrderMoveDown(MainWindowState&) {}
-};
-
 // Track AI and starting grids.
 class TrackService {
  public:
@@ -89,6 +77,11 @@ class ProfileService {
  public:
   virtual ~ProfileService() = default;
   virtual void FillChartPropertyList(MainWindowState&) {}
+  // The driver's portrait in img(1) of the identity panel.
+  virtual void ShowDriverPortrait(MainWindowState&, const QString& driverName) {}
+  // The chart's bar pictures, after the driver names were reloaded.
+  virtual void ToggleChartImages(MainWindowState&) {}
+  virtual void ShowComparisonChart(MainWindowState&) {}
 };
 
 // Season rosters.

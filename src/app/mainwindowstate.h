@@ -40,6 +40,28 @@ inline const QString MagicFlags = QStringLiteral("MagicFlags");
 inline const QString DriverPage = QStringLiteral("DriverPage");
 }  // namespace grouploading
 
+// The individual driver page and its bump order list (src/drivers). Its
+// loading flag is GroupLoading[grouploading::DriverPage].
+struct DriversState {
+  QString SelectedDriverSection;  // "driver_" and the shown driver's number
+  QString SelectedDriverName;
+  bool TeamComboLock = false;
+  bool HelmetComboLock = false;
+  bool HelmetColorChanged = false;
+  bool BumpOrderChanged = false;
+  QStringList BumpPositions;  // 19 driver numbers as text, in list order
+  QStringList BumpNames;
+  // Out-of-range defaults accepted by the last load, per slider group.
+  bool ChancesDefaultAccepted = false;
+  bool CharacterDefaultAccepted = false;
+  // A save prompt is running: the page reload it ends with asks nothing.
+  bool Prompting = false;
+  // The last load could not read the shown driver: the page's writers stay off.
+  bool PageBroken = false;
+  bool BumpSaving = false;
+  QString ShownAllDriversProperty;  // the Properties view's property
+};
+
 struct MainWindowState {
   MainWindowState();
   ~MainWindowState();
@@ -94,6 +116,7 @@ struct MainWindowState {
   bool StandardAIBoxLock = false;
   bool StandardDriverBoxLock = false;
   QStringList DriverNames;
+  DriversState drivers;
 
   // The assistant: absent until its subsystem exists or when it failed to load.
   std::unique_ptr<Assistant> AssistantCharacter;

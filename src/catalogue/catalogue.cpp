@@ -171,33 +171,42 @@ void Catalogue::LoadSwitches() {
   SetLoading(Group::MagicFlags, false);
 }
 
-void Catalogue::LoadAllGroups() {
+void Catalogue::BeginReportBatch() {
   deferReports_ = true;
   deferred_.clear();
-  try {
-    for (const GroupRow& g : Groups()) LoadGroup(g.group);
-  } catch (const platform::vb::Error& e) {
-    ErrorReport(e);
-  }
+}
+
+void Catalogue::EndReportBatch(const QString& file, const QString& kindOfFile) {
   deferReports_ = false;
   std::vector<DeferredReport> reports;
   reports.swap(deferred_);
   if (reports.size() > size_t(kSingleReportLimit)) {
-    // Not a complete AI file (another kind of file, a cut-off copy): one box
-    // instead of one for each missing value.
+    // Not a complete file of its kind (another kind of file, a cut-off
+    // copy): one box instead of one for each missing value.
     QStringList keys;
     for (size_t i = 0; i < reports.size() && i < 10; ++i) keys << reports[i].key;
     if (reports.size() > 10) keys << QStringLiteral("...");
     platform::dialogs::Current().MessageBox(
         QStringLiteral("%1 of the values in the file %2 are missing or are not numbers, so it does not look like a "
-                       "complete AI file. Their sliders stay disabled and saving leaves those keys alone:\r\n\r\n")
+                       "complete %3. Their sliders stay disabled and saving leaves those keys alone:\r\n\r\n")
                 .arg(reports.size())
-                .arg(GetBaseName(AIWorkingCopy) + QStringLiteral(".ini")) +
+                .arg(GetBaseName(file) + QStringLiteral(".ini"))
+                .arg(kindOfFile) +
             keys.join(QStringLiteral("\r\n")),
         AppTitle + QStringLiteral("Error"), platform::dialogs::Icon::Exclamation);
   } else {
     for (const DeferredReport& r : reports) r.show();
   }
+}
+
+void Catalogue::LoadAllGroups() {
+  BeginReportBatch();
+  try {
+    for (const GroupRow& g : Groups()) LoadGroup(g.group);
+  } catch (const platform::vb::Error& e) {
+    ErrorReport(e);
+  }
+  EndReportBatch(AIWorkingCopy, QStringLiteral("AI file"));
   try {
     if (afterGroupsLoaded_) afterGroupsLoaded_();
   } catch (const platform::vb::Error& e) {

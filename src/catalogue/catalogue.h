@@ -76,6 +76,12 @@ class Catalogue {
   // sliderMoved is Scroll; boxes: every change of the tick; buttons: clicked.
   void ConnectDirect(QObject* context);
 
+  // Holds the boxes for unreadable values of one load until EndReportBatch,
+  // which shows them, or one box for many of them in `file` ("AI file",
+  // "driver file" names what the file does not look like).
+  void BeginReportBatch();
+  void EndReportBatch(const QString& file, const QString& kindOfFile);
+
   bool IsLoading(Group g) const;
   // Clears every group's loading flag.
   void ClearGroupLoadingFlags();

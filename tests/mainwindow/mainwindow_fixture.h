@@ -11,6 +11,7 @@
 #include "app/mainwindowservices.h"
 #include "app/startup.h"
 #include "defaults/defaultaifile.h"
+#include "defaults/defaultdriverfile.h"
 #include "files/currentfiles.h"
 #include "platform/drives.h"
 #include "platform/files.h"
@@ -42,17 +43,6 @@ struct RecordingCatalogue : CatalogueService {
   bool aiCopyPresentAtLoad = false;
   bool changedBeforeLoad = true;
   std::function<void(MainWindowState&)> onLoadAllGroups;
-};
-
-struct RecordingDrivers : DriverEditorService {
-  void FillTeamLists(MainWindowState& w) override {
-    Calls() << QStringLiteral("FillTeamLists");
-    optionsTickedAtTeamLists = w.chk(11)->isChecked();
-  }
-  void FillHelmetColorLists(MainWindowState&) override { Calls() << QStringLiteral("FillHelmetColorLists"); }
-  void FillNewDriverTeamList(MainWindowState&) override { Calls() << QStringLiteral("FillNewDriverTeamList"); }
-  void FillNationalityList(MainWindowState&) override { Calls() << QStringLiteral("FillNationalityList"); }
-  bool optionsTickedAtTeamLists = true;
 };
 
 struct RecordingTracks : TrackService {
@@ -126,16 +116,9 @@ struct ScriptedAssistantService : AssistantService {
   FakeAssistant* last = nullptr;
 };
 
-// A small driver file: 19 sections, as the simulation holds them.
-inline QByteArray DriverFileFixture() {
-  QByteArray out;
-  for (int i = 1; i <= 19; ++i)
-    out += QStringLiteral("[ driver_%1 ]\r\nteam_number = %2\r\nfirst_name = Test\r\nlast_name = Driver%1\r\n\r\n")
-               .arg(i)
-               .arg(i % 7)
-               .toLatin1();
-  return out;
-}
+// The simulation's default driver file: the driver pages load its first
+// driver with the window.
+inline QByteArray DriverFileFixture() { return platform::files::JoinLinesCrLf(defaults::NewDriverFileLines()); }
 
 class MainWindowTest : public testsupport::TempFolderTest {
  protected:
@@ -150,7 +133,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
     defaults::WriteDefaultAIFile(sim + QStringLiteral("orvo_ai.ini"));
     testsupport::WriteBytes(sim + QStringLiteral("driver.ini"), DriverFileFixture());
     InstallService<CatalogueService>(&catalogue);
-    InstallService<DriverEditorService>(&drivers);
     InstallService<TrackService>(&tracks);
     InstallService<ViewerService>(&viewer);
     InstallService<ProfileService>(&profiles);
@@ -163,7 +145,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   void TearDown() override {
     window.reset();
     InstallService<CatalogueService>(nullptr);
-    InstallService<DriverEditorService>(nullptr);
     InstallService<TrackService>(nullptr);
     InstallService<ViewerService>(nullptr);
     InstallService<ProfileService>(nullptr);
@@ -189,7 +170,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   QString sim;
   std::unique_ptr<frmAI> window;
   RecordingCatalogue catalogue;
-  RecordingDrivers drivers;
   RecordingTracks tracks;
   RecordingViewer viewer;
   RecordingProfiles profiles;

@@ -89,19 +89,22 @@ TEST_F(MainWindowTest, TheLoadCallsTheSubsystemsInItsOrder) {
   StartAndLoad();
   const QStringList expected = {
       // The stored "Show Add-ons Only" tick refills the categories, as the user's would.
-      QStringLiteral("FillTeamLists"),         QStringLiteral("FillAddOnCategories"),
+      QStringLiteral("FillAddOnCategories"),
       QStringLiteral("FillChartPropertyList"),
       QStringLiteral("FillViewerKindLists"),   QStringLiteral("FillValueSourceCombo()"),
-      QStringLiteral("FillHelmetColorLists"),  QStringLiteral("FillFormationList"),
+      QStringLiteral("FillFormationList"),
       QStringLiteral("MakeTrackWorkingCopies"), QStringLiteral("FillTrackLists()"),
       QStringLiteral("FillFileTypeCombos(1,1,1)"), QStringLiteral("ClearValueLabels"),
-      QStringLiteral("LoadAllGroups"),         QStringLiteral("FillNewDriverTeamList"),
-      QStringLiteral("FillNationalityList"),   QStringLiteral("FillSeasonYears"),
+      QStringLiteral("LoadAllGroups"),         QStringLiteral("FillSeasonYears"),
       QStringLiteral("ShowSeasonDrivers"),     QStringLiteral("LoadCharacter(Orvo Character,merlin.acs)"),
   };
   EXPECT_EQ(Calls(), expected);
-  // The team lists are filled before the options are read.
-  EXPECT_FALSE(drivers.optionsTickedAtTeamLists);
+  // The driver editor's lists are filled by the load itself, nothing chosen
+  // in the driver page's team and helmet lists.
+  EXPECT_EQ(window->cbo(21)->count(), 7);
+  EXPECT_EQ(window->cbo(21)->currentIndex(), -1);
+  EXPECT_EQ(window->cbo(1)->count(), 16);
+  EXPECT_EQ(window->cbo(1)->currentIndex(), -1);
 }
 
 struct StoredOptions {

@@ -18,6 +18,7 @@
 #include "files/filemanagement.h"
 #include "routing/wiring.h"
 #include "tavrin_version.h"
+#include "drivers/drivereditor.h"
 #include "web/mainmenu.h"
 #include "web/webpages.h"
 
@@ -30,6 +31,7 @@ frmAI::frmAI(QWidget* parent) : QWidget(parent, Qt::Window) {
   BuildDesign();
   BuildCatalogue();
   BuildFileManagementPage(*this);
+  drivers::BuildDriversPage(*this);
   setFixedSize(size());
 
   tmrBeta = new QTimer(this);
@@ -47,6 +49,7 @@ frmAI::frmAI(QWidget* parent) : QWidget(parent, Qt::Window) {
   AddRoutes();
   AddCatalogueRoutes();
   AddFileManagementRoutes(router_, *this);
+  drivers::AddDriversRoutes(router_, *this);
   // A door installed already (a test's recorder) stays.
   if (!ServiceSlot<FileManagementService>::Installed()) InstallService<FileManagementService>(&FileManagementDoor());
   InstallSaving(*this);
@@ -57,6 +60,9 @@ frmAI::~frmAI() {
   SetEndEditingHandler({});
   SetWorkingCopyKeptQuery({});
   SetClearPendingChangesHandler({});
+  SetDriverPromptsHandler({});
+  SetFilePagesHandler({});
+  SetAskSaveDriverChangesHandler({});
   catalogue = nullptr;
 }
 
@@ -104,10 +110,6 @@ void frmAI::AddRoutes() {
   chkClick.On(24, [this] { chk(23)->setChecked(chk(24)->isChecked()); });
 
   auto& cboClick = router_(cbo.name(), Event::Click);
-  cboClick.On(22, [this] {
-    cmd(7)->setEnabled(!CarNumberComboLock);
-    DriverTeamChanged = !CarNumberComboLock;
-  });
   cboClick.On(23, [this] {
     if (InternetConnected) Service<WebService>().ShowAddOnCategoryPage(*this, cbo(23)->currentText());
   });
@@ -117,8 +119,6 @@ void frmAI::AddRoutes() {
   cmdClick.On(191, [this] { SelectMainPage(*this, false); });
   cmdClick.On(201, [this] { ShowCarsetManagement(*this); });
   cmdClick.On(192, [this] { ShowStartPanel(*this); });
-  cmdClick.On(188, [this] { Service<DriverEditorService>().BumpOrderMoveUp(*this); });
-  cmdClick.On(189, [this] { Service<DriverEditorService>().BumpOrderMoveDown(*this); });
 
   auto& lblClick = router_(lbl.name(), Event::Click);
   for (int i : {698, 699, 712, 713})

@@ -12,6 +12,7 @@
 #include "app/regions.h"
 #include "app/resources.h"
 #include "app/workingcopies.h"
+#include "drivers/drivereditor.h"
 #include "files/currentfiles.h"
 #include "routing/wiring.h"
 #include "web/mainmenu.h"
@@ -173,7 +174,7 @@ void frmAI::Load() {
     txt(1)->setText(DriverFilePath);
     cmd(175)->setEnabled(IsAlternativeDriverFile());
     // 9.
-    Call([&] { Service<DriverEditorService>().FillTeamLists(*this); });
+    drivers::FillTeamLists(*this);
     // 10. The options, each key after the other.
     for (const reg::OptionDefault& option : reg::Options) ApplyOption(*option.key, option.whenEmpty);
     // 11. Icon and caption.
@@ -195,7 +196,7 @@ void frmAI::Load() {
     Call([&] { Service<ProfileService>().FillChartPropertyList(*this); });
     Call([&] { Service<ViewerService>().FillViewerKindLists(*this); });
     Call([&] { Service<ViewerService>().FillValueSourceCombo(*this, QString()); });
-    Call([&] { Service<DriverEditorService>().FillHelmetColorLists(*this); });
+    drivers::FillHelmetColorLists(*this);
     Call([&] { Service<TrackService>().FillFormationList(*this); });
     Call([&] { Service<TrackService>().MakeTrackWorkingCopies(*this); });
     Call([&] { Service<TrackService>().FillTrackLists(*this, QString()); });
@@ -203,8 +204,8 @@ void frmAI::Load() {
     // 16. The chosen files into their working copies, every group loaded.
     OpenCurrentFiles(*this);
     // 17.
-    Call([&] { Service<DriverEditorService>().FillNewDriverTeamList(*this); });
-    Call([&] { Service<DriverEditorService>().FillNationalityList(*this); });
+    drivers::FillNewDriverTeamList(*this);
+    drivers::FillNationalityList(*this);
     Call([&] { Service<SeasonService>().FillSeasonYears(*this); });
     Call([&] { Service<SeasonService>().ShowSeasonDrivers(*this); });
     // 18. Bump order buttons.

@@ -1,0 +1,106 @@
+// The driver page's cases on the window's router and its steps in the
+// program's reloads and in the leaving sequence.
+#include <QCheckBox>
+#include <QListWidget>
+#include <QScrollBar>
+
+#include "catalogue/catalogue.h"
+#include "drivers/drivereditor.h"
+#include "drivers/driverpage_internal.h"
+#include "drivers/drivertables.h"
+#include "files/filemanagement.h"
+#include "routing/router.h"
+#include "saving/leaving.h"
+
+namespace tavrin::drivers {
+
+using namespace internal;
+using routing::Event;
+
+namespace {
+
+constexpr int kDriverTab = 1;  // the tab of tabDrivers(0) that shows the driver pages
+
+void SliderMoved(MainWindowState& w, int index) {
+  const DriverSliderRow* row = FindDriverSlider(index);
+  if (!row) return;
+  if (row->group == SliderGroup::Chances) {
+    UpdateDriverChanceLabel(w, int16_t(index));
+    ShowDriverChanceLabels(w);
+  } else {
+    UpdateDriverCharacterLabel(w, int16_t(index));
+  }
+  Enable(w, SaveButtonOf(row->group), !Loading(w));
+}
+
+void ShowBumpDriver(MainWindowState& w) {
+  const QListWidgetItem* item = w.lst(0)->currentItem();
+  if (item) ShowDriverIdentity(w, int16_t(item->data(Qt::UserRole).toInt()), item->text(), false, false);
+}
+
+}  // namespace
+
+void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
+  MainWindowState* win = &w;
+  for (Event e : {Event::Change, Event::Scroll})
+    router(w.hsc.name(), e).OnRange(4, 23, [win](int i, int) { SliderMoved(*win, i); });
+
+  auto& cmd = router(w.cmd.name(), Event::Click);
+  cmd.On(2, [win] { SaveDriverChances(*win); });
+  cmd.On(4, [win] { SaveDriverCharacter(*win); });
+  cmd.On(7, [win] { SaveDriverPanel(*win); });
+  cmd.On(188, [win] { BumpOrderMoveUp(*win); });
+  cmd.On(189, [win] { BumpOrderMoveDown(*win); });
+  cmd.On(193, [win] { SetTeamForAllDrivers(*win); });
+
+  auto& cbo = router(w.cbo.name(), Event::Click);
+  cbo.On(0, [win] {
+    if (DriversViewShown(*win)) LoadDriverPage(*win);
+  });
+  cbo.On(1, [win] {
+    win->drivers.HelmetColorChanged = !win->drivers.HelmetComboLock;
+    UpdateIdentitySave(*win);
+  });
+  cbo.On(21, [win] {
+    ShowTeamPicture(int16_t(ChosenCode(win->cbo(21))), win->img(18), win->img(19)->toolTip(), true);
+    win->DriverTeamChanged = !win->drivers.TeamComboLock;
+    UpdateIdentitySave(*win);
+  });
+  cbo.On(22, [win] {
+    win->DriverTeamChanged = !win->CarNumberComboLock;
+    UpdateIdentitySave(*win);
+  });
+
+  router(w.chk.name(), Event::Click).On(19, [win] {
+    if (win->chk(19)->isChecked()) {
+      ShowBumpDriver(*win);
+    } else if (win->cbo(0)->currentIndex() >= 0) {
+      ShowDriverIdentityLabels(*win, int16_t(win->cbo(0)->currentData().toInt()), win->cbo(0)->currentText());
+    }
+  });
+  router(w.lst.name(), Event::Click).On(0, [win] {
+    UpdateBumpOrderButtons(*win);
+    if (win->chk(19)->isChecked()) ShowBumpDriver(*win);
+  });
+  // Shared with the other pages' cases of tabDrivers(0): leaving the driver
+  // tab offers the edits of the view shown.
+  router(w.tabDrivers.name(), Event::Click).On(0, [win](int, int previous) {
+    if (previous == kDriverTab && win->tabDrivers(0)->currentIndex() != kDriverTab)
+      AskSaveShownDriverView(*win, false);
+  });
+
+  // The reloads after the driver working copy changed as a whole.
+  if (w.catalogue) w.catalogue->SetAfterGroupsLoaded([win] { ReloadDriverPages(*win); });
+  SetFilePagesHandler([](MainWindowState& s, bool, bool driverFile) {
+    if (driverFile) ReloadDriverPages(s);
+  });
+  // Leaving the driver file, and the new-driver-file panel and file types
+  // (overwrite mode: a Yes commits before the copy is replaced).
+  SetDriverPromptsHandler([](MainWindowState& s) {
+    AskSaveDriverChanges(s, false);
+    AskSaveAllDriversChanges(s, true);
+  });
+  SetAskSaveDriverChangesHandler([](MainWindowState& s, bool overwrite) { AskSaveShownDriverView(s, overwrite); });
+}
+
+}  // namespace tavrin::drivers
