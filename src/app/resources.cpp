@@ -110,15 +110,15 @@ QImage SmoothTexture() {
   return img;
 }
 
-// Team badges 139 to 145 and flags 206 to 234. A badge stands on magenta,
-// a colour none of them uses, so a control can be cut to the badge's shape
+// Team badges 139 to 145 and flags 206 to 234. A badge stands on a light
+// grey that none of them uses, so a control can be cut to the badge's shape
 // at its top-left pixel.
 constexpr int kFirstBadge = 139, kLastBadge = 145, kFirstFlag = 206, kLastFlag = 234;
 
 QImage MakePicture(int id) {
   if (id >= kFirstBadge && id <= kLastBadge)
     return RenderSvg(QStringLiteral(":/pictures/team-%1.svg").arg(id - kFirstBadge), QSize(165, 140),
-                     QColor(255, 0, 255));
+                     QColor(226, 224, 222));
   if (id >= kFirstFlag && id <= kLastFlag)
     return RenderSvg(QStringLiteral(":/pictures/flag-%1.svg").arg(id - kFirstFlag), QSize(53, 34), Qt::white);
   switch (id) {

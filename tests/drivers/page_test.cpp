@@ -151,6 +151,20 @@ TEST_F(DriverPageTest, TeamsAndColoursSelectByCode) {
   Show(w, 5);
   EXPECT_EQ(w.cbo(1)->currentIndex(), -1);
   EXPECT_TRUE(dialogs_->shown().isEmpty()) << Texts().toStdString();
+  // The identity save leaves a key as stored when its combo has no choice:
+  // no "Not Found!", no renumbering.
+  ASSERT_TRUE(testsupport::Choose(w.cbo(21), QStringLiteral("BRM")));
+  testsupport::Click(w.cmd(7));
+  EXPECT_EQ(Copy(5, "helmet_color"), QStringLiteral("16"));
+  EXPECT_EQ(Copy(5, "team_number"), QStringLiteral("1"));
+  Show(w, 3);
+  const QByteArray before = CopyBytes();
+  ASSERT_TRUE(testsupport::Choose(w.cbo(1), QStringLiteral("Red")));
+  testsupport::Click(w.cmd(7));
+  EXPECT_EQ(Copy(3, "team_number"), QStringLiteral("9"));
+  EXPECT_EQ(Copy(3, "helmet_color"), QStringLiteral("13"));
+  EXPECT_FALSE(CopyBytes().contains("Not Found!"));
+  EXPECT_NE(CopyBytes(), before);
 }
 
 // A driver whose nationality or team is no number cannot be shown: the page

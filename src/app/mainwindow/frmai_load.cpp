@@ -201,6 +201,13 @@ void frmAI::Load() {
     Call([&] { Service<TrackService>().MakeTrackWorkingCopies(*this); });
     Call([&] { Service<TrackService>().FillTrackLists(*this, QString()); });
     Call([&] { Service<FileManagementService>().FillFileTypeCombos(*this, true, true, true); });
+    // The car numbers 1 to 99, none chosen; adding them is no edit. They are
+    // there before the files are opened, so the first driver shown shows his.
+    CarNumberComboLock = true;
+    QStringList numbers;
+    for (int n = 1; n <= 99; ++n) numbers.append(QString::number(n));
+    routing::AddItemsQuietly(cbo(22), numbers, false);
+    CarNumberComboLock = false;
     // 16. The chosen files into their working copies, every group loaded.
     OpenCurrentFiles(*this);
     // 17.
@@ -219,12 +226,7 @@ void frmAI::Load() {
     DressPictureButton(5, kHelpBook, kHelpTip);
     // 22.
     ExitQuestionSpoken = false;
-    // 23. The car numbers 1 to 99, none chosen; adding them is no edit.
-    CarNumberComboLock = true;
-    QStringList numbers;
-    for (int n = 1; n <= 99; ++n) numbers.append(QString::number(n));
-    routing::AddItemsQuietly(cbo(22), numbers, false);
-    CarNumberComboLock = false;
+    // 23. (filled before the files are opened, step 16)
     // 24.
     if (InternetConnected) Call([&] { Service<WebService>().FillAddOnCategories(*this); });
     // 25. Pointers and tooltips of the car manager.
