@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
+#include <algorithm>
+#include <vector>
 
 #include "app/twips.h"
 #include "app/windowdesign.h"
@@ -184,7 +186,7 @@ void BuildSliderRow(MainWindowState& w, const DriverSliderRow& s) {
                            .flags = f::NoWrap};
   File(w.lbl, s.nameLabel, MakeControl(name, frame));
   const ControlDesign slider{.kind = K::HScrollBar, .array = "hsc", .index = s.slider, .left = left + l.sliderLeft,
-                             .top = top, .width = l.sliderWidth, .height = kRowHeight, .tabIndex = 0};
+                             .top = top, .width = l.sliderWidth, .height = kRowHeight};
   auto* bar = qobject_cast<QScrollBar*>(MakeControl(slider, frame));
   bar->setRange(s.minimum, s.maximum);
   bar->setSingleStep(1);
@@ -205,13 +207,17 @@ void BuildSliderRow(MainWindowState& w, const DriverSliderRow& s) {
 }  // namespace
 
 void BuildDriversPage(MainWindowState& w) {
+  std::vector<std::pair<int, QWidget*>> tabOrder;
   for (const ControlDesign& row : kControls) {
     QWidget* c = MakeControl(row, Frame(w, row.containerIndex));
     // Texts of the driver file (names, towns) show as they stand, never as markup.
     if (auto* label = qobject_cast<QLabel*>(c)) label->setTextFormat(Qt::PlainText);
     FileRow(w, row, c);
+    if (row.tabIndex >= 0) tabOrder.emplace_back(row.tabIndex, c);
   }
   for (const DriverSliderRow& s : DriverSliders()) BuildSliderRow(w, s);
+  std::stable_sort(tabOrder.begin(), tabOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
 }
 
 }  // namespace tavrin::drivers

@@ -38,6 +38,21 @@ void ShowBumpDriver(MainWindowState& w) {
   if (item) ShowDriverIdentity(w, int16_t(item->data(Qt::UserRole).toInt()), item->text(), false, false);
 }
 
+// Opening another AI file empties the value labels of every page, these
+// included; the driver page keeps its driver, so it shows its values again.
+void ShowDriverLabelsAgain(MainWindowState& w) {
+  for (const DriverSliderRow& s : DriverSliders()) {
+    UpdateDriverChanceLabel(w, int16_t(s.slider));
+    UpdateDriverCharacterLabel(w, int16_t(s.slider));
+  }
+  ShowDriverChanceLabels(w);
+  if (w.drivers.SelectedDriverSection.isEmpty() || w.drivers.PageBroken) return;
+  if (w.chk(19)->isChecked())
+    ShowBumpDriver(w);
+  else
+    ShowDriverIdentityLabels(w, int16_t(w.drivers.SelectedDriverSection.mid(7).toInt()), w.drivers.SelectedDriverName);
+}
+
 }  // namespace
 
 void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
@@ -91,8 +106,11 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
 
   // The reloads after the driver working copy changed as a whole.
   if (w.catalogue) w.catalogue->SetAfterGroupsLoaded([win] { ReloadDriverPages(*win); });
-  SetFilePagesHandler([](MainWindowState& s, bool, bool driverFile) {
-    if (driverFile) ReloadDriverPages(s);
+  SetFilePagesHandler([](MainWindowState& s, bool aiFile, bool driverFile) {
+    if (driverFile)
+      ReloadDriverPages(s);
+    else if (aiFile)
+      ShowDriverLabelsAgain(s);
   });
   // Leaving the driver file, and the new-driver-file panel and file types
   // (overwrite mode: a Yes commits before the copy is replaced).

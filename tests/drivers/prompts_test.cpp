@@ -105,6 +105,24 @@ TEST_F(DriverPageTest, AnotherDriverFileOffersTheEditsFirst) {
             QStringLiteral("35.000000"));
 }
 
+// Another AI file leaves the driver page, its values and its pending edits alone.
+TEST_F(DriverPageTest, AnotherAIFileLeavesTheDriverPageShown) {
+  const QString other = sim + QStringLiteral("ai_other.ini");
+  platform::files::CopyFile(sim + QStringLiteral("orvo_ai.ini"), other);
+  frmAI& w = Open();
+  Show(w, 3);
+  testsupport::DragTo(w.hsc(9), 48);
+  GetNewAIFile(w, other);
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << Texts().toStdString();
+  EXPECT_EQ(AIFilePath, other);
+  EXPECT_EQ(w.lbl(32)->text(), QStringLiteral("48%"));
+  EXPECT_EQ(w.lbl(66)->text(), QStringLiteral("0.990000"));
+  EXPECT_EQ(w.lbl(41)->text(), QStringLiteral("32%"));
+  EXPECT_EQ(w.lbl(56)->text(), w.DriverNames[2]);
+  EXPECT_EQ(w.lbl(54)->text(), QStringLiteral("3"));
+  EXPECT_TRUE(w.cmd(2)->isEnabled());
+}
+
 // The new-driver-file panel and the file types replace the working copy:
 // pending edits are offered in overwrite mode first, and a Yes commits them
 // to the chosen file, so they are kept; nothing goes into the new copy.
