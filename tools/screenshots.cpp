@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
     ok = Save(&window, out, QStringLiteral("driver-page.png")) && ok;
     window.tabDrivers(3)->setCurrentIndex(1);
     ok = Save(&window, out, QStringLiteral("driver-character.png")) && ok;
+    window.tabDrivers(3)->setCurrentIndex(2);
+    ok = Save(&window, out, QStringLiteral("driver-mechanical.png")) && ok;
     window.hide();
   }
 

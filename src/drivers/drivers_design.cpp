@@ -142,7 +142,7 @@ struct RowLayout {
   int columnLeft[2];
   int nameWidth, sliderLeft, sliderWidth, valueLeft, valueWidth, percentLeft, percentWidth;
 };
-constexpr RowLayout kChanceRows{{120, 4560}, 1680, 1740, 1860, 3660, 660, 0, 0};
+constexpr RowLayout kChanceRows{{120, 4560}, 1980, 2040, 1560, 3660, 660, 0, 0};
 constexpr RowLayout kCharacterRows{{120, 120}, 2040, 2160, 3960, 6240, 900, 7200, 840};
 constexpr int kFirstRowTop = 240;
 constexpr int kRowPitch = 420;
