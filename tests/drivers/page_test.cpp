@@ -171,6 +171,7 @@ TEST_F(DriverPageTest, TeamsAndColoursSelectByCode) {
 // keeps the previous driver's values but offers none of them for writing.
 TEST_F(DriverPageTest, AnUnreadableDriverLeavesNothingToWrite) {
   SetSimValue(5, "nationality", "GB");
+  SetSimValue(6, "team_number", "x");
   frmAI& w = Open();
   Show(w, 3);
   dialogs_->Clear();
@@ -190,6 +191,13 @@ TEST_F(DriverPageTest, AnUnreadableDriverLeavesNothingToWrite) {
   for (int s = 4; s <= 23; ++s) EXPECT_TRUE(w.hsc(s)->isEnabled()) << s;
   EXPECT_TRUE(w.cbo(21)->isEnabled());
   EXPECT_TRUE(w.cmd(193)->isEnabled());
+  // A team that is no number ends the load the same way.
+  dialogs_->Clear();
+  ASSERT_TRUE(testsupport::Choose(w.cbo(0), w.DriverNames[5]));
+  EXPECT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
+  EXPECT_EQ(w.drivers.SelectedDriverSection, QStringLiteral("driver_6"));
+  EXPECT_FALSE(w.hsc(17)->isEnabled());
+  EXPECT_FALSE(w.cbo(21)->isEnabled());
 }
 
 TEST_F(DriverPageTest, AFileThatIsNoDriverFileGivesOneBox) {
