@@ -13,6 +13,7 @@
 #include "app/globals.h"
 #include "app/startup.h"
 #include "defaults/defaultaifile.h"
+#include "defaults/defaultdriverfile.h"
 #include "platform/dialogs.h"
 #include "platform/drives.h"
 #include "platform/files.h"
@@ -21,17 +22,8 @@
 
 namespace {
 
-QByteArray DriverFile() {
-  QByteArray out;
-  for (int i = 1; i <= 19; ++i)
-    out += QStringLiteral(
-               "[ driver_%1 ]\r\nteam_number = %2\r\ncar_number = %1\r\nfirst_name = Demo\r\nlast_name = Driver%1\r\n"
-               "driver_type = 1\r\nspeed = 80\r\ncaution = 50\r\nreliability = 60\r\n\r\n")
-               .arg(i)
-               .arg(i % 7)
-               .toLatin1();
-  return out;
-}
+// The simulation's default driver file, as the demo installation holds it.
+QByteArray DriverFile() { return platform::files::JoinLinesCrLf(tavrin::defaults::NewDriverFileLines()); }
 
 // A prefix with drive c: holding the simulation in its default install folder.
 struct DemoSimulation {

@@ -118,6 +118,15 @@ int main(int argc, char** argv) {
     tavrin::web::ShowHelpFile();
     ok = Save(tavrin::web::CurrentHelpWindow(), out, QStringLiteral("help-window.png")) && ok;
     delete tavrin::web::CurrentHelpWindow();
+    // The individual driver page: its General and Character tabs.
+    tavrin::web::SelectMainPage(window, false);
+    window.tabDrivers(0)->setCurrentIndex(1);
+    window.tabDrivers(3)->setCurrentIndex(0);
+    ok = Save(&window, out, QStringLiteral("driver-page.png")) && ok;
+    window.tabDrivers(3)->setCurrentIndex(1);
+    ok = Save(&window, out, QStringLiteral("driver-character.png")) && ok;
+    window.tabDrivers(3)->setCurrentIndex(2);
+    ok = Save(&window, out, QStringLiteral("driver-mechanical.png")) && ok;
     window.hide();
   }
 

@@ -46,6 +46,7 @@ inline const QString MagicFlags = QStringLiteral("MagicFlags");
 inline const QString DriverPage = QStringLiteral("DriverPage");
 }  // namespace grouploading
 
+
 struct MainWindowState {
   MainWindowState();
   ~MainWindowState();
@@ -123,12 +124,29 @@ struct MainWindowState {
     bool StandardDriverBoxLock = false;
   } fileManagement;
 
-  // The driver pages.
+  // The driver pages (src/drivers). The page's loading flag is GroupLoading[grouploading::DriverPage].
   struct DriversState {
     // Set while code fills or sets the car-number combo cbo(22): its clicks are no edit.
     bool CarNumberComboLock = false;
     bool DriverTeamChanged = false;
     QStringList DriverNames;
+    QString SelectedDriverSection;  // "driver_" and the shown driver's number
+    QString SelectedDriverName;
+    bool TeamComboLock = false;
+    bool HelmetComboLock = false;
+    bool HelmetColorChanged = false;
+    bool BumpOrderChanged = false;
+    QStringList BumpPositions;  // 19 driver numbers as text, in list order
+    QStringList BumpNames;
+    // Out-of-range defaults accepted by the last load, per slider group.
+    bool ChancesDefaultAccepted = false;
+    bool CharacterDefaultAccepted = false;
+    // A save prompt is running: the page reload it ends with asks nothing.
+    bool Prompting = false;
+    // The last load could not read the shown driver: the page's writers stay off.
+    bool PageBroken = false;
+    bool BumpSaving = false;
+    QString ShownAllDriversProperty;  // the Properties view's property
   } drivers;
 
   // The track pages.

@@ -110,7 +110,17 @@ QImage SmoothTexture() {
   return img;
 }
 
+// Team badges 139 to 145 and flags 206 to 234. A badge stands on a light
+// grey that none of them uses, so a control can be cut to the badge's shape
+// at its top-left pixel.
+constexpr int kFirstBadge = 139, kLastBadge = 145, kFirstFlag = 206, kLastFlag = 234;
+
 QImage MakePicture(int id) {
+  if (id >= kFirstBadge && id <= kLastBadge)
+    return RenderSvg(QStringLiteral(":/pictures/team-%1.svg").arg(id - kFirstBadge), QSize(165, 140),
+                     QColor(226, 224, 222));
+  if (id >= kFirstFlag && id <= kLastFlag)
+    return RenderSvg(QStringLiteral(":/pictures/flag-%1.svg").arg(id - kFirstFlag), QSize(53, 34), Qt::white);
   switch (id) {
     case res::SplashBanner:
       return RenderSvg(QStringLiteral(":/pictures/splash-banner.svg"), QSize(363, 107), Qt::black);
@@ -159,6 +169,7 @@ QList<int> ResStringNumbers() {
 }
 
 bool HasResPicture(int id) {
+  if ((id >= kFirstBadge && id <= kLastBadge) || (id >= kFirstFlag && id <= kLastFlag)) return true;
   switch (id) {
     case res::SplashBanner: case res::SplashUpright: case res::GreyBar: case res::GreenBar:
     case res::RedBar: case res::GraniteTile: case res::SmoothTile: case res::HelpBook:

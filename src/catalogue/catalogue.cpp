@@ -183,7 +183,7 @@ Catalogue::ReportBatch::ReportBatch(Catalogue& catalogue, QString fileName, QStr
     : catalogue_(catalogue), outer_(catalogue.batchDepth_++ == 0) {
   if (!outer_) return;
   catalogue_.deferred_.clear();
-  catalogue_.batchFile_ = fileName.isEmpty() ? GetBaseName(AIWorkingCopy) + QStringLiteral(".ini") : std::move(fileName);
+  catalogue_.batchFile_ = GetBaseName(fileName.isEmpty() ? AIWorkingCopy : fileName) + QStringLiteral(".ini");
   catalogue_.batchKind_ = std::move(fileKind);
 }
 

@@ -76,8 +76,8 @@ class Catalogue {
   // gives one box, not one per slider.
   class ReportBatch {
    public:
-    // The file named in the counting box (default: the AI working copy's
-    // file) and what kind of file it should have been.
+    // The file named in the counting box (its working copy's path, default
+    // the AI working copy) and what kind of file it should have been.
     explicit ReportBatch(Catalogue& catalogue, QString fileName = {}, QString fileKind = QStringLiteral("AI file"));
     ~ReportBatch();
     ReportBatch(const ReportBatch&) = delete;
@@ -91,6 +91,7 @@ class Catalogue {
   // host without a router (tests, tools). Sliders: valueChanged is Change,
   // sliderMoved is Scroll; boxes: every change of the tick; buttons: clicked.
   void ConnectDirect(QObject* context);
+
 
   bool IsLoading(Group g) const;
   // Clears every group's loading flag.

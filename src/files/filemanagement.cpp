@@ -436,6 +436,10 @@ void ApplyFileLike(MainWindowState& w) {
         platform::dialogs::Current().SkinnedMessage(NoLikeFileMessage, std::nullopt);
         return;
       }
+      // Pending edits of the driver pages are settled (and committed on Yes)
+      // before their working copy is replaced, so they are neither lost nor
+      // written into the new file by the reload.
+      if (!ai) w.doors.drivers->AskSaveDriverChanges(w, true);
       // A copy that fails has said so and left the working copy whole.
       if (!CopyIniFile(source, ai ? AIWorkingCopy : DriverWorkingCopy)) return;
       Changed(w, ai) = true;
@@ -466,7 +470,9 @@ bool ApplyFileType(MainWindowState& w, int comboIndex) {
     }
     // Driver target: nothing matched or nothing written leaves the copy unchanged.
     const DriverFileType* type = FindDriverFileType(text);
-    if (!type || !type->write()) return false;
+    if (!type) return false;
+    w.doors.drivers->AskSaveDriverChanges(w, true);
+    if (!type->write()) return false;
     w.saving.DriverFileChanged = true;
     const QString& added = type->addedDrivers;
     if (!added.isEmpty())

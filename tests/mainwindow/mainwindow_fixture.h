@@ -10,6 +10,7 @@
 #include "app/globals.h"
 #include "app/startup.h"
 #include "defaults/defaultaifile.h"
+#include "defaults/defaultdriverfile.h"
 #include "files/currentfiles.h"
 #include "platform/drives.h"
 #include "platform/files.h"
@@ -40,17 +41,6 @@ struct RecordingCatalogue {
   bool aiCopyPresentAtLoad = false;
   bool changedBeforeLoad = true;
   std::function<void(MainWindowState&)> onLoadAllGroups;
-};
-
-struct RecordingDrivers : DriverEditorDoor {
-  void FillTeamLists(MainWindowState& w) override {
-    Calls() << QStringLiteral("FillTeamLists");
-    optionsTickedAtTeamLists = w.chk(11)->isChecked();
-  }
-  void FillHelmetColorLists(MainWindowState&) override { Calls() << QStringLiteral("FillHelmetColorLists"); }
-  void FillNewDriverTeamList(MainWindowState&) override { Calls() << QStringLiteral("FillNewDriverTeamList"); }
-  void FillNationalityList(MainWindowState&) override { Calls() << QStringLiteral("FillNationalityList"); }
-  bool optionsTickedAtTeamLists = true;
 };
 
 struct RecordingTracks : TrackDoor {
@@ -114,16 +104,9 @@ struct ScriptedAssistantService : AssistantDoor {
   FakeAssistant* last = nullptr;
 };
 
-// A small driver file: 19 sections, as the simulation holds them.
-inline QByteArray DriverFileFixture() {
-  QByteArray out;
-  for (int i = 1; i <= 19; ++i)
-    out += QStringLiteral("[ driver_%1 ]\r\nteam_number = %2\r\nfirst_name = Test\r\nlast_name = Driver%1\r\n\r\n")
-               .arg(i)
-               .arg(i % 7)
-               .toLatin1();
-  return out;
-}
+// The simulation's default driver file: the driver pages load its first
+// driver with the window.
+inline QByteArray DriverFileFixture() { return platform::files::JoinLinesCrLf(defaults::NewDriverFileLines()); }
 
 class MainWindowTest : public testsupport::TempFolderTest {
  protected:
@@ -161,7 +144,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   // The window with the recorders as its doors.
   frmAI& MakeWindow() {
     Doors doors;
-    doors.drivers = &drivers;
     doors.tracks = &tracks;
     doors.viewer = &viewer;
     doors.profiles = &profiles;
@@ -175,7 +157,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   QString sim;
   std::unique_ptr<frmAI> window;
   RecordingCatalogue catalogue;
-  RecordingDrivers drivers;
   RecordingTracks tracks;
   RecordingViewer viewer;
   RecordingProfiles profiles;

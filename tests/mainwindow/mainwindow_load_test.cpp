@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "app/inifile.h"
 #include "mainwindow_fixture.h"
 #include "platform/ini.h"
 #include "web/mainmenu.h"
@@ -33,7 +34,8 @@ TEST_F(MainWindowTest, FirstLoadOnTheDemoSimulation) {
   // cbo(22): "1" to "99", none chosen, and filling it was no edit.
   ASSERT_EQ(w.cbo(22)->count(), 99);
   for (int n = 1; n <= 99; ++n) EXPECT_EQ(w.cbo(22)->itemText(n - 1), QString::number(n));
-  EXPECT_EQ(w.cbo(22)->currentIndex(), -1);
+  // The driver page shows its first driver once the groups are loaded: his car number is chosen.
+  EXPECT_EQ(w.cbo(22)->currentText(), GetIniValue(w.drivers.SelectedDriverSection, QStringLiteral("car_number"), DriverWorkingCopy));
   EXPECT_FALSE(w.cmd(7)->isEnabled());
   EXPECT_FALSE(w.drivers.DriverTeamChanged);
 
@@ -88,18 +90,20 @@ TEST_F(MainWindowTest, FirstLoadOnTheDemoSimulation) {
 TEST_F(MainWindowTest, TheLoadCallsTheSubsystemsInItsOrder) {
   StartAndLoad();
   const QStringList expected = {
-      QStringLiteral("FillTeamLists"),
       QStringLiteral("FillChartPropertyList"),
       QStringLiteral("FillViewerKindLists"),   QStringLiteral("FillValueSourceCombo()"),
-      QStringLiteral("FillHelmetColorLists"),  QStringLiteral("FillFormationList"),
+      QStringLiteral("FillFormationList"),
       QStringLiteral("MakeTrackWorkingCopies"), QStringLiteral("FillTrackLists()"),
-      QStringLiteral("LoadAllGroups"),         QStringLiteral("FillNewDriverTeamList"),
-      QStringLiteral("FillNationalityList"),   QStringLiteral("FillSeasonYears"),
+      QStringLiteral("LoadAllGroups"),         QStringLiteral("FillSeasonYears"),
       QStringLiteral("ShowSeasonDrivers"),     QStringLiteral("LoadCharacter(Orvo Character,merlin.acs)"),
   };
   EXPECT_EQ(Calls(), expected);
-  // The team lists are filled before the options are read.
-  EXPECT_FALSE(drivers.optionsTickedAtTeamLists);
+  // The driver editor's lists are filled by the load itself; the driver page
+  // then shows the first driver with his team and helmet colour.
+  EXPECT_EQ(window->cbo(21)->count(), 7);
+  EXPECT_GE(window->cbo(21)->currentIndex(), 0);
+  EXPECT_EQ(window->cbo(1)->count(), 16);
+  EXPECT_GE(window->cbo(1)->currentIndex(), 0);
 }
 
 struct StoredOptions {

@@ -1,6 +1,7 @@
 #pragma once
-// The door to the driver editor, which comes with its own issue: its lists,
-// the bump order buttons, and its save prompts that leaving a file offers.
+// The driver pages' save prompts, which saving's leaving sequence and file
+// management (libraries below the driver pages) offer; the window fills it
+// with the driver pages' own.
 namespace tavrin {
 
 struct MainWindowState;
@@ -8,15 +9,10 @@ struct MainWindowState;
 class DriverEditorDoor {
  public:
   virtual ~DriverEditorDoor() = default;
-  virtual void FillTeamLists(MainWindowState&) {}
-  virtual void FillHelmetColorLists(MainWindowState&) {}
-  virtual void FillNewDriverTeamList(MainWindowState&) {}
-  virtual void FillNationalityList(MainWindowState&) {}
-  virtual void BumpOrderMoveUp(MainWindowState&) {}
-  virtual void BumpOrderMoveDown(MainWindowState&) {}
   // The driver pages' save prompts before the overwrite question.
   virtual void AskSaveDriverPages(MainWindowState&) {}
-  // The individual driver page's prompt before another driver file is made.
+  // The shown driver view's prompt before the driver working copy is replaced
+  // (new driver file, "Like File", a driver file type); overwrite commits on Yes.
   virtual void AskSaveDriverChanges(MainWindowState&, bool overwrite) {}
 };
 

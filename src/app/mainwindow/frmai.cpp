@@ -12,6 +12,7 @@
 #include "routing/wiring.h"
 #include "saving/saving_routes.h"
 #include "tavrin_version.h"
+#include "drivers/drivereditor.h"
 #include "web/mainmenu.h"
 #include "web/web_routes.h"
 #include "web/webpages.h"
@@ -23,12 +24,15 @@ using routing::Event;
 frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   form = this;
   doors = windowDoors;
+  // The driver pages have landed: saving and file management reach their prompts through this door.
+  doors.drivers = &drivers::Door();
 
   // The window, its twenty tab controls and each subsystem's page.
   BuildDesign();
   catalogue_ = catalogue::BuildCataloguePage(*this);
   files::BuildFileManagementPage(*this);
   web::BuildWebPage(*this);
+  drivers::BuildDriversPage(*this);
   setFixedSize(size());
   BuildTimers();
 
@@ -38,6 +42,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   catalogue::AddCatalogueRoutes(router_, *this);
   saving::AddSavingRoutes(router_, *this);
   files::AddFileManagementRoutes(router_, *this);
+  drivers::AddDriversRoutes(router_, *this);
   AddRoutes();
 }
 
@@ -79,18 +84,8 @@ void frmAI::WireEvents() {
 }
 
 // The window's own cases: the about labels, and the doors of the subsystems
-// that have not landed yet (driver page, car manager).
+// that have not landed yet (the car manager).
 void frmAI::AddRoutes() {
-  auto& cboClick = router_(cbo.name(), Event::Click);
-  cboClick.On(22, [this] {
-    cmd(7)->setEnabled(!drivers.CarNumberComboLock);
-    drivers.DriverTeamChanged = !drivers.CarNumberComboLock;
-  });
-
-  auto& cmdClick = router_(cmd.name(), Event::Click);
-  cmdClick.On(188, [this] { doors.drivers->BumpOrderMoveUp(*this); });
-  cmdClick.On(189, [this] { doors.drivers->BumpOrderMoveDown(*this); });
-
   auto& lblClick = router_(lbl.name(), Event::Click);
   for (int i : {698, 699, 712, 713})
     lblClick.On(i, [this] {

@@ -166,15 +166,7 @@ constexpr ControlDesign kControls[] = {
     {.kind = K::CommandButton, .array = "cmd", .index = 196, .left = 600, .top = 60, .width = 1575, .height = 375,
      .text = "Return to Files", .container = "fra", .containerIndex = 98},
 
-    // ---- the individual driver page, tab "General"
-    {.kind = K::ComboBox, .array = "cbo", .index = 22, .left = 1440, .top = 240, .width = 915, .height = 315,
-     .container = "fra", .containerIndex = 8, .tabIndex = 30, .toolTip = " Car Number "},
-    {.kind = K::CommandButton, .array = "cmd", .index = 188, .left = 6840, .top = 240, .width = 1335, .height = 375,
-     .text = "Move Up", .container = "fra", .containerIndex = 8, .tabIndex = 31, .flags = f::Disabled},
-    {.kind = K::CommandButton, .array = "cmd", .index = 189, .left = 6840, .top = 720, .width = 1335, .height = 375,
-     .text = "Move Down", .container = "fra", .containerIndex = 8, .tabIndex = 32, .flags = f::Disabled},
-    {.kind = K::CommandButton, .array = "cmd", .index = 7, .left = 6840, .top = 1920, .width = 1335, .height = 375,
-     .text = "Save", .container = "fra", .containerIndex = 8, .tabIndex = 33, .flags = f::Disabled},
+    // ---- the individual driver page, tab "General" (its own controls: src/drivers)
     {.kind = K::CheckBox, .array = "chk", .index = 24, .left = 120, .top = 1980, .width = 1800, .height = 285,
      .text = "Internet Help", .container = "fra", .containerIndex = 8, .tabIndex = 34},
     {.kind = K::PictureBox, .array = "pic", .index = 1, .left = 8280, .top = 1860, .width = 480, .height = 465,

@@ -12,6 +12,7 @@
 #include "app/regions.h"
 #include "app/resources.h"
 #include "app/workingcopies.h"
+#include "drivers/drivereditor.h"
 #include "files/currentfiles.h"
 #include "files/filemanagement.h"
 #include "web/mainmenu.h"
@@ -174,7 +175,7 @@ void frmAI::Load() {
     txt(1)->setText(DriverFilePath);
     cmd(175)->setEnabled(files::IsAlternativeDriverFile());
     // 9.
-    Call([&] { doors.drivers->FillTeamLists(*this); });
+    drivers::FillTeamLists(*this);
     // 10. The options, each key after the other.
     for (const reg::OptionDefault& option : reg::Options) ApplyOption(*option.key, option.whenEmpty);
     // 11. Icon and caption.
@@ -196,16 +197,23 @@ void frmAI::Load() {
     Call([&] { doors.profiles->FillChartPropertyList(*this); });
     Call([&] { doors.viewer->FillViewerKindLists(*this); });
     Call([&] { doors.viewer->FillValueSourceCombo(*this, QString()); });
-    Call([&] { doors.drivers->FillHelmetColorLists(*this); });
+    drivers::FillHelmetColorLists(*this);
     Call([&] { doors.tracks->FillFormationList(*this); });
     Call([&] { doors.tracks->MakeTrackWorkingCopies(*this); });
     Call([&] { doors.tracks->FillTrackLists(*this, QString()); });
     Call([&] { files::FillFileTypeCombos(*this, true, true, true); });
+    // The car numbers 1 to 99, none chosen; adding them is no edit. They are
+    // there before the files are opened, so the first driver shown shows his.
+    drivers.CarNumberComboLock = true;
+    QStringList numbers;
+    for (int n = 1; n <= 99; ++n) numbers.append(QString::number(n));
+    AddItemsQuietly(cbo(22), numbers, false);
+    drivers.CarNumberComboLock = false;
     // 16. The chosen files into their working copies, every group loaded.
     files::OpenCurrentFiles(*this);
     // 17.
-    Call([&] { doors.drivers->FillNewDriverTeamList(*this); });
-    Call([&] { doors.drivers->FillNationalityList(*this); });
+    drivers::FillNewDriverTeamList(*this);
+    drivers::FillNationalityList(*this);
     Call([&] { doors.seasons->FillSeasonYears(*this); });
     Call([&] { doors.seasons->ShowSeasonDrivers(*this); });
     // 18. Bump order buttons.
@@ -219,12 +227,7 @@ void frmAI::Load() {
     DressPictureButton(5, kHelpBook, kHelpTip);
     // 22.
     assistant.ExitQuestionSpoken = false;
-    // 23. The car numbers 1 to 99, none chosen; adding them is no edit.
-    drivers.CarNumberComboLock = true;
-    QStringList numbers;
-    for (int n = 1; n <= 99; ++n) numbers.append(QString::number(n));
-    AddItemsQuietly(cbo(22), numbers, false);
-    drivers.CarNumberComboLock = false;
+    // 23. (filled before the files are opened, step 15)
     // 24.
     if (web.InternetConnected) Call([&] { web::FillAddOnCategories(*this); });
     // 25. Pointers and tooltips of the car manager.

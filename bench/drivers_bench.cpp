@@ -1,0 +1,98 @@
+// The individual driver page on the main window over a demo simulation with
+// the default driver file: choosing a driver (identity panel and 20 sliders),
+// reading the names and refilling the lists, and a bump order save.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include "app/globals.h"
+#include "app/startup.h"
+#include "defaults/defaultaifile.h"
+#include "defaults/defaultdriverfile.h"
+#include "drivers/drivereditor.h"
+#include "mainwindow/frmai.h"
+#include "platform/dialogs.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "platform/settingsstore.h"
+
+namespace {
+
+// Every box answered No, nothing shown.
+struct SilentDialogs : platform::dialogs::Seam {
+  void MessageBox(const QString&, const QString&, platform::dialogs::Icon) override {}
+  void SkinnedMessage(const QString&, std::optional<platform::dialogs::SizeTwips>) override {}
+  bool SkinnedYesNo(const platform::dialogs::YesNoRequest&) override { return false; }
+  QString SelectFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+struct DemoWindow {
+  QTemporaryDir dir;
+  SilentDialogs dialogs;
+  std::unique_ptr<tavrin::frmAI> window;
+  DemoWindow() {
+    platform::dialogs::Install(&dialogs);
+    const QString sim = dir.path() + QStringLiteral("/c/Tallwater/Orvo");
+    QDir().mkpath(sim);
+    tavrin::defaults::WriteDefaultAIFile(sim + QStringLiteral("/orvo_ai.ini"));
+    tavrin::defaults::WriteDefaultDriverFile(sim + QStringLiteral("/driver.ini"));
+    platform::drives::SetCurrent(platform::drives::DriveList(
+        {{QStringLiteral("c:"), QFileInfo(dir.path() + QStringLiteral("/c")).canonicalFilePath()}}));
+    platform::settingsstore::SetFolder(dir.path() + QStringLiteral("/settings"));
+    tavrin::ResetGlobals();
+    tavrin::Main();
+    window = std::make_unique<tavrin::frmAI>();
+    window->Load();
+  }
+  ~DemoWindow() {
+    window.reset();
+    platform::dialogs::Install(nullptr);
+  }
+};
+
+void BM_ChooseDriver(benchmark::State& state) {
+  DemoWindow demo;
+  QComboBox* selector = demo.window->cbo(0);
+  int entry = 0;
+  for (auto _ : state) {
+    entry = (entry + 7) % 19;
+    selector->setCurrentIndex(entry);  // raises the load of the page
+    benchmark::DoNotOptimize(demo.window->hsc(23)->value());
+  }
+}
+BENCHMARK(BM_ChooseDriver)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDriverNames(benchmark::State& state) {
+  DemoWindow demo;
+  for (auto _ : state) tavrin::drivers::LoadDriverNames(*demo.window);  // includes the first driver's page load
+}
+BENCHMARK(BM_LoadDriverNames)->Unit(benchmark::kMillisecond);
+
+void BM_ApplyBumpOrder(benchmark::State& state) {
+  DemoWindow demo;
+  tavrin::frmAI& w = *demo.window;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.lst(0)->setCurrentRow(18);
+    tavrin::drivers::BumpOrderMoveUp(w);
+    state.ResumeTiming();
+    tavrin::drivers::ApplyBumpOrder(w);  // the write, then the names and the first driver reloaded
+  }
+}
+BENCHMARK(BM_ApplyBumpOrder)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The driver editor on the main window's controls: the code tables' lists
+// and pictures, the driver names and lists, the individual driver page (its
+// load, identity panel, value displays and writers), the bump order and the
+// driver pages' save prompts. Every procedure takes the window's state and
+// reports its own errors; none throws.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "app/mainwindowstate.h"
+
+class QWidget;
+
+namespace tavrin {
+namespace routing {
+class Router;
+}
+}  // namespace tavrin
+
+namespace tavrin::drivers {
+
+// ---- the page
+// Builds the driver page's controls into the frames of the main design
+// (cbo(0) and img(0) over the driver tabs, the General, Character and
+// Mechanical tabs). Call after the main design, before the arrays are wired.
+void BuildDriversPage(MainWindowState& w);
+// The page's cases on the window's router, and its steps in the reloads
+// after a driver file was opened (all groups, or the driver file alone), in
+// the leaving sequence and before the new-driver-file panel.
+void AddDriversRoutes(routing::Router& router, MainWindowState& w);
+
+// The driver pages' save prompts, for saving's leaving sequence and file
+// management, which sit below the driver pages.
+DriverEditorDoor& Door();
+
+// ---- code tables
+// Sets the picture to the flag of the code and returns the adjective or the
+// country, padded with a blank on each side when asked.
+QString GetCountry(int16_t code, QWidget* picture, bool adjective, bool padded);
+QString GetHelmetColor(int16_t number);
+void SelectHelmetColor(MainWindowState& w, int16_t number, int comboIndex);
+void ShowTeamPicture(int16_t team, QWidget* picture, const QString& prefix, bool driverCaption);
+void FillTeamLists(MainWindowState& w);
+void FillNewDriverTeamList(MainWindowState& w);
+void FillNationalityList(MainWindowState& w);
+void FillHelmetColorLists(MainWindowState& w);
+
+// ---- names and lists
+void LoadDriverNames(MainWindowState& w);
+void RefillDriverNameLists(MainWindowState& w);
+
+// ---- the individual driver page
+bool DriversViewShown(const MainWindowState& w);
+void LoadDriverPage(MainWindowState& w);
+void ShowDriverIdentity(MainWindowState& w, int16_t number, const QString& name, bool editMode, bool untick);
+void SelectTeamQuietly(MainWindowState& w, int16_t listIndex);
+
+// ---- displays
+void UpdateDriverChanceLabel(MainWindowState& w, int16_t index);
+void ShowDriverChanceLabels(MainWindowState& w);
+void UpdateDriverCharacterLabel(MainWindowState& w, int16_t index);
+// The slider's value text: "35" for a chance, "1.020000" for a character value.
+QString DriverSliderText(const MainWindowState& w, int slider);
+
+// ---- writers: each returns whether it wrote (a failure has said so)
+bool SaveDriverChances(MainWindowState& w);
+bool SaveDriverCharacter(MainWindowState& w);
+bool SaveDriverIdentity(MainWindowState& w);
+bool SetTeamForAllDrivers(MainWindowState& w);
+// Renumbers one team in the driver working copy, written once.
+bool RenumberTeamOrder(MainWindowState& w, int16_t team);
+
+// ---- bump order
+void ResetBumpOrder(MainWindowState& w, bool untick);
+void FillBumpOrderList(MainWindowState& w, int16_t select, bool untick);
+void UpdateBumpOrderButtons(MainWindowState& w);
+void BumpOrderMoveUp(MainWindowState& w);
+void BumpOrderMoveDown(MainWindowState& w);
+bool ApplyBumpOrder(MainWindowState& w);
+// cmd(7): the bump order (the shown driver's edits settled first), then the identity.
+void SaveDriverPanel(MainWindowState& w);
+
+// ---- save prompts
+void AskSaveDriverChanges(MainWindowState& w, bool overwrite);
+void AskSaveAllDriversChanges(MainWindowState& w, bool overwrite);
+// The Properties view's writer (SaveAllDriversProperty), set by that view.
+using AllDriversWriter = std::function<bool(MainWindowState&, bool)>;
+void SetAllDriversWriter(AllDriversWriter writer);
+// The prompt of the view shown (before a driver file is replaced or left).
+void AskSaveShownDriverView(MainWindowState& w, bool overwrite);
+// The steps after the driver working copy changed as a whole.
+void ReloadDriverPages(MainWindowState& w);
+
+QString DetailsQuestion(const QString& driverName);
+QString AllDriversQuestion(const QString& property);
+QString CarNumberSwapMessage(const QString& newNumber, const QString& shownDriver, const QString& otherDriver,
+                             const QString& oldNumber);
+
+}  // namespace tavrin::drivers

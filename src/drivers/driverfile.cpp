@@ -1,0 +1,107 @@
+#include "drivers/driverfile.h"
+
+#include "app/errorreport.h"
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "drivers/drivertables.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/vb.h"
+
+namespace tavrin::drivers {
+
+namespace {
+
+using platform::files::FromBytes;
+using platform::files::ToBytes;
+
+// GetIniValue's cleaning: a ";" from the second character on starts a
+// comment; blanks and trailing tabs go.
+QString Clean(QString raw) {
+  if (raw.isEmpty()) return raw;
+  const qsizetype semicolon = raw.indexOf(QLatin1Char(';'));
+  if (semicolon >= 1) raw = platform::vb::Trim(raw.left(semicolon));
+  raw = platform::vb::Trim(raw);
+  qsizetype n = raw.size();
+  while (n > 0 && (raw[n - 1] == QLatin1Char('\t') || raw[n - 1] == QLatin1Char(' '))) --n;
+  return platform::vb::Trim(raw.left(n));
+}
+
+}  // namespace
+
+QString DriverSection(int number) { return QStringLiteral("driver_") + QString::number(number); }
+
+int16_t WholeNumber(const QString& text) {
+  const auto value = platform::vb::ParseNumber(text);
+  if (!value) throw platform::vb::Error(platform::vb::ErrTypeMismatch);
+  return platform::vb::CInt(*value);
+}
+
+DriverDocument::DriverDocument(QByteArray bytes) : doc_(platform::ini::Document::Parse(bytes)) {}
+
+DriverDocument DriverDocument::FromFile(const QString& path) { return DriverDocument(platform::files::ReadAll(path)); }
+
+QString DriverDocument::Read(const QString& section, const QString& key) const {
+  const auto raw = doc_.Read(ToBytes(section), ToBytes(key));
+  return raw ? Clean(FromBytes(*raw)) : NotFound;
+}
+
+bool DriverDocument::Has(const QString& section, const QString& key) const {
+  return doc_.Read(ToBytes(section), ToBytes(key)).has_value();
+}
+
+void DriverDocument::Write(const QString& section, const QString& key, const QString& value) {
+  const auto bytes = doc_.Write(ToBytes(section), ToBytes(key), ToBytes(value));
+  if (!bytes) throw platform::vb::Error(platform::vb::ErrInvalidCall);
+  doc_ = platform::ini::Document::Parse(*bytes);
+}
+
+bool RenumberTeamOrder(DriverDocument& doc, int16_t team) {
+  bool changed = false;
+  int counter = 1;
+  for (int n = 1; n <= kDriverCount; ++n) {
+    const QString section = DriverSection(n);
+    if (WholeNumber(doc.Read(section, QStringLiteral("team_number"))) != team) continue;
+    const QString order = QString::number(counter++);
+    if (doc.Has(section, QStringLiteral("team_order")) && doc.Read(section, QStringLiteral("team_order")) == order)
+      continue;
+    doc.Write(section, QStringLiteral("team_order"), order);
+    changed = true;
+  }
+  return changed;
+}
+
+QByteArray BuildBumpedFile(const DriverDocument& doc, const QList<int>& order) {
+  QList<QByteArray> lines;
+  for (int place = 1; place <= order.size(); ++place) {
+    const QString from = DriverSection(order[place - 1]);
+    lines.append("[driver_" + QByteArray::number(place) + "]");
+    for (const char* k : kDriverRecordKeys) {
+      const QString key = QString::fromLatin1(k);
+      if (!doc.Has(from, key)) continue;
+      const QString value = doc.Read(from, key);
+      const bool optional = key == QLatin1String("magic_grip") || key == QLatin1String("starting_grid_seed");
+      if (optional && !platform::vb::IsNumeric(value)) continue;
+      lines.append(ToBytes(key) + " = " + ToBytes(value));
+    }
+    lines.append(QByteArray());
+  }
+  return platform::files::JoinLinesCrLf(lines);
+}
+
+bool ReplaceDriverFile(const QString& path, const QByteArray& bytes) {
+  try {
+    if (!platform::files::FileExists(path)) throw platform::vb::Error(platform::vb::ErrFileNotFound);
+    if (platform::files::IsReadOnly(path)) throw platform::vb::Error(platform::vb::ErrPermissionDenied);
+    platform::files::WriteAtomic(path, bytes);
+    return true;
+  } catch (const platform::vb::Error& e) {
+    if (e.number() == platform::vb::ErrPermissionDenied || e.number() == platform::vb::ErrDiskFull)
+      platform::dialogs::Current().MessageBox(UnableToWriteText, AppTitle, platform::dialogs::Icon::None);
+    else
+      ShowErrorBox(e, ErrorBoxForm::Information);
+    return false;
+  }
+}
+
+}  // namespace tavrin::drivers

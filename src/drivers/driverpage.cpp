@@ -1,0 +1,462 @@
+// The individual driver page: driver names and lists, the page's load and
+// identity panel, its value displays and its writers.
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <cmath>
+
+#include "app/controls.h"
+#include "app/errorreport.h"
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "app/mousepointer.h"
+#include "app/resources.h"
+#include "catalogue/catalogue.h"
+#include "drivers/drivereditor.h"
+#include "drivers/driverfile.h"
+#include "drivers/driverpage_internal.h"
+#include "drivers/drivertables.h"
+#include "platform/dialogs.h"
+#include "platform/eventyield.h"
+#include "platform/files.h"
+#include "platform/vb.h"
+
+namespace tavrin::drivers {
+
+using namespace internal;
+
+namespace {
+
+constexpr int kFirstNameLabel = 131;
+
+QString Read(const QString& section, const char* key) {
+  return GetIniValue(section, QString::fromLatin1(key), DriverWorkingCopy);
+}
+
+// Fills a driver list with the names sorted by text (letter case not
+// counted), each entry carrying its driver number; nothing chosen.
+void FillDriverList(QComboBox* box, const QStringList& names) {
+  if (!box) return;
+  QList<int> numbers;
+  for (int i = 0; i < names.size(); ++i) numbers.append(i + 1);
+  std::stable_sort(numbers.begin(), numbers.end(), [&](int a, int b) {
+    return names[a - 1].compare(names[b - 1], Qt::CaseInsensitive) < 0;
+  });
+  const QSignalBlocker block(box);
+  box->clear();
+  for (int n : numbers) box->addItem(names[n - 1], n);
+  box->setCurrentIndex(-1);
+}
+
+void SelectFirst(QComboBox* box) {
+  if (box && box->count() > 0) box->setCurrentIndex(0);
+}
+
+void SetText(QLabel* label, const QString& text) {
+  if (label) label->setText(text);
+}
+
+// While the page shows no readable driver its writers stay off.
+void SetIdentityControlsEnabled(MainWindowState& w, bool on) {
+  for (int i : {1, 21, 22})
+    if (QComboBox* b = w.cbo.Find(i)) b->setEnabled(on);
+  Enable(w, 193, on);
+}
+
+QString ValueText(const DriverSliderRow& row, int position) {
+  if (row.scale <= 0) return QString::number(position);
+  return platform::vb::Format(double(position) / row.scale, QStringLiteral("0.000000"));
+}
+
+template <class F>
+void Guarded(ErrorBoxForm form, F&& f) {
+  try {
+    f();
+  } catch (const platform::vb::Error& e) {
+    ShowErrorBox(e, form);
+  }
+}
+
+// The slider group's keys into the shown driver's section, written at once.
+bool SaveSliderGroup(MainWindowState& w, SliderGroup group) {
+  const int save = SaveButtonOf(group);
+  Enable(w, save, false);
+  if (w.drivers.SelectedDriverSection.isEmpty()) return false;
+  try {
+    DriverDocument doc = DriverDocument::FromFile(DriverWorkingCopy);
+    bool any = false;
+    for (const DriverSliderRow& row : DriverSliders()) {
+      if (row.group != group) continue;
+      QScrollBar* slider = w.hsc(row.slider);
+      // A disabled slider holds no value of this driver: its key stays as stored.
+      if (!slider->isEnabled()) continue;
+      doc.Write(w.drivers.SelectedDriverSection, row.key, ValueText(row, slider->value()));
+      any = true;
+    }
+    if (any) {
+      if (!ReplaceDriverFile(DriverWorkingCopy, doc.bytes())) {
+        Enable(w, save, true);
+        return false;
+      }
+      w.saving.DriverFileChanged = true;
+    }
+    const int chartOption = group == SliderGroup::Chances ? 1 : 0;
+    if (QRadioButton* o = w.opt.Find(chartOption); o && o->isChecked()) w.doors.profiles->ShowComparisonChart(w);
+    return true;
+  } catch (const platform::vb::Error& e) {
+    ShowErrorBox(e, ErrorBoxForm::Information);
+    Enable(w, save, true);
+    return false;
+  }
+}
+
+// Writes the chosen car number into the shown driver's section; a driver
+// who held that number gets the shown driver's old one. Returns the message
+// that names the exchange, or nothing.
+QString AssignCarNumber(MainWindowState& w, DriverDocument& doc) {
+  const QComboBox* box = w.cbo.Find(22);
+  // No choice (a stored number the list cannot show): the key stays as stored.
+  if (!box || box->currentIndex() < 0) return {};
+  const QString section = w.drivers.SelectedDriverSection;
+  const QString key = QStringLiteral("car_number");
+  const QString oldNumber = doc.Read(section, key);
+  const QString newNumber = box->currentText();
+  if (oldNumber == newNumber) return {};
+  QString message;
+  for (int n = 1; n <= kDriverCount; ++n) {
+    const QString other = DriverSection(n);
+    if (other == section || doc.Read(other, key) != newNumber) continue;
+    // Without an old number there is nothing to give the other driver.
+    if (oldNumber != NotFound) {
+      doc.Write(other, key, oldNumber);
+      const QString otherName = doc.Read(other, QStringLiteral("first_name")) + QLatin1Char(' ') +
+                                doc.Read(other, QStringLiteral("last_name"));
+      message = CarNumberSwapMessage(newNumber, w.drivers.SelectedDriverName, otherName, oldNumber);
+    }
+    break;
+  }
+  doc.Write(section, key, newNumber);
+  return message;
+}
+
+// A renumbering that meets a driver whose team is no number says so and
+// stops there; the drivers before it keep their new places.
+void RenumberReporting(DriverDocument& doc, int16_t team) {
+  try {
+    RenumberTeamOrder(doc, team);
+  } catch (const platform::vb::Error& e) {
+    ShowErrorBox(e, ErrorBoxForm::Critical);
+  }
+}
+
+class PointerScope {
+ public:
+  PointerScope() { SetScreenPointer(ScreenPointer::Hourglass); }
+  ~PointerScope() { SetScreenPointer(ScreenPointer::Default); }
+};
+
+}  // namespace
+
+QString CarNumberSwapMessage(const QString& newNumber, const QString& shownDriver, const QString& otherDriver,
+                             const QString& oldNumber) {
+  return QStringLiteral("You have just assigned Car Number ") + newNumber + QStringLiteral(" to ") + shownDriver +
+         QStringLiteral(".\r\nThis number had previously been assigned to ") + otherDriver +
+         QStringLiteral(".\r\n") + otherDriver + QStringLiteral(" has been assigned ") + shownDriver +
+         QStringLiteral("'s old number (") + oldNumber + QStringLiteral(").");
+}
+
+// ---- names and lists
+
+void LoadDriverNames(MainWindowState& w) {
+  Guarded(ErrorBoxForm::Information, [&] {
+    w.drivers.DriverNames = QStringList(kDriverCount, QString());
+    for (int n = 1; n <= kDriverCount; ++n) {
+      const QString section = DriverSection(n);
+      const QString name = Read(section, "first_name") + QLatin1Char(' ') + Read(section, "last_name");
+      w.drivers.DriverNames[n - 1] = name;
+      SetText(w.lbl.Find(kFirstNameLabel - 1 + n), name);
+    }
+    RefillDriverNameLists(w);
+    ResetBumpOrder(w, true);
+    w.doors.profiles->ToggleChartImages(w);
+  });
+}
+
+void RefillDriverNameLists(MainWindowState& w) {
+  Guarded(ErrorBoxForm::Information, [&] {
+    if (DriversViewShown(w)) {
+      FillDriverList(w.cbo.Find(0), w.drivers.DriverNames);
+      for (int i = 0; i < w.drivers.DriverNames.size(); ++i) SetText(w.lbl.Find(kFirstNameLabel + i), w.drivers.DriverNames[i]);
+      SelectFirst(w.cbo.Find(0));
+    }
+    for (int i : {12, 18}) {
+      FillDriverList(w.cbo.Find(i), w.drivers.DriverNames);
+      SelectFirst(w.cbo.Find(i));
+    }
+  });
+}
+
+// ---- the page
+
+bool DriversViewShown(const MainWindowState& w) {
+  const QRadioButton* properties = w.opt.Find(3);
+  return !properties || !properties->isChecked();
+}
+
+void LoadDriverPage(MainWindowState& w) {
+  QComboBox* selector = w.cbo.Find(0);
+  if (!selector || selector->currentIndex() < 0) return;
+  if (!w.drivers.Prompting) {
+    AskSaveDriverChanges(w, false);
+    // An edit that could not be written is still pending: the page stays
+    // with its driver rather than drop it.
+    if (DetailsPending(w) && !w.drivers.SelectedDriverSection.isEmpty()) {
+      const int shown = w.drivers.SelectedDriverSection.mid(7).toInt();
+      const QSignalBlocker block(selector);
+      selector->setCurrentIndex(selector->findData(shown));
+      return;
+    }
+  }
+  SetLoading(w, true);
+  const int number = selector->currentData().toInt();
+  const QString section = DriverSection(number);
+  catalogue::Catalogue* cat = w.catalogue;
+  try {
+    const int16_t code = WholeNumber(Read(section, "nationality"));
+    const QString adjective = GetCountry(code, w.img(0), true, true);
+    w.img(0)->setToolTip(adjective);
+    const int16_t team = WholeNumber(Read(section, "team_number"));
+    const TeamRow* row = FindTeam(team);
+    selector->setToolTip(row ? QLatin1Char(' ') + platform::vb::Trim(adjective) + row->driverCaption : QString());
+    w.drivers.PageBroken = false;
+    SetIdentityControlsEnabled(w, true);
+    ShowDriverIdentity(w, number, selector->currentText(), true, true);
+    if (cat) {
+      catalogue::Catalogue::ReportBatch batch(*cat, DriverWorkingCopy, QStringLiteral("driver file"));
+      for (SliderGroup group : {SliderGroup::Chances, SliderGroup::Character}) {
+        cat->DefaultAccepted = false;
+        for (const DriverSliderRow& s : DriverSliders())
+          if (s.group == group)
+            cat->RegisterParameter(int16_t(s.slider), s.scale, section, s.key, DriverWorkingCopy, s.caption,
+                                   GroupCaption(group), int16_t(s.defaultPosition));
+        // An accepted default differs from the file: that group's Save button says so.
+        if (cat->DefaultAccepted) Enable(w, SaveButtonOf(group), true);
+        cat->DefaultAccepted = false;
+      }
+    }
+  } catch (const platform::vb::Error& e) {
+    ShowErrorBox(e, ErrorBoxForm::Information);
+    // The sliders and combos still hold the previous driver's values, which
+    // must never be written into this driver's section.
+    w.drivers.PageBroken = true;
+    for (const DriverSliderRow& s : DriverSliders()) w.hsc(s.slider)->setEnabled(false);
+    SetIdentityControlsEnabled(w, false);
+    Enable(w, 2, false);
+    Enable(w, 4, false);
+  }
+  platform::eventyield::YieldToEventLoop();
+  w.drivers.SelectedDriverSection = section;
+  w.drivers.SelectedDriverName = selector->currentText();
+  SetLoading(w, false);
+}
+
+void SelectTeamQuietly(MainWindowState& w, int16_t listIndex) {
+  FlagScope lock(w.drivers.TeamComboLock);
+  Guarded(ErrorBoxForm::Information, [&] { w.cbo(21)->setCurrentIndex(listIndex); });
+}
+
+void ShowDriverIdentity(MainWindowState& w, int16_t number, const QString& name, bool editMode, bool untick) {
+  const QString section = DriverSection(number);
+  try {
+    const int16_t code = WholeNumber(Read(section, "nationality"));
+    w.img(19)->setToolTip(GetCountry(code, w.img(19), true, true));
+    SetText(w.lbl(51), GetCountry(code, w.img(20), false, false));
+    const int16_t team = WholeNumber(Read(section, "team_number"));
+    const TeamRow* row = FindTeam(team);
+    Enable(w, 193, editMode && !w.drivers.PageBroken);
+    if (editMode) {
+      // Nothing of the previous driver stays chosen: a value that cannot be
+      // shown leaves its combo without a choice, and the identity save
+      // leaves that key as stored.
+      for (int i : {21, 1, 22}) {
+        const QSignalBlocker block(w.cbo(i));
+        w.cbo(i)->setCurrentIndex(-1);
+      }
+      SelectTeamQuietly(w, row ? int16_t(row->listPosition) : int16_t(-1));
+      if (!row) ShowTeamPicture(team, w.img(18), QString(), true);
+      w.lbl(55)->hide();
+      w.cbo(21)->show();
+      w.lbl(53)->hide();
+      w.cbo(22)->show();
+      {
+        FlagScope lock(w.drivers.HelmetComboLock);
+        const int16_t helmet = WholeNumber(Read(section, "helmet_color"));
+        SelectHelmetColor(w, helmet, 1);
+      }
+      w.lbl(49)->hide();
+      w.cbo(1)->show();
+    } else {
+      w.lbl(55)->setText(row ? row->name : QString());
+      ShowTeamPicture(team, w.img(18), w.img(19)->toolTip(), true);
+      w.cbo(21)->hide();
+      w.lbl(55)->show();
+      w.cbo(22)->hide();
+      w.lbl(53)->show();
+      w.lbl(49)->setText(GetHelmetColor(WholeNumber(Read(section, "helmet_color"))));
+      w.cbo(1)->hide();
+      w.lbl(49)->show();
+    }
+    w.doors.profiles->ShowDriverPortrait(w, name);
+    w.lbl(52)->setText(Read(section, "home_town"));
+    const QString car = Read(section, "car_number");
+    // View mode leaves the car number combo alone: a choice pending there stays.
+    if (editMode) {
+      FlagScope lock(w.drivers.CarNumberComboLock);
+      w.cbo(22)->setCurrentIndex(w.cbo(22)->findText(car, Qt::MatchExactly));
+    }
+    w.lbl(53)->setText(car);
+    w.lbl(54)->setText(Read(section, "team_order"));
+    w.lbl(56)->setText(Read(section, "first_name") + QLatin1Char(' ') + Read(section, "last_name"));
+    if (untick) w.chk(19)->setChecked(false);
+  } catch (const platform::vb::Error& e) {
+    w.drivers.CarNumberComboLock = false;
+    ErrorReport(e);
+  }
+}
+
+void internal::ShowDriverIdentityLabels(MainWindowState& w, int16_t number, const QString& name) {
+  const QString section = DriverSection(number);
+  try {
+    const int16_t code = WholeNumber(Read(section, "nationality"));
+    w.img(19)->setToolTip(GetCountry(code, w.img(19), true, true));
+    SetText(w.lbl(51), GetCountry(code, w.img(20), false, false));
+    Enable(w, 193, !w.drivers.PageBroken);
+    // The badge follows the team chosen in the combo, pending or not.
+    ShowTeamPicture(int16_t(ChosenCode(w.cbo(21))), w.img(18), w.img(19)->toolTip(), true);
+    w.lbl(55)->hide();
+    w.cbo(21)->show();
+    w.lbl(53)->hide();
+    w.cbo(22)->show();
+    w.lbl(49)->hide();
+    w.cbo(1)->show();
+    w.doors.profiles->ShowDriverPortrait(w, name);
+    w.lbl(52)->setText(Read(section, "home_town"));
+    w.lbl(53)->setText(Read(section, "car_number"));
+    w.lbl(54)->setText(Read(section, "team_order"));
+    w.lbl(56)->setText(Read(section, "first_name") + QLatin1Char(' ') + Read(section, "last_name"));
+  } catch (const platform::vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+// ---- displays
+
+QString DriverSliderText(const MainWindowState& w, int slider) {
+  const DriverSliderRow* row = FindDriverSlider(slider);
+  return row ? ValueText(*row, w.hsc(slider)->sliderPosition()) : QString();
+}
+
+void UpdateDriverChanceLabel(MainWindowState& w, int16_t index) {
+  const DriverSliderRow* row = FindDriverSlider(index);
+  if (!row || row->group != SliderGroup::Chances) return;
+  Guarded(ErrorBoxForm::Information, [&] {
+    w.lbl(row->valueLabel)->setText(QString::number(w.hsc(index)->sliderPosition()) + QLatin1Char('%'));
+  });
+}
+
+void ShowDriverChanceLabels(MainWindowState& w) {
+  Guarded(ErrorBoxForm::Information, [&] {
+    int sum = 0;
+    for (const DriverSliderRow& row : DriverSliders())
+      if (row.group == SliderGroup::Chances) sum += w.hsc(row.slider)->sliderPosition();
+    w.lbl(41)->setText(QString::number(std::lround(sum / 13.0)) + QLatin1Char('%'));
+  });
+}
+
+void UpdateDriverCharacterLabel(MainWindowState& w, int16_t index) {
+  const DriverSliderRow* row = FindDriverSlider(index);
+  if (!row || row->group != SliderGroup::Character) return;
+  Guarded(ErrorBoxForm::Information, [&] { w.lbl(row->valueLabel)->setText(DriverSliderText(w, index)); });
+}
+
+// ---- writers
+
+bool SaveDriverChances(MainWindowState& w) { return SaveSliderGroup(w, SliderGroup::Chances); }
+bool SaveDriverCharacter(MainWindowState& w) { return SaveSliderGroup(w, SliderGroup::Character); }
+
+bool SaveDriverIdentity(MainWindowState& w) {
+  PointerScope pointer;
+  Enable(w, 7, false);
+  const QString section = w.drivers.SelectedDriverSection;
+  try {
+    if (section.isEmpty()) return false;
+    DriverDocument doc = DriverDocument::FromFile(DriverWorkingCopy);
+    const int16_t oldTeam = WholeNumber(doc.Read(section, QStringLiteral("team_number")));
+    const int newTeam = ChosenCode(w.cbo(21));
+    const int helmet = ChosenCode(w.cbo(1));
+    // A combo without a choice leaves its key as stored.
+    if (helmet >= 0) doc.Write(section, QStringLiteral("helmet_color"), QString::number(helmet));
+    if (newTeam >= 0) doc.Write(section, QStringLiteral("team_number"), QString::number(newTeam));
+    const QString swapMessage = AssignCarNumber(w, doc);
+    if (newTeam >= 0) {
+      RenumberReporting(doc, oldTeam);
+      RenumberReporting(doc, int16_t(newTeam));
+    }
+    if (!ReplaceDriverFile(DriverWorkingCopy, doc.bytes())) {
+      UpdateIdentitySave(w);
+      return false;
+    }
+    w.drivers.DriverTeamChanged = false;
+    w.drivers.HelmetColorChanged = false;
+    w.saving.DriverFileChanged = true;
+    UpdateIdentitySave(w);
+    if (!swapMessage.isEmpty()) {
+      SetScreenPointer(ScreenPointer::Default);
+      platform::dialogs::Current().SkinnedMessage(swapMessage, platform::dialogs::SizeTwips{7500, 2200});
+    }
+    return true;
+  } catch (const platform::vb::Error& e) {
+    ShowErrorBox(e, ErrorBoxForm::Information);
+    // The choices stay pending, so the save prompt still offers them.
+    UpdateIdentitySave(w);
+    return false;
+  }
+}
+
+bool SetTeamForAllDrivers(MainWindowState& w) {
+  PointerScope pointer;
+  try {
+    const int team = ChosenCode(w.cbo(21));
+    if (team < 0) return false;
+    DriverDocument doc = DriverDocument::FromFile(DriverWorkingCopy);
+    for (int n = 1; n <= kDriverCount; ++n)
+      doc.Write(DriverSection(n), QStringLiteral("team_number"), QString::number(team));
+    RenumberReporting(doc, int16_t(team));
+    if (!ReplaceDriverFile(DriverWorkingCopy, doc.bytes())) return false;
+    w.drivers.DriverTeamChanged = false;
+    w.saving.DriverFileChanged = true;
+    return true;
+  } catch (const platform::vb::Error& e) {
+    ErrorReport(e);
+    return false;
+  }
+}
+
+bool RenumberTeamOrder(MainWindowState& w, int16_t team) {
+  try {
+    DriverDocument doc = DriverDocument::FromFile(DriverWorkingCopy);
+    RenumberReporting(doc, team);
+    if (doc.bytes() == platform::files::ReadAll(DriverWorkingCopy)) return true;
+    if (!ReplaceDriverFile(DriverWorkingCopy, doc.bytes())) return false;
+    w.saving.DriverFileChanged = true;
+    return true;
+  } catch (const platform::vb::Error& e) {
+    ShowErrorBox(e, ErrorBoxForm::Critical);
+    return false;
+  }
+}
+
+}  // namespace tavrin::drivers

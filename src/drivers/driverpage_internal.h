@@ -1,0 +1,53 @@
+#pragma once
+// Small helpers the driver editor's files share.
+#include <QComboBox>
+#include <QPushButton>
+#include <QString>
+
+#include "app/mainwindowstate.h"
+
+namespace tavrin::drivers::internal {
+
+inline bool Loading(const MainWindowState& w) { return w.GroupLoading.value(grouploading::DriverPage, false); }
+inline void SetLoading(MainWindowState& w, bool on) { w.GroupLoading[grouploading::DriverPage] = on; }
+
+inline bool Enabled(const MainWindowState& w, int button) {
+  QPushButton* b = w.cmd.Find(button);
+  return b && b->isEnabled();
+}
+inline void Enable(MainWindowState& w, int button, bool on) {
+  if (QPushButton* b = w.cmd.Find(button)) b->setEnabled(on);
+}
+
+// The item data of the combo's chosen entry, or -1 when nothing is chosen.
+inline int ChosenCode(const QComboBox* box) {
+  return box && box->currentIndex() >= 0 ? box->currentData().toInt() : -1;
+}
+
+// cmd(7) stands for the identity panel and the bump order list together.
+inline void UpdateIdentitySave(MainWindowState& w) {
+  Enable(w, 7, w.drivers.DriverTeamChanged || w.drivers.HelmetColorChanged || w.drivers.BumpOrderChanged);
+}
+
+// Edits of the shown driver not yet written.
+inline bool DetailsPending(const MainWindowState& w) {
+  return Enabled(w, 2) || Enabled(w, 4) || w.drivers.DriverTeamChanged || w.drivers.HelmetColorChanged;
+}
+
+// Sets a flag for a scope.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+// The identity panel's edit-mode fill without touching its combos (returning
+// from "Show Bump Driver" keeps the choices the user made).
+void ShowDriverIdentityLabels(MainWindowState& w, int16_t number, const QString& name);
+
+}  // namespace tavrin::drivers::internal

@@ -1,0 +1,136 @@
+// The driver page's cases on the window's router and its steps in the
+// program's reloads and in the leaving sequence.
+#include <QCheckBox>
+#include <QListWidget>
+#include <QScrollBar>
+
+#include "catalogue/catalogue.h"
+#include "drivers/drivereditor.h"
+#include "drivers/driverpage_internal.h"
+#include "drivers/drivertables.h"
+#include "files/filemanagement.h"
+#include "routing/router.h"
+#include "saving/leaving.h"
+
+namespace tavrin::drivers {
+
+using namespace internal;
+using routing::Event;
+
+namespace {
+
+constexpr int kDriverTab = 1;  // the tab of tabDrivers(0) that shows the driver pages
+
+void SliderMoved(MainWindowState& w, int index) {
+  const DriverSliderRow* row = FindDriverSlider(index);
+  if (!row) return;
+  if (row->group == SliderGroup::Chances) {
+    UpdateDriverChanceLabel(w, int16_t(index));
+    ShowDriverChanceLabels(w);
+  } else {
+    UpdateDriverCharacterLabel(w, int16_t(index));
+  }
+  Enable(w, SaveButtonOf(row->group), !Loading(w));
+}
+
+void ShowBumpDriver(MainWindowState& w) {
+  const QListWidgetItem* item = w.lst(0)->currentItem();
+  if (item) ShowDriverIdentity(w, int16_t(item->data(Qt::UserRole).toInt()), item->text(), false, false);
+}
+
+// Opening another AI file empties the value labels of every page, these
+// included; the driver page keeps its driver, so it shows its values again.
+void ShowDriverLabelsAgain(MainWindowState& w) {
+  for (const DriverSliderRow& s : DriverSliders()) {
+    UpdateDriverChanceLabel(w, int16_t(s.slider));
+    UpdateDriverCharacterLabel(w, int16_t(s.slider));
+  }
+  ShowDriverChanceLabels(w);
+  if (w.drivers.SelectedDriverSection.isEmpty() || w.drivers.PageBroken) return;
+  if (w.chk(19)->isChecked())
+    ShowBumpDriver(w);
+  else
+    ShowDriverIdentityLabels(w, int16_t(w.drivers.SelectedDriverSection.mid(7).toInt()), w.drivers.SelectedDriverName);
+}
+
+}  // namespace
+
+void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
+  MainWindowState* win = &w;
+  for (Event e : {Event::Change, Event::Scroll})
+    router(w.hsc.name(), e).OnRange(4, 23, [win](int i, int) { SliderMoved(*win, i); });
+
+  auto& cmd = router(w.cmd.name(), Event::Click);
+  cmd.On(2, [win] { SaveDriverChances(*win); });
+  cmd.On(4, [win] { SaveDriverCharacter(*win); });
+  cmd.On(7, [win] { SaveDriverPanel(*win); });
+  cmd.On(188, [win] { BumpOrderMoveUp(*win); });
+  cmd.On(189, [win] { BumpOrderMoveDown(*win); });
+  cmd.On(193, [win] { SetTeamForAllDrivers(*win); });
+
+  auto& cbo = router(w.cbo.name(), Event::Click);
+  cbo.On(0, [win] {
+    if (DriversViewShown(*win)) LoadDriverPage(*win);
+  });
+  cbo.On(1, [win] {
+    win->drivers.HelmetColorChanged = !win->drivers.HelmetComboLock;
+    UpdateIdentitySave(*win);
+  });
+  cbo.On(21, [win] {
+    ShowTeamPicture(int16_t(ChosenCode(win->cbo(21))), win->img(18), win->img(19)->toolTip(), true);
+    win->drivers.DriverTeamChanged = !win->drivers.TeamComboLock;
+    UpdateIdentitySave(*win);
+  });
+  cbo.On(22, [win] {
+    win->drivers.DriverTeamChanged = !win->drivers.CarNumberComboLock;
+    UpdateIdentitySave(*win);
+  });
+
+  router(w.chk.name(), Event::Click).On(19, [win] {
+    if (win->chk(19)->isChecked()) {
+      ShowBumpDriver(*win);
+    } else if (win->cbo(0)->currentIndex() >= 0) {
+      ShowDriverIdentityLabels(*win, int16_t(win->cbo(0)->currentData().toInt()), win->cbo(0)->currentText());
+    }
+  });
+  router(w.lst.name(), Event::Click).On(0, [win] {
+    UpdateBumpOrderButtons(*win);
+    if (win->chk(19)->isChecked()) ShowBumpDriver(*win);
+  });
+  // Shared with the other pages' cases of tabDrivers(0): leaving the driver
+  // tab offers the edits of the view shown.
+  router(w.tabDrivers.name(), Event::Click).OnShared(0, [win](int, int previous) {
+    if (previous == kDriverTab && win->tabDrivers(0)->currentIndex() != kDriverTab)
+      AskSaveShownDriverView(*win, false);
+  });
+
+  // The reloads after the driver working copy changed as a whole.
+  w.steps.afterAllGroupsLoaded.push_back([](MainWindowState& s) { ReloadDriverPages(s); });
+  w.steps.afterFileReopened.push_back([](MainWindowState& s, FileSet files) {
+    if (files.Has(FileKind::Driver))
+      ReloadDriverPages(s);
+    else if (files.Has(FileKind::AI))
+      ShowDriverLabelsAgain(s);
+  });
+}
+
+namespace {
+// Leaving the driver file, and the new-driver-file panel and file types
+// (overwrite mode: a Yes commits before the copy is replaced): saving and
+// file management sit below the driver pages and ask through this door.
+class Prompts : public DriverEditorDoor {
+ public:
+  void AskSaveDriverPages(MainWindowState& s) override {
+    AskSaveDriverChanges(s, false);
+    AskSaveAllDriversChanges(s, true);
+  }
+  void AskSaveDriverChanges(MainWindowState& s, bool overwrite) override { AskSaveShownDriverView(s, overwrite); }
+};
+}  // namespace
+
+DriverEditorDoor& Door() {
+  static Prompts prompts;
+  return prompts;
+}
+
+}  // namespace tavrin::drivers
