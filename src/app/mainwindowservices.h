@@ -66,14 +66,11 @@ class DriverEditorService {
   virtual void BumpOrderMoveDown(MainWindowState&) {}
 };
 
-// Track AI and starting grids.
+// Starting grids (the track lists and the Track AI page are src/tracks).
 class TrackService {
  public:
   virtual ~TrackService() = default;
   virtual void FillFormationList(MainWindowState&) {}
-  virtual void MakeTrackWorkingCopies(MainWindowState&) {}
-  // An empty combo index fills both track combos.
-  virtual void FillTrackLists(MainWindowState&, const QString& comboIndex) {}
 };
 
 // File viewer.

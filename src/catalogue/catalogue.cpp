@@ -171,33 +171,43 @@ void Catalogue::LoadSwitches() {
   SetLoading(Group::MagicFlags, false);
 }
 
-void Catalogue::LoadAllGroups() {
+void Catalogue::BeginDeferredReports() {
   deferReports_ = true;
   deferred_.clear();
-  try {
-    for (const GroupRow& g : Groups()) LoadGroup(g.group);
-  } catch (const platform::vb::Error& e) {
-    ErrorReport(e);
-  }
+}
+
+void Catalogue::EndDeferredReports(const QString& file, int limit, const QString& kind) {
+  if (!deferReports_) return;
   deferReports_ = false;
   std::vector<DeferredReport> reports;
   reports.swap(deferred_);
-  if (reports.size() > size_t(kSingleReportLimit)) {
-    // Not a complete AI file (another kind of file, a cut-off copy): one box
+  if (reports.size() > size_t(limit)) {
+    // Not a complete file (another kind of file, a cut-off copy): one box
     // instead of one for each missing value.
     QStringList keys;
     for (size_t i = 0; i < reports.size() && i < 10; ++i) keys << reports[i].key;
     if (reports.size() > 10) keys << QStringLiteral("...");
     platform::dialogs::Current().MessageBox(
         QStringLiteral("%1 of the values in the file %2 are missing or are not numbers, so it does not look like a "
-                       "complete AI file. Their sliders stay disabled and saving leaves those keys alone:\r\n\r\n")
+                       "complete %3. Their sliders stay disabled and saving leaves those keys alone:\r\n\r\n")
                 .arg(reports.size())
-                .arg(GetBaseName(AIWorkingCopy) + QStringLiteral(".ini")) +
+                .arg(GetBaseName(file) + QStringLiteral(".ini"))
+                .arg(kind) +
             keys.join(QStringLiteral("\r\n")),
         AppTitle + QStringLiteral("Error"), platform::dialogs::Icon::Exclamation);
   } else {
     for (const DeferredReport& r : reports) r.show();
   }
+}
+
+void Catalogue::LoadAllGroups() {
+  BeginDeferredReports();
+  try {
+    for (const GroupRow& g : Groups()) LoadGroup(g.group);
+  } catch (const platform::vb::Error& e) {
+    ErrorReport(e);
+  }
+  EndDeferredReports(AIWorkingCopy, kSingleReportLimit, QStringLiteral("AI file"));
   try {
     if (afterGroupsLoaded_) afterGroupsLoaded_();
   } catch (const platform::vb::Error& e) {

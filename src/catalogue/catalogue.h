@@ -48,6 +48,11 @@ class Catalogue {
 
   void LoadGroup(Group g);  // any group, the switches included
   void LoadAllGroups();
+  // From Begin to End the boxes for unreadable values of one file wait; End
+  // shows up to `limit` of them one by one and more as one box that calls the
+  // file no complete `kind` ("AI file", "track file"). LoadAllGroups uses them.
+  void BeginDeferredReports();
+  void EndDeferredReports(const QString& file, int limit, const QString& kind);
   void ClearValueLabels();
 
   // ---- display

@@ -57,10 +57,6 @@ struct RecordingDrivers : DriverEditorService {
 
 struct RecordingTracks : TrackService {
   void FillFormationList(MainWindowState&) override { Calls() << QStringLiteral("FillFormationList"); }
-  void MakeTrackWorkingCopies(MainWindowState&) override { Calls() << QStringLiteral("MakeTrackWorkingCopies"); }
-  void FillTrackLists(MainWindowState&, const QString& i) override {
-    Calls() << QStringLiteral("FillTrackLists(%1)").arg(i);
-  }
 };
 
 struct RecordingViewer : ViewerService {

@@ -93,7 +93,6 @@ TEST_F(MainWindowTest, TheLoadCallsTheSubsystemsInItsOrder) {
       QStringLiteral("FillChartPropertyList"),
       QStringLiteral("FillViewerKindLists"),   QStringLiteral("FillValueSourceCombo()"),
       QStringLiteral("FillHelmetColorLists"),  QStringLiteral("FillFormationList"),
-      QStringLiteral("MakeTrackWorkingCopies"), QStringLiteral("FillTrackLists()"),
       QStringLiteral("FillFileTypeCombos(1,1,1)"), QStringLiteral("ClearValueLabels"),
       QStringLiteral("LoadAllGroups"),         QStringLiteral("FillNewDriverTeamList"),
       QStringLiteral("FillNationalityList"),   QStringLiteral("FillSeasonYears"),

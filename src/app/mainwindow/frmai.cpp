@@ -18,6 +18,7 @@
 #include "files/filemanagement.h"
 #include "routing/wiring.h"
 #include "tavrin_version.h"
+#include "tracks/trackspage.h"
 #include "web/mainmenu.h"
 #include "web/webpages.h"
 
@@ -30,6 +31,7 @@ frmAI::frmAI(QWidget* parent) : QWidget(parent, Qt::Window) {
   BuildDesign();
   BuildCatalogue();
   BuildFileManagementPage(*this);
+  BuildTracksPage(*this);
   setFixedSize(size());
 
   tmrBeta = new QTimer(this);
@@ -47,6 +49,7 @@ frmAI::frmAI(QWidget* parent) : QWidget(parent, Qt::Window) {
   AddRoutes();
   AddCatalogueRoutes();
   AddFileManagementRoutes(router_, *this);
+  AddTracksRoutes(router_, *this);
   // A door installed already (a test's recorder) stays.
   if (!ServiceSlot<FileManagementService>::Installed()) InstallService<FileManagementService>(&FileManagementDoor());
   InstallSaving(*this);

@@ -13,9 +13,9 @@
 #include "platform/dialogs.h"
 #include "platform/eventyield.h"
 #include "platform/files.h"
-#include "saving/asksavetrackai.h"
 #include "saving/endediting.h"
 #include "saving/leaving.h"
+#include "tracks/trackai.h"
 
 namespace tavrin {
 
@@ -93,7 +93,7 @@ void frmAI::Unload() {
     // Unsaved pages and uncommitted working copies are offered before
     // anything is written or deleted.
     EndEditing(true, true, true);
-    AskSaveTrackAIChanges(*this);
+    tracks::AskSaveTrackAIChanges(*this);
 
     clsReg store;
     store.AppName(reg::App);

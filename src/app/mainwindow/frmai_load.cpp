@@ -14,6 +14,7 @@
 #include "app/workingcopies.h"
 #include "files/currentfiles.h"
 #include "routing/wiring.h"
+#include "tracks/trackfolders.h"
 #include "web/mainmenu.h"
 #include "web/webpages.h"
 
@@ -197,8 +198,8 @@ void frmAI::Load() {
     Call([&] { Service<ViewerService>().FillValueSourceCombo(*this, QString()); });
     Call([&] { Service<DriverEditorService>().FillHelmetColorLists(*this); });
     Call([&] { Service<TrackService>().FillFormationList(*this); });
-    Call([&] { Service<TrackService>().MakeTrackWorkingCopies(*this); });
-    Call([&] { Service<TrackService>().FillTrackLists(*this, QString()); });
+    Call([&] { tracks::MakeTrackWorkingCopies(); });
+    Call([&] { tracks::FillTrackLists(*this, QString()); });
     Call([&] { Service<FileManagementService>().FillFileTypeCombos(*this, true, true, true); });
     // 16. The chosen files into their working copies, every group loaded.
     OpenCurrentFiles(*this);
