@@ -89,6 +89,11 @@ int main(int argc, char** argv) {
     ok = Save(&window, out, QStringLiteral("ai-pages.png")) && ok;
     tavrin::SelectMainPage(window, true);
     ok = Save(&window, out, QStringLiteral("file-management.png")) && ok;
+    // The Track AI page: "Cars && Tracks", then "Tracks".
+    tavrin::SelectMainPage(window, false);
+    window.tabDrivers(0)->setCurrentIndex(3);
+    window.tabDrivers(19)->setCurrentIndex(0);
+    ok = Save(&window, out, QStringLiteral("track-ai.png")) && ok;
     window.hide();
   }
 
