@@ -18,6 +18,36 @@ QByteArray Line(const QByteArray& bytes, const QByteArray& key) {
   return {};
 }
 
+// The page as designed: ranges, captions, value labels, the buttons' first state.
+TEST_F(TracksWindowTest, ThePageHasItsControls) {
+  frmAI w;
+  struct Slider {
+    int index, min, max;
+    const char* caption;
+  };
+  const Slider sliders[] = {{317, 0, 3000, "Brabham"}, {318, 0, 3000, "BRM"},         {319, 0, 3000, "Cooper"},
+                            {320, 0, 3000, "Eagle"},   {321, 0, 3000, "Ferrari"},     {322, 0, 3000, "Honda"},
+                            {323, 0, 3000, "Lotus"},   {324, 35, 200, "Separation"}, {325, 0, 100, "GHS"},
+                            {326, 9000, 16000, "Speed Coeff"}, {327, 1800, 3500, "Speed Max"}};
+  QStringList captions;
+  for (QLabel* l : w.fra(74)->findChildren<QLabel*>()) captions << l->text();
+  for (const Slider& s : sliders) {
+    EXPECT_EQ(w.hsc(s.index)->minimum(), s.min) << s.index;
+    EXPECT_EQ(w.hsc(s.index)->maximum(), s.max) << s.index;
+    EXPECT_TRUE(w.fra(74)->isAncestorOf(w.lbl(s.index + kLabelOffset))) << s.index;
+    EXPECT_TRUE(captions.contains(QString::fromLatin1(s.caption))) << s.caption;
+  }
+  QStringList frames;
+  for (QGroupBox* f : w.fra(74)->findChildren<QGroupBox*>()) frames << f->title();
+  for (const char* f : {" Track ", " Fuel Loads (per lap) ", " Speed, Separation and Spread ", " Reset Default Values for... "})
+    EXPECT_TRUE(frames.contains(QString::fromLatin1(f))) << f;
+  EXPECT_TRUE(w.fra(74)->isAncestorOf(w.cbo(kTrackList)));
+  EXPECT_FALSE(w.cmd(kSaveButton)->isEnabled());
+  EXPECT_EQ(w.cmd(kResetButton)->text(), QStringLiteral("Reset Defaults"));
+  EXPECT_EQ(w.opt(kResetAll)->text(), QStringLiteral("All"));
+  EXPECT_TRUE(w.opt(kResetCurrent)->isChecked());
+}
+
 TEST_F(TracksWindowTest, LoadEditSaveAndPublishOnTheBytes) {
   AddFactoryTracks();
   frmAI& w = StartAndLoad();
