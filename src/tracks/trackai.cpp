@@ -1,6 +1,7 @@
 #include "tracks/trackai.h"
 
 #include <QDir>
+#include <QTextDocument>
 #include <vector>
 
 #include "app/errorreport.h"
@@ -66,6 +67,12 @@ QString ValueText(const TrackValue& v, int position) {
 }
 
 bool Loading(const MainWindowState& w) { return w.GroupLoading.value(grouploading::TrackAI, false); }
+
+// Track names come from files: a name that looks like markup is still shown as it stands.
+QString PlainToolTip(const QString& text) {
+  if (!Qt::mightBeRichText(text)) return text;
+  return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
 
 QString NoSuchValueTip(const TrackValue& v) {
   return QStringLiteral(" This track file has no ") + v.key +
@@ -164,7 +171,7 @@ void LoadTrackAI(MainWindowState& w, const QString& path) {
                        static_cast<QWidget*>(w.opt(kResetCurrent))})
       c->setEnabled(factory);
     if (factory) SetTrackResetTooltip(w);
-    w.cmd(kSaveButton)->setToolTip(LoadResString(kSaveButtonTip) + list->currentText());
+    w.cmd(kSaveButton)->setToolTip(PlainToolTip(LoadResString(kSaveButtonTip) + list->currentText()));
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }

@@ -83,3 +83,17 @@ TEST_F(TracksWindowTest, SeveralFailedCopiesGiveOneBox) {
 
 }  // namespace
 }  // namespace trackstest
+
+namespace trackstest {
+namespace {
+
+// Names come from files: one that looks like markup is shown as it stands.
+TEST_F(TracksWindowTest, NamesThatLookLikeMarkupStayText) {
+  AddTrack(QStringLiteral("odd"), SmallTrackFile(QStringLiteral("<b>Bold</b>")));
+  frmAI& w = StartAndLoad();
+  EXPECT_EQ(w.cbo(kTrackList)->currentText(), QStringLiteral("<b>Bold</b>"));
+  EXPECT_TRUE(w.cmd(kSaveButton)->toolTip().contains(QStringLiteral("&lt;b&gt;Bold&lt;/b&gt;")));
+}
+
+}  // namespace
+}  // namespace trackstest
