@@ -33,17 +33,6 @@ class Catalogue;  // catalogue/catalogue.h
 
 // Keys of the GroupLoading flags that the main window's load clears itself;
 // the catalogue adds one key per parameter group and the driver page its own.
-// The Track AI page's own state (src/tracks).
-struct TracksState {
-  // The circuit the page shows: its list text, its folder's position and the
-  // folder itself, which saves and prompts write even when folders come or go.
-  QString CurrentTrackName;
-  int16_t CurrentTrackIndex = 0;
-  QString CurrentTrackFolder;
-  // Says where no track files were found; hidden while the lists have entries.
-  QLabel* NoTracksNote = nullptr;
-};
-
 namespace grouploading {
 inline const QString StartingGrid = QStringLiteral("StartingGrid");
 inline const QString TrackAI = QStringLiteral("TrackAI");
@@ -87,10 +76,23 @@ struct MainWindowState {
   bool InternetConnected = false;
   QHash<QString, bool> GroupLoading;
   bool FileTypesCreated = false;
-  bool TrackListsLoading = false;
-  TracksState tracks;
-  // Set while code selects an entry of the viewer's source lists cbo(4) and cbo(5).
-  bool ViewerComboLock = false;
+  // The track pages (src/tracks).
+  struct TracksState {
+    bool TrackListsLoading = false;
+    // The circuit the Track AI page shows: its list text, its folder's position
+    // and the folder itself, which saves and prompts write even when folders
+    // come or go.
+    QString CurrentTrackName;
+    int16_t CurrentTrackIndex = 0;
+    QString CurrentTrackFolder;
+    // Says where no track files were found; hidden while the lists have entries.
+    QLabel* NoTracksNote = nullptr;
+  } tracks;
+  // The file viewer.
+  struct ViewerState {
+    // Set while code selects an entry of the viewer's source lists cbo(4) and cbo(5).
+    bool ViewerComboLock = false;
+  } viewer;
   // Set while code fills or sets the car-number combo cbo(22): its clicks are no edit.
   bool CarNumberComboLock = false;
   bool AIFileChanged = false;

@@ -13,6 +13,10 @@ void Dispatcher::OnRange(int first, int last, Handler handler) {
   cases_.push_back({first, last, std::move(handler)});
 }
 
+void Dispatcher::OnShared(int index, Handler handler) {
+  cases_.push_back({index, index, std::move(handler), true});
+}
+
 bool Dispatcher::Handles(int index) const {
   for (const Case& c : cases_)
     if (index >= c.first && index <= c.last) return true;
@@ -20,9 +24,19 @@ bool Dispatcher::Handles(int index) const {
 }
 
 void Dispatcher::Raise(int index, int previous) const {
+  // The shared cases run even after another case failed.
+  bool failed = false;
+  for (const Case& c : cases_) {
+    if (index < c.first || index > c.last || (failed && !c.shared)) continue;
+    try {
+      c.handler(index, previous);
+    } catch (const platform::vb::Error& e) {
+      ErrorReport(e);
+      failed = true;
+    }
+  }
+  if (failed) return;
   try {
-    for (const Case& c : cases_)
-      if (index >= c.first && index <= c.last) c.handler(index, previous);
     for (const Handler& h : any_) h(index, previous);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);

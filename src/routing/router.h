@@ -33,6 +33,10 @@ class Dispatcher {
   void On(int index, Handler handler) { OnRange(index, index, std::move(handler)); }
   void On(int index, std::function<void()> handler);
   void OnRange(int first, int last, Handler handler);
+  // A case that several subsystems add to one index (leaving a tab): it runs
+  // in an error scope of its own, so an error in another case neither
+  // replaces nor stops it, and its own error stops no other.
+  void OnShared(int index, Handler handler);
   // Runs for every index, after the index's own cases.
   void OnAny(Handler handler) { any_.push_back(std::move(handler)); }
 
@@ -45,6 +49,7 @@ class Dispatcher {
   struct Case {
     int first, last;
     Handler handler;
+    bool shared = false;
   };
   std::vector<Case> cases_;
   std::vector<Handler> any_;

@@ -131,9 +131,9 @@ void FillTrackLists(MainWindowState& w, const QString& comboIndex) {
     for (int index : {10, 9}) {
       QComboBox* box = w.cbo.Find(index);
       if (!box) continue;
-      w.TrackListsLoading = true;
+      w.tracks.TrackListsLoading = true;
       FillQuietly(box, entries);
-      w.TrackListsLoading = false;
+      w.tracks.TrackListsLoading = false;
       box->setEnabled(!none);
       if (!none) box->setCurrentIndex(0);
     }
@@ -144,9 +144,9 @@ void FillTrackLists(MainWindowState& w, const QString& comboIndex) {
   QComboBox* box = w.cbo.Find(n);
   if (!box) return;
   FillQuietly(box, entries);
-  w.ViewerComboLock = true;
+  w.viewer.ViewerComboLock = true;
   if (!entries.empty()) box->setCurrentIndex(0);
-  w.ViewerComboLock = false;
+  w.viewer.ViewerComboLock = false;
 }
 
 QString GetTrackFilePath(int16_t index, bool working) {

@@ -103,7 +103,7 @@ void AddTracksRoutes(routing::Router& router, MainWindowState& w) {
   using routing::Event;
   MainWindowState* s = &w;
   router(w.cbo.name(), Event::Click).On(kTrackList, [s] {
-    if (s->TrackListsLoading || s->GroupLoading.value(grouploading::TrackAI, false)) return;
+    if (s->tracks.TrackListsLoading || s->GroupLoading.value(grouploading::TrackAI, false)) return;
     LoadTrackAI(*s, WorkingCopyIn(SelectedFolder(s->cbo(kTrackList))));
   });
   auto& change = router(w.hsc.name(), Event::Change);
@@ -115,8 +115,8 @@ void AddTracksRoutes(routing::Router& router, MainWindowState& w) {
   click.On(kResetButton, [s] { ResetTrackDefaultsClicked(*s); });
   auto& option = router(w.opt.name(), Event::Click);
   for (int i : {kResetAll, kResetCurrent}) option.On(i, [s] { SetTrackResetTooltip(*s); });
-  // Cases of one index add up, so the other pages of this tab keep theirs.
-  router(w.tabDrivers.name(), Event::Click).On(0, [s](int, int previous) {
+  // Leaving the tab is shared with the other pages on it: each keeps its own case.
+  router(w.tabDrivers.name(), Event::Click).OnShared(0, [s](int, int previous) {
     if (previous == kCarsAndTracksTab) AskSaveTrackAIChanges(*s);
   });
 }

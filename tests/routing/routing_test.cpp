@@ -61,6 +61,21 @@ TEST_F(RoutingTest, ARunTimeErrorOfACaseGoesToTheCommonErrorBox) {
   EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(QStringLiteral("13\n")));
 }
 
+// Cases that several subsystems add to one index each run, whatever the others do.
+TEST_F(RoutingTest, SharedCasesRunDespiteAnotherCasesError) {
+  Dispatcher d;
+  QStringList ran;
+  d.OnShared(0, [&](int, int previous) {
+    ran << QStringLiteral("first%1").arg(previous);
+    throw platform::vb::Error(5);
+  });
+  d.On(0, [&] { ran << QStringLiteral("plain"); });
+  d.OnShared(0, [&](int, int previous) { ran << QStringLiteral("second%1").arg(previous); });
+  d.Raise(0, 3);
+  EXPECT_EQ(ran, (QStringList{"first3", "second3"}));
+  EXPECT_EQ(dialogs_->shown().size(), 1);
+}
+
 TEST_F(RoutingTest, CodeSetValuesRaiseTheSameClickAsTheUser) {
   chk(3)->setChecked(true);  // toggled, not clicked, in Qt
   chk(3)->setChecked(true);  // unchanged: nothing

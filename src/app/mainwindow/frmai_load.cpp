@@ -190,7 +190,7 @@ void frmAI::Load() {
     GroupLoading[grouploading::StartingGrid] = false;
     GroupLoading[grouploading::TrackAI] = false;
     FileTypesCreated = false;
-    TrackListsLoading = false;
+    tracks.TrackListsLoading = false;
     GroupLoading[grouploading::MagicFlags] = false;
     // 15. The lists of the pages.
     Call([&] { Service<ProfileService>().FillChartPropertyList(*this); });
