@@ -97,3 +97,29 @@ TEST_F(TracksWindowTest, NamesThatLookLikeMarkupStayText) {
 
 }  // namespace
 }  // namespace trackstest
+
+namespace trackstest {
+namespace {
+
+// The viewer's form fills only its own list and selects under ViewerComboLock.
+TEST_F(TracksWindowTest, TheViewerFormFillsItsListUnderTheLock) {
+  AddTrack(QStringLiteral("b"), SmallTrackFile(QStringLiteral("Zandvoort")));
+  AddTrack(QStringLiteral("c"), SmallTrackFile(QStringLiteral("Kyalami")));
+  frmAI& w = StartAndLoad();
+  FillTrackLists(w, QStringLiteral("4"));  // no viewer list yet: nothing happens
+  auto* viewerList = new QComboBox(&w);
+  w.cbo.Set(4, viewerList);
+  QList<bool> lockedAtClick;
+  QObject::connect(viewerList, &QComboBox::currentIndexChanged, [&](int) { lockedAtClick << w.viewer.ViewerComboLock; });
+  const QString shown = w.tracks.CurrentTrackName;
+  FillTrackLists(w, QStringLiteral("4"));
+  EXPECT_EQ(ListTexts(4), (QStringList{QStringLiteral("Kyalami"), QStringLiteral("Zandvoort")}));
+  EXPECT_EQ(ListPositions(4), (QList<int>{2, 1}));
+  EXPECT_EQ(lockedAtClick, QList<bool>{true});
+  EXPECT_FALSE(w.viewer.ViewerComboLock);
+  EXPECT_EQ(w.tracks.CurrentTrackName, shown);
+  EXPECT_EQ(ListTexts(), (QStringList{QStringLiteral("Kyalami"), QStringLiteral("Zandvoort")}));
+}
+
+}  // namespace
+}  // namespace trackstest
