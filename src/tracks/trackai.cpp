@@ -133,7 +133,16 @@ void LoadTrackAI(MainWindowState& w, const QString& path) {
       SetScreenPointer(ScreenPointer::Default);
       const bool yes = platform::dialogs::Current().SkinnedYesNo(box);
       SetScreenPointer(ScreenPointer::Hourglass);
-      if (yes) SaveTrackAI(w, w.tracks.CurrentTrackFolder);
+      if (yes && !SaveTrackAI(w, w.tracks.CurrentTrackFolder)) {
+        // The edits are still only on the sliders: the circuit they belong to stays shown.
+        QComboBox* list = w.cbo(kTrackList);
+        for (int row = 0; row < list->count(); ++row)
+          if (list->itemData(row, kFolderRole).toString() == w.tracks.CurrentTrackFolder) list->setCurrentIndex(row);
+        w.cmd(kSaveButton)->setEnabled(true);
+        w.GroupLoading[grouploading::TrackAI] = false;
+        SetScreenPointer(ScreenPointer::Default);
+        return;
+      }
       w.cmd(kSaveButton)->setEnabled(false);
     }
     QComboBox* list = w.cbo(kTrackList);

@@ -26,7 +26,8 @@ inline constexpr int kSeparationSlider = 324;
 inline constexpr int kHypeSlider = 325;
 
 // Shows the circuit whose working copy is path (the selected entry of cbo(9)),
-// first offering unsaved edits of the circuit shown before for saving.
+// first offering unsaved edits of the circuit shown before for saving. When
+// that save fails, the circuit shown before stays, with its edits.
 void LoadTrackAI(MainWindowState& w, const QString& path);
 
 // Writes the page into the working copy in folder and publishes it over the

@@ -136,6 +136,28 @@ TEST_F(TracksWindowTest, ChoosingAnotherCircuitOffersTheEditsOfTheOneShown) {
   EXPECT_FALSE(w.cmd(kSaveButton)->isEnabled());
 }
 
+TEST_F(TracksWindowTest, AFailedSaveBeforeAnotherCircuitKeepsTheOneShown) {
+  AddFactoryTracks();
+  frmAI& w = StartAndLoad();
+  ShowTrackPage();
+  MoveSlider(318, 222);
+  const QString target = Folder(QStringLiteral("kyalami")) + QStringLiteral("/track.ini");
+  platform::files::SetFaultRule([target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
+  Dialogs().AnswerYes();
+  // Chosen by code, which raises the same click: the input helper would choose again after the page went back.
+  w.cbo(kTrackList)->setCurrentIndex(w.cbo(kTrackList)->findText(QStringLiteral("Monaco")));
+  EXPECT_EQ(Dialogs().shown().size(), 2);
+  EXPECT_EQ(w.cbo(kTrackList)->currentText(), QStringLiteral("Kyalami"));
+  EXPECT_EQ(w.tracks.CurrentTrackName, QStringLiteral("Kyalami"));
+  EXPECT_EQ(Label(318), QStringLiteral("2.22"));
+  EXPECT_TRUE(w.cmd(kSaveButton)->isEnabled());
+  EXPECT_EQ(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), FactoryTrackFileBytes(FactoryTrack::Kyalami));
+  // Once the file can be written, Save publishes the kept edits.
+  platform::files::SetFaultRule({});
+  Click(w.cmd(kSaveButton));
+  EXPECT_EQ(Line(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), "brm_fuel"), "brm_fuel_load_per_lap=2.22");
+}
+
 TEST_F(TracksWindowTest, LeavingTheTabOrClosingAsksAboutUnsavedEdits) {
   AddTrack(QStringLiteral("kyalami"), FactoryTrackFileBytes(FactoryTrack::Kyalami));
   frmAI& w = StartAndLoad();
