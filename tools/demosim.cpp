@@ -10,10 +10,13 @@
 #include "defaults/defaultdriverfile.h"
 #include "platform/installpaths.h"
 #include "platform/vb.h"
+#include "tracks/factorytracks.h"
 
 namespace demosim {
 
 namespace {
+
+void MakeFolder(const QString& folder);
 
 // One file or folder set of the installation. Later factory data (the tracks,
 // the cars) adds its own step here.
@@ -30,6 +33,20 @@ const InstallStep kSteps[] = {
     {"driver file",
      [](const QString& simFolder) {
        tavrin::defaults::WriteDefaultDriverFile(simFolder + platform::installpaths::DriverFileName);
+     }},
+    {"factory track files",
+     [](const QString& simFolder) {
+       using namespace tavrin::tracks;
+       for (int i = 0; i < kFactoryTrackCount; ++i) {
+         const FactoryTrackRow& row = Info(FactoryTrack(i));
+         // The table leaves the Nürburgring's folder open; the demo names it.
+         const QString folder = simFolder + QStringLiteral("Tracks/") +
+                                (row.folder.isEmpty() ? QStringLiteral("nurburgring") : row.folder);
+         MakeFolder(folder);
+         QString why;
+         if (!WriteFactoryTrackFile(FactoryTrack(i), folder, false, &why))
+           throw platform::vb::Error(platform::vb::ErrPathFileAccess, row.name + QStringLiteral(": ") + why);
+       }
      }},
 };
 

@@ -127,6 +127,11 @@ int main(int argc, char** argv) {
     ok = Save(&window, out, QStringLiteral("driver-character.png")) && ok;
     window.tabDrivers(3)->setCurrentIndex(2);
     ok = Save(&window, out, QStringLiteral("driver-mechanical.png")) && ok;
+    // The Track AI page: "Cars && Tracks", then "Tracks".
+    tavrin::web::SelectMainPage(window, false);
+    window.tabDrivers(0)->setCurrentIndex(3);
+    window.tabDrivers(19)->setCurrentIndex(0);
+    ok = Save(&window, out, QStringLiteral("track-ai.png")) && ok;
     window.hide();
   }
 

@@ -149,10 +149,24 @@ struct MainWindowState {
     QString ShownAllDriversProperty;  // the Properties view's property
   } drivers;
 
-  // The track pages.
+  // The track pages (src/tracks).
   struct TracksState {
     bool TrackListsLoading = false;
+    // The circuit the Track AI page shows: its list text, its folder's position
+    // and the folder itself, which saves and prompts write even when folders
+    // come or go.
+    QString CurrentTrackName;
+    int16_t CurrentTrackIndex = 0;
+    QString CurrentTrackFolder;
+    // Says where no track files were found; hidden while the lists have entries.
+    QLabel* NoTracksNote = nullptr;
   } tracks;
+
+  // The file viewer.
+  struct ViewerState {
+    // Set while code selects an entry of the viewer's source lists cbo(4) and cbo(5).
+    bool ViewerComboLock = false;
+  } viewer;
 
   // Driver profiles.
   struct ProfilesState {

@@ -179,9 +179,10 @@ void Catalogue::LoadAllGroups() {
   }
 }
 
-Catalogue::ReportBatch::ReportBatch(Catalogue& catalogue, QString fileName, QString fileKind)
+Catalogue::ReportBatch::ReportBatch(Catalogue& catalogue, QString fileName, QString fileKind, int limit)
     : catalogue_(catalogue), outer_(catalogue.batchDepth_++ == 0) {
   if (!outer_) return;
+  catalogue_.batchLimit_ = limit;
   catalogue_.deferred_.clear();
   catalogue_.batchFile_ = GetBaseName(fileName.isEmpty() ? AIWorkingCopy : fileName) + QStringLiteral(".ini");
   catalogue_.batchKind_ = std::move(fileKind);
@@ -195,7 +196,7 @@ Catalogue::ReportBatch::~ReportBatch() {
 void Catalogue::ShowDeferredReports() {
   std::vector<DeferredReport> reports;
   reports.swap(deferred_);
-  if (reports.size() > size_t(kSingleReportLimit)) {
+  if (reports.size() > size_t(batchLimit_)) {
     // Not a complete file of its kind (another kind of file, a cut-off copy):
     // one box instead of one for each missing value.
     QStringList keys;

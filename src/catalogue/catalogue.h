@@ -78,7 +78,9 @@ class Catalogue {
    public:
     // The file named in the counting box (its working copy's path, default
     // the AI working copy) and what kind of file it should have been.
-    explicit ReportBatch(Catalogue& catalogue, QString fileName = {}, QString fileKind = QStringLiteral("AI file"));
+    // More than `limit` reports become the one counting box.
+    explicit ReportBatch(Catalogue& catalogue, QString fileName = {}, QString fileKind = QStringLiteral("AI file"),
+                         int limit = kSingleReportLimit);
     ~ReportBatch();
     ReportBatch(const ReportBatch&) = delete;
     ReportBatch& operator=(const ReportBatch&) = delete;
@@ -136,6 +138,7 @@ class Catalogue {
   };
   void ShowDeferredReports();
   int batchDepth_ = 0;
+  int batchLimit_ = kSingleReportLimit;
   QString batchFile_, batchKind_;
   std::vector<DeferredReport> deferred_;
 };

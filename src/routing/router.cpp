@@ -50,9 +50,19 @@ bool Dispatcher::Handles(int index) const {
 }
 
 void Dispatcher::Raise(int index, int previous) const {
+  // The shared cases run even after another case failed.
+  bool failed = false;
+  for (const Case& c : cases_) {
+    if (index < c.first || index > c.last || (failed && !c.shared)) continue;
+    try {
+      c.handler(index, previous);
+    } catch (const platform::vb::Error& e) {
+      ErrorReport(e);
+      failed = true;
+    }
+  }
+  if (failed) return;
   try {
-    for (const Case& c : cases_)
-      if (index >= c.first && index <= c.last) c.handler(index, previous);
     for (const Handler& h : any_) h(index, previous);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);

@@ -63,8 +63,8 @@ TEST_F(MainWindowCloseTest, AnsweringYesEndsEditingWritesTheSettingsAndRemovesTh
   w.chk(22)->setChecked(false);
   QString firstTimeAtEndEditing = QStringLiteral("unset");
   bool copiesPresentAtEndEditing = false;
-  // The track pages' prompt follows the end of the editing at once.
-  tracks.onAskSave = [&](MainWindowState& state) {
+  // The driver pages' prompts come inside the end of the editing.
+  driverPrompts.onAskSave = [&](MainWindowState& state) {
     EXPECT_TRUE(state.saving.CommitAIFile && state.saving.CommitDriverFile);
     firstTimeAtEndEditing = RegRead(reg::SectionTavrin, reg::FirstTime);
     copiesPresentAtEndEditing = platform::files::FileExists(AIWorkingCopy) && platform::files::FileExists(DriverWorkingCopy);

@@ -10,6 +10,7 @@
 #include "app/globals.h"
 #include "app/startup.h"
 #include "defaults/defaultaifile.h"
+#include "drivers/drivereditor.h"
 #include "defaults/defaultdriverfile.h"
 #include "files/currentfiles.h"
 #include "platform/drives.h"
@@ -43,16 +44,20 @@ struct RecordingCatalogue {
   std::function<void(MainWindowState&)> onLoadAllGroups;
 };
 
-struct RecordingTracks : TrackDoor {
-  void FillFormationList(MainWindowState&) override { Calls() << QStringLiteral("FillFormationList"); }
-  void MakeTrackWorkingCopies(MainWindowState&) override { Calls() << QStringLiteral("MakeTrackWorkingCopies"); }
-  void FillTrackLists(MainWindowState&, const QString& i) override {
-    Calls() << QStringLiteral("FillTrackLists(%1)").arg(i);
-  }
-  void AskSaveTrackAIChanges(MainWindowState& w) override {
+// Sees the leaving sequence reach the driver pages' prompts, which then run as ever.
+struct RecordingDriverPrompts : DriverEditorDoor {
+  void AskSaveDriverPages(MainWindowState& w) override {
     if (onAskSave) onAskSave(w);
+    drivers::Door().AskSaveDriverPages(w);
+  }
+  void AskSaveDriverChanges(MainWindowState& w, bool overwrite) override {
+    drivers::Door().AskSaveDriverChanges(w, overwrite);
   }
   std::function<void(MainWindowState&)> onAskSave;
+};
+
+struct RecordingTracks : TrackDoor {
+  void FillFormationList(MainWindowState&) override { Calls() << QStringLiteral("FillFormationList"); }
 };
 
 struct RecordingViewer : ViewerDoor {
@@ -145,6 +150,7 @@ class MainWindowTest : public testsupport::TempFolderTest {
   frmAI& MakeWindow() {
     Doors doors;
     doors.tracks = &tracks;
+    doors.drivers = &driverPrompts;
     doors.viewer = &viewer;
     doors.profiles = &profiles;
     doors.seasons = &seasons;
@@ -158,6 +164,7 @@ class MainWindowTest : public testsupport::TempFolderTest {
   std::unique_ptr<frmAI> window;
   RecordingCatalogue catalogue;
   RecordingTracks tracks;
+  RecordingDriverPrompts driverPrompts;
   RecordingViewer viewer;
   RecordingProfiles profiles;
   RecordingSeasons seasons;

@@ -93,7 +93,6 @@ TEST_F(MainWindowTest, TheLoadCallsTheSubsystemsInItsOrder) {
       QStringLiteral("FillChartPropertyList"),
       QStringLiteral("FillViewerKindLists"),   QStringLiteral("FillValueSourceCombo()"),
       QStringLiteral("FillFormationList"),
-      QStringLiteral("MakeTrackWorkingCopies"), QStringLiteral("FillTrackLists()"),
       QStringLiteral("LoadAllGroups"),         QStringLiteral("FillSeasonYears"),
       QStringLiteral("ShowSeasonDrivers"),     QStringLiteral("LoadCharacter(Orvo Character,merlin.acs)"),
   };

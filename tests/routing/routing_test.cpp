@@ -54,8 +54,8 @@ TEST_F(RoutingTest, CasesRunByIndexAndRangeInTheOrderAdded) {
 TEST_F(RoutingTest, ARunTimeErrorOfACaseGoesToTheCommonErrorBox) {
   Dispatcher d;
   bool later = false;
-  d.OnShared(1, [] { throw platform::vb::Error(13); });
-  d.OnShared(1, [&] { later = true; });
+  d.On(1, [] { throw platform::vb::Error(13); });
+  d.OnAny([&](int, int) { later = true; });  // the rest of the handler after the failed case
   d.Raise(1);
   EXPECT_FALSE(later);
   ASSERT_EQ(dialogs_->shown().size(), 1);
@@ -121,6 +121,20 @@ TEST_F(RoutingTest, SharedCasesOfAnIndexAllRunInTheOrderAdded) {
   click.OnShared(7, [this] { log << QStringLiteral("other"); });
   cmd(3)->click();
   EXPECT_EQ(log, (QStringList{"save", "row3", "tick", "cmd(3)"}));
+}
+
+// Cases that several subsystems add to one index each run, whatever the others do.
+TEST_F(RoutingTest, SharedCasesRunDespiteAnotherCasesError) {
+  Dispatcher d;
+  QStringList ran;
+  d.OnShared(0, [&](int, int previous) {
+    ran << QStringLiteral("first%1").arg(previous);
+    throw platform::vb::Error(5);
+  });
+  d.OnShared(0, [&](int, int previous) { ran << QStringLiteral("second%1").arg(previous); });
+  d.Raise(0, 3);
+  EXPECT_EQ(ran, (QStringList{"first3", "second3"}));
+  EXPECT_EQ(dialogs_->shown().size(), 1);
 }
 
 TEST_F(RoutingTest, CodeSetValuesRaiseTheSameClickAsTheUser) {

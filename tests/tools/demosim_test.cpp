@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/installpaths.h"
 #include "support/fixtures.h"
+#include "tracks/factorytracks.h"
 
 namespace {
 
@@ -71,6 +72,13 @@ TEST_F(DemoSim, MakesAWinePrefixWithTheSimulationInstalledOnDriveC) {
     EXPECT_EQ(aiFile.count("\r\n"), 326);
     EXPECT_EQ(testsupport::ReadBytes(simFolder + QLatin1Char('/') + platform::installpaths::DriverFileName),
               platform::files::JoinLinesCrLf(tavrin::defaults::NewDriverFileLines()));
+    // The eleven circuits' factory files under "Tracks".
+    const QStringList folders = {"kyalami", "mexico", "monaco", "monza", "mosport", "nurburgring",
+                                 "rouen", "silver", "spa", "watglen", "zandvort"};
+    EXPECT_EQ(Entries(simFolder + QStringLiteral("/Tracks")), folders);
+    for (int i = 0; i < tavrin::tracks::kFactoryTrackCount; ++i)
+      EXPECT_EQ(testsupport::ReadBytes(simFolder + QStringLiteral("/Tracks/") + folders[i] + QStringLiteral("/track.ini")),
+                tavrin::tracks::FactoryTrackFileBytes(tavrin::tracks::FactoryTrack(i)));
   }
 }
 

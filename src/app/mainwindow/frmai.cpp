@@ -13,6 +13,7 @@
 #include "saving/saving_routes.h"
 #include "tavrin_version.h"
 #include "drivers/drivereditor.h"
+#include "tracks/trackspage.h"
 #include "web/mainmenu.h"
 #include "web/web_routes.h"
 #include "web/webpages.h"
@@ -24,8 +25,9 @@ using routing::Event;
 frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   form = this;
   doors = windowDoors;
-  // The driver pages have landed: saving and file management reach their prompts through this door.
-  doors.drivers = &drivers::Door();
+  // The driver pages have landed: saving and file management reach their
+  // prompts through this door (a test may pass a recorder in).
+  if (doors.drivers == &Doors::None<DriverEditorDoor>()) doors.drivers = &drivers::Door();
 
   // The window, its twenty tab controls and each subsystem's page.
   BuildDesign();
@@ -33,6 +35,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   files::BuildFileManagementPage(*this);
   web::BuildWebPage(*this);
   drivers::BuildDriversPage(*this);
+  tracks::BuildTracksPage(*this);
   setFixedSize(size());
   BuildTimers();
 
@@ -43,6 +46,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   saving::AddSavingRoutes(router_, *this);
   files::AddFileManagementRoutes(router_, *this);
   drivers::AddDriversRoutes(router_, *this);
+  tracks::AddTracksRoutes(router_, *this);
   AddRoutes();
 }
 

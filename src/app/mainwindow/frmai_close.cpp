@@ -13,6 +13,7 @@
 #include "platform/eventyield.h"
 #include "platform/files.h"
 #include "saving/leaving.h"
+#include "tracks/trackai.h"
 
 namespace tavrin {
 
@@ -90,7 +91,7 @@ void frmAI::Unload() {
     // Unsaved pages and uncommitted working copies are offered before
     // anything is written or deleted.
     saving::EndEditing(*this, FileKind::AI | FileKind::Driver, Farewell::Yes);
-    doors.tracks->AskSaveTrackAIChanges(*this);
+    tracks::AskSaveTrackAIChanges(*this);
 
     clsReg store;
     store.AppName(reg::App);

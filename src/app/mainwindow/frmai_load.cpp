@@ -15,6 +15,7 @@
 #include "drivers/drivereditor.h"
 #include "files/currentfiles.h"
 #include "files/filemanagement.h"
+#include "tracks/trackfolders.h"
 #include "web/mainmenu.h"
 #include "web/webpages.h"
 #include "web/webpane.h"
@@ -199,8 +200,8 @@ void frmAI::Load() {
     Call([&] { doors.viewer->FillValueSourceCombo(*this, QString()); });
     drivers::FillHelmetColorLists(*this);
     Call([&] { doors.tracks->FillFormationList(*this); });
-    Call([&] { doors.tracks->MakeTrackWorkingCopies(*this); });
-    Call([&] { doors.tracks->FillTrackLists(*this, QString()); });
+    Call([&] { tracks::MakeTrackWorkingCopies(); });
+    Call([&] { tracks::FillTrackLists(*this, QString()); });
     Call([&] { files::FillFileTypeCombos(*this, true, true, true); });
     // The car numbers 1 to 99, none chosen; adding them is no edit. They are
     // there before the files are opened, so the first driver shown shows his.

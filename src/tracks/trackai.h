@@ -1,0 +1,57 @@
+#pragma once
+// The Track AI page: one circuit's seven fuel loads, separation, global hype
+// scaling and speed values on the sliders hsc(317) to hsc(327), loaded from
+// the circuit's working copy and, on save, written back and published over
+// its track.ini.
+#include <QString>
+#include <cstdint>
+
+namespace tavrin {
+struct MainWindowState;
+}
+
+namespace tavrin::tracks {
+
+// The page's controls.
+inline constexpr int kTrackList = 9;          // cbo(9)
+inline constexpr int kSaveButton = 180;       // cmd(180)
+inline constexpr int kResetButton = 179;      // cmd(179)
+inline constexpr int kGridSaveButton = 178;   // cmd(178), the Starting Grid page's
+inline constexpr int kResetAll = 10;          // opt(10)
+inline constexpr int kResetCurrent = 11;      // opt(11)
+inline constexpr int kFirstSlider = 317;
+inline constexpr int kLastSlider = 327;
+inline constexpr int kLabelOffset = 341;      // the value label of hsc(i) is lbl(i + 341)
+inline constexpr int kSeparationSlider = 324;
+inline constexpr int kHypeSlider = 325;
+
+// Shows the circuit whose working copy is path (the selected entry of cbo(9)),
+// first offering unsaved edits of the circuit shown before for saving. When
+// that save fails, the circuit shown before stays, with its edits.
+void LoadTrackAI(MainWindowState& w, const QString& path);
+
+// Writes the page into the working copy in folder and publishes it over the
+// folder's track.ini. Stops at the first failed write; on any failure
+// nothing is published, cmd(180) stays enabled and it returns false.
+bool SaveTrackAI(MainWindowState& w, const QString& folder);
+
+// The label of hsc(324) to hsc(327); other indexes do nothing.
+void ShowTrackAIValue(MainWindowState& w, int index);
+void SetTrackResetTooltip(MainWindowState& w);
+
+// When the page (or the Starting Grid page) holds unsaved edits, asks
+// whether to save them; afterwards both Save buttons are disabled unless a
+// save failed. Reports its own errors.
+void AskSaveTrackAIChanges(MainWindowState& w);
+
+// The slider change and scroll handling of hsc(317) to hsc(327).
+void TrackSliderChanged(MainWindowState& w, int index);
+
+// Enables or disables the page as a whole (no track files at all).
+void EnableTrackAIPage(MainWindowState& w, bool enabled);
+
+// What the Starting Grid page's save adds to AskSaveTrackAIChanges; does
+// nothing until that page exists. Returns success.
+bool SaveStartingGridFromPrompt(MainWindowState& w);
+
+}  // namespace tavrin::tracks

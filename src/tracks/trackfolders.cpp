@@ -1,0 +1,163 @@
+#include "tracks/trackfolders.h"
+
+#include <QDir>
+#include <algorithm>
+
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "app/mainwindowstate.h"
+#include "app/workingcopies.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/vb.h"
+#include "routing/wiring.h"
+#include "tracks/trackai.h"
+
+namespace tavrin::tracks {
+
+namespace files = platform::files;
+
+QString TracksFolder() {
+  if (SimFolder.isEmpty()) return {};
+  const QString path = files::ResolveCaseInsensitive(SimFolder + QStringLiteral("Tracks"));
+  return files::FolderExists(path) ? path : QString();
+}
+
+std::vector<TrackFolder> TrackFolders() {
+  std::vector<TrackFolder> out;
+  const QString root = TracksFolder();
+  if (root.isEmpty()) return out;
+  QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+  });
+  int16_t index = 0;
+  for (const QString& name : names) {
+    if (index == INT16_MAX) break;  // positions are 16-bit
+    out.push_back({++index, name, root + QLatin1Char('/') + name});
+  }
+  return out;
+}
+
+QString TrackFileIn(const QString& folder) {
+  return files::ResolveCaseInsensitive(folder + QStringLiteral("/track.ini"));
+}
+
+QString WorkingCopyIn(const QString& folder) {
+  return files::ResolveCaseInsensitive(folder + QStringLiteral("/track.vesk"));
+}
+
+QStringList MakeTrackWorkingCopies() {
+  QStringList failed;
+  QStringList reasons;
+  for (const TrackFolder& f : TrackFolders()) {
+    const QString trackFile = TrackFileIn(f.path);
+    if (!files::FileExists(trackFile)) continue;
+    try {
+      files::WriteAtomic(WorkingCopyIn(f.path), WorkingCopyBytes(files::ReadAll(trackFile)));
+    } catch (const platform::vb::Error& e) {
+      failed << f.path;
+      reasons << f.name + QStringLiteral(": ") + e.description();
+    }
+  }
+  if (!failed.isEmpty())
+    platform::dialogs::Current().MessageBox(
+        QStringLiteral("The working copy of the track file could not be made in %1 of the track folders in %2; "
+                       "those circuits show their previous working copy or none:\r\n\r\n")
+                .arg(failed.size())
+                .arg(TracksFolder()) +
+            reasons.join(QStringLiteral("\r\n")),
+        AppTitle + QStringLiteral("Error"), platform::dialogs::Icon::Exclamation);
+  return failed;
+}
+
+QString TrackSortKey(const QString& name) {
+  const QString decomposed = name.normalized(QString::NormalizationForm_KD);
+  QString key;
+  key.reserve(decomposed.size());
+  for (QChar c : decomposed)
+    if (c.category() != QChar::Mark_NonSpacing) key += c;
+  return key.toCaseFolded();
+}
+
+namespace {
+
+struct Entry {
+  QString text;
+  TrackFolder folder;
+};
+
+// The entries of the folders that hold a working copy, in list order.
+std::vector<Entry> TrackEntries() {
+  std::vector<Entry> entries;
+  for (const TrackFolder& f : TrackFolders()) {
+    const QString copy = WorkingCopyIn(f.path);
+    if (!files::FileExists(copy)) continue;
+    entries.push_back({GetIniValue(QStringLiteral("track"), QStringLiteral("track_name_short"), copy), f});
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return TrackSortKey(a.text) < TrackSortKey(b.text); });
+  return entries;
+}
+
+void FillQuietly(QComboBox* box, const std::vector<Entry>& entries) {
+  QStringList texts;
+  for (const Entry& e : entries) texts << e.text;
+  AddItemsQuietly(box, texts, true);
+  for (int i = 0; i < int(entries.size()); ++i) {
+    box->setItemData(i, int(entries[size_t(i)].folder.index), Qt::UserRole);
+    box->setItemData(i, entries[size_t(i)].folder.path, kFolderRole);
+  }
+}
+
+// Track names come from files: shown as plain text wherever they appear.
+void ShowNoTracksNote(MainWindowState& w, bool none) {
+  if (QLabel* note = w.tracks.NoTracksNote) {
+    note->setText(QStringLiteral("No track files were found in ") +
+                  QDir::toNativeSeparators(SimFolder + QStringLiteral("Tracks")) + QLatin1Char('.'));
+    note->setVisible(none);
+  }
+}
+
+}  // namespace
+
+void FillTrackLists(MainWindowState& w, const QString& comboIndex) {
+  const std::vector<Entry> entries = TrackEntries();
+  if (comboIndex.isEmpty()) {
+    const bool none = entries.empty();
+    ShowNoTracksNote(w, none);
+    if (w.hsc.Find(kFirstSlider) && w.cbo.Find(kTrackList)) EnableTrackAIPage(w, !none);
+    for (int index : {10, 9}) {
+      QComboBox* box = w.cbo.Find(index);
+      if (!box) continue;
+      w.tracks.TrackListsLoading = true;
+      FillQuietly(box, entries);
+      w.tracks.TrackListsLoading = false;
+      box->setEnabled(!none);
+      if (!none) box->setCurrentIndex(0);
+    }
+    if (QComboBox* box = w.cbo.Find(9)) w.tracks.CurrentTrackName = box->currentText();
+    return;
+  }
+  const int n = int(platform::vb::Val(comboIndex));
+  QComboBox* box = w.cbo.Find(n);
+  if (!box) return;
+  FillQuietly(box, entries);
+  w.viewer.ViewerComboLock = true;
+  if (!entries.empty()) box->setCurrentIndex(0);
+  w.viewer.ViewerComboLock = false;
+}
+
+QString GetTrackFilePath(int16_t index, bool working) {
+  for (const TrackFolder& f : TrackFolders())
+    if (f.index == index) return working ? WorkingCopyIn(f.path) : TrackFileIn(f.path);
+  return {};
+}
+
+QString SelectedFolder(const QComboBox* box) {
+  if (!box || box->currentIndex() < 0) return {};
+  return box->itemData(box->currentIndex(), kFolderRole).toString();
+}
+
+}  // namespace tavrin::tracks

@@ -1,0 +1,55 @@
+#pragma once
+// The circuits' folders under the simulation's "Tracks" folder, their working
+// copies "track.vesk" and the track lists that lead back to them. Every
+// caller walks one enumeration: the subfolders sorted by name, letter case
+// ignored, so a position means the same folder to all of them.
+#include <QComboBox>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+namespace tavrin {
+struct MainWindowState;
+}
+
+namespace tavrin::tracks {
+
+struct TrackFolder {
+  int16_t index = 0;  // 1-based position among all subfolders, those without a track file too
+  QString name;
+  QString path;  // no trailing "/"
+};
+
+// SimFolder's "Tracks" in whatever letter case it has; empty when there is none.
+QString TracksFolder();
+std::vector<TrackFolder> TrackFolders();
+
+// A folder's "track.ini" and "track.vesk", in whatever letter case they have
+// (the names as written when the file is not there).
+QString TrackFileIn(const QString& folder);
+QString WorkingCopyIn(const QString& folder);
+
+// Copies every folder's track file to its working copy with compacted section
+// headers. Folders whose copy failed are named together in one box; returns them.
+QStringList MakeTrackWorkingCopies();
+
+// An empty comboIndex fills the page lists cbo(10) and cbo(9) and selects
+// their first entries, whose clicks load the pages; "4" or "5" fills that
+// viewer list (when it exists) and selects its first entry under
+// ViewerComboLock. Entries are sorted by their text; each keeps its folder's
+// position (ItemData) and its folder (kFolderRole).
+void FillTrackLists(MainWindowState& w, const QString& comboIndex);
+
+// The working copy (working) or the track file of the folder at that
+// position; empty for a position no folder has.
+QString GetTrackFilePath(int16_t index, bool working);
+
+inline constexpr int kFolderRole = Qt::UserRole + 1;
+// The folder of the selected entry of a track list; empty when none is selected.
+QString SelectedFolder(const QComboBox* box);
+
+// The lists' order: letter case ignored, accented letters with their base letter.
+QString TrackSortKey(const QString& name);
+
+}  // namespace tavrin::tracks

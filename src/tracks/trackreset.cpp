@@ -1,0 +1,115 @@
+#include "tracks/trackreset.h"
+
+#include <QDir>
+
+#include "app/errorreport.h"
+#include "app/globals.h"
+#include "app/mainwindowstate.h"
+#include "app/mousepointer.h"
+#include "app/resources.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "tracks/trackai.h"
+#include "tracks/trackfolders.h"
+
+namespace tavrin::tracks {
+
+namespace {
+
+constexpr int kAllYesTip = 146, kAllNoTip = 147, kAllQuestion = 148;
+
+bool Confirm(int yesTip, int noTip, int message) {
+  platform::dialogs::YesNoRequest box;
+  box.yesTooltip = LoadResString(yesTip);
+  box.noTooltip = LoadResString(noTip);
+  box.message = LoadResString(message);
+  return platform::dialogs::Current().SkinnedYesNo(box);
+}
+
+void SayNotWritten(const QString& text) {
+  platform::dialogs::Current().MessageBox(text, AppTitle + QStringLiteral("Error"),
+                                          platform::dialogs::Icon::Exclamation);
+}
+
+}  // namespace
+
+void TrackFilesRewritten(MainWindowState&, const QStringList&) {}
+
+bool ConfirmTrackReset(MainWindowState& w, FactoryTrack t) {
+  const FactoryTrackRow& row = Info(t);
+  bool done = false;
+  try {
+    if (Confirm(row.yesTooltip, row.noTooltip, row.message)) {
+      // The selected entry's folder, whatever it is called: the page shows that file.
+      const QString folder = SelectedFolder(w.cbo(kTrackList));
+      SetScreenPointer(ScreenPointer::Hourglass);
+      QString why;
+      done = WriteFactoryTrackFile(t, folder, true, &why);
+      SetScreenPointer(ScreenPointer::Default);
+      if (done)
+        TrackFilesRewritten(w, {folder});
+      else
+        SayNotWritten(QStringLiteral("The factory track file of ") + row.name + QStringLiteral(" could not be written into ") +
+                      QDir::toNativeSeparators(folder) + QStringLiteral(" (") + why +
+                      QStringLiteral("). The track file and the page are as they were."));
+    }
+  } catch (const platform::vb::Error& e) {
+    ErrorReport(e);
+  }
+  SetScreenPointer(ScreenPointer::Default);
+  return done;
+}
+
+bool ConfirmResetAllTracks(MainWindowState& w, bool rescan) {
+  bool pageRewritten = false;
+  try {
+    if (!Confirm(kAllYesTip, kAllNoTip, kAllQuestion)) return false;
+    SetScreenPointer(ScreenPointer::Hourglass);
+    // Every circuit's folder is found before any file changes.
+    std::vector<QString> folders;
+    for (int i = 0; i < kFactoryTrackCount; ++i) folders.push_back(FactoryFolderOf(FactoryTrack(i)));
+    const QString shown = SelectedFolder(w.cbo(kTrackList));
+    QStringList rewritten, failed;
+    for (int i = 0; i < kFactoryTrackCount; ++i) {
+      const FactoryTrack t = FactoryTrack(i);
+      const QString& folder = folders[size_t(i)];
+      QString why;
+      if (folder.isEmpty())
+        failed << Info(t).name + QStringLiteral(": no folder of this circuit in ") +
+                      QDir::toNativeSeparators(SimFolder + QStringLiteral("Tracks"));
+      else if (!WriteFactoryTrackFile(t, folder, false, &why))
+        failed << Info(t).name + QStringLiteral(": ") + why;
+      else {
+        rewritten << folder;
+        if (!shown.isEmpty() && platform::files::SameFile(folder, shown)) pageRewritten = true;
+      }
+    }
+    if (rescan) MakeTrackWorkingCopies();
+    SetScreenPointer(ScreenPointer::Default);
+    if (!failed.isEmpty())
+      SayNotWritten(QStringLiteral("The factory track files of these circuits could not be written; their track files "
+                                   "are as they were:\r\n\r\n") +
+                    failed.join(QStringLiteral("\r\n")));
+    TrackFilesRewritten(w, rewritten);
+  } catch (const platform::vb::Error& e) {
+    ErrorReport(e);
+  }
+  SetScreenPointer(ScreenPointer::Default);
+  return pageRewritten;
+}
+
+bool ResetTrackDefaults(MainWindowState& w, bool all, const QString& name) {
+  if (all) return ConfirmResetAllTracks(w, true);
+  if (const auto t = FindFactoryTrack(name)) return ConfirmTrackReset(w, *t);
+  return false;
+}
+
+void ResetTrackDefaultsClicked(MainWindowState& w) {
+  const bool all = w.opt(kResetAll)->isChecked();
+  if (!ResetTrackDefaults(w, all, w.cbo(kTrackList)->currentText())) return;
+  // The edits of the circuit shown are dropped without a question.
+  w.cmd(kSaveButton)->setEnabled(false);
+  LoadTrackAI(w, WorkingCopyIn(SelectedFolder(w.cbo(kTrackList))));
+}
+
+}  // namespace tavrin::tracks

@@ -1,0 +1,125 @@
+// Track folders, working copies and the track list, on the real window.
+#include "app/workingcopies.h"
+#include "tracks_fixture.h"
+
+namespace trackstest {
+namespace {
+
+TEST_F(TracksWindowTest, TheListIsSortedAndEachEntryKeepsItsFolder) {
+  AddTrack(QStringLiteral("A"), {});  // no track file: counted, not listed
+  AddTrack(QStringLiteral("b"), SmallTrackFile(QStringLiteral("Zandvoort")));
+  AddTrack(QStringLiteral("C"), SmallTrackFile(QStringLiteral("Kyalami")));
+  QByteArray noShortName = SmallTrackFile(QStringLiteral("x"));
+  noShortName.replace("track_name_short = x\r\n", "");
+  AddTrack(QStringLiteral("d"), noShortName);
+  AddTrack(QStringLiteral("e"), SmallTrackFile(QStringLiteral("Kyalami")));
+  AddTrack(QStringLiteral("F"), SmallTrackFile(QStringLiteral("\xC9lan")));  // 8-bit "Élan"
+  AddTrack(QStringLiteral("g"), SmallTrackFile(QStringLiteral("monza")));
+  frmAI& w = StartAndLoad();
+
+  EXPECT_EQ(ListTexts(), (QStringList{QStringLiteral("Élan"), QStringLiteral("Kyalami"), QStringLiteral("Kyalami"),
+                                      QStringLiteral("monza"), QStringLiteral("Not Found!"), QStringLiteral("Zandvoort")}));
+  EXPECT_EQ(ListPositions(), (QList<int>{6, 3, 5, 7, 4, 2}));
+  // The first entry is shown: its click loaded the page.
+  EXPECT_EQ(w.cbo(kTrackList)->currentIndex(), 0);
+  EXPECT_EQ(w.tracks.CurrentTrackName, QStringLiteral("Élan"));
+  EXPECT_EQ(w.tracks.CurrentTrackIndex, 6);
+  EXPECT_EQ(Label(317), QStringLiteral("1.51"));
+  EXPECT_TRUE(w.tracks.NoTracksNote->isHidden());
+
+  EXPECT_EQ(GetTrackFilePath(2, true), Folder(QStringLiteral("b")) + QStringLiteral("/track.vesk"));
+  EXPECT_EQ(GetTrackFilePath(3, false), Folder(QStringLiteral("C")) + QStringLiteral("/track.ini"));
+  // A position no folder has leads nowhere (never to another circuit).
+  for (int16_t bad : {int16_t(0), int16_t(-1), int16_t(8), int16_t(99)}) EXPECT_EQ(GetTrackFilePath(bad, false), QString());
+  EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
+}
+
+TEST_F(TracksWindowTest, WorkingCopiesHaveCompactedHeadersAndLetterCaseDoesNotMatter) {
+  QDir().mkpath(sim + QStringLiteral("tracks"));  // the simulation's "Tracks" in another case
+  QDir().mkpath(sim + QStringLiteral("tracks/kyalami"));
+  WriteBytes(sim + QStringLiteral("tracks/kyalami/TRACK.INI"), SmallTrackFile(QStringLiteral("Kyalami")));
+  // A working copy left without its track file is still listed and not touched.
+  QDir().mkpath(sim + QStringLiteral("tracks/old"));
+  WriteBytes(sim + QStringLiteral("tracks/old/track.vesk"), SmallTrackFile(QStringLiteral("Old")));
+  StartAndLoad();
+  const QByteArray copy = ReadBytes(sim + QStringLiteral("tracks/kyalami/track.vesk"));
+  EXPECT_EQ(copy, WorkingCopyBytes(SmallTrackFile(QStringLiteral("Kyalami"))));
+  EXPECT_TRUE(copy.startsWith("[track]\r\n"));
+  EXPECT_TRUE(copy.contains("[ai_track]\r\nbrabham_fuel_load_per_lap = 1.51        ; Brabham"));
+  EXPECT_EQ(ReadBytes(sim + QStringLiteral("tracks/old/track.vesk")), SmallTrackFile(QStringLiteral("Old")));
+  EXPECT_EQ(ListTexts(), (QStringList{QStringLiteral("Kyalami"), QStringLiteral("Old")}));
+  EXPECT_EQ(GetTrackFilePath(1, false), sim + QStringLiteral("tracks/kyalami/TRACK.INI"));
+}
+
+TEST_F(TracksWindowTest, WithoutTrackFilesThePageIsEmptyAndSaysWhereItLooked) {
+  for (bool makeEmptyFolder : {false, true}) {
+    SCOPED_TRACE(makeEmptyFolder);
+    if (makeEmptyFolder) QDir().mkpath(Tracks());
+    window.reset();
+    frmAI& w = StartAndLoad();
+    EXPECT_EQ(w.cbo(kTrackList)->count(), 0);
+    EXPECT_FALSE(w.cbo(kTrackList)->isEnabled());
+    for (int i = kFirstSlider; i <= kLastSlider; ++i) EXPECT_FALSE(w.hsc(i)->isEnabled()) << i;
+    EXPECT_FALSE(w.cmd(kSaveButton)->isEnabled());
+    EXPECT_FALSE(w.cmd(kResetButton)->isEnabled());
+    EXPECT_FALSE(w.tracks.NoTracksNote->isHidden());
+    EXPECT_TRUE(w.tracks.NoTracksNote->text().contains(QStringLiteral("Tracks")));
+    EXPECT_TRUE(Dialogs().shown().isEmpty());
+    EXPECT_FALSE(QDir(Tracks()).exists() && !makeEmptyFolder);  // never created
+  }
+}
+
+TEST_F(TracksWindowTest, SeveralFailedCopiesGiveOneBox) {
+  for (const char* f : {"kyalami", "monaco", "monza"}) AddTrack(QString::fromLatin1(f), SmallTrackFile(QString::fromLatin1(f)));
+  platform::files::SetFaultRule([](platform::files::Op op, const QString& p) {
+    return op == platform::files::Op::Write && (p.contains(QStringLiteral("/kyalami/")) || p.contains(QStringLiteral("/monza/")));
+  });
+  StartAndLoad();
+  ASSERT_EQ(Dialogs().shown().size(), 1) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
+  EXPECT_TRUE(Dialogs().shown()[0].text.contains(QStringLiteral("kyalami")));
+  EXPECT_TRUE(Dialogs().shown()[0].text.contains(QStringLiteral("monza")));
+  EXPECT_EQ(ListTexts(), QStringList{QStringLiteral("monaco")});
+}
+
+}  // namespace
+}  // namespace trackstest
+
+namespace trackstest {
+namespace {
+
+// Names come from files: one that looks like markup is shown as it stands.
+TEST_F(TracksWindowTest, NamesThatLookLikeMarkupStayText) {
+  AddTrack(QStringLiteral("odd"), SmallTrackFile(QStringLiteral("<b>Bold</b>")));
+  frmAI& w = StartAndLoad();
+  EXPECT_EQ(w.cbo(kTrackList)->currentText(), QStringLiteral("<b>Bold</b>"));
+  EXPECT_TRUE(w.cmd(kSaveButton)->toolTip().contains(QStringLiteral("&lt;b&gt;Bold&lt;/b&gt;")));
+}
+
+}  // namespace
+}  // namespace trackstest
+
+namespace trackstest {
+namespace {
+
+// The viewer's form fills only its own list and selects under ViewerComboLock.
+TEST_F(TracksWindowTest, TheViewerFormFillsItsListUnderTheLock) {
+  AddTrack(QStringLiteral("b"), SmallTrackFile(QStringLiteral("Zandvoort")));
+  AddTrack(QStringLiteral("c"), SmallTrackFile(QStringLiteral("Kyalami")));
+  frmAI& w = StartAndLoad();
+  FillTrackLists(w, QStringLiteral("4"));  // no viewer list yet: nothing happens
+  auto* viewerList = new QComboBox(&w);
+  w.cbo.Set(4, viewerList);
+  QList<bool> lockedAtClick;
+  QObject::connect(viewerList, &QComboBox::currentIndexChanged, [&](int) { lockedAtClick << w.viewer.ViewerComboLock; });
+  const QString shown = w.tracks.CurrentTrackName;
+  FillTrackLists(w, QStringLiteral("4"));
+  EXPECT_EQ(ListTexts(4), (QStringList{QStringLiteral("Kyalami"), QStringLiteral("Zandvoort")}));
+  EXPECT_EQ(ListPositions(4), (QList<int>{2, 1}));
+  EXPECT_EQ(lockedAtClick, QList<bool>{true});
+  EXPECT_FALSE(w.viewer.ViewerComboLock);
+  EXPECT_EQ(w.tracks.CurrentTrackName, shown);
+  EXPECT_EQ(ListTexts(), (QStringList{QStringLiteral("Kyalami"), QStringLiteral("Zandvoort")}));
+}
+
+}  // namespace
+}  // namespace trackstest
