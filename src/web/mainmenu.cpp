@@ -1,6 +1,7 @@
 #include "web/mainmenu.h"
 
 #include "app/errorreport.h"
+#include "app/windowdesign.h"
 
 namespace tavrin {
 
@@ -27,6 +28,12 @@ QStringList BetaTesterNames() {
       QStringLiteral("Rune  Castellaw (Apex)"), QStringLiteral("Ilse  Morrowgate"),
       QStringLiteral("Caspian  Threlkeld"),
   };
+}
+
+void BuildWebPage(MainWindowState& w) {
+  BuildPage(w, QStringLiteral("web"));
+  // The main menu page stands in front of the pages.
+  w.fra(83)->raise();
 }
 
 void ShowStartPanel(MainWindowState& w) {

@@ -15,6 +15,10 @@ inline const QString ClosingCreditHeading = QStringLiteral("Artwork and Test Coo
 inline const QString ClosingCreditName = QStringLiteral("Wren  Halloway");
 inline constexpr int kCreditsInterval = 2500;  // ms
 
+// Builds the main menu page fra(83) in front of the editing pages and the
+// "Find Add-Ons" page from resources/designs/web.tsv.
+void BuildWebPage(MainWindowState& w);
+
 // Brings the page to the front and starts the ticker where it stopped.
 void ShowStartPanel(MainWindowState& w);
 // Leaves the page for file management (true) or the first AI values page (false).

@@ -14,6 +14,7 @@
 #include "app/mainwindowservices.h"
 #include "app/resources.h"
 #include "app/twips.h"
+#include "app/windowdesign.h"
 #include "files/currentfiles.h"
 #include "files/filemanagement.h"
 #include "routing/wiring.h"
@@ -28,8 +29,13 @@ using routing::Event;
 frmAI::frmAI(QWidget* parent) : QWidget(parent, Qt::Window) {
   form = this;
   BuildDesign();
-  BuildCatalogue();
+  // The designed pages before the parameter pages, so that the tab order runs
+  // through the designed controls first.
+  BuildWebPage(*this);
   BuildFileManagementPage(*this);
+  // Pages of subsystems still to come: each takes its design file over when its folder lands.
+  for (const char* design : {"drivers", "tracks", "cars"}) BuildPage(*this, QString::fromLatin1(design));
+  BuildCatalogue();
   setFixedSize(size());
 
   tmrBeta = new QTimer(this);
