@@ -18,17 +18,7 @@ void LeaveStartPanel(MainWindowState& w) {
 
 }  // namespace
 
-QStringList BetaTesterNames() {
-  return {
-      QStringLiteral("Odile  Marchetti"),   QStringLiteral("Bram  Kovalenko"),
-      QStringLiteral("Tamsin  Oyelaran"),   QStringLiteral("Ferris  Quellmann (Flatout)"),
-      QStringLiteral("Lisandro  Vehko"),    QStringLiteral("Mireille  Dunstaple"),
-      QStringLiteral("Hollis  Brackwater (Gearbox)"), QStringLiteral("Signe  Alvarrow"),
-      QStringLiteral("Desmond  Ugarte-Flint"), QStringLiteral("Petra  Zelenkova"),
-      QStringLiteral("Rune  Castellaw (Apex)"), QStringLiteral("Ilse  Morrowgate"),
-      QStringLiteral("Caspian  Threlkeld"),
-  };
-}
+QStringList BetaTesterNames() { return defaults::CreditNames(); }
 
 void BuildWebPage(MainWindowState& w) {
   BuildPage(w, QStringLiteral("web"));
