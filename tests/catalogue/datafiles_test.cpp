@@ -59,11 +59,17 @@ TEST(CatalogueFiles, ReferencesBetweenTheTablesHold) {
   std::map<Group, std::set<int>> resetOrders;
   for (size_t i = 0; i < Sliders().size(); ++i) {
     const SliderRow& r = Sliders()[i];
-    if (i > 0) EXPECT_LE(Sliders()[i - 1].group, r.group) << r.slider;
+    if (i > 0) {
+      EXPECT_LE(Sliders()[i - 1].group, r.group) << r.slider;
+    }
     const auto own = SlidersOf(r.group);
     EXPECT_EQ(&own[size_t(r.registration)], &r) << r.slider;
-    if (r.reset != kNoReset) EXPECT_TRUE(resetOrders[r.group].insert(r.resetOrder).second) << r.slider;
-    if (r.form == Form::Scaled) EXPECT_GT(r.divisor, 0) << r.slider;
+    if (r.reset != kNoReset) {
+      EXPECT_TRUE(resetOrders[r.group].insert(r.resetOrder).second) << r.slider;
+    }
+    if (r.form == Form::Scaled) {
+      EXPECT_GT(r.divisor, 0) << r.slider;
+    }
   }
   for (const auto& [g, orders] : resetOrders) EXPECT_LT(*orders.rbegin(), int(SlidersOf(g).size())) << Info(g).key;
   EXPECT_TRUE(SlidersOf(Group::MagicFlags).empty()) << "the switches' group holds no slider";

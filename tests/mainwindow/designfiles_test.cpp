@@ -49,8 +49,9 @@ TEST(DesignFiles, EveryFileReadsAndItsControlsStandOnceInContainersThatExist) {
     for (size_t i = 0; i < design.controls.size(); ++i) {
       const ControlDesign& row = design.controls[i];
       const QString where = QStringLiteral("%1:%2").arg(name).arg(design.lines[i]);
-      if (row.container && dialog)  // a dialog's containers come before their controls
+      if (row.container && dialog) {  // a dialog's containers come before their controls
         EXPECT_TRUE(own.count({QString::fromUtf8(row.container), row.containerIndex})) << where.toStdString() << ": no container";
+      }
       if (!*row.array) continue;
       const Key k{QString::fromUtf8(row.array), row.index};
       const auto [at, added] = filed.emplace(k, where);
@@ -61,9 +62,10 @@ TEST(DesignFiles, EveryFileReadsAndItsControlsStandOnceInContainersThatExist) {
   for (const auto& [name, design] : designs) {
     if (kDialogDesigns.count(name)) continue;
     for (size_t i = 0; i < design.controls.size(); ++i)
-      if (const char* c = design.controls[i].container)
+      if (const char* c = design.controls[i].container) {
         EXPECT_TRUE(mainWindow.count({QString::fromUtf8(c), design.controls[i].containerIndex}))
             << name.toStdString() << ":" << design.lines[i] << ": container not designed";
+      }
   }
 }
 
