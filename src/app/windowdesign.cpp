@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -106,19 +107,26 @@ QWidget* FindFiled(std::span<const ControlBinding> bindings, const QString& arra
   return nullptr;
 }
 
-// Designed tab stops keep their tabIndex on the widget, so that stops built
-// by several designs into one window make one chain.
-constexpr const char* kTabIndexProperty = "designTabIndex";
-
-void ApplyTabOrder(QWidget* window) {
-  std::vector<std::pair<qlonglong, QWidget*>> stops;
-  for (QWidget* w : window->findChildren<QWidget*>()) {
-    const QVariant v = w->property(kTabIndexProperty);
-    if (v.isValid()) stops.emplace_back(v.toLongLong(), w);
+// The designed tab stops of one window, kept on the window so that stops built
+// by several designs into it make one chain in tabIndex order.
+class TabStops : public QObject {
+ public:
+  static TabStops& Of(QWidget* window) {
+    if (QObject* o = window->findChild<QObject*>(Name(), Qt::FindDirectChildrenOnly)) return *static_cast<TabStops*>(o);
+    return *new TabStops(window);
   }
-  std::stable_sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1].second, stops[i].second);
-}
+  void Add(int tabIndex, QWidget* w) { stops_.emplace_back(tabIndex, w); }
+  void Apply() {
+    std::erase_if(stops_, [](const auto& s) { return s.second.isNull(); });
+    std::stable_sort(stops_.begin(), stops_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 1; i < stops_.size(); ++i) QWidget::setTabOrder(stops_[i - 1].second, stops_[i].second);
+  }
+
+ private:
+  explicit TabStops(QWidget* window) : QObject(window) { setObjectName(Name()); }
+  static QString Name() { return QStringLiteral("designTabStops"); }
+  std::vector<std::pair<int, QPointer<QWidget>>> stops_;
+};
 
 }  // namespace
 
@@ -263,8 +271,9 @@ QWidget* MakeControl(const ControlDesign& row, QWidget* parent) {
 std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::span<const ControlDesign> rows,
                                                           std::span<const ControlBinding> bindings,
                                                           const Design* source) {
+  if (!window) throw DesignError("no window to build on");
   std::map<std::pair<QString, int>, QWidget*> built;
-  bool tabStops = false;
+  TabStops* tabStops = nullptr;
   for (size_t i = 0; i < rows.size(); ++i) {
     const ControlDesign& row = rows[i];
     auto refuse = [&](const QString& why) {
@@ -296,11 +305,11 @@ std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::
     }
     if (filed) built[{name, row.index}] = w;
     if (row.tabIndex >= 0) {
-      w->setProperty(kTabIndexProperty, row.tabIndex);
-      tabStops = true;
+      if (!tabStops) tabStops = &TabStops::Of(window);
+      tabStops->Add(row.tabIndex, w);
     }
   }
-  if (tabStops) ApplyTabOrder(window);
+  if (tabStops) tabStops->Apply();
   return built;
 }
 
@@ -312,7 +321,11 @@ std::map<std::pair<QString, int>, QWidget*> BuildWindow(QWidget* window, const W
 }
 
 void BuildPage(MainWindowState& w, const QString& name) {
-  const Design design = ReadDesign(name);
+  // Designs are compiled in and never change: each is read once.
+  static std::map<QString, Design> cache;
+  auto it = cache.find(name);
+  if (it == cache.end()) it = cache.emplace(name, ReadDesign(name)).first;
+  const Design& design = it->second;
   const ControlBinding bindings[] = {Bind(w.fra), Bind(w.cmd), Bind(w.chk),          Bind(w.opt), Bind(w.cbo),
                                      Bind(w.txt), Bind(w.txtMultiLine), Bind(w.lbl), Bind(w.img), Bind(w.pic),
                                      Bind(w.lst), Bind(w.hsc), Bind(w.drv),          Bind(w.dir)};

@@ -79,7 +79,7 @@ void frmAI::BuildDesign() {
 
   // Tab controls: each one lies on a frame that an earlier one's tab made,
   // so the table is built in rounds until every control stands.
-  const std::vector<TabControlDesign> table = ReadTabControls();
+  static const std::vector<TabControlDesign> table = ReadTabControls();  // compiled in: read once
   std::vector<const TabControlDesign*> pending;
   for (const auto& t : table) pending.push_back(&t);
   while (!pending.empty()) {
