@@ -19,7 +19,7 @@ ALLOWED = {
     "defaults": ["platform"],
     "catalogue": ["app", "routing"],  # its page's routes
     "routing": ["app"],
-    "web": ["app", "routing"],  # the main menu page and its routes move here
+    "web": ["app", "routing", "defaults"],  # the main menu page and its routes; the credits come from the people registry
     "saving": ["app", "catalogue", "defaults", "routing"],
     "files": ["app", "saving", "defaults", "routing", "catalogue", "racefiles"],
     # Later subsystems: the base, plus the subsystems each one's work needs.

@@ -11,31 +11,6 @@
 
 namespace tavrin {
 
-namespace {
-
-constexpr int64_t kDarkGrey = 0x404040;
-constexpr int64_t kLightGrey = 0xE0E0E0;
-
-constexpr ControlDesign kControls[] = {
-    {.kind = ControlKind::PictureBox, .array = "pic", .index = 0, .width = 450, .height = 405,
-     .flags = flags::Hidden | flags::AutoSize},
-    {.kind = ControlKind::FileList, .array = "fle", .left = 3360, .top = 770, .width = 2655, .height = 2625,
-     .tabIndex = 0, .foreColor = kLightGrey, .backColor = kDarkGrey},
-    {.kind = ControlKind::DriveList, .array = "drv", .left = 120, .top = 120, .width = 5895, .height = 315,
-     .tabIndex = 1, .foreColor = kLightGrey, .backColor = kDarkGrey},
-    {.kind = ControlKind::DirList, .array = "dir", .left = 120, .top = 600, .width = 3135, .height = 2790,
-     .tabIndex = 2, .foreColor = kLightGrey, .backColor = kDarkGrey},
-    {.kind = ControlKind::Label, .array = "lbl", .index = 0, .left = 120, .top = 3480, .width = 5895, .height = 375,
-     .flags = flags::Border | flags::NoWrap, .foreColor = kLightGrey, .backColor = kDarkGrey,
-     .fontName = "MS Sans Serif", .fontSize = 9.75},
-    {.kind = ControlKind::Image, .array = "img", .index = 0, .left = 4000, .top = 3960, .width = 945, .height = 225,
-     .flags = flags::AutoSize},
-    {.kind = ControlKind::Image, .array = "img", .index = 1, .left = 5080, .top = 3960, .width = 945, .height = 225,
-     .flags = flags::AutoSize},
-};
-
-}  // namespace
-
 QString HostFolder(const QString& folder) {
   static const QRegularExpression drivePath(QStringLiteral("^([A-Za-z]):(?:[\\\\/](.*))?$"));
   const QRegularExpressionMatch m = drivePath.match(folder);
@@ -52,7 +27,7 @@ QString HostFolder(const QString& folder) {
 
 frmFile::frmFile(QWidget* parent)
     : SkinnedDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
-  BuildWindow(this, {kDesignWidth, kDesignHeight, kControls},
+  BuildWindow(this, {kDesignWidth, kDesignHeight, ReadDesign(QStringLiteral("file")).controls},
               {Bind(pic), Bind(lbl), Bind(img), Bind("drv", drv), Bind("dir", dir), Bind("fle", fle)});
   setFixedSize(size());
   // Until the load moves them, the lists show the process's current folder.

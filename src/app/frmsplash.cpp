@@ -11,35 +11,6 @@
 
 namespace tavrin {
 
-namespace {
-
-constexpr int64_t kWhite = 0xFFFFFF;
-constexpr int64_t kSilver = 0xC0C0C0;
-constexpr int64_t kCyan = 0xFFFF00;  // colour values keep red in the low byte
-
-constexpr ControlDesign kControls[] = {
-    {.kind = ControlKind::Image, .array = "img", .index = 1, .width = 3420, .height = 5280, .flags = flags::Stretch},
-    {.kind = ControlKind::Image, .array = "img", .index = 0, .left = 3420, .width = 5445, .height = 1605,
-     .flags = flags::Stretch},
-    {.kind = ControlKind::Label, .array = "lbl", .index = 0, .left = 3600, .top = 2340, .width = 1380, .height = 435,
-     .text = "Tavrin", .flags = flags::Transparent | flags::NoWrap, .foreColor = kWhite, .fontName = "Verdana",
-     .fontSize = 18},
-    {.kind = ControlKind::Label, .array = "lbl", .index = 1, .left = 3600, .top = 2880, .width = 3225, .height = 210,
-     .text = "Artificial Intelligence Editor for Orvo", .flags = flags::Transparent | flags::NoWrap,
-     .foreColor = kSilver, .fontName = "Verdana", .fontSize = 9},
-    {.kind = ControlKind::Label, .array = "lbl", .index = 2, .left = 3600, .top = 3240, .width = 3540, .height = 210,
-     .text = "Provided by Vesk! (Brindlecove)", .flags = flags::Transparent | flags::NoWrap, .foreColor = kSilver,
-     .fontName = "Verdana", .fontSize = 9},
-    {.kind = ControlKind::Label, .array = "lbl", .index = 3, .left = 3600, .top = 3600, .width = 4260, .height = 210,
-     .text = "Free to use with your own copy of Orvo.", .flags = flags::Transparent | flags::NoWrap,
-     .foreColor = kSilver, .fontName = "Verdana", .fontSize = 9},
-    {.kind = ControlKind::Label, .array = "lbl", .index = 4, .left = 3600, .top = 3960, .width = 3570, .height = 210,
-     .text = "Thanks to every tester of the Vesk! editors.", .flags = flags::Transparent | flags::NoWrap,
-     .foreColor = kCyan, .fontName = "Verdana", .fontSize = 9},
-};
-
-}  // namespace
-
 QString SplashProductText() {
   return QStringLiteral("Tavrin %1.%2.%3").arg(version::Major).arg(version::Minor).arg(version::Revision);
 }
@@ -51,7 +22,7 @@ frmSplash::frmSplash(std::function<void()> showMainWindow, QWidget* parent)
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::black);
   setPalette(p);
-  BuildWindow(this, {kDesignWidth, kDesignHeight, kControls}, {Bind(img), Bind(lbl)});
+  BuildWindow(this, {kDesignWidth, kDesignHeight, ReadDesign(QStringLiteral("splash")).controls}, {Bind(img), Bind(lbl)});
   auto* timer = new QTimer(this);
   timer->setInterval(1000);
   tmr.Set(0, timer);

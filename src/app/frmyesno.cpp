@@ -10,26 +10,8 @@
 
 namespace tavrin {
 
-namespace {
-
-constexpr int64_t kWhite = 0xFFFFFF;
-
-constexpr ControlDesign kControls[] = {
-    {.kind = ControlKind::PictureBox, .array = "pic", .index = 0, .width = 450, .height = 405,
-     .flags = flags::Hidden | flags::AutoSize},
-    {.kind = ControlKind::Label, .array = "lbl", .index = 0, .left = 240, .top = 240, .width = 3420, .height = 555,
-     .flags = flags::Transparent, .foreColor = kWhite, .fontName = "MS Sans Serif", .fontSize = 12},
-    {.kind = ControlKind::Image, .array = "img", .index = 0, .left = 1680, .top = 975, .width = 945, .height = 225,
-     .flags = flags::AutoSize},
-    {.kind = ControlKind::Image, .array = "img", .index = 1, .left = 2760, .top = 975, .width = 945, .height = 225,
-     .flags = flags::AutoSize},
-    {.kind = ControlKind::Shape, .array = "shp", .width = 3930, .height = 1410, .foreColor = kWhite},
-};
-
-}  // namespace
-
 frmYesNo::frmYesNo(QWidget* parent) : SkinnedDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-  BuildWindow(this, {kDesignWidth, kDesignHeight, kControls}, {Bind(pic), Bind(lbl), Bind(img), Bind("shp", shp)});
+  BuildWindow(this, {kDesignWidth, kDesignHeight, ReadDesign(QStringLiteral("yesno")).controls}, {Bind(pic), Bind(lbl), Bind(img), Bind("shp", shp)});
   connect(img(0), &PictureControl::clicked, this, [this] { Answer(true); });
   connect(img(1), &PictureControl::clicked, this, [this] { Answer(false); });
 }

@@ -7,21 +7,14 @@
 #include <QSvgRenderer>
 #include <map>
 
+#include "app/controls.h"
+#include "app/skinneddialog.h"
+#include "platform/datatable.h"
 #include "platform/vb.h"
 
 namespace tavrin {
 
 namespace {
-
-// The main window's pictures.
-namespace pictures {
-constexpr int TrackSurface = 163;     // 96 x 64, the Starting Grid page
-constexpr int TrackSurfaceWet = 164;  // 96 x 64
-constexpr int ArrowDown = 235;        // 16 x 16, "Move Down"
-constexpr int ArrowUp = 236;          // 16 x 16, "Move Up"
-constexpr int ArrowLeft = 243;        // 16 x 16, back in the user-files browser
-constexpr int CarFolder = 244;        // 32 x 29, shaped
-}  // namespace pictures
 
 platform::vb::Error NoResource(int id) {
   return platform::vb::Error(326, QStringLiteral("Resource with identifier '%1' not found").arg(id));
@@ -71,84 +64,38 @@ QImage RenderSvg(const QString& file, QSize size, QColor background) {
   return out;
 }
 
-QImage PlainBar(QColor colour) {
-  QImage img(63, 15, QImage::Format_RGB32);
-  img.fill(colour);
-  return img;
-}
-
-// A small fixed generator, so that the textures look the same on every run.
-struct TextureNoise {
-  quint32 state;
-  int Next(int range) {
-    state = state * 1664525u + 1013904223u;
-    return int((state >> 16) % quint32(range));
-  }
+// The artwork table, resources/pictures/pictures.tsv: number -> file, size, background.
+struct Artwork {
+  QString file;
+  QSize size;
+  QColor background;
 };
 
-QImage GraniteTexture() {
-  QImage img(30, 27, QImage::Format_RGB32);
-  TextureNoise noise{154};
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) {
-      int v = 38 + noise.Next(22);
-      if (noise.Next(9) == 0) v += 30;  // light grains
-      if (noise.Next(11) == 0) v -= 18; // dark grains
-      img.setPixel(x, y, qRgb(v, v - 2, v - 4 < 0 ? 0 : v - 4));
+const std::map<int, Artwork>& ArtworkTable() {
+  static const std::map<int, Artwork> table = [] {
+    namespace dt = platform::datatable;
+    static constexpr dt::Column kColumns[] = {{"id", dt::Type::Int},     {"file", dt::Type::Text},
+                                              {"width", dt::Type::Int},  {"height", dt::Type::Int},
+                                              {"background", dt::Type::Text}, {"shownBy", dt::Type::Text}};
+    std::map<int, Artwork> rows;
+    const dt::Table t = dt::Read(QStringLiteral(":/pictures/pictures.tsv"), kColumns);
+    for (const auto& r : t) {
+      bool ok = r.text("background").startsWith(QLatin1String("0x"));
+      const uint colour = ok ? r.text("background").mid(2).toUInt(&ok, 16) : 0;
+      const Artwork art{QStringLiteral(":/pictures/") + r.text("file"), QSize(r.integer("width"), r.integer("height")),
+                        FromColorRef(colour)};
+      if (!ok || !QFile::exists(art.file) || !rows.emplace(r.integer("id"), art).second)
+        throw dt::BadTable(QStringLiteral("%1:%2: bad picture row").arg(t.file).arg(r.line()).toStdString());
     }
-  return img;
+    return rows;
+  }();
+  return table;
 }
-
-QImage SmoothTexture() {
-  QImage img(30, 27, QImage::Format_RGB32);
-  TextureNoise noise{155};
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) {
-      const int v = 60 + noise.Next(7) + (x + y) % 3;
-      img.setPixel(x, y, qRgb(v, v, v + 2));
-    }
-  return img;
-}
-
-// Team badges 139 to 145 and flags 206 to 234. A badge stands on a light
-// grey that none of them uses, so a control can be cut to the badge's shape
-// at its top-left pixel.
-constexpr int kFirstBadge = 139, kLastBadge = 145, kFirstFlag = 206, kLastFlag = 234;
 
 QImage MakePicture(int id) {
-  if (id >= kFirstBadge && id <= kLastBadge)
-    return RenderSvg(QStringLiteral(":/pictures/team-%1.svg").arg(id - kFirstBadge), QSize(165, 140),
-                     QColor(226, 224, 222));
-  if (id >= kFirstFlag && id <= kLastFlag)
-    return RenderSvg(QStringLiteral(":/pictures/flag-%1.svg").arg(id - kFirstFlag), QSize(53, 34), Qt::white);
-  switch (id) {
-    case res::SplashBanner:
-      return RenderSvg(QStringLiteral(":/pictures/splash-banner.svg"), QSize(363, 107), Qt::black);
-    case res::SplashUpright:
-      return RenderSvg(QStringLiteral(":/pictures/splash-upright.svg"), QSize(228, 352), Qt::black);
-    case res::GreyBar: return PlainBar(QColor(128, 128, 128));
-    case res::GreenBar: return PlainBar(QColor(0, 160, 0));
-    case res::RedBar: return PlainBar(QColor(192, 0, 0));
-    case res::GraniteTile: return GraniteTexture();
-    case res::SmoothTile: return SmoothTexture();
-    case res::HelpBook:
-      return RenderSvg(QStringLiteral(":/pictures/help-book.svg"), QSize(32, 31), QColor(255, 255, 255));
-    case res::AboutPicture:
-      return RenderSvg(QStringLiteral(":/pictures/about.svg"), QSize(100, 61), QColor(64, 64, 64));
-    case pictures::TrackSurface:
-      return RenderSvg(QStringLiteral(":/pictures/track-surface-dry.svg"), QSize(96, 64), Qt::black);
-    case pictures::TrackSurfaceWet:
-      return RenderSvg(QStringLiteral(":/pictures/track-surface-wet.svg"), QSize(96, 64), Qt::black);
-    case pictures::ArrowDown:
-      return RenderSvg(QStringLiteral(":/pictures/arrow-down.svg"), QSize(16, 16), QColor(212, 208, 200));
-    case pictures::ArrowUp:
-      return RenderSvg(QStringLiteral(":/pictures/arrow-up.svg"), QSize(16, 16), QColor(212, 208, 200));
-    case pictures::ArrowLeft:
-      return RenderSvg(QStringLiteral(":/pictures/arrow-left.svg"), QSize(16, 16), QColor(212, 208, 200));
-    case pictures::CarFolder:
-      return RenderSvg(QStringLiteral(":/pictures/car-folder.svg"), QSize(32, 29), QColor(255, 255, 255));
-    default: return {};
-  }
+  auto it = ArtworkTable().find(id);
+  if (it != ArtworkTable().end()) return RenderSvg(it->second.file, it->second.size, it->second.background);
+  return SkinPicture(id);
 }
 
 }  // namespace
@@ -168,17 +115,7 @@ QList<int> ResStringNumbers() {
   return out;
 }
 
-bool HasResPicture(int id) {
-  if ((id >= kFirstBadge && id <= kLastBadge) || (id >= kFirstFlag && id <= kLastFlag)) return true;
-  switch (id) {
-    case res::SplashBanner: case res::SplashUpright: case res::GreyBar: case res::GreenBar:
-    case res::RedBar: case res::GraniteTile: case res::SmoothTile: case res::HelpBook:
-    case res::AboutPicture: case pictures::TrackSurface: case pictures::TrackSurfaceWet: case pictures::ArrowDown:
-    case pictures::ArrowUp: case pictures::ArrowLeft: case pictures::CarFolder:
-      return true;
-    default: return false;
-  }
-}
+bool HasResPicture(int id) { return ArtworkTable().count(id) != 0 || !SkinPicture(id).isNull(); }
 
 QPixmap LoadResPicture(int id) {
   static QHash<int, QPixmap> cache;

@@ -1,7 +1,9 @@
 #pragma once
 // The program's resources by number: the string table (resources/strings/
-// strings.txt), the pictures (our own artwork, drawn from SVG or by code at
-// the sizes the windows expect), the pointing-hand cursor and the program icon.
+// strings.txt), the pictures (our own artwork: SVG files listed in
+// resources/pictures/pictures.tsv, rendered at the sizes the windows expect,
+// and the skinned dialogs' bars and tiles, drawn by their code), the
+// pointing-hand cursor and the program icon.
 #include <QCursor>
 #include <QIcon>
 #include <QList>

@@ -14,7 +14,58 @@ namespace {
 const QColor kDarkGrey(64, 64, 64);
 
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+QImage PlainBar(QColor colour) {
+  QImage img(63, 15, QImage::Format_RGB32);
+  img.fill(colour);
+  return img;
+}
+
+// A small fixed generator, so that the textures look the same on every run.
+struct TextureNoise {
+  quint32 state;
+  int Next(int range) {
+    state = state * 1664525u + 1013904223u;
+    return int((state >> 16) % quint32(range));
+  }
+};
+
+QImage GraniteTexture() {
+  QImage img(30, 27, QImage::Format_RGB32);
+  TextureNoise noise{154};
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      int v = 38 + noise.Next(22);
+      if (noise.Next(9) == 0) v += 30;  // light grains
+      if (noise.Next(11) == 0) v -= 18; // dark grains
+      img.setPixel(x, y, qRgb(v, v - 2, v - 4 < 0 ? 0 : v - 4));
+    }
+  return img;
+}
+
+QImage SmoothTexture() {
+  QImage img(30, 27, QImage::Format_RGB32);
+  TextureNoise noise{155};
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const int v = 60 + noise.Next(7) + (x + y) % 3;
+      img.setPixel(x, y, qRgb(v, v, v + 2));
+    }
+  return img;
+}
+
 }  // namespace
+
+QImage SkinPicture(int id) {
+  switch (id) {
+    case res::GreyBar: return PlainBar(QColor(128, 128, 128));
+    case res::GreenBar: return PlainBar(QColor(0, 160, 0));
+    case res::RedBar: return PlainBar(QColor(192, 0, 0));
+    case res::GraniteTile: return GraniteTexture();
+    case res::SmoothTile: return SmoothTexture();
+    default: return {};
+  }
+}
 
 SkinnedDialog::SkinnedDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
   QPalette pal = palette();

@@ -3,6 +3,7 @@
 // background is painted once into a surface that survives being covered) and
 // carries the invisible tile holder pic(0) that PaintBackground uses.
 #include <QDialog>
+#include <QImage>
 #include <QPixmap>
 #include <QRect>
 #include <QSize>
@@ -38,6 +39,11 @@ class SkinnedDialog : public QDialog {
 // -120..C one tile of dw x th twips at x = j * (tw - 1) + 20 * k, y = i * th,
 // k a fresh 1..15 from the shared random generator. Twips throughout.
 std::vector<QRect> BackgroundTiles(QSize windowTwips, QSize tileTwips);
+
+// The skinned dialogs' pictures drawn by code, by their resource numbers:
+// the plain bars (151 to 153) and the background tiles (154, 155); a null
+// image for any other number. LoadResPicture serves them with the artwork.
+QImage SkinPicture(int id);
 
 // Covers the window with its tile bitmap (154 or 155), jittered at random.
 void PaintBackground(SkinnedDialog& window, int tileBitmap);

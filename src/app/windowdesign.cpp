@@ -1,6 +1,7 @@
 #include "app/windowdesign.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "app/controls.h"
+#include "app/mainwindowstate.h"
 #include "app/filelists.h"
 #include "app/twips.h"
 
@@ -47,7 +50,140 @@ void ApplyColours(QWidget* w, const ControlDesign& row) {
   w->setPalette(pal);
 }
 
+using platform::datatable::Column;
+using platform::datatable::Type;
+
+constexpr Column kDesignColumns[] = {
+    {"kind", Type::Text},           {"array", Type::Text},
+    {"index", Type::Int, true},     {"left", Type::Int},
+    {"top", Type::Int},             {"width", Type::Int},
+    {"height", Type::Int},          {"text", Type::EscapedText},
+    {"container", Type::Text},      {"containerIndex", Type::Int, true},
+    {"tabIndex", Type::Int, true},  {"flags", Type::Text},
+    {"foreColor", Type::Text},      {"backColor", Type::Text},
+    {"fontName", Type::Text},       {"fontSize", Type::Number, true},
+    {"borderWidth", Type::Int, true}, {"toolTip", Type::EscapedText},
+};
+
+// The names a design file uses, in the order of ControlKind and of the flag bits.
+constexpr const char* kKindNames[] = {"Label",     "CommandButton", "PictureBox",    "Image",      "Shape",
+                                      "Line",      "Frame",         "TextBox",       "MultiLineText", "ComboBox",
+                                      "ListBox",   "CheckBox",      "OptionButton",  "HScrollBar", "VScrollBar",
+                                      "DriveList", "DirList",       "FileList"};
+constexpr const char* kFlagNames[] = {"Hidden",      "Disabled",    "Border", "AutoSize", "Stretch",
+                                      "Transparent", "AlignRight",  "AlignCenter", "NoWrap", "Default"};
+static_assert(std::size(kKindNames) == size_t(ControlKind::FileList) + 1);
+static_assert(1u << (std::size(kFlagNames) - 1) == flags::Default);
+
+[[noreturn]] void Refuse(const QString& file, int line, const char* column, const QString& why) {
+  const auto c = std::find_if(std::begin(kDesignColumns), std::end(kDesignColumns),
+                              [&](const Column& k) { return qstrcmp(k.name, column) == 0; });
+  throw DesignError(QStringLiteral("%1:%2:%3: %4")
+                        .arg(file)
+                        .arg(line)
+                        .arg(c - std::begin(kDesignColumns) + 1)
+                        .arg(why)
+                        .toStdString());
+}
+
+int64_t ColourOf(const platform::datatable::Row& r, const char* column, const QString& file) {
+  const QString& t = r.text(column);
+  if (t.isEmpty()) return kDefaultColor;
+  bool ok = t.size() == 8 && t.startsWith(QLatin1String("0x"));
+  const int64_t v = ok ? t.mid(2).toLongLong(&ok, 16) : 0;
+  if (!ok) Refuse(file, r.line(), column, QStringLiteral("\"%1\" is no colour 0xBBGGRR").arg(t));
+  return v;
+}
+
+QString RowName(const ControlDesign& row) {
+  const QString name = QString::fromUtf8(row.array);
+  return row.index == kNoIndex ? name : QStringLiteral("%1(%2)").arg(name).arg(row.index);
+}
+
+QWidget* FindFiled(std::span<const ControlBinding> bindings, const QString& array, int index) {
+  for (const ControlBinding& b : bindings)
+    if (b.array == array)
+      if (QWidget* w = b.find(index)) return w;
+  return nullptr;
+}
+
+// The designed tab stops of one window, kept on the window so that stops built
+// by several designs into it make one chain in tabIndex order.
+class TabStops : public QObject {
+ public:
+  static TabStops& Of(QWidget* window) {
+    if (QObject* o = window->findChild<QObject*>(Name(), Qt::FindDirectChildrenOnly)) return *static_cast<TabStops*>(o);
+    return *new TabStops(window);
+  }
+  void Add(int tabIndex, QWidget* w) { stops_.emplace_back(tabIndex, w); }
+  void Apply() {
+    std::erase_if(stops_, [](const auto& s) { return s.second.isNull(); });
+    std::stable_sort(stops_.begin(), stops_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 1; i < stops_.size(); ++i) QWidget::setTabOrder(stops_[i - 1].second, stops_[i].second);
+  }
+
+ private:
+  explicit TabStops(QWidget* window) : QObject(window) { setObjectName(Name()); }
+  static QString Name() { return QStringLiteral("designTabStops"); }
+  std::vector<std::pair<int, QPointer<QWidget>>> stops_;
+};
+
 }  // namespace
+
+const char* Design::Keep(const QString& text) {
+  texts_.push_back(text.toUtf8());
+  return texts_.back().constData();
+}
+
+std::span<const Column> DesignColumns() { return kDesignColumns; }
+
+Design ParseDesign(const QByteArray& bytes, const QString& file) {
+  const platform::datatable::Table table = platform::datatable::Parse(bytes, file, kDesignColumns);
+  Design d;
+  d.file = file;
+  d.controls.reserve(size_t(table.size()));
+  for (const auto& r : table) {
+    ControlDesign row;
+    const auto kind = std::find(std::begin(kKindNames), std::end(kKindNames), r.text("kind"));
+    if (kind == std::end(kKindNames)) Refuse(file, r.line(), "kind", QStringLiteral("unknown kind \"%1\"").arg(r.text("kind")));
+    row.kind = ControlKind(kind - std::begin(kKindNames));
+    row.array = d.Keep(r.text("array"));
+    row.index = r.empty("index") ? kNoIndex : r.integer("index");
+    if (r.empty("array") && row.index != kNoIndex) Refuse(file, r.line(), "index", QStringLiteral("an index without an array"));
+    row.left = r.integer("left");
+    row.top = r.integer("top");
+    row.width = r.integer("width");
+    row.height = r.integer("height");
+    row.text = d.Keep(r.text("text"));
+    if (!r.empty("container")) row.container = d.Keep(r.text("container"));
+    row.containerIndex = r.empty("containerIndex") ? kNoIndex : r.integer("containerIndex");
+    if (!row.container && row.containerIndex != kNoIndex)
+      Refuse(file, r.line(), "containerIndex", QStringLiteral("a container index without a container"));
+    row.tabIndex = r.empty("tabIndex") ? -1 : r.integer("tabIndex");
+    if (!r.empty("flags"))
+      for (const QString& name : r.text("flags").split(QLatin1Char('|'))) {
+        const auto f = std::find(std::begin(kFlagNames), std::end(kFlagNames), name);
+        if (f == std::end(kFlagNames)) Refuse(file, r.line(), "flags", QStringLiteral("unknown flag \"%1\"").arg(name));
+        row.flags |= 1u << (f - std::begin(kFlagNames));
+      }
+    row.foreColor = ColourOf(r, "foreColor", file);
+    row.backColor = ColourOf(r, "backColor", file);
+    if (!r.empty("fontName")) row.fontName = d.Keep(r.text("fontName"));
+    if (!r.empty("fontSize")) row.fontSize = r.text("fontSize").toDouble();
+    if (!r.empty("borderWidth")) row.borderWidth = r.integer("borderWidth");
+    if (!r.empty("toolTip")) row.toolTip = d.Keep(r.text("toolTip"));
+    d.controls.push_back(row);
+    d.lines.push_back(r.line());
+  }
+  return d;
+}
+
+Design ReadDesign(const QString& name) {
+  const QString path = QStringLiteral(":/designs/%1.tsv").arg(name);
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) throw DesignError("no design file " + path.toStdString());
+  return ParseDesign(f.readAll(), path);
+}
 
 QFont DesignFont(const char* name, double points) {
   QString family = QString::fromUtf8(name);
@@ -132,37 +268,68 @@ QWidget* MakeControl(const ControlDesign& row, QWidget* parent) {
   return w;
 }
 
-std::map<std::pair<QString, int>, QWidget*> BuildWindow(QWidget* window, const WindowDesign& design,
-                                                        std::initializer_list<ControlBinding> bindings) {
-  std::map<QString, const ControlBinding*> byName;
-  for (const ControlBinding& b : bindings) byName[b.array] = &b;
-
+std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::span<const ControlDesign> rows,
+                                                          std::span<const ControlBinding> bindings,
+                                                          const Design* source) {
+  if (!window) throw DesignError("no window to build on");
   std::map<std::pair<QString, int>, QWidget*> built;
-  std::vector<std::pair<int, QWidget*>> tabOrder;
-  for (const ControlDesign& row : design.controls) {
+  TabStops* tabStops = nullptr;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const ControlDesign& row = rows[i];
+    auto refuse = [&](const QString& why) {
+      QString where;
+      if (source) where = QStringLiteral("%1:%2: ").arg(source->file).arg(i < source->lines.size() ? source->lines[i] : 0);
+      throw DesignError((where + why).toStdString());
+    };
     const QString name = QString::fromUtf8(row.array);
-    const auto key = std::make_pair(name, row.index);
-    if (built.count(key)) throw DesignError("duplicate control " + name.toStdString() + "(" + std::to_string(row.index) + ")");
+    const bool filed = !name.isEmpty();
+    if (filed && FindFiled(bindings, name, row.index)) refuse(QStringLiteral("duplicate control ") + RowName(row));
     QWidget* parent = window;
     if (row.container) {
-      auto it = built.find({QString::fromUtf8(row.container), row.containerIndex});
-      if (it == built.end()) throw DesignError("container not built before " + name.toStdString());
-      parent = it->second;
+      parent = FindFiled(bindings, QString::fromUtf8(row.container), row.containerIndex);
+      if (!parent)
+        refuse(QStringLiteral("container %1 of %2 not built")
+                   .arg(RowName({.array = row.container, .index = row.containerIndex}), RowName(row)));
     }
-    auto b = byName.find(name);
-    if (b == byName.end()) throw DesignError("no binding for array " + name.toStdString());
+    const auto fits = [&](QWidget* w) {
+      for (const ControlBinding& b : bindings)
+        if (b.array == name && b.file(row.index, w)) return true;
+      return false;
+    };
+    if (filed && std::none_of(bindings.begin(), bindings.end(), [&](const ControlBinding& b) { return b.array == name; }))
+      refuse(QStringLiteral("no binding for array ") + name);
     QWidget* w = MakeControl(row, parent);
-    if (!b->second->file(row.index, w)) {
+    if (filed && !fits(w)) {
       delete w;
-      throw DesignError("control " + name.toStdString() + " does not fit its binding");
+      refuse(QStringLiteral("control %1 does not fit its binding").arg(RowName(row)));
     }
-    built[key] = w;
-    if (row.tabIndex >= 0) tabOrder.emplace_back(row.tabIndex, w);
+    if (filed) built[{name, row.index}] = w;
+    if (row.tabIndex >= 0) {
+      if (!tabStops) tabStops = &TabStops::Of(window);
+      tabStops->Add(row.tabIndex, w);
+    }
   }
-  std::stable_sort(tabOrder.begin(), tabOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+  if (tabStops) tabStops->Apply();
+  return built;
+}
+
+std::map<std::pair<QString, int>, QWidget*> BuildWindow(QWidget* window, const WindowDesign& design,
+                                                        std::initializer_list<ControlBinding> bindings) {
+  auto built = BuildControls(window, design.controls, std::span(bindings.begin(), bindings.size()));
   if (design.width > 0 && design.height > 0) twips::SetSize(window, design.width, design.height);
   return built;
+}
+
+void BuildPage(MainWindowState& w, const QString& name) {
+  // Designs are compiled in and never change: each is read once.
+  static std::map<QString, Design> cache;
+  auto it = cache.find(name);
+  if (it == cache.end()) it = cache.emplace(name, ReadDesign(name)).first;
+  const Design& design = it->second;
+  const ControlBinding bindings[] = {Bind(w.fra), Bind(w.cmd), Bind(w.chk),          Bind(w.opt), Bind(w.cbo),
+                                     Bind(w.txt), Bind(w.txtMultiLine), Bind(w.lbl), Bind(w.img), Bind(w.pic),
+                                     Bind(w.lst), Bind(w.hsc), Bind(w.drv),          Bind(w.dir)};
+  BuildControls(w.form, design.controls, bindings, &design);
 }
 
 }  // namespace tavrin

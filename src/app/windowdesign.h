@@ -1,24 +1,28 @@
 #pragma once
 // Window designs as data. A design is a table of controls (kind, array name,
-// index, twips rectangle, design text, container, look); BuildWindow turns it
-// into widgets at their twips positions and files each into its control array,
-// so that code reaches them as lbl(0) or hsc(317).
+// index, twips rectangle, design text, container, look) kept as a data file
+// resources/designs/<name>.tsv; one builder turns it into widgets at their
+// twips positions and files each into its control array, so that code
+// reaches them as lbl(0) or hsc(317).
 //
-//   constexpr ControlDesign kDesign[] = {
-//       {.kind = ControlKind::Label, .array = "lbl", .index = 0, .left = 240, ...},
-//   };
-//   BuildWindow(this, {3930, 1755, kDesign}, {Bind(lbl), Bind(img), Bind("shp", shp)});
+//   const Design design = ReadDesign(QStringLiteral("splash"));
+//   BuildWindow(this, {3930, 1755, design.controls}, {Bind(lbl), Bind(img), Bind("shp", shp)});
+//   BuildPage(state, QStringLiteral("files"));  // onto the main window's arrays
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <span>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "app/controlarray.h"
+#include "platform/datatable.h"
 
 namespace tavrin {
 
@@ -90,37 +94,86 @@ class DesignError : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
-// Files built controls of one array (or one single control) into the window's members.
+// Files built controls of one array (or one single control) into the window's
+// members, and finds the ones filed already (containers, duplicates). Two
+// bindings may share an array name (txt: one-line and multi-line boxes).
 struct ControlBinding {
   QString array;
   std::function<bool(int index, QWidget* w)> file;  // false: wrong widget type
+  std::function<QWidget*(int index)> find;          // null when not filed
 };
 
 template <class T>
 ControlBinding Bind(ControlArray<T>& a) {
-  return {a.name(), [&a](int index, QWidget* w) {
+  return {a.name(),
+          [&a](int index, QWidget* w) {
             T* t = qobject_cast<T*>(w);
             if (!t || index == kNoIndex) return false;
             a.Set(index, t);
             return true;
-          }};
+          },
+          [&a](int index) -> QWidget* { return index == kNoIndex ? nullptr : a.Find(index); }};
 }
 
 template <class T>
 ControlBinding Bind(const char* name, T*& single) {
-  return {QString::fromUtf8(name), [&single](int index, QWidget* w) {
+  return {QString::fromUtf8(name),
+          [&single](int index, QWidget* w) {
             T* t = qobject_cast<T*>(w);
             if (!t || index != kNoIndex) return false;
             single = t;
             return true;
-          }};
+          },
+          [&single](int index) -> QWidget* { return index == kNoIndex ? single : nullptr; }};
 }
+
+// A design read from its data file. The rows point into texts the design
+// owns, so it moves but is never copied.
+struct Design {
+  QString file;
+  std::vector<ControlDesign> controls;
+  std::vector<int> lines;  // each row's line in the file, for messages
+
+  Design() = default;
+  Design(Design&&) = default;
+  Design& operator=(Design&&) = default;
+  Design(const Design&) = delete;
+  Design& operator=(const Design&) = delete;
+
+  const char* Keep(const QString& text);  // a text that lives as long as the design
+
+ private:
+  std::deque<QByteArray> texts_;
+};
+
+// The columns of a design file, in their order.
+std::span<const platform::datatable::Column> DesignColumns();
+// Reads resources/designs/<name>.tsv (compiled in as ":/designs/<name>.tsv").
+// A bad header or field is a platform::datatable::BadTable, an unknown kind,
+// flag or colour a DesignError; both name file, line and column.
+Design ReadDesign(const QString& name);
+Design ParseDesign(const QByteArray& bytes, const QString& file);
+
+// The one builder: makes every control of the rows and files it through the
+// bindings. A container is looked up among the controls filed so far (by this
+// build or an earlier one); an element filed already, a missing container,
+// an unbound array or a control that does not fit its binding is a
+// DesignError naming the row (`source`: the design file). Rows without an
+// array (plain captions) are made and not filed. Designed tab stops of the
+// whole window are put in their tabIndex order after each build.
+std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::span<const ControlDesign> rows,
+                                                          std::span<const ControlBinding> bindings,
+                                                          const Design* source = nullptr);
 
 // Builds every control of the design on the window, sizes the window's client
 // area, applies the tab order and files the controls through the bindings.
 // Returns the controls by (array, index).
 std::map<std::pair<QString, int>, QWidget*> BuildWindow(QWidget* window, const WindowDesign& design,
                                                         std::initializer_list<ControlBinding> bindings);
+
+struct MainWindowState;
+// Builds the design file `name` onto the main window's control arrays.
+void BuildPage(MainWindowState& w, const QString& name);
 
 // One control made and dressed as a design row says, without filing it.
 QWidget* MakeControl(const ControlDesign& row, QWidget* parent);

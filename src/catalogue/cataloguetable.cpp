@@ -1,382 +1,164 @@
 #include "catalogue/cataloguetable.h"
 
+#include <QByteArray>
 #include <array>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/datatable.h"
 
 namespace tavrin::catalogue {
 
 namespace {
 
-using G = Group;
-using F = Form;
+namespace dt = platform::datatable;
+using dt::Column;
+using dt::Type;
 
-// slider, group, key, section, caption, scale, load default, reset, min, max,
-// label, form, divisor, pattern, range advice, registration, reset order,
-// left, top, page caption, caption label, caption tooltip
-constexpr SliderRow kSliders[] = {
-    {199, G::ApproachPitStallStraight, "avoid_time_coeff", "approaching_pit_stall", "Coll. Avoid. Delay", 10000, 4500, 4500, 0, 30000, 427, F::Scaled, 10000, "0.0000", false, 0, 0, 2760, 240, nullptr, -1, nullptr},
-    {200, G::ApproachPitStallStraight, "desired_dlong_sep", "approaching_pit_stall", "Tailgate Distance", 1000, 12563, 12563, 0, 25000, 428, F::Scaled, 1000, "0.000000", false, 1, 1, 2760, 600, nullptr, -1, nullptr},
-    {201, G::ApproachPitStallStraight, "dlat_accel_k1", "approaching_pit_stall", "Spring/Damper (1)", 10000, 20, 20, 0, 1000, 429, F::Scaled, 10000, "0.0000", false, 2, 2, 2760, 960, nullptr, -1, nullptr},
-    {202, G::ApproachPitStallStraight, "dlat_accel_k2", "approaching_pit_stall", "Spring/Damper (2)", 10000, 1200, 1200, 0, 10000, 430, F::Scaled, 10000, "0.0000", false, 3, 3, 2760, 1320, nullptr, -1, nullptr},
-    {204, G::ApproachPitStallStraight, "dlat_lookahead", "approaching_pit_stall", "Look Ahead", 0, 0, 0, 0, 200, 432, F::Plain, 1, "", false, 4, 4, 6720, 240, nullptr, -1, nullptr},
-    {205, G::ApproachPitStallStraight, "long_term_lookahead", "approaching_pit_stall", "Long Look Ahead", 0, 108, 108, 0, 200, 433, F::Plain, 1, "", false, 5, 5, 6720, 600, nullptr, -1, nullptr},
-    {206, G::ApproachPitStallStraight, "short_term_lookahead", "approaching_pit_stall", "Short Look Ahead", 0, 54, 54, 0, 200, 434, F::Plain, 1, "", false, 6, 6, 6720, 960, nullptr, -1, nullptr},
-    {207, G::ApproachPitStallStraight, "dlat_trans_time", "approaching_pit_stall", "Trans. Time", 0, 1, 1, 0, 10, 435, F::Plain, 1, "", false, 7, 7, 6720, 1320, nullptr, -1, nullptr},
-    {203, G::ApproachPitStallStraight, "dlat_trans_time", "entering_pit_stall", "Trans. Time (Entering)", 0, 108, 108, 0, 200, 431, F::Plain, 1, "", false, 8, 8, 2760, 1680, "Trans. Time (Entering Pit Stall)", -1, nullptr},
-    {208, G::ApproachPitStallStraight, "dlat_trans_time", "leaving_pit_stall", "Trans. Time (Leaving)", 0, 108, 108, 0, 200, 436, F::Plain, 1, "", false, 9, 9, 6720, 1680, "Trans. Time (Leaving Pit Stall)", -1, nullptr},
-    {209, G::ApproachPitStallCornering, "cornering_avoid_time_coeff", "approaching_pit_stall", "Coll. Avoid. Delay", 10000, 2500, 2500, 0, 30000, 443, F::Scaled, 10000, "0.0000", false, 0, 0, 2760, 240, nullptr, -1, nullptr},
-    {210, G::ApproachPitStallCornering, "cornering_desired_dlong_sep", "approaching_pit_stall", "Tailgate Distance", 1000, 12563, 12563, 0, 25000, 444, F::Scaled, 1000, "0.000000", false, 1, 1, 2760, 600, nullptr, -1, nullptr},
-    {211, G::ApproachPitStallCornering, "cornering_dlat_accel_k1", "approaching_pit_stall", "Spring/Damper (1)", 10000, 30, 30, 0, 1000, 445, F::Scaled, 10000, "0.0000", false, 2, 2, 2760, 960, nullptr, -1, nullptr},
-    {212, G::ApproachPitStallCornering, "cornering_dlat_accel_k2", "approaching_pit_stall", "Spring/Damper (2)", 10000, 1400, 1400, 0, 10000, 446, F::Scaled, 10000, "0.0000", false, 3, 3, 2760, 1320, nullptr, -1, nullptr},
-    {213, G::ApproachPitStallCornering, "cornering_dlat_lookahead", "approaching_pit_stall", "Look Ahead", 0, 0, 0, 0, 200, 447, F::Plain, 1, "", false, 4, 4, 6720, 240, nullptr, -1, nullptr},
-    {214, G::ApproachPitStallCornering, "cornering_long_term_lookahead", "approaching_pit_stall", "Long Look Ahead", 0, 108, 108, 0, 200, 448, F::Plain, 1, "", false, 5, 5, 6720, 600, nullptr, -1, nullptr},
-    {215, G::ApproachPitStallCornering, "cornering_short_term_lookahead", "approaching_pit_stall", "Short Look Ahead", 0, 36, 36, 0, 200, 449, F::Plain, 1, "", false, 6, 6, 6720, 960, nullptr, -1, nullptr},
-    {216, G::ApproachPitStallCornering, "switch_to_cornering_dlat_velocity", "approaching_pit_stall", "Use Cornering", 10, 1, 1, 0, 10, 450, F::Scaled, 10, "0.0", false, 7, 7, 6720, 1320, nullptr, -1, nullptr},
-    {106, G::Suspension, "base_suspension_failure_coeff", "mechanical", "Failure (Traction)", 1000, 600, 600, 0, 1000, 272, F::Scaled, 1000, "0.000000", false, 0, 0, 2880, 480, nullptr, -1, nullptr},
-    {107, G::Suspension, "base_suspension_problem_coeff", "mechanical", "Problem (Traction)", 1000, 800, 800, 0, 1000, 273, F::Scaled, 1000, "0.000000", false, 1, 1, 2880, 840, nullptr, -1, nullptr},
-    {108, G::Suspension, "suspension_cond_accel_scaling", "mechanical", "Condition (Accel.)", 1000, 100, 100, 0, 1000, 274, F::Scaled, 1000, "0.000000", false, 2, 2, 2880, 1200, nullptr, -1, nullptr},
-    {109, G::Suspension, "suspension_cond_decel_scaling", "mechanical", "Condition (Decel.)", 1000, 500, 500, 0, 1000, 275, F::Scaled, 1000, "0.000000", false, 3, 3, 2880, 1560, nullptr, -1, nullptr},
-    {110, G::Suspension, "suspension_mechanical_drag_coeff", "mechanical", "Suspension (Drag)", 10000, 25, 25, 0, 50, 276, F::Scaled, 10000, "0.000000", false, 4, 4, 2880, 1920, nullptr, -1, nullptr},
-    {111, G::Suspension, "suspension_failure_yaw_k1_scale", "mechanical", "Failure (Yaw)", 100, 33, 33, 0, 100, 277, F::Scaled, 100, "0.000000", false, 5, 5, 6960, 480, nullptr, -1, nullptr},
-    {112, G::Suspension, "suspension_problem_yaw_k1_scale", "mechanical", "Problem (Yaw)", 100, 5, 5, 0, 100, 278, F::Scaled, 100, "0.000000", false, 6, 6, 6960, 840, nullptr, -1, nullptr},
-    {113, G::Suspension, "suspension_problem_slip_angle_adj", "mechanical", "Problem (Slip Angle)", 100, 15, 15, 1, 30, 279, F::Scaled, 100, "0.000000", false, 7, 7, 6960, 1200, nullptr, -1, nullptr},
-    {114, G::Suspension, "suspension_problem_roll_adj_coeff", "mechanical", "Problem (Roll)", 100, 10, 10, 1, 30, 280, F::Scaled, 100, "0.000000", false, 8, 8, 6960, 1560, nullptr, -1, nullptr},
-    {115, G::Suspension, "suspension_problem_pitch_adj_coeff", "mechanical", "Problem (Pitch)", 100, 10, 10, 1, 30, 281, F::Scaled, 100, "0.000000", false, 9, 9, 6960, 1920, nullptr, -1, nullptr},
-    {116, G::Tires, "base_tire_failure_coeff", "mechanical", "Failure (Traction)", 1000, 500, 500, 0, 1000, 282, F::Scaled, 1000, "0.000000", false, 0, 0, 2880, 480, nullptr, -1, nullptr},
-    {117, G::Tires, "base_tire_wear", "mechanical", "Wear (Traction)", 1000, 0, 0, 0, 1000, 283, F::Scaled, 1000, "0.000000", false, 1, 1, 2880, 840, nullptr, -1, nullptr},
-    {118, G::Tires, "tire_cond_accel_scaling", "mechanical", "Condition (Accel.)", 1000, 100, 100, 0, 1000, 284, F::Scaled, 1000, "0.000000", false, 2, 2, 2880, 1200, nullptr, -1, nullptr},
-    {119, G::Tires, "tire_cond_decel_scaling", "mechanical", "Condition (Decel.)", 1000, 300, 300, 0, 1000, 285, F::Scaled, 1000, "0.000000", false, 3, 3, 2880, 1560, nullptr, -1, nullptr},
-    {120, G::Tires, "tire_failure_mechanical_drag_coeff", "mechanical", "Failure (Drag)", 10000, 30, 30, 0, 50, 286, F::Scaled, 10000, "0.000000", false, 4, 4, 2880, 1920, nullptr, -1, nullptr},
-    {121, G::Tires, "front_tire_failure_yaw_k1_scale", "mechanical", "Front Failure (Yaw)", 10000, 350, 350, 0, 1000, 287, F::Scaled, 10000, "0.000000", false, 5, 5, 6960, 480, nullptr, -1, nullptr},
-    {122, G::Tires, "rear_tire_failure_yaw_k1_scale", "mechanical", "Rear Failure (Yaw)", 10000, 350, 350, 0, 1000, 288, F::Scaled, 10000, "0.000000", false, 6, 6, 6960, 840, nullptr, -1, nullptr},
-    {123, G::Tires, "tire_problem_slip_angle_adj", "mechanical", "Problem (Slip Angle)", 100, 15, 15, 1, 30, 289, F::Scaled, 100, "0.000000", false, 7, 7, 6960, 1200, nullptr, -1, nullptr},
-    {124, G::Tires, "driver_tire_break_wear_scaling", "mechanical", "Wear (S. / A.)", 100, 0, 0, 0, 30, 290, F::Scaled, 100, "0.000000", false, 8, 8, 6960, 1560, nullptr, -1, nullptr},
-    {125, G::Tires, "driver_fuel_consumption_scaling", "mechanical", "Fuel (Q. / S. / A.)", 100, 0, 0, 0, 30, 291, F::Scaled, 100, "0.000000", false, 9, 9, 6960, 1920, nullptr, -1, nullptr},
-    {134, G::DrivingLineStraight, "avoid_time_coeff", "follow_line", "Collision Avoid. Delay", 100, 10, 10, 0, 1000, 299, F::Plain, 1, "", false, 0, 0, 2880, 480, nullptr, -1, nullptr},
-    {135, G::DrivingLineStraight, "desired_dlong_sep", "follow_line", "Tailgate Distance", 10, 140, 140, 0, 300, 300, F::Scaled, 10, "0.0", false, 1, 1, 2880, 840, nullptr, -1, nullptr},
-    {136, G::DrivingLineStraight, "dlat_accel_k1", "follow_line", "Spring/Damper (1)", 10000, 45, 45, 0, 1000, 301, F::Scaled, 10000, "0.0000", false, 2, 2, 2880, 1200, nullptr, -1, nullptr},
-    {137, G::DrivingLineStraight, "dlat_accel_k2", "follow_line", "Spring/Damper (2)", 10000, 1202, 1202, 0, 10000, 302, F::Scaled, 10000, "0.0000", false, 3, 3, 2880, 1560, nullptr, -1, nullptr},
-    {138, G::DrivingLineStraight, "dlat_lookahead", "follow_line", "Look Ahead", 0, 0, 0, 0, 200, 303, F::Plain, 1, "", false, 4, 4, 6960, 480, nullptr, -1, nullptr},
-    {139, G::DrivingLineStraight, "long_term_lookahead", "follow_line", "Long Look Ahead", 0, 108, 108, 0, 200, 304, F::Plain, 1, "", false, 5, 5, 6960, 840, nullptr, -1, nullptr},
-    {140, G::DrivingLineStraight, "short_term_lookahead", "follow_line", "Short Look Ahead", 0, 17, 17, 0, 200, 305, F::Plain, 1, "", false, 6, 6, 6960, 1200, nullptr, -1, nullptr},
-    {141, G::DrivingLineCornering, "cornering_avoid_time_coeff", "follow_line", "Collision Avoid. Delay", 100, 12, 12, 0, 1000, 326, F::Plain, 1, "", false, 0, 0, 2880, 480, nullptr, -1, nullptr},
-    {142, G::DrivingLineCornering, "cornering_desired_dlong_sep", "follow_line", "Tailgate Distance", 10, 135, 135, 0, 300, 327, F::Scaled, 10, "0.0", false, 1, 1, 2880, 840, nullptr, -1, nullptr},
-    {143, G::DrivingLineCornering, "cornering_dlat_accel_k1", "follow_line", "Spring/Damper (1)", 10000, 86, 86, 0, 1000, 328, F::Scaled, 10000, "0.0000", false, 2, 2, 2880, 1200, nullptr, -1, nullptr},
-    {144, G::DrivingLineCornering, "cornering_dlat_accel_k2", "follow_line", "Spring/Damper(2)", 10000, 1432, 1432, 0, 10000, 329, F::Scaled, 10000, "0.0000", false, 3, 3, 2880, 1560, "Spring/Damper (2)", -1, nullptr},
-    {145, G::DrivingLineCornering, "cornering_dlat_lookahead", "follow_line", "Look Ahead", 0, 0, 0, 0, 200, 330, F::Plain, 1, "", false, 4, 4, 6960, 480, nullptr, -1, nullptr},
-    {146, G::DrivingLineCornering, "cornering_long_term_lookahead", "follow_line", "Long Look Ahead", 0, 90, 90, 0, 200, 331, F::Plain, 1, "", false, 5, 5, 6960, 840, nullptr, -1, nullptr},
-    {147, G::DrivingLineCornering, "cornering_short_term_lookahead", "follow_line", "Short Look Ahead", 0, 17, 17, 0, 200, 332, F::Plain, 1, "", false, 6, 6, 6960, 1200, nullptr, -1, nullptr},
-    {148, G::DrivingLineCornering, "switch_to_cornering_dlat_velocity", "follow_line", "Use Cornering", 100, 10, 10, 0, 100, 333, F::Plain, 1, "", false, 7, 7, 6960, 1560, nullptr, -1, nullptr},
-    {149, G::BasicTransitionStraight, "avoid_time_coeff", "basic_line_transition", "Coll. Avoid. Delay", 10000, 875, 875, 0, 2000, 317, F::Scaled, 10000, "0.0000", false, 0, 0, 2880, 480, nullptr, -1, nullptr},
-    {150, G::BasicTransitionStraight, "desired_dlong_sep", "basic_line_transition", "Tailgate Distance", 10, 135, 135, 0, 1000, 318, F::Scaled, 10, "0.0", false, 1, 1, 2880, 840, nullptr, -1, nullptr},
-    {151, G::BasicTransitionStraight, "dlat_accel_k1", "basic_line_transition", "Spring/Damper (1)", 10000, 56, 56, 0, 1000, 319, F::Scaled, 10000, "0.0000", false, 2, 2, 2880, 1200, nullptr, -1, nullptr},
-    {152, G::BasicTransitionStraight, "dlat_accel_k2", "basic_line_transition", "Spring/Damper (2)", 10000, 1254, 1254, 0, 10000, 320, F::Scaled, 10000, "0.0000", false, 3, 3, 2880, 1560, nullptr, -1, nullptr},
-    {153, G::BasicTransitionStraight, "dlat_lookahead", "basic_line_transition", "Look Ahead", 0, 0, 0, 0, 200, 321, F::Plain, 1, "", false, 4, 4, 6960, 480, nullptr, -1, nullptr},
-    {154, G::BasicTransitionStraight, "long_term_lookahead", "basic_line_transition", "Long Look Ahead", 0, 108, 108, 0, 200, 322, F::Plain, 1, "", false, 5, 5, 6960, 840, nullptr, -1, nullptr},
-    {155, G::BasicTransitionStraight, "short_term_lookahead", "basic_line_transition", "Short Look Ahead", 0, 17, 17, 0, 200, 323, F::Plain, 1, "", false, 6, 6, 6960, 1200, nullptr, -1, nullptr},
-    {156, G::BasicTransitionStraight, "dlat_trans_time", "basic_line_transition", "Trans. Time", 0, 4, 4, 0, 10, 324, F::Plain, 1, "", false, 7, 7, 6960, 1560, nullptr, -1, nullptr},
-    {157, G::BasicTransitionCornering, "cornering_avoid_time_coeff", "basic_line_transition", "Coll. Avoid. Delay", 1000, 105, 105, 0, 1000, 334, F::Plain, 1, "", false, 0, 0, 2880, 480, nullptr, -1, nullptr},
-    {158, G::BasicTransitionCornering, "cornering_desired_dlong_sep", "basic_line_transition", "Tailgate Distance", 10, 125, 125, 0, 300, 335, F::Scaled, 10, "0.0", false, 1, 1, 2880, 840, nullptr, -1, nullptr},
-    {159, G::BasicTransitionCornering, "cornering_dlat_accel_k1", "basic_line_transition", "Spring/Damper (1)", 10000, 92, 92, 0, 1000, 336, F::Scaled, 10000, "0.0000", false, 2, 2, 2880, 1200, nullptr, -1, nullptr},
-    {160, G::BasicTransitionCornering, "cornering_dlat_accel_k2", "basic_line_transition", "Spring/Damper (2)", 10000, 1524, 1524, 0, 10000, 337, F::Scaled, 10000, "0.0000", false, 3, 3, 2880, 1560, nullptr, -1, nullptr},
-    {161, G::BasicTransitionCornering, "cornering_dlat_trans_time", "basic_line_transition", "Trans. Time", 0, 3, 3, 0, 10, 338, F::Plain, 1, "", false, 4, 4, 2880, 1920, nullptr, -1, nullptr},
-    {162, G::BasicTransitionCornering, "cornering_dlat_lookahead", "basic_line_transition", "Look Ahead", 0, 0, 0, 0, 200, 339, F::Plain, 1, "", false, 5, 5, 6960, 480, nullptr, -1, nullptr},
-    {163, G::BasicTransitionCornering, "cornering_long_term_lookahead", "basic_line_transition", "Long Look Ahead", 0, 72, 72, 0, 200, 340, F::Plain, 1, "", false, 6, 6, 6960, 840, nullptr, -1, nullptr},
-    {164, G::BasicTransitionCornering, "cornering_short_term_lookahead", "basic_line_transition", "Short Look Ahead", 0, 17, 17, 0, 200, 341, F::Plain, 1, "", false, 7, 7, 6960, 1200, nullptr, -1, nullptr},
-    {165, G::BasicTransitionCornering, "switch_to_cornering_dlat_velocity", "basic_line_transition", "Use Cornering", 100, 10, 10, 0, 100, 342, F::Plain, 1, "", false, 8, 8, 6960, 1560, nullptr, -1, nullptr},
-    {166, G::AbruptTransitionStraight, "avoid_time_coeff", "abrupt_line_transition", "Coll. Avoid. Delay", 10000, 600, 600, 0, 2000, 368, F::Scaled, 10000, "0.0000", false, 0, 0, 2880, 480, nullptr, -1, nullptr},
-    {167, G::AbruptTransitionStraight, "desired_dlong_sep", "abrupt_line_transition", "Tailgate Distance", 10, 130, 130, 0, 1000, 369, F::Scaled, 10, "0.0", false, 1, 1, 2880, 840, nullptr, -1, nullptr},
-    {168, G::AbruptTransitionStraight, "dlat_accel_k1", "abrupt_line_transition", "Spring/Damper (1)", 10000, 87, 87, 0, 1000, 370, F::Scaled, 10000, "0.0000", false, 2, 2, 2880, 1200, nullptr, -1, nullptr},
-    {169, G::AbruptTransitionStraight, "dlat_accel_k2", "abrupt_line_transition", "Spring/Damper (2)", 10000, 1224, 1224, 0, 10000, 371, F::Scaled, 10000, "0.0000", false, 3, 3, 2880, 1560, nullptr, -1, nullptr},
-    {170, G::AbruptTransitionStraight, "dlat_lookahead", "abrupt_line_transition", "Look Ahead", 0, 0, 0, 0, 200, 372, F::Plain, 1, "", false, 4, 4, 6960, 480, nullptr, -1, nullptr},
-    {171, G::AbruptTransitionStraight, "long_term_lookahead", "abrupt_line_transition", "Long Look Ahead", 0, 108, 108, 0, 200, 373, F::Plain, 1, "", false, 5, 5, 6960, 840, nullptr, -1, nullptr},
-    {172, G::AbruptTransitionStraight, "short_term_lookahead", "abrupt_line_transition", "Short Look Ahead", 0, 16, 16, 0, 200, 374, F::Plain, 1, "", false, 6, 6, 6960, 1200, nullptr, -1, nullptr},
-    {173, G::AbruptTransitionStraight, "dlat_trans_time", "abrupt_line_transition", "Trans. Time", 0, 3, 3, 0, 10, 375, F::Plain, 1, "", false, 7, 7, 6960, 1560, nullptr, -1, nullptr},
-    {174, G::AbruptTransitionCornering, "cornering_avoid_time_coeff", "abrupt_line_transition", "Coll. Avoid. Delay", 1000, 95, 95, 0, 1000, 385, F::Plain, 1, "", false, 0, 0, 2880, 480, nullptr, -1, nullptr},
-    {175, G::AbruptTransitionCornering, "cornering_desired_dlong_sep", "abrupt_line_transition", "Tailgate Distance", 10, 120, 120, 0, 300, 386, F::Scaled, 10, "0.0", false, 1, 1, 2880, 840, nullptr, -1, nullptr},
-    {176, G::AbruptTransitionCornering, "cornering_dlat_accel_k1", "abrupt_line_transition", "Spring/Damper (1)", 10000, 101, 101, 0, 1000, 387, F::Scaled, 10000, "0.0000", false, 2, 2, 2880, 1200, nullptr, -1, nullptr},
-    {177, G::AbruptTransitionCornering, "cornering_dlat_accel_k2", "abrupt_line_transition", "Spring/Damper (2)", 10000, 1274, 1274, 0, 10000, 388, F::Scaled, 10000, "0.0000", false, 3, 3, 2880, 1560, nullptr, -1, nullptr},
-    {178, G::AbruptTransitionCornering, "cornering_dlat_trans_time", "abrupt_line_transition", "Trans. Time", 0, 2, 2, 0, 10, 389, F::Plain, 1, "", false, 4, 4, 2880, 1920, nullptr, -1, nullptr},
-    {179, G::AbruptTransitionCornering, "cornering_dlat_lookahead", "abrupt_line_transition", "Look Ahead", 0, 0, 0, 0, 200, 390, F::Plain, 1, "", false, 5, 5, 6960, 480, nullptr, -1, nullptr},
-    {180, G::AbruptTransitionCornering, "cornering_long_term_lookahead", "abrupt_line_transition", "Long Look Ahead", 0, 54, 54, 0, 200, 391, F::Plain, 1, "", false, 6, 6, 6960, 840, nullptr, -1, nullptr},
-    {181, G::AbruptTransitionCornering, "cornering_short_term_lookahead", "abrupt_line_transition", "Short Look Ahead", 0, 17, 17, 0, 200, 392, F::Plain, 1, "", false, 7, 7, 6960, 1200, nullptr, -1, nullptr},
-    {182, G::AbruptTransitionCornering, "switch_to_cornering_dlat_velocity", "abrupt_line_transition", "Use Cornering", 100, 10, 10, 0, 100, 393, F::Plain, 1, "", false, 8, 8, 6960, 1560, nullptr, -1, nullptr},
-    {183, G::EnteringPitsStraight, "avoid_time_coeff", "entering_pits", "Coll. Avoid. Delay", 10000, 2500, 2500, 0, 30000, 402, F::Scaled, 10000, "0.0000", false, 0, 0, 2760, 240, nullptr, -1, nullptr},
-    {184, G::EnteringPitsStraight, "desired_dlong_sep", "entering_pits", "Tailgate Distance", 1000, 12563, 12563, 0, 25000, 403, F::Scaled, 1000, "0.000000", false, 1, 1, 2760, 600, nullptr, -1, nullptr},
-    {185, G::EnteringPitsStraight, "dlat_accel_k1", "entering_pits", "Spring/Damper (1)", 10000, 20, 20, 0, 1000, 404, F::Scaled, 10000, "0.0000", false, 2, 2, 2760, 960, nullptr, -1, nullptr},
-    {186, G::EnteringPitsStraight, "dlat_accel_k2", "entering_pits", "Spring/Damper (2)", 10000, 1200, 1200, 0, 10000, 405, F::Scaled, 10000, "0.0000", false, 3, 3, 2760, 1320, nullptr, -1, nullptr},
-    {187, G::EnteringPitsStraight, "dlat_lookahead", "entering_pits", "Look Ahead", 0, 1, 1, 0, 200, 406, F::Plain, 1, "", false, 4, 4, 6720, 240, nullptr, -1, nullptr},
-    {188, G::EnteringPitsStraight, "long_term_lookahead", "entering_pits", "Long Look Ahead", 0, 108, 108, 0, 200, 407, F::Plain, 1, "", false, 5, 5, 6720, 600, nullptr, -1, nullptr},
-    {189, G::EnteringPitsStraight, "short_term_lookahead", "entering_pits", "Short Look Ahead", 0, 36, 36, 0, 200, 408, F::Plain, 1, "", false, 6, 6, 6720, 960, nullptr, -1, nullptr},
-    {190, G::EnteringPitsStraight, "dlat_trans_time", "entering_pits", "Trans. Time", 0, 0, 0, 0, 10, 409, F::Plain, 1, "", false, 7, 7, 6720, 1320, nullptr, -1, nullptr},
-    {191, G::EnteringPitsCornering, "cornering_avoid_time_coeff", "entering_pits", "Coll. Avoid. Delay", 10000, 2500, 2500, 0, 30000, 419, F::Scaled, 10000, "0.0000", false, 0, 0, 2760, 240, nullptr, -1, nullptr},
-    {192, G::EnteringPitsCornering, "cornering_desired_dlong_sep", "entering_pits", "Tailgate Distance", 1000, 12563, 12563, 0, 25000, 420, F::Scaled, 1000, "0.000000", false, 1, 1, 2760, 600, nullptr, -1, nullptr},
-    {193, G::EnteringPitsCornering, "cornering_dlat_accel_k1", "entering_pits", "Spring/Damper (1)", 10000, 30, 30, 0, 1000, 421, F::Scaled, 10000, "0.0000", false, 2, 2, 2760, 960, nullptr, -1, nullptr},
-    {194, G::EnteringPitsCornering, "cornering_dlat_accel_k2", "entering_pits", "Spring/Damper (2)", 10000, 1400, 1400, 0, 10000, 422, F::Scaled, 10000, "0.0000", false, 3, 3, 2760, 1320, nullptr, -1, nullptr},
-    {195, G::EnteringPitsCornering, "cornering_dlat_lookahead", "entering_pits", "Look Ahead", 0, 0, 0, 0, 200, 423, F::Plain, 1, "", false, 4, 4, 6720, 240, nullptr, -1, nullptr},
-    {196, G::EnteringPitsCornering, "cornering_long_term_lookahead", "entering_pits", "Long Look Ahead", 0, 108, 108, 0, 200, 424, F::Plain, 1, "", false, 5, 5, 6720, 600, nullptr, -1, nullptr},
-    {197, G::EnteringPitsCornering, "cornering_short_term_lookahead", "entering_pits", "Short Look Ahead", 0, 36, 36, 0, 200, 425, F::Plain, 1, "", false, 6, 6, 6720, 960, nullptr, -1, nullptr},
-    {198, G::EnteringPitsCornering, "switch_to_cornering_dlat_velocity", "entering_pits", "Use Cornering", 10, 1, 1, 0, 10, 426, F::Scaled, 10, "0.0", false, 7, 7, 6720, 1320, nullptr, -1, nullptr},
-    {282, G::DrivingStyle, "attempt_outbrake_dlong_sep", "behavior", "Outbrake Attempt", 1000, 12410, 12410, 5000, 20000, 592, F::Scaled, 1000, "0.000", false, 0, 0, 2880, 480, nullptr, -1, nullptr},
-    {283, G::DrivingStyle, "auto_blocker_line_speed_pct", "behavior", "Blocker Speed", 100, 74, 74, 0, 100, 593, F::Plain, 1, "", false, 1, 1, 2880, 840, nullptr, -1, nullptr},
-    {284, G::DrivingStyle, "being_squeezed_speed_coeff", "behavior", "Squeezed Speed", 100, 85, 85, 0, 100, 594, F::Plain, 1, "", false, 2, 2, 2880, 1200, nullptr, -1, nullptr},
-    {285, G::DrivingStyle, "min_cornering_outside_pass_radius", "behavior", "Min. Pass Radius", 0, 400, 400, 100, 1500, 595, F::Plain, 1, "", false, 3, 3, 2880, 1560, nullptr, -1, nullptr},
-    {286, G::DrivingStyle, "min_dlat_sep_back", "behavior", "Min. Lat. Rear Sep.", 1000, 2700, 2700, 0, 10000, 596, F::Scaled, 1000, "0.0000", false, 4, 4, 2880, 1920, nullptr, -1, nullptr},
-    {287, G::DrivingStyle, "min_dlat_sep_front", "behavior", "Min. Lat. Front Sep.", 1000, 2700, 2700, 0, 10000, 597, F::Scaled, 1000, "0.00000", false, 5, 5, 6960, 480, nullptr, -1, nullptr},
-    {288, G::DrivingStyle, "min_dlong_sep_back", "behavior", "Min. Rear Sep.", 1000, 5025, 5025, 0, 20000, 598, F::Scaled, 1000, "0.000000", false, 6, 6, 6960, 840, nullptr, -1, nullptr},
-    {289, G::DrivingStyle, "no_pass_zone_speed_pct_override", "behavior", "Zone Override", 100, 10, 10, 0, 100, 599, F::Plain, 1, "", false, 7, 7, 6960, 1200, nullptr, -1, nullptr},
-    {290, G::DrivingStyle, "passee_dlong_sep_coeff", "behavior", "Passee Sep.", 100, 35, 35, 0, 100, 600, F::Plain, 1, "", false, 8, 8, 6960, 1560, nullptr, -1, nullptr},
-    {291, G::DrivingStyle, "slow_lap_speed_adj_coeff", "behavior", "Slow Lap", 100, 90, 90, 0, 100, 601, F::Plain, 1, "", false, 9, 9, 6960, 1920, nullptr, -1, nullptr},
-    {293, G::DrivingStyle2, "straightaway_pass_closing_velocity", "behavior", "Pass Closing", 1000, 22, 22, 0, 200, 613, F::Scaled, 1000, "0.000", false, 0, 0, 2880, 480, nullptr, -1, nullptr},
-    {294, G::DrivingStyle2, "straightaway_pass_dlong_sep", "behavior", "Pass Sep. Attempt", 0, 10, 10, 0, 30, 614, F::Plain, 1, "", false, 1, 1, 2880, 840, nullptr, -1, nullptr},
-    {295, G::DrivingStyle2, "straightaway_pass_max_accel_pct", "behavior", "Pass Acceleration", 1000, 925, 925, 0, 1000, 615, F::Scaled, 10, "0.0", false, 2, 2, 2880, 1200, nullptr, -1, nullptr},
-    {296, G::DrivingStyle2, "straightaway_pass_speed_coeff", "behavior", "Pass Speed", 0, 0, 0, 0, 200, 616, F::Scaled, 100, "0.000000", false, 3, 3, 2880, 1560, nullptr, -1, nullptr},
-    {297, G::DrivingStyle2, "dlong_speed_dropoff_coeff", "behavior", "Speed Dropoff", 0, 0, 0, 0, 100, 617, F::Scaled, 100, "0.000000", false, 4, 4, 2880, 1920, nullptr, -1, nullptr},
-    {298, G::DrivingStyle2, "long_term_avoid_time_coeff", "behavior", "Long Avoid", 100, 80, 80, 0, 100, 618, F::Scaled, 100, "0.00", false, 5, 5, 6960, 480, nullptr, -1, nullptr},
-    {299, G::DrivingStyle2, "long_term_check_min_speed", "behavior", "Min. Long Speed", 10000, 6204, 6204, 0, 10000, 619, F::Scaled, 10000, "0.000000", false, 6, 6, 6960, 840, nullptr, -1, nullptr},
-    {300, G::DrivingStyle2, "low_speed_override_threshold", "behavior", "Min. Low Speed", 10000, 4342, 4342, 0, 10000, 620, F::Scaled, 10000, "0.000000", false, 7, 7, 6960, 1200, nullptr, -1, nullptr},
-    {301, G::DrivingStyle2, "min_speed_dropoff_coeff", "behavior", "Min. Speed Dropoff", 100, 75, 75, 0, 100, 621, F::Plain, 1, "", false, 8, 8, 6960, 1560, nullptr, -1, nullptr},
-    {302, G::LossOfControl, "crashing_recovery_alt", "behavior", "Altitude Threshold", 100, 60, 60, 0, 100, 643, F::Scaled, 100, "0.0000000", false, 0, 0, 2880, 840, nullptr, -1, nullptr},
-    {303, G::LossOfControl, "crashing_recovery_pitch_roll", "behavior", "Safe Pitch / Roll", 100, 98, 98, 0, 100, 644, F::Scaled, 100, "0.0000000", false, 1, 1, 2880, 1200, nullptr, -1, nullptr},
-    {304, G::LossOfControl, "crashing_recovery_slip_angle", "behavior", "Slip Angle Threshold", 1000, 349, 349, 0, 360, 645, F::Plain, 1, "", false, 2, 2, 2880, 1560, nullptr, -1, nullptr},
-    {305, G::LossOfControl, "crashing_recovery_yaw_velocity", "behavior", "Vel. Threshold", 1000, 50, 50, 0, 100, 646, F::Scaled, 1000, "0.000000", false, 3, 3, 6960, 840, "Yaw Vel. Threshold", -1, nullptr},
-    {306, G::LossOfControl, "loss_of_control_coeff", "behavior", "Control Loss Coeff.", 10, 12, 12, 0, 20, 647, F::Scaled, 10, "0.000000", false, 4, 4, 6960, 1200, nullptr, -1, nullptr},
-    {307, G::LossOfControl, "loss_of_control_speed_adj_scaling", "behavior", "Control Speed", 100, 20, 20, 0, 60, 648, F::Scaled, 100, "0.00", false, 5, 5, 6960, 1560, nullptr, -1, nullptr},
-    {308, G::PracticeMisc, "max_practice_pit_wait", "behavior", "Max. Prac. Pit Wait", 0, 360, 360, 0, 720, 700, F::Plain, 1, "", false, 0, 0, 2880, 840, nullptr, -1, nullptr},
-    {309, G::PracticeMisc, "min_practice_pit_wait", "behavior", "Min. Prac. Pit Wait", 0, 180, 180, 0, 420, 701, F::Plain, 1, "", false, 1, 1, 2880, 1200, nullptr, -1, nullptr},
-    {310, G::PracticeMisc, "start_practice_pit_wait", "behavior", "Start Prac. Pit Wait", 0, 120, 120, 0, 360, 702, F::Plain, 1, "", false, 2, 2, 2880, 1560, nullptr, -1, nullptr},
-    {311, G::PracticeMisc, "start_practice_dlong_sep", "behavior", "Start Prac. Sep", 0, 100, 100, 0, 150, 703, F::Plain, 1, "", false, 3, 3, 6960, 840, "Start Prac. Sep.", -1, nullptr},
-    {312, G::PracticeMisc, "base_gearshift_hiatus", "behavior", "Gearshift Delay", 0, 6, 6, 1, 12, 704, F::Plain, 1, "", false, 4, 4, 6960, 1200, nullptr, -1, nullptr},
-    {313, G::PracticeMisc, "base_race_start_hiatus", "behavior", "Start Reaction", 0, 18, 18, 0, 36, 705, F::Plain, 1, "", false, 5, 5, 6960, 1560, nullptr, -1, nullptr},
-    {217, G::LeavingPitsStraight, "avoid_time_coeff", "leaving_pits", "Coll. Avoid. Delay", 10000, 2500, 2500, 0, 30000, 466, F::Scaled, 10000, "0.0000", false, 0, 0, 2760, 240, nullptr, -1, nullptr},
-    {218, G::LeavingPitsStraight, "desired_dlong_sep", "leaving_pits", "Tailgate Distance", 1000, 12563, 12563, 0, 25000, 467, F::Scaled, 1000, "0.000000", false, 1, 1, 2760, 600, nullptr, -1, nullptr},
-    {219, G::LeavingPitsStraight, "dlat_accel_k1", "leaving_pits", "Spring/Damper (1)", 10000, 20, 20, 0, 1000, 468, F::Scaled, 10000, "0.0000", false, 2, 2, 2760, 960, nullptr, -1, nullptr},
-    {220, G::LeavingPitsStraight, "dlat_accel_k2", "leaving_pits", "Spring/Damper (2)", 10000, 1200, 1200, 0, 10000, 469, F::Scaled, 10000, "0.0000", false, 3, 3, 2760, 1320, nullptr, -1, nullptr},
-    {221, G::LeavingPitsStraight, "dlat_lookahead", "leaving_pits", "Look Ahead", 0, 1, 1, 0, 200, 470, F::Plain, 1, "", false, 4, 4, 6720, 240, nullptr, -1, nullptr},
-    {222, G::LeavingPitsStraight, "long_term_lookahead", "leaving_pits", "Long Look Ahead", 0, 108, 108, 0, 200, 471, F::Plain, 1, "", false, 5, 5, 6720, 600, nullptr, -1, nullptr},
-    {223, G::LeavingPitsStraight, "short_term_lookahead", "leaving_pits", "Short Look Ahead", 0, 36, 36, 0, 200, 472, F::Plain, 1, "", false, 6, 6, 6720, 960, nullptr, -1, nullptr},
-    {225, G::LeavingPitsCornering, "cornering_avoid_time_coeff", "leaving_pits", "Coll. Avoid. Delay", 10000, 2500, 2500, 0, 30000, 486, F::Scaled, 10000, "0.0000", false, 0, 0, 2760, 240, nullptr, -1, nullptr},
-    {226, G::LeavingPitsCornering, "cornering_desired_dlong_sep", "leaving_pits", "Tailgate Distance", 1000, 12563, 12563, 0, 25000, 487, F::Scaled, 1000, "0.000000", false, 1, 1, 2760, 600, nullptr, -1, nullptr},
-    {227, G::LeavingPitsCornering, "cornering_dlat_accel_k1", "leaving_pits", "Spring/Damper (1)", 10000, 30, 30, 0, 1000, 488, F::Scaled, 10000, "0.0000", false, 2, 2, 2760, 960, nullptr, -1, nullptr},
-    {228, G::LeavingPitsCornering, "cornering_dlat_accel_k2", "leaving_pits", "Spring/Damper (2)", 10000, 1400, 1400, 0, 10000, 489, F::Scaled, 10000, "0.0000", false, 3, 3, 2760, 1320, nullptr, -1, nullptr},
-    {229, G::LeavingPitsCornering, "cornering_dlat_lookahead", "leaving_pits", "Look Ahead", 0, 0, 0, 0, 200, 490, F::Plain, 1, "", false, 4, 4, 6720, 240, nullptr, -1, nullptr},
-    {230, G::LeavingPitsCornering, "cornering_long_term_lookahead", "leaving_pits", "Long Look Ahead", 0, 108, 108, 0, 200, 491, F::Plain, 1, "", false, 5, 5, 6720, 600, nullptr, -1, nullptr},
-    {231, G::LeavingPitsCornering, "cornering_short_term_lookahead", "leaving_pits", "Short Look Ahead", 0, 36, 36, 0, 200, 492, F::Plain, 1, "", false, 6, 6, 6720, 960, nullptr, -1, nullptr},
-    {232, G::LeavingPitsCornering, "switch_to_cornering_dlat_velocity", "leaving_pits", "Use Cornering", 10, 1, 1, 0, 10, 493, F::Scaled, 10, "0.0", false, 7, 7, 6720, 1320, nullptr, -1, nullptr},
-    {246, G::LineImprovementStraight, "avoid_time_coeff", "line_improvement", "Collision Avoid. Delay", 100, 7, 7, 0, 1000, 520, F::Plain, 1, "", false, 0, 0, 2880, 480, nullptr, -1, nullptr},
-    {247, G::LineImprovementStraight, "desired_dlong_sep", "line_improvement", "Tailgate Distance", 10, 80, 80, 0, 300, 521, F::Scaled, 10, "0.0", false, 1, 1, 2880, 840, nullptr, -1, nullptr},
-    {248, G::LineImprovementStraight, "dlat_accel_k1", "line_improvement", "Spring/Damper (1)", 10000, 50, 50, 0, 1000, 522, F::Scaled, 10000, "0.0000", false, 2, 2, 2880, 1200, nullptr, -1, nullptr},
-    {249, G::LineImprovementStraight, "dlat_accel_k2", "line_improvement", "Spring/Damper (2)", 10000, 1550, 1550, 0, 10000, 523, F::Scaled, 10000, "0.0000", false, 3, 3, 2880, 1560, nullptr, -1, nullptr},
-    {250, G::LineImprovementStraight, "dlat_lookahead", "line_improvement", "Look Ahead", 0, 0, 0, 0, 200, 524, F::Plain, 1, "", false, 4, 4, 6960, 480, nullptr, -1, nullptr},
-    {251, G::LineImprovementStraight, "long_term_lookahead", "line_improvement", "Long Look Ahead", 0, 108, 108, 0, 200, 525, F::Plain, 1, "", false, 5, 5, 6960, 840, nullptr, -1, nullptr},
-    {252, G::LineImprovementStraight, "short_term_lookahead", "line_improvement", "Short Look Ahead", 0, 16, 16, 0, 200, 526, F::Plain, 1, "", false, 6, 6, 6960, 1200, nullptr, -1, nullptr},
-    {253, G::LineImprovementCornering, "cornering_avoid_time_coeff", "line_improvement", "Collision Avoid. Delay", 100, 11, 11, 0, 1000, 541, F::Plain, 1, "", false, 0, 0, 2880, 480, nullptr, -1, nullptr},
-    {254, G::LineImprovementCornering, "cornering_desired_dlong_sep", "line_improvement", "Tailgate Distance", 10, 75, 75, 0, 300, 542, F::Scaled, 10, "0.0", false, 1, 1, 2880, 840, nullptr, -1, nullptr},
-    {255, G::LineImprovementCornering, "cornering_dlat_accel_k1", "line_improvement", "Spring/Damper (1)", 10000, 90, 90, 0, 1000, 543, F::Scaled, 10000, "0.0000", false, 2, 2, 2880, 1200, nullptr, -1, nullptr},
-    {256, G::LineImprovementCornering, "cornering_dlat_accel_k2", "line_improvement", "Spring/Damper (2)", 10000, 2000, 2000, 0, 10000, 544, F::Scaled, 10000, "0.0000", false, 3, 3, 2880, 1560, nullptr, -1, nullptr},
-    {257, G::LineImprovementCornering, "cornering_dlat_lookahead", "line_improvement", "Look Ahead", 0, 0, 0, 0, 200, 545, F::Plain, 1, "", false, 4, 4, 6960, 480, nullptr, -1, nullptr},
-    {258, G::LineImprovementCornering, "cornering_long_term_lookahead", "line_improvement", "Long Look Ahead", 0, 96, 96, 0, 200, 546, F::Plain, 1, "", false, 5, 5, 6960, 840, nullptr, -1, nullptr},
-    {259, G::LineImprovementCornering, "cornering_short_term_lookahead", "line_improvement", "Short Look Ahead", 0, 14, 14, 0, 200, 547, F::Plain, 1, "", false, 6, 6, 6960, 1200, nullptr, -1, nullptr},
-    {260, G::LineImprovementCornering, "switch_to_cornering_dlat_velocity", "line_improvement", "Use Cornering", 100, 10, 10, 0, 100, 548, F::Plain, 1, "", false, 7, 7, 6960, 1560, nullptr, -1, nullptr},
-    {72, G::Forces, "alt_accel_k1", "physics", "Spring/Damper (1)", 1000, 70, 70, 0, 1000, 172, F::Scaled, 1000, "0.000000", false, 0, 0, 3000, 120, nullptr, -1, nullptr},
-    {73, G::Forces, "alt_accel_k2", "physics", "Spring/Damper (2)", 1000, 320, 320, 0, 1000, 173, F::Scaled, 1000, "0.000000", false, 1, 1, 3000, 480, nullptr, -1, nullptr},
-    {74, G::Forces, "inertial_factor", "physics", "Inertia", 100, 30, 30, 0, 100, 174, F::Plain, 1, "", false, 2, 2, 3000, 840, nullptr, -1, nullptr},
-    {75, G::Forces, "inverse_slipcurve_k", "physics", "Inverse Slipcurve", 10000, 1667, 1667, 0, 10000, 175, F::Scaled, 10000, "0.000000", false, 3, 3, 3000, 1200, nullptr, -1, nullptr},
-    {76, G::Forces, "max_lat_acc_from_speed", "physics", "Max. Acceleration", 10000, 125, 125, 0, 10000, 176, F::Scaled, 10000, "0.000000", false, 4, 4, 3000, 1560, nullptr, -1, nullptr},
-    {77, G::Forces, "nominal_downforce_coeff", "physics", "Downforce", 0, 5700, 5700, 0, 10000, 177, F::Plain, 1, "", false, 5, 5, 3000, 1920, nullptr, -1, nullptr},
-    {78, G::Forces, "nominal_drag_coeff", "physics", "Drag", 0, 2638, 2638, 0, 10000, 178, F::Plain, 1, "", false, 6, 6, 3000, 2280, nullptr, -1, nullptr},
-    {79, G::Forces, "pitch_accel_coeff", "physics", "Pitch", 10, 20, 20, 0, 100, 179, F::Plain, 1, "", false, 7, 7, 3000, 2640, nullptr, -1, nullptr},
-    {80, G::Forces, "roll_accel_coeff", "physics", "Roll", 10, 30, 30, 0, 100, 180, F::Plain, 1, "", false, 8, 8, 7200, 120, nullptr, -1, nullptr},
-    {81, G::Forces, "rolling_drag_amt", "physics", "Rolling Drag", 1000, 40, 40, 0, 1000, 181, F::Scaled, 1000, "0.000000", false, 9, 9, 7200, 480, nullptr, -1, nullptr},
-    {82, G::Forces, "yaw_accel_k1", "physics", "Yaw Acceleration (1)", 10000, 1200, 1200, 0, 10000, 182, F::Scaled, 10000, "0.000000", false, 10, 10, 7200, 840, nullptr, -1, nullptr},
-    {83, G::Forces, "yaw_accel_k2", "physics", "Yaw Acceleration (2)", 10000, 10000, 10000, 0, 10000, 183, F::Scaled, 10000, "0.000000", false, 11, 11, 7200, 1200, nullptr, -1, nullptr},
-    {84, G::Forces, "max_ws_interval", "physics", "Max. Stop Wheelspin", 0, 108, 108, 0, 300, 184, F::Plain, 1, "", false, 12, 12, 7200, 1560, nullptr, -1, nullptr},
-    {85, G::Forces, "min_ws_interval", "physics", "Min. Stop Wheelspin", 0, 54, 54, 0, 100, 185, F::Plain, 1, "", false, 13, 13, 7200, 1920, nullptr, -1, nullptr},
-    {86, G::Forces, "wheelspin_min_adj_coeff", "physics", "Wheelspin Grip Loss", 10, 5, 5, 0, 10, 186, F::Plain, 1, "", false, 14, 14, 7200, 2280, nullptr, -1, nullptr},
-    {87, G::EnginePhysics, "drive_train_friction_adj", "physics", "Drivetrain Friction", 100, 25, 25, 0, 100, 202, F::Plain, 1, "", false, 0, 0, 5040, 840, nullptr, -1, nullptr},
-    {88, G::EnginePhysics, "gear_shift_rpm_decrement", "physics", "Gearshift RPM Decrement", 0, 195, 195, 0, 1500, 203, F::Plain, 1, "", false, 1, 1, 5040, 1200, nullptr, -1, nullptr},
-    {89, G::EnginePhysics, "idle_scaled_power", "physics", "Idle Power", 100, 8, 8, 0, 100, 204, F::Plain, 1, "", false, 2, 2, 5040, 1560, nullptr, -1, nullptr},
-    {90, G::EnginePhysics, "minimum_rpm", "physics", "Min. Idle RPM", 0, 1000, 1000, 750, 1500, 205, F::Plain, 1, "", false, 3, 3, 5040, 1920, nullptr, -1, nullptr},
-    {233, G::GlobalPhysics, "braking_efficiency_coeff", "GP", "Braking Efficiency", 10, 8, 8, 0, 10, 498, F::Plain, 1, "", false, 0, 0, 5040, 840, nullptr, -1, nullptr},
-    {234, G::GlobalPhysics, "nominal_max_accel", "GP", "Nominal Max. Acceleration", 1000000, 6806, 6806, 0, 20000, 499, F::Scaled, 1000000, "0.0000000", false, 1, 1, 5040, 1200, nullptr, -1, nullptr},
-    {235, G::GlobalPhysics, "nominal_traction_circle", "GP", "Nominal Traction", 1000000, 11154, 11154, 0, 20000, 500, F::Scaled, 1000000, "0.0000000", false, 2, 2, 5040, 1560, nullptr, -1, nullptr},
-    {261, G::Random, "n_mods_per_interval", "driver_modeling", "No. of Modifications", 10, 5, 5, 1, 10, 550, F::Plain, 1, "", false, 0, 0, 3000, 480, nullptr, 559, nullptr},
-    {262, G::Random, "in_session_chance_aggression_mod", "driver_modeling", "Aggression", 0, 10, 10, 0, 100, 551, F::Plain, 1, "", false, 1, 1, 3000, 840, nullptr, 560, nullptr},
-    {263, G::Random, "in_session_chance_alertness_mod", "driver_modeling", "Alertness", 0, 3, 3, 0, 100, 552, F::Plain, 1, "", false, 2, 2, 3000, 1200, nullptr, 561, nullptr},
-    {264, G::Random, "in_session_chance_experience_mod", "driver_modeling", "Experience", 0, 0, 0, 0, 100, 553, F::Plain, 1, "", false, 3, 3, 3000, 1560, nullptr, 562, nullptr},
-    {265, G::Random, "in_session_chance_hype_mod", "driver_modeling", "Hype", 0, 2, 2, 0, 100, 554, F::Plain, 1, "", false, 4, 4, 3000, 1920, nullptr, 563, nullptr},
-    {266, G::Random, "in_session_chance_qualifying_mod", "driver_modeling", "Qualifying", 0, 0, 0, 0, 100, 555, F::Plain, 1, "", false, 5, 5, 7200, 480, nullptr, 564, nullptr},
-    {267, G::Random, "in_session_chance_quickness_mod", "driver_modeling", "Quickness", 0, 50, 50, 0, 100, 556, F::Plain, 1, "", false, 6, 6, 7200, 840, nullptr, 565, nullptr},
-    {268, G::Random, "in_session_chance_smoothness_mod", "driver_modeling", "Smoothness", 0, 35, 35, 0, 100, 557, F::Plain, 1, "", false, 7, 7, 7200, 1200, nullptr, 566, nullptr},
-    {269, G::Random, "in_session_driver_mod_interval", "driver_modeling", "Modification Interval", 0, 21600, 21600, 1000, 32766, 558, F::Plain, 1, "", false, 8, 8, 7200, 1560, nullptr, 567, nullptr},
-    {270, G::MagicNumbers, "improve_base_index_ahead", "magic", "Base Index Ahead", 0, 3, 3, 0, 10, 568, F::Plain, 1, "", false, 0, 0, 3000, 480, nullptr, -1, nullptr},
-    {271, G::MagicNumbers, "improve_down_amt", "magic", "Speed Decrease", 10000, 25, 25, 0, 200, 569, F::Scaled, 10000, "0.000000", false, 1, 1, 3000, 840, nullptr, -1, nullptr},
-    {272, G::MagicNumbers, "improve_down_threshold", "magic", "Error Recognition", 100, 45, 45, 0, 200, 570, F::Scaled, 100, "0.000000", false, 2, 2, 3000, 1200, nullptr, -1, nullptr},
-    {273, G::MagicNumbers, "improve_initial_increase", "magic", "Learning", 100, 0, 0, 0, 200, 571, F::Scaled, 100, "0.000000", false, 3, 3, 3000, 1560, nullptr, -1, nullptr},
-    {274, G::MagicNumbers, "improve_initial_lookahead", "magic", "Initial Look Ahead", 0, 3, 3, 0, 20, 572, F::Plain, 1, "", false, 4, 4, 3000, 1920, nullptr, -1, nullptr},
-    {275, G::MagicNumbers, "improve_lookahead_increment", "magic", "Look Ahead Increment", 10, 2, 2, 0, 20, 573, F::Scaled, 10, "0.000000", false, 5, 5, 3000, 2280, nullptr, -1, nullptr},
-    {276, G::MagicNumbers, "improve_max_waypoint_hype", "magic", "Waypoint Hype", 100, 115, 115, 0, 500, 574, F::Scaled, 100, "0.000000", false, 6, 6, 7200, 480, nullptr, -1, nullptr},
-    {277, G::MagicNumbers, "improve_n_index_to_adjust", "magic", "No. of Indices", 0, 10, 10, 0, 20, 575, F::Plain, 1, "", false, 7, 7, 7200, 840, nullptr, -1, nullptr},
-    {278, G::MagicNumbers, "improve_up_amt", "magic", "Speed Increase", 10000, 50, 50, 0, 200, 576, F::Scaled, 10000, "0.000000", false, 8, 8, 7200, 1200, nullptr, -1, nullptr},
-    {279, G::MagicNumbers, "improve_up_threshold", "magic", "Speed Threshold", 1000, 200, 200, 0, 1000, 577, F::Scaled, 1000, "0.0000", false, 9, 9, 7200, 1560, nullptr, -1, nullptr},
-    {280, G::MagicNumbers, "line_to_improve", "magic", "Line to Improve", 100, 0, 0, 0, 100, 578, F::Scaled, 100, "0.000000", false, 10, 10, 7200, 1920, nullptr, -1, nullptr},
-    {281, G::MagicNumbers, "startup_npt", "magic", "Startup NPT", 10, 12, 12, 0, 50, 579, F::Scaled, 10, "0.00", false, 11, 11, 7200, 2280, nullptr, -1, nullptr},
-    {126, G::GlobalScaling, "global_driver_mod_scaling", "driver_modeling", "Global Driver", 100, 100, 100, 0, 300, 264, F::Plain, 1, "", false, 0, 0, 5040, 480, nullptr, -1, nullptr},
-    {127, G::GlobalScaling, "fast_global_hype_scaling", "driver_modeling", "Fast GHS", 100, 90, 90, 0, 300, 265, F::Plain, 1, "", false, 1, 1, 5040, 840, nullptr, -1, nullptr},
-    {128, G::GlobalScaling, "slow_global_hype_scaling", "driver_modeling", "Slow GHS", 100, 100, 100, 0, 300, 266, F::Plain, 1, "", false, 2, 2, 5040, 1200, nullptr, -1, nullptr},
-    {129, G::GlobalScaling, "novice_behavior_scaling", "driver_modeling", "Novice", 100, 175, 175, 0, 300, 267, F::Plain, 1, "", false, 3, 3, 5040, 1560, nullptr, -1, nullptr},
-    {130, G::GlobalScaling, "intermediate_behavior_scaling", "driver_modeling", "Intermediate", 100, 125, 125, 0, 300, 268, F::Plain, 1, "", false, 4, 4, 5040, 1920, nullptr, -1, nullptr},
-    {131, G::GlobalScaling, "pro_behavior_scaling", "driver_modeling", "Professional", 100, 100, 100, 0, 300, 269, F::Plain, 1, "", false, 5, 5, 5040, 2280, nullptr, -1, nullptr},
-    {91, G::ParameterScaling, "aggression_desired_sep_scaling", "driver_modeling", "Aggr. (Separation)", 10, 10, 10, 0, 20, 210, F::Plain, 1, "", false, 0, 0, 3000, 120, nullptr, 225, nullptr},
-    {92, G::ParameterScaling, "aggression_trans_time_scaling", "driver_modeling", "Aggr. (Transition)", 10, 10, 10, 0, 20, 211, F::Plain, 1, "", false, 1, 1, 3000, 480, nullptr, 226, nullptr},
-    {93, G::ParameterScaling, "aggression_yaw_k1_scaling", "driver_modeling", "Aggr. (Yaw)", 10, 10, 10, 0, 20, 212, F::Plain, 1, "", false, 2, 2, 3000, 840, nullptr, 227, nullptr},
-    {94, G::ParameterScaling, "alertness_desired_sep_scaling", "driver_modeling", "Alert. (Separation)", 10, 12, 12, 0, 20, 213, F::Plain, 1, "", false, 3, 3, 3000, 1200, nullptr, 228, nullptr},
-    {95, G::ParameterScaling, "alertness_lookahead_scaling", "driver_modeling", "Alert. (Look Ahead)", 10, 10, 10, 0, 20, 214, F::Plain, 1, "", false, 4, 4, 3000, 1560, nullptr, 229, nullptr},
-    {96, G::ParameterScaling, "experience_lookahead_scaling", "driver_modeling", "Exp. (Look Ahead)", 10, 10, 10, 0, 20, 215, F::Plain, 1, "", false, 5, 5, 3000, 1920, nullptr, 230, nullptr},
-    {97, G::ParameterScaling, "experience_nom_traction_scaling", "driver_modeling", "Exp. (Traction)", 10, 5, 5, 0, 20, 216, F::Plain, 1, "", false, 6, 6, 3000, 2280, nullptr, 231, nullptr},
-    {98, G::ParameterScaling, "hype_dlong_accel_scaling", "driver_modeling", "Hype (Acceleration)", 10, 10, 10, 0, 20, 217, F::Plain, 1, "", false, 7, 7, 3000, 2640, nullptr, 232, nullptr},
-    {99, G::ParameterScaling, "hype_nom_traction_scaling", "driver_modeling", "Hype (Traction)", 10, 11, 11, 0, 20, 218, F::Plain, 1, "", false, 8, 8, 7200, 120, nullptr, 233, nullptr},
-    {100, G::ParameterScaling, "quickness_adj_traction_scaling", "driver_modeling", "Quick. (Traction)", 10, 10, 10, 0, 20, 219, F::Plain, 1, "", false, 9, 9, 7200, 480, nullptr, 234, nullptr},
-    {101, G::ParameterScaling, "quickness_dlong_accel_scaling", "driver_modeling", "Quick. (Acceleration)", 10, 10, 10, 0, 20, 220, F::Plain, 1, "", false, 10, 10, 7200, 840, nullptr, 235, nullptr},
-    {102, G::ParameterScaling, "quickness_gearshift_scaling", "driver_modeling", "Quick. (Gearshift Hiatus)", 10, 20, 20, 0, 20, 221, F::Plain, 1, "", false, 11, 11, 7200, 1200, nullptr, 236, nullptr},
-    {103, G::ParameterScaling, "smoothness_adj_traction_scaling", "driver_modeling", "Smooth. (Traction)", 10, 10, 10, 0, 20, 222, F::Plain, 1, "", false, 12, 12, 7200, 1560, nullptr, 237, nullptr},
-    {104, G::ParameterScaling, "smoothness_trans_time_scaling", "driver_modeling", "Smooth. (Transition)", 10, 15, 15, 0, 20, 223, F::Plain, 1, "", false, 13, 13, 7200, 1920, nullptr, 238, nullptr},
-    {105, G::ParameterScaling, "smoothness_yaw_k1_scaling", "driver_modeling", "Smooth. (Yaw)", 10, 10, 10, 0, 20, 224, F::Plain, 1, "", false, 14, 14, 7200, 2280, nullptr, 239, nullptr},
-    {24, G::Consumables, "base_brake_wear", "mechanical", "Brake Wear", 100000, 0, 0, 0, 10000, 0, F::Scaled, 100000, "0.000000", false, 0, 0, 5040, 840, nullptr, -1, nullptr},
-    {25, G::Consumables, "base_fuel_consumption", "mechanical", "Fuel Consumption", 100000, 0, 0, 0, 10000, 2, F::Scaled, 100000, "0.000000", false, 1, 1, 5040, 1200, nullptr, -1, nullptr},
-    {26, G::Consumables, "base_fuel_drag", "mechanical", "Fuel Drag", 100000, 100, 100, 0, 10000, 4, F::Scaled, 100000, "0.000000", false, 2, 2, 5040, 1560, nullptr, -1, nullptr},
-    {132, G::Consumables, "mechanical_failure_chance", "mechanical", "Mechanical Failure Chance", 0, 5, 5, 1, 25, 294, F::UnscaledPattern, 1, "0.000000", false, 3, 3, 5040, 1920, nullptr, -1, nullptr},
-    {133, G::Consumables, "mechanical_failure_interval", "mechanical", "Mechanical Failure Polling Interval", 0, 540, 540, 300, 1000, 295, F::UnscaledPattern, 1, "0.000000", false, 4, 4, 5040, 2280, nullptr, -1, nullptr},
-    {28, G::ProblemsFailures, "brake_failure_chance", "mechanical", "Brake Failure", 0, 1, 1, 0, 100, 87, F::Percent, 1, "", false, 0, 0, 3000, 480, nullptr, -1, nullptr},
-    {29, G::ProblemsFailures, "brake_problem_chance", "mechanical", "Brake Problem", 0, 2, 2, 0, 100, 88, F::Percent, 1, "", false, 1, 1, 3000, 840, nullptr, -1, nullptr},
-    {30, G::ProblemsFailures, "coolant_leak_chance", "mechanical", "Coolant Leak", 0, 2, 2, 0, 100, 89, F::Percent, 1, "", false, 2, 2, 3000, 1200, nullptr, -1, nullptr},
-    {31, G::ProblemsFailures, "engine_failure_chance", "mechanical", "Engine Failure", 0, 16, 16, 0, 100, 90, F::Percent, 1, "", false, 3, 3, 3000, 1560, nullptr, -1, nullptr},
-    {32, G::ProblemsFailures, "engine_problem_chance", "mechanical", "Engine Problem", 0, 23, 23, 0, 100, 91, F::Percent, 1, "", false, 4, 4, 3000, 1920, nullptr, -1, nullptr},
-    {33, G::ProblemsFailures, "fuel_leak_chance", "mechanical", "Fuel Leak", 0, 2, 2, 0, 100, 92, F::Percent, 1, "", false, 5, 5, 3000, 2280, nullptr, -1, nullptr},
-    {34, G::ProblemsFailures, "fuel_system_failure_chance", "mechanical", "Fuel System Failure", 0, 5, 5, 0, 100, 93, F::Percent, 1, "", false, 6, 6, 3000, 2640, nullptr, -1, nullptr},
-    {35, G::ProblemsFailures, "fuel_system_problem_chance", "mechanical", "Fuel System Problem", 0, 7, 7, 0, 100, 94, F::Percent, 1, "", false, 7, 7, 7200, 480, nullptr, -1, nullptr},
-    {36, G::ProblemsFailures, "oil_leak_chance", "mechanical", "Oil Leak", 0, 10, 10, 0, 100, 95, F::Percent, 1, "", false, 8, 8, 7200, 840, nullptr, -1, nullptr},
-    {38, G::ProblemsFailures, "suspension_problem_chance", "mechanical", "Suspension Problem", 0, 15, 15, 0, 100, 97, F::Percent, 1, "", false, 9, 10, 7200, 1560, nullptr, -1, nullptr},
-    {37, G::ProblemsFailures, "suspension_failure_chance", "mechanical", "Suspension Failure", 0, 10, 10, 0, 100, 96, F::Percent, 1, "", false, 10, 9, 7200, 1200, nullptr, -1, nullptr},
-    {39, G::ProblemsFailures, "tire_failure_chance", "mechanical", "Tire Failure", 0, 3, 3, 0, 100, 98, F::Percent, 1, "", false, 11, 11, 7200, 1920, nullptr, -1, nullptr},
-    {40, G::ProblemsFailures, "tire_problem_chance", "mechanical", "Tire Problem", 0, 4, 4, 0, 100, 99, F::Percent, 1, "", false, 12, 12, 7200, 2280, nullptr, -1, nullptr},
-    {0, G::Competence, "base_brake_lock_chance", "driver_modeling", "Lock Brakes", 0, 10, 10, 0, 100, 6, F::Percent, 1, "", true, 0, 0, 5040, 840, nullptr, 7, " % Chance of AI Driver Locking Brakes "},
-    {1, G::Competence, "base_missed_gear_chance", "driver_modeling", "Miss Gearchange", 0, 10, 10, 0, 100, 10, F::Percent, 1, "", true, 1, 1, 5040, 1200, nullptr, 8, " % Chance of AI Driver Missing a Gearchange "},
-    {3, G::Competence, "check_driver_mistake_interval", "driver_modeling", "Check Interval", 0, 2160, kNoReset, 1500, 3500, 12, F::Plain, 1, "", false, 2, 2, 5040, 1560, nullptr, 13, " Time Interval Between Check for Errors "},
-    {2, G::Competence, "base_race_start_hiatus", "behavior", "Start Reaction", 0, 18, 18, 0, 100, 11, F::Percent, 1, "", false, 3, 3, 5040, 1920, nullptr, 9, " Determines AI Driver Reaction on Startgrid "},
+// The tables live in resources/data/catalogue/ and are read once, on first use.
+constexpr Column kSliderColumns[] = {
+    {"slider", Type::Int},       {"group", Type::Text},         {"key", Type::Text},
+    {"section", Type::Text},     {"caption", Type::Text},       {"scale", Type::Int},
+    {"loadDefault", Type::Int},  {"reset", Type::Int, true},    {"min", Type::Int},
+    {"max", Type::Int},          {"label", Type::Int},          {"form", Type::Text},
+    {"divisor", Type::Int},      {"pattern", Type::Text},       {"rangeAdvice", Type::Flag},
+    {"registration", Type::Int}, {"resetOrder", Type::Int},     {"left", Type::Int},
+    {"top", Type::Int},          {"pageCaption", Type::Text},   {"captionLabel", Type::Int, true},
+    {"captionTooltip", Type::Text},
+};
+constexpr Column kGroupColumns[] = {
+    {"group", Type::Text},        {"caption", Type::Text},      {"save", Type::Int}, {"reset", Type::Int},
+    {"showDefaults", Type::Int},  {"showStandard", Type::Int},  {"frame", Type::Int},
+};
+constexpr Column kSwitchColumns[] = {
+    {"box", Type::Int},           {"caption", Type::Text},      {"key", Type::Text},  {"tickedWhenZero", Type::Flag},
+    {"resetTicked", Type::Flag},  {"left", Type::Int},          {"top", Type::Int},
+};
+constexpr Column kResetAllColumns[] = {
+    {"button", Type::Int}, {"tooltip", Type::Text}, {"frame", Type::Int}, {"groups", Type::Text},
 };
 
-// group, key, caption, Save, Reset Defaults, Show Defaults, Show Standard, page frame
-constexpr GroupRow kGroups[] = {
-    {G::ApproachPitStallStraight, "ApproachPitStallStraight", "Approach Pit Stall / Straightline", 102, 105, 103, 104, 49},
-    {G::ApproachPitStallCornering, "ApproachPitStallCornering", "Approach Pit Stall / Cornering", 115, 118, 116, 117, 53},
-    {G::Suspension, "Suspension", "Consequences / Suspension", 47, 46, 45, 44, 27},
-    {G::Tires, "Tires", "Consequences / Tires (and Consumption)", 49, 52, 50, 51, 28},
-    {G::DrivingLineStraight, "DrivingLineStraight", "Driving Line / Straightline", 66, 65, 64, 63, 35},
-    {G::DrivingLineCornering, "DrivingLineCornering", "Driving Line / Cornering", 67, 68, 69, 70, 36},
-    {G::BasicTransitionStraight, "BasicTransitionStraight", "Driving Line / Basic Transition (Straightline)", 71, 74, 72, 73, 40},
-    {G::BasicTransitionCornering, "BasicTransitionCornering", "Driving Line / Basic Transition (Cornering)", 76, 79, 77, 78, 41},
-    {G::AbruptTransitionStraight, "AbruptTransitionStraight", "Driving Line / Abrupt Transition (Straightline)", 84, 81, 83, 82, 42},
-    {G::AbruptTransitionCornering, "AbruptTransitionCornering", "Driving Line / Abrupt Transition (Cornering)", 88, 85, 87, 86, 43},
-    {G::EnteringPitsStraight, "EnteringPitsStraight", "Entering Pits / Straightline", 93, 90, 92, 91, 47},
-    {G::EnteringPitsCornering, "EnteringPitsCornering", "Entering Pits / Cornering", 97, 94, 96, 95, 48},
-    {G::DrivingStyle, "DrivingStyle", "Driving Style", 154, 153, 152, 151, 60},
-    {G::DrivingStyle2, "DrivingStyle2", "Driving Style (cont.)", 159, 158, 157, 156, 61},
-    {G::LossOfControl, "LossOfControl", "Loss of Control", 155, 160, 161, 162, 62},
-    {G::PracticeMisc, "PracticeMisc", "Practice & Misc.", 166, 165, 164, 163, 63},
-    {G::LeavingPitsStraight, "LeavingPitsStraight", "Leaving Pits / Straightline", 119, 112, 114, 113, 52},
-    {G::LeavingPitsCornering, "LeavingPitsCornering", "Leaving Pits / Cornering", 123, 120, 122, 121, 54},
-    {G::LineImprovementStraight, "LineImprovementStraight", "Line Improvement / Straightline", 132, 131, 130, 129, 57},
-    {G::LineImprovementCornering, "LineImprovementCornering", "Line Improvement / Cornering", 133, 134, 135, 136, 58},
-    {G::Forces, "Forces", "Physics / Forces", 34, 35, 32, 31, 13},
-    {G::EnginePhysics, "EnginePhysics", "Physics / Engine/Drivetrain", 39, 40, 37, 36, 23},
-    {G::GlobalPhysics, "GlobalPhysics", "Physics / Global Physics", 60, 61, 59, 58, 29},
-    {G::Random, "Random", "Reference / Random", 140, 139, 138, 137, 59},
-    {G::MagicNumbers, "MagicNumbers", "Reference / 'Magic' Numbers", 146, 145, 144, 143, 30},
-    {G::MagicFlags, "MagicFlags", "", 142, 147, 148, 149, 31},
-    {G::GlobalScaling, "GlobalScaling", "Scaling / Global Scaling", 53, 56, 54, 55, 25},
-    {G::ParameterScaling, "ParameterScaling", "Scaling / Parameter Scaling", 38, 43, 41, 42, 24},
-    {G::Consumables, "Consumables", "Mechanical / Chance/Consumables/Time", 9, 8, 14, 30, 3},
-    {G::ProblemsFailures, "ProblemsFailures", "Mechanical / Problems & Failures", 10, 11, 12, 29, 4},
-    {G::Competence, "Competence", "Errors / Competence", 16, 0, 15, 28, 6},
+constexpr const char* kGroupNames[] = {
+#define TAVRIN_X(G) #G,
+    TAVRIN_CATALOGUE_GROUPS(TAVRIN_X)
+#undef TAVRIN_X
 };
-static_assert(std::size(kGroups) == kGroupCount);
+constexpr const char* kFormNames[] = {"Scaled", "Plain", "Percent", "UnscaledPattern"};
 
-// box, caption, key, ticked when the key is 0, ticked after a reset, left, top
-constexpr SwitchRow kSwitches[] = {
-    {2, "Random Modifiers", "disable_random_modifiers", true, true, 1560, 720},
-    {3, "Dump Turn Map", "dump_turn_map", false, false, 1560, 1080},
-    {4, "Speed Override", "global_speed_override", true, false, 1560, 1440},
-    {5, "Traction Circle Spreadsheet", "log_spreadsheet_tcircle", false, false, 1560, 1800},
-    {6, "Telemetry Spreadsheet", "log_spreadsheet_telemetry", false, false, 4680, 720},
-    {8, "Override Normalized Player Time", "npt_override", false, false, 4680, 1080},
-    {9, "Override Difficulty Hype", "override_difficulty_hype", false, false, 4680, 1440},
-    {10, "AI Drivers Raise Arm in Difficulty", "signal_induced_problems", false, false, 4680, 1800},
-};
+[[noreturn]] void Refuse(const dt::Table& t, const dt::Row& r, const QString& why) {
+  throw dt::BadTable(QStringLiteral("%1:%2: %3").arg(t.file).arg(r.line()).arg(why).toStdString());
+}
 
-// button, tooltip, page frame, groups in reset order
-constexpr ResetAllRow kResetAll[] = {
-    {13, " Reset Values (Mech) to Original Game Defaults ", 3,
-     {G::Consumables, G::ProblemsFailures, G::Suspension, G::Tires}, 4},
-    {33, " Reset Values (Physics) to Original Game Defaults ", 13, {G::Forces, G::EnginePhysics, G::GlobalPhysics}, 3},
-    {48, " Reset Values (Cons.) to Original Game Defaults ", 27, {G::Suspension, G::Tires}, 2},
-    {57, " Reset Values (Scaling) to Original Game Defaults ", 25, {G::GlobalScaling, G::ParameterScaling}, 2},
-    {62, " Reset Values (Driving Line) to Original Game Defaults ", 35,
-     {G::DrivingLineStraight, G::DrivingLineCornering}, 2},
-    {75, " Reset Values (B. Trans) to Original Game Defaults ", 40,
-     {G::BasicTransitionStraight, G::BasicTransitionCornering}, 2},
-    {80, " Reset Values (A. Trans) to Original Game Defaults ", 42,
-     {G::AbruptTransitionStraight, G::AbruptTransitionCornering}, 2},
-    {89, " Reset Values (E. Pits) to Original Game Defaults ", 47,
-     {G::EnteringPitsCornering, G::EnteringPitsStraight}, 2},
-    {106, " Reset Values (A.P.S.) to Original Game Defaults ", 49,
-     {G::ApproachPitStallCornering, G::ApproachPitStallStraight}, 2},
-    {111, " Reset Values (L. Pits) to Original Game Defaults ", 52,
-     {G::LeavingPitsStraight, G::LeavingPitsCornering}, 2},
-    {128, " Reset Values (L. Imprv)  to Original Game Defaults ", 57,
-     {G::LineImprovementCornering, G::LineImprovementStraight}, 2},
-    {141, " Reset Values (Ref) to Original Game Defaults ", 59, {G::Random, G::MagicNumbers, G::MagicFlags}, 3},
-    {150, " Reset Values (General) to Original Game Defaults ", 60,
-     {G::DrivingStyle, G::DrivingStyle2, G::LossOfControl, G::PracticeMisc}, 4},
-};
+template <size_t N>
+int NameIndex(const char* const (&names)[N], const QString& name) {
+  for (size_t i = 0; i < N; ++i)
+    if (name == QLatin1String(names[i])) return int(i);
+  return -1;
+}
 
-struct Index {
+int16_t Int16(const dt::Table& t, const dt::Row& r, const char* column) {
+  const int v = r.integer(column);
+  if (v < INT16_MIN || v > INT16_MAX) Refuse(t, r, QStringLiteral("%1 out of range").arg(QLatin1String(column)));
+  return int16_t(v);
+}
+
+struct Tables {
+  std::deque<QByteArray> texts;  // the rows' texts; a deque keeps them where they are
+  std::vector<SliderRow> sliders;
+  std::vector<GroupRow> groups;
+  std::vector<SwitchRow> switches;
+  std::vector<ResetAllRow> resetAll;
   std::array<std::span<const SliderRow>, kGroupCount> byGroup{};
   std::array<const SliderRow*, 32768> bySlider{};  // positions are 16-bit, indexes too
-  Index() {
-    std::span<const SliderRow> all(kSliders);
-    size_t i = 0;
-    while (i < all.size()) {
-      size_t j = i;
-      while (j < all.size() && all[j].group == all[i].group) ++j;
-      byGroup[size_t(all[i].group)] = all.subspan(i, j - i);
-      i = j;
+
+  const char* Keep(const QString& s) {
+    texts.push_back(s.toUtf8());
+    return texts.back().constData();
+  }
+  const char* KeepOrNull(const QString& s) { return s.isEmpty() ? nullptr : Keep(s); }
+  Group GroupOf(const dt::Table& t, const dt::Row& r, const QString& name) {
+    const int g = NameIndex(kGroupNames, name);
+    if (g < 0) Refuse(t, r, QStringLiteral("unknown group \"%1\"").arg(name));
+    return Group(g);
+  }
+
+  Tables() {
+    const dt::Table g = dt::Read(QStringLiteral(":/data/catalogue/groups.tsv"), kGroupColumns);
+    if (g.size() != kGroupCount) throw dt::BadTable(g.file.toStdString() + ": expected one row per group");
+    for (const auto& r : g) {
+      const Group group = GroupOf(g, r, r.text("group"));
+      if (int(group) != r.index()) Refuse(g, r, QStringLiteral("groups out of load order"));
+      groups.push_back({group, Keep(r.text("group")), Keep(r.text("caption")), Int16(g, r, "save"),
+                        Int16(g, r, "reset"), Int16(g, r, "showDefaults"), Int16(g, r, "showStandard"),
+                        Int16(g, r, "frame")});
     }
-    for (const SliderRow& r : all) bySlider[size_t(r.slider)] = &r;
+
+    const dt::Table s = dt::Read(QStringLiteral(":/data/catalogue/sliders.tsv"), kSliderColumns);
+    sliders.reserve(size_t(s.size()));
+    for (const auto& r : s) {
+      const int form = NameIndex(kFormNames, r.text("form"));
+      if (form < 0) Refuse(s, r, QStringLiteral("unknown form \"%1\"").arg(r.text("form")));
+      const int16_t slider = Int16(s, r, "slider");
+      if (slider < 0) Refuse(s, r, QStringLiteral("negative slider index"));
+      sliders.push_back({slider, GroupOf(s, r, r.text("group")), Keep(r.text("key")), Keep(r.text("section")),
+                         Keep(r.text("caption")), r.integer("scale"), Int16(s, r, "loadDefault"),
+                         r.empty("reset") ? kNoReset : Int16(s, r, "reset"), Int16(s, r, "min"), Int16(s, r, "max"),
+                         Int16(s, r, "label"), Form(form), r.integer("divisor"), Keep(r.text("pattern")),
+                         r.flag("rangeAdvice"), Int16(s, r, "registration"), Int16(s, r, "resetOrder"),
+                         Int16(s, r, "left"), Int16(s, r, "top"), KeepOrNull(r.text("pageCaption")),
+                         r.empty("captionLabel") ? kNoLabel : Int16(s, r, "captionLabel"),
+                         KeepOrNull(r.text("captionTooltip"))});
+      if (bySlider[size_t(slider)]) Refuse(s, r, QStringLiteral("slider %1 listed twice").arg(slider));
+      bySlider[size_t(slider)] = &sliders.back();
+    }
+    // Each group's rows stand together, groups in load order.
+    std::span<const SliderRow> all(sliders);
+    for (size_t i = 0, j = 0; i < all.size(); i = j) {
+      while (j < all.size() && all[j].group == all[i].group) ++j;
+      if (!byGroup[size_t(all[i].group)].empty() || (i > 0 && all[i].group < all[i - 1].group))
+        Refuse(s, s[int(i)], QStringLiteral("group rows not together in load order"));
+      byGroup[size_t(all[i].group)] = all.subspan(i, j - i);
+    }
+
+    const dt::Table w = dt::Read(QStringLiteral(":/data/catalogue/switches.tsv"), kSwitchColumns);
+    for (const auto& r : w)
+      switches.push_back({Int16(w, r, "box"), Keep(r.text("caption")), Keep(r.text("key")), r.flag("tickedWhenZero"),
+                          r.flag("resetTicked"), Int16(w, r, "left"), Int16(w, r, "top")});
+
+    const dt::Table a = dt::Read(QStringLiteral(":/data/catalogue/resetall.tsv"), kResetAllColumns);
+    for (const auto& r : a) {
+      ResetAllRow row{Int16(a, r, "button"), Keep(r.text("tooltip")), Int16(a, r, "frame"), {}, 0};
+      const QStringList names = r.text("groups").split(QLatin1Char('|'));
+      if (names.size() > int(std::size(row.groups))) Refuse(a, r, QStringLiteral("more than four groups"));
+      for (const QString& n : names) row.groups[size_t(row.count++)] = GroupOf(a, r, n);
+      resetAll.push_back(row);
+    }
   }
 };
 
-const Index& TheIndex() {
-  static const Index index;
-  return index;
+const Tables& TheTables() {
+  static const Tables tables;
+  return tables;
 }
 
 }  // namespace
 
-std::span<const SliderRow> Sliders() { return kSliders; }
-std::span<const SliderRow> SlidersOf(Group g) { return TheIndex().byGroup[size_t(g)]; }
-std::span<const GroupRow> Groups() { return kGroups; }
-std::span<const SwitchRow> Switches() { return kSwitches; }
-std::span<const ResetAllRow> ResetAllButtons() { return kResetAll; }
+std::span<const SliderRow> Sliders() { return TheTables().sliders; }
+std::span<const SliderRow> SlidersOf(Group g) { return TheTables().byGroup[size_t(g)]; }
+std::span<const GroupRow> Groups() { return TheTables().groups; }
+std::span<const SwitchRow> Switches() { return TheTables().switches; }
+std::span<const ResetAllRow> ResetAllButtons() { return TheTables().resetAll; }
 
-const GroupRow& Info(Group g) { return kGroups[size_t(g)]; }
+const GroupRow& Info(Group g) { return TheTables().groups[size_t(g)]; }
 
 const SliderRow* FindSlider(int index) {
   if (index < 0 || index > 32767) return nullptr;
-  return TheIndex().bySlider[size_t(index)];
+  return TheTables().bySlider[size_t(index)];
 }
 
 std::optional<Group> GroupOfSaveButton(int cmdIndex) {
-  for (const GroupRow& g : kGroups)
+  for (const GroupRow& g : TheTables().groups)
     if (g.save == cmdIndex) return g.group;
   return std::nullopt;
 }

@@ -2,8 +2,9 @@
 // The AI parameter catalogue as data: every slider of the thirty parameter
 // groups (key, section, scale, defaults, range, value label, display form,
 // place on its page), the eight [magic] switches, the groups with their
-// buttons and pages, and the Reset All Defaults buttons. The mechanism
-// (catalogue.h) and the page builder (catalogueview.h) read only these tables.
+// buttons and pages, and the Reset All Defaults buttons, read once from
+// resources/data/catalogue/*.tsv. The mechanism (catalogue.h) and the page
+// builder (catalogueview.h) read only these tables.
 #include <cstdint>
 #include <optional>
 #include <span>

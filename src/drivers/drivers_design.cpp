@@ -207,6 +207,7 @@ void BuildSliderRow(MainWindowState& w, const DriverSliderRow& s) {
 }  // namespace
 
 void BuildDriversPage(MainWindowState& w) {
+  BuildPage(w, QStringLiteral("drivers"));
   std::vector<std::pair<int, QWidget*>> tabOrder;
   for (const ControlDesign& row : kControls) {
     QWidget* c = MakeControl(row, Frame(w, row.containerIndex));

@@ -30,9 +30,10 @@ inline constexpr int CancelNewDriverFile = 171;  // cmd: leaves the panel withou
 inline constexpr int CancelNewAIFile = 173;
 }  // namespace filepage
 
-// Builds the new-file panels and the file-like panel on fra(15) beside the
-// file frame fra(64), filing their controls into the window's arrays. Call
-// after the main design and before the arrays are wired to the router.
+// Builds the "Programs" page on fra(15) from resources/designs/files.tsv (the
+// file frame fra(64), the user-files frame, the new-file panels and the
+// file-like panel), filing its controls into the window's arrays. Call after
+// the main design and before the arrays are wired to the router.
 void BuildFileManagementPage(MainWindowState& w);
 
 // The page's cases: Get File, Create File, the panels' Save and Cancel,

@@ -127,12 +127,12 @@ Table Read(const QString& path, std::span<const Column> columns) {
 }
 
 int Table::ColumnIndex(const char* column) const {
-  const QString name = QLatin1String(column);
-  auto it = index_.constFind(name);
-  if (it != index_.constEnd()) return *it;
-  const int i = static_cast<int>(columns.indexOf(name));
-  if (i < 0) throw BadTable(QStringLiteral("%1: no column \"%2\"").arg(file, name).toStdString());
-  index_.insert(name, i);
+  // Cached by the name's address, checked by its text (an address may be reused).
+  auto it = index_.constFind(column);
+  if (it != index_.constEnd() && columns[*it] == QLatin1String(column)) return *it;
+  const int i = static_cast<int>(columns.indexOf(QLatin1String(column)));
+  if (i < 0) throw BadTable(QStringLiteral("%1: no column \"%2\"").arg(file, QLatin1String(column)).toStdString());
+  index_.insert(column, i);
   return i;
 }
 

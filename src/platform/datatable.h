@@ -84,7 +84,7 @@ class Table {
 
  private:
   friend class Row;
-  mutable QHash<QString, int> index_;
+  mutable QHash<const char*, int> index_;  // column by name address: no text built per field
 };
 
 // Parses bytes named `file` (for messages) against the expected columns.

@@ -1,4 +1,4 @@
-// The Track AI page's controls, read from resources/designs/tracks.tsv, and
+// The Track AI page's controls, read from resources/data/tracks/page.tsv, and
 // the page's cases in the main window's handlers.
 #include <QHash>
 #include <QRegularExpression>
@@ -56,7 +56,7 @@ void BuildTracksPage(MainWindowState& w) {
       {"text", dt::Type::Text, true},   {"flags", dt::Type::Text, true}, {"min", dt::Type::Int, true},
       {"max", dt::Type::Int, true},
   };
-  const dt::Table table = dt::Read(QStringLiteral(":/designs/tracks.tsv"), kColumns);
+  const dt::Table table = dt::Read(QStringLiteral(":/data/tracks/page.tsv"), kColumns);
   static const QRegularExpression arrayElement(QStringLiteral("^(\\w+)\\((\\d+)\\)$"));
   QHash<QString, QWidget*> byId;
   for (const dt::Row& r : table) {

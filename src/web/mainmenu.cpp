@@ -1,6 +1,7 @@
 #include "web/mainmenu.h"
 
 #include "app/errorreport.h"
+#include "app/windowdesign.h"
 
 namespace tavrin::web {
 
@@ -17,16 +18,12 @@ void LeaveStartPanel(MainWindowState& w) {
 
 }  // namespace
 
-QStringList BetaTesterNames() {
-  return {
-      QStringLiteral("Odile  Marchetti"),   QStringLiteral("Bram  Kovalenko"),
-      QStringLiteral("Tamsin  Oyelaran"),   QStringLiteral("Ferris  Quellmann (Flatout)"),
-      QStringLiteral("Lisandro  Vehko"),    QStringLiteral("Mireille  Dunstaple"),
-      QStringLiteral("Hollis  Brackwater (Gearbox)"), QStringLiteral("Signe  Alvarrow"),
-      QStringLiteral("Desmond  Ugarte-Flint"), QStringLiteral("Petra  Zelenkova"),
-      QStringLiteral("Rune  Castellaw (Apex)"), QStringLiteral("Ilse  Morrowgate"),
-      QStringLiteral("Caspian  Threlkeld"),
-  };
+QStringList BetaTesterNames() { return defaults::CreditNames(); }
+
+void BuildWebPage(MainWindowState& w) {
+  BuildPage(w, QStringLiteral("web"));
+  // The main menu page stands in front of the pages.
+  w.fra(83)->raise();
 }
 
 void ShowStartPanel(MainWindowState& w) {

@@ -5,15 +5,20 @@
 #include <QStringList>
 
 #include "app/mainwindowstate.h"
+#include "defaults/inventedpeople.h"
 
 namespace tavrin::web {
 
-// The ticker's thirteen names (fictional testers) and its closing credit.
+// The ticker's thirteen names (invented testers) and its closing credit, from the people registry.
 QStringList BetaTesterNames();
 inline const QString CreditsHeading = QStringLiteral("Thanks to all those on the Beta Testing Team:");
 inline const QString ClosingCreditHeading = QStringLiteral("Artwork and Test Coordination:");
-inline const QString ClosingCreditName = QStringLiteral("Wren  Halloway");
+inline const QString ClosingCreditName = defaults::ClosingCreditName();
 inline constexpr int kCreditsInterval = 2500;  // ms
+
+// Builds the main menu page fra(83) in front of the editing pages and the
+// "Find Add-Ons" page from resources/designs/web.tsv.
+void BuildWebPage(MainWindowState& w);
 
 // Brings the page to the front and starts the ticker where it stopped.
 void ShowStartPanel(MainWindowState& w);

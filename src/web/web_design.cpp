@@ -1,5 +1,5 @@
-// The web controls of the main window's pages: "Update URL" beside the
-// category list, and the two embedded browsers (twips, inside their frames).
+// The two embedded browsers of the main window's pages (twips, inside their
+// frames): a widget of our own, so they are placed here rather than by a design file.
 #include "app/twips.h"
 #include "app/windowdesign.h"
 #include "web/webpages.h"
@@ -8,11 +8,6 @@
 namespace tavrin::web {
 
 namespace {
-
-constexpr ControlDesign kButtons[] = {
-    {.kind = ControlKind::CommandButton, .array = "cmd", .index = 195, .left = 5895, .top = 75, .width = 1455,
-     .height = 345, .text = "Update URL", .container = "fra", .containerIndex = 96, .tabIndex = 52},
-};
 
 struct PaneDesign {
   int index;
@@ -29,12 +24,7 @@ constexpr PaneDesign kPanes[] = {
 
 }  // namespace
 
-void BuildWebPage(MainWindowState& w) {
-  for (const ControlDesign& row : kButtons) {
-    auto* button = qobject_cast<QPushButton*>(MakeControl(row, w.fra(row.containerIndex)));
-    if (!button || w.cmd.Contains(row.index)) throw DesignError("cmd(" + std::to_string(row.index) + ") twice");
-    w.cmd.Set(row.index, button);
-  }
+void BuildWebPanes(MainWindowState& w) {
   for (const PaneDesign& p : kPanes) {
     auto* pane = new WebPane(w.fra(p.frame));
     pane->setObjectName(QStringLiteral("web%1").arg(p.index));

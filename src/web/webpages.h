@@ -56,7 +56,8 @@ void HelpButtonClick(MainWindowState& w);
 // A browser window placed from the main window's position and size.
 frmBrowser* OpenBrowserFromMainWindow(MainWindowState& w, const QString& url, bool maximise);
 
-// "Update URL" cmd(195) on "Find Add-Ons" and the two embedded browsers (web_design.cpp).
-void BuildWebPage(MainWindowState& w);
+// The embedded browsers web(0) on "Find Add-Ons" and web(1) in the user-files
+// frame; after the file management page, which holds that frame.
+void BuildWebPanes(MainWindowState& w);
 
 }  // namespace tavrin::web

@@ -139,6 +139,87 @@ TEST(WindowDesignTest, DesignsThatDoNotFitTheirBindingsAreRefused) {
   EXPECT_NE(single, nullptr);
 }
 
+// A design file row by row: the reader decodes every column and refuses a
+// bad kind, flag or colour with file, line and column; the builder names the
+// row of a duplicate or a missing container, also across two builds.
+TEST(DesignFileTest, ReadsEveryColumnAndRefusesBadRowsWithTheirPlace) {
+  const QByteArray header =
+      "kind\tarray\tindex\tleft\ttop\twidth\theight\ttext\tcontainer\tcontainerIndex\ttabIndex\tflags\t"
+      "foreColor\tbackColor\tfontName\tfontSize\tborderWidth\ttoolTip\n";
+  const Design d = ParseDesign(header +
+                                   "# a note\n"
+                                   "Frame\tfra\t3\t150\t300\t6000\t4000\tForces\t\t\t\t\t\t\t\t\t\t\n"
+                                   "Label\tlbl\t658\t1\t2\t3\t4\tTwo\\nlines\tfra\t3\t5\tHidden|NoWrap\t0x0000FF\t0x402020\t"
+                                   "Verdana\t9.75\t2\t Tip \n",
+                               QStringLiteral("t.tsv"));
+  ASSERT_EQ(d.controls.size(), 2u);
+  EXPECT_EQ(d.lines, (std::vector<int>{3, 4}));
+  const ControlDesign& frame = d.controls[0];
+  EXPECT_EQ(frame.container, nullptr);
+  EXPECT_EQ(frame.containerIndex, kNoIndex);
+  EXPECT_EQ(frame.tabIndex, -1);
+  EXPECT_EQ(frame.foreColor, kDefaultColor);
+  EXPECT_EQ(frame.fontName, nullptr);
+  EXPECT_EQ(frame.borderWidth, 1);
+  EXPECT_EQ(frame.toolTip, nullptr);
+  const ControlDesign& l = d.controls[1];
+  EXPECT_EQ(l.kind, ControlKind::Label);
+  EXPECT_EQ(QString::fromUtf8(l.text), QStringLiteral("Two\nlines"));
+  EXPECT_STREQ(l.container, "fra");
+  EXPECT_EQ(l.containerIndex, 3);
+  EXPECT_EQ(l.tabIndex, 5);
+  EXPECT_EQ(l.flags, flags::Hidden | flags::NoWrap);
+  EXPECT_EQ(l.foreColor, 0x0000FF);
+  EXPECT_EQ(l.backColor, 0x402020);
+  EXPECT_STREQ(l.fontName, "Verdana");
+  EXPECT_EQ(l.fontSize, 9.75);
+  EXPECT_EQ(l.borderWidth, 2);
+  EXPECT_STREQ(l.toolTip, " Tip ");
+
+  const struct {
+    QByteArray row;
+    const char* where;
+  } bad[] = {
+      {"Button\tcmd\t1\t0\t0\t0\t0\t\t\t\t\t\t\t\t\t\t\t\n", "t.tsv:2:1: unknown kind"},
+      {"Label\tlbl\t1\t0\t0\t0\t0\t\t\t\t\tHidden|Bold\t\t\t\t\t\t\n", "t.tsv:2:12: unknown flag"},
+      {"Label\tlbl\t1\t0\t0\t0\t0\t\t\t\t\t\tred\t\t\t\t\t\n", "t.tsv:2:13:"},
+      {"Label\tlbl\t1\t0\t0\t0\t0\t\t\t\t\t\t\t0xFFFFF\t\t\t\t\n", "t.tsv:2:14:"},
+      {"Label\t\t1\t0\t0\t0\t0\t\t\t\t\t\t\t\t\t\t\t\n", "t.tsv:2:3: an index without an array"},
+      {"Label\tlbl\t1\t0\t0\t0\t0\t\t\t4\t\t\t\t\t\t\t\t\n", "t.tsv:2:10:"},
+      {"Label\tlbl\tone\t0\t0\t0\t0\t\t\t\t\t\t\t\t\t\t\t\n", "t.tsv:2:3:"},
+  };
+  for (const auto& c : bad) {
+    try {
+      ParseDesign(header + c.row, QStringLiteral("t.tsv"));
+      ADD_FAILURE() << c.where;
+    } catch (const std::exception& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with(c.where)) << e.what();
+    }
+  }
+
+  // Two designs built into one window: the second one's duplicate and orphan are named by their rows.
+  QWidget w;
+  ControlArray<QGroupBox> fra{QStringLiteral("fra")};
+  ControlArray<QLabel> lbl{QStringLiteral("lbl")};
+  const ControlBinding bindings[] = {Bind(fra), Bind(lbl)};
+  BuildControls(&w, d.controls, bindings, &d);
+  EXPECT_EQ(lbl(658)->parentWidget(), fra(3));
+  EXPECT_TRUE(lbl(658)->isHidden());
+  const auto refused = [&](const QByteArray& row, const QString& file) -> std::string {
+    const Design d = ParseDesign(header + row, file);
+    try {
+      BuildControls(&w, d.controls, bindings, &d);
+    } catch (const DesignError& e) {
+      return e.what();
+    }
+    return "built";
+  };
+  EXPECT_EQ(refused("Label\tlbl\t658\t0\t0\t0\t0\t\t\t\t\t\t\t\t\t\t\t\n", QStringLiteral("again.tsv")),
+            "again.tsv:2: duplicate control lbl(658)");
+  EXPECT_EQ(refused("\nLabel\tlbl\t1\t0\t0\t0\t0\t\tfra\t9\t\t\t\t\t\t\t\t\n", QStringLiteral("orphan.tsv")),
+            "orphan.tsv:3: container fra(9) of lbl(1) not built");
+}
+
 TEST(PictureControlTest, AutoSizeTakesThePictureSizeAndClicksFireOnRelease) {
   PictureControl p;
   p.setAutoSize(true);

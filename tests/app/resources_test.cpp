@@ -1,10 +1,11 @@
 // The string table and the pictures, cursor and icon by number.
 #include <gtest/gtest.h>
-
+#include <QFile>
 #include <QImage>
 #include <set>
 
 #include "app/resources.h"
+#include "platform/datatable.h"
 #include "platform/vb.h"
 
 using namespace tavrin;
@@ -64,6 +65,22 @@ TEST(PictureResourcesTest, SizesAreThoseTheWindowsExpect) {
                {154, {30, 27}},   {155, {30, 27}},   {240, {32, 31}}, {241, {100, 61}}};
   for (const auto& c : cases) EXPECT_EQ(LoadResPicture(c.id).size(), c.size) << c.id;
   EXPECT_THROW(LoadResPicture(999), platform::vb::Error);
+}
+
+// Every row of the artwork table names a file of ours and loads at its size.
+TEST(PictureResourcesTest, EveryArtworkRowLoadsAtItsSize) {
+  namespace dt = platform::datatable;
+  static constexpr dt::Column kColumns[] = {{"id", dt::Type::Int},     {"file", dt::Type::Text},
+                                            {"width", dt::Type::Int},  {"height", dt::Type::Int},
+                                            {"background", dt::Type::Text}, {"shownBy", dt::Type::Text}};
+  const dt::Table table = dt::Read(QStringLiteral(":/pictures/pictures.tsv"), kColumns);
+  EXPECT_EQ(table.size(), 46);  // ten pictures, seven team badges, twenty-nine flags
+  std::set<int> ids;
+  for (const auto& r : table) {
+    EXPECT_TRUE(ids.insert(r.integer("id")).second) << r.integer("id");
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/pictures/") + r.text("file"))) << r.text("file").toStdString();
+    EXPECT_EQ(LoadResPicture(r.integer("id")).size(), QSize(r.integer("width"), r.integer("height"))) << r.integer("id");
+  }
 }
 
 TEST(PictureResourcesTest, BarsArePlainAndTheHelpBookHasAPlainBackground) {

@@ -44,11 +44,8 @@ class FileManagementTest : public testsupport::TempFolderTest {
     TempFolderTest::SetUp();
     host = std::make_unique<QWidget>();
     for (int t : {0, 4}) w.tabDrivers.Set(t, new QTabWidget(host.get()));
+    w.form = host.get();
     w.fra.Set(15, new QGroupBox(host.get()));
-    w.fra.Set(64, new QGroupBox(w.fra(15)));
-    for (int i : {0, 1}) w.txt.Set(i, new QLineEdit(w.fra(64)));
-    for (int i : {167, 168, 169, 170, 175, 176}) w.cmd.Set(i, new QPushButton(w.fra(64)));
-    for (int i : {11, 12, 13, 14}) w.chk.Set(i, new QCheckBox(w.fra(64)));
     w.cmd.Set(4, new QPushButton(host.get()));  // a driver page's Save button
     for (int i : {13, 14}) w.cbo.Set(i, new QComboBox(host.get()));
     for (int f : catalogue::PageFrames()) frames[f] = new QWidget(host.get());

@@ -8,6 +8,7 @@
 #include "app/resources.h"
 #include "app/twips.h"
 #include "catalogue/catalogue_routes.h"
+#include "app/windowdesign.h"
 #include "files/filemanagement.h"
 #include "routing/wiring.h"
 #include "saving/saving_routes.h"
@@ -29,15 +30,21 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   // prompts through this door (a test may pass a recorder in).
   if (doors.drivers == &Doors::None<DriverEditorDoor>()) doors.drivers = &drivers::Door();
 
-  // The window, its twenty tab controls and each subsystem's page.
+  // The window, its twenty tab controls and each subsystem's page; the
+  // designed pages before the parameter pages, so that the tab order runs
+  // through the designed controls first.
   BuildDesign();
-  catalogue_ = catalogue::BuildCataloguePage(*this);
-  files::BuildFileManagementPage(*this);
   web::BuildWebPage(*this);
+  files::BuildFileManagementPage(*this);
+  web::BuildWebPanes(*this);
   drivers::BuildDriversPage(*this);
   tracks::BuildTracksPage(*this);
+  // Pages of subsystems still to come: each takes its design file over when its folder lands.
+  for (const char* design : {"grids", "cars"}) BuildPage(*this, QString::fromLatin1(design));
+  catalogue_ = catalogue::BuildCataloguePage(*this);
   setFixedSize(size());
   BuildTimers();
+
 
   // Every control array raises its events through the router; each subsystem adds its cases.
   WireEvents();
