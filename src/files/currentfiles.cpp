@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/startup.h"
 #include "app/workingcopies.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/eventyield.h"
 #include "catalogue/catalogue.h"
@@ -26,6 +27,23 @@ void SetStandardBox(MainWindowState& w, int index, bool& lock, bool ticked) {
   lock = true;
   box->setChecked(ticked);
   lock = false;
+}
+
+// A recorded standard file that is gone is said once, by its path; its record
+// (path, working copy, "Set as Standard" box) is cleared and the load goes on.
+void ForgetMissingStandard(MainWindowState& w, FileKind kind) {
+  const bool ai = kind == FileKind::AI;
+  QString& path = ai ? StandardAIFilePath : StandardDriverFilePath;
+  if (path.isEmpty() || platform::files::FileExists(path)) return;
+  const QString gone = path;
+  path.clear();
+  RegWrite(reg::SectionTavrin, ai ? reg::StandardAIFile : reg::StandardDriverFile, QString());
+  QString& copy = ai ? StandardAIWorkingCopy : StandardDriverWorkingCopy;
+  if (!copy.isEmpty() && platform::files::FileExists(copy)) ai ? DeleteStandardAIWorkingCopy() : DeleteStandardDriverWorkingCopy();
+  copy.clear();
+  SetStandardBox(w, ai ? 13 : 14, ai ? w.fileManagement.StandardAIBoxLock : w.fileManagement.StandardDriverBoxLock,
+                 false);
+  platform::dialogs::Current().MessageBox(StandardFileGoneMessage(ai, gone), AppTitle, platform::dialogs::Icon::Information);
 }
 
 bool IsStandard(const QString& chosen, const QString& standard) {
@@ -65,6 +83,13 @@ void ReloadFilePages(MainWindowState& w, FileSet files) {
   for (const auto& step : w.steps.afterFileReopened) step(w, files);
 }
 
+QString StandardFileGoneMessage(bool aiFile, const QString& path) {
+  const QString kind = aiFile ? QStringLiteral("AI") : QStringLiteral("driver");
+  return QStringLiteral("The standard %1 file \"%2\" no longer exists, so it is no longer your standard file.\n\n"
+                        "Tick \"Set as Standard\" on another %1 file to choose a new one.")
+      .arg(kind, QDir::toNativeSeparators(path));
+}
+
 bool IsAlternativeAIFile() {
   return GetBaseName(AIFilePath).compare(QStringLiteral("orvo_ai"), Qt::CaseInsensitive) != 0;
 }
@@ -98,6 +123,8 @@ void OpenCurrentFiles(MainWindowState& w) {
 
     StandardAIFilePath = RegRead(reg::SectionTavrin, reg::StandardAIFile);
     StandardDriverFilePath = RegRead(reg::SectionTavrin, reg::StandardDriverFile);
+    ForgetMissingStandard(w, FileKind::AI);
+    ForgetMissingStandard(w, FileKind::Driver);
     // No standard recorded: the compare pages test the copy's name for emptiness.
     if (!MakeStandardAIWorkingCopy(StandardAIFilePath) && StandardAIFilePath.isEmpty()) StandardAIWorkingCopy.clear();
     if (!MakeStandardDriverWorkingCopy(StandardDriverFilePath) && StandardDriverFilePath.isEmpty())
@@ -124,6 +151,7 @@ void OpenCurrentAIFile(MainWindowState& w) {
     ClearValueLabels(w);
 
     StandardAIFilePath = RegRead(reg::SectionTavrin, reg::StandardAIFile);
+    ForgetMissingStandard(w, FileKind::AI);
     if (!MakeStandardAIWorkingCopy(StandardAIFilePath) && StandardAIFilePath.isEmpty()) StandardAIWorkingCopy.clear();
     SetStandardBox(w, 13, w.fileManagement.StandardAIBoxLock, IsStandard(AIFilePath, StandardAIFilePath));
 
@@ -143,6 +171,7 @@ void OpenCurrentDriverFile(MainWindowState& w) {
     saving::ClearPendingChanges(w, FileKind::Driver);
 
     StandardDriverFilePath = RegRead(reg::SectionTavrin, reg::StandardDriverFile);
+    ForgetMissingStandard(w, FileKind::Driver);
     if (!MakeStandardDriverWorkingCopy(StandardDriverFilePath) && StandardDriverFilePath.isEmpty())
       StandardDriverWorkingCopy.clear();
     SetStandardBox(w, 14, w.fileManagement.StandardDriverBoxLock, IsStandard(DriverFilePath, StandardDriverFilePath));

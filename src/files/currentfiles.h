@@ -26,6 +26,9 @@ void OpenCurrentFiles(MainWindowState& window);
 // only its working copy, changed flag, Save buttons, standard file and pages
 // are renewed; the other file's stay as they are, pending edits included.
 void OpenCurrentAIFile(MainWindowState& window);
+
+// What is said when a recorded standard file no longer exists.
+QString StandardFileGoneMessage(bool aiFile, const QString& path);
 void OpenCurrentDriverFile(MainWindowState& window);
 
 

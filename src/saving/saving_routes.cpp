@@ -4,6 +4,7 @@
 #include "catalogue/cataloguetable.h"
 #include "routing/router.h"
 #include "saving/groupwriters.h"
+#include "saving/leaving.h"
 
 namespace tavrin::saving {
 
@@ -15,6 +16,11 @@ void AddSavingRoutes(routing::Router& router, MainWindowState& w) {
     const catalogue::Group group = g.group;
     press.On(g.save, [&w, group] { SaveGroup(w, group); });
   }
+  // Leaving the AI pages (tab 0 of tabDrivers(0)) offers their unsaved groups;
+  // the other pages add their own cases to the same tab control.
+  router(w.tabDrivers.name(), Event::Click).OnShared(0, [&w](int, int previous) {
+    if (previous == 0 && w.tabDrivers(0)->currentIndex() != 0) AskSaveAIChanges(w, false);
+  });
   // Ticking "Overwrite orvo_ai.ini" / "Overwrite driver.ini" makes the next leaving commit.
   auto& chkClick = router(w.chk.name(), Event::Click);
   chkClick.On(11, [&w] {
