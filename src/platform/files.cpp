@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QHash>
 #include <cerrno>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "platform/vb.h"
 
@@ -35,7 +38,76 @@ int ErrorForFileError(QFileDevice::FileError e) {
   }
 }
 
+// One inotify instance for the process; each folder a file was asked about is
+// watched, and every event on an entry moves that entry's count.
+class ChangeWatch {
+ public:
+  ChangeWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+  ~ChangeWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  std::optional<quint64> Count(const QString& path) {
+    if (fd_ < 0 || path.isEmpty()) return std::nullopt;
+    const QFileInfo fi(path);
+    const QString folder = fi.absolutePath();
+    if (!wdOfFolder_.contains(folder)) {
+      const int wd = inotify_add_watch(fd_, QFile::encodeName(folder).constData(),
+                                       IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE |
+                                           IN_DELETE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF);
+      if (wd < 0) return std::nullopt;
+      wdOfFolder_.insert(folder, wd);
+      folderOfWd_.insert(wd, folder);
+    }
+    Drain();
+    // A lost event (queue overflow) or a folder that went counts as a change of everything.
+    return (epoch_ << 40) + counts_.value(folder + QLatin1Char('/') + fi.fileName());
+  }
+
+ private:
+  void Drain() {
+    alignas(struct inotify_event) char buffer[16384];
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) return;
+      for (const char* p = buffer; p < buffer + n;) {
+        const auto* event = reinterpret_cast<const struct inotify_event*>(p);
+        if (event->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+          ++epoch_;
+          if (event->mask & IN_IGNORED) {
+            wdOfFolder_.remove(folderOfWd_.value(event->wd));
+            folderOfWd_.remove(event->wd);
+          }
+        } else if (event->len > 0) {
+          ++counts_[folderOfWd_.value(event->wd) + QLatin1Char('/') + QFile::decodeName(event->name)];
+        }
+        p += sizeof(struct inotify_event) + event->len;
+      }
+    }
+  }
+
+  int fd_;
+  quint64 epoch_ = 0;
+  QHash<QString, int> wdOfFolder_;
+  QHash<int, QString> folderOfWd_;
+  QHash<QString, quint64> counts_;
+};
+
+ChangeWatch& Watch() {
+  static ChangeWatch watch;
+  return watch;
+}
+
+QHash<QString, int>& Reads() {
+  static QHash<QString, int> reads;
+  return reads;
+}
+
 }  // namespace
+
+std::optional<quint64> ChangeCount(const QString& path) { return Watch().Count(path); }
+
+int ReadCount(const QString& path) { return Reads().value(QFileInfo(path).absoluteFilePath()); }
 
 void SetFaultRule(FaultRule rule) { Rule() = std::move(rule); }
 
@@ -50,6 +122,7 @@ bool FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(pat
 
 QByteArray ReadAll(const QString& path) {
   if (!FileExists(path)) ThrowForMissing(path);
+  ++Reads()[QFileInfo(path).absoluteFilePath()];
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) throw vb::Error(vb::ErrPermissionDenied).At(path);
   QByteArray data = f.readAll();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace platform::files {
 
@@ -17,6 +18,15 @@ enum class Op { Write, Rename, Copy, Remove, SetAttributes };
 using FaultRule = std::function<bool(Op, const QString& path)>;
 void SetFaultRule(FaultRule rule);  // an empty rule clears it
 bool FaultFor(Op op, const QString& path);
+
+// Changes made to a file by any program, as the system reports them: a number
+// that moves whenever the file's entry in its folder is written, replaced,
+// removed or touched. Nothing where the folder cannot be watched; callers then
+// compare stamps and bytes instead.
+std::optional<quint64> ChangeCount(const QString& path);
+
+// How often ReadAll has read that file whole (tests count disk reads with it).
+int ReadCount(const QString& path);
 
 // 8-bit text: every byte maps to one character and back.
 inline QString FromBytes(const QByteArray& b) { return QString::fromLatin1(b); }

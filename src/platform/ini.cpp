@@ -183,6 +183,7 @@ struct CacheEntry {
   Stamp stamp;
   long long cachedAtNs = 0;
   Document doc;
+  std::optional<quint64> changes;  // the file's change count when cached
 };
 
 struct Cache {
@@ -206,14 +207,20 @@ long long NowNs() {
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-// The parsed file, from the cache while the file is unchanged.
+// The parsed file, from the cache while the file is unchanged. Where the system
+// reports changes, a file nobody changed since it was cached is trusted at
+// once (the bytes the program read or wrote itself); elsewhere file times
+// tick coarsely, so a file changed within the margin has its bytes compared.
 std::optional<Document> Load(const QString& path) {
+  Cache& cache = TheCache();
+  const std::optional<quint64> changes = cache.enabled ? files::ChangeCount(path) : std::nullopt;
   auto stamp = StampOf(path);
   if (!stamp) return std::nullopt;
-  Cache& cache = TheCache();
   auto it = cache.enabled ? cache.entries.find(path) : cache.entries.end();
-  if (it != cache.entries.end() && it->stamp == *stamp && stamp->mtimeNs < it->cachedAtNs - kRacyMarginNs)
-    return it->doc;
+  if (it != cache.entries.end() && it->stamp == *stamp) {
+    if (changes && it->changes == changes) return it->doc;
+    if (!changes && stamp->mtimeNs < it->cachedAtNs - kRacyMarginNs) return it->doc;
+  }
   const long long readAt = NowNs();
   QByteArray bytes;
   try {
@@ -224,14 +231,26 @@ std::optional<Document> Load(const QString& path) {
   if (it != cache.entries.end() && it->doc.bytes() == bytes) {
     it->stamp = *stamp;
     it->cachedAtNs = readAt;
+    it->changes = changes;
     return it->doc;
   }
   Document doc = Document::Parse(bytes);
   if (cache.enabled) {
     if (cache.entries.size() >= kMaxCachedFiles) cache.entries.clear();
-    cache.entries.insert(path, {*stamp, readAt, doc});
+    cache.entries.insert(path, {*stamp, readAt, doc, changes});
   }
   return doc;
+}
+
+// After the program's own write: the bytes it wrote are the file.
+void Remember(const QString& path, const QByteArray& bytes) {
+  Cache& cache = TheCache();
+  if (!cache.enabled) return;
+  const std::optional<quint64> changes = files::ChangeCount(path);
+  const auto stamp = StampOf(path);
+  if (!changes || !stamp) return;  // without change reports the next read compares the bytes
+  if (cache.entries.size() >= kMaxCachedFiles) cache.entries.clear();
+  cache.entries.insert(path, {*stamp, NowNs(), Document::Parse(bytes), changes});
 }
 
 }  // namespace
@@ -256,6 +275,7 @@ int WriteValue(const QString& path, const QByteArray& section, const QByteArray&
   } catch (const vb::Error& e) {
     return e.number();
   }
+  Remember(path, *bytes);
   return 0;
 }
 

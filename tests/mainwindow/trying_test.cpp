@@ -68,6 +68,14 @@ TEST_F(TryingTest, ABrokenFileChosenWhileRunningGivesOneBox) {
   EXPECT_EQ(EnabledSliders(w), int(catalogue::Sliders().size()));
 }
 
+// The start-up load reads each working copy from disk once, however many of
+// its values the pages read.
+TEST_F(TryingTest, TheLoadReadsEachWorkingCopyOnce) {
+  StartAndLoad();
+  EXPECT_EQ(platform::files::ReadCount(AIWorkingCopy), 1);
+  EXPECT_EQ(platform::files::ReadCount(DriverWorkingCopy), 1);
+}
+
 TEST_F(TryingTest, ARecordedStandardFileThatIsGoneIsNamedOnceAndForgotten) {
   const QString gone = sim + QStringLiteral("ai_gone.ini");
   RegWrite(reg::SectionTavrin, reg::StandardAIFile, gone);

@@ -192,3 +192,35 @@ TEST_F(IniFileTest, AWriteReportsEveryFailureAndNeverCreatesAFile) {
 }
 
 }  // namespace
+
+namespace {
+
+class IniCacheTest : public testsupport::TempFolderTest {};
+
+// The cache serves a file nobody changed since it was read or written, so a
+// page load reads it from disk once; a change made by another program, even
+// in place, at once and at the same size, is seen by the next read.
+TEST_F(IniCacheTest, ServesWhatItKnowsAndSeesEveryOtherChange) {
+  const QString path = Write(QStringLiteral("a.ini"), "[s]\r\nk=1\r\nm=2\r\n");
+  const int before = platform::files::ReadCount(path);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(platform::ini::ReadValue(path, "s", "k"), QByteArray("1"));
+  EXPECT_EQ(platform::files::ReadCount(path), before + 1);
+
+  // The program's own write: its bytes are the file, nothing is read back.
+  ASSERT_EQ(platform::ini::WriteValue(path, "s", "k", "3"), 0);
+  const int afterWrite = platform::files::ReadCount(path);
+  EXPECT_EQ(platform::ini::ReadValue(path, "s", "k"), QByteArray("3"));
+  EXPECT_EQ(platform::ini::ReadValue(path, "s", "m"), QByteArray("2"));
+  EXPECT_EQ(platform::files::ReadCount(path), afterWrite);
+
+  // Another program writes in place, same size, right away.
+  QFile other(path);
+  ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+  const QByteArray bytes = other.readAll();
+  other.seek(0);
+  other.write(QByteArray(bytes).replace("k=3", "k=4"));
+  other.close();
+  EXPECT_EQ(platform::ini::ReadValue(path, "s", "k"), QByteArray("4"));
+}
+
+}  // namespace
