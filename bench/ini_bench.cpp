@@ -78,6 +78,16 @@ void BM_GetIniValue(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_entries.size()));
 }
 
+// (a') The same inside a page load: each file is checked for changes once per load.
+void BM_GetIniValueInLoad(benchmark::State& state) {
+  platform::ini::SetCacheEnabled(true);
+  for (auto _ : state) {
+    platform::ini::ReadBatch load;
+    for (const Entry& e : g_entries) benchmark::DoNotOptimize(tavrin::GetIniValue(e.section, e.key, g_path));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_entries.size()));
+}
+
 // (b) The engine alone: raw value from the cached parse, no yield.
 void BM_ReadValue(benchmark::State& state) {
   platform::ini::SetCacheEnabled(true);
@@ -137,6 +147,7 @@ void BM_ReadValueFreshFile(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GetIniValue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetIniValueInLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadValue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QSettings)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QSettingsChangedFile)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,11 @@
 #include "app/controls.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -212,6 +218,57 @@ void AddItemsQuietly(QComboBox* box, const QStringList& items, bool clearFirst) 
   if (clearFirst) box->clear();
   box->addItems(items);
   box->setCurrentIndex(chosen);
+}
+
+}  // namespace tavrin
+
+namespace tavrin {
+
+namespace {
+QString ShownText(QString text) {
+  static const QRegularExpression accessKey(QStringLiteral("&(?!&)"));
+  text.remove(accessKey);
+  return text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+constexpr char kDesignPoints[] = "tavrinDesignPoints";
+constexpr double kSmallestPoints = 6.0;
+}  // namespace
+
+CaptionFit MeasureCaption(const QWidget* w) {
+  if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty()) {
+    int needs = b->sizeHint().width();
+    // A push button's hint adds a wide style margin the caption does not need.
+    if (qobject_cast<const QPushButton*>(w)) needs -= 2 * w->style()->pixelMetric(QStyle::PM_ButtonMargin) - 4;
+    return {needs, b->width()};
+  }
+  if (auto* l = qobject_cast<const QLabel*>(w); l && !l->wordWrap() && !l->text().isEmpty() &&
+                                                l->textFormat() != Qt::RichText)
+    return {l->fontMetrics().horizontalAdvance(l->text().split(QLatin1Char('\n')).first()), l->contentsRect().width()};
+  if (auto* g = qobject_cast<const QGroupBox*>(w); g && !g->title().isEmpty())
+    return {g->fontMetrics().horizontalAdvance(ShownText(g->title())) + 8, g->width()};
+  return {};
+}
+
+void FitCaption(QWidget* w) {
+  QVariant designed = w->property(kDesignPoints);
+  if (!designed.isValid()) {
+    designed = w->font().pointSizeF();
+    w->setProperty(kDesignPoints, designed);
+  }
+  QFont font = w->font();
+  if (font.pointSizeF() != designed.toDouble()) {
+    font.setPointSizeF(designed.toDouble());
+    w->setFont(font);
+  }
+  for (double points = designed.toDouble(); MeasureCaption(w).needs > MeasureCaption(w).has;) {
+    points -= 0.5;
+    if (points < kSmallestPoints) {
+      w->resize(MeasureCaption(w).needs, w->height());
+      return;
+    }
+    font.setPointSizeF(points);
+    w->setFont(font);
+  }
 }
 
 }  // namespace tavrin

@@ -104,3 +104,20 @@ QColor FromColorRef(quint32 value);
 quint32 ToColorRef(QRgb rgb);
 
 }  // namespace tavrin
+
+namespace tavrin {
+
+// The width a control's caption needs, and the width it has (0, 0 for a
+// control without a one-line caption: a wrapping label, a list).
+struct CaptionFit {
+  int needs = 0;
+  int has = 0;
+};
+CaptionFit MeasureCaption(const QWidget* w);
+
+// Makes the caption fit: the font shrinks in half points (to 6 at least) from
+// the control's designed size, which comes back when a later caption is
+// shorter; a caption that still does not fit widens the control.
+void FitCaption(QWidget* w);
+
+}  // namespace tavrin

@@ -47,7 +47,8 @@ QString GetIniValue(const QString& section, const QString& key, const QString& f
     ShowErrorBox(e, ErrorBoxForm::Information);
     result.clear();
   }
-  platform::eventyield::YieldToEventLoop();
+  // A page load reads hundreds of values: the window stays alive, at a hundredth of the cost.
+  platform::eventyield::YieldNowAndThen();
   return result;
 }
 

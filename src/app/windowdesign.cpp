@@ -265,6 +265,7 @@ QWidget* MakeControl(const ControlDesign& row, QWidget* parent) {
   if (row.flags & flags::Hidden) w->setVisible(false);
   if (row.kind == ControlKind::PictureBox || row.kind == ControlKind::Image)
     static_cast<PictureControl*>(w)->setAutoSize(row.flags & flags::AutoSize);
+  FitCaption(w);
   return w;
 }
 

@@ -1,5 +1,7 @@
 #include "catalogue/catalogue.h"
 
+#include "app/controls.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -228,6 +230,7 @@ void Catalogue::UpdateLabel(int index) {
   const int position = hsc_(index)->sliderPosition();
   QLabel* label = lbl_(row->label);
   label->setText(DisplayText(*row, position));
+  FitCaption(label);
   if (row->rangeAdvice) {
     const Advice advice = RangeAdvice(position);
     QPalette pal = label->palette();

@@ -17,6 +17,7 @@
 
 #include "app/controlarray.h"
 #include "catalogue/cataloguetable.h"
+#include "platform/ini.h"
 #include "catalogue/parameters.h"
 
 namespace tavrin::catalogue {
@@ -88,6 +89,8 @@ class Catalogue {
    private:
     Catalogue& catalogue_;
     bool outer_;
+    // The load reads each file's values as one run: one check for changes per file.
+    platform::ini::ReadBatch reads_;
   };
   // Connects the four arrays' signals straight to the handlers above, for a
   // host without a router (tests, tools). Sliders: valueChanged is Change,

@@ -49,22 +49,31 @@ class ChangeWatch {
 
   std::optional<quint64> Count(const QString& path) {
     if (fd_ < 0 || path.isEmpty()) return std::nullopt;
-    const QFileInfo fi(path);
-    const QString folder = fi.absolutePath();
-    if (!wdOfFolder_.contains(folder)) {
-      const int wd = inotify_add_watch(fd_, QFile::encodeName(folder).constData(),
-                                       IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE |
-                                           IN_DELETE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF);
-      if (wd < 0) return std::nullopt;
-      wdOfFolder_.insert(folder, wd);
-      folderOfWd_.insert(wd, folder);
+    auto known = entryOfPath_.find(path);
+    if (known == entryOfPath_.end()) {
+      const QFileInfo fi(path);
+      known = entryOfPath_.insert(path, {fi.absolutePath(), fi.fileName().toUtf8(), -1});
+    }
+    Entry& e = *known;
+    if (e.wd < 0 || !folderOfWd_.contains(e.wd)) {
+      e.wd = inotify_add_watch(fd_, QFile::encodeName(e.folder).constData(),
+                               IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE |
+                                   IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF);
+      if (e.wd < 0) return std::nullopt;
+      folderOfWd_.insert(e.wd, e.folder);
     }
     Drain();
     // A lost event (queue overflow) or a folder that went counts as a change of everything.
-    return (epoch_ << 40) + counts_.value(folder + QLatin1Char('/') + fi.fileName());
+    return (epoch_ << 40) + counts_.value({e.wd, e.name});
   }
 
  private:
+  struct Entry {
+    QString folder;
+    QByteArray name;  // as the system names it
+    int wd;
+  };
+
   void Drain() {
     alignas(struct inotify_event) char buffer[16384];
     for (;;) {
@@ -74,12 +83,9 @@ class ChangeWatch {
         const auto* event = reinterpret_cast<const struct inotify_event*>(p);
         if (event->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
           ++epoch_;
-          if (event->mask & IN_IGNORED) {
-            wdOfFolder_.remove(folderOfWd_.value(event->wd));
-            folderOfWd_.remove(event->wd);
-          }
+          if (event->mask & IN_IGNORED) folderOfWd_.remove(event->wd);
         } else if (event->len > 0) {
-          ++counts_[folderOfWd_.value(event->wd) + QLatin1Char('/') + QFile::decodeName(event->name)];
+          ++counts_[{event->wd, QByteArray(event->name)}];
         }
         p += sizeof(struct inotify_event) + event->len;
       }
@@ -88,9 +94,9 @@ class ChangeWatch {
 
   int fd_;
   quint64 epoch_ = 0;
-  QHash<QString, int> wdOfFolder_;
   QHash<int, QString> folderOfWd_;
-  QHash<QString, quint64> counts_;
+  QHash<std::pair<int, QByteArray>, quint64> counts_;
+  QHash<QString, Entry> entryOfPath_;
 };
 
 ChangeWatch& Watch() {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -189,6 +190,8 @@ struct CacheEntry {
 struct Cache {
   bool enabled = true;
   QHash<QString, CacheEntry> entries;
+  int batchDepth = 0;
+  QSet<QString> checkedInBatch;  // files already checked in the current run of reads
 };
 
 Cache& TheCache() {
@@ -207,39 +210,46 @@ long long NowNs() {
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-// The parsed file, from the cache while the file is unchanged. Where the system
+// The parsed file, from the cache while the file is unchanged (the pointer
+// holds until the next call). Where the system
 // reports changes, a file nobody changed since it was cached is trusted at
 // once (the bytes the program read or wrote itself); elsewhere file times
 // tick coarsely, so a file changed within the margin has its bytes compared.
-std::optional<Document> Load(const QString& path) {
+const Document* Load(const QString& path) {
   Cache& cache = TheCache();
-  const std::optional<quint64> changes = cache.enabled ? files::ChangeCount(path) : std::nullopt;
-  auto stamp = StampOf(path);
-  if (!stamp) return std::nullopt;
-  auto it = cache.enabled ? cache.entries.find(path) : cache.entries.end();
-  if (it != cache.entries.end() && it->stamp == *stamp) {
-    if (changes && it->changes == changes) return it->doc;
-    if (!changes && stamp->mtimeNs < it->cachedAtNs - kRacyMarginNs) return it->doc;
+  if (cache.batchDepth > 0 && cache.enabled) {
+    auto known = cache.entries.find(path);
+    if (known != cache.entries.end() && cache.checkedInBatch.contains(path)) return &known->doc;
+    cache.checkedInBatch.insert(path);
   }
+  const std::optional<quint64> changes = cache.enabled ? files::ChangeCount(path) : std::nullopt;
+  auto it = cache.enabled ? cache.entries.find(path) : cache.entries.end();
+  // Nothing reported a change since it was cached: the stamp cannot have moved.
+  if (it != cache.entries.end() && changes && it->changes == changes) return &it->doc;
+  auto stamp = StampOf(path);
+  if (!stamp) return nullptr;
+  if (it != cache.entries.end() && it->stamp == *stamp && !changes && stamp->mtimeNs < it->cachedAtNs - kRacyMarginNs)
+    return &it->doc;
   const long long readAt = NowNs();
   QByteArray bytes;
   try {
     bytes = files::ReadAll(path);
   } catch (const vb::Error&) {
-    return std::nullopt;
+    return nullptr;
   }
   if (it != cache.entries.end() && it->doc.bytes() == bytes) {
     it->stamp = *stamp;
     it->cachedAtNs = readAt;
     it->changes = changes;
-    return it->doc;
+    return &it->doc;
   }
-  Document doc = Document::Parse(bytes);
-  if (cache.enabled) {
-    if (cache.entries.size() >= kMaxCachedFiles) cache.entries.clear();
-    cache.entries.insert(path, {*stamp, readAt, doc, changes});
+  if (!cache.enabled) {
+    static Document uncached;
+    uncached = Document::Parse(bytes);
+    return &uncached;
   }
-  return doc;
+  if (cache.entries.size() >= kMaxCachedFiles) cache.entries.clear();
+  return &cache.entries.insert(path, {*stamp, readAt, Document::Parse(bytes), changes})->doc;
 }
 
 // After the program's own write: the bytes it wrote are the file.
@@ -256,7 +266,7 @@ void Remember(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 std::optional<QByteArray> ReadValue(const QString& path, const QByteArray& section, const QByteArray& key) {
-  auto doc = Load(path);
+  const Document* doc = Load(path);
   if (!doc) return std::nullopt;
   return doc->Read(section, key);
 }
@@ -266,7 +276,7 @@ int WriteValue(const QString& path, const QByteArray& section, const QByteArray&
   if (!Document::IsWritable(section, key, value)) return vb::ErrInvalidCall;
   if (files::IsReadOnly(path)) return vb::ErrPermissionDenied;
   TheCache().entries.remove(path);
-  auto doc = Load(path);
+  const Document* doc = Load(path);
   if (!doc) return vb::ErrPermissionDenied;
   auto bytes = doc->Write(section, key, value);
   if (!bytes) return vb::ErrInvalidCall;
@@ -277,6 +287,12 @@ int WriteValue(const QString& path, const QByteArray& section, const QByteArray&
   }
   Remember(path, *bytes);
   return 0;
+}
+
+ReadBatch::ReadBatch() { ++TheCache().batchDepth; }
+
+ReadBatch::~ReadBatch() {
+  if (--TheCache().batchDepth == 0) TheCache().checkedInBatch.clear();
 }
 
 void SetCacheEnabled(bool enabled) {

@@ -62,6 +62,17 @@ std::optional<QByteArray> ReadValue(const QString& path, const QByteArray& secti
 // 70 read-only or refused, 61 no room, 5 names or value refused.
 int WriteValue(const QString& path, const QByteArray& section, const QByteArray& key, const QByteArray& value);
 
+// A run of reads that belong together (a page load): each file is checked for
+// changes by other programs once, at its first read in the run, and served
+// from the cache after that; outside a run every read checks. Runs nest.
+class ReadBatch {
+ public:
+  ReadBatch();
+  ~ReadBatch();
+  ReadBatch(const ReadBatch&) = delete;
+  ReadBatch& operator=(const ReadBatch&) = delete;
+};
+
 // The parsed-file cache (on by default); the benchmark turns it off to measure
 // a re-read per key.
 void SetCacheEnabled(bool enabled);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 
 #include "app/inifile.h"
 #include "platform/files.h"
+#include "platform/eventyield.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -62,9 +65,13 @@ TEST_F(IniAccessTest, GetIniValueLetsPendingEventsRun) {
     }
   } counter;
   const QString path = FileWithValue(" 1");
+  // Reads yield at least once per interval: a load of hundreds of values keeps the window alive.
+  const auto afterAnInterval = [] { QThread::msleep(platform::eventyield::kYieldIntervalMs + 1); };
+  afterAnInterval();
   QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
   GetIniValue(QStringLiteral("behavior"), QStringLiteral("k"), path);
   EXPECT_EQ(counter.seen, 1);
+  afterAnInterval();
   QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
   GetIniValue(QStringLiteral("behavior"), QStringLiteral("missing"), path);
   EXPECT_EQ(counter.seen, 2);

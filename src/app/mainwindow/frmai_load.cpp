@@ -220,6 +220,7 @@ void frmAI::Load() {
     // 18. Bump order buttons.
     cmd(188)->setIcon(LoadResPicture(kArrowUp));
     cmd(189)->setIcon(LoadResPicture(kArrowDown));
+    for (int i : {188, 189}) FitCaption(cmd(i));  // the arrows take room from the captions
     // 19. The splash closes itself as soon as this load returns.
     // 20. The assistant, when there is one.
     LoadAssistant();
