@@ -48,10 +48,7 @@ ROUTER = "routing/router.h"
 ROUTER_FOLDERS = ("src/routing/", "src/app/mainwindow/")
 
 # ==== EXCEPTIONS (known today; being removed: delete each line as its include goes) ====
-EXCEPTIONS = {
-    # File management's routes still live in its design file.
-    ("src/files/filemanagement_design.cpp", "routing/router.h"),
-}
+EXCEPTIONS = set()  # none left: add (file, header) pairs here only while an include is being removed
 # ==== end of EXCEPTIONS ====
 
 

@@ -71,9 +71,10 @@ constexpr const char* kKindNames[] = {"Label",     "CommandButton", "PictureBox"
                                       "ListBox",   "CheckBox",      "OptionButton",  "HScrollBar", "VScrollBar",
                                       "DriveList", "DirList",       "FileList"};
 constexpr const char* kFlagNames[] = {"Hidden",      "Disabled",    "Border", "AutoSize", "Stretch",
-                                      "Transparent", "AlignRight",  "AlignCenter", "NoWrap", "Default"};
+                                      "Transparent", "AlignRight",  "AlignCenter", "NoWrap", "Default",
+                                      "PageTab"};
 static_assert(std::size(kKindNames) == size_t(ControlKind::FileList) + 1);
-static_assert(1u << (std::size(kFlagNames) - 1) == flags::Default);
+static_assert(1u << (std::size(kFlagNames) - 1) == flags::PageTab);
 
 [[noreturn]] void Refuse(const QString& file, int line, const char* column, const QString& why) {
   const auto c = std::find_if(std::begin(kDesignColumns), std::end(kDesignColumns),
@@ -275,6 +276,7 @@ std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::
   if (!window) throw DesignError("no window to build on");
   std::map<std::pair<QString, int>, QWidget*> built;
   TabStops* tabStops = nullptr;
+  std::vector<std::pair<int, QWidget*>> pageChain;  // PageTab rows
   for (size_t i = 0; i < rows.size(); ++i) {
     const ControlDesign& row = rows[i];
     auto refuse = [&](const QString& why) {
@@ -305,12 +307,16 @@ std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::
       refuse(QStringLiteral("control %1 does not fit its binding").arg(RowName(row)));
     }
     if (filed) built[{name, row.index}] = w;
-    if (row.tabIndex >= 0) {
+    if (row.tabIndex >= 0 && (row.flags & flags::PageTab)) {
+      pageChain.emplace_back(row.tabIndex, w);
+    } else if (row.tabIndex >= 0) {
       if (!tabStops) tabStops = &TabStops::Of(window);
       tabStops->Add(row.tabIndex, w);
     }
   }
   if (tabStops) tabStops->Apply();
+  std::stable_sort(pageChain.begin(), pageChain.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 1; i < pageChain.size(); ++i) QWidget::setTabOrder(pageChain[i - 1].second, pageChain[i].second);
   return built;
 }
 
@@ -321,15 +327,16 @@ std::map<std::pair<QString, int>, QWidget*> BuildWindow(QWidget* window, const W
   return built;
 }
 
-void BuildPage(MainWindowState& w, const QString& name) {
+void BuildPage(MainWindowState& w, const QString& name, std::initializer_list<ControlBinding> extra) {
   // Designs are compiled in and never change: each is read once.
   static std::map<QString, Design> cache;
   auto it = cache.find(name);
   if (it == cache.end()) it = cache.emplace(name, ReadDesign(name)).first;
   const Design& design = it->second;
-  const ControlBinding bindings[] = {Bind(w.fra), Bind(w.cmd), Bind(w.chk),          Bind(w.opt), Bind(w.cbo),
-                                     Bind(w.txt), Bind(w.txtMultiLine), Bind(w.lbl), Bind(w.img), Bind(w.pic),
-                                     Bind(w.lst), Bind(w.hsc), Bind(w.drv),          Bind(w.dir)};
+  std::vector<ControlBinding> bindings = {Bind(w.fra), Bind(w.cmd), Bind(w.chk),          Bind(w.opt), Bind(w.cbo),
+                                          Bind(w.txt), Bind(w.txtMultiLine), Bind(w.lbl), Bind(w.img), Bind(w.pic),
+                                          Bind(w.lst), Bind(w.hsc), Bind(w.drv),          Bind(w.dir)};
+  bindings.insert(bindings.end(), extra.begin(), extra.end());
   BuildControls(w.form, design.controls, bindings, &design);
 }
 

@@ -61,6 +61,9 @@ inline constexpr unsigned AlignRight = 1u << 6;
 inline constexpr unsigned AlignCenter = 1u << 7;
 inline constexpr unsigned NoWrap = 1u << 8;       // labels: one line
 inline constexpr unsigned Default = 1u << 9;      // command button answering Enter
+// Tab stop chained among the build's other PageTab rows only, for a page
+// whose tab indices are numbered on their own rather than among the window's.
+inline constexpr unsigned PageTab = 1u << 10;
 }  // namespace flags
 
 struct ControlDesign {
@@ -160,7 +163,8 @@ Design ParseDesign(const QByteArray& bytes, const QString& file);
 // an unbound array or a control that does not fit its binding is a
 // DesignError naming the row (`source`: the design file). Rows without an
 // array (plain captions) are made and not filed. Designed tab stops of the
-// whole window are put in their tabIndex order after each build.
+// whole window are put in their tabIndex order after each build; those of
+// PageTab rows only among themselves.
 std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::span<const ControlDesign> rows,
                                                           std::span<const ControlBinding> bindings,
                                                           const Design* source = nullptr);
@@ -172,8 +176,9 @@ std::map<std::pair<QString, int>, QWidget*> BuildWindow(QWidget* window, const W
                                                         std::initializer_list<ControlBinding> bindings);
 
 struct MainWindowState;
-// Builds the design file `name` onto the main window's control arrays.
-void BuildPage(MainWindowState& w, const QString& name);
+// Builds the design file `name` onto the main window's control arrays and
+// the page's own `extra` bindings (single controls a page keeps itself).
+void BuildPage(MainWindowState& w, const QString& name, std::initializer_list<ControlBinding> extra = {});
 
 // One control made and dressed as a design row says, without filing it.
 QWidget* MakeControl(const ControlDesign& row, QWidget* parent);

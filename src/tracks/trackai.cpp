@@ -35,6 +35,7 @@ struct TrackValue {
   int slider;
   QString section, key, caption, pattern;
   double scale;
+  int minimum, maximum;  // the slider's range
   int16_t defaultPosition;
   bool optional;  // written only where the file has the key
 };
@@ -44,13 +45,15 @@ const std::vector<TrackValue>& TrackValues() {
   static const std::vector<TrackValue> rows = [] {
     static constexpr dt::Column kColumns[] = {
         {"slider", dt::Type::Int},   {"section", dt::Type::Text}, {"key", dt::Type::Text},
-        {"caption", dt::Type::Text}, {"scale", dt::Type::Int},    {"default", dt::Type::Int},
+        {"caption", dt::Type::Text}, {"scale", dt::Type::Int},    {"minimum", dt::Type::Int},
+        {"maximum", dt::Type::Int},  {"default", dt::Type::Int},
         {"pattern", dt::Type::Text}, {"optional", dt::Type::Flag},
     };
     std::vector<TrackValue> out;
     for (const dt::Row& r : dt::Read(QStringLiteral(":/data/tracks/trackai.tsv"), kColumns))
       out.push_back({r.integer("slider"), r.text("section"), r.text("key"), r.text("caption"), r.text("pattern"),
-                     double(r.integer("scale")), int16_t(r.integer("default")), r.flag("optional")});
+                     double(r.integer("scale")), r.integer("minimum"), r.integer("maximum"),
+                     int16_t(r.integer("default")), r.flag("optional")});
     return out;
   }();
   return rows;
@@ -249,6 +252,10 @@ void AskSaveTrackAIChanges(MainWindowState& w) {
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
+}
+
+void SetTrackSliderRanges(MainWindowState& w) {
+  for (const TrackValue& v : TrackValues()) w.hsc(v.slider)->setRange(v.minimum, v.maximum);
 }
 
 }  // namespace tavrin::tracks

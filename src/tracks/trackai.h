@@ -25,6 +25,9 @@ inline constexpr int kLabelOffset = 341;      // the value label of hsc(i) is lb
 inline constexpr int kSeparationSlider = 324;
 inline constexpr int kHypeSlider = 325;
 
+// Gives the page's sliders their ranges from the value table.
+void SetTrackSliderRanges(MainWindowState& w);
+
 // Shows the circuit whose working copy is path (the selected entry of cbo(9)),
 // first offering unsaved edits of the circuit shown before for saving. When
 // that save fails, the circuit shown before stays, with its edits.
