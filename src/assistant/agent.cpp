@@ -1,6 +1,8 @@
 #include "assistant/agent.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <cstdlib>
 #include <QMenu>
 #include <QScreen>
 #include <QWidget>

@@ -1,10 +1,12 @@
 #include "assistant/characterwindow.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -43,7 +45,15 @@ void Balloon::SetHtml(const QString& html) {
 
 void Balloon::PlaceAbove(const QRect& character) {
   adjustSize();
-  move(character.center().x() - width() / 2, character.top() - height() + 8);
+  QPoint at(character.center().x() - width() / 2, character.top() - height() + 8);
+  // Near the top of the screen the balloon hangs beside the character instead.
+  if (QScreen* s = QGuiApplication::screenAt(character.center())) {
+    const QRect area = s->availableGeometry();
+    if (at.y() < area.top()) at = QPoint(character.right() - 10, character.top() + 10);
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
+    at.setY(std::max(at.y(), area.top()));
+  }
+  move(at);
 }
 
 void Balloon::paintEvent(QPaintEvent*) {

@@ -1,9 +1,9 @@
 #pragma once
-// The tags inside a text the assistant says: \mrk=N\ bookmarks, \pau=N\
-// pauses, \emp\ (the next word in bold), \Map="spoken"="written"\ and
-// \Ctx=...\ (passed over). Tag names match in any letter case. A tag that
-// is cut or not well formed stays plain text, so a stray "\mrk=1" can never
-// fire a bookmark.
+// The tags inside a text the assistant says: bookmarks (\mrk=N\), pauses
+// (\pau=N\), emphasis (\emp\, the next word in bold), mapped words
+// (\Map="spoken"="written"\) and contexts (\Ctx=...\, passed over). Tag
+// names match in any letter case. A tag that is cut or not well formed stays
+// plain text, so a stray "\mrk=1" can never fire a bookmark.
 #include <QList>
 #include <QString>
 
