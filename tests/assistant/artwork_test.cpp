@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "assistant/animations.h"
+#include "assistant/characterwindow.h"
 #include "assistant/load.h"
 #include "platform/datatable.h"
 
@@ -40,6 +41,14 @@ TEST(Artwork, EveryPlayedAnimationIsThereWithPosesAndPartsThatExist) {
 
 TEST(Artwork, TheBundledCharacterLoadsAndABadTableIsRefused) {
   EXPECT_NO_THROW(LoadAgent(QStringLiteral("Orvo Character"), QStringLiteral("merlin.acs")));
+  // With no test loader in place the window gets our agent, hidden, on top and frameless.
+  const auto loaded = Load(QStringLiteral("Orvo Character"), QStringLiteral("merlin.acs"));
+  auto* agent = dynamic_cast<AssistantAgent*>(loaded.get());
+  ASSERT_TRUE(agent);
+  EXPECT_FALSE(agent->Visible());
+  const Qt::WindowFlags flags = agent->Window()->windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint) && flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(agent->Window()->testAttribute(Qt::WA_TranslucentBackground));
   QTemporaryDir dir;
   const QString bad = dir.filePath(QStringLiteral("animations.tsv"));
   QFile f(bad);
