@@ -19,4 +19,9 @@ if ! "$BUILD_DIR/tools/tavrin-demo-sim" --find >/dev/null; then
   fi
   export WINEPREFIX="$demo"
 fi
+# Under Wayland a client cannot place its own windows; XWayland lets the
+# assistant stand where the lessons put it.
+if [[ -n "${DISPLAY:-}" && -n "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  export QT_QPA_PLATFORM=xcb
+fi
 exec "$BUILD_DIR/src/tavrin" "$@"

@@ -2,6 +2,8 @@
 // each as a PNG, for the README.
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QWidget>
@@ -17,6 +19,8 @@
 #include "app/frmyesno.h"
 #include "app/resources.h"
 #include "app/startup.h"
+#include "assistant/agent.h"
+#include "assistant/characterwindow.h"
 #include "demosim.h"
 #include "files/filemanagement.h"
 #include "platform/dialogs.h"
@@ -54,6 +58,33 @@ bool Save(QWidget* w, const QString& folder, const QString& name) {
   w->show();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   const bool ok = w->grab().save(folder + QLatin1Char('/') + name);
+  std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(name));
+  return ok;
+}
+
+// The assistant with its word balloon: two windows of their own, put
+// together on one transparent picture. The voice is silent and instant.
+bool SaveAssistant(const QString& folder) {
+  using tavrin::assistant::AssistantAgent;
+  AssistantAgent agent(nullptr, AssistantAgent::Timing::Instant);
+  agent.ShowCharacter();
+  agent.MoveTo(400, 300);
+  agent.PlayAnimation(QStringLiteral("Explain"));
+  agent.Speak(QStringLiteral("Hello! Right-click me for lessons, or \\emp\\drag me wherever you like."));
+  for (int i = 0; i < 200 && !agent.Idle(); ++i) QApplication::processEvents();
+  QWidget* character = agent.Window();
+  QWidget* balloon = agent.Window()->BalloonWindow();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  const QRect area = character->geometry().united(balloon->geometry());
+  QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  {
+    QPainter p(&picture);
+    p.drawPixmap(balloon->geometry().topLeft() - area.topLeft(), balloon->grab());
+    p.drawImage(character->geometry().topLeft() - area.topLeft(), agent.Window()->Picture());
+  }
+  const QString name = QStringLiteral("assistant.png");
+  const bool ok = picture.save(folder + QLatin1Char('/') + name);
   std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(name));
   return ok;
 }
@@ -134,6 +165,7 @@ int main(int argc, char** argv) {
     ok = Save(&window, out, QStringLiteral("track-ai.png")) && ok;
     window.hide();
   }
+  ok = SaveAssistant(out) && ok;
 
   tavrin::frmMsgBox message;
   message.SetMessage(tavrin::LoadResString(105));

@@ -9,6 +9,7 @@
 #include "mainwindow/frmai.h"
 #include "app/globals.h"
 #include "app/startup.h"
+#include "assistant/load.h"
 #include "defaults/defaultaifile.h"
 #include "drivers/drivereditor.h"
 #include "defaults/defaultdriverfile.h"
@@ -93,8 +94,9 @@ struct FakeAssistant : Assistant {
   int lastRequest = 0;
 };
 
+// Put in place of the character loader for each test.
 struct ScriptedAssistantService : AssistantDoor {
-  std::unique_ptr<Assistant> Load(const QString& id, const QString& file) override {
+  std::unique_ptr<Assistant> Load(const QString& id, const QString& file) {
     Calls() << QStringLiteral("LoadCharacter(%1,%2)").arg(id, file);
     if (fail) throw platform::vb::Error(53);
     if (!present) return nullptr;
@@ -127,11 +129,13 @@ class MainWindowTest : public testsupport::TempFolderTest {
     testsupport::WriteBytes(sim + QStringLiteral("driver.ini"), DriverFileFixture());
     // The embedded browsers never go online here: every address gives the local page.
     web::SetHostFilter([](const QString&) { return false; });
-    assistant.present = false;  // as long as the assistant subsystem is not there
+    assistant.present = false;  // the tests that want a character say so
+    tavrin::assistant::SetLoader([this](const QString& id, const QString& file) { return assistant.Load(id, file); });
   }
   void TearDown() override {
     window.reset();
     web::SetHostFilter({});
+    tavrin::assistant::SetLoader({});
     platform::drives::ResetCurrent();
     TempFolderTest::TearDown();
   }

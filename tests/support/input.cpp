@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
@@ -41,6 +42,18 @@ void TypeInto(QWidget* w, const QString& text) {
   if (auto* plain = qobject_cast<QPlainTextEdit*>(target)) plain->selectAll();
   if (!text.isEmpty()) QTest::keyClicks(target, text);
   else QTest::keyClick(target, Qt::Key_Delete);
+}
+
+void DragBy(QWidget* w, QPoint by) {
+  const QPoint start = w->mapToGlobal(w->rect().center());
+  auto send = [w](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint global) {
+    QMouseEvent e(type, QPointF(w->mapFromGlobal(global)), QPointF(global), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  };
+  send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, start);
+  constexpr int kSteps = 4;
+  for (int i = 1; i <= kSteps; ++i) send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, start + by * i / kSteps);
+  send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, start + by);
 }
 
 void PressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(w, key, modifiers); }

@@ -30,5 +30,8 @@ bool Choose(QComboBox* combo, const QString& text);
 void ClickTab(QTabWidget* tabs, int index);
 // Drags a scroll bar's thumb to a value (Scroll while dragging, Change at the end).
 void DragTo(QScrollBar* bar, int value);
+// Presses the left button at a widget's centre, moves the mouse by `by` in
+// a few steps (the widget may move under it) and releases.
+void DragBy(QWidget* w, QPoint by);
 
 }  // namespace testsupport

@@ -1,9 +1,8 @@
 #pragma once
-// The assistant character and the door to the assistant subsystem, which
-// comes with its own issue. Until then the program runs without it and says
-// nothing about it.
+// The assistant character (the assistant library's agent implements it; the
+// main window's load makes it) and the door to the assistant's timers, which
+// come with their own issue.
 #include <QString>
-#include <memory>
 
 namespace tavrin {
 
@@ -27,9 +26,6 @@ class Assistant {
 class AssistantDoor {
  public:
   virtual ~AssistantDoor() = default;
-  // nullptr while there is no assistant; a character that exists but cannot
-  // be loaded raises vb::Error.
-  virtual std::unique_ptr<Assistant> Load(const QString& identifier, const QString& characterFile) { return nullptr; }
   // The first tick of the start-up greeting timer tmr(0).
   virtual void StartupGreeting(MainWindowState&) {}
 };

@@ -12,6 +12,7 @@
 #include "app/regions.h"
 #include "app/resources.h"
 #include "app/workingcopies.h"
+#include "assistant/load.h"
 #include "drivers/drivereditor.h"
 #include "files/currentfiles.h"
 #include "files/filemanagement.h"
@@ -102,17 +103,19 @@ void frmAI::ApplyOption(const QString& key, const char* whenEmpty) {
   }
 }
 
-// The assistant is optional: without its subsystem the program runs without
-// it and says nothing; a character that fails to load is reported once and
-// the load goes on with the assistant off.
+// A character that fails to load is reported once and the load goes on with
+// the assistant off.
 void frmAI::LoadAssistant() {
   assistant.AwaySeconds = 6;
   assistant.AssistantIdle = true;
   assistant.FarewellDone = true;
   assistant.OverwriteQuestionDone = true;
   try {
-    assistant.AssistantCharacter = doors.assistant->Load(kCharacterId, kCharacterFile);
+    assistant.AssistantCharacter = tavrin::assistant::Load(kCharacterId, kCharacterFile);
     if (!assistant.AssistantCharacter) return;
+    // The character keeps to the screen that shows this window.
+    if (auto* agent = dynamic_cast<tavrin::assistant::AssistantAgent*>(assistant.AssistantCharacter.get()))
+      agent->SetAnchor(this);
     assistant.OverwriteQuestionRequest = assistant.AssistantCharacter->Speak(LoadResString(kOverwriteQuestion));
     assistant.FarewellRequest = assistant.AssistantCharacter->Speak(kFarewellText);
     assistant.LessonRequest = assistant.AssistantCharacter->Speak(kPlaceholderSpeech);

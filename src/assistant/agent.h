@@ -1,0 +1,171 @@
+#pragma once
+// The assistant's character: one first-in, first-out queue of requests
+// (Speak, Think, Play, Show, Hide, MoveTo, GestureAt), performed one after
+// the other through the event loop. Every call returns at once with the
+// request's number (counting up from 1; 0 matches nothing). Every request
+// starts and completes exactly once and in queue order, whichever way it
+// ends (performed, stopped, hidden, the voice failing, the agent destroyed);
+// a Speak's bookmarks arrive in text order between the two. Events are
+// posted, so they also arrive inside modal boxes and waiting loops.
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <deque>
+#include <memory>
+#include <optional>
+
+#include "app/doors/assistantdoor.h"
+#include "assistant/speechtags.h"
+#include "assistant/voice.h"
+
+class QScreen;
+#include <QWidget>
+
+namespace tavrin::assistant {
+
+class CharacterWindow;
+
+// The right-click menu's commands, in the order they were added.
+struct MenuCommand {
+  QString name;
+  QString caption;
+  QString voice;
+  bool enabled = true;
+  bool visible = true;
+};
+
+class CommandMenu {
+ public:
+  QString Caption;
+  bool Visible = true;
+  QString Voice;
+  // Replaces a command of the same name in its place.
+  void Add(const QString& name, const QString& caption, const QString& voice = {}, bool enabled = true,
+           bool visible = true);
+  void Remove(const QString& name);  // silent for a name that is not there
+  void RemoveAll() { items_.clear(); }
+  const QList<MenuCommand>& Items() const { return items_; }
+
+ private:
+  QList<MenuCommand> items_;
+};
+
+class AssistantAgent : public QObject, public Assistant {
+  Q_OBJECT
+ public:
+  enum class Timing { Real, Instant };  // Instant: zero durations, still through the event loop
+  // voice nullptr: silent from the start.
+  explicit AssistantAgent(std::unique_ptr<Voice> voice, Timing timing = Timing::Real);
+  ~AssistantAgent() override;
+
+  bool Visible() const override { return visible_; }
+  int Speak(const QString& text) override;
+  void Play(const QString& animation) override { PlayAnimation(animation); }
+  void Show() override { ShowCharacter(); }
+  void Hide() override { HideCharacter(); }
+  bool Completed(int request) const override { return request > 0 && request <= lastCompleted_; }
+
+  int Think(const QString& text);
+  int PlayAnimation(const QString& animation);
+  int ShowCharacter();
+  int HideCharacter();
+  int MoveTo(int x, int y);     // the character's top left, screen pixels
+  int GestureAt(int x, int y);  // points towards a screen pixel
+  // Completes the current and every queued request; bookmarks not yet
+  // reached are not performed.
+  void Stop();
+
+  CommandMenu& Commands() { return commands_; }
+  CharacterWindow* Window() const { return window_; }
+  // The character stays wholly on the screen that shows this window.
+  void SetAnchor(QWidget* window) { anchor_ = window; }
+  bool Silent() const { return silent_; }
+  // Nothing queued, performing or on its way to the listeners.
+  bool Idle() const { return !current_ && queue_.empty() && pending_.empty(); }
+  // How long past its reading time a stretch of speech may take before the
+  // voice counts as lost (tests shorten it).
+  void SetVoiceGraceMs(int ms) { voiceGraceMs_ = ms; }
+
+  // What the agent performed and raised, one line each ("start 1",
+  // "bookmark 3", "complete 1", "say <text>", "play <animation>" ...).
+  const QStringList& Transcript() const { return transcript_; }
+  void ClearTranscript() { transcript_.clear(); }
+
+ signals:
+  void RequestStart(int request);
+  void RequestComplete(int request);
+  void Bookmark(int n);
+  void Click(int button);  // 1 left, 4 middle
+  void DragStart();
+  void DragComplete();
+  void CharacterShown();
+  void CharacterHidden();
+  void Command(const QString& name);
+
+ private:
+  enum class Kind { Speak, Think, Play, Show, Hide, MoveTo, GestureAt };
+  struct Request {
+    int id = 0;
+    Kind kind = Kind::Speak;
+    QString text;
+    QList<Segment> segments;
+    QPoint at;
+  };
+
+  int Queue(Request r);
+  void Kick();
+  void Advance();
+  void Perform();
+  void NextSegment();
+  void Finish();
+  void FinishThought();
+  void FinishHide();
+  int Transition(const QString& name);  // plays it, returns its length
+  void After(int ms, void (AssistantAgent::*step)());
+  void Animate(const QString& name);
+  void OnVoiceDone();
+  void OnVoiceFailed();
+  void OpenMenu(const QPoint& globalPos);
+  void CompleteAll(bool direct);
+  QRect ScreenArea() const;
+  QPoint Clamp(QPoint topLeft) const;
+  int Ms(int realMs) const { return timing_ == Timing::Instant ? 0 : realMs; }
+  static int ReadingMs(const QString& text);
+
+  // Raises an event through the event loop (directly while being destroyed).
+  enum class Event { Start, Complete, Bookmark, Click, DragStart, DragComplete, Shown, Hidden, Command };
+  void Raise(Event e, int value = 0, const QString& name = {}, bool direct = false);
+  void Deliver(Event e, int value, const QString& name);
+  void DeliverNext();
+  struct Pending {
+    Event event;
+    int value;
+    QString name;
+  };
+  std::deque<Pending> pending_;
+  void Note(const QString& line) { transcript_.append(line); }
+
+  std::unique_ptr<Voice> voice_;
+  int voiceGraceMs_ = 5000;
+  Timing timing_;
+  bool silent_ = false;
+  bool visible_ = false;
+  int lastRequest_ = 0;
+  int lastCompleted_ = 0;
+  std::deque<Request> queue_;
+  std::optional<Request> current_;
+  int segment_ = 0;
+  bool awaitingVoice_ = false;
+  bool kicked_ = false;
+  QTimer step_;      // the current request's next step
+  QTimer watchdog_;  // a voice that never reports back
+  void (AssistantAgent::*stepFn_)() = nullptr;
+  CommandMenu commands_;
+  CharacterWindow* window_ = nullptr;  // owned; deleted in the destructor
+  QPointer<QWidget> anchor_;
+  QStringList transcript_;
+};
+
+}  // namespace tavrin::assistant

@@ -1,0 +1,57 @@
+#include "assistant/load.h"
+
+#include <QFile>
+#include <QSvgRenderer>
+
+#include "assistant/animations.h"
+#include "assistant/characterwindow.h"
+#include "platform/datatable.h"
+#include "platform/vb.h"
+
+namespace tavrin::assistant {
+
+namespace {
+
+constexpr int kFileNotFound = 53;
+
+Loader& TestLoader() {
+  static Loader loader;
+  return loader;
+}
+
+// Every pose's parts must draw, or the character would show holes.
+void CheckBundle(const QString& characterFile) {
+  try {
+    const Artwork& art = CharacterArtwork();
+    for (const QStringList& parts : art.poses) {
+      for (const QString& part : parts) {
+        if (!QSvgRenderer(QStringLiteral(":/assistant/%1.svg").arg(part)).isValid())
+          throw platform::vb::Error(kFileNotFound).At(characterFile);
+      }
+    }
+    if (!art.poses.contains(QString::fromLatin1(kRestPose))) throw platform::vb::Error(kFileNotFound).At(characterFile);
+  } catch (const platform::datatable::BadTable&) {
+    throw platform::vb::Error(kFileNotFound).At(characterFile);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<AssistantAgent> LoadAgent(const QString& identifier, const QString& characterFile,
+                                          AssistantAgent::Timing timing) {
+  CheckBundle(characterFile);
+  std::unique_ptr<Voice> voice;
+  if (!TextToSpeechVoice::EngineName().isEmpty()) voice = std::make_unique<TextToSpeechVoice>();
+  auto agent = std::make_unique<AssistantAgent>(std::move(voice), timing);
+  agent->Window()->setWindowTitle(identifier);
+  return agent;
+}
+
+std::unique_ptr<Assistant> Load(const QString& identifier, const QString& characterFile) {
+  if (TestLoader()) return TestLoader()(identifier, characterFile);
+  return LoadAgent(identifier, characterFile);
+}
+
+void SetLoader(Loader loader) { TestLoader() = std::move(loader); }
+
+}  // namespace tavrin::assistant
