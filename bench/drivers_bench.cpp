@@ -14,6 +14,8 @@
 #include "defaults/defaultaifile.h"
 #include "defaults/defaultdriverfile.h"
 #include "drivers/drivereditor.h"
+#include "drivers/driverfile.h"
+#include "drivers/presets.h"
 #include "mainwindow/frmai.h"
 #include "platform/dialogs.h"
 #include "platform/drives.h"
@@ -85,6 +87,31 @@ void BM_ApplyBumpOrder(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ApplyBumpOrder)->Unit(benchmark::kMillisecond);
+
+// The Properties view: one property of all 19 drivers loaded, and saved.
+void BM_PropertiesLoadAndSave(benchmark::State& state) {
+  DemoWindow demo;
+  tavrin::frmAI& w = *demo.window;
+  w.opt(3)->setChecked(true);  // the view switch loads "Aggression"
+  for (auto _ : state) {
+    tavrin::drivers::ShowAllDriversProperty(w);
+    w.hsc(53)->setValue(w.hsc(53)->value() == 1000 ? 1001 : 1000);
+    benchmark::DoNotOptimize(tavrin::drivers::SaveAllDriversProperty(w, true));
+  }
+}
+BENCHMARK(BM_PropertiesLoadAndSave)->Unit(benchmark::kMillisecond);
+
+// A Drivertype applied to all drivers (380 keys) and written with one replacement of the file.
+void BM_DrivertypeToAllDrivers(benchmark::State& state) {
+  DemoWindow demo;
+  for (auto _ : state) {
+    auto doc = tavrin::drivers::DriverDocument::FromFile(tavrin::DriverWorkingCopy);
+    tavrin::drivers::ApplyFileTypeToAllDrivers(doc, {QStringLiteral(" Average Speed, Average Caution, Average Reliability"), 0},
+                                               tavrin::drivers::ProgramDraw);
+    benchmark::DoNotOptimize(tavrin::drivers::ReplaceDriverFile(tavrin::DriverWorkingCopy, doc.bytes()));
+  }
+}
+BENCHMARK(BM_DrivertypeToAllDrivers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

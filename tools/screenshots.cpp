@@ -158,6 +158,14 @@ int main(int argc, char** argv) {
     ok = Save(&window, out, QStringLiteral("driver-character.png")) && ok;
     window.tabDrivers(3)->setCurrentIndex(2);
     ok = Save(&window, out, QStringLiteral("driver-mechanical.png")) && ok;
+    // The Properties view (a chance of all drivers), then back; the Driver Profiles page with its panels.
+    window.opt(3)->setChecked(true);
+    window.opt(5)->setChecked(true);
+    ok = Save(&window, out, QStringLiteral("driver-properties.png")) && ok;
+    window.opt(2)->setChecked(true);
+    window.tabDrivers(0)->setCurrentIndex(2);
+    window.tabDrivers(4)->setCurrentIndex(1);
+    ok = Save(&window, out, QStringLiteral("driver-profiles-panels.png")) && ok;
     // The Track AI page: "Cars && Tracks", then "Tracks".
     tavrin::web::SelectMainPage(window, false);
     window.tabDrivers(0)->setCurrentIndex(3);

@@ -147,6 +147,8 @@ struct MainWindowState {
     bool PageBroken = false;
     bool BumpSaving = false;
     QString ShownAllDriversProperty;  // the Properties view's property
+    // Set while the Properties view sets up or loads its sliders: no edit.
+    bool AllDriversLoading = false;
   } drivers;
 
   // The track pages (src/tracks).

@@ -71,6 +71,43 @@ bool SetTeamForAllDrivers(MainWindowState& w);
 // Renumbers one team in the driver working copy, written once.
 bool RenumberTeamOrder(MainWindowState& w, int16_t team);
 
+// ---- the Properties view (one property of all drivers) and the view switch
+void SwitchDriverView(MainWindowState& w);
+// cbo(0) with the driver names (Drivers view) or the captions of the kind
+// chosen by opt(4)/opt(5), sorted; its first entry chosen, which loads it.
+void FillProfilePropertyList(MainWindowState& w, bool driversView);
+void SetupAllDriversSliders(MainWindowState& w);
+void ShowAllDriversLabels(MainWindowState& w, int16_t index);
+void ShowAllDriversProperty(MainWindowState& w);
+// Writes the shown property of all drivers in one replacement of the file;
+// false (cmd(22) enabled again) when it could not.
+bool SaveAllDriversProperty(MainWindowState& w, bool character);
+// upd(0): every slider one position up (+1) or down (-1); one at its limit stays.
+void StepAllDrivers(MainWindowState& w, int step);
+// The details window of driver index 0 to 18, through the profiles' door.
+void ShowDriverProfile(MainWindowState& w, int16_t driver);
+// The name labels of the Properties view sized to their names.
+void FitPropertyNameLabels(MainWindowState& w);
+
+// ---- the Driver Profiles page's panels
+// The target driver's flag, badge, tooltip and portrait (cbo(12)).
+void ShowTemplateDriver(MainWindowState& w);
+// opt(18)/opt(19): which list the overwrite panel reads, and its hint.
+void UpdateDriverTypePanel(MainWindowState& w);
+void ShowDriverTypeHint(MainWindowState& w);
+// cmd(183): after a confirmation, a Drivertype or a driver's ratings into the
+// target driver or all drivers.
+void OverwriteDriver(MainWindowState& w);
+// cmd(187): after a confirmation, the new driver into the target's slot.
+void ReplaceDriverSlot(MainWindowState& w);
+void UpdateNewDriverSave(MainWindowState& w);
+
+// ---- game-default resets: the shown driver's values set on the page as
+// pending edits; a driver without game defaults gets a message, nothing else.
+void ResetDriverChancesToGameDefault(MainWindowState& w);
+void ResetDriverCharacterToGameDefault(MainWindowState& w);
+void RestoreDriverTeamAndHelmet(MainWindowState& w);
+
 // ---- bump order
 void ResetBumpOrder(MainWindowState& w, bool untick);
 void FillBumpOrderList(MainWindowState& w, int16_t select, bool untick);
@@ -84,9 +121,6 @@ void SaveDriverPanel(MainWindowState& w);
 // ---- save prompts
 void AskSaveDriverChanges(MainWindowState& w, bool overwrite);
 void AskSaveAllDriversChanges(MainWindowState& w, bool overwrite);
-// The Properties view's writer (SaveAllDriversProperty), set by that view.
-using AllDriversWriter = std::function<bool(MainWindowState&, bool)>;
-void SetAllDriversWriter(AllDriversWriter writer);
 // The prompt of the view shown (before a driver file is replaced or left).
 void AskSaveShownDriverView(MainWindowState& w, bool overwrite);
 // The steps after the driver working copy changed as a whole.

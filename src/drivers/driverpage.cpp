@@ -187,11 +187,8 @@ void LoadDriverNames(MainWindowState& w) {
 
 void RefillDriverNameLists(MainWindowState& w) {
   Guarded(ErrorBoxForm::Information, [&] {
-    if (DriversViewShown(w)) {
-      FillDriverList(w.cbo.Find(0), w.drivers.DriverNames);
-      for (int i = 0; i < w.drivers.DriverNames.size(); ++i) SetText(w.lbl.Find(kFirstNameLabel + i), w.drivers.DriverNames[i]);
-      SelectFirst(w.cbo.Find(0));
-    }
+    if (DriversViewShown(w)) FillProfilePropertyList(w, true);
+    FitPropertyNameLabels(w);
     for (int i : {12, 18}) {
       FillDriverList(w.cbo.Find(i), w.drivers.DriverNames);
       SelectFirst(w.cbo.Find(i));

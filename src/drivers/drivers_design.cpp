@@ -3,7 +3,16 @@
 // the Character and Mechanical tabs placed from the slider table
 // (resources/data/drivers/sliders.tsv).
 #include <QByteArray>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QToolButton>
+#include <QLayout>
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 #include "app/twips.h"
 #include "app/windowdesign.h"
@@ -77,12 +86,43 @@ void BuildSliderRow(MainWindowState& w, const DriverSliderRow& s) {
   }
 }
 
+// What the design table cannot say: the kind frame fra(21) taken out of the
+// page's stack onto the top row, the views' first choices, upd(0) and the
+// new-driver boxes' character rules.
+void BuildViewsAndPanels(MainWindowState& w) {
+  QGroupBox* kind = w.fra(21);
+  if (QLayout* stack = kind->parentWidget() ? kind->parentWidget()->layout() : nullptr) stack->removeWidget(kind);
+  twips::Move(kind, 2820, 0, 2880, 345);
+  kind->setTitle(QString());
+  kind->hide();
+  kind->raise();
+  w.opt(2)->setChecked(true);
+  w.opt(4)->setChecked(true);
+  w.opt(19)->setChecked(true);
+  for (int i = 131; i <= 170; ++i) w.lbl(i)->setTextFormat(Qt::PlainText);
+  for (const auto& [name, left, arrow] : {std::tuple{"upd(0).up", 7200, Qt::UpArrow}, std::tuple{"upd(0).down", 7560, Qt::DownArrow}}) {
+    auto* b = new QToolButton(w.fra(22));
+    b->setObjectName(QLatin1String(name));
+    b->setArrowType(arrow);
+    b->setAutoRepeat(true);
+    b->setToolTip(QStringLiteral(" All Drivers "));
+    twips::Move(b, left, 240, 360, 255);
+  }
+  // The rules hold for typed, pasted and dropped text alike: a text that
+  // breaks them never reaches the box.
+  const QRegularExpression names(QStringLiteral("[A-Za-z' ]*"));
+  const QRegularExpression towns(QStringLiteral("[A-Za-z, ]*"));
+  for (int i : {8, 9}) w.txt(i)->setValidator(new QRegularExpressionValidator(names, w.txt(i)));
+  w.txt(10)->setValidator(new QRegularExpressionValidator(towns, w.txt(10)));
+}
+
 }  // namespace
 
 void BuildDriversPage(MainWindowState& w) {
   // The design's labels show driver-file texts (names, towns) as plain text, never as markup.
   BuildPage(w, QStringLiteral("drivers"));
   for (const DriverSliderRow& s : DriverSliders()) BuildSliderRow(w, s);
+  BuildViewsAndPanels(w);
 }
 
 }  // namespace tavrin::drivers

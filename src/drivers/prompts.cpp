@@ -34,14 +34,7 @@ void CommitDriverFile(MainWindowState& w) {
   }
 }
 
-AllDriversWriter& Writer() {
-  static AllDriversWriter writer;
-  return writer;
-}
-
 }  // namespace
-
-void SetAllDriversWriter(AllDriversWriter writer) { Writer() = std::move(writer); }
 
 QString DetailsQuestion(const QString& driverName) {
   return QStringLiteral("Do you wish to save the details for ") + driverName +
@@ -100,10 +93,12 @@ void AskSaveDriverChanges(MainWindowState& w, bool overwrite) {
 
 void AskSaveAllDriversChanges(MainWindowState& w, bool overwrite) {
   try {
-    // The Properties view and its Save button come with their own page.
     if (!Enabled(w, 22)) return;
-    if (Ask(AllDriversQuestion(w.drivers.ShownAllDriversProperty)) && Writer()) Writer()(w, overwrite);
+    const bool yes = Ask(AllDriversQuestion(w.drivers.ShownAllDriversProperty));
+    // A save that failed stays pending (cmd(22) enabled).
+    if (yes && !SaveAllDriversProperty(w, !w.opt.Find(5) || !w.opt(5)->isChecked())) return;
     saving::ClearPendingChanges(w, FileKind::Driver);
+    if (overwrite && yes) CommitDriverFile(w);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }

@@ -1,6 +1,9 @@
 // The driver page's cases on the window's router and its steps in the
 // program's reloads and in the leaving sequence.
 #include <QCheckBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QListWidget>
 #include <QScrollBar>
 
@@ -33,6 +36,22 @@ void SliderMoved(MainWindowState& w, int index) {
   Enable(w, SaveButtonOf(row->group), !Loading(w));
 }
 
+// Raises LostFocus of a text box when it loses the focus.
+class LostFocusFilter : public QObject {
+ public:
+  LostFocusFilter(routing::Router& router, QString array, int index, QObject* parent)
+      : QObject(parent), router_(router), array_(std::move(array)), index_(index) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut) router_.Raise(array_, Event::LostFocus, index_);
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  routing::Router& router_;
+  QString array_;
+  int index_;
+};
+
 void ShowBumpDriver(MainWindowState& w) {
   const QListWidgetItem* item = w.lst(0)->currentItem();
   if (item) ShowDriverIdentity(w, int16_t(item->data(Qt::UserRole).toInt()), item->text(), false, false);
@@ -60,17 +79,52 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
   for (Event e : {Event::Change, Event::Scroll})
     router(w.hsc.name(), e).OnRange(4, 23, [win](int i, int) { SliderMoved(*win, i); });
 
+  // The Properties view's sliders.
+  for (Event e : {Event::Change, Event::Scroll})
+    router(w.hsc.name(), e).OnRange(53, 71, [win, e](int i, int) {
+      ShowAllDriversLabels(*win, int16_t(i));
+      if (e == Event::Scroll || !win->drivers.AllDriversLoading) Enable(*win, 22, true);
+    });
+  // upd(0), a pair of tool buttons: the event's second value is the step.
+  router(QStringLiteral("upd"), Event::Click).On(0, [win](int, int step) { StepAllDrivers(*win, step); });
+  for (const auto& [name, step] : {std::pair{"upd(0).up", 1}, std::pair{"upd(0).down", -1}})
+    if (auto* b = w.fra(22)->findChild<QToolButton*>(QLatin1String(name)))
+      QObject::connect(b, &QToolButton::clicked, w.fra(22),
+                       [&router, step = step] { router.Raise(QStringLiteral("upd"), Event::Click, 0, step); });
+
   auto& cmd = router(w.cmd.name(), Event::Click);
+  cmd.On(22, [win] { SaveAllDriversProperty(*win, !win->opt(5)->isChecked()); });
+  cmd.On(183, [win] { OverwriteDriver(*win); });
+  cmd.On(187, [win] { ReplaceDriverSlot(*win); });
   cmd.On(2, [win] { SaveDriverChances(*win); });
   cmd.On(4, [win] { SaveDriverCharacter(*win); });
   cmd.On(7, [win] { SaveDriverPanel(*win); });
   cmd.On(188, [win] { BumpOrderMoveUp(*win); });
   cmd.On(189, [win] { BumpOrderMoveDown(*win); });
   cmd.On(193, [win] { SetTeamForAllDrivers(*win); });
+  cmd.On(1, [win] { ResetDriverChancesToGameDefault(*win); });
+  cmd.On(3, [win] { ResetDriverCharacterToGameDefault(*win); });
+  cmd.On(5, [win] { RestoreDriverTeamAndHelmet(*win); });
+  cmd.On(6, [win] {
+    RestoreDriverTeamAndHelmet(*win);
+    ResetDriverCharacterToGameDefault(*win);
+    ResetDriverChancesToGameDefault(*win);
+  });
 
   auto& cbo = router(w.cbo.name(), Event::Click);
   cbo.On(0, [win] {
-    if (DriversViewShown(*win)) LoadDriverPage(*win);
+    if (DriversViewShown(*win))
+      LoadDriverPage(*win);
+    else
+      ShowAllDriversProperty(*win);
+  });
+  cbo.On(12, [win] { ShowTemplateDriver(*win); });
+  cbo.On(15, [win] {
+    ShowTeamPicture(int16_t(ChosenCode(win->cbo(15))), win->img(16), win->img(14)->toolTip(), true);
+  });
+  cbo.On(16, [win] {
+    win->img(14)->setToolTip(GetCountry(int16_t(ChosenCode(win->cbo(16))), win->img(14), true, true));
+    ShowTeamPicture(int16_t(ChosenCode(win->cbo(15))), win->img(16), win->img(14)->toolTip(), true);
   });
   cbo.On(1, [win] {
     win->drivers.HelmetColorChanged = !win->drivers.HelmetComboLock;
@@ -85,6 +139,29 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
     win->drivers.DriverTeamChanged = !win->drivers.CarNumberComboLock;
     UpdateIdentitySave(*win);
   });
+
+  auto& opt = router(w.opt.name(), Event::Click);
+  for (int i : {2, 3}) opt.On(i, [win] { SwitchDriverView(*win); });
+  for (int i : {4, 5})
+    opt.On(i, [win] {
+      AskSaveAllDriversChanges(*win, false);
+      FillProfilePropertyList(*win, false);
+    });
+  for (int i : {18, 19}) opt.On(i, [win] { UpdateDriverTypePanel(*win); });
+  router(w.chk.name(), Event::Click).On(21, [win] { ShowDriverTypeHint(*win); });
+  router(w.chk.name(), Event::Click).On(18, [win] {
+    const bool random = win->chk(18)->isChecked();
+    win->cbo(14)->setEnabled(!random);
+    if (random && win->cbo(14)->count() > 0) win->cbo(14)->setCurrentIndex(0);
+  });
+  for (int i : {8, 9, 10}) {
+    router(w.txt.name(), Event::Change).On(i, [win] { UpdateNewDriverSave(*win); });
+    router(w.txt.name(), Event::LostFocus).On(i, [win](int index, int) {
+      QLineEdit* box = win->txt(index);
+      box->setText(box->text().trimmed());
+    });
+    w.txt(i)->installEventFilter(new LostFocusFilter(router, w.txt.name(), i, w.txt(i)));
+  }
 
   router(w.chk.name(), Event::Click).On(19, [win] {
     if (win->chk(19)->isChecked()) {

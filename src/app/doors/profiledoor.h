@@ -1,6 +1,7 @@
 #pragma once
 // The door to the driver profiles and the comparison chart, which come with their own issue.
 #include <QString>
+#include <cstdint>
 
 namespace tavrin {
 
@@ -15,6 +16,11 @@ class ProfileDoor {
   // The chart's bar pictures, after the driver names were reloaded.
   virtual void ToggleChartImages(MainWindowState&) {}
   virtual void ShowComparisonChart(MainWindowState&) {}
+  // The driver details window, modal: name, number 1 to 19, portrait and team picture resources.
+  virtual void ShowDriverDetails(MainWindowState&, const QString& /*name*/, int16_t /*number*/,
+                                 int16_t /*portraitId*/, int16_t /*teamPictureId*/) {}
+  // The portrait of the driver chosen in cbo(12), in img(11).
+  virtual void ShowTemplatePortrait(MainWindowState&) {}
 };
 
 }  // namespace tavrin

@@ -1,0 +1,353 @@
+// The Properties view: the view switch, the property list, the 19 sliders'
+// set-up, load, labels, stepping and save, and the driver details window.
+#include "drivers/allproperties.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+#include "app/errorreport.h"
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "app/mousepointer.h"
+#include "app/twips.h"
+#include "catalogue/catalogue.h"
+#include "drivers/drivereditor.h"
+#include "drivers/driverfile.h"
+#include "drivers/driverpage_internal.h"
+#include "drivers/drivertables.h"
+#include "platform/datatable.h"
+#include "platform/vb.h"
+#include "saving/pendingchanges.h"
+
+namespace tavrin::drivers {
+
+using namespace internal;
+
+namespace {
+
+using platform::datatable::Column;
+using platform::datatable::Type;
+
+constexpr int kFirstSlider = 53;
+constexpr int kFirstNameLabel = 131;
+constexpr int kFirstValueLabel = 150;  // slider index + 97
+constexpr int kValueLabelReach = 780;  // twips a value label reaches left of its column
+constexpr int kGap = 30;
+
+bool KindFromText(const platform::datatable::Table& t, const platform::datatable::Row& r) {
+  const QString kind = r.text("kind");
+  if (kind != QLatin1String("character") && kind != QLatin1String("mechanical"))
+    throw platform::datatable::BadTable(
+        QStringLiteral("%1:%2:kind: \"character\" or \"mechanical\"").arg(t.file).arg(r.line()).toStdString());
+  return kind == QLatin1String("character");
+}
+
+QList<PropertyRow> ReadProperties() {
+  static constexpr Column kColumns[] = {{"caption", Type::Text}, {"kind", Type::Text},    {"key", Type::Text},
+                                        {"scale", Type::Int},    {"minimum", Type::Int}, {"maximum", Type::Int},
+                                        {"default_position", Type::Int}};
+  const auto table = platform::datatable::Read(QStringLiteral(":/data/drivers/properties.tsv"), kColumns);
+  QList<PropertyRow> rows;
+  for (const auto& r : table)
+    rows.append({r.text("caption"), KindFromText(table, r), r.text("key"), r.integer("scale"), r.integer("minimum"),
+                 r.integer("maximum"), r.integer("default_position")});
+  return rows;
+}
+
+QList<PropertyLayoutRow> ReadLayouts() {
+  static constexpr Column kColumns[] = {{"kind", Type::Text},         {"column", Type::Int},
+                                        {"slider_left", Type::Int},   {"slider_width", Type::Int},
+                                        {"label_left", Type::Int}};
+  const auto table = platform::datatable::Read(QStringLiteral(":/data/drivers/propertylayouts.tsv"), kColumns);
+  QList<PropertyLayoutRow> rows;
+  for (const auto& r : table)
+    rows.append({KindFromText(table, r), r.integer("column"), r.integer("slider_left"), r.integer("slider_width"),
+                 r.integer("label_left")});
+  return rows;
+}
+
+template <class F>
+bool Guard(ErrorBoxForm form, F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const platform::vb::Error& e) {
+    ShowErrorBox(e, form);
+    return false;
+  }
+}
+
+class PointerScope {
+ public:
+  PointerScope() { SetScreenPointer(ScreenPointer::Hourglass); }
+  ~PointerScope() { SetScreenPointer(ScreenPointer::Default); }
+};
+
+bool CharacterKind(const MainWindowState& w) {
+  const QRadioButton* mechanical = w.opt.Find(5);
+  return !mechanical || !mechanical->isChecked();
+}
+
+QList<int> Positions(const MainWindowState& w) {
+  QList<int> out;
+  for (int i = 0; i < kDriverCount; ++i) out.append(w.hsc(kFirstSlider + i)->value());
+  return out;
+}
+
+// A right-aligned label keeps its right edge and grows to the left, so a long
+// name shows whole.
+void FitRightAligned(QLabel* label, int designLeft, int designWidth) {
+  if (!label) return;
+  const int right = twips::ToPixels(designLeft + designWidth);
+  const int width = std::max(twips::ToPixels(designWidth), label->sizeHint().width());
+  label->setGeometry(right - width, label->y(), width, label->height());
+}
+
+const PropertyLayoutRow* Layout(bool character, int column) {
+  for (const PropertyLayoutRow& r : PropertyLayouts())
+    if (r.character == character && r.column == column) return &r;
+  return nullptr;
+}
+
+void SetupAllDriversSlidersNow(MainWindowState& w) {
+  const bool character = CharacterKind(w);
+  w.lbl(169)->setText(character ? QStringLiteral("All Drivers") : QStringLiteral("Average All Drivers"));
+  w.lbl(170)->setVisible(!character);
+  for (int n = 1; n <= kDriverCount; ++n) {
+    const PropertyLayoutRow* l = Layout(character, n <= 10 ? 0 : 1);
+    if (!l) continue;
+    QScrollBar* bar = w.hsc(kFirstSlider - 1 + n);
+    bar->setGeometry(twips::ToPixels(l->sliderLeft), bar->y(), twips::ToPixels(l->sliderWidth), bar->height());
+    QLabel* value = w.lbl(kFirstValueLabel - 1 + n);
+    value->setText(QString());
+    const int left = l->labelLeft - kValueLabelReach;
+    value->setGeometry(twips::ToPixels(left), value->y(), twips::ToPixels(l->sliderLeft - kGap - left),
+                       value->height());
+  }
+  FlagScope loading(w.drivers.AllDriversLoading);
+  const PropertyRow* p = FindProperty(w.cbo(0)->currentText());
+  for (int i = 0; i < kDriverCount; ++i) {
+    QScrollBar* bar = w.hsc(kFirstSlider + i);
+    if (character) {
+      if (!p || !p->character) continue;
+      bar->setRange(p->minimum, p->maximum);
+      bar->setValue(p->minimum);
+    } else {
+      bar->setRange(0, 100);
+      bar->setValue(0);
+    }
+  }
+}
+
+}  // namespace
+
+const QList<PropertyRow>& PropertyTable() {
+  static const QList<PropertyRow> rows = ReadProperties();
+  return rows;
+}
+
+const QList<PropertyLayoutRow>& PropertyLayouts() {
+  static const QList<PropertyLayoutRow> rows = ReadLayouts();
+  return rows;
+}
+
+const PropertyRow* FindProperty(const QString& caption) {
+  for (const PropertyRow& r : PropertyTable())
+    if (r.caption == caption) return &r;
+  return nullptr;
+}
+
+QString PropertyFileText(const PropertyRow& property, int position) {
+  if (property.scale <= 0) return QString::number(position);
+  return platform::vb::CStr(double(position) / property.scale);
+}
+
+QString PropertyLabelText(const PropertyRow& property, int position) {
+  if (!property.character) return QString::number(position) + QLatin1Char('%');
+  return platform::vb::Format(double(position) / (property.scale > 0 ? property.scale : 1000), QStringLiteral("0.000000"));
+}
+
+QString AverageText(const QList<int>& positions) {
+  if (positions.isEmpty()) return QStringLiteral("0%");
+  int sum = 0;
+  for (int p : positions) sum += p;
+  return QString::number(std::lround(double(sum) / positions.size())) + QLatin1Char('%');
+}
+
+// ---- the page's procedures
+
+void SetupAllDriversSliders(MainWindowState& w) {
+  Guard(ErrorBoxForm::Plain, [&] { SetupAllDriversSlidersNow(w); });
+}
+
+void ShowAllDriversLabels(MainWindowState& w, int16_t index) {
+  Guard(ErrorBoxForm::Plain, [&] {
+    QLabel* label = w.lbl.Find(index + 97);
+    QScrollBar* bar = w.hsc.Find(index);
+    if (!label || !bar) return;
+    if (!CharacterKind(w)) {
+      label->setText(QString::number(bar->value()) + QLatin1Char('%'));
+      w.lbl(170)->setText(AverageText(Positions(w)));
+    } else {
+      const double scale = w.cbo(0)->currentText() == QLatin1String("Hype") ? 10000 : 1000;
+      label->setText(platform::vb::Format(bar->value() / scale, QStringLiteral("0.000000")));
+    }
+  });
+}
+
+void ShowAllDriversProperty(MainWindowState& w) {
+  AskSaveAllDriversChanges(w, false);
+  SetupAllDriversSliders(w);
+  PointerScope pointer;
+  const QString caption = w.cbo(0)->currentText();
+  {
+    FlagScope loading(w.drivers.AllDriversLoading);
+    catalogue::Catalogue* cat = w.catalogue;
+    const PropertyRow* p = FindProperty(caption);
+    Guard(ErrorBoxForm::Information, [&] {
+      if (!cat || !p) return;
+      catalogue::Catalogue::ReportBatch batch(*cat, DriverWorkingCopy, QStringLiteral("driver file"));
+      cat->DefaultAccepted = false;
+      const QString group = p->character ? QStringLiteral("Ind. Drivers/Properties (Character)")
+                                         : QStringLiteral("Ind. Drivers/Properties (Mechanical)");
+      for (int n = 1; n <= kDriverCount; ++n) {
+        cat->RegisterParameter(int16_t(kFirstSlider - 1 + n), p->scale, DriverSection(n), p->key, DriverWorkingCopy,
+                               QStringLiteral("Driver No. ") + QString::number(n), group,
+                               int16_t(p->defaultPosition));
+        ShowAllDriversLabels(w, int16_t(kFirstSlider - 1 + n));
+      }
+      if (QCheckBox* bump = w.chk.Find(19)) bump->setChecked(false);
+      if (cat->DefaultAccepted) Enable(w, 22, true);
+      cat->DefaultAccepted = false;
+    });
+  }
+  w.drivers.ShownAllDriversProperty = caption;
+}
+
+bool SaveAllDriversProperty(MainWindowState& w, bool /*character*/) {
+  Enable(w, 22, false);
+  const PropertyRow* p = FindProperty(w.drivers.ShownAllDriversProperty);
+  if (!p) return true;
+  // All 19 keys in one replacement of the file: a failure leaves it as it was.
+  bool written = true;
+  const bool ok = Guard(ErrorBoxForm::Information, [&] {
+    DriverDocument doc = DriverDocument::FromFile(DriverWorkingCopy);
+    const QByteArray before = doc.bytes();
+    for (int n = 1; n <= kDriverCount; ++n) {
+      QScrollBar* bar = w.hsc(kFirstSlider - 1 + n);
+      // A slider whose out-of-range value was kept keeps the file's text.
+      if (bar->isEnabled()) doc.Write(DriverSection(n), p->key, PropertyFileText(*p, bar->value()));
+    }
+    if (doc.bytes() != before) written = ReplaceDriverFile(DriverWorkingCopy, doc.bytes());
+  });
+  if (!ok || !written) {
+    Enable(w, 22, true);
+    return false;
+  }
+  const QRadioButton* chartChar = w.opt.Find(0);
+  const QRadioButton* chartMech = w.opt.Find(1);
+  if ((p->character && chartChar && chartChar->isChecked()) || (!p->character && chartMech && chartMech->isChecked()))
+    w.doors.profiles->ShowComparisonChart(w);
+  w.saving.DriverFileChanged = true;
+  return true;
+}
+
+void StepAllDrivers(MainWindowState& w, int step) {
+  for (int i = 0; i < kDriverCount; ++i) {
+    QScrollBar* bar = w.hsc(kFirstSlider + i);
+    const int to = bar->value() + step;
+    // A slider at its limit stays, silently; the others still move.
+    if (to >= bar->minimum() && to <= bar->maximum()) bar->setValue(to);
+  }
+  w.lbl(170)->setText(AverageText(Positions(w)));
+}
+
+void ShowDriverProfile(MainWindowState& w, int16_t driver) {
+  Guard(ErrorBoxForm::Information, [&] {
+    const int16_t team =
+        WholeNumber(GetIniValue(DriverSection(driver + 1), QStringLiteral("team_number"), DriverWorkingCopy));
+    w.doors.profiles->ShowDriverDetails(w, w.drivers.DriverNames.value(driver), int16_t(driver + 1),
+                                        int16_t(120 + driver), int16_t(139 + team));
+  });
+}
+
+void FillProfilePropertyList(MainWindowState& w, bool driversView) {
+  QComboBox* box = w.cbo(0);
+  const bool ok = Guard(ErrorBoxForm::Information, [&] {
+    const QSignalBlocker block(box);
+    box->clear();
+    if (driversView) {
+      QList<int> numbers;
+      for (int i = 0; i < w.drivers.DriverNames.size(); ++i) numbers.append(i + 1);
+      std::stable_sort(numbers.begin(), numbers.end(), [&](int a, int b) {
+        return w.drivers.DriverNames[a - 1].compare(w.drivers.DriverNames[b - 1], Qt::CaseInsensitive) < 0;
+      });
+      for (int n : numbers) box->addItem(w.drivers.DriverNames[n - 1], n);
+      for (int i = 0; i < w.drivers.DriverNames.size(); ++i) {
+        QLabel* name = w.lbl(kFirstNameLabel + i);
+        name->setText(w.drivers.DriverNames[i]);
+      }
+    } else {
+      QStringList captions;
+      for (const PropertyRow& r : PropertyTable())
+        if (r.character == CharacterKind(w)) captions.append(r.caption);
+      std::stable_sort(captions.begin(), captions.end(),
+                       [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+      box->addItems(captions);
+    }
+    // Only the selection below chooses (and loads) an entry.
+    box->setCurrentIndex(-1);
+  });
+  if (!ok) return;
+  SetupAllDriversSliders(w);
+  if (box->count() > 0) box->setCurrentIndex(0);
+}
+
+void FitPropertyNameLabels(MainWindowState& w) {
+  for (int n = 1; n <= kDriverCount; ++n) {
+    const int left = n <= 10 ? 120 : 4440;
+    const int labelLeft = Layout(false, n <= 10 ? 0 : 1)->labelLeft;
+    FitRightAligned(w.lbl(kFirstNameLabel - 1 + n), left, labelLeft - 840 - left);
+  }
+}
+
+void SwitchDriverView(MainWindowState& w) {
+  try {
+    const bool drivers = DriversViewShown(w);
+    QWidget* frame = w.fra(22);
+    QTabWidget* tabs = w.tabDrivers(3);
+    w.img(0)->setVisible(drivers);
+    w.fra(21)->setVisible(!drivers);
+    if (drivers) {
+      AskSaveAllDriversChanges(w, false);
+      FillProfilePropertyList(w, true);
+      twips::Move(w.cbo(0), 6360, 0, 2655, twips::FromPixels(w.cbo(0)->height()));
+      frame->hide();
+      tabs->show();
+      tabs->raise();
+      Enable(w, 22, false);
+    } else {
+      AskSaveDriverChanges(w, false);
+      FillProfilePropertyList(w, false);
+      twips::Move(w.cbo(0), 7200, 0, 1815, twips::FromPixels(w.cbo(0)->height()));
+      tabs->hide();
+      frame->show();
+      frame->raise();
+      Enable(w, 2, false);
+      Enable(w, 4, false);
+      Enable(w, 7, false);
+      w.drivers.BumpOrderChanged = false;
+      w.drivers.DriverTeamChanged = false;
+      w.drivers.HelmetColorChanged = false;
+    }
+  } catch (const platform::vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+}  // namespace tavrin::drivers

@@ -1,0 +1,163 @@
+// The Properties view on the real window: the view switch both ways, both
+// kinds loaded, labelled, averaged, stepped and saved, and the save prompts
+// on changing property, kind, view and tab.
+#include <QToolButton>
+
+#include "drivers/allproperties.h"
+#include "driverpage_fixture.h"
+#include "platform/files.h"
+
+namespace driverstest {
+namespace {
+
+using namespace tavrin::drivers;
+
+QToolButton* Arrow(frmAI& w, const char* name) { return w.fra(22)->findChild<QToolButton*>(QLatin1String(name)); }
+
+QStringList Entries(QComboBox* box) {
+  QStringList out;
+  for (int i = 0; i < box->count(); ++i) out.append(box->itemText(i));
+  return out;
+}
+
+class PropertiesViewTest : public DriverPageTest {
+ protected:
+  frmAI& OpenProperties() {
+    frmAI& w = Open();
+    testsupport::Click(w.opt(3));
+    return w;
+  }
+};
+
+TEST_F(PropertiesViewTest, TheSwitchShowsOnePropertyOfAllDriversAndComesBack) {
+  frmAI& w = Open();
+  EXPECT_TRUE(w.opt(2)->isChecked());
+  EXPECT_TRUE(w.opt(4)->isChecked());
+  EXPECT_FALSE(w.fra(21)->isVisible());
+  EXPECT_FALSE(w.fra(22)->isVisible());
+  ASSERT_TRUE(testsupport::Choose(w.cbo(21), QStringLiteral("BRM")));
+  dialogs_->AnswerNo();
+  testsupport::Click(w.opt(3));
+  EXPECT_EQ(Texts(), DetailsQuestion(w.drivers.SelectedDriverName));
+  EXPECT_FALSE(w.drivers.DriverTeamChanged);
+  for (int b : {2, 4, 7, 22}) EXPECT_FALSE(w.cmd(b)->isEnabled()) << b;
+  EXPECT_TRUE(w.fra(22)->isVisible());
+  EXPECT_TRUE(w.fra(21)->isVisible());
+  EXPECT_FALSE(w.tabDrivers(3)->isVisible());
+  EXPECT_FALSE(w.img(0)->isVisible());
+  EXPECT_EQ(Entries(w.cbo(0)), QStringList({"Aggression", "Alertness", "Experience", "Global Hype Scaling", "Hype",
+                                            "Qualifying", "Quickness"}));
+  EXPECT_EQ(w.cbo(0)->currentText(), "Aggression");
+  EXPECT_EQ(w.drivers.ShownAllDriversProperty, "Aggression");
+  EXPECT_EQ(w.lbl(169)->text(), "All Drivers");
+  EXPECT_FALSE(w.lbl(170)->isVisible());
+  for (int n = 1; n <= 19; ++n) {
+    EXPECT_EQ(w.hsc(52 + n)->value(), std::lround(Copy(n, "aggression").toDouble() * 1000)) << n;
+    EXPECT_EQ(w.lbl(149 + n)->text(), platform::vb::Format(Copy(n, "aggression").toDouble(), "0.000000"));
+    EXPECT_EQ(w.lbl(130 + n)->text(), w.drivers.DriverNames[n - 1]);
+  }
+  EXPECT_EQ(w.hsc(53)->minimum(), 960);
+  EXPECT_EQ(w.hsc(53)->maximum(), 1040);
+
+  testsupport::Click(w.opt(2));
+  EXPECT_FALSE(w.fra(22)->isVisible());
+  EXPECT_FALSE(w.fra(21)->isVisible());
+  EXPECT_TRUE(w.tabDrivers(3)->isVisible());
+  EXPECT_EQ(w.cbo(0)->count(), 19);
+  EXPECT_EQ(w.drivers.SelectedDriverSection, DriverSection(w.cbo(0)->itemData(0).toInt()));
+  EXPECT_EQ(dialogs_->Texts().size(), 1);
+}
+
+TEST_F(PropertiesViewTest, MechanicalValuesAverageStepAndSaveAsWholeNumbers) {
+  SetSimValue(1, "chance_brake_failure", "100");
+  frmAI& w = OpenProperties();
+  testsupport::Click(w.opt(5));
+  EXPECT_EQ(w.cbo(0)->count(), 13);
+  EXPECT_EQ(w.cbo(0)->currentText(), "Brake Failure");
+  EXPECT_EQ(w.lbl(169)->text(), "Average All Drivers");
+  EXPECT_TRUE(w.lbl(170)->isVisible());
+  QList<int> positions;
+  for (int n = 1; n <= 19; ++n) positions.append(w.hsc(52 + n)->value());
+  EXPECT_EQ(w.lbl(170)->text(), AverageText(positions));
+  EXPECT_EQ(w.lbl(150)->text(), "100%");
+  EXPECT_FALSE(w.cmd(22)->isEnabled());
+
+  testsupport::Click(Arrow(w, "upd(0).up"));
+  EXPECT_EQ(w.hsc(53)->value(), 100);  // at its maximum: stays, silently
+  EXPECT_EQ(w.hsc(54)->value(), positions[1] + 1);
+  EXPECT_TRUE(dialogs_->Texts().isEmpty());
+  positions.clear();
+  for (int n = 1; n <= 19; ++n) positions.append(w.hsc(52 + n)->value());
+  EXPECT_EQ(w.lbl(170)->text(), AverageText(positions));
+  EXPECT_TRUE(w.cmd(22)->isEnabled());
+  testsupport::Click(w.cmd(22));
+  EXPECT_FALSE(w.cmd(22)->isEnabled());
+  EXPECT_TRUE(w.saving.DriverFileChanged);
+  for (int n = 1; n <= 19; ++n) EXPECT_EQ(Copy(n, "chance_brake_failure"), QString::number(positions[n - 1]));
+  EXPECT_EQ(Copy(2, "chance_brake_problem"), "15.000000");
+}
+
+TEST_F(PropertiesViewTest, CharacterValuesSaveInTheShortestText) {
+  frmAI& w = OpenProperties();
+  ASSERT_TRUE(testsupport::Choose(w.cbo(0), QStringLiteral("Hype")));
+  EXPECT_EQ(w.hsc(53)->minimum(), 9600);
+  EXPECT_EQ(w.hsc(53)->maximum(), 10150);
+  testsupport::DragTo(w.hsc(53), 10100);
+  EXPECT_EQ(w.lbl(150)->text(), "1.010000");
+  testsupport::DragTo(w.hsc(54), 9950);
+  testsupport::Click(Arrow(w, "upd(0).down"));
+  testsupport::Click(Arrow(w, "upd(0).up"));
+  testsupport::Click(w.cmd(22));
+  EXPECT_EQ(Copy(1, "hype"), "1.01");
+  EXPECT_EQ(Copy(2, "hype"), "0.995");
+  EXPECT_EQ(Copy(3, "hype"), "1");
+  EXPECT_EQ(Copy(1, "aggression"), "1.030000");  // other keys untouched
+}
+
+TEST_F(PropertiesViewTest, ThePromptNamesTheEditedPropertyBeforeEveryChange) {
+  frmAI& w = OpenProperties();
+  // Another property: Yes writes the edited one, then the new one loads.
+  testsupport::DragTo(w.hsc(55), 1000);
+  dialogs_->AnswerYes();
+  ASSERT_TRUE(testsupport::Choose(w.cbo(0), QStringLiteral("Alertness")));
+  EXPECT_EQ(Texts(), AllDriversQuestion("Aggression"));
+  EXPECT_EQ(Copy(3, "aggression"), "1");
+  EXPECT_EQ(w.drivers.ShownAllDriversProperty, "Alertness");
+  EXPECT_FALSE(w.cmd(22)->isEnabled());
+  // Another kind: No writes nothing.
+  const QByteArray bytes = CopyBytes();
+  testsupport::DragTo(w.hsc(55), 1001);
+  dialogs_->AnswerNo();
+  testsupport::Click(w.opt(5));
+  EXPECT_EQ(dialogs_->Texts().last(), AllDriversQuestion("Alertness"));
+  EXPECT_EQ(CopyBytes(), bytes);
+  EXPECT_EQ(w.cbo(0)->currentText(), "Brake Failure");
+  // The tab, then the view.
+  testsupport::DragTo(w.hsc(55), 3);
+  dialogs_->AnswerNo();
+  testsupport::ClickTab(w.tabDrivers(0), 0);
+  EXPECT_EQ(dialogs_->Texts().last(), AllDriversQuestion("Brake Failure"));
+  testsupport::ClickTab(w.tabDrivers(0), 1);
+  testsupport::DragTo(w.hsc(55), 4);
+  dialogs_->AnswerYes();
+  testsupport::Click(w.opt(2));
+  EXPECT_EQ(dialogs_->Texts().size(), 4);
+  EXPECT_EQ(Copy(3, "chance_brake_failure"), "4");
+  EXPECT_FALSE(w.cmd(22)->isEnabled());
+}
+
+TEST_F(PropertiesViewTest, AFailedSaveWritesNothingAndStaysPending) {
+  frmAI& w = OpenProperties();
+  testsupport::DragTo(w.hsc(60), 1000);
+  const QByteArray before = CopyBytes();
+  platform::files::SetReadOnly(DriverWorkingCopy, true);
+  testsupport::Click(w.cmd(22));
+  EXPECT_EQ(dialogs_->Texts(), QStringList(UnableToWriteText));
+  EXPECT_TRUE(w.cmd(22)->isEnabled());
+  EXPECT_FALSE(w.saving.DriverFileChanged);
+  EXPECT_EQ(CopyBytes(), before);
+  platform::files::SetReadOnly(DriverWorkingCopy, false);
+}
+
+}  // namespace
+}  // namespace driverstest
