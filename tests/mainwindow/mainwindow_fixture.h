@@ -56,10 +56,6 @@ struct RecordingDriverPrompts : DriverEditorDoor {
   std::function<void(MainWindowState&)> onAskSave;
 };
 
-struct RecordingTracks : TrackDoor {
-  void FillFormationList(MainWindowState&) override { Calls() << QStringLiteral("FillFormationList"); }
-};
-
 struct RecordingViewer : ViewerDoor {
   void FillViewerKindLists(MainWindowState&) override { Calls() << QStringLiteral("FillViewerKindLists"); }
   void FillValueSourceCombo(MainWindowState&, const QString& i) override {
@@ -149,7 +145,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   // The window with the recorders as its doors.
   frmAI& MakeWindow() {
     Doors doors;
-    doors.tracks = &tracks;
     doors.drivers = &driverPrompts;
     doors.viewer = &viewer;
     doors.profiles = &profiles;
@@ -163,7 +158,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   QString sim;
   std::unique_ptr<frmAI> window;
   RecordingCatalogue catalogue;
-  RecordingTracks tracks;
   RecordingDriverPrompts driverPrompts;
   RecordingViewer viewer;
   RecordingProfiles profiles;
