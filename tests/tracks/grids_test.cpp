@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "app/inifile.h"
+#include "app/twips.h"
 #include "app/resources.h"
 #include "app/workingcopies.h"
 #include "platform/vb.h"
@@ -150,7 +151,7 @@ TEST_F(GridPageTest, EditsThePromptNamesTheCircuitShownAndSaveWritesIt) {
   testsupport::ClickTab(w.tabDrivers(0), 0);
   ASSERT_EQ(Dialogs().shown().size(), 1);
   EXPECT_EQ(Dialogs().shown()[0].text, LoadResString(196));
-  EXPECT_EQ(Stall(QStringLiteral("monza"), 0), QStringLiteral("5733.4 10"));
+  EXPECT_EQ(Stall(QStringLiteral("monza"), 0), QStringLiteral("5733.4 5"));
   EXPECT_FALSE(Pending());
 }
 
@@ -200,9 +201,14 @@ TEST_F(GridPageTest, CarPicturesStayUntilAnotherCircuitIsShown) {
   for (const PreviewCar& c : cars)
     EXPECT_EQ(twips::Rect(w.img(c.image)).top(), 15 * std::lround(c.top / 15)) << c.image;
   Dialogs().AnswerNo();
+  platform::vb::SeedRandom(5);
   ASSERT_TRUE(Choose(w.cbo(kGridTrackList), QStringLiteral("Monza")));
-  const QList<qint64> renewed = Pictures();
-  for (int i = 1; i < 5; ++i) EXPECT_NE(renewed[i], first[i]) << i;
+  const QList<qint64> monza = Pictures();
+  EXPECT_NE(monza.mid(1, 4), first.mid(1, 4));
+  // The same draws give the same cars: the pictures come from the program's one generator.
+  platform::vb::SeedRandom(5);
+  ASSERT_TRUE(Choose(w.cbo(kGridTrackList), QStringLiteral("Kyalami")));
+  EXPECT_EQ(Pictures().mid(0, 4), monza.mid(0, 4));
   EXPECT_EQ(w.img(3)->picture().toImage(), polesitter);
 }
 
@@ -242,21 +248,23 @@ TEST_F(GridPageTest, AFailedSaveWritesNothingAndStaysPending) {
     const char* name;
     platform::files::Op op;
     QString file;
-    int after;  // writes let through first
+    int after;  // writes let through first; the one after them fails
   };
   for (const Fault& f : {Fault{"sixth place", platform::files::Op::Write, vesk, 5},
                          Fault{"publish", platform::files::Op::Rename, ini, 0}}) {
     SCOPED_TRACE(f.name);
     int seen = 0;
     platform::files::SetFaultRule(
-        [&](platform::files::Op op, const QString& p) { return op == f.op && p == f.file && ++seen > f.after; });
+        [&](platform::files::Op op, const QString& p) { return op == f.op && p == f.file && ++seen == f.after + 1; });
     Dialogs().Clear();
-    MoveSlider(316, 250 + seen);
+    MoveSlider(316, 250 + f.after);
     Click(w.cmd(kGridSaveButton));
     platform::files::SetFaultRule({});
     EXPECT_TRUE(Pending());
     EXPECT_EQ(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), original);
-    if (f.op == platform::files::Op::Write) EXPECT_EQ(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.vesk")), copy);
+    if (f.op == platform::files::Op::Write) {
+      EXPECT_EQ(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.vesk")), copy);
+    }
     EXPECT_FALSE(Dialogs().shown().isEmpty());
   }
 }

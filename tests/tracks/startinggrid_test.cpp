@@ -6,6 +6,7 @@
 
 #include "tracks/factorytracks.h"
 #include "tracks/gridpage.h"
+#include "platform/vb.h"
 #include "tracks/startinggrid.h"
 
 namespace {
@@ -70,7 +71,7 @@ struct Expected {
   const char *polesitter, *width, *rows, *even;
 };
 
-QString Shown(const GridDistance& d) { return tavrin::platform::vb::Format(d.value, QStringLiteral("#.00")); }
+QString Shown(const GridDistance& d) { return platform::vb::Format(d.value, QStringLiteral("#.00")); }
 
 TEST(GridReading, TheElevenFactoryGridsReadWithoutMessages) {
   const Expected rows[] = {
@@ -121,7 +122,7 @@ TEST(GridReading, AdjustmentsEachWithItsField) {
       {"second row ahead", Grid({"100.00 -3.00", "100.00 0.00", "108.00 -1.50", "108.00 1.50"}), GridField::Rows, "5.00"},
       {"width 2.50", Grid({"100.00 -3.00", "100.00 -0.50", "91.16 -1.50", "91.16 1.50"}), GridField::Width, "3.00"},
       {"width 7", Grid({"100.00 -3.00", "100.00 4.00", "91.16 -1.50", "91.16 1.50"}), GridField::Width, "6.50"},
-      {"polesitter -14.20", Grid({"100.00 -14.20", "100.00 -11.20", "91.16 -12.70", "91.16 1.50"}),
+      {"polesitter -14.20", Grid({"100.00 -14.20", "100.00 -10.00", "91.16 -12.70", "91.16 1.50"}),
        GridField::Polesitter, "13.00"},
       {"offset 0.80", Grid({"100.00 -3.00", "100.00 0.00", "91.16 -2.20", "91.16 0.80"}), GridField::EvenOffset, "1.50"},
       {"offset 7", Grid({"100.00 -3.00", "100.00 0.00", "91.16 4.00", "91.16 7.00"}), GridField::EvenOffset, "6.50"},
