@@ -52,7 +52,7 @@ class GridPageTest : public TracksWindowTest {
   }
   // A track file whose grid section holds these places, a comment and another key.
   static QByteArray GridTrackFile(const QString& name, const QStringList& places) {
-    QByteArray out = SmallTrackFile(name);
+    QByteArray out = SmallTrackFile(name, QStringLiteral("1.51"), true, false, false);
     out.chop(QByteArray("stall_0 = 3959.80 -3.88\r\n").size());
     out += "; the grid as measured\r\nstall_count = 20\r\n";
     for (int i = 0; i < places.size(); ++i) out += "stall_" + QByteArray::number(i) + " = " + places[i].toLatin1() + "\r\n";
@@ -215,7 +215,8 @@ TEST_F(GridPageTest, CarPicturesStayUntilAnotherCircuitIsShown) {
 TEST_F(GridPageTest, AFailedReadKeepsThePageOnItsCircuitAndOffersTheReset) {
   AddFactoryTracks();
   // Zandvoort's grid without stall_1.
-  AddTrack(QStringLiteral("zandvoort"), SmallTrackFile(QStringLiteral("Zandvoort")));
+  const QByteArray broken = SmallTrackFile(QStringLiteral("Zandvoort"), QStringLiteral("1.51"), true, false, false);
+  AddTrack(QStringLiteral("zandvoort"), broken);
   frmAI& w = Start();
   ASSERT_TRUE(Choose(w.cbo(kGridTrackList), QStringLiteral("Zandvoort")));
   ASSERT_EQ(Dialogs().shown().size(), 1);
@@ -228,7 +229,7 @@ TEST_F(GridPageTest, AFailedReadKeepsThePageOnItsCircuitAndOffersTheReset) {
   ASSERT_TRUE(w.cmd(kGridResetButton)->isEnabled());
   // Leaving the tab saves nothing over Zandvoort.
   testsupport::ClickTab(w.tabDrivers(0), 0);
-  EXPECT_EQ(Bytes(QStringLiteral("zandvoort"), QStringLiteral("track.ini")), SmallTrackFile(QStringLiteral("Zandvoort")));
+  EXPECT_EQ(Bytes(QStringLiteral("zandvoort"), QStringLiteral("track.ini")), broken);
   ShowGridPage();
   Click(w.cmd(kGridResetButton));
   EXPECT_EQ(Stall(QStringLiteral("zandvoort"), 1), QStringLiteral("4177.50  0.00"));
