@@ -328,3 +328,26 @@ TEST_F(GridPageTest, NarrowGridsAndSingleFile) {
 
 }  // namespace
 }  // namespace trackstest
+
+namespace trackstest {
+namespace {
+
+// A Track AI reset that rewrote the circuit the grid page shows reloads it, asking about its edits first.
+TEST_F(GridPageTest, ATrackResetReloadsTheGridItRewrote) {
+  AddFactoryTracks();
+  frmAI& w = Start();
+  MoveSlider(316, 700);
+  ASSERT_TRUE(Pending());
+  ShowTrackPage();
+  Dialogs().AnswerYes();  // reset Kyalami's track file
+  Dialogs().AnswerNo();   // drop the grid's edits
+  testsupport::Click(w.cmd(kResetButton));
+  ASSERT_EQ(Dialogs().shown().size(), 2);
+  EXPECT_EQ(Dialogs().shown()[1].text,
+            QStringLiteral("Do you wish to save the changes you have made to the starting grid for  Kyalami?"));
+  EXPECT_EQ(w.lbl(636)->text(), QStringLiteral("3.88"));
+  EXPECT_FALSE(Pending());
+}
+
+}  // namespace
+}  // namespace trackstest
