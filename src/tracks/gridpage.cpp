@@ -85,7 +85,7 @@ GridTexts FactoryGridTexts(FactoryTrack t) {
 bool WriteGridPlaces(const QString& workingCopy, const GridTexts& places) {
   const QString trackFile = TrackFileIn(QFileInfo(workingCopy).absolutePath());
   for (int i = 0; i < kGridPlaces; ++i) {
-    if (!WriteIniValue(QLatin1Char(' ') + kGridSection + QLatin1Char(' '), StallKey(i), places[size_t(i)], workingCopy)) {
+    if (!WriteIniValue(kGridSection, StallKey(i), places[size_t(i)], workingCopy)) {
       // WriteIniValue has said why. No half-written grid may wait for the next publish.
       CopyIniFile(trackFile, workingCopy);
       return false;
