@@ -1,6 +1,6 @@
 // The main window's load on a demo simulation with and without the eleven
 // factory tracks (working copies, the sorted list, the first circuit on the
-// Track AI page), and one circuit's page load on its own.
+// Track AI page), and one circuit's load on each track page on its own.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -84,6 +84,27 @@ void BM_LoadTrackAI(benchmark::State& state) {
   window.Unload();
 }
 BENCHMARK(BM_LoadTrackAI)->Unit(benchmark::kMillisecond);
+
+// Choosing another circuit on the Starting Grid page: twenty reads, the
+// read-back and the preview.
+void BM_LoadStartingGrid(benchmark::State& state) {
+  DemoSimulation demo(true);
+  ResetGlobals();
+  platform::ini::ClearCache();
+  if (Main() != StartupOutcome::ShowSplash) {
+    state.SkipWithError("start-up did not reach the splash");
+    return;
+  }
+  frmAI window;
+  window.Load();
+  int i = 0;
+  for (auto _ : state) {
+    window.cbo(10)->setCurrentIndex(++i % window.cbo(10)->count());
+    benchmark::DoNotOptimize(window.lbl(636)->text());
+  }
+  window.Unload();
+}
+BENCHMARK(BM_LoadStartingGrid)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Opens the program's windows offscreen on a fresh demo simulation and saves
 // each as a PNG, for the README.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -171,6 +172,12 @@ int main(int argc, char** argv) {
     window.tabDrivers(0)->setCurrentIndex(3);
     window.tabDrivers(19)->setCurrentIndex(0);
     ok = Save(&window, out, QStringLiteral("track-ai.png")) && ok;
+    // The Starting Grid page on a 4 x 3 grid (the first circuit that has one) with its preview.
+    window.tabDrivers(19)->setCurrentIndex(1);
+    QComboBox* grids = window.cbo(10);
+    for (int i = 0; i < grids->count() && window.cbo(8)->currentText() != QStringLiteral(" 4 x 3"); ++i)
+      grids->setCurrentIndex(i);
+    ok = Save(&window, out, QStringLiteral("starting-grid.png")) && ok;
     window.hide();
   }
   ok = SaveAssistant(out) && ok;

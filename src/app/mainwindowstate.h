@@ -164,6 +164,15 @@ struct MainWindowState {
     QLabel* NoTracksNote = nullptr;
   } tracks;
 
+  // The Starting Grid page: the circuit it shows (changed only by a grid read
+  // without failure), which its saves and prompts write. Its loading flag is
+  // GroupLoading[grouploading::StartingGrid].
+  struct GridsState {
+    QString CurrentGridTrackName;
+    int16_t CurrentGridTrackIndex = 0;
+    QString CurrentGridTrackFolder;
+  } grids;
+
   // The file viewer.
   struct ViewerState {
     // Set while code selects an entry of the viewer's source lists cbo(4) and cbo(5).

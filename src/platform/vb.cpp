@@ -234,11 +234,13 @@ QString Format(double v, const QString& pattern) {
   return QString::fromLatin1(out.c_str());
 }
 
-QString CStr(double v) {
+namespace {
+// The plain number form with at most `precision` significant digits.
+QString ShortNumberText(double v, int precision) {
   if (v == 0.0) return QStringLiteral("0");
   if (!std::isfinite(v)) return std::isnan(v) ? QStringLiteral("NaN") : (v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity"));
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision - 1);
   std::string sci(buf, res.ptr);  // [-]d.ddddddddddddddde[+-]XX
   bool negative = sci[0] == '-';
   if (negative) sci.erase(0, 1);
@@ -247,7 +249,7 @@ QString CStr(double v) {
   std::string digits = sci.substr(0, 1) + sci.substr(2, epos - 2);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   std::string out;
-  if (exponent >= 15 || exponent < -15) {
+  if (exponent >= precision || exponent < -precision) {
     out = digits.substr(0, 1);
     if (digits.size() > 1) out += "." + digits.substr(1);
     out += exponent < 0 ? "E-" : "E+";
@@ -265,6 +267,10 @@ QString CStr(double v) {
   }
   return QString::fromLatin1(((negative ? "-" : "") + out).c_str());
 }
+}  // namespace
+
+QString CStr(double v) { return ShortNumberText(v, 15); }
+QString CStrSingle(float v) { return ShortNumberText(double(v), 7); }
 
 double Rnd() { return static_cast<double>(Generator()() >> 11) * 0x1p-53; }
 

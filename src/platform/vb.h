@@ -74,6 +74,9 @@ QString Format(double v, const QString& pattern);
 // CStr of a double: up to 15 significant digits, no exponent for ordinary
 // magnitudes, "." as the decimal point, no leading blank.
 QString CStr(double v);
+// The same text of a single-precision value: at most seven significant digits
+// ("22747.46", "-1.5", "0").
+QString CStrSingle(float v);
 
 // Rnd: one generator for the whole program, values in [0, 1), never 1.
 double Rnd();

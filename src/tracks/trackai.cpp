@@ -229,8 +229,6 @@ bool SaveTrackAI(MainWindowState& w, const QString& folder) {
   }
 }
 
-bool SaveStartingGridFromPrompt(MainWindowState&) { return true; }
-
 void AskSaveTrackAIChanges(MainWindowState& w) {
   try {
     QPushButton* aiSave = w.cmd.Find(kSaveButton);

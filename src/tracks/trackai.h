@@ -53,8 +53,8 @@ void TrackSliderChanged(MainWindowState& w, int index);
 // Enables or disables the page as a whole (no track files at all).
 void EnableTrackAIPage(MainWindowState& w, bool enabled);
 
-// What the Starting Grid page's save adds to AskSaveTrackAIChanges; does
-// nothing until that page exists. Returns success.
+// What the Starting Grid page's save adds to AskSaveTrackAIChanges: saves the
+// circuit that page shows. Returns success.
 bool SaveStartingGridFromPrompt(MainWindowState& w);
 
 }  // namespace tavrin::tracks

@@ -1,5 +1,7 @@
 #include "tracks/trackreset.h"
 
+#include "tracks/gridpage.h"
+
 #include <QDir>
 
 #include "app/errorreport.h"
@@ -33,7 +35,11 @@ void SayNotWritten(const QString& text) {
 
 }  // namespace
 
-void TrackFilesRewritten(MainWindowState&, const QStringList&) {}
+void TrackFilesRewritten(MainWindowState& w, const QStringList& folders) {
+  // The Starting Grid page shows the rewritten file again; its own prompt asks about pending edits first.
+  const QString shown = SelectedFolder(w.cbo.Find(kGridTrackList));
+  if (!shown.isEmpty() && folders.contains(shown)) LoadStartingGrid(w, WorkingCopyIn(shown));
+}
 
 bool ConfirmTrackReset(MainWindowState& w, FactoryTrack t) {
   const FactoryTrackRow& row = Info(t);

@@ -34,8 +34,8 @@ TAVRIN_FACTORY_TRACKS(TAVRIN_X)
 // again once at the end.
 bool ConfirmResetAllTracks(MainWindowState& w, bool rescan);
 
-// Tells the Starting Grid page which folders' track files were rewritten;
-// that page's issue gives it its body.
+// Tells the Starting Grid page which folders' track files were rewritten: it
+// reloads when it shows one of them.
 void TrackFilesRewritten(MainWindowState& w, const QStringList& folders);
 
 }  // namespace tavrin::tracks

@@ -57,10 +57,6 @@ struct RecordingDriverPrompts : DriverEditorDoor {
   std::function<void(MainWindowState&)> onAskSave;
 };
 
-struct RecordingTracks : TrackDoor {
-  void FillFormationList(MainWindowState&) override { Calls() << QStringLiteral("FillFormationList"); }
-};
-
 struct RecordingViewer : ViewerDoor {
   void FillViewerKindLists(MainWindowState&) override { Calls() << QStringLiteral("FillViewerKindLists"); }
   void FillValueSourceCombo(MainWindowState&, const QString& i) override {
@@ -153,7 +149,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   // The window with the recorders as its doors.
   frmAI& MakeWindow() {
     Doors doors;
-    doors.tracks = &tracks;
     doors.drivers = &driverPrompts;
     doors.viewer = &viewer;
     doors.profiles = &profiles;
@@ -167,7 +162,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   QString sim;
   std::unique_ptr<frmAI> window;
   RecordingCatalogue catalogue;
-  RecordingTracks tracks;
   RecordingDriverPrompts driverPrompts;
   RecordingViewer viewer;
   RecordingProfiles profiles;

@@ -92,7 +92,6 @@ TEST_F(MainWindowTest, TheLoadCallsTheSubsystemsInItsOrder) {
   const QStringList expected = {
       QStringLiteral("FillChartPropertyList"),
       QStringLiteral("FillViewerKindLists"),   QStringLiteral("FillValueSourceCombo()"),
-      QStringLiteral("FillFormationList"),
       QStringLiteral("LoadAllGroups"),         QStringLiteral("FillSeasonYears"),
       QStringLiteral("ShowSeasonDrivers"),     QStringLiteral("LoadCharacter(Orvo Character,merlin.acs)"),
   };

@@ -18,8 +18,10 @@ using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
 // A small track file: spaced headers, comments, the page's keys.
+// withGrid: the twenty places of a 2 x 2 grid; without, stall_0 alone, a grid
+// the Starting Grid page cannot read.
 inline QByteArray SmallTrackFile(const QString& shortName, const QString& fuel = QStringLiteral("1.51"),
-                                 bool withSeparation = true, bool withHype = false) {
+                                 bool withSeparation = true, bool withHype = false, bool withGrid = true) {
   QByteArray out = "[ track ]\r\ntrack_name = Test Circuit\r\ntrack_name_short = " + shortName.toLatin1() +
                    "\r\n\r\n[ ai_track ]\r\nbrabham_fuel_load_per_lap = " + fuel.toLatin1() +
                    "        ; Brabham AI fuel loading in liters per lap\r\n"
@@ -30,6 +32,13 @@ inline QByteArray SmallTrackFile(const QString& shortName, const QString& fuel =
   if (withHype) out += "track_global_hype_scaling = 0.66\r\n";
   out += "\r\n[ GP ]\r\ndlong_speed_adj_coeff = 1.041000            ; value modifies\r\n"
          "dlong_speed_maximum = 2.380000\r\n\r\n[ starting_grid_0 ]\r\nstall_0 = 3959.80 -3.88\r\n";
+  if (withGrid) {
+    for (int i = 1; i < 20; ++i) {
+      const int row = i / 2;
+      const char* dlat = row % 2 == 0 ? (i % 2 ? "1.29" : "-3.88") : (i % 2 ? "3.88" : "-1.29");
+      out += "stall_" + QByteArray::number(i) + " = " + QByteArray::number(3959.80 - 8.84 * row, 'f', 2) + " " + dlat + "\r\n";
+    }
+  }
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include "saving/saving_routes.h"
 #include "tavrin_version.h"
 #include "drivers/drivereditor.h"
+#include "tracks/gridpage.h"
 #include "tracks/trackspage.h"
 #include "web/mainmenu.h"
 #include "web/web_routes.h"
@@ -39,8 +40,9 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   web::BuildWebPanes(*this);
   drivers::BuildDriversPage(*this);
   tracks::BuildTracksPage(*this);
+  tracks::BuildGridsPage(*this);
   // Pages of subsystems still to come: each takes its design file over when its folder lands.
-  for (const char* design : {"grids", "cars"}) BuildPage(*this, QString::fromLatin1(design));
+  for (const char* design : {"cars"}) BuildPage(*this, QString::fromLatin1(design));
   catalogue_ = catalogue::BuildCataloguePage(*this);
   setFixedSize(size());
   BuildTimers();
@@ -54,6 +56,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   files::AddFileManagementRoutes(router_, *this);
   drivers::AddDriversRoutes(router_, *this);
   tracks::AddTracksRoutes(router_, *this);
+  tracks::AddGridsRoutes(router_, *this);
   AddRoutes();
 }
 

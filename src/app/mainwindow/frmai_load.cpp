@@ -16,6 +16,7 @@
 #include "drivers/drivereditor.h"
 #include "files/currentfiles.h"
 #include "files/filemanagement.h"
+#include "tracks/gridpage.h"
 #include "tracks/trackfolders.h"
 #include "web/mainmenu.h"
 #include "web/webpages.h"
@@ -202,7 +203,7 @@ void frmAI::Load() {
     Call([&] { doors.viewer->FillViewerKindLists(*this); });
     Call([&] { doors.viewer->FillValueSourceCombo(*this, QString()); });
     drivers::FillHelmetColorLists(*this);
-    Call([&] { doors.tracks->FillFormationList(*this); });
+    Call([&] { tracks::FillFormationList(*this); });
     Call([&] { tracks::MakeTrackWorkingCopies(); });
     Call([&] { tracks::FillTrackLists(*this, QString()); });
     Call([&] { files::FillFileTypeCombos(*this, true, true, true); });
