@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/frmfile.h"
+#include "app/frmteamfolder.h"
 #include "app/frmmsgbox.h"
 #include "app/frmyesno.h"
 #include "app/globals.h"
@@ -58,6 +59,12 @@ bool QtDialogs::SkinnedYesNo(const platform::dialogs::YesNoRequest& request) {
 
 QString QtDialogs::SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) {
   return tavrin::SelectFile(startFolder, pattern, caption, QApplication::activeWindow());
+}
+
+QString QtDialogs::ChooseTeam() {
+  frmTeamFolder chooser(QApplication::activeWindow());
+  chooser.exec();
+  return chooser.Chosen();
 }
 
 }  // namespace tavrin

@@ -12,6 +12,7 @@ class QtDialogs : public platform::dialogs::Seam {
   void SkinnedMessage(const QString& text, std::optional<platform::dialogs::SizeTwips> size) override;
   bool SkinnedYesNo(const platform::dialogs::YesNoRequest& request) override;
   QString SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) override;
+  QString ChooseTeam() override;
 };
 
 }  // namespace tavrin

@@ -33,6 +33,8 @@ class Seam {
   virtual bool SkinnedYesNo(const YesNoRequest& request) = 0;
   // The file picker: the chosen full path, or empty when cancelled.
   virtual QString SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) = 0;
+  // The team chooser of the car installer: the chosen team's name, or empty when closed.
+  virtual QString ChooseTeam() { return {}; }
 };
 
 // The seam in use. Until one is installed, a headless seam writes the

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -254,6 +256,50 @@ QString ResolveCaseInsensitive(const QString& path) {
     result += name;
   }
   return result;
+}
+
+QStringList ListFiles(const QString& folder) {
+  if (!FolderExists(folder)) throw vb::Error(vb::ErrPathNotFound).At(folder);
+  QStringList out;
+  const QFileInfoList entries =
+      QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QFileInfo& fi : entries)
+    if (!fi.isSymLink() && fi.isFile()) out << fi.fileName();
+  std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+  });
+  return out;
+}
+
+bool IsLink(const QString& path) { return !path.isEmpty() && QFileInfo(path).isSymLink(); }
+
+void DeleteFileForced(const QString& path) {
+  if (!FileExists(path) && !IsLink(path)) ThrowForMissing(path);
+  if (FaultFor(Op::Remove, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
+  if (!IsLink(path) && IsReadOnly(path)) ClearAttributes(path);
+  if (!QFile::remove(path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
+}
+
+void RenameNoReplace(const QString& source, const QString& target) {
+  if (!FileExists(source)) ThrowForMissing(source);
+  if (QFileInfo::exists(target) || IsLink(target)) throw vb::Error(58).At(target);
+  if (FaultFor(Op::Rename, target)) throw vb::Error(vb::ErrPermissionDenied).At(target);
+  QByteArray from = QFile::encodeName(source), to = QFile::encodeName(target);
+  if (::rename(from.constData(), to.constData()) != 0)
+    throw vb::Error(errno == ENOENT ? vb::ErrPathNotFound : vb::ErrPermissionDenied).At(target);
+}
+
+void MakeFolder(const QString& path) {
+  const QFileInfo fi(QDir::cleanPath(path));
+  if (!QFileInfo(fi.absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound).At(path);
+  if (fi.exists() || fi.isSymLink()) throw vb::Error(vb::ErrPathFileAccess).At(path);
+  if (FaultFor(Op::MakeFolder, path) || !QDir().mkdir(path)) throw vb::Error(vb::ErrPathFileAccess).At(path);
+}
+
+void RemoveFolder(const QString& path) {
+  if (!FolderExists(path) || IsLink(QDir::cleanPath(path))) throw vb::Error(vb::ErrPathNotFound).At(path);
+  if (FaultFor(Op::RemoveFolder, path) || !QDir().rmdir(path)) throw vb::Error(vb::ErrPathFileAccess).At(path);
 }
 
 }  // namespace platform::files

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -12,7 +13,7 @@ namespace platform::files {
 
 // Operations that tests can make fail (tests and CI run as root, where a
 // read-only folder still accepts writes).
-enum class Op { Write, Rename, Copy, Remove, SetAttributes };
+enum class Op { Write, Rename, Copy, Remove, SetAttributes, MakeFolder, RemoveFolder };
 
 // Returns true when the operation on that path is to fail as a refused write.
 using FaultRule = std::function<bool(Op, const QString& path)>;
@@ -73,5 +74,23 @@ bool SameFile(const QString& a, const QString& b);
 // when the exact name does not exist (the simulation runs under Wine, whose
 // files keep any case). Names that match nothing are kept as given.
 QString ResolveCaseInsensitive(const QString& path);
+
+// The plain files of a folder (no folders, no links), sorted by name without
+// regard to case: one order on every machine. Missing folder: 76.
+QStringList ListFiles(const QString& folder);
+
+// Whether the path is a symbolic link (to anything, or dangling).
+bool IsLink(const QString& path);
+
+// Deletes a file, clearing its read-only attribute first. Missing: 53.
+void DeleteFileForced(const QString& path);
+
+// Renames within one file system; an existing target is refused (58).
+void RenameNoReplace(const QString& source, const QString& target);
+
+// Makes one folder; its parent must exist (76) and it must not (75).
+void MakeFolder(const QString& path);
+// Removes an empty folder. Missing: 76; not empty or refused: 75.
+void RemoveFolder(const QString& path);
 
 }  // namespace platform::files

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/files.h"
 #include "platform/vb.h"
@@ -116,6 +117,44 @@ TEST_F(FilesTest, NamesBelowAFolderMatchWithoutRegardToCase) {
   EXPECT_EQ(platform::files::ResolveCaseInsensitive(Path(QStringLiteral("sim/missing/track.ini"))),
             Path(QStringLiteral("Sim/missing/track.ini")));
   EXPECT_EQ(platform::files::ResolveCaseInsensitive(Path(QStringLiteral("Sim"))), Path(QStringLiteral("Sim")));
+}
+
+TEST_F(FilesTest, FolderListsRenamesDeletesAndFoldersForTheCarInstaller) {
+  namespace files = platform::files;
+  QDir().mkpath(Path("f/sub"));
+  Write("f/b.txt", "b");
+  Write("f/A.txt", "a");
+  Write("f/c.txt", "c");
+  QFile::link(Path("f/c.txt"), Path("f/link.txt"));
+  // Files only, no links or folders, sorted without regard to case.
+  EXPECT_EQ(files::ListFiles(Path("f")), (QStringList{"A.txt", "b.txt", "c.txt"}));
+  EXPECT_THROW(files::ListFiles(Path("nothere")), platform::vb::Error);
+  // A rename never replaces.
+  try {
+    files::RenameNoReplace(Path("f/b.txt"), Path("f/c.txt"));
+    ADD_FAILURE() << "replaced an existing file";
+  } catch (const platform::vb::Error& e) {
+    EXPECT_EQ(e.number(), 58);
+  }
+  EXPECT_EQ(Read("f/c.txt"), "c");
+  files::RenameNoReplace(Path("f/b.txt"), Path("f/sub/b.txt"));
+  EXPECT_EQ(Read("f/sub/b.txt"), "b");
+  // A read-only file is deleted all the same; a link goes, not its target.
+  files::SetReadOnly(Path("f/A.txt"), true);
+  files::DeleteFileForced(Path("f/A.txt"));
+  files::DeleteFileForced(Path("f/link.txt"));
+  EXPECT_FALSE(QFileInfo::exists(Path("f/A.txt")));
+  EXPECT_EQ(Read("f/c.txt"), "c");
+  // Folders: made once, removed only when empty, each step can be made to fail.
+  files::MakeFolder(Path("f/new/"));
+  EXPECT_THROW(files::MakeFolder(Path("f/new")), platform::vb::Error);
+  EXPECT_THROW(files::MakeFolder(Path("f/x/y")), platform::vb::Error);
+  EXPECT_THROW(files::RemoveFolder(Path("f/sub")), platform::vb::Error);
+  files::SetFaultRule([](files::Op op, const QString&) { return op == files::Op::RemoveFolder; });
+  EXPECT_THROW(files::RemoveFolder(Path("f/new")), platform::vb::Error);
+  files::SetFaultRule({});
+  files::RemoveFolder(Path("f/new"));
+  EXPECT_FALSE(QFileInfo::exists(Path("f/new")));
 }
 
 }  // namespace

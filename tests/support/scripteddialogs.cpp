@@ -10,6 +10,7 @@ ScriptedDialogs::~ScriptedDialogs() {
   platform::dialogs::Install(nullptr);
   EXPECT_TRUE(answers_.isEmpty()) << "scripted yes/no answers left unused";
   EXPECT_TRUE(picks_.isEmpty()) << "scripted file picks left unused";
+  EXPECT_TRUE(teams_.isEmpty()) << "scripted team choices left unused";
 }
 
 QStringList ScriptedDialogs::Texts() const {
@@ -42,6 +43,15 @@ QString ScriptedDialogs::SelectFile(const QString& startFolder, const QString& p
     return {};
   }
   return picks_.takeFirst();
+}
+
+QString ScriptedDialogs::ChooseTeam() {
+  shown_.append({Shown::TeamChooser, {}, {}, platform::dialogs::Icon::None, {}, {}, {}});
+  if (teams_.isEmpty()) {
+    ADD_FAILURE() << "unscripted team chooser";
+    return {};
+  }
+  return teams_.takeFirst();
 }
 
 }  // namespace testsupport

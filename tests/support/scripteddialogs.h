@@ -10,7 +10,7 @@
 namespace testsupport {
 
 struct Shown {
-  enum Kind { Box, Message, YesNo, Picker } kind;
+  enum Kind { Box, Message, YesNo, Picker, TeamChooser } kind;
   QString text;   // message, question or picker caption
   QString title;  // box title; picker start folder
   platform::dialogs::Icon icon = platform::dialogs::Icon::None;
@@ -27,6 +27,7 @@ class ScriptedDialogs : public platform::dialogs::Seam {
   void AnswerYes() { answers_.append(true); }
   void AnswerNo() { answers_.append(false); }
   void PickFile(const QString& path) { picks_.append(path); }
+  void ChooseTeamAnswer(const QString& team) { teams_.append(team); }
 
   const QList<Shown>& shown() const { return shown_; }
   QStringList Texts() const;
@@ -36,11 +37,13 @@ class ScriptedDialogs : public platform::dialogs::Seam {
   void SkinnedMessage(const QString& text, std::optional<platform::dialogs::SizeTwips> size) override;
   bool SkinnedYesNo(const platform::dialogs::YesNoRequest& request) override;
   QString SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) override;
+  QString ChooseTeam() override;
 
  private:
   QList<Shown> shown_;
   QList<bool> answers_;
   QStringList picks_;
+  QStringList teams_;
 };
 
 }  // namespace testsupport

@@ -7,8 +7,6 @@ struct MainWindowState;
 class CarManagerDoor {
  public:
   virtual ~CarManagerDoor() = default;
-  // The package view of the folder dir(0) shows.
-  virtual void ShowCarPackage(MainWindowState&) {}
   virtual void ShowCarFolderForm(MainWindowState&) {}
   // The per-driver car files, after the simulation's own driver file was replaced.
   virtual void CreateDriverCarFiles(MainWindowState&) {}

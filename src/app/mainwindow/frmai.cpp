@@ -7,6 +7,7 @@
 #include "app/frmabout.h"
 #include "app/resources.h"
 #include "app/twips.h"
+#include "cars/carmanager.h"
 #include "catalogue/catalogue_routes.h"
 #include "app/windowdesign.h"
 #include "files/filemanagement.h"
@@ -41,8 +42,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   drivers::BuildDriversPage(*this);
   tracks::BuildTracksPage(*this);
   tracks::BuildGridsPage(*this);
-  // Pages of subsystems still to come: each takes its design file over when its folder lands.
-  for (const char* design : {"cars"}) BuildPage(*this, QString::fromLatin1(design));
+  cars::BuildCarsPage(*this);
   catalogue_ = catalogue::BuildCataloguePage(*this);
   setFixedSize(size());
   BuildTimers();
@@ -57,6 +57,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   drivers::AddDriversRoutes(router_, *this);
   tracks::AddTracksRoutes(router_, *this);
   tracks::AddGridsRoutes(router_, *this);
+  cars::AddCarsRoutes(router_, *this);
   AddRoutes();
 }
 
@@ -111,7 +112,7 @@ void frmAI::AddRoutes() {
   router_(drv.name(), Event::Change).On(0, [this] { OnDriveChange(); });
   router_(dir.name(), Event::Change).On(0, [this] {
     driveFolders_[platform::drives::Current().DriveOf(dir(0)->path()).name] = dir(0)->path();
-    doors.cars->ShowCarPackage(*this);
+    cars::ShowCarPackage(*this);
   });
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+// The car installer's team chooser: a small skinned dialog with the seven
+// team names; accepting needs a choice, closing chooses nothing.
+#include <QComboBox>
+#include <QLabel>
+
+#include "app/skinneddialog.h"
+
+namespace tavrin {
+
+class frmTeamFolder : public SkinnedDialog {
+  Q_OBJECT
+ public:
+  explicit frmTeamFolder(QWidget* parent = nullptr);
+  // The chosen team, or empty when the dialog was closed.
+  QString Chosen() const { return chosen_; }
+
+  ControlArray<QLabel> lbl{QStringLiteral("lbl")};
+  ControlArray<QComboBox> cbo{QStringLiteral("cbo")};
+  ControlArray<PictureControl> img{QStringLiteral("img")};
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void img_Click();
+  QString chosen_;
+  bool painted_ = false;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,344 @@
+#include "cars/carmanager.h"
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+
+#include "app/errorreport.h"
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "app/mainwindowstate.h"
+#include "app/mousepointer.h"
+#include "app/resources.h"
+#include "app/twips.h"
+#include "app/windowdesign.h"
+#include "cars/carteams.h"
+#include "cars/installer.h"
+#include "drivers/drivereditor.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/vb.h"
+
+namespace tavrin::cars {
+
+namespace files = platform::files;
+namespace vb = platform::vb;
+
+namespace {
+
+constexpr int kNormalDescriptionWidth = 3360;
+const QString kCompleteCar = QStringLiteral("Complete Car");
+
+QString PackageFolder(MainWindowState& w) { return QDir::cleanPath(w.dir(0)->path()); }
+QString Descriptor(MainWindowState& w) {
+  return files::ResolveCaseInsensitive(PackageFolder(w) + QStringLiteral("/veskcar.vesk"));
+}
+
+// The lines of a text file run together, as the description boxes show them.
+QString JoinedText(const QString& path) {
+  QString out;
+  for (const QByteArray& line : files::SplitLines(files::ReadAll(path))) out += files::FromBytes(line);
+  return out;
+}
+
+// Loads a picture file; false when it is missing or not a picture.
+bool ShowPictureFile(PictureControl* img, const QString& path) {
+  QImage image;
+  if (files::FileExists(path)) image = QImageReader(path).read();
+  img->setPicture(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+  return !image.isNull();
+}
+
+void ClearItemPicture(MainWindowState& w) {
+  w.img(24)->setPicture(QPixmap());
+  w.lbl(708)->hide();
+}
+
+// The team folder of a team named in a package: the table's folder, else the name as it stands.
+QString PackageTeamFolder(const QString& team) {
+  const QString folder = TeamFolderOf(team);
+  return SimCarFolder() + (folder.isEmpty() ? team : folder);
+}
+
+QString RemoveModeTeamFolder(MainWindowState& w) {
+  QString name = w.cbo(26)->currentText();
+  if (name == QLatin1String("Cooper")) name = QStringLiteral("Coventry");
+  if (name == QLatin1String("Honda")) name = QStringLiteral("Murasama");
+  return files::ResolveCaseInsensitive(SimCarFolder() + name);
+}
+
+}  // namespace
+
+bool IsListedModel(const QString& name, const QString& prefix, bool excludeGeneric) {
+  if (!name.endsWith(QLatin1String(".3do"))) return false;
+  const int n = name.size();
+  const bool letter = n > 0 && name[0] >= QLatin1Char('a') && name[0] <= QLatin1Char('z');
+  const auto numeric = [&](int from, int count) { return vb::IsNumeric(name.mid(from - 1, count)); };
+  const bool own10 = n == 10 && letter && numeric(4, 2) && name[5] == QLatin1Char('a');
+  const bool own9 = n == 9 && letter && numeric(4, 1) && name[4] == QLatin1Char('a');
+  if (excludeGeneric) return own10 || own9;
+  const bool prefixed = name.left(3) == prefix;
+  if (n == 10) return own10;
+  if (n == 9) return prefixed ? numeric(4, 2) : own9;
+  if (n == 8) return prefixed && numeric(4, 1);
+  return false;
+}
+
+void BuildCarsPage(MainWindowState& w) {
+  BuildPage(w, QStringLiteral("cars"));
+  w.chk(7)->setChecked(true);
+  for (int i : {11, 12, 13}) {
+    w.txtMultiLine(i)->setReadOnly(true);
+    w.txtMultiLine(i)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  }
+  w.txtMultiLine(11)->setToolTip(LoadResString(202));
+  w.lst(1)->setToolTip(LoadResString(202));
+  w.img(25)->setStretch(true);
+}
+
+void ShowCarPackage(MainWindowState& w) {
+  QSignalBlocker block(w.cbo(24));
+  w.cbo(24)->clear();
+  w.txtMultiLine(11)->clear();
+  w.txtMultiLine(13)->clear();
+  w.lst(1)->clear();
+  w.img(23)->setPicture(QPixmap());
+  ClearItemPicture(w);
+  const QString descriptor = Descriptor(w);
+  if (!files::FileExists(descriptor)) return;
+  const QString team = GetIniValue(QStringLiteral("header"), QStringLiteral("team"), descriptor).toLower();
+  const int index = GetTeamIndex(team);
+  if (index >= 0)
+    drivers::ShowTeamPicture(static_cast<int16_t>(index), w.img(23), QString(), false);
+  else
+    w.img(23)->setPicture(LoadResPicture(242));
+  QStringList captions;
+  for (int n = 1;; ++n) {
+    const QString caption = GetIniValue(QStringLiteral("files"), QStringLiteral("file%1desc").arg(n), descriptor);
+    if (caption == NotFound) break;
+    captions << caption;
+  }
+  w.cbo(24)->addItems(captions);
+  block.unblock();
+  if (!captions.isEmpty()) {
+    w.cbo(24)->setCurrentIndex(-1);
+    w.cbo(24)->setCurrentIndex(0);  // its click shows the item
+  }
+  ListDriversMatchedToCar(w, team);
+}
+
+void ListCarPackageContents(MainWindowState& w, bool showDescription, bool showModels) {
+  w.lbl(708)->hide();
+  if (showDescription) w.txtMultiLine(11)->clear();
+  if (showModels) w.txtMultiLine(13)->clear();
+  const QString descriptor = Descriptor(w);
+  if (!files::FileExists(descriptor)) return;
+  const QString team = GetIniValue(QStringLiteral("header"), QStringLiteral("team"), descriptor).toLower();
+  const QString teamFolder = PackageTeamFolder(team);
+  const int number = GetTeamIndex(team);
+  const QString prefix = number >= 0 ? TeamFolderTable()[number].prefix : team.left(3);
+  const QString package = PackageFolder(w);
+
+  // A caption or description name that is not one plain name has no picture or description.
+  const QString caption = w.cbo(24)->currentText();
+  const bool picture =
+      IsPlainName(caption) &&
+      ShowPictureFile(w.img(24), files::ResolveCaseInsensitive(package + QLatin1Char('/') + caption + QStringLiteral("/vesk.bmp")));
+  if (!picture) {
+    w.img(24)->setPicture(QPixmap());
+    w.lbl(708)->show();
+  }
+  const QString base = GetIniValue(QStringLiteral("files"), QString::number(w.cbo(24)->currentIndex() + 1), descriptor);
+  const QString description =
+      files::ResolveCaseInsensitive(package + QLatin1Char('/') + base + QStringLiteral(".vesk"));
+  if (showDescription && base != NotFound && IsPlainName(base + QStringLiteral(".vesk")) &&
+      files::FileExists(description) && LiesInside(description, package)) {
+    try {
+      w.txtMultiLine(11)->setPlainText(JoinedText(description));
+    } catch (const vb::Error& e) {
+      ErrorReport(e);
+    }
+  }
+  if (!showModels) return;
+  try {
+    QString models;
+    const bool exclude = w.chk(7)->isChecked();
+    for (const QString& name : files::ListFiles(files::ResolveCaseInsensitive(teamFolder))) {
+      const QString lower = name.toLower();
+      if (IsListedModel(lower, prefix, exclude)) models += lower + QStringLiteral("\r\n");
+    }
+    w.txtMultiLine(13)->setPlainText(models);
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+void ArrangeCarManagerPanels(MainWindowState& w, bool enlarge) {
+  auto* text = w.txtMultiLine(11);
+  auto* list = w.lst(1);
+  if (enlarge) {
+    w.fra(95)->hide();
+    w.fra(95)->lower();
+    twips::Move(list, 5400, 1450, 3375, 840);
+    list->setToolTip(LoadResString(202));
+    list->hide();
+    twips::Move(text, 0, 420, 8760, 1875);
+    text->setToolTip(LoadResString(203));
+  } else {
+    twips::Move(text, 5400, 420, kNormalDescriptionWidth, 915);
+    text->setToolTip(LoadResString(202));
+    twips::Move(list, 5400, 1450, 3375, 840);
+    list->setToolTip(LoadResString(202));
+    list->show();
+    w.fra(95)->show();
+    w.fra(95)->raise();
+  }
+}
+
+void ListDriversMatchedToCar(MainWindowState& w, const QString& team) {
+  const QString teamFolder = files::ResolveCaseInsensitive(PackageTeamFolder(team));
+  w.lst(1)->clear();
+  const int index = GetTeamIndex(team);
+  if (index < 0) return;
+  for (int i = 1; i <= 19; ++i) {
+    const QString section = QStringLiteral("driver_%1").arg(i);
+    const auto number = vb::ParseNumber(GetIniValue(section, QStringLiteral("team_number"), DriverWorkingCopy));
+    if (!number || *number != index) continue;
+    const QString last = GetIniValue(section, QStringLiteral("last_name"), DriverWorkingCopy);
+    const QString first = GetIniValue(section, QStringLiteral("first_name"), DriverWorkingCopy);
+    const QString car = GetIniValue(section, QStringLiteral("car_number"), DriverWorkingCopy);
+    QString entry = first + QLatin1Char(' ') + last + QStringLiteral(" [") + car + QLatin1Char(']');
+    const QString model = last.left(3) + car + QStringLiteral("a.3do");
+    if (IsPlainName(model) && files::FileExists(files::ResolveCaseInsensitive(teamFolder + QLatin1Char('/') + model)))
+      entry += QStringLiteral("   (matched to car)");
+    w.lst(1)->addItem(entry);
+  }
+}
+
+void EnterAddMode(MainWindowState& w) {
+  ClearItemPicture(w);
+  ShowCarPackage(w);
+  w.fra(100)->hide();
+  w.fra(100)->lower();
+  w.fra(94)->show();
+  w.fra(94)->raise();
+  w.txtMultiLine(12)->clear();
+  QSignalBlocker block(w.cbo(25));
+  w.cbo(25)->clear();
+}
+
+void InstallCarPackageItem(MainWindowState& w) {
+  // "Add Files" with no item chosen does nothing.
+  if (w.cbo(24)->currentIndex() < 0) return;
+  SetScreenPointer(ScreenPointer::Hourglass);
+  const QString package = PackageFolder(w);
+  const QString descriptor = Descriptor(w);
+  const auto kindOf = [&](const QString& caption) {
+    return GetIniValue(QStringLiteral("files"), QString(caption).remove(QLatin1Char(' ')).toLower(), descriptor).toLower();
+  };
+  const QString team = GetIniValue(QStringLiteral("header"), QStringLiteral("team"), descriptor).toLower();
+  const QString caption = w.cbo(24)->currentText();
+  const QString first = GetIniValue(QStringLiteral("files"), QStringLiteral("file1desc"), descriptor).toLower();
+  const QString packageCarFolder =
+      kindOf(first) == QLatin1String("car") && IsPlainName(first) ? package + QLatin1Char('/') + first : QString();
+  InstallAddOnCar(kindOf(caption) == QLatin1String("accessory"), team, package + QLatin1Char('/') + caption, caption,
+                  packageCarFolder, package);
+  ShowCarPackage(w);
+  SetScreenPointer(ScreenPointer::Default);
+}
+
+void EnterRemoveMode(MainWindowState& w) {
+  w.txtMultiLine(12)->clear();
+  ClearItemPicture(w);
+  const QString team = GetIniValue(QStringLiteral("header"), QStringLiteral("team"), Descriptor(w));
+  const int position = GetTeamIndexAlt(team);
+  {
+    QSignalBlocker block(w.cbo(26));
+    w.cbo(26)->setCurrentIndex(position < 0 ? 0 : position);
+  }
+  ShowTeamAddOns(w);
+  w.fra(94)->hide();
+  w.fra(94)->lower();
+  w.fra(100)->show();
+  w.fra(100)->raise();
+}
+
+void ShowTeamAddOns(MainWindowState& w) {
+  w.cmd(199)->setEnabled(false);
+  w.cbo(25)->setEnabled(false);
+  const int position = w.cbo(26)->currentIndex();
+  w.img(25)->setPicture(QPixmap());
+  for (const auto& row : TeamFolderTable())
+    if (row.listPosition == position) w.img(25)->setPicture(LoadResPicture(row.badge));
+  w.txtMultiLine(12)->clear();
+  ClearItemPicture(w);
+  QStringList items;
+  try {
+    const QString folder = RemoveModeTeamFolder(w);
+    const QStringList names = files::ListFiles(folder);
+    if (names.contains(InstalledCarDescription)) items << kCompleteCar;
+    for (const QString& name : names)
+      if (name.startsWith(QLatin1String("veskacc_")) && name.size() >= 13) items << name.mid(8, name.size() - 13);
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+  {
+    QSignalBlocker block(w.cbo(25));
+    w.cbo(25)->clear();
+    w.cbo(25)->addItems(items);
+  }
+  if (!items.isEmpty()) {
+    w.cbo(25)->setCurrentIndex(-1);
+    w.cbo(25)->setCurrentIndex(0);  // its click shows the item
+    w.cmd(199)->setEnabled(true);
+    w.cbo(25)->setEnabled(true);
+  }
+}
+
+void ShowInstalledItem(MainWindowState& w) {
+  ClearItemPicture(w);
+  w.txtMultiLine(12)->clear();
+  const QString folder = RemoveModeTeamFolder(w);
+  const QString item = w.cbo(25)->currentText();
+  QString description, picture;
+  if (item == kCompleteCar) {
+    description = InstalledCarDescription;
+    picture = InstalledCarPicture;
+  } else {
+    description = AccessoryDescription(item);
+    picture = AccessoryPicture(item);
+  }
+  if (!IsPlainName(description) || !IsPlainName(picture)) return;
+  if (!ShowPictureFile(w.img(24), files::ResolveCaseInsensitive(folder + QLatin1Char('/') + picture))) w.lbl(708)->show();
+  const QString text = files::ResolveCaseInsensitive(folder + QLatin1Char('/') + description);
+  if (files::FileExists(text)) {
+    try {
+      w.txtMultiLine(12)->setPlainText(JoinedText(text));
+    } catch (const vb::Error& e) {
+      ErrorReport(e);
+    }
+  }
+}
+
+void RemoveAddOn(MainWindowState& w) {
+  const bool car = w.cbo(25)->currentText() == kCompleteCar;
+  platform::dialogs::YesNoRequest ask;
+  ask.myWidth = 4300;
+  ask.myHeight = 1700;
+  ask.message = LoadResString(car ? 213 : 216);
+  ask.yesTooltip = LoadResString(car ? 211 : 214);
+  ask.noTooltip = LoadResString(car ? 212 : 215);
+  SetScreenPointer(ScreenPointer::Default);
+  if (!platform::dialogs::Current().SkinnedYesNo(ask)) return;
+  try {
+    RemoveAddOnFiles(w.cbo(26)->currentText(), w.cbo(25)->currentText());
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+    return;
+  }
+  ShowTeamAddOns(w);
+  platform::dialogs::Current().SkinnedMessage(LoadResString(car ? 208 : 209), std::nullopt);
+}
+
+}  // namespace tavrin::cars

@@ -1,0 +1,35 @@
+#pragma once
+// The add-on car manager on page "Cars": the add mode (a package folder and
+// its items) and the remove mode (what a team folder holds installed).
+#include <QString>
+
+namespace tavrin {
+struct MainWindowState;
+namespace routing {
+class Router;
+}
+}  // namespace tavrin
+
+namespace tavrin::cars {
+
+void BuildCarsPage(MainWindowState& w);
+void AddCarsRoutes(routing::Router& router, MainWindowState& w);
+
+// Add mode.
+void ShowCarPackage(MainWindowState& w);
+void ListCarPackageContents(MainWindowState& w, bool showDescription, bool showModels);
+void ArrangeCarManagerPanels(MainWindowState& w, bool enlarge);
+void ListDriversMatchedToCar(MainWindowState& w, const QString& team);
+void EnterAddMode(MainWindowState& w);
+void InstallCarPackageItem(MainWindowState& w);
+
+// Remove mode.
+void EnterRemoveMode(MainWindowState& w);
+void ShowTeamAddOns(MainWindowState& w);
+void ShowInstalledItem(MainWindowState& w);
+void RemoveAddOn(MainWindowState& w);
+
+// Whether a model name (lower case) is listed for the team prefix, with or without "Excl. Generic".
+bool IsListedModel(const QString& name, const QString& prefix, bool excludeGeneric);
+
+}  // namespace tavrin::cars

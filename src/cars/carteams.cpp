@@ -1,0 +1,89 @@
+#include "cars/carteams.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/globals.h"
+#include "platform/datatable.h"
+
+namespace tavrin::cars {
+
+namespace dt = platform::datatable;
+
+const QList<TeamFolderRow>& TeamFolderTable() {
+  static const QList<TeamFolderRow> rows = [] {
+    static constexpr dt::Column kColumns[] = {
+        {"number", dt::Type::Int},  {"name", dt::Type::Text},  {"folder", dt::Type::Text},
+        {"prefix", dt::Type::Text}, {"badge", dt::Type::Int}, {"list_position", dt::Type::Int}};
+    QList<TeamFolderRow> out;
+    for (const auto& r : dt::Read(QStringLiteral(":/data/cars/teamfolders.tsv"), kColumns))
+      out.append({r.integer("number"), r.text("name"), r.text("folder"), r.text("prefix"), r.integer("badge"),
+                  r.integer("list_position")});
+    return out;
+  }();
+  return rows;
+}
+
+namespace {
+const TeamFolderRow* RowOf(const QString& name) {
+  const QString lower = name.toLower();
+  for (const auto& row : TeamFolderTable())
+    if (lower == row.folder || lower == row.name.toLower()) return &row;
+  return nullptr;
+}
+}  // namespace
+
+int GetTeamIndex(const QString& name) {
+  const auto* row = RowOf(name);
+  return row ? row->number : -1;
+}
+
+int GetTeamIndexAlt(const QString& name) {
+  const auto* row = RowOf(name);
+  return row ? row->listPosition : -1;
+}
+
+QString TeamFolderOf(const QString& name) {
+  const auto* row = RowOf(name);
+  return row ? row->folder : QString();
+}
+
+QString SimCarFolder() { return SimFolder + QStringLiteral("cars/cars67/"); }
+
+bool IsPlainName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  for (QChar c : name)
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 32 ||
+        c.unicode() == 127)
+      return false;
+  return true;
+}
+
+namespace {
+// The canonical form of a path, or of its nearest existing ancestor with the rest appended.
+QString Canonical(const QString& path) {
+  QString p = QDir::cleanPath(QDir(path).absolutePath());
+  QString rest;
+  while (!p.isEmpty()) {
+    const QFileInfo fi(p);
+    if (fi.exists()) {
+      const QString c = fi.canonicalFilePath();
+      return rest.isEmpty() ? c : c + QLatin1Char('/') + rest;
+    }
+    const int slash = p.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) break;
+    rest = rest.isEmpty() ? p.mid(slash + 1) : p.mid(slash + 1) + QLatin1Char('/') + rest;
+    p = slash == 0 ? QStringLiteral("/") : p.left(slash);
+    if (p == QLatin1String("/") && !QFileInfo(p).exists()) break;
+  }
+  return {};
+}
+}  // namespace
+
+bool LiesInside(const QString& path, const QString& folder) {
+  const QString f = Canonical(folder), p = Canonical(path);
+  if (f.isEmpty() || p.isEmpty()) return false;
+  return p.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/'));
+}
+
+}  // namespace tavrin::cars

@@ -1,0 +1,40 @@
+#pragma once
+// The seven team folders of the simulation's car folder, the two name lookups
+// and the rule for names that a package may put into a path.
+#include <QList>
+#include <QString>
+
+namespace tavrin::cars {
+
+struct TeamFolderRow {
+  int number = 0;
+  QString name;    // display name in the team lists
+  QString folder;  // folder in SimCarFolder
+  QString prefix;  // start of the team's own model names
+  int badge = 0;   // team picture
+  int listPosition = 0;
+};
+
+// The rows by team number, read from resources/data/cars/teamfolders.tsv.
+const QList<TeamFolderRow>& TeamFolderTable();
+
+// Team number of a folder or display name (lower-cased first, no trimming); -1 for any other text.
+int GetTeamIndex(const QString& name);
+// The same lookup giving the place in the alphabetical team lists.
+int GetTeamIndexAlt(const QString& name);
+// The folder of a folder or display name, lower case; empty for any other text.
+QString TeamFolderOf(const QString& name);
+
+// SimFolder + "cars/cars67/".
+QString SimCarFolder();
+
+// One plain file or folder name: not empty, no "/", "\" or ":", no control
+// character, not "." or "..". Anything a package names must pass before it
+// becomes part of a path.
+bool IsPlainName(const QString& name);
+
+// Whether the path, links resolved, lies inside the folder (links resolved).
+// A path that does not exist yet is judged by its existing parent.
+bool LiesInside(const QString& path, const QString& folder);
+
+}  // namespace tavrin::cars

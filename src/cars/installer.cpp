@@ -1,0 +1,458 @@
+#include "cars/installer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <optional>
+
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "app/mousepointer.h"
+#include "app/resources.h"
+#include "cars/carteams.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/vb.h"
+
+namespace tavrin::cars {
+
+namespace files = platform::files;
+namespace dialogs = platform::dialogs;
+namespace vb = platform::vb;
+
+namespace {
+
+std::function<QDateTime()>& Clock() {
+  static std::function<QDateTime()> clock;
+  return clock;
+}
+
+QDateTime Now() { return Clock() ? Clock()() : QDateTime::currentDateTime(); }
+
+const QString kVeskBmp = QStringLiteral("vesk.bmp");
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The name in the list that matches without regard to case, or empty.
+QString FindName(const QStringList& names, const QString& name) {
+  for (const QString& n : names)
+    if (SameName(n, name)) return n;
+  return {};
+}
+
+QString Join(const QString& folder, const QString& name) {
+  return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// Every change to the car folder is a rename recorded here, so it can be
+// undone in reverse; folders made for the installation are removed again.
+class Journal {
+ public:
+  void Move(const QString& from, const QString& to) {
+    files::RenameNoReplace(from, to);
+    moves_.append({from, to});
+  }
+  void MadeFolder(const QString& folder) { folders_.append(folder); }
+  void Scratch(const QString& folder) { scratch_.append(folder); }
+
+  // Puts every moved file back, then clears the folders this run made.
+  void Rollback() {
+    for (int i = moves_.size() - 1; i >= 0; --i) {
+      try {
+        files::RenameNoReplace(moves_[i].second, moves_[i].first);
+      } catch (const vb::Error&) {
+      }
+    }
+    moves_.clear();
+    Clear(true);
+  }
+
+  // After success the scratch folders (staging, displaced files) go.
+  void Commit() {
+    moves_.clear();
+    Clear(false);
+  }
+
+ private:
+  static void Empty(const QString& folder) {
+    try {
+      for (const QString& name : files::ListFiles(folder)) files::DeleteFileForced(Join(folder, name));
+      files::RemoveFolder(folder);
+    } catch (const vb::Error&) {
+    }
+  }
+  void Clear(bool madeToo) {
+    for (int i = scratch_.size() - 1; i >= 0; --i) Empty(scratch_[i]);
+    scratch_.clear();
+    if (madeToo)
+      for (int i = folders_.size() - 1; i >= 0; --i) Empty(folders_[i]);
+    folders_.clear();
+  }
+  QList<std::pair<QString, QString>> moves_;
+  QStringList folders_, scratch_;
+};
+
+// A new, empty folder under the root named by the team and the stamp;
+// "1", "2" ... follow the stamp when that name is taken.
+QString MakeBackupFolder(const QString& root, const QString& team, Journal& j) {
+  const QString carsFolder = SimFolder + QStringLiteral("cars");
+  if (!files::FolderExists(root)) {
+    files::MakeFolder(root);
+    j.MadeFolder(root);
+  }
+  if (!LiesInside(root, carsFolder)) throw vb::Error(vb::ErrPathFileAccess).At(root);
+  const QString base = root + team + BackupStamp(Now());
+  QString folder = base;
+  for (int n = 1; QFileInfo::exists(folder) || files::IsLink(folder); ++n) folder = base + QString::number(n);
+  files::MakeFolder(folder);
+  j.MadeFolder(folder);
+  return folder + QLatin1Char('/');
+}
+
+QString MakeScratch(const QString& kind, Journal& j) {
+  const QString base = SimFolder + QStringLiteral("cars/.tavrin-") + kind;
+  QString folder = base;
+  for (int n = 1; QFileInfo::exists(folder) || files::IsLink(folder); ++n) folder = base + QString::number(n);
+  files::MakeFolder(folder);
+  j.Scratch(folder);
+  return folder;
+}
+
+// The item's description file in the package: the descriptor's item number
+// whose caption matches gives "vesk" + team + N + ".vesk"; none without a descriptor.
+std::optional<QString> FindDescription(const QString& packageFolder, const QString& team, const QString& caption) {
+  const QString descriptor = files::ResolveCaseInsensitive(Join(packageFolder, QStringLiteral("veskcar.vesk")));
+  if (!files::FileExists(descriptor)) return std::nullopt;
+  for (int n = 1;; ++n) {
+    const QString value = GetIniValue(QStringLiteral("files"), QStringLiteral("file%1desc").arg(n), descriptor);
+    if (value == NotFound) return std::nullopt;
+    if (SameName(value, caption))
+      return files::ResolveCaseInsensitive(Join(packageFolder, QStringLiteral("vesk%1%2.vesk").arg(team).arg(n)));
+  }
+}
+
+// Shows a message of the installer with the default pointer while it is open.
+template <typename F>
+void WithDefaultPointer(F show) {
+  const ScreenPointer before = CurrentScreenPointer();
+  if (before == ScreenPointer::Hourglass) SetScreenPointer(ScreenPointer::Default);
+  show();
+  if (before == ScreenPointer::Hourglass) SetScreenPointer(ScreenPointer::Hourglass);
+}
+
+void Say(const QString& text, std::optional<dialogs::SizeTwips> size = std::nullopt) {
+  WithDefaultPointer([&] { dialogs::Current().SkinnedMessage(text, size); });
+}
+
+struct Refusal {
+  QString message;
+};
+
+class Installer {
+ public:
+  Installer(QString team, QString itemFolder, QString caption, QString packageCarFolder, QString packageFolder)
+      : team_(std::move(team)),
+        itemFolder_(std::move(itemFolder)),
+        caption_(std::move(caption)),
+        packageCarFolder_(std::move(packageCarFolder)),
+        packageFolder_(std::move(packageFolder)) {}
+
+  // Checks everything that can be checked before a file moves.
+  void Check() {
+    const QString carFolder = SimCarFolder();
+    teamDir_ = files::ResolveCaseInsensitive(carFolder + team_);
+    if (!files::FolderExists(teamDir_) || files::IsLink(teamDir_) || !LiesInside(teamDir_, carFolder))
+      throw vb::Error(vb::ErrPathNotFound).At(teamDir_);
+    itemDir_ = files::ResolveCaseInsensitive(itemFolder_);
+    if (!files::FolderExists(itemDir_) || !LiesInside(itemDir_, packageFolder_))
+      throw vb::Error(vb::ErrPathNotFound).At(itemDir_);
+    itemFiles_ = files::ListFiles(itemDir_);
+    for (const QString& name : itemFiles_) {
+      if (!IsPlainName(name))
+        throw Refusal{QStringLiteral("The files cannot be added: the name \"%1\" is not a plain file name.").arg(name)};
+      if (IsStateFileName(name))
+        throw Refusal{
+            QStringLiteral("The files cannot be added: the package holds \"%1\", a name that only Tavrin may write.")
+                .arg(name)};
+    }
+    picture_ = FindName(itemFiles_, kVeskBmp);
+    for (const QString& name : itemFiles_)
+      if (!SameName(name, kVeskBmp)) installed_ << name;
+    if (installed_.isEmpty()) throw vb::Error(vb::ErrFileNotFound).At(Join(itemDir_, QStringLiteral("*")));
+    description_ = FindDescription(packageFolder_, team_, caption_);
+    if (description_) {
+      if (!files::FileExists(*description_)) throw vb::Error(vb::ErrFileNotFound).At(*description_);
+      if (!LiesInside(*description_, packageFolder_)) throw vb::Error(vb::ErrPathFileAccess).At(*description_);
+    }
+    teamFiles_ = files::ListFiles(teamDir_);
+    dat_ = team_ + QStringLiteral(".dat");
+    addOnCar_ = !FindName(teamFiles_, InstalledCarDescription).isEmpty();
+  }
+
+  bool AddOnCar() const { return addOnCar_; }
+
+  void CompleteCar(Journal& j) {
+    const QString stage = MakeScratch(QStringLiteral("staging"), j);
+    for (const QString& name : installed_) files::CopyFile(Join(itemDir_, name), Join(stage, name));
+    if (!picture_.isEmpty()) files::CopyFile(Join(itemDir_, picture_), Join(stage, InstalledCarPicture));
+    if (description_)
+      files::CopyFile(*description_, Join(stage, InstalledCarDescription));
+    else
+      files::WriteAtomic(Join(stage, InstalledCarDescription), QByteArrayLiteral("DO NOT DELETE OR MOVE THIS FOLDER\r\n"));
+
+    const bool bringsDat = !FindName(installed_, dat_).isEmpty();
+    const QString teamDat = FindName(teamFiles_, dat_);
+    const QString record = ReplacedCarRecord(team_);
+    const QString holding = MakeScratch(QStringLiteral("displaced"), j);
+    QStringList displaced;
+    for (const QString& name : teamFiles_)
+      if (!SameName(name, dat_)) displaced << name;
+
+    if (!addOnCar_) {
+      // The standard car goes into a backup folder, the team's ".dat" with it when the item brings its own.
+      if (bringsDat && !teamDat.isEmpty()) displaced << teamDat;
+      if (files::FileExists(record)) j.Move(record, Join(holding, QStringLiteral("record")));
+      if (!displaced.isEmpty()) {
+        const QString backup = MakeBackupFolder(SimFolder + QStringLiteral("cars/replacedcars/"), team_, j);
+        for (const QString& name : displaced) j.Move(Join(teamDir_, name), backup + name);
+        WriteRecord(record, backup, holding, j);
+      }
+    } else {
+      // An add-on car goes without backup; the original ".dat" must survive it.
+      for (const QString& name : displaced) j.Move(Join(teamDir_, name), Join(holding, name));
+      if (bringsDat && !teamDat.isEmpty()) {
+        const QString kept = RecordedFolder(record);
+        if (!kept.isEmpty() && !FindName(files::ListFiles(kept), dat_).isEmpty()) {
+          j.Move(Join(teamDir_, teamDat), Join(holding, teamDat));
+        } else if (!kept.isEmpty()) {
+          j.Move(Join(teamDir_, teamDat), kept + teamDat);
+        } else {
+          const QString backup = MakeBackupFolder(SimFolder + QStringLiteral("cars/replacedcars/"), team_, j);
+          j.Move(Join(teamDir_, teamDat), backup + teamDat);
+          WriteRecord(record, backup, holding, j);
+        }
+      }
+    }
+    for (const QString& name : files::ListFiles(stage)) j.Move(Join(stage, name), Join(teamDir_, name));
+  }
+
+  void Accessory(Journal& j) {
+    const QString stage = MakeScratch(QStringLiteral("staging"), j);
+    for (const QString& name : installed_) files::CopyFile(Join(itemDir_, name), Join(stage, name));
+    if (!picture_.isEmpty()) files::CopyFile(Join(itemDir_, picture_), Join(stage, AccessoryPicture(caption_)));
+    if (description_) files::CopyFile(*description_, Join(stage, AccessoryDescription(caption_)));
+
+    QStringList colliding;
+    for (const QString& name : installed_) {
+      const QString existing = FindName(teamFiles_, name);
+      if (!existing.isEmpty()) colliding << existing;
+    }
+    // Case A keeps the package's car folder as the place of the earlier files
+    // when it holds every file the set replaces; otherwise a backup is made.
+    bool fromPackageCar = addOnCar_ && !packageCarFolder_.isEmpty();
+    if (fromPackageCar)
+      for (const QString& name : colliding)
+        if (!files::FileExists(files::ResolveCaseInsensitive(Join(packageCarFolder_, name)))) fromPackageCar = false;
+
+    const QString holding = MakeScratch(QStringLiteral("displaced"), j);
+    QString standard;
+    QList<QByteArray> lines;
+    QStringList statuses;
+    if (fromPackageCar) {
+      standard = packageCarFolder_;
+      for (const QString& name : colliding) j.Move(Join(teamDir_, name), Join(holding, name));
+      for (const QString& name : installed_)
+        statuses << (files::FileExists(files::ResolveCaseInsensitive(Join(packageCarFolder_, name)))
+                         ? QStringLiteral("replaced existing")
+                         : QStringLiteral("just added"));
+    } else {
+      if (!colliding.isEmpty()) {
+        standard = MakeBackupFolder(SimFolder + QStringLiteral("cars/replacedaccessories/"), team_, j);
+        for (const QString& name : colliding) j.Move(Join(teamDir_, name), standard + name);
+      }
+      for (const QString& name : installed_)
+        statuses << (FindName(colliding, name).isEmpty() ? QStringLiteral("just added")
+                                                         : QStringLiteral("replaced existing"));
+    }
+    if (addOnCar_ || !standard.isEmpty()) {
+      lines << QByteArrayLiteral("[standardfile]") << files::ToBytes(QStringLiteral("standard = ") + standard)
+            << QByteArray();
+    }
+    lines << QByteArrayLiteral("[accessories]");
+    for (int i = 0; i < installed_.size(); ++i) {
+      lines << files::ToBytes(QStringLiteral("file%1 = %2").arg(i + 1).arg(installed_[i]));
+      lines << files::ToBytes(installed_[i] + QStringLiteral(" = ") + statuses[i]);
+    }
+    files::WriteAtomic(Join(stage, AccessoryStateFile(caption_)), files::JoinLinesCrLf(lines));
+
+    // A set installed again replaces its own state, description and picture.
+    for (const QString& own : {AccessoryStateFile(caption_), AccessoryDescription(caption_), AccessoryPicture(caption_)}) {
+      const QString existing = FindName(teamFiles_, own);
+      if (!existing.isEmpty() && FindName(colliding, existing).isEmpty())
+        j.Move(Join(teamDir_, existing), Join(holding, existing));
+    }
+    for (const QString& name : files::ListFiles(stage)) j.Move(Join(stage, name), Join(teamDir_, name));
+  }
+
+ private:
+  static QString RecordedFolder(const QString& record) {
+    if (!files::FileExists(record)) return {};
+    QString folder = GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), record);
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    if (!files::FolderExists(folder) || !LiesInside(folder, SimFolder + QStringLiteral("cars/replacedcars")))
+      return {};
+    return folder;
+  }
+  static void WriteRecord(const QString& record, const QString& backup, const QString& holding, Journal& j) {
+    const QString staged = Join(holding, QStringLiteral("newrecord"));
+    files::WriteAtomic(staged, files::JoinLinesCrLf({QByteArrayLiteral("[standardfile]"),
+                                                     files::ToBytes(QStringLiteral("standard = ") + backup)}));
+    if (files::FileExists(record)) j.Move(record, Join(holding, QStringLiteral("oldrecord")));
+    j.Move(staged, record);
+  }
+
+  QString team_, itemFolder_, caption_, packageCarFolder_, packageFolder_;
+  QString teamDir_, itemDir_, picture_, dat_;
+  QStringList itemFiles_, installed_, teamFiles_;
+  std::optional<QString> description_;
+  bool addOnCar_ = false;
+};
+
+}  // namespace
+
+bool IsStateFileName(const QString& name) {
+  const QString lower = name.toLower();
+  return lower == InstalledCarDescription || lower == InstalledCarPicture || lower.startsWith(QLatin1String("veskacc_")) ||
+         lower.startsWith(QLatin1String("veskdesc_")) || lower.startsWith(QLatin1String("veskbmp_"));
+}
+
+QString ReplacedCarRecord(const QString& teamFolder) {
+  return SimFolder + QStringLiteral("cars/replacedcars/") + teamFolder + QStringLiteral(".vesk");
+}
+
+void SetClock(std::function<QDateTime()> clock) { Clock() = std::move(clock); }
+
+QString BackupStamp(const QDateTime& t) {
+  const QDate d = t.date();
+  const QTime h = t.time();
+  return QStringLiteral("%1%2%3%4%5%6").arg(d.day()).arg(d.month()).arg(d.year()).arg(h.hour()).arg(h.minute()).arg(h.second());
+}
+
+InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, const QString& itemFolder,
+                              const QString& itemCaption, const QString& packageCarFolder,
+                              const QString& packageFolder) {
+  QString team = teamFolderName;
+  if (team.isEmpty()) WithDefaultPointer([&] { team = dialogs::Current().ChooseTeam(); });
+  team = TeamFolderOf(team.toLower());
+  if (team.isEmpty()) return InstallResult::NoTeam;
+  if (!IsPlainName(itemCaption)) {
+    Say(QStringLiteral("The files cannot be added: \"%1\" is not a plain folder name.").arg(itemCaption));
+    return InstallResult::Refused;
+  }
+  Journal journal;
+  try {
+    Installer installer(team, itemFolder, itemCaption, packageCarFolder, packageFolder);
+    installer.Check();
+    if (isAccessory && !installer.AddOnCar() && !packageCarFolder.isEmpty()) {
+      Say(LoadResString(210), dialogs::SizeTwips{4500, 2000});
+      return InstallResult::Refused;
+    }
+    if (isAccessory)
+      installer.Accessory(journal);
+    else
+      installer.CompleteCar(journal);
+    journal.Commit();
+  } catch (const Refusal& r) {
+    journal.Rollback();
+    Say(r.message);
+    return InstallResult::Refused;
+  } catch (const vb::Error& e) {
+    journal.Rollback();
+    WithDefaultPointer([&] {
+      dialogs::Current().MessageBox(QString::number(e.number()) + QLatin1Char(' ') + e.description(), AppTitle,
+                                    dialogs::Icon::Critical);
+    });
+    return InstallResult::Failed;
+  }
+  Say(LoadResString(isAccessory ? 207 : 206));
+  return InstallResult::Installed;
+}
+
+// ---- Removal
+
+namespace {
+
+QString TeamDirOf(const QString& displayName) {
+  QString name = displayName;
+  if (name == QLatin1String("Cooper")) name = QStringLiteral("Coventry");
+  if (name == QLatin1String("Honda")) name = QStringLiteral("Murasama");
+  if (!IsPlainName(name)) throw vb::Error(vb::ErrPathNotFound).At(name);
+  const QString carFolder = SimCarFolder();
+  const QString dir = files::ResolveCaseInsensitive(carFolder + name);
+  if (!files::FolderExists(dir) || files::IsLink(dir) || !LiesInside(dir, carFolder))
+    throw vb::Error(vb::ErrPathNotFound).At(dir);
+  return dir;
+}
+
+void DeleteIfThere(const QString& path) {
+  const QString p = files::ResolveCaseInsensitive(path);
+  if (files::FileExists(p) || files::IsLink(p)) files::DeleteFileForced(p);
+}
+
+}  // namespace
+
+void RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
+  const QString teamDir = TeamDirOf(teamDisplayName);
+  const QString folder = QFileInfo(teamDir).fileName().toLower();
+  const QString dat = folder + QStringLiteral(".dat");
+  if (item == QLatin1String("Complete Car")) {
+    // The car's description goes last, so an interrupted removal is still offered again.
+    for (const QString& name : files::ListFiles(teamDir))
+      if (!SameName(name, dat) && !SameName(name, InstalledCarDescription)) files::DeleteFileForced(Join(teamDir, name));
+    const QString record = ReplacedCarRecord(folder);
+    if (files::FileExists(record)) {
+      QString kept = GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), record);
+      if (!kept.endsWith(QLatin1Char('/'))) kept += QLatin1Char('/');
+      if (files::FolderExists(kept) && LiesInside(kept, SimFolder + QStringLiteral("cars/replacedcars")))
+        for (const QString& name : files::ListFiles(kept)) {
+          if (!IsPlainName(name) || IsStateFileName(name)) continue;
+          // The backup's own spelling comes back, also where the car's file differs only in case.
+          const QString existing = FindName(files::ListFiles(teamDir), name);
+          files::CopyFile(kept + name, Join(teamDir, name));
+          if (!existing.isEmpty() && existing != name) files::DeleteFileForced(Join(teamDir, existing));
+        }
+    }
+    DeleteIfThere(Join(teamDir, InstalledCarDescription));
+    if (files::FileExists(record)) files::DeleteFileForced(record);
+    return;
+  }
+  if (!IsPlainName(AccessoryStateFile(item))) return;
+  const QString state = files::ResolveCaseInsensitive(Join(teamDir, AccessoryStateFile(item)));
+  if (files::FileExists(state)) {
+    const QString standard = files::ResolveCaseInsensitive(
+        GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), state));
+    for (int n = 1;; ++n) {
+      const QString name = GetIniValue(QStringLiteral("accessories"), QStringLiteral("file%1").arg(n), state).toLower();
+      if (name == NotFound.toLower()) break;
+      if (!IsPlainName(name)) continue;
+      const QString status = GetIniValue(QStringLiteral("accessories"), name, state).toLower();
+      const QString target = files::ResolveCaseInsensitive(Join(teamDir, name));
+      if (status != QLatin1String("just added") && !standard.isEmpty() && standard != NotFound &&
+          files::FolderExists(standard)) {
+        const QString source = files::ResolveCaseInsensitive(QDir::cleanPath(Join(standard, name)));
+        if (files::FileExists(source)) {
+          files::CopyFile(source, files::FileExists(target) ? target : Join(teamDir, QFileInfo(source).fileName()));
+          continue;
+        }
+      }
+      if (files::FileExists(target) || files::IsLink(target)) files::DeleteFileForced(target);
+    }
+  }
+  DeleteIfThere(Join(teamDir, AccessoryDescription(item)));
+  DeleteIfThere(Join(teamDir, AccessoryPicture(item)));
+  DeleteIfThere(Join(teamDir, AccessoryStateFile(item)));
+}
+
+}  // namespace tavrin::cars

@@ -1,0 +1,47 @@
+#pragma once
+// Installing one item of a car package (a complete car or an accessory set)
+// into a team folder of the simulation, and taking it out again. Every change
+// is staged and journalled, so a failure leaves the car folder as it was.
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace tavrin::cars {
+
+// Names of the installed-state files in a team folder.
+inline const QString InstalledCarDescription = QStringLiteral("veskcardesc.vesk");
+inline const QString InstalledCarPicture = QStringLiteral("veskcarbmp.bmp");
+inline QString AccessoryStateFile(const QString& caption) { return QStringLiteral("veskacc_") + caption + QStringLiteral(".vesk"); }
+inline QString AccessoryDescription(const QString& caption) { return QStringLiteral("veskdesc_") + caption + QStringLiteral(".vesk"); }
+inline QString AccessoryPicture(const QString& caption) { return QStringLiteral("veskbmp_") + caption + QStringLiteral(".bmp"); }
+
+// Whether a package file has a name that only the installer may write.
+bool IsStateFileName(const QString& name);
+
+// Where a complete car's backup folder is recorded: outside the team folder.
+QString ReplacedCarRecord(const QString& teamFolder);
+
+enum class InstallResult {
+  NoTeam,     // not one of the seven teams: nothing happened, nothing shown
+  Installed,  // the success message was shown
+  Refused,    // a refusal message was shown; nothing changed
+  Failed,     // the error box was shown; nothing changed
+};
+
+// Installs the item. Shows its own messages (success, refusal, error box) and
+// asks for the team when teamFolderName is empty.
+InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, const QString& itemFolder,
+                              const QString& itemCaption, const QString& packageCarFolder,
+                              const QString& packageFolder);
+
+// The clock that names backup folders (tests set it; empty restores the real one).
+void SetClock(std::function<QDateTime()> clock);
+// "d m yyyy h n s" run together without leading zeros.
+QString BackupStamp(const QDateTime& t);
+
+// Takes an installed item out of the team folder named by the display name
+// ("Complete Car" or an accessory caption). Raises platform::vb::Error on a
+// failure; files already handled stay handled, and a second call finishes.
+void RemoveAddOnFiles(const QString& teamDisplayName, const QString& item);
+
+}  // namespace tavrin::cars

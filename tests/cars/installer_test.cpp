@@ -1,0 +1,253 @@
+#include <QFile>
+#include <QRegularExpression>
+
+#include "app/resources.h"
+#include "carfixture.h"
+#include "platform/files.h"
+
+namespace carstest {
+namespace {
+
+using tavrin::cars::InstallAddOnCar;
+using tavrin::cars::InstallResult;
+using testsupport::Shown;
+
+const QByteArray kCarPackage =
+    "[header]\r\nteam = Ferrari\r\n[files]\r\nfile1desc = Complete Car\r\nfile2desc = Red Wheels\r\n"
+    "completecar = car\r\nredwheels = accessory\r\n1 = veskferrari1\r\n2 = veskferrari2\r\n";
+
+class InstallerTest : public CarFixture {
+ protected:
+  // The demo package: a complete car with a picture and a description, and a wheel set.
+  QString CarPackage() {
+    return Package("pack", kCarPackage,
+                   {{"Complete Car", {{"fer12.3do", "new model"}, {"fer12.mip", "new texture"}, {"vesk.bmp", "BMcar"}}},
+                    {"Red Wheels", {{"fer12.mip", "red texture"}, {"wheel.3do", "wheel"}, {"vesk.bmp", "BMwheel"}}}},
+                   {{"veskferrari1.vesk", "A fast car.\r\n"}, {"veskferrari2.vesk", "Red\r\nwheels\r\n"}});
+  }
+  InstallResult InstallCar(const QString& pkg, const QString& team = "ferrari") {
+    return InstallAddOnCar(false, team, pkg + "/Complete Car", "Complete Car", "", pkg);
+  }
+  InstallResult InstallSet(const QString& pkg, const QString& caption, const QString& carFolder,
+                           const QString& team = "ferrari") {
+    return InstallAddOnCar(true, team, pkg + "/" + caption, caption, carFolder, pkg);
+  }
+  QString FerrariFile(const QString& name) { return QString::fromLatin1(Read("sim/cars/cars67/ferrari/" + name)); }
+};
+
+TEST_F(InstallerTest, CompleteCarOverStandardFolderBacksUpAllButTheDat) {
+  const QString pkg = CarPackage();
+  ASSERT_EQ(InstallCar(pkg), InstallResult::Installed) << dialogs_->Texts().join("|").toStdString();
+  EXPECT_EQ(dialogs_->Texts(), QStringList{tavrin::LoadResString(206)});
+  const QMap<QString, QByteArray> team{{"ferrari.dat", "dat of ferrari"},
+                                       {"fer12.3do", "new model"},
+                                       {"fer12.mip", "new texture"},
+                                       {"veskcarbmp.bmp", "BMcar"},
+                                       {"veskcardesc.vesk", "A fast car.\r\n"}};
+  EXPECT_EQ(TeamSnapshot("ferrari"), team);
+  EXPECT_EQ(Snapshot("sim/cars/replacedcars"),
+            (QMap<QString, QByteArray>{{"ferrari5320021479/fer12.3do", "std model"},
+                                       {"ferrari5320021479/fer12.mip", "std texture"},
+                                       {"ferrari.vesk", "[standardfile]\r\nstandard = " +
+                                                            Path("sim/cars/replacedcars/ferrari5320021479/").toLatin1() +
+                                                            "\r\n"}}));
+  // No staging or holding folder is left behind.
+  EXPECT_EQ(QDir(Path("sim/cars")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"cars67", "replacedcars"}));
+}
+
+TEST_F(InstallerTest, CompleteCarOverOnlyTheDatMakesNoBackupAndWritesThePlaceholderDescription) {
+  const QString pkg = Package("bare", "", {{"Car", {{"bra1.3do", "m"}}}});
+  ASSERT_EQ(InstallAddOnCar(false, "brabham", pkg + "/Car", "Car", "", pkg), InstallResult::Installed);
+  EXPECT_EQ(TeamSnapshot("brabham"), (QMap<QString, QByteArray>{{"brabham.dat", "dat of brabham"},
+                                                                {"bra1.3do", "m"},
+                                                                {"veskcardesc.vesk", "DO NOT DELETE OR MOVE THIS FOLDER\r\n"}}));
+  EXPECT_FALSE(QFileInfo::exists(Path("sim/cars/replacedcars")));
+}
+
+TEST_F(InstallerTest, TeamNamesInAnyCaseAndUnknownTeams) {
+  const struct {
+    QString team;
+    QString folder;  // empty: nothing may change
+  } cases[] = {{"Cooper", "coventry"}, {"COOPER", "coventry"}, {"coventry", "coventry"}, {"Honda", "murasama"},
+               {"Brabham", "brabham"}, {"not found!", ""},      {"Vantor", ""},          {" brm", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.team.toStdString());
+    const QString pkg = Package("p", "", {{"Car", {{"x1.3do", "m"}}}});
+    const auto before = Snapshot();
+    const auto result = InstallAddOnCar(false, c.team, pkg + "/Car", "Car", "", pkg);
+    if (c.folder.isEmpty()) {
+      EXPECT_EQ(result, InstallResult::NoTeam);
+      EXPECT_EQ(Snapshot(), before);
+      EXPECT_TRUE(dialogs_->shown().isEmpty());
+    } else {
+      EXPECT_EQ(result, InstallResult::Installed);
+      EXPECT_EQ(testsupport::ReadBytes(TeamDir(c.folder) + "/x1.3do"), "m");
+    }
+    dialogs_->Clear();
+  }
+}
+
+TEST_F(InstallerTest, AnEmptyTeamAsksTheChooser) {
+  const QString pkg = Package("p", "", {{"Car", {{"x1.3do", "m"}}}});
+  dialogs_->ChooseTeamAnswer("Honda");
+  EXPECT_EQ(InstallAddOnCar(false, "", pkg + "/Car", "Car", "", pkg), InstallResult::Installed);
+  EXPECT_EQ(testsupport::ReadBytes(TeamDir("murasama") + "/x1.3do"), "m");
+  // Closing the chooser installs nothing.
+  dialogs_->Clear();
+  const auto before = Snapshot();
+  dialogs_->ChooseTeamAnswer("");
+  EXPECT_EQ(InstallAddOnCar(false, "", pkg + "/Car", "Car", "", pkg), InstallResult::NoTeam);
+  EXPECT_EQ(Snapshot(), before);
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_EQ(dialogs_->shown()[0].kind, Shown::TeamChooser);
+}
+
+TEST_F(InstallerTest, AccessoryCaseCOverTheStandardCarBacksUpWhatItReplaces) {
+  const QString pkg = Package("wheels", "[header]\r\nteam = ferrari\r\n[files]\r\nfile1desc = Red Wheels\r\n",
+                              {{"Red Wheels", {{"fer12.mip", "red"}, {"wheel.3do", "w"}, {"vesk.bmp", "BM"}}}},
+                              {{"veskferrari1.vesk", "Red wheels.\r\n"}});
+  ASSERT_EQ(InstallSet(pkg, "Red Wheels", ""), InstallResult::Installed);
+  EXPECT_EQ(dialogs_->Texts(), QStringList{tavrin::LoadResString(207)});
+  const QString backup = Path("sim/cars/replacedaccessories/ferrari5320021479/");
+  EXPECT_EQ(FerrariFile("veskacc_Red Wheels.vesk"),
+            "[standardfile]\r\nstandard = " + backup + "\r\n\r\n[accessories]\r\nfile1 = fer12.mip\r\n"
+            "fer12.mip = replaced existing\r\nfile2 = wheel.3do\r\nwheel.3do = just added\r\n");
+  EXPECT_EQ(FerrariFile("fer12.mip"), "red");
+  EXPECT_EQ(FerrariFile("veskbmp_Red Wheels.bmp"), "BM");
+  EXPECT_EQ(FerrariFile("veskdesc_Red Wheels.vesk"), "Red wheels.\r\n");
+  EXPECT_EQ(testsupport::ReadBytes(backup + "fer12.mip"), "std texture");
+}
+
+TEST_F(InstallerTest, AccessoryCaseCWithoutCollisionWritesNoStandardSection) {
+  const QString pkg = Package("w", "", {{"Mirrors", {{"mirror.3do", "m"}}}});
+  ASSERT_EQ(InstallSet(pkg, "Mirrors", ""), InstallResult::Installed);
+  EXPECT_EQ(FerrariFile("veskacc_Mirrors.vesk"), "[accessories]\r\nfile1 = mirror.3do\r\nmirror.3do = just added\r\n");
+  EXPECT_FALSE(QFileInfo::exists(Path("sim/cars/replacedaccessories")));
+}
+
+TEST_F(InstallerTest, AccessoryCasesAAndBOverAnAddOnCar) {
+  const QString pkg = CarPackage();
+  ASSERT_EQ(InstallCar(pkg), InstallResult::Installed);
+  // Case A: the package's car folder holds the file the set replaces.
+  ASSERT_EQ(InstallSet(pkg, "Red Wheels", pkg.toLower() + "/complete car"), InstallResult::Installed);
+  EXPECT_EQ(FerrariFile("veskacc_Red Wheels.vesk"),
+            "[standardfile]\r\nstandard = " + pkg.toLower() + "/complete car\r\n\r\n[accessories]\r\n"
+            "file1 = fer12.mip\r\nfer12.mip = replaced existing\r\nfile2 = wheel.3do\r\nwheel.3do = just added\r\n");
+  // Case B: a set from a package without a car; what it replaces is backed up.
+  const QString solo = Package("solo", "", {{"Mirrors", {{"fer12.3do", "mirror model"}, {"mirror.3do", "m"}}}});
+  ASSERT_EQ(InstallSet(solo, "Mirrors", ""), InstallResult::Installed);
+  const QString backup = Path("sim/cars/replacedaccessories/ferrari5320021479/");
+  EXPECT_EQ(FerrariFile("veskacc_Mirrors.vesk"),
+            "[standardfile]\r\nstandard = " + backup + "\r\n\r\n[accessories]\r\nfile1 = fer12.3do\r\n"
+            "fer12.3do = replaced existing\r\nfile2 = mirror.3do\r\nmirror.3do = just added\r\n");
+  EXPECT_EQ(testsupport::ReadBytes(backup + "fer12.3do"), "new model");
+  // Case B with nothing replaced: an empty standard line.
+  const QString plain = Package("plain", "", {{"Badge", {{"badge.3do", "b"}}}});
+  ASSERT_EQ(InstallSet(plain, "Badge", ""), InstallResult::Installed);
+  EXPECT_EQ(FerrariFile("veskacc_Badge.vesk"),
+            "[standardfile]\r\nstandard = \r\n\r\n[accessories]\r\nfile1 = badge.3do\r\nbadge.3do = just added\r\n");
+}
+
+TEST_F(InstallerTest, AccessoryOfACarPackageIsRefusedOverTheStandardCar) {
+  const QString pkg = CarPackage();
+  const auto before = Snapshot();
+  EXPECT_EQ(InstallSet(pkg, "Red Wheels", pkg.toLower() + "/complete car"), InstallResult::Refused);
+  EXPECT_EQ(Snapshot(), before);
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_EQ(dialogs_->shown()[0].text, tavrin::LoadResString(210));
+  ASSERT_TRUE(dialogs_->shown()[0].size.has_value());
+  EXPECT_EQ(dialogs_->shown()[0].size->width, 4500);
+  EXPECT_EQ(dialogs_->shown()[0].size->height, 2000);
+}
+
+TEST_F(InstallerTest, BackupsWithinOneSecondGetNumbered) {
+  for (int i = 0; i < 3; ++i) {
+    const QString pkg = Package(QString("w%1").arg(i), "", {{"Set", {{"fer12.mip", QByteArray::number(i)}}}});
+    ASSERT_EQ(InstallSet(pkg, "Set", ""), InstallResult::Installed);
+  }
+  EXPECT_EQ(QDir(Path("sim/cars/replacedaccessories")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+            (QStringList{"ferrari5320021479", "ferrari53200214791", "ferrari53200214792"}));
+  EXPECT_EQ(tavrin::cars::BackupStamp(QDateTime(QDate(2026, 12, 31), QTime(0, 0, 0))), "31122026000");
+}
+
+TEST_F(InstallerTest, CraftedCaptionsAndPlantedRecordsChangeNothing) {
+  Write("outside.3do", "keep");
+  const QString pkg = Package("evil", "", {{"Plant", {{"veskacc_Other.vesk", "[accessories]\r\nfile1 = x\r\n"}}},
+                                           {"Plant2", {{"VeskCarDesc.vesk", "x"}}}});
+  const auto before = Snapshot("");
+  const struct {
+    QString caption;
+    QString folder;
+    bool accessory;
+  } cases[] = {{"../../outside", pkg + "/../..", false},
+               {"..", pkg + "/..", true},
+               {"a/b", pkg + "/a/b", false},
+               {"", pkg + "/", true},
+               {"Plant", pkg + "/Plant", true},
+               {"Plant2", pkg + "/Plant2", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption.toStdString());
+    EXPECT_EQ(InstallAddOnCar(c.accessory, "ferrari", c.folder, c.caption, "", pkg), InstallResult::Refused);
+    ASSERT_EQ(dialogs_->shown().size(), 1);
+    EXPECT_EQ(dialogs_->shown()[0].kind, Shown::Message);
+    dialogs_->Clear();
+    EXPECT_EQ(Snapshot(""), before);
+  }
+}
+
+TEST_F(InstallerTest, AFailureAtAnyStepLeavesTheTreeAsItWas) {
+  using platform::files::Op;
+  const QString pkg = CarPackage();
+  const QString solo = Package("solo", "", {{"Mirrors", {{"fer12.3do", "mirror model"}, {"mirror.3do", "m"}}}});
+  const struct {
+    const char* name;
+    Op op;
+    const char* pathPart;
+  } faults[] = {{"copy into staging", Op::Copy, "fer12"},
+                {"placeholder or state file", Op::Write, "vesk"},
+                {"backup folder", Op::MakeFolder, "ferrari5"},
+                {"move into backup", Op::Rename, "replaced"},
+                {"move into the team folder", Op::Rename, "cars67/ferrari/vesk"},
+                {"record", Op::Rename, "ferrari.vesk"}};
+  for (bool accessory : {false, true}) {
+    for (const auto& f : faults) {
+      SCOPED_TRACE(std::string(f.name) + (accessory ? " (accessory)" : " (car)"));
+      const auto before = Snapshot();
+      // The step fails once; putting things back afterwards works.
+      int hits = 0;
+      platform::files::SetFaultRule([&](Op op, const QString& path) {
+        return op == f.op && path.contains(f.pathPart) && hits++ == 0;
+      });
+      const auto result = accessory ? InstallSet(solo, "Mirrors", "") : InstallCar(pkg);
+      platform::files::SetFaultRule({});
+      if (hits == 0) {
+        // This step does not occur in this kind of installation.
+        EXPECT_EQ(result, InstallResult::Installed);
+        dialogs_->Clear();
+        continue;
+      }
+      EXPECT_EQ(result, InstallResult::Failed);
+      EXPECT_EQ(Snapshot(), before);
+      ASSERT_EQ(dialogs_->shown().size(), 1);
+      EXPECT_EQ(dialogs_->shown()[0].kind, Shown::Box);
+      EXPECT_EQ(dialogs_->shown()[0].icon, platform::dialogs::Icon::Critical);
+      EXPECT_EQ(dialogs_->shown()[0].title, tavrin::AppTitle);
+      EXPECT_TRUE(QRegularExpression("^\\d+ \\S").match(dialogs_->shown()[0].text).hasMatch());
+      dialogs_->Clear();
+    }
+  }
+}
+
+TEST_F(InstallerTest, AMissingItemFolderOrDescriptionChangesNothing) {
+  const QString pkg = CarPackage();
+  QFile::remove(pkg + "/veskferrari1.vesk");
+  const auto before = Snapshot();
+  EXPECT_EQ(InstallCar(pkg), InstallResult::Failed);
+  EXPECT_EQ(InstallAddOnCar(false, "ferrari", pkg + "/Nothing", "Nothing", "", pkg), InstallResult::Failed);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(dialogs_->shown().size(), 2);
+}
+
+}  // namespace
+}  // namespace carstest
