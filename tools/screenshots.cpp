@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QWidget>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "app/frmyesno.h"
 #include "app/resources.h"
 #include "app/startup.h"
+#include "compare/compare.h"
 #include "demosim.h"
 #include "files/filemanagement.h"
 #include "platform/dialogs.h"
@@ -132,6 +134,17 @@ int main(int argc, char** argv) {
     window.tabDrivers(0)->setCurrentIndex(3);
     window.tabDrivers(19)->setCurrentIndex(0);
     ok = Save(&window, out, QStringLiteral("track-ai.png")) && ok;
+    // Problems & Failures while Show Defaults is held after a slider moved.
+    tavrin::web::SelectMainPage(window, false);
+    for (QWidget* c = window.cmd(12); c && c->parentWidget(); c = c->parentWidget())
+      if (auto* tabs = qobject_cast<QTabWidget*>(c->parentWidget()->parentWidget()))
+        if (tabs->indexOf(c) >= 0) tabs->setCurrentIndex(tabs->indexOf(c));
+    window.hsc(31)->setValue(window.hsc(31)->value() + 5);
+    window.cmd(12)->setDown(true);
+    tavrin::compare::ShowDefaultsProblemsFailures(window);
+    ok = Save(&window, out, QStringLiteral("show-defaults.png")) && ok;
+    tavrin::compare::ShowCurrentProblemsFailures(window);
+    window.cmd(12)->setDown(false);
     window.hide();
   }
 

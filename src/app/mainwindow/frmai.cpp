@@ -8,6 +8,7 @@
 #include "app/resources.h"
 #include "app/twips.h"
 #include "catalogue/catalogue_routes.h"
+#include "compare/compare_routes.h"
 #include "app/windowdesign.h"
 #include "files/filemanagement.h"
 #include "routing/wiring.h"
@@ -54,6 +55,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   files::AddFileManagementRoutes(router_, *this);
   drivers::AddDriversRoutes(router_, *this);
   tracks::AddTracksRoutes(router_, *this);
+  compare::AddCompareRoutes(router_, *this);
   AddRoutes();
 }
 
