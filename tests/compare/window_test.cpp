@@ -219,4 +219,36 @@ TEST_F(CompareWindowTest, TheKeyboardAndTheCaptionOnlyButtonsDoNothing) {
   EXPECT_EQ(w.cmd(91)->toolTip(), QStringLiteral(" Hold Down forStandards & Relative Differences "));
 }
 
+TEST_F(CompareWindowTest, TheDriverPagesCompareWithTheStandardDriver) {
+  frmAI& w = Open();
+  testsupport::ClickTab(w.tabDrivers(0), 1);
+  const QString path = Path(QStringLiteral("standard_driver.svesk"));
+  testsupport::WriteBytes(path, DriverFileFixture());
+  const QByteArray section = "driver_" + QByteArray::number(w.cbo(0)->currentData().toInt());
+  ASSERT_EQ(platform::ini::WriteValue(path, section, "aggression", "0.5"), 0);
+  ASSERT_EQ(platform::ini::WriteValue(path, section, "hype", "0"), 0);  // the last ratio divides by zero
+  ASSERT_EQ(platform::ini::WriteValue(path, section, "chance_engine_failure", "7.5"), 0);
+  StandardDriverWorkingCopy = path;
+  const QString aggression = w.lbl(66)->text();
+  Press(w.cmd(26), Qt::RightButton);
+  EXPECT_EQ(w.lbl(66)->text(), QStringLiteral("0.500000"));
+  EXPECT_EQ(w.lbl(63)->text(), platform::vb::Format(w.hsc(17)->value() / 1000.0 / 0.5 * 100, QStringLiteral("00")) +
+                                   QStringLiteral("%"));
+  EXPECT_TRUE(w.lbl(63)->isVisibleTo(w.lbl(63)->parentWidget()));
+  EXPECT_TRUE(w.lbl(102)->isVisibleTo(w.lbl(102)->parentWidget()));
+  EXPECT_FALSE(w.lbl(103)->isVisibleTo(w.lbl(103)->parentWidget()));  // hype: the error stopped there
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(w.hsc(23)->value() == 0 ? QStringLiteral("6") : QStringLiteral("11")));
+  Release(w.cmd(26), Qt::RightButton);
+  EXPECT_EQ(w.lbl(66)->text(), aggression);
+  EXPECT_FALSE(w.lbl(63)->isVisibleTo(w.lbl(63)->parentWidget()));
+
+  const QString chance = w.lbl(14)->text(), average = w.lbl(41)->text();
+  Press(w.cmd(27));
+  EXPECT_EQ(w.lbl(14)->text(), QStringLiteral("7.5%"));
+  Release(w.cmd(27));
+  EXPECT_EQ(w.lbl(14)->text(), chance);
+  EXPECT_EQ(w.lbl(41)->text(), average);
+}
+
 }  // namespace
