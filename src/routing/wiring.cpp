@@ -8,6 +8,7 @@ namespace {
 
 constexpr const char* kPreviousTab = "tavrinPreviousTab";
 constexpr const char* kHeld = "tavrinHoldDown";
+constexpr const char* kHoldWired = "tavrinHoldWired";
 
 // Label clicks: a release of the left button over the label.
 class LabelClicks : public QObject {
@@ -82,7 +83,8 @@ class HoldFilter : public QObject {
 
 void WireButtonHolds(const ControlArray<QPushButton>& a, Router& r, QObject* context) {
   for (int i : a.Indexes()) {
-    if (!r(a.name(), Event::MouseDown).Handles(i)) continue;
+    if (!r(a.name(), Event::MouseDown).Handles(i) || a(i)->property(kHoldWired).toBool()) continue;
+    a(i)->setProperty(kHoldWired, true);
     a(i)->installEventFilter(new HoldFilter(r, a.name(), i, context));
   }
 }

@@ -51,7 +51,8 @@ void WireFolderBoxes(const ControlArray<DirListBox>& a, Router& r, QObject* cont
 // second press counts as a press, a second button during a hold is no new
 // press and the first release ends the hold. Those buttons take no other
 // mouse input (no Click); the keyboard still clicks them, which does nothing.
-// Call after the MouseDown cases are registered.
+// Call after the MouseDown cases are registered; a later call wires only
+// buttons that have gained a case since.
 void WireButtonHolds(const ControlArray<QPushButton>& a, Router& r, QObject* context);
 // Ends a hold whose release will not come (a modal box took the mouse): the
 // button comes up and its later release is ignored.

@@ -2,6 +2,8 @@
 // shared mouse helpers, standard files from the program's own writer.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "../mainwindow/mainwindow_fixture.h"
@@ -216,6 +218,19 @@ TEST_F(CompareWindowTest, TheKeyboardAndTheCaptionOnlyButtonsDoNothing) {
   EXPECT_EQ(LabelsOf(w, QStringLiteral("Competence")), before);
   w.cmd(15)->click();
   EXPECT_EQ(LabelsOf(w, QStringLiteral("Competence")), before);
+  // A double click's second press arrives as a double-click event: it is a press.
+  const QStringList random = LabelsOf(w, QStringLiteral("Random"));
+  Press(w.cmd(138));
+  Release(w.cmd(138));
+  const QPointF at = QRectF(w.cmd(138)->rect()).center();
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, at, w.cmd(138)->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+  QCoreApplication::sendEvent(w.cmd(138), &dbl);
+  EXPECT_TRUE(w.cmd(138)->isDown());
+  EXPECT_EQ(w.lbl(550)->text(), QStringLiteral("5"));
+  Release(w.cmd(138));
+  EXPECT_FALSE(w.cmd(138)->isDown());
+  EXPECT_EQ(LabelsOf(w, QStringLiteral("Random")), random);
   EXPECT_EQ(w.cmd(91)->toolTip(), QStringLiteral(" Hold Down forStandards & Relative Differences "));
 }
 
