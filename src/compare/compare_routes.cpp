@@ -11,7 +11,10 @@ void AddCompareRoutes(routing::Router& router, MainWindowState& w) {
   auto& up = router(w.cmd.name(), routing::Event::MouseUp);
   for (const CompareGroup& g : CompareGroups()) {
     const QString group = g.group;
-    auto release = [&w, group] { ShowCurrent(w, group); };
+    auto release = [&w, group] {
+      w.compare.HeldButton = -1;
+      ShowCurrent(w, group);
+    };
     if (g.showDefaults >= 0) {
       down.On(g.showDefaults, [&w, group, i = g.showDefaults] {
         w.compare.HeldButton = i;
