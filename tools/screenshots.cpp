@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QWidget>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "app/startup.h"
 #include "assistant/agent.h"
 #include "assistant/characterwindow.h"
+#include "compare/compare.h"
 #include "demosim.h"
 #include "files/filemanagement.h"
 #include "platform/dialogs.h"
@@ -178,6 +180,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < grids->count() && window.cbo(8)->currentText() != QStringLiteral(" 4 x 3"); ++i)
       grids->setCurrentIndex(i);
     ok = Save(&window, out, QStringLiteral("starting-grid.png")) && ok;
+    // Problems & Failures while Show Defaults is held after a slider moved.
+    tavrin::web::SelectMainPage(window, false);
+    for (QWidget* c = window.cmd(12); c && c->parentWidget(); c = c->parentWidget())
+      if (auto* tabs = qobject_cast<QTabWidget*>(c->parentWidget()->parentWidget()))
+        if (tabs->indexOf(c) >= 0) tabs->setCurrentIndex(tabs->indexOf(c));
+    window.hsc(31)->setValue(window.hsc(31)->value() + 5);
+    window.cmd(12)->setDown(true);
+    tavrin::compare::ShowDefaultsProblemsFailures(window);
+    ok = Save(&window, out, QStringLiteral("show-defaults.png")) && ok;
+    tavrin::compare::ShowCurrentProblemsFailures(window);
+    window.cmd(12)->setDown(false);
     window.hide();
   }
   ok = SaveAssistant(out) && ok;

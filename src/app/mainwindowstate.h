@@ -179,6 +179,18 @@ struct MainWindowState {
     bool ViewerComboLock = false;
   } viewer;
 
+  // Hold-to-compare (src/compare).
+  struct CompareState {
+    // The switches' states stored by a press, and whether this hold stored them.
+    std::array<bool, 8> HeldMagicFlags{};
+    bool MagicFlagsStored = false;
+    bool SwitchSaveEnabled = false;  // the switches' Save button before the press
+    // One open hold per group: its press's serial number.
+    QHash<QString, quint64> Holds;
+    quint64 LastHold = 0;
+    int HeldButton = -1;  // cmd index of the button held, -1 for none
+  } compare;
+
   // Driver profiles.
   struct ProfilesState {
     int16_t PortraitScheme = 0;

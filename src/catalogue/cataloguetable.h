@@ -136,8 +136,12 @@ inline constexpr const char* kShowStandardCaption = "Show Standard";
 inline constexpr const char* kResetTooltip = " Reset these Values to Original Game Defaults ";
 inline constexpr const char* kShowDefaultsTooltip = " Hold Down for Defaults & Relative Differences ";
 inline constexpr const char* kShowStandardTooltip = " Hold Down for Standards & Relative Differences ";
-// The Practice & Misc. page's Show Standard button has its own spelling in the design.
+// Two Show Standard buttons (Entering Pits / Straightline, Practice & Misc.) have their own spelling in the design.
 inline constexpr int16_t kOddShowStandardButton = 163;
+inline constexpr int16_t kOddShowStandardButton2 = 91;
+inline constexpr bool IsOddShowStandardButton(int index) {
+  return index == kOddShowStandardButton || index == kOddShowStandardButton2;
+}
 inline constexpr const char* kOddShowStandardTooltip = " Hold Down forStandards & Relative Differences ";
 
 // Value labels hold this until their slider's value is first shown.

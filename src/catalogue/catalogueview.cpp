@@ -147,7 +147,7 @@ void BuildCataloguePages(const FrameLookup& frame, ControlArray<QScrollBar>& hsc
     MakeButton(page, cmd, g.showDefaults, kShowDefaultsCaption, kShowDefaultsLeft, kButtonWidth, kShowDefaultsTooltip,
                false);
     MakeButton(page, cmd, g.showStandard, kShowStandardCaption, kShowStandardLeft, kButtonWidth,
-               g.showStandard == kOddShowStandardButton ? kOddShowStandardTooltip : kShowStandardTooltip, false);
+               IsOddShowStandardButton(g.showStandard) ? kOddShowStandardTooltip : kShowStandardTooltip, false);
     MakeButton(page, cmd, g.reset, kResetCaption, kResetLeft, kButtonWidth, kResetTooltip, false);
     MakeButton(page, cmd, g.save, kSaveCaption, kSaveLeft, kSaveWidth, nullptr, true);
   }

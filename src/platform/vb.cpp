@@ -214,6 +214,8 @@ QString Format(double v, const QString& pattern) {
       ++decimals;
   QString integerPattern = dot >= 0 ? pattern.left(dot) : pattern;
   bool leadingZero = integerPattern.contains(QLatin1Char('0'));
+  // "00" asks for at least two integer digits: 7 shows "07".
+  const auto minDigits = static_cast<size_t>(integerPattern.count(QLatin1Char('0')));
 
   bool negative = std::signbit(v) && v != 0.0;
   double a = std::fabs(v);
@@ -226,6 +228,7 @@ QString Format(double v, const QString& pattern) {
   size_t nz = intPart.find_first_not_of('0');
   intPart = nz == std::string::npos ? std::string() : intPart.substr(nz);
   if (intPart.empty() && leadingZero) intPart = "0";
+  if (intPart.size() < minDigits) intPart.insert(0, minDigits - intPart.size(), '0');
   bool allZero = intPart.find_first_not_of('0') == std::string::npos &&
                  fracPart.find_first_not_of('0') == std::string::npos;
   std::string out = (negative && !allZero) ? "-" : "";

@@ -36,6 +36,7 @@ QString ErrorDescription(int number);
 // Well-known numbers.
 inline constexpr int ErrInvalidCall = 5;
 inline constexpr int ErrOverflow = 6;
+inline constexpr int ErrDivisionByZero = 11;
 inline constexpr int ErrTypeMismatch = 13;
 inline constexpr int ErrFileNotFound = 53;
 inline constexpr int ErrDeviceIO = 57;
@@ -65,7 +66,8 @@ int16_t CInt(double v);
 // Int: the largest integer not above v.
 double Int(double v);
 
-// Format for the number patterns the program uses: "0", "0.0" ... "0.0000000"
+// Format for the number patterns the program uses: "0", "00" (at least two
+// integer digits: 7 gives "07"), "0.0" ... "0.0000000"
 // (fixed decimals, at least one digit before the point) and "#.00" style
 // patterns (no leading zero: 0.5 gives ".50"). Halves are rounded away from
 // zero on the decimal digits, as the original's Format did.

@@ -7,6 +7,8 @@ namespace tavrin::routing {
 namespace {
 
 constexpr const char* kPreviousTab = "tavrinPreviousTab";
+constexpr const char* kHeld = "tavrinHoldDown";
+constexpr const char* kHoldWired = "tavrinHoldWired";
 
 // Label clicks: a release of the left button over the label.
 class LabelClicks : public QObject {
@@ -34,6 +36,63 @@ class LabelClicks : public QObject {
 void WireButtons(const ControlArray<QPushButton>& a, Router& r, QObject* context) {
   const QString name = a.name();
   a.Connect(&QPushButton::clicked, context, [&r, name](int index, bool) { r.Raise(name, Event::Click, index); });
+}
+
+namespace {
+
+// Routes press and release of the compare buttons itself: QAbstractButton's
+// pressed/released ignore the right button.
+class HoldFilter : public QObject {
+ public:
+  HoldFilter(Router& r, QString array, int index, QObject* parent)
+      : QObject(parent), router_(r), array_(std::move(array)), index_(index) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (!button) return false;
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        if (button->property(kHeld).toBool()) return true;  // a second button during the hold
+        button->setProperty(kHeld, true);
+        button->setDown(true);
+        router_.Raise(array_, Event::MouseDown, index_);
+        return true;
+      }
+      case QEvent::MouseButtonRelease:
+        if (!button->property(kHeld).toBool()) return true;
+        button->setProperty(kHeld, false);
+        button->setDown(false);
+        router_.Raise(array_, Event::MouseUp, index_);
+        return true;
+      case QEvent::MouseMove:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  Router& router_;
+  QString array_;
+  int index_;
+};
+
+}  // namespace
+
+void WireButtonHolds(const ControlArray<QPushButton>& a, Router& r, QObject* context) {
+  for (int i : a.Indexes()) {
+    if (!r(a.name(), Event::MouseDown).Handles(i) || a(i)->property(kHoldWired).toBool()) continue;
+    a(i)->setProperty(kHoldWired, true);
+    a(i)->installEventFilter(new HoldFilter(r, a.name(), i, context));
+  }
+}
+
+void EndHold(QPushButton* button) {
+  if (!button) return;
+  button->setProperty(kHeld, false);
+  button->setDown(false);
 }
 
 void WireCheckBoxes(const ControlArray<QCheckBox>& a, Router& r, QObject* context) {

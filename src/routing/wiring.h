@@ -46,6 +46,18 @@ void WireLabels(const ControlArray<QLabel>& a, Router& r, QObject* context);
 void WireDriveBoxes(const ControlArray<DriveListBox>& a, Router& r, QObject* context);
 void WireFolderBoxes(const ControlArray<DirListBox>& a, Router& r, QObject* context);
 
+// MouseDown and MouseUp of the buttons whose index has a MouseDown case
+// (the hold-to-compare buttons): any mouse button presses, a double click's
+// second press counts as a press, a second button during a hold is no new
+// press and the first release ends the hold. Those buttons take no other
+// mouse input (no Click); the keyboard still clicks them, which does nothing.
+// Call after the MouseDown cases are registered; a later call wires only
+// buttons that have gained a case since.
+void WireButtonHolds(const ControlArray<QPushButton>& a, Router& r, QObject* context);
+// Ends a hold whose release will not come (a modal box took the mouse): the
+// button comes up and its later release is ignored.
+void EndHold(QPushButton* button);
+
 // Code's press of a button: the same handling as a click, also on a
 // disabled button (QAbstractButton::click does nothing there).
 void Press(Router& r, const ControlArray<QPushButton>& a, int index);

@@ -21,7 +21,8 @@ TEST_P(FormatTest, MatchesTheOriginalRunTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, FormatTest,
-                         ::testing::Values(FormatCase{0.5, "0.0", "0.5"}, FormatCase{0.5, "#.00", ".50"},
+                         ::testing::Values(FormatCase{7, "00", "07"}, FormatCase{104.4, "00", "104"}, FormatCase{0, "00", "00"},
+                                           FormatCase{0.5, "0.0", "0.5"}, FormatCase{0.5, "#.00", ".50"},
                                            FormatCase{0, "#.00", ".00"}, FormatCase{12.5, "#.00", "12.50"},
                                            FormatCase{0.25, "0.0", "0.3"},     // halves away from zero
                                            FormatCase{-0.25, "0.0", "-0.3"},

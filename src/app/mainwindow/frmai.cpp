@@ -9,6 +9,7 @@
 #include "app/twips.h"
 #include "cars/carmanager.h"
 #include "catalogue/catalogue_routes.h"
+#include "compare/compare_routes.h"
 #include "app/windowdesign.h"
 #include "files/filemanagement.h"
 #include "routing/wiring.h"
@@ -58,6 +59,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   tracks::AddTracksRoutes(router_, *this);
   tracks::AddGridsRoutes(router_, *this);
   cars::AddCarsRoutes(router_, *this);
+  compare::AddCompareRoutes(router_, *this);
   AddRoutes();
 }
 
