@@ -194,7 +194,7 @@ QList<QByteArray> RenderDriverFile(std::span<const DriverRecordData> records, co
 }
 
 QList<QByteArray> RenderDriverFile(std::span<const DriverRecordData> records, HeaderForm headers) {
-  return RenderDriverFile(records, DriverFileForm{headers});
+  return RenderDriverFile(records, DriverFileForm{headers, false, {}});
 }
 
 std::span<const DriverRecordData> DefaultDriverFileText() { return kDefaultRecords; }

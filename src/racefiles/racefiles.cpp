@@ -104,7 +104,7 @@ struct Data {
       const std::string_view id = Keep(row.text("id"));
       if (defaults::FindInventedPerson(id)) continue;
       people.push_back({id, Keep(row.text("first_name")), Keep(row.text("last_name")), Keep(row.text("home_town")),
-                        Keep(row.text("photo"))});
+                        Keep(row.text("photo")), "driver", {}});
     }
   }
 

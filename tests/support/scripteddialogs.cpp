@@ -20,7 +20,7 @@ QStringList ScriptedDialogs::Texts() const {
 }
 
 void ScriptedDialogs::MessageBox(const QString& text, const QString& title, platform::dialogs::Icon icon) {
-  shown_.append({Shown::Box, text, title, icon, {}, {}});
+  shown_.append({Shown::Box, text, title, icon, {}, {}, std::nullopt});
 }
 
 void ScriptedDialogs::SkinnedMessage(const QString& text, std::optional<platform::dialogs::SizeTwips> size) {
@@ -28,7 +28,7 @@ void ScriptedDialogs::SkinnedMessage(const QString& text, std::optional<platform
 }
 
 bool ScriptedDialogs::SkinnedYesNo(const platform::dialogs::YesNoRequest& request) {
-  shown_.append({Shown::YesNo, request.message, {}, platform::dialogs::Icon::None, request, {}});
+  shown_.append({Shown::YesNo, request.message, {}, platform::dialogs::Icon::None, request, {}, std::nullopt});
   if (answers_.isEmpty()) {
     ADD_FAILURE() << "unscripted question: " << request.message.toStdString();
     return false;
@@ -37,7 +37,7 @@ bool ScriptedDialogs::SkinnedYesNo(const platform::dialogs::YesNoRequest& reques
 }
 
 QString ScriptedDialogs::SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) {
-  shown_.append({Shown::Picker, caption, startFolder, platform::dialogs::Icon::None, {}, pattern});
+  shown_.append({Shown::Picker, caption, startFolder, platform::dialogs::Icon::None, {}, pattern, std::nullopt});
   if (picks_.isEmpty()) {
     ADD_FAILURE() << "unscripted file picker: " << caption.toStdString();
     return {};
