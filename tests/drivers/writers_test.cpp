@@ -1,6 +1,6 @@
 // The page's writers: the slider panels, the identity panel with its team
-// renumbering and car-number exchange, "Spec. Race", and a working copy that
-// cannot be written.
+// renumbering and car-number exchange, "Single-Team Race" (every driver into
+// one team), and a working copy that cannot be written.
 #include "driverpage_fixture.h"
 #include "platform/files.h"
 
