@@ -3,6 +3,8 @@
 // reading the names and refilling the lists, and a bump order save.
 #include <benchmark/benchmark.h>
 
+#include "demosimulation.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -34,20 +36,12 @@ struct SilentDialogs : platform::dialogs::Seam {
 };
 
 struct DemoWindow {
-  QTemporaryDir dir;
+  bench::DemoSimulation simulation;
   SilentDialogs dialogs;
   std::unique_ptr<tavrin::frmAI> window;
   DemoWindow() {
     platform::dialogs::Install(&dialogs);
-    const QString sim = dir.path() + QStringLiteral("/c/Tallwater/Orvo");
-    QDir().mkpath(sim);
-    tavrin::defaults::WriteDefaultAIFile(sim + QStringLiteral("/orvo_ai.ini"));
-    tavrin::defaults::WriteDefaultDriverFile(sim + QStringLiteral("/driver.ini"));
-    platform::drives::SetCurrent(platform::drives::DriveList(
-        {{QStringLiteral("c:"), QFileInfo(dir.path() + QStringLiteral("/c")).canonicalFilePath()}}));
-    platform::settingsstore::SetFolder(dir.path() + QStringLiteral("/settings"));
-    tavrin::ResetGlobals();
-    tavrin::Main();
+    simulation.Start();
     window = std::make_unique<tavrin::frmAI>();
     window->Load();
   }
@@ -115,11 +109,4 @@ BENCHMARK(BM_DrivertypeToAllDrivers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunOffscreen(argc, argv); }

@@ -4,6 +4,8 @@
 // options, the working copies and the start-up search.
 #include <benchmark/benchmark.h>
 
+#include "demosimulation.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -22,23 +24,8 @@
 
 namespace {
 
-// The simulation's default driver file, as the demo installation holds it.
-QByteArray DriverFile() { return platform::files::JoinLinesCrLf(tavrin::defaults::NewDriverFileLines()); }
-
-// A prefix with drive c: holding the simulation in its default install folder.
-struct DemoSimulation {
-  QTemporaryDir dir;
-  DemoSimulation() {
-    const QString sim = dir.path() + QStringLiteral("/c/Tallwater/Orvo");
-    QDir().mkpath(sim);
-    tavrin::defaults::WriteDefaultAIFile(sim + QStringLiteral("/orvo_ai.ini"));
-    platform::files::WriteAtomic(sim + QStringLiteral("/driver.ini"), DriverFile());
-    platform::drives::SetCurrent(platform::drives::DriveList({{QStringLiteral("c:"), QFileInfo(dir.path() + QStringLiteral("/c")).canonicalFilePath()}}));
-  }
-};
-
 void BM_MainAndMainWindowLoad(benchmark::State& state) {
-  DemoSimulation demo;
+  bench::DemoSimulation demo;
   const bool firstRun = state.range(0) == 1;
   int n = 0;
   for (auto _ : state) {
@@ -46,11 +33,9 @@ void BM_MainAndMainWindowLoad(benchmark::State& state) {
     // A fresh settings store gives a first run; otherwise the settings of the last close stay.
     if (firstRun || n == 0) platform::settingsstore::SetFolder(demo.dir.path() + QStringLiteral("/settings%1").arg(n));
     ++n;
-    tavrin::ResetGlobals();
-    platform::ini::ClearCache();
     state.ResumeTiming();
 
-    if (tavrin::Main() != tavrin::StartupOutcome::ShowSplash) {
+    if (!demo.Start()) {
       state.SkipWithError("start-up did not reach the splash");
       break;
     }
@@ -76,11 +61,4 @@ BENCHMARK(BM_BuildMainWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunOffscreen(argc, argv); }

@@ -3,6 +3,8 @@
 // Track AI page), and one circuit's load on each track page on its own.
 #include <benchmark/benchmark.h>
 
+#include "demosimulation.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -24,34 +26,10 @@ namespace {
 
 using namespace tavrin;
 
-struct DemoSimulation {
-  QTemporaryDir dir;
-  explicit DemoSimulation(bool withTracks) {
-    const QString sim = dir.path() + QStringLiteral("/c/Tallwater/Orvo");
-    QDir().mkpath(sim);
-    defaults::WriteDefaultAIFile(sim + QStringLiteral("/orvo_ai.ini"));
-    defaults::WriteDefaultDriverFile(sim + QStringLiteral("/driver.ini"));
-    if (withTracks)
-      for (int i = 0; i < tracks::kFactoryTrackCount; ++i) {
-        const auto& row = tracks::Info(tracks::FactoryTrack(i));
-        const QString folder = sim + QStringLiteral("/Tracks/") + (row.folder.isEmpty() ? QStringLiteral("nurburgring") : row.folder);
-        QDir().mkpath(folder);
-        tracks::WriteFactoryTrackFile(tracks::FactoryTrack(i), folder, false);
-      }
-    platform::drives::SetCurrent(platform::drives::DriveList(
-        {{QStringLiteral("c:"), QFileInfo(dir.path() + QStringLiteral("/c")).canonicalFilePath()}}));
-    platform::settingsstore::SetFolder(dir.path() + QStringLiteral("/settings"));
-  }
-};
-
 void BM_MainWindowLoad(benchmark::State& state) {
-  DemoSimulation demo(state.range(0) == 11);
+  bench::DemoSimulation demo(state.range(0) == 11);
   for (auto _ : state) {
-    state.PauseTiming();
-    ResetGlobals();
-    platform::ini::ClearCache();
-    state.ResumeTiming();
-    if (Main() != StartupOutcome::ShowSplash) {
+    if (!demo.Start()) {
       state.SkipWithError("start-up did not reach the splash");
       break;
     }
@@ -65,12 +43,12 @@ void BM_MainWindowLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_MainWindowLoad)->Arg(0)->Arg(11)->ArgName("tracks")->Unit(benchmark::kMillisecond);
 
-// Choosing another circuit: one page load from its working copy.
-void BM_LoadTrackAI(benchmark::State& state) {
-  DemoSimulation demo(true);
-  ResetGlobals();
-  platform::ini::ClearCache();
-  if (Main() != StartupOutcome::ShowSplash) {
+// Choosing another circuit in a page's list: the Track AI page (cbo(9), one page
+// load from its working copy) and the Starting Grid page (cbo(10): twenty reads,
+// the read-back and the preview).
+void BM_ChooseCircuit(benchmark::State& state, int list, int shownLabel) {
+  bench::DemoSimulation demo(true);
+  if (!demo.Start()) {
     state.SkipWithError("start-up did not reach the splash");
     return;
   }
@@ -78,41 +56,14 @@ void BM_LoadTrackAI(benchmark::State& state) {
   window.Load();
   int i = 0;
   for (auto _ : state) {
-    window.cbo(9)->setCurrentIndex(++i % window.cbo(9)->count());
-    benchmark::DoNotOptimize(window.lbl(658)->text());
+    window.cbo(list)->setCurrentIndex(++i % window.cbo(list)->count());
+    benchmark::DoNotOptimize(window.lbl(shownLabel)->text());
   }
   window.Unload();
 }
-BENCHMARK(BM_LoadTrackAI)->Unit(benchmark::kMillisecond);
-
-// Choosing another circuit on the Starting Grid page: twenty reads, the
-// read-back and the preview.
-void BM_LoadStartingGrid(benchmark::State& state) {
-  DemoSimulation demo(true);
-  ResetGlobals();
-  platform::ini::ClearCache();
-  if (Main() != StartupOutcome::ShowSplash) {
-    state.SkipWithError("start-up did not reach the splash");
-    return;
-  }
-  frmAI window;
-  window.Load();
-  int i = 0;
-  for (auto _ : state) {
-    window.cbo(10)->setCurrentIndex(++i % window.cbo(10)->count());
-    benchmark::DoNotOptimize(window.lbl(636)->text());
-  }
-  window.Unload();
-}
-BENCHMARK(BM_LoadStartingGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChooseCircuit, TrackAI, 9, 658)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChooseCircuit, StartingGrid, 10, 636)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunOffscreen(argc, argv); }

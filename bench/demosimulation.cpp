@@ -1,0 +1,52 @@
+#include "demosimulation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <benchmark/benchmark.h>
+
+#include "app/globals.h"
+#include "app/startup.h"
+#include "defaults/defaultaifile.h"
+#include "defaults/defaultdriverfile.h"
+#include "platform/drives.h"
+#include "platform/ini.h"
+#include "platform/settingsstore.h"
+#include "tracks/factorytracks.h"
+
+namespace bench {
+
+DemoSimulation::DemoSimulation(bool withTracks) {
+  const QString sim = dir.path() + QStringLiteral("/c/Tallwater/Orvo");
+  QDir().mkpath(sim);
+  tavrin::defaults::WriteDefaultAIFile(sim + QStringLiteral("/orvo_ai.ini"));
+  tavrin::defaults::WriteDefaultDriverFile(sim + QStringLiteral("/driver.ini"));
+  if (withTracks)
+    for (int i = 0; i < tavrin::tracks::kFactoryTrackCount; ++i) {
+      const auto& row = tavrin::tracks::Info(tavrin::tracks::FactoryTrack(i));
+      const QString folder =
+          sim + QStringLiteral("/Tracks/") + (row.folder.isEmpty() ? QStringLiteral("nurburgring") : row.folder);
+      QDir().mkpath(folder);
+      tavrin::tracks::WriteFactoryTrackFile(tavrin::tracks::FactoryTrack(i), folder, false);
+    }
+  platform::drives::SetCurrent(platform::drives::DriveList(
+      {{QStringLiteral("c:"), QFileInfo(dir.path() + QStringLiteral("/c")).canonicalFilePath()}}));
+  platform::settingsstore::SetFolder(dir.path() + QStringLiteral("/settings"));
+}
+
+bool DemoSimulation::Start() {
+  tavrin::ResetGlobals();
+  platform::ini::ClearCache();
+  return tavrin::Main() == tavrin::StartupOutcome::ShowSplash;
+}
+
+int RunOffscreen(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace bench
