@@ -260,15 +260,21 @@ void FitCaption(QWidget* w) {
     font.setPointSizeF(designed.toDouble());
     w->setFont(font);
   }
-  for (double points = designed.toDouble(); MeasureCaption(w).needs > MeasureCaption(w).has;) {
+  double points = designed.toDouble();
+  for (CaptionFit fit = MeasureCaption(w); fit.needs > fit.has; fit = MeasureCaption(w)) {
     points -= 0.5;
     if (points < kSmallestPoints) {
-      w->resize(MeasureCaption(w).needs, w->height());
+      w->resize(fit.needs, w->height());
       return;
     }
     font.setPointSizeF(points);
     w->setFont(font);
   }
+}
+
+void SetButtonIcon(QAbstractButton* button, const QPixmap& picture) {
+  button->setIcon(picture);
+  FitCaption(button);
 }
 
 }  // namespace tavrin

@@ -105,6 +105,9 @@ quint32 ToColorRef(QRgb rgb);
 
 }  // namespace tavrin
 
+class QAbstractButton;
+class QPixmap;
+
 namespace tavrin {
 
 // The width a control's caption needs, and the width it has (0, 0 for a
@@ -119,5 +122,8 @@ CaptionFit MeasureCaption(const QWidget* w);
 // the control's designed size, which comes back when a later caption is
 // shorter; a caption that still does not fit widens the control.
 void FitCaption(QWidget* w);
+
+// Gives a button its picture; the caption, which the picture takes room from, is fitted again.
+void SetButtonIcon(QAbstractButton* button, const QPixmap& picture);
 
 }  // namespace tavrin

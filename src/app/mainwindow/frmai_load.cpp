@@ -222,9 +222,8 @@ void frmAI::Load() {
     Call([&] { doors.seasons->FillSeasonYears(*this); });
     Call([&] { doors.seasons->ShowSeasonDrivers(*this); });
     // 18. Bump order buttons.
-    cmd(188)->setIcon(LoadResPicture(kArrowUp));
-    cmd(189)->setIcon(LoadResPicture(kArrowDown));
-    for (int i : {188, 189}) FitCaption(cmd(i));  // the arrows take room from the captions
+    SetButtonIcon(cmd(188), LoadResPicture(kArrowUp));
+    SetButtonIcon(cmd(189), LoadResPicture(kArrowDown));
     // 19. The splash closes itself as soon as this load returns.
     // 20. The assistant, when there is one.
     LoadAssistant();
@@ -248,7 +247,7 @@ void frmAI::Load() {
     // 26. The user-files page, when online.
     if (web.InternetConnected) web.web(1)->Navigate(web::UserFilesPageURL(WebsiteURL));
     // 27.
-    cmd(197)->setIcon(LoadResPicture(kArrowLeft));
+    SetButtonIcon(cmd(197), LoadResPicture(kArrowLeft));
     // 28. The car manager's drive and folder boxes.
     SetCarManagerFolders();
     // 29.
