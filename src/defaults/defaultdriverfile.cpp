@@ -184,7 +184,7 @@ QList<QByteArray> RenderDriverFile(std::span<const DriverRecordData> records, co
   for (const DriverRecordData& record : records) {
     if (slot > 0) out.append(QByteArray());
     out.append(DriverSectionHeader(++slot, form.headers));
-    const InventedPerson* person = form.person ? form.person(record.person) : FindInventedPerson(record.person);
+    const InventedPerson* person = FindInventedPerson(record.person);
     Q_ASSERT(person);
     for (const DriverKeyLine& line : DriverRecordLines(record, person ? *person : InventedPerson{}))
       out.append(line.text);
@@ -194,7 +194,7 @@ QList<QByteArray> RenderDriverFile(std::span<const DriverRecordData> records, co
 }
 
 QList<QByteArray> RenderDriverFile(std::span<const DriverRecordData> records, HeaderForm headers) {
-  return RenderDriverFile(records, DriverFileForm{headers, false, {}});
+  return RenderDriverFile(records, DriverFileForm{headers, false});
 }
 
 std::span<const DriverRecordData> DefaultDriverFileText() { return kDefaultRecords; }

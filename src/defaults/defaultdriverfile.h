@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 #include <array>
-#include <functional>
 #include <span>
 #include <string_view>
 
@@ -81,8 +80,6 @@ QByteArray DriverSectionHeader(int slot, HeaderForm form);
 struct DriverFileForm {
   HeaderForm headers = HeaderForm::Compact;
   bool emptyLineAfterLast = false;
-  // Finds a record's person; empty: the registry (FindInventedPerson).
-  std::function<const InventedPerson*(std::string_view id)> person;
 };
 
 // The records as a whole file, slot 1 first: each header and its key lines,

@@ -11,12 +11,12 @@
 namespace tavrin::defaults {
 
 struct InventedPerson {
-  std::string_view id;  // "pool-01", "credit-01": see the table's notes
+  std::string_view id;  // "pool-01", "p-0001", "credit-01": see the table's notes
   std::string_view first_name;
   std::string_view last_name;
   std::string_view home_town;
   std::string_view photo;
-  std::string_view role;      // "driver", "credit" or "closing-credit"
+  std::string_view role;      // "driver", "season", "credit" or "closing-credit"
   std::string_view nickname;  // empty for most
 };
 

@@ -43,12 +43,6 @@ constexpr Column kOddLineColumns[] = {
 constexpr Column kDepartureColumns[] = {
     {"race", Type::Text}, {"pool", Type::Int}, {"key", Type::Text}, {"value", Type::Int}, {"column", Type::Int}};
 
-constexpr Column kPeopleColumns[] = {{"id", Type::Text},
-                                     {"first_name", Type::Text},
-                                     {"last_name", Type::Text},
-                                     {"home_town", Type::Text},
-                                     {"photo", Type::Text}};
-
 const QString kFolder = QStringLiteral(":/data/racefiles/");
 
 [[noreturn]] void Bad(const platform::datatable::Row& row, const QString& file, const QString& why) {
@@ -86,27 +80,15 @@ int* IntegerField(DriverRecordData& r, std::string_view key) {
 struct Data {
   std::deque<std::string> texts;  // storage behind the records' and people's views
   std::array<DriverRecordData, kPoolSize> pool{};
-  std::deque<InventedPerson> people;
   QList<RaceList> races;
 
   std::string_view Keep(const QString& text) { return texts.emplace_back(text.toStdString()); }
 
   Data() {
-    ReadPeople();
     ReadPool();
     ReadRaces();
   }
 
-  void ReadPeople() {
-    const QString file = QStringLiteral(":/data/people/pool1967.tsv");
-    for (const auto& row : platform::datatable::Read(file, kPeopleColumns)) {
-      // Once the registry holds these rows too, its own rows count.
-      const std::string_view id = Keep(row.text("id"));
-      if (defaults::FindInventedPerson(id)) continue;
-      people.push_back({id, Keep(row.text("first_name")), Keep(row.text("last_name")), Keep(row.text("home_town")),
-                        Keep(row.text("photo")), "driver", {}});
-    }
-  }
 
   void ReadPool() {
     const auto defaults = defaults::DefaultDriverFileText();
@@ -129,7 +111,7 @@ struct Data {
       if (!sets.contains(row.text("chance_set"))) Bad(row, poolFile, QStringLiteral("no such chance set"));
       DriverRecordData& r = pool[expected - 1];
       r.person = Keep(row.text("person"));
-      if (!FindPerson(r.person)) Bad(row, poolFile, QStringLiteral("no such person"));
+      if (!defaults::FindInventedPerson(r.person)) Bad(row, poolFile, QStringLiteral("no such person"));
       for (std::string_view key : kIntegerKeys) *IntegerField(r, key) = row.integer(key.data());
       r.aggression = Keep(row.text("aggression"));
       r.alertness = Keep(row.text("alertness"));
@@ -192,11 +174,6 @@ struct Data {
     }
   }
 
-  const InventedPerson* FindPerson(std::string_view id) const {
-    for (const InventedPerson& p : people)
-      if (p.id == id) return &p;
-    return defaults::FindInventedPerson(id);
-  }
 };
 
 const Data& TheData() {
@@ -221,8 +198,6 @@ const RaceList& RaceByKey(const QString& key) {
 }
 
 const DriverRecordData& PoolRecord(int pool) { return TheData().pool.at(static_cast<size_t>(pool - 1)); }
-
-const InventedPerson* FindPerson(std::string_view id) { return TheData().FindPerson(id); }
 
 std::array<DriverRecordData, 19> RaceRecords(const RaceList& race) {
   std::array<DriverRecordData, 19> records{};
@@ -250,14 +225,13 @@ QList<QByteArray> Race1967DriverFile(const RaceList& race) {
   defaults::DriverFileForm form;
   form.headers = defaults::HeaderForm::Compact;
   form.emptyLineAfterLast = race.emptyLineAfterLast;
-  form.person = [](std::string_view id) { return FindPerson(id); };
   return defaults::RenderDriverFile(records, form);
 }
 
 QString AddedDriversText(const RaceList& race) {
   QStringList lines;
   for (int slot : race.addedSlots) {
-    const InventedPerson* p = FindPerson(PoolRecord(race.poolDrivers[slot - 1]).person);
+    const InventedPerson* p = defaults::FindInventedPerson(PoolRecord(race.poolDrivers[slot - 1]).person);
     if (!p) continue;
     lines << QStringLiteral("    ") + QString::fromUtf8(p->first_name.data(), qsizetype(p->first_name.size())) +
                  QLatin1Char(' ') + QString::fromUtf8(p->last_name.data(), qsizetype(p->last_name.size()));

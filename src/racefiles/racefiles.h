@@ -42,9 +42,6 @@ const RaceList& RaceByKey(const QString& key);
 inline constexpr int kPoolSize = 41;
 // Pool driver n (1 to 41) as every list that holds him writes him.
 const defaults::DriverRecordData& PoolRecord(int pool);
-// The people of the race lists: the registry's, and the pool drivers the
-// registry does not hold yet.
-const defaults::InventedPerson* FindPerson(std::string_view id);
 
 // The race's 19 records in slot order, its departures applied.
 std::array<defaults::DriverRecordData, 19> RaceRecords(const RaceList& race);

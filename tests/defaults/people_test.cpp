@@ -5,6 +5,8 @@
 // driver row is one of those, and the credits fit the main menu's ticker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QRegularExpression>
@@ -20,6 +22,8 @@ QString Text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(
 TEST(PeopleRegistry, IdsAndNamesAreUniqueAndEveryNameFitsWhereItIsShown) {
   const QRegularExpression poolId(QStringLiteral("^pool-\\d\\d$"));
   const QRegularExpression creditId(QStringLiteral("^credit-(\\d\\d|closing)$"));
+  const QRegularExpression seasonId(QStringLiteral("^p-\\d{4}$"));
+  const QRegularExpression forbidden(QStringLiteral("[;=\\[\\]\\\\/:*?\"<>|]|^ | $"));
   const QRegularExpression word(QStringLiteral("^[A-Za-z]+(-[A-Za-z]+)?$"));
   // The ticker's label lbl(656): 6480 twips (432 pixels) wide, one line, in the
   // design's Verdana 12, which the program shows in DejaVu Sans at 16 pixels.
@@ -42,6 +46,18 @@ TEST(PeopleRegistry, IdsAndNamesAreUniqueAndEveryNameFitsWhereItIsShown) {
       ++drivers;
       EXPECT_TRUE(poolId.match(id).hasMatch()) << "a driver row the driver files' limits are checked for";
       EXPECT_TRUE(p.nickname.empty());
+      continue;
+    }
+    if (p.role == "season") {
+      // Written into driver files as they stand: 8-bit text, nothing that would
+      // change an INI line or a file name made from it.
+      EXPECT_TRUE(seasonId.match(id).hasMatch());
+      for (const QString& text : {Text(p.first_name), Text(p.last_name), Text(p.nickname), Text(p.home_town)}) {
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0xFF; }))
+            << text.toStdString();
+        EXPECT_FALSE(forbidden.match(text).hasMatch()) << text.toStdString();
+      }
+      EXPECT_FALSE(p.first_name.empty() || p.last_name.empty());
       continue;
     }
     (p.role == "credit" ? credits : closing) += 1;

@@ -19,7 +19,7 @@ using namespace tavrin;
 QString Text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 const defaults::InventedPerson& Person(int pool) {
-  const defaults::InventedPerson* p = racefiles::FindPerson(racefiles::PoolRecord(pool).person);
+  const defaults::InventedPerson* p = defaults::FindInventedPerson(racefiles::PoolRecord(pool).person);
   if (!p) throw std::runtime_error("no person");
   return *p;
 }
@@ -32,7 +32,7 @@ TEST(RaceData, EveryPoolDriverHasARecordAPersonAndHisChanceSet) {
     SCOPED_TRACE(pool);
     const defaults::DriverRecordData& r = racefiles::PoolRecord(pool);
     EXPECT_EQ(Text(r.person), QStringLiteral("pool-%1").arg(pool, 2, 10, QLatin1Char('0')));
-    ASSERT_NE(racefiles::FindPerson(r.person), nullptr);
+    ASSERT_NE(defaults::FindInventedPerson(r.person), nullptr);
     const QList<int> set = table.sets[table.chanceSet[pool]];
     EXPECT_EQ(QList<int>(r.chances.begin(), r.chances.end()), set);
     // Pool drivers 1 to 19 are the default file's own records, not copies.
