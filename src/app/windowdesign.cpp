@@ -69,11 +69,11 @@ constexpr Column kDesignColumns[] = {
 constexpr const char* kKindNames[] = {"Label",     "CommandButton", "PictureBox",    "Image",      "Shape",
                                       "Line",      "Frame",         "TextBox",       "MultiLineText", "ComboBox",
                                       "ListBox",   "CheckBox",      "OptionButton",  "HScrollBar", "VScrollBar",
-                                      "DriveList", "DirList",       "FileList"};
+                                      "DriveList", "DirList",       "FileList",      "Custom"};
 constexpr const char* kFlagNames[] = {"Hidden",      "Disabled",    "Border", "AutoSize", "Stretch",
                                       "Transparent", "AlignRight",  "AlignCenter", "NoWrap", "Default",
                                       "PageTab"};
-static_assert(std::size(kKindNames) == size_t(ControlKind::FileList) + 1);
+static_assert(std::size(kKindNames) == size_t(ControlKind::Custom) + 1);
 static_assert(1u << (std::size(kFlagNames) - 1) == flags::PageTab);
 
 [[noreturn]] void Refuse(const QString& file, int line, const char* column, const QString& why) {
@@ -198,7 +198,7 @@ QFont DesignFont(const char* name, double points) {
   return font;
 }
 
-QWidget* MakeControl(const ControlDesign& row, QWidget* parent) {
+QWidget* MakeControl(const ControlDesign& row, QWidget* parent, const std::function<QWidget*(QWidget* parent)>& make) {
   const QString text = QString::fromUtf8(row.text);
   QWidget* w = nullptr;
   switch (row.kind) {
@@ -255,6 +255,10 @@ QWidget* MakeControl(const ControlDesign& row, QWidget* parent) {
     case ControlKind::DriveList: w = new DriveListBox(parent); break;
     case ControlKind::DirList: w = new DirListBox(parent); break;
     case ControlKind::FileList: w = new FileListBox(parent); break;
+    case ControlKind::Custom:
+      if (!make) throw DesignError("no maker for the custom control " + RowName(row).toStdString());
+      w = make(parent);
+      break;
   }
   w->setObjectName(row.index == kNoIndex ? QString::fromUtf8(row.array)
                                          : QStringLiteral("%1(%2)").arg(QString::fromUtf8(row.array)).arg(row.index));
@@ -301,7 +305,12 @@ std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::
     };
     if (filed && std::none_of(bindings.begin(), bindings.end(), [&](const ControlBinding& b) { return b.array == name; }))
       refuse(QStringLiteral("no binding for array ") + name);
-    QWidget* w = MakeControl(row, parent);
+    const auto maker = std::find_if(bindings.begin(), bindings.end(),
+                                    [&](const ControlBinding& b) { return b.array == name && b.make; });
+    if (row.kind == ControlKind::Custom && maker == bindings.end())
+      refuse(QStringLiteral("no maker for the custom control ") + RowName(row));
+    static const std::function<QWidget*(QWidget*)> kNoMaker;
+    QWidget* w = MakeControl(row, parent, maker == bindings.end() ? kNoMaker : maker->make);
     if (filed && !fits(w)) {
       delete w;
       refuse(QStringLiteral("control %1 does not fit its binding").arg(RowName(row)));

@@ -48,6 +48,7 @@ enum class ControlKind {
   DriveList,     // DriveListBox
   DirList,       // DirListBox
   FileList,      // FileListBox
+  Custom,        // a widget of a subsystem's own, made by its binding's `make`
 };
 
 namespace flags {
@@ -104,6 +105,7 @@ struct ControlBinding {
   QString array;
   std::function<bool(int index, QWidget* w)> file;  // false: wrong widget type
   std::function<QWidget*(int index)> find;          // null when not filed
+  std::function<QWidget*(QWidget* parent)> make = {};  // makes the array's Custom rows
 };
 
 template <class T>
@@ -116,6 +118,16 @@ ControlBinding Bind(ControlArray<T>& a) {
             return true;
           },
           [&a](int index) -> QWidget* { return index == kNoIndex ? nullptr : a.Find(index); }};
+}
+
+// An array of a widget class that the design format does not know: its rows
+// have the kind Custom and are made as T, so a subsystem's own widget is placed
+// by its design file like any other control.
+template <class T>
+ControlBinding BindCustom(ControlArray<T>& a) {
+  ControlBinding b = Bind(a);
+  b.make = [](QWidget* parent) -> QWidget* { return new T(parent); };
+  return b;
 }
 
 template <class T>
@@ -180,8 +192,10 @@ struct MainWindowState;
 // the page's own `extra` bindings (single controls a page keeps itself).
 void BuildPage(MainWindowState& w, const QString& name, std::initializer_list<ControlBinding> extra = {});
 
-// One control made and dressed as a design row says, without filing it.
-QWidget* MakeControl(const ControlDesign& row, QWidget* parent);
+// One control made and dressed as a design row says, without filing it; a
+// Custom row's widget comes from `make`.
+QWidget* MakeControl(const ControlDesign& row, QWidget* parent,
+                     const std::function<QWidget*(QWidget* parent)>& make = {});
 
 // The program's font for a design font name and point size; the old
 // Windows faces map to the bundled sans face.

@@ -139,6 +139,43 @@ TEST(WindowDesignTest, DesignsThatDoNotFitTheirBindingsAreRefused) {
   EXPECT_NE(single, nullptr);
 }
 
+// A widget class of a subsystem's own stands in a design as a Custom row: its
+// binding makes it, the builder places and dresses it like any other control.
+class Gauge : public QLabel {
+ public:
+  using QLabel::QLabel;
+};
+
+TEST(WindowDesignTest, CustomRowsAreMadeByTheirBindingAndPlacedByTheDesign) {
+  ControlArray<QGroupBox> fra{QStringLiteral("fra")};
+  ControlArray<QLabel> gauge{QStringLiteral("gauge")};
+  const ControlDesign rows[] = {
+      {.kind = ControlKind::Frame, .array = "fra", .index = 0, .left = 150, .top = 300, .width = 6000, .height = 4000},
+      {.kind = ControlKind::Custom, .array = "gauge", .index = 1, .left = 60, .top = 495, .width = 3000, .height = 600,
+       .container = "fra", .containerIndex = 0, .flags = flags::Hidden, .toolTip = "Revs"},
+  };
+  QWidget w;
+  ControlBinding made = Bind(gauge);
+  made.make = [](QWidget* parent) -> QWidget* { return new Gauge(parent); };
+  BuildWindow(&w, {0, 0, rows}, {Bind(fra), made});
+  ASSERT_NE(dynamic_cast<Gauge*>(gauge(1)), nullptr);
+  EXPECT_EQ(gauge(1)->parentWidget(), fra(0));
+  EXPECT_EQ(twips::Rect(gauge(1)), QRect(60, 495, 3000, 600));
+  EXPECT_TRUE(gauge(1)->isHidden());
+  EXPECT_EQ(gauge(1)->toolTip(), QStringLiteral("Revs"));
+
+  // Without a maker the row cannot be built; the file names the kind.
+  ControlArray<QGroupBox> fra2{QStringLiteral("fra")};
+  ControlArray<QLabel> gauge2{QStringLiteral("gauge")};
+  QWidget w2;
+  EXPECT_THROW(BuildWindow(&w2, {0, 0, rows}, {Bind(fra2), Bind(gauge2)}), DesignError);
+  const QByteArray header = QByteArray(
+      "kind\tarray\tindex\tleft\ttop\twidth\theight\ttext\tcontainer\tcontainerIndex\ttabIndex\tflags\tforeColor"
+      "\tbackColor\tfontName\tfontSize\tborderWidth\ttoolTip\n");
+  const Design d = ParseDesign(header + "Custom\tgauge\t2\t0\t0\t10\t10\t\t\t\t\t\t\t\t\t\t\t\n", QStringLiteral("t.tsv"));
+  EXPECT_EQ(d.controls.at(0).kind, ControlKind::Custom);
+}
+
 // A design file row by row: the reader decodes every column and refuses a
 // bad kind, flag or colour with file, line and column; the builder names the
 // row of a duplicate or a missing container, also across two builds.
