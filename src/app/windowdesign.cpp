@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QComboBox>
+#include <QTreeWidget>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -69,11 +70,11 @@ constexpr Column kDesignColumns[] = {
 constexpr const char* kKindNames[] = {"Label",     "CommandButton", "PictureBox",    "Image",      "Shape",
                                       "Line",      "Frame",         "TextBox",       "MultiLineText", "ComboBox",
                                       "ListBox",   "CheckBox",      "OptionButton",  "HScrollBar", "VScrollBar",
-                                      "DriveList", "DirList",       "FileList"};
+                                      "DriveList", "DirList",       "FileList",      "TreeView"};
 constexpr const char* kFlagNames[] = {"Hidden",      "Disabled",    "Border", "AutoSize", "Stretch",
                                       "Transparent", "AlignRight",  "AlignCenter", "NoWrap", "Default",
                                       "PageTab"};
-static_assert(std::size(kKindNames) == size_t(ControlKind::FileList) + 1);
+static_assert(std::size(kKindNames) == size_t(ControlKind::TreeView) + 1);
 static_assert(1u << (std::size(kFlagNames) - 1) == flags::PageTab);
 
 [[noreturn]] void Refuse(const QString& file, int line, const char* column, const QString& why) {
@@ -255,6 +256,14 @@ QWidget* MakeControl(const ControlDesign& row, QWidget* parent) {
     case ControlKind::DriveList: w = new DriveListBox(parent); break;
     case ControlKind::DirList: w = new DirListBox(parent); break;
     case ControlKind::FileList: w = new FileListBox(parent); break;
+    case ControlKind::TreeView: {
+      auto* t = new QTreeWidget(parent);
+      t->setColumnCount(1);
+      t->setHeaderHidden(true);
+      t->setSortingEnabled(false);
+      w = t;
+      break;
+    }
   }
   w->setObjectName(row.index == kNoIndex ? QString::fromUtf8(row.array)
                                          : QStringLiteral("%1(%2)").arg(QString::fromUtf8(row.array)).arg(row.index));
@@ -335,7 +344,8 @@ void BuildPage(MainWindowState& w, const QString& name, std::initializer_list<Co
   const Design& design = it->second;
   std::vector<ControlBinding> bindings = {Bind(w.fra), Bind(w.cmd), Bind(w.chk),          Bind(w.opt), Bind(w.cbo),
                                           Bind(w.txt), Bind(w.txtMultiLine), Bind(w.lbl), Bind(w.img), Bind(w.pic),
-                                          Bind(w.lst), Bind(w.hsc), Bind(w.drv),          Bind(w.dir)};
+                                          Bind(w.lst), Bind(w.hsc), Bind(w.drv),          Bind(w.dir),
+                                          Bind(w.trv)};
   bindings.insert(bindings.end(), extra.begin(), extra.end());
   BuildControls(w.form, design.controls, bindings, &design);
 }

@@ -48,6 +48,7 @@ enum class ControlKind {
   DriveList,     // DriveListBox
   DirList,       // DirListBox
   FileList,      // FileListBox
+  TreeView,      // QTreeWidget: one column, no header, unsorted, nodes collapsed
 };
 
 namespace flags {
