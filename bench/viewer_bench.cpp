@@ -9,6 +9,7 @@
 #include "demosimulation.h"
 
 #include "app/globals.h"
+#include "defaults/driverfileviews.h"
 #include "files/currentfiles.h"
 #include "mainwindow/frmai.h"
 #include "platform/files.h"

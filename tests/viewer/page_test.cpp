@@ -264,4 +264,28 @@ TEST_F(ViewerTest, TheLockHoldsOnlyTheSourceLists) {
   EXPECT_EQ(Count(w.trv(0)), 281);
 }
 
+// A hand-made track file: a leading comment and a repeated header show, every line of them.
+TEST_F(ViewerTest, ATrackFileShowsEveryLineAndAMissingOneKeepsThePanel) {
+  AddTrack(QStringLiteral("aardvark"), "; hand-made\r\n[ track ]\r\ntrack_name_short = Aardvark Ring\r\n[ track ]\r\n");
+  frmAI& w = Open();
+  Dialogs().Clear();  // the track pages' own words on this file
+  Show(1, QStringLiteral("Tracks"), QString());
+  ASSERT_EQ(w.cbo(5)->currentText(), QStringLiteral("Aardvark Ring"));
+  ASSERT_EQ(w.trv(1)->topLevelItemCount(), 3);
+  EXPECT_EQ(w.trv(1)->topLevelItem(0)->text(0), QStringLiteral("; hand-made"));
+  EXPECT_EQ(w.trv(1)->topLevelItem(1)->child(0)->text(0), QStringLiteral("track_name_short = Aardvark Ring"));
+  EXPECT_EQ(w.trv(1)->topLevelItem(2)->text(0), QStringLiteral("[ track ]"));
+  ExpectFinished(5, QStringLiteral(" AARDVARK RING"));
+
+  QFile::remove(Folder(QStringLiteral("aardvark")) + QStringLiteral("/track.ini"));
+  Select(5, w.cbo(5)->itemText(1));
+  const QString caption = Caption(5);
+  QTreeWidgetItem* before = w.trv(1)->topLevelItem(0);
+  Select(5, QStringLiteral("Aardvark Ring"));
+  ASSERT_EQ(Dialogs().shown().size(), 1);
+  EXPECT_TRUE(Dialogs().shown()[0].text.contains(QStringLiteral("53")));
+  EXPECT_EQ(w.trv(1)->topLevelItem(0), before);
+  ExpectFinished(5, caption);
+}
+
 }  // namespace
