@@ -88,6 +88,7 @@ void SetLook(QLineEdit* box, const defaults::CaptionLook& look) {
   p.setColor(QPalette::Text, look.foreground);
   box->setPalette(p);
   box->setText(look.text);
+  box->setCursorPosition(0);  // a long path shows from its start
 }
 
 defaults::CaptionLook Finished(const QString& shown) { return defaults::CaptionAtRest(QLatin1Char(' ') + shown); }
