@@ -191,6 +191,17 @@ int main(int argc, char** argv) {
     ok = Save(&window, out, QStringLiteral("show-defaults.png")) && ok;
     tavrin::compare::ShowCurrentProblemsFailures(window);
     window.cmd(12)->setDown(false);
+    // The file viewer: the current AI file beside the default values, then one tree as text.
+    tavrin::web::SelectMainPage(window, false);
+    window.tabDrivers(0)->setCurrentIndex(2);
+    window.tabDrivers(4)->setCurrentIndex(3);
+    window.cbo(5)->setCurrentIndex(window.cbo(5)->findText(QStringLiteral("Default")));
+    for (int t : {0, 1}) window.trv(t)->topLevelItem(0)->setExpanded(true);
+    ok = Save(&window, out, QStringLiteral("comparison-trees.png")) && ok;
+    window.opt(6)->setChecked(true);
+    window.chk(15)->setChecked(true);
+    ok = Save(&window, out, QStringLiteral("comparison-text.png")) && ok;
+    window.opt(7)->setChecked(true);
     window.hide();
   }
   ok = SaveAssistant(out) && ok;

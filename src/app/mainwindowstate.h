@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <array>
 #include <functional>
 #include <memory>
@@ -73,6 +74,7 @@ struct MainWindowState {
   ControlArray<QScrollBar> hsc{QStringLiteral("hsc")};
   ControlArray<DriveListBox> drv{QStringLiteral("drv")};
   ControlArray<DirListBox> dir{QStringLiteral("dir")};
+  ControlArray<QTreeWidget> trv{QStringLiteral("trv")};
   ControlArray<QTimer> tmr{QStringLiteral("tmr")};
   QTimer* tmrBeta = nullptr;
 
@@ -177,6 +179,9 @@ struct MainWindowState {
   struct ViewerState {
     // Set while code selects an entry of the viewer's source lists cbo(4) and cbo(5).
     bool ViewerComboLock = false;
+    // One number per tree, raised by every load into it: a load that finds
+    // the number moved after a read stops, so the newer load wins.
+    std::array<quint64, 2> LoadSerial{};
   } viewer;
 
   // Hold-to-compare (src/compare).

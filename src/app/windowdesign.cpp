@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QComboBox>
+#include <QTreeWidget>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -69,7 +70,7 @@ constexpr Column kDesignColumns[] = {
 constexpr const char* kKindNames[] = {"Label",     "CommandButton", "PictureBox",    "Image",      "Shape",
                                       "Line",      "Frame",         "TextBox",       "MultiLineText", "ComboBox",
                                       "ListBox",   "CheckBox",      "OptionButton",  "HScrollBar", "VScrollBar",
-                                      "DriveList", "DirList",       "FileList",      "Custom"};
+                                      "DriveList", "DirList",       "FileList",      "TreeView",      "Custom"};
 constexpr const char* kFlagNames[] = {"Hidden",      "Disabled",    "Border", "AutoSize", "Stretch",
                                       "Transparent", "AlignRight",  "AlignCenter", "NoWrap", "Default",
                                       "PageTab"};
@@ -255,6 +256,14 @@ QWidget* MakeControl(const ControlDesign& row, QWidget* parent, const std::funct
     case ControlKind::DriveList: w = new DriveListBox(parent); break;
     case ControlKind::DirList: w = new DirListBox(parent); break;
     case ControlKind::FileList: w = new FileListBox(parent); break;
+    case ControlKind::TreeView: {
+      auto* t = new QTreeWidget(parent);
+      t->setColumnCount(1);
+      t->setHeaderHidden(true);
+      t->setSortingEnabled(false);
+      w = t;
+      break;
+    }
     case ControlKind::Custom:
       if (!make) throw DesignError("no maker for the custom control " + RowName(row).toStdString());
       w = make(parent);
@@ -344,7 +353,8 @@ void BuildPage(MainWindowState& w, const QString& name, std::initializer_list<Co
   const Design& design = it->second;
   std::vector<ControlBinding> bindings = {Bind(w.fra), Bind(w.cmd), Bind(w.chk),          Bind(w.opt), Bind(w.cbo),
                                           Bind(w.txt), Bind(w.txtMultiLine), Bind(w.lbl), Bind(w.img), Bind(w.pic),
-                                          Bind(w.lst), Bind(w.hsc), Bind(w.drv),          Bind(w.dir)};
+                                          Bind(w.lst), Bind(w.hsc), Bind(w.drv),          Bind(w.dir),
+                                          Bind(w.trv)};
   bindings.insert(bindings.end(), extra.begin(), extra.end());
   BuildControls(w.form, design.controls, bindings, &design);
 }

@@ -48,6 +48,7 @@ enum class ControlKind {
   DriveList,     // DriveListBox
   DirList,       // DirListBox
   FileList,      // FileListBox
+  TreeView,      // QTreeWidget: one column, no header, unsorted, nodes collapsed
   Custom,        // a widget of a subsystem's own, made by its binding's `make`
 };
 

@@ -57,13 +57,6 @@ struct RecordingDriverPrompts : DriverEditorDoor {
   std::function<void(MainWindowState&)> onAskSave;
 };
 
-struct RecordingViewer : ViewerDoor {
-  void FillViewerKindLists(MainWindowState&) override { Calls() << QStringLiteral("FillViewerKindLists"); }
-  void FillValueSourceCombo(MainWindowState&, const QString& i) override {
-    Calls() << QStringLiteral("FillValueSourceCombo(%1)").arg(i);
-  }
-};
-
 struct RecordingProfiles : ProfileDoor {
   void FillChartPropertyList(MainWindowState&) override { Calls() << QStringLiteral("FillChartPropertyList"); }
 };
@@ -150,7 +143,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   frmAI& MakeWindow() {
     Doors doors;
     doors.drivers = &driverPrompts;
-    doors.viewer = &viewer;
     doors.profiles = &profiles;
     doors.seasons = &seasons;
     doors.assistant = &assistant;
@@ -163,7 +155,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   std::unique_ptr<frmAI> window;
   RecordingCatalogue catalogue;
   RecordingDriverPrompts driverPrompts;
-  RecordingViewer viewer;
   RecordingProfiles profiles;
   RecordingSeasons seasons;
   ScriptedAssistantService assistant;

@@ -91,11 +91,13 @@ TEST_F(MainWindowTest, TheLoadCallsTheSubsystemsInItsOrder) {
   StartAndLoad();
   const QStringList expected = {
       QStringLiteral("FillChartPropertyList"),
-      QStringLiteral("FillViewerKindLists"),   QStringLiteral("FillValueSourceCombo()"),
       QStringLiteral("LoadAllGroups"),         QStringLiteral("FillSeasonYears"),
       QStringLiteral("ShowSeasonDrivers"),     QStringLiteral("LoadCharacter(Orvo Character,merlin.acs)"),
   };
   EXPECT_EQ(Calls(), expected);
+  // The viewer's lists, filled by the load itself.
+  EXPECT_EQ(window->cbo(6)->count(), 3);
+  EXPECT_EQ(window->cbo(5)->currentText(), QStringLiteral("Current"));
   // The driver editor's lists are filled by the load itself; the driver page
   // then shows the first driver with his team and helmet colour.
   EXPECT_EQ(window->cbo(21)->count(), 7);

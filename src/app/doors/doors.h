@@ -9,7 +9,6 @@
 #include "app/doors/drivereditordoor.h"
 #include "app/doors/profiledoor.h"
 #include "app/doors/seasondoor.h"
-#include "app/doors/viewerdoor.h"
 
 namespace tavrin {
 
@@ -17,7 +16,6 @@ namespace tavrin {
 struct Doors {
   AssistantDoor* assistant = &None<AssistantDoor>();
   DriverEditorDoor* drivers = &None<DriverEditorDoor>();
-  ViewerDoor* viewer = &None<ViewerDoor>();
   ProfileDoor* profiles = &None<ProfileDoor>();
   SeasonDoor* seasons = &None<SeasonDoor>();
   CarManagerDoor* cars = &None<CarManagerDoor>();

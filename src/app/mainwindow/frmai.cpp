@@ -18,6 +18,7 @@
 #include "drivers/drivereditor.h"
 #include "tracks/gridpage.h"
 #include "tracks/trackspage.h"
+#include "viewer/viewer.h"
 #include "web/mainmenu.h"
 #include "web/web_routes.h"
 #include "web/webpages.h"
@@ -44,6 +45,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   tracks::BuildTracksPage(*this);
   tracks::BuildGridsPage(*this);
   cars::BuildCarsPage(*this);
+  viewer::BuildViewerPage(*this);
   catalogue_ = catalogue::BuildCataloguePage(*this);
   setFixedSize(size());
   BuildTimers();
@@ -60,6 +62,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   tracks::AddGridsRoutes(router_, *this);
   cars::AddCarsRoutes(router_, *this);
   compare::AddCompareRoutes(router_, *this);
+  viewer::AddViewerRoutes(router_, *this);
   AddRoutes();
 }
 

@@ -18,6 +18,7 @@
 #include "files/filemanagement.h"
 #include "tracks/gridpage.h"
 #include "tracks/trackfolders.h"
+#include "viewer/viewer.h"
 #include "web/mainmenu.h"
 #include "web/webpages.h"
 #include "web/webpane.h"
@@ -200,8 +201,9 @@ void frmAI::Load() {
     GroupLoading[grouploading::MagicFlags] = false;
     // 15. The lists of the pages.
     Call([&] { doors.profiles->FillChartPropertyList(*this); });
-    Call([&] { doors.viewer->FillViewerKindLists(*this); });
-    Call([&] { doors.viewer->FillValueSourceCombo(*this, QString()); });
+    viewer.ViewerComboLock = false;
+    viewer::FillViewerKindLists(*this);
+    viewer::FillValueSourceCombo(*this, QString());
     drivers::FillHelmetColorLists(*this);
     Call([&] { tracks::FillFormationList(*this); });
     Call([&] { tracks::MakeTrackWorkingCopies(); });
