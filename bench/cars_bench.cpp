@@ -43,6 +43,7 @@ struct CarSimulation {
     files::WriteAtomic(package + QStringLiteral("/veskcar.vesk"),
                        files::JoinLinesCrLf({"[header]", "team = Ferrari", "[files]", "file1desc = Complete Car",
                                              "completecar = car"}));
+    files::WriteAtomic(package + QStringLiteral("/veskferrari1.vesk"), "A car of many parts.\r\n");
     const QByteArray bytes(4096, 'x');
     for (int i = 0; i < count; ++i)
       files::WriteAtomic(package + QStringLiteral("/Complete Car/part%1.3do").arg(i), bytes);
@@ -93,8 +94,17 @@ BENCHMARK(BM_PlainCopyAndDelete)->Arg(300)->Unit(benchmark::kMillisecond);
 void BM_CommitDriverFile(benchmark::State& state) {
   CarSimulation sim(0);
   const QString copy = sim.dir.path() + QStringLiteral("/driver_copy.ini");
-  tavrin::defaults::WriteDefaultDriverFile(copy);
-  for (auto _ : state) benchmark::DoNotOptimize(SaveIniFile(SimFolder + QStringLiteral("driver.ini"), copy, false));
+  tavrin::defaults::WriteDefaultDriverFile(SimFolder + QStringLiteral("driver.ini"));
+  for (auto _ : state) {
+    // The commit renames the working copy into place, so each round needs a new one.
+    state.PauseTiming();
+    tavrin::defaults::WriteDefaultDriverFile(copy);
+    state.ResumeTiming();
+    if (!SaveIniFile(SimFolder + QStringLiteral("driver.ini"), copy, false)) {
+      state.SkipWithError("the commit failed");
+      break;
+    }
+  }
 }
 BENCHMARK(BM_CommitDriverFile)->Unit(benchmark::kMicrosecond);
 
