@@ -215,6 +215,8 @@ TEST_F(CarFolderTest, TheChangesGiveTheExpectedTrees) {
     EXPECT_EQ(Snapshot("sim/cars/cars67"), set68);
     EXPECT_FALSE(QFileInfo::exists(Path("addons/set68")));
     EXPECT_EQ(Beside(), QStringList{"cars67"});
+    // Stored after a change too, the moved folder's path included.
+    EXPECT_EQ(tavrin::RegRead(tavrin::reg::SectionTavrin, tavrin::reg::AddOnCarFolder), Path("addons/set68"));
   }
 }
 
