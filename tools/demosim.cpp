@@ -2,12 +2,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <filesystem>
 #include <functional>
 #include <system_error>
 
+#include "cars/carteams.h"
 #include "defaults/defaultaifile.h"
 #include "defaults/defaultdriverfile.h"
+#include "platform/files.h"
 #include "platform/installpaths.h"
 #include "platform/vb.h"
 #include "tracks/factorytracks.h"
@@ -17,6 +21,32 @@ namespace demosim {
 namespace {
 
 void MakeFolder(const QString& folder);
+
+// Makes a folder and its parents for the car data (which raises vb::Error, as the file layer does).
+void MakeCarFolder(const QString& folder) {
+  if (!QDir().mkpath(folder)) throw platform::vb::Error(platform::vb::ErrPathFileAccess).At(folder);
+}
+
+// The placeholder bytes of a demo car file: small, and telling what it stands for.
+QByteArray Placeholder(const QString& what) { return ("Tavrin demo " + what + "\r\n").toLatin1(); }
+
+// A small picture of our own for a package item.
+void WriteItemPicture(const QString& path, const QColor& body, const QColor& stripe) {
+  QImage image(192, 64, QImage::Format_RGB32);
+  image.fill(QColor(40, 48, 56));
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(body);
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(QRectF(24, 26, 144, 18), 8, 8);
+  p.setBrush(QColor(20, 20, 20));
+  for (int x : {44, 146}) p.drawEllipse(QPointF(x, 46), 11, 11);
+  // A stripe of the item's own colour: no text, as the maker runs without a display's fonts.
+  p.setBrush(stripe);
+  p.drawRect(QRectF(60, 28, 72, 4));
+  p.end();
+  if (!image.save(path, "BMP")) throw platform::vb::Error(platform::vb::ErrPathFileAccess).At(path);
+}
 
 // One file or folder set of the installation. Later factory data (the tracks,
 // the cars) adds its own step here.
@@ -48,6 +78,8 @@ const InstallStep kSteps[] = {
            throw platform::vb::Error(platform::vb::ErrPathFileAccess, row.name + QStringLiteral(": ") + why);
        }
      }},
+    {"car folder", [](const QString& simFolder) { WriteCarFolder(simFolder); }},
+    {"sample add-on package", [](const QString& simFolder) { WriteSamplePackage(QDir::cleanPath(simFolder + QStringLiteral("../..")) + QLatin1Char('/')); }},
 };
 
 std::filesystem::path FsPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
@@ -82,6 +114,53 @@ void Undo(const QString& dir, bool madeDir) {
 }
 
 }  // namespace
+
+void WriteCarFolder(const QString& simFolder) {
+  namespace files = platform::files;
+  const QString carFolder = simFolder + QStringLiteral("cars/cars67/");
+  MakeCarFolder(carFolder);
+  for (const auto& team : tavrin::cars::TeamFolderTable()) {
+    const QString folder = carFolder + team.folder + QLatin1Char('/');
+    MakeCarFolder(folder);
+    files::WriteAtomic(folder + team.folder + QStringLiteral(".dat"), Placeholder(team.name + QStringLiteral(" team data")));
+    // A model and a texture for each car number the team's drivers use.
+    for (const auto& driver : tavrin::defaults::DefaultDriverFileText()) {
+      if (driver.team_number != team.number) continue;
+      const QString car = team.prefix + QString::number(driver.car_number);
+      files::WriteAtomic(folder + car + QStringLiteral(".3do"), Placeholder(car + QStringLiteral(" model")));
+      files::WriteAtomic(folder + car + QStringLiteral(".mip"), Placeholder(car + QStringLiteral(" texture")));
+    }
+  }
+}
+
+QString WriteSamplePackage(const QString& driveC) {
+  namespace files = platform::files;
+  const QString package = driveC + QStringLiteral("Add-ons/Scarlet Arrow 67/");
+  MakeCarFolder(package + QStringLiteral("Complete Car"));
+  MakeCarFolder(package + QStringLiteral("Racing Mirrors"));
+  files::WriteAtomic(package + QStringLiteral("veskcar.vesk"),
+                     files::JoinLinesCrLf({"[header]", "team = Ferrari", "", "[files]", "file1desc = Complete Car",
+                                           "file2desc = Racing Mirrors", "completecar = car",
+                                           "racingmirrors = accessory", "1 = veskferrari1", "2 = veskferrari2"}));
+  files::WriteAtomic(package + QStringLiteral("veskferrari1.vesk"),
+                     files::JoinLinesCrLf({"The Scarlet Arrow: a made-up 1967 car for trying the car manager. ",
+                                           "Its models and textures are placeholders."}));
+  files::WriteAtomic(package + QStringLiteral("veskferrari2.vesk"),
+                     files::JoinLinesCrLf({"Chrome mirrors for the Scarlet Arrow."}));
+  for (const auto& driver : tavrin::defaults::DefaultDriverFileText()) {
+    if (driver.team_number != 4) continue;
+    const QString car = QStringLiteral("fer") + QString::number(driver.car_number);
+    files::WriteAtomic(package + QStringLiteral("Complete Car/") + car + QStringLiteral(".3do"),
+                       Placeholder(QStringLiteral("Scarlet Arrow ") + car + QStringLiteral(" model")));
+    files::WriteAtomic(package + QStringLiteral("Complete Car/") + car + QStringLiteral(".mip"),
+                       Placeholder(QStringLiteral("Scarlet Arrow ") + car + QStringLiteral(" texture")));
+  }
+  files::WriteAtomic(package + QStringLiteral("Racing Mirrors/mirrors.3do"), Placeholder(QStringLiteral("mirrors model")));
+  files::WriteAtomic(package + QStringLiteral("Racing Mirrors/mirrors.mip"), Placeholder(QStringLiteral("mirrors texture")));
+  WriteItemPicture(package + QStringLiteral("Complete Car/vesk.bmp"), QColor(200, 30, 30), QColor(240, 240, 240));
+  WriteItemPicture(package + QStringLiteral("Racing Mirrors/vesk.bmp"), QColor(190, 190, 200), QColor(30, 30, 160));
+  return QDir::cleanPath(package);
+}
 
 int Run(const QStringList& args, QTextStream& out, QTextStream& err) {
   if (args.size() != 1 || args[0].isEmpty()) {

@@ -12,4 +12,13 @@ namespace demosim {
 // 1 failed (nothing of ours left behind), 2 wrong usage.
 int Run(const QStringList& args, QTextStream& out, QTextStream& err);
 
+// The simulation's car folder: cars/cars67 with the seven team folders, each
+// with its ".dat" and a placeholder model and texture for each car number of
+// the default drivers. Raises platform::vb::Error.
+void WriteCarFolder(const QString& simFolder);
+// The sample add-on package of ours ("Add-ons/Scarlet Arrow 67" under the
+// drive folder): a complete car for the Ferrari team and an accessory set.
+// Returns the package folder. Raises platform::vb::Error.
+QString WriteSamplePackage(const QString& driveC);
+
 }  // namespace demosim

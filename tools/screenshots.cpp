@@ -23,6 +23,8 @@
 #include "app/startup.h"
 #include "assistant/agent.h"
 #include "assistant/characterwindow.h"
+#include "cars/carmanager.h"
+#include "cars/frmcarfolder.h"
 #include "compare/compare.h"
 #include "demosim.h"
 #include "files/filemanagement.h"
@@ -180,6 +182,24 @@ int main(int argc, char** argv) {
     for (int i = 0; i < grids->count() && window.cbo(8)->currentText() != QStringLiteral(" 4 x 3"); ++i)
       grids->setCurrentIndex(i);
     ok = Save(&window, out, QStringLiteral("starting-grid.png")) && ok;
+    // The car manager on the demo package; its remove mode once the package's car is in; the car folder changer.
+    tavrin::web::SelectMainPage(window, false);
+    window.tabDrivers(0)->setCurrentIndex(3);
+    window.tabDrivers(19)->setCurrentIndex(2);
+    window.dir(0)->setPath(prefix + QStringLiteral("/drive_c/Add-ons/Scarlet Arrow 67"));
+    ok = Save(&window, out, QStringLiteral("car-manager.png")) && ok;
+    tavrin::cars::InstallCarPackageItem(window);
+    window.cbo(24)->setCurrentIndex(1);
+    tavrin::cars::InstallCarPackageItem(window);
+    tavrin::cars::EnterRemoveMode(window);
+    ok = Save(&window, out, QStringLiteral("car-manager-remove.png")) && ok;
+    tavrin::cars::EnterAddMode(window);
+    {
+      tavrin::cars::frmCarFolder changer(&window);
+      changer.Form_Load();
+      ok = Save(&changer, out, QStringLiteral("car-folder-changer.png")) && ok;
+      changer.hide();
+    }
     // Problems & Failures while Show Defaults is held after a slider moved.
     tavrin::web::SelectMainPage(window, false);
     for (QWidget* c = window.cmd(12); c && c->parentWidget(); c = c->parentWidget())

@@ -5,6 +5,7 @@
 #include "app/mainwindowstate.h"
 #include "app/twips.h"
 #include "cars/carmanager.h"
+#include "cars/frmcarfolder.h"
 #include "routing/router.h"
 
 namespace tavrin::cars {
@@ -42,6 +43,9 @@ void AddCarsRoutes(routing::Router& router, MainWindowState& w) {
   combo.On(24, [s] { ListCarPackageContents(*s, true, s->txtMultiLine(13)->toPlainText().isEmpty()); });
   combo.On(25, [s] { ShowInstalledItem(*s); });
   combo.On(26, [s] { ShowTeamAddOns(*s); });
+  // A click in the folder list shows its folder afresh (its change is the window's, which remembers the folder per drive).
+  router(w.dir.name(), Event::Click).On(0, [s] { ShowCarPackage(*s); });
+  router(w.pic.name(), Event::Click).On(6, [s] { ShowCarFolderForm(*s); });
   router(w.chk.name(), Event::Click).On(7, [s] { ListCarPackageContents(*s, false, true); });
   w.txtMultiLine(11)->viewport()->installEventFilter(new DoubleClicks(router, w.txtMultiLine(11)));
   router(w.txtMultiLine.name(), Event::DblClick).On(11, [s] {

@@ -302,4 +302,86 @@ void RemoveFolder(const QString& path) {
   if (FaultFor(Op::RemoveFolder, path) || !QDir().rmdir(path)) throw vb::Error(vb::ErrPathFileAccess).At(path);
 }
 
+namespace {
+
+QFileInfoList FolderEntries(const QString& folder) {
+  return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                    QDir::Name);
+}
+
+bool AnyReadOnly(const QString& folder) {
+  for (const QFileInfo& fi : FolderEntries(folder)) {
+    if (fi.isSymLink()) continue;
+    if (fi.isDir() ? AnyReadOnly(fi.filePath()) : IsReadOnly(fi.filePath())) return true;
+  }
+  return false;
+}
+
+void DeleteTree(const QString& folder) {
+  for (const QFileInfo& fi : FolderEntries(folder)) {
+    if (fi.isDir() && !fi.isSymLink())
+      DeleteTree(fi.filePath());
+    else
+      DeleteFileForced(fi.filePath());
+  }
+  RemoveFolder(folder);
+}
+
+bool IsFolder(const QString& path) { return FolderExists(path) && !IsLink(QDir::cleanPath(path)); }
+
+}  // namespace
+
+void CopyFolder(const QString& source, const QString& target) {
+  if (!IsFolder(source)) throw vb::Error(vb::ErrPathNotFound).At(source);
+  if (!FolderExists(target)) MakeFolder(target);
+  for (const QFileInfo& fi : FolderEntries(source)) {
+    if (fi.isSymLink()) continue;
+    const QString to = target + QLatin1Char('/') + fi.fileName();
+    if (fi.isDir())
+      CopyFolder(fi.filePath(), to);
+    else
+      CopyFile(fi.filePath(), to);
+  }
+}
+
+void DeleteFolder(const QString& path, bool force) {
+  if (!IsFolder(path)) throw vb::Error(vb::ErrPathNotFound).At(path);
+  if (!force && AnyReadOnly(path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
+  DeleteTree(path);
+}
+
+void MoveFolder(const QString& source, const QString& target) {
+  if (!IsFolder(source)) throw vb::Error(vb::ErrPathNotFound).At(source);
+  if (QFileInfo::exists(target) || IsLink(target)) throw vb::Error(58).At(target);
+  if (FaultFor(Op::Rename, target)) throw vb::Error(vb::ErrPermissionDenied).At(target);
+  const QByteArray from = QFile::encodeName(source), to = QFile::encodeName(target);
+  int error = 0;
+  if (FaultFor(Op::CrossDevice, target))
+    error = EXDEV;
+  else if (::rename(from.constData(), to.constData()) != 0)
+    error = errno;
+  if (error == 0) return;
+  if (error != EXDEV) throw vb::Error(error == ENOENT ? vb::ErrPathNotFound : vb::ErrPermissionDenied).At(target);
+  try {
+    CopyFolder(source, target);
+  } catch (const vb::Error&) {
+    try {
+      if (IsFolder(target)) DeleteTree(target);
+    } catch (const vb::Error&) {
+    }
+    throw;
+  }
+  try {
+    DeleteTree(source);
+  } catch (const vb::Error&) {
+    // The source is partly gone: fill it in again from the whole copy, which then goes.
+    try {
+      CopyFolder(target, source);
+      DeleteTree(target);
+    } catch (const vb::Error&) {
+    }
+    throw;
+  }
+}
+
 }  // namespace platform::files

@@ -13,7 +13,9 @@ namespace platform::files {
 
 // Operations that tests can make fail (tests and CI run as root, where a
 // read-only folder still accepts writes).
-enum class Op { Write, Rename, Copy, Remove, SetAttributes, MakeFolder, RemoveFolder };
+enum class Op { Write, Rename, Copy, Remove, SetAttributes, MakeFolder, RemoveFolder,
+                // a folder rename to that target is refused as across file systems (as EXDEV)
+                CrossDevice };
 
 // Returns true when the operation on that path is to fail as a refused write.
 using FaultRule = std::function<bool(Op, const QString& path)>;
@@ -92,5 +94,19 @@ void RenameNoReplace(const QString& source, const QString& target);
 void MakeFolder(const QString& path);
 // Removes an empty folder. Missing: 76; not empty or refused: 75.
 void RemoveFolder(const QString& path);
+
+// Folders whole. Links inside are never followed: a copy leaves them out, a
+// delete removes the link itself.
+// Copies a folder with everything in it; folders are made as needed and files
+// of the same name replaced. Missing source: 76.
+void CopyFolder(const QString& source, const QString& target);
+// Deletes a folder with everything in it. Without force a read-only file
+// anywhere refuses the delete (70) before anything is deleted. Missing: 76.
+void DeleteFolder(const QString& path, bool force);
+// Moves a folder to a path that must not exist (58). Across file systems it
+// is a copy and, once the copy is whole, the source's delete; a failed copy is
+// removed again and the source stays; a failed delete of the source fills it
+// in again from the copy. Missing source: 76.
+void MoveFolder(const QString& source, const QString& target);
 
 }  // namespace platform::files

@@ -170,6 +170,9 @@ void WireFolderBoxes(const ControlArray<DirListBox>& a, Router& r, QObject* cont
   a.Connect(&DirListBox::pathChanged, context, [&r, name](int index, const QString&) {
     r.Raise(name, Event::Change, index);
   });
+  a.Connect(&QListWidget::itemClicked, context, [&r, name](int index, QListWidgetItem*) {
+    r.Raise(name, Event::Click, index);
+  });
 }
 
 void Press(Router& r, const ControlArray<QPushButton>& a, int index) {

@@ -1,9 +1,14 @@
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include "../mainwindow/mainwindow_fixture.h"
 #include "app/inifile.h"
+#include "app/clsreg.h"
 #include "app/resources.h"
+#include "app/twips.h"
 #include "cars/carmanager.h"
+#include "cars/frmcarfolder.h"
 #include "support/input.h"
 
 namespace {
@@ -146,6 +151,119 @@ TEST_F(CarManagerTest, RemoveModeWithoutAPackageShowsBrabham) {
   w.dir(0)->setPath(Path("d/cars/addons"));
   testsupport::Click(w.cmd(198));
   EXPECT_EQ(w.cbo(26)->currentText(), "Brabham");
+}
+
+// The first driver of team 4 in the working copy: "First Last [car]" and his own model's name.
+struct TeamDriver {
+  QString entry, model;
+};
+QList<TeamDriver> FerrariDrivers() {
+  QList<TeamDriver> out;
+  for (int i = 1; i <= 19; ++i) {
+    const QString s = QStringLiteral("driver_%1").arg(i);
+    if (tavrin::GetIniValue(s, "team_number", tavrin::DriverWorkingCopy).trimmed() != "4") continue;
+    const QString last = tavrin::GetIniValue(s, "last_name", tavrin::DriverWorkingCopy);
+    const QString car = tavrin::GetIniValue(s, "car_number", tavrin::DriverWorkingCopy);
+    out.append({tavrin::GetIniValue(s, "first_name", tavrin::DriverWorkingCopy) + " " + last + " [" + car + "]",
+                last.left(3) + car + "a.3do"});
+  }
+  return out;
+}
+
+TEST_F(CarManagerTest, ADriverWithHisOwnModelIsMarkedAndAnUnreadablePictureShowsTheLabel) {
+  const QList<TeamDriver> drivers = [this] {
+    StartAndLoad();
+    return FerrariDrivers();
+  }();
+  ASSERT_GE(drivers.size(), 2);
+  // His own model in any letter case marks him; the others stay unmarked.
+  testsupport::WriteBytes(sim + "cars/cars67/ferrari/" + drivers[0].model.toUpper(), "own");
+  testsupport::WriteBytes(pkg + "/Red Wheels/vesk.bmp", "BM not a picture at all");
+  frmAI& w = *window;
+  w.show();
+  w.dir(0)->setPath(pkg);
+  EXPECT_EQ(w.lst(1)->item(0)->text(), drivers[0].entry + "   (matched to car)");
+  for (int i = 1; i < drivers.size(); ++i) EXPECT_EQ(w.lst(1)->item(i)->text(), drivers[i].entry);
+  ASSERT_TRUE(testsupport::Choose(w.cbo(24), "Red Wheels"));
+  EXPECT_FALSE(w.lbl(708)->isHidden());
+  EXPECT_TRUE(w.img(24)->picture().isNull());
+  ASSERT_TRUE(testsupport::Choose(w.cbo(24), "Complete Car"));
+  EXPECT_TRUE(w.lbl(708)->isHidden());
+}
+
+TEST_F(CarManagerTest, ChangingTabsRestoresTheLayoutAndShowsThePackageAfreshInEitherMode) {
+  frmAI& w = Open();
+  testsupport::ClickTab(w.tabDrivers(0), 3);
+  testsupport::ClickTab(w.tabDrivers(19), 2);
+  testsupport::DoubleClick(w.txtMultiLine(11)->viewport());
+  ASSERT_TRUE(w.fra(95)->isHidden());
+  testsupport::ClickTab(w.tabDrivers(19), 0);
+  testsupport::ClickTab(w.tabDrivers(19), 2);
+  EXPECT_FALSE(w.fra(95)->isHidden());
+  EXPECT_EQ(twips::FromPixels(w.txtMultiLine(11)->width()), 3360);
+  // A third item written meanwhile shows when the page comes back into view.
+  testsupport::WriteBytes(pkg + "/veskcar.vesk", testsupport::ReadBytes(pkg + "/veskcar.vesk")
+                                                     .replace("file2desc = Red Wheels\r\n",
+                                                              "file2desc = Red Wheels\r\nfile3desc = Blue Stripe\r\n"));
+  testsupport::ClickTab(w.tabDrivers(0), 0);
+  testsupport::ClickTab(w.tabDrivers(0), 3);
+  EXPECT_EQ(w.cbo(24)->count(), 3);
+  // The remove mode stays the remove mode across the tabs.
+  testsupport::Click(w.cmd(198));
+  testsupport::ClickTab(w.tabDrivers(19), 0);
+  testsupport::ClickTab(w.tabDrivers(19), 2);
+  EXPECT_FALSE(w.fra(100)->isHidden());
+  EXPECT_TRUE(w.fra(94)->isHidden());
+  // A click in the folder list shows its folder afresh.
+  testsupport::Click(w.cmd(200));
+  testsupport::WriteBytes(pkg + "/veskcar.vesk", "[header]\r\nteam = Lotus\r\n[files]\r\nfile1desc = Only\r\n");
+  QListWidget* folders = w.dir(0);
+  ASSERT_GT(folders->count(), 0);
+  testsupport::Click(folders->viewport(), Qt::LeftButton, folders->visualItemRect(folders->item(0)).center());
+  EXPECT_EQ(w.cbo(24)->count(), 1);
+  EXPECT_EQ(w.cbo(24)->currentText(), "Only");
+}
+
+TEST_F(CarManagerTest, RemovingAnAccessorySetAsksItsOwnQuestion) {
+  testsupport::WriteBytes(pkg + "/veskferrari2.vesk", "Red wheels.\r\n");
+  frmAI& w = Open();
+  testsupport::Click(w.cmd(194));  // the complete car first: the set belongs to it
+  ASSERT_TRUE(testsupport::Choose(w.cbo(24), "Red Wheels"));
+  testsupport::Click(w.cmd(194));
+  ASSERT_EQ(dialogs_->Texts().last(), tavrin::LoadResString(207));
+  testsupport::Click(w.cmd(198));
+  ASSERT_TRUE(testsupport::Choose(w.cbo(25), "Red Wheels"));
+  const QByteArray installed = testsupport::ReadBytes(sim + "cars/cars67/ferrari/fer12.mip");
+  ASSERT_EQ(installed, "red");
+  dialogs_->Clear();
+  dialogs_->AnswerNo();
+  testsupport::Click(w.cmd(199));
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_EQ(dialogs_->shown()[0].yesNo.message, tavrin::LoadResString(216));
+  EXPECT_EQ(dialogs_->shown()[0].yesNo.yesTooltip, tavrin::LoadResString(214));
+  EXPECT_EQ(dialogs_->shown()[0].yesNo.noTooltip, tavrin::LoadResString(215));
+  EXPECT_EQ(testsupport::ReadBytes(sim + "cars/cars67/ferrari/fer12.mip"), installed);
+  EXPECT_EQ(w.cbo(25)->count(), 2);
+  dialogs_->AnswerYes();
+  testsupport::Click(w.cmd(199));
+  EXPECT_EQ(dialogs_->Texts().last(), tavrin::LoadResString(209));
+  EXPECT_EQ(w.cbo(25)->count(), 1);
+  // The set's texture came in beside the add-on car, so it goes with the set.
+  EXPECT_FALSE(platform::files::FileExists(sim + "cars/cars67/ferrari/fer12.mip"));
+}
+
+TEST_F(CarManagerTest, TheFolderPictureOpensTheCarFolderChanger) {
+  frmAI& w = Open();
+  QString caption;
+  QTimer::singleShot(0, [&caption] {
+    auto* changer = qobject_cast<tavrin::cars::frmCarFolder*>(QApplication::activeModalWidget());
+    if (!changer) return;
+    caption = changer->windowTitle();
+    testsupport::Click(changer->img(1));
+  });
+  testsupport::Click(w.pic(6));
+  EXPECT_EQ(caption, "Tavrin: Car Folder Changer");
+  EXPECT_EQ(QDir::cleanPath(tavrin::RegRead(tavrin::reg::SectionTavrin, tavrin::reg::CarFolder)), QDir::cleanPath(sim));
 }
 
 }  // namespace

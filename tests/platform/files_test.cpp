@@ -157,4 +157,59 @@ TEST_F(FilesTest, FolderListsRenamesDeletesAndFoldersForTheCarInstaller) {
   EXPECT_FALSE(QFileInfo::exists(Path("f/new")));
 }
 
+TEST_F(FilesTest, WholeFoldersAreCopiedDeletedAndMovedWithoutFollowingLinks) {
+  namespace files = platform::files;
+  QDir().mkpath(Path("src/deep/er"));
+  QDir().mkpath(Path("outside"));
+  Write("src/a.txt", "a");
+  Write("src/deep/er/b.txt", "b");
+  Write("outside/keep.txt", "keep");
+  QFile::link(Path("outside"), Path("src/deep/link"));
+  // A copy fills in and replaces; the link is left out.
+  QDir().mkpath(Path("copy"));
+  Write("copy/a.txt", "old");
+  Write("copy/extra.txt", "extra");
+  files::CopyFolder(Path("src"), Path("copy"));
+  EXPECT_EQ(Read("copy/a.txt"), "a");
+  EXPECT_EQ(Read("copy/deep/er/b.txt"), "b");
+  EXPECT_EQ(Read("copy/extra.txt"), "extra");
+  EXPECT_FALSE(QFileInfo(Path("copy/deep/link")).exists());
+  EXPECT_EQ(ErrorOf([&] { files::CopyFolder(Path("nothere"), Path("x")); }), 76);
+  // Without force a read-only file anywhere refuses the delete before anything goes.
+  files::SetReadOnly(Path("copy/deep/er/b.txt"), true);
+  EXPECT_EQ(ErrorOf([&] { files::DeleteFolder(Path("copy"), false); }), 70);
+  EXPECT_EQ(Read("copy/a.txt"), "a");
+  files::DeleteFolder(Path("copy"), true);
+  EXPECT_FALSE(QFileInfo::exists(Path("copy")));
+  // A delete takes the link away, never what it points at.
+  QDir().mkpath(Path("linked"));
+  QFile::link(Path("outside"), Path("linked/to"));
+  files::DeleteFolder(Path("linked"), false);
+  EXPECT_EQ(Read("outside/keep.txt"), "keep");
+  // A move never replaces; across file systems it copies, then deletes the source.
+  EXPECT_EQ(ErrorOf([&] { files::MoveFolder(Path("src"), Path("outside")); }), 58);
+  files::MoveFolder(Path("src"), Path("moved"));
+  EXPECT_EQ(Read("moved/deep/er/b.txt"), "b");
+  files::SetFaultRule([](files::Op op, const QString&) { return op == files::Op::CrossDevice; });
+  files::MoveFolder(Path("moved"), Path("across"));
+  EXPECT_FALSE(QFileInfo::exists(Path("moved")));
+  EXPECT_EQ(Read("across/a.txt"), "a");
+  // A copy that fails across file systems is removed again and the source stays whole.
+  files::SetFaultRule([](files::Op op, const QString& path) {
+    return op == files::Op::CrossDevice || (op == files::Op::Copy && path.endsWith("b.txt"));
+  });
+  EXPECT_NE(ErrorOf([&] { files::MoveFolder(Path("across"), Path("back")); }), 0);
+  EXPECT_FALSE(QFileInfo::exists(Path("back")));
+  EXPECT_EQ(Read("across/deep/er/b.txt"), "b");
+  // A source that cannot be deleted after the copy is filled in again from the copy, which goes.
+  files::SetFaultRule([this](files::Op op, const QString& path) {
+    return op == files::Op::CrossDevice || (op == files::Op::Remove && path == Path("across/deep/er/b.txt"));
+  });
+  EXPECT_NE(ErrorOf([&] { files::MoveFolder(Path("across"), Path("back")); }), 0);
+  files::SetFaultRule({});
+  EXPECT_FALSE(QFileInfo::exists(Path("back")));
+  EXPECT_EQ(Read("across/a.txt"), "a");
+  EXPECT_EQ(Read("across/deep/er/b.txt"), "b");
+}
+
 }  // namespace

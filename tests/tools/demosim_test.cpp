@@ -79,6 +79,22 @@ TEST_F(DemoSim, MakesAWinePrefixWithTheSimulationInstalledOnDriveC) {
     for (int i = 0; i < tavrin::tracks::kFactoryTrackCount; ++i)
       EXPECT_EQ(testsupport::ReadBytes(simFolder + QStringLiteral("/Tracks/") + folders[i] + QStringLiteral("/track.ini")),
                 tavrin::tracks::FactoryTrackFileBytes(tavrin::tracks::FactoryTrack(i)));
+    // The car folder: seven team folders, each its ".dat" and a model and texture per car number.
+    const QString cars = simFolder + QStringLiteral("/cars/cars67");
+    EXPECT_EQ(Entries(cars), QStringList({"brabham", "brm", "coventry", "eagle", "ferrari", "lotus", "murasama"}));
+    for (const QString& team : Entries(cars))
+      EXPECT_TRUE(QFileInfo(cars + "/" + team + "/" + team + ".dat").isFile()) << team.toStdString();
+    for (const auto& d : tavrin::defaults::DefaultDriverFileText()) {
+      static const char* const kFolders[] = {"brabham", "brm", "coventry", "eagle", "ferrari", "lotus", "murasama"};
+      static const char* const kPrefixes[] = {"bra", "brm", "cov", "eag", "fer", "lot", "mur"};
+      const QString base = cars + "/" + kFolders[d.team_number] + "/" + kPrefixes[d.team_number] + QString::number(d.car_number);
+      EXPECT_TRUE(QFileInfo(base + ".3do").isFile() && QFileInfo(base + ".mip").isFile()) << base.toStdString();
+    }
+    // The sample package beside the simulation on drive C.
+    const QString pkg = list.drives().first().folder + QStringLiteral("/Add-ons/Scarlet Arrow 67");
+    EXPECT_EQ(Entries(pkg), QStringList({"Complete Car", "Racing Mirrors", "veskcar.vesk", "veskferrari1.vesk",
+                                         "veskferrari2.vesk"}));
+    EXPECT_TRUE(Entries(pkg + "/Racing Mirrors").contains("vesk.bmp"));
   }
 }
 

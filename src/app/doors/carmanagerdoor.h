@@ -1,5 +1,5 @@
 #pragma once
-// The door to the car folder and the add-on car manager, which come with their own issues.
+// The commit's call up into the car manager, which sits above saving.
 namespace tavrin {
 
 struct MainWindowState;
@@ -7,7 +7,6 @@ struct MainWindowState;
 class CarManagerDoor {
  public:
   virtual ~CarManagerDoor() = default;
-  virtual void ShowCarFolderForm(MainWindowState&) {}
   // The per-driver car files, after the simulation's own driver file was replaced.
   virtual void CreateDriverCarFiles(MainWindowState&) {}
 };

@@ -8,6 +8,7 @@
 #include "app/resources.h"
 #include "app/twips.h"
 #include "cars/carmanager.h"
+#include "cars/drivercarfiles.h"
 #include "catalogue/catalogue_routes.h"
 #include "compare/compare_routes.h"
 #include "app/windowdesign.h"
@@ -33,6 +34,8 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   // The driver pages have landed: saving and file management reach their
   // prompts through this door (a test may pass a recorder in).
   if (doors.drivers == &Doors::None<DriverEditorDoor>()) doors.drivers = &drivers::Door();
+  // The commit makes the per-driver car files through this one.
+  if (doors.cars == &Doors::None<CarManagerDoor>()) doors.cars = &cars::Door();
 
   // The window, its twenty tab controls and each subsystem's page; the
   // designed pages before the parameter pages, so that the tab order runs
@@ -103,8 +106,8 @@ void frmAI::WireEvents() {
   routing::WireFolderBoxes(dir, router_, this);
 }
 
-// The window's own cases: the about labels, and the doors of the subsystems
-// that have not landed yet (the car manager).
+// The window's own cases: the about labels, and the car manager's drive and
+// folder boxes (the window remembers the folder shown on each drive).
 void frmAI::AddRoutes() {
   auto& lblClick = router_(lbl.name(), Event::Click);
   for (int i : {698, 699, 712, 713})
@@ -113,7 +116,6 @@ void frmAI::AddRoutes() {
       about.exec();
     });
 
-  router_(pic.name(), Event::Click).On(6, [this] { doors.cars->ShowCarFolderForm(*this); });
   router_(drv.name(), Event::Change).On(0, [this] { OnDriveChange(); });
   router_(dir.name(), Event::Change).On(0, [this] {
     driveFolders_[platform::drives::Current().DriveOf(dir(0)->path()).name] = dir(0)->path();

@@ -1,0 +1,40 @@
+#pragma once
+// Swapping the simulation's whole car folder for another folder without ever
+// leaving the simulation without one: the new folder comes in beside the car
+// folder under a temporary name, the old one goes, and a rename puts the new
+// one in place. A failing step puts everything back.
+#include <QString>
+#include <QStringList>
+
+#include "platform/vb.h"
+
+namespace tavrin::cars {
+
+struct CarFolderChange {
+  QString carFolder;        // SimFolder + "cars/cars67"
+  QString source;           // the folder that becomes the car folder
+  bool move = false;        // moved in; else copied
+  bool deleteCurrent = false;
+  QString destinationFolder;  // where the current car folder goes (when not deleted)
+  QString newName;            // its name there
+  QString Destination() const { return destinationFolder + QLatin1Char('/') + newName; }
+};
+
+// What is wrong with the change, as a message saying what to choose instead;
+// empty when it can go ahead. Nothing is changed.
+QString CheckCarFolderChange(const CarFolderChange& c);
+
+// A step of the swap failed and what was done is undone. `notUndone` lists
+// what could not be put back (empty when the car folder is as it was).
+struct CarFolderSwapFailure {
+  platform::vb::Error error;
+  QStringList notUndone;
+};
+
+// Carries out a checked change; an existing destination is deleted (never
+// forced) only when overwrite is set. Throws CarFolderSwapFailure. Returns a
+// note when the change is done but the deleted car folder could not be
+// removed entirely (empty otherwise).
+QString SwapCarFolder(const CarFolderChange& c, bool overwrite);
+
+}  // namespace tavrin::cars

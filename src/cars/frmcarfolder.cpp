@@ -1,0 +1,260 @@
+#include "cars/frmcarfolder.h"
+
+#include <QDir>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "app/clsreg.h"
+#include "app/errorreport.h"
+#include "app/globals.h"
+#include "app/mainwindowstate.h"
+#include "app/resources.h"
+#include "app/windowdesign.h"
+#include "cars/carfolderswap.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+
+namespace tavrin::cars {
+
+namespace dialogs = platform::dialogs;
+namespace vb = platform::vb;
+
+namespace {
+
+const QColor kGrey(224, 224, 224);
+const QColor kRed(255, 0, 0);
+const QString kDestinationCaption = QStringLiteral("Destination for Current Orvo Car Folder");
+const QString kDeleteWarning = QStringLiteral("*** CURRENT CAR FOLDER WILL BE DELETED! ***");
+const QString kEnterName = QStringLiteral("Please enter the new name for the Current Car Folder.");
+const QString kUnchanged = QStringLiteral("The Orvo car folder has not been changed.");
+constexpr int kQuestionWidth = 5300;
+constexpr int kQuestionHeight = 3200;
+
+void SetTextColour(QLabel* label, const QColor& colour) {
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, colour);
+  label->setPalette(p);
+}
+
+// The name box takes letters, digits, "_" and Backspace; keys that type
+// nothing (arrows, Home, Delete, Tab) do their usual work.
+bool KeyPasses(const QKeyEvent* k) {
+  switch (k->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return true;
+    default:
+      break;
+  }
+  // With Ctrl a character key types a control character (the clipboard's shortcuts among them).
+  if ((k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && k->key() >= Qt::Key_Space &&
+      k->key() <= Qt::Key_AsciiTilde)
+    return false;
+  const QString t = k->text();
+  if (t.isEmpty()) return true;
+  if (t.size() != 1) return false;
+  const char16_t c = t[0].unicode();
+  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+}
+
+QString Stored(const QString& key) {
+  clsReg store;
+  store.AppName(reg::App);
+  store.Section(reg::SectionTavrin);
+  store.Key(key);
+  store.RegGet();
+  return store.Setting();
+}
+
+void Store(const QString& key, const QString& value) {
+  clsReg store;
+  store.AppName(reg::App);
+  store.Section(reg::SectionTavrin);
+  store.Key(key);
+  store.Setting(value);
+  store.RegSave();
+}
+
+dialogs::YesNoRequest Question(const QString& text) {
+  dialogs::YesNoRequest q;
+  q.message = text;
+  q.myWidth = kQuestionWidth;
+  q.myHeight = kQuestionHeight;
+  return q;
+}
+
+}  // namespace
+
+frmCarFolder::frmCarFolder(QWidget* parent)
+    : SkinnedDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  BuildWindow(this, {kDesignWidth, kDesignHeight, ReadDesign(QStringLiteral("carfolder")).controls},
+              {Bind(pic), Bind(lbl), Bind(drv), Bind(dir), Bind(chk), Bind(opt), Bind(txt), Bind(img)});
+  setFixedSize(size());
+  setWindowTitle(kCarFolderCaption);
+  opt(1)->setChecked(true);
+  connect(chk(0), &QCheckBox::toggled, this, [this] { ShowCarFolderOptions(); });
+  for (int i : {0, 1}) connect(img(i), &PictureControl::clicked, this, [this, i] { img_Click(i); });
+  for (int i : lbl.Indexes()) lbl(i)->installEventFilter(this);
+  txt(0)->installEventFilter(this);
+}
+
+void frmCarFolder::Form_Load() {
+  try {
+    PaintBackground(*this, res::GraniteTile);
+    setWindowIcon(LoadResIcon(res::ProgramIcon));
+    const struct {
+      int pair;
+      QString key;
+    } pairs[] = {{0, reg::CarFolder}, {1, reg::AddOnCarFolder}};
+    for (const auto& p : pairs) {
+      drv(p.pair)->setDrive(SimFolder);
+      if (platform::files::FolderExists(SimFolder)) dir(p.pair)->setPath(SimFolder);
+      // A stored folder that is gone leaves the pair on the simulation's folder.
+      const QString saved = Stored(p.key);
+      if (saved.isEmpty() || !platform::files::FolderExists(saved)) continue;
+      try {
+        dir(p.pair)->setPath(saved);
+        drv(p.pair)->setDrive(saved);
+      } catch (const vb::Error&) {
+      }
+    }
+    img(0)->setPicture(LoadResPicture(res::GreenBar));
+    img(1)->setPicture(LoadResPicture(res::RedBar));
+    for (int i : {0, 1}) {
+      img(i)->setCursor(LoadResCursor(res::HandCursor));
+      img(i)->setToolTip(QString());
+    }
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+void frmCarFolder::ShowCarFolderOptions() {
+  const bool deleting = chk(0)->isChecked();
+  lbl(6)->setVisible(deleting);
+  drv(0)->setEnabled(!deleting);
+  dir(0)->setEnabled(!deleting);
+  SetTextColour(lbl(0), deleting ? kRed : kGrey);
+  lbl(0)->setText(deleting ? kDeleteWarning : kDestinationCaption);
+  txt(0)->setEnabled(!deleting);
+  if (deleting) txt(0)->clear();
+}
+
+void frmCarFolder::lbl_Click(int index) {
+  if (index == 2) chk(0)->setChecked(!chk(0)->isChecked());
+  if (index == 3) opt(0)->setChecked(true);
+  if (index == 4) opt(1)->setChecked(true);
+}
+
+void frmCarFolder::img_Click(int index) {
+  if (index == 0) ChangeCarFolder();
+  if (index == 1) reject();
+}
+
+void frmCarFolder::ChangeCarFolder() {
+  try {
+    CarFolderChange change;
+    change.deleteCurrent = chk(0)->isChecked();
+    change.newName = vb::Trim(txt(0)->text());
+    change.move = opt(0)->isChecked();
+    QString text;
+    if (change.deleteCurrent) {
+      text = QStringLiteral("The current Orvo car folder will be deleted ");
+    } else if (!change.newName.isEmpty()) {
+      text = QStringLiteral("The current Orvo car folder will be renamed as ") + change.newName +
+             QStringLiteral(" and will be moved to the selected destination ");
+    } else {
+      dialogs::Current().SkinnedMessage(kEnterName, std::nullopt);
+      txt(0)->setFocus();
+      return;
+    }
+    change.carFolder = platform::files::ResolveCaseInsensitive(SimFolder + QStringLiteral("cars/cars67"));
+    change.source = QDir::cleanPath(dir(1)->path());
+    change.destinationFolder = QDir::cleanPath(dir(0)->path());
+    // Everything is checked, and both questions asked, before anything changes.
+    const QString refusal = CheckCarFolderChange(change);
+    if (!refusal.isEmpty()) {
+      dialogs::Current().SkinnedMessage(refusal, std::nullopt);
+      return;
+    }
+    text += QStringLiteral(" and the selected new folder will become the new Orvo Cars Folder ");
+    text += change.move ? QStringLiteral("by being moved into the Orvo folder.")
+                        : QStringLiteral("by being copied into the Orvo folder.");
+    text += QStringLiteral("\r\n\r\nDo you wish to continue?");
+    if (!dialogs::Current().SkinnedYesNo(Question(text))) {
+      reject();
+      return;
+    }
+    bool overwrite = false;
+    if (!change.deleteCurrent && platform::files::FolderExists(change.Destination())) {
+      const QString again = QStringLiteral("The folder \r\n") + QDir::toNativeSeparators(change.Destination()) +
+                            QStringLiteral("\r\n already exists.\r\n\r\nDo you wish to continue (which will "
+                                           "overwrite this folder with the current Orvo Car Folder)?");
+      if (!dialogs::Current().SkinnedYesNo(Question(again))) {
+        reject();
+        return;
+      }
+      overwrite = true;
+    }
+    try {
+      const QString note = SwapCarFolder(change, overwrite);
+      if (!note.isEmpty()) dialogs::Current().SkinnedMessage(note, std::nullopt);
+    } catch (const CarFolderSwapFailure& f) {
+      QString report = ErrorBoxText(f.error, ErrorBoxForm::Plain) + QStringLiteral("\r\n\r\n");
+      report += f.notUndone.isEmpty()
+                    ? kUnchanged
+                    : QStringLiteral("Not everything could be put back: ") + f.notUndone.join(QStringLiteral("; ")) +
+                          QLatin1Char('.');
+      dialogs::Current().MessageBox(report, AppTitle + QStringLiteral("Error"), dialogs::Icon::None);
+      return;  // the window stays open
+    }
+    reject();
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+void frmCarFolder::Form_Unload() {
+  try {
+    Store(reg::CarFolder, dir(0)->path());
+    Store(reg::AddOnCarFolder, dir(1)->path());
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+void frmCarFolder::done(int result) {
+  if (!unloaded_) {
+    unloaded_ = true;
+    Form_Unload();
+  }
+  SkinnedDialog::done(result);
+}
+
+bool frmCarFolder::eventFilter(QObject* o, QEvent* e) {
+  if (o == txt(0)) {
+    if (e->type() == QEvent::KeyPress && !KeyPasses(static_cast<QKeyEvent*>(e))) return true;
+    // Blanks arrive only by pasting; they go when the box is left.
+    if (e->type() == QEvent::FocusOut) txt(0)->setText(vb::Trim(txt(0)->text()));
+    return false;
+  }
+  if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+    for (int i : lbl.Indexes())
+      if (o == lbl(i)) lbl_Click(i);
+  return false;
+}
+
+void ShowCarFolderForm(MainWindowState& w) {
+  try {
+    frmCarFolder form(w.form);
+    form.Form_Load();
+    form.exec();
+  } catch (const vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+}  // namespace tavrin::cars
