@@ -159,5 +159,96 @@ TEST_F(PropertiesViewTest, AFailedSaveWritesNothingAndStaysPending) {
   platform::files::SetReadOnly(DriverWorkingCopy, false);
 }
 
+// An out-of-range value found by the Properties load asks once; Yes puts the
+// slider at the individual page's default and marks the view changed, No
+// disables it so that the save keeps the file's text.
+struct AcceptedDefaultCase {
+  bool yes;
+  const char* savedText;  // driver 5's aggression after a save
+};
+
+class AcceptedDefaultTest : public PropertiesViewTest, public ::testing::WithParamInterface<AcceptedDefaultCase> {};
+
+TEST_P(AcceptedDefaultTest, MarksTheViewChangedOnlyOnYes) {
+  const AcceptedDefaultCase& c = GetParam();
+  SetSimValue(5, "aggression", "1.200000");
+  frmAI& w = Open();
+  dialogs_->Clear();
+  if (c.yes) dialogs_->AnswerYes(); else dialogs_->AnswerNo();
+  testsupport::Click(w.opt(3));
+  ASSERT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
+  EXPECT_TRUE(dialogs_->shown()[0].text.contains("Driver No. 5")) << Texts().toStdString();
+  EXPECT_EQ(w.hsc(57)->value(), 1020);
+  EXPECT_EQ(w.hsc(57)->isEnabled(), c.yes);
+  EXPECT_EQ(w.cmd(22)->isEnabled(), c.yes);
+  EXPECT_EQ(w.drivers.ShownAllDriversProperty, "Aggression");
+
+  const QByteArray before = CopyBytes();
+  testsupport::DragTo(w.hsc(53), 1000);
+  testsupport::Click(w.cmd(22));
+  // Every enabled slider's value in its shortest text, nothing else.
+  QList<KeyLine> lines;
+  for (int n = 1; n <= 19; ++n) {
+    if (n == 5 && !c.yes) continue;
+    const QByteArray text = n == 1   ? QByteArray("1")
+                            : n == 5 ? QByteArray(c.savedText)
+                                     : QByteArray::number(Copy(n, "aggression").toDouble());
+    lines.append({n, "aggression", text});
+  }
+  EXPECT_EQ(CopyBytes(), WithKeyLines(before, lines));
+  EXPECT_EQ(Copy(5, "aggression"), c.savedText);
+  EXPECT_TRUE(w.saving.DriverFileChanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AcceptedDefaultTest,
+                         ::testing::Values(AcceptedDefaultCase{true, "1.02"}, AcceptedDefaultCase{false, "1.200000"}));
+
+TEST_F(PropertiesViewTest, MissingValuesOfAPropertyLoadGiveOneBox) {
+  QByteArray bytes = testsupport::ReadBytes(sim + QStringLiteral("driver.ini"));
+  for (int n = 2; n <= 8; ++n) {
+    const qsizetype section = bytes.indexOf("[ driver_" + QByteArray::number(n) + " ]");
+    const qsizetype line = bytes.indexOf("\r\nhype", section);
+    bytes.remove(line, bytes.indexOf("\r\n", line + 2) - line);
+  }
+  testsupport::WriteBytes(sim + QStringLiteral("driver.ini"), bytes);
+  frmAI& w = OpenProperties();
+  dialogs_->Clear();
+  ASSERT_TRUE(testsupport::Choose(w.cbo(0), QStringLiteral("Hype")));
+  EXPECT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
+  EXPECT_EQ(w.drivers.ShownAllDriversProperty, "Hype");
+  EXPECT_FALSE(w.cmd(22)->isEnabled());
+}
+
+// The details window gets the slot's portrait, whatever driver the slot
+// holds, and the team's picture; a team that is no number opens nothing.
+struct DetailsRecorder : ProfileDoor {
+  QStringList calls;
+  void ShowDriverDetails(MainWindowState&, const QString& name, int16_t number, int16_t portrait,
+                         int16_t team) override {
+    calls << QStringLiteral("%1 %2 %3 %4").arg(name).arg(number).arg(portrait).arg(team);
+  }
+};
+
+TEST_F(DriverPageTest, ShowDriverProfileOpensTheDetailsOfTheSlot) {
+  SetSimValue(19, "team_number", "6");
+  SetSimValue(7, "team_number", "x");
+  frmAI& w = Open();
+  dialogs_->Clear();
+  DetailsRecorder details;
+  ProfileDoor* const profiles = w.doors.profiles;
+  w.doors.profiles = &details;
+  drivers::ShowDriverProfile(w, 0);
+  drivers::ShowDriverProfile(w, 18);
+  drivers::ShowDriverProfile(w, 6);
+  w.doors.profiles = profiles;
+  const QString team1 = Copy(1, "team_number");
+  EXPECT_EQ(details.calls, QStringList({QStringLiteral("%1 1 120 %2").arg(w.drivers.DriverNames[0]).arg(139 + team1.toInt()),
+                                        QStringLiteral("%1 19 138 145").arg(w.drivers.DriverNames[18])}));
+  ASSERT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
+  EXPECT_TRUE(dialogs_->shown()[0].text.startsWith("13")) << Texts().toStdString();
+  EXPECT_EQ(dialogs_->shown()[0].icon, platform::dialogs::Icon::Information);
+  EXPECT_EQ(dialogs_->shown()[0].title, AppTitle);
+}
+
 }  // namespace
 }  // namespace driverstest
