@@ -48,7 +48,7 @@ int FreeRoom(const QLabel* l, bool left) {
   const QWidget* parent = l->parentWidget();
   const int width = std::max(parent->width(), parent->childrenRect().right() + 1);
   int room = left ? r.left() : width - r.right() - 1;
-  for (const QObject* o : l->parentWidget()->children()) {
+  for (const QObject* o : parent->children()) {
     const auto* other = qobject_cast<const QWidget*>(o);
     if (!other || other == l || other->isHidden() || other->isWindow()) continue;
     const QRect g = other->geometry();

@@ -90,16 +90,24 @@ TEST_F(PropertiesViewTest, MechanicalValuesAverageStepAndSaveAsWholeNumbers) {
   for (int n = 1; n <= 19; ++n) positions.append(w.hsc(52 + n)->value());
   EXPECT_EQ(w.lbl(170)->text(), AverageText(positions));
   EXPECT_TRUE(w.cmd(22)->isEnabled());
+  const QByteArray before = CopyBytes();
   testsupport::Click(w.cmd(22));
   EXPECT_FALSE(w.cmd(22)->isEnabled());
   EXPECT_TRUE(w.saving.DriverFileChanged);
   for (int n = 1; n <= 19; ++n) EXPECT_EQ(Copy(n, "chance_brake_failure"), QString::number(positions[n - 1]));
   EXPECT_EQ(Copy(2, "chance_brake_problem"), "15.000000");
+  QList<KeyLine> lines;
+  for (int n = 1; n <= 19; ++n) lines.append({n, "chance_brake_failure", QByteArray::number(positions[n - 1])});
+  EXPECT_EQ(CopyBytes(), WithKeyLines(before, lines));
 }
 
 TEST_F(PropertiesViewTest, CharacterValuesSaveInTheShortestText) {
   frmAI& w = OpenProperties();
   ASSERT_TRUE(testsupport::Choose(w.cbo(0), QStringLiteral("Hype")));
+  const QByteArray before = CopyBytes();
+  // The untouched drivers' values in their shortest text ("1.012500" is "1.0125").
+  QList<KeyLine> lines = {{1, "hype", "1.01"}, {2, "hype", "0.995"}};
+  for (int n = 3; n <= 19; ++n) lines.append({n, "hype", QByteArray::number(Copy(n, "hype").toDouble())});
   EXPECT_EQ(w.hsc(53)->minimum(), 9600);
   EXPECT_EQ(w.hsc(53)->maximum(), 10150);
   testsupport::DragTo(w.hsc(53), 10100);
@@ -112,16 +120,22 @@ TEST_F(PropertiesViewTest, CharacterValuesSaveInTheShortestText) {
   EXPECT_EQ(Copy(2, "hype"), "0.995");
   EXPECT_EQ(Copy(3, "hype"), "1");
   EXPECT_EQ(Copy(1, "aggression"), "1.030000");  // other keys untouched
+  EXPECT_EQ(CopyBytes(), WithKeyLines(before, lines));
 }
 
 TEST_F(PropertiesViewTest, ThePromptNamesTheEditedPropertyBeforeEveryChange) {
   frmAI& w = OpenProperties();
   // Another property: Yes writes the edited one, then the new one loads.
+  const QByteArray original = CopyBytes();
+  QList<KeyLine> written;
+  for (int n = 1; n <= 19; ++n)
+    written.append({n, "aggression", n == 3 ? QByteArray("1") : QByteArray::number(Copy(n, "aggression").toDouble())});
   testsupport::DragTo(w.hsc(55), 1000);
   dialogs_->AnswerYes();
   ASSERT_TRUE(testsupport::Choose(w.cbo(0), QStringLiteral("Alertness")));
   EXPECT_EQ(Texts(), AllDriversQuestion("Aggression"));
   EXPECT_EQ(Copy(3, "aggression"), "1");
+  EXPECT_EQ(CopyBytes(), WithKeyLines(original, written));  // no key of another property
   EXPECT_EQ(w.drivers.ShownAllDriversProperty, "Alertness");
   EXPECT_FALSE(w.cmd(22)->isEnabled());
   // Another kind: No writes nothing.
