@@ -3,11 +3,11 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
 
+#include "app/controls.h"
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "app/inifile.h"
@@ -37,18 +37,56 @@ double Finite(double v) {
 
 QString Shape(double v, const QString& pattern) { return pattern.isEmpty() ? vb::CStr(v) : vb::Format(v, pattern); }
 
-// A compare text shows whole: a label too narrow for it grows.
-void Put(MainWindowState& w, int label, const QString& text) {
+constexpr char kDesignGeometry[] = "tavrinCompareDesign";
+constexpr int kGapPixels = 2;
+
+// How far a label may grow to one side before it meets a visible neighbour
+// of its row (or the edge of its container).
+int FreeRoom(const QLabel* l, bool left) {
+  const QRect r = l->geometry();
+  // A page never shown yet has no size of its own: its controls mark its extent.
+  const QWidget* parent = l->parentWidget();
+  const int width = std::max(parent->width(), parent->childrenRect().right() + 1);
+  int room = left ? r.left() : width - r.right() - 1;
+  for (const QObject* o : parent->children()) {
+    const auto* other = qobject_cast<const QWidget*>(o);
+    if (!other || other == l || other->isHidden() || other->isWindow()) continue;
+    const QRect g = other->geometry();
+    if (g.bottom() < r.top() || g.top() > r.bottom()) continue;  // another row
+    if (left && g.right() < r.left()) room = std::min(room, r.left() - g.right() - 1 - kGapPixels);
+    if (!left && g.left() > r.right()) room = std::min(room, g.left() - r.right() - 1 - kGapPixels);
+  }
+  return std::max(room, 0);
+}
+
+// Sets a label's text from its design rectangle. A compare text shows whole
+// without covering the captions beside it: the label may take the free room,
+// first on the side its text grows to, with the largest font that fits there
+// (FitCaption), and then keeps only the width that font needs. The current
+// values fit as the value display fits them, by the font alone, so the
+// release gives the design back.
+void Put(MainWindowState& w, int label, const QString& text, bool mayGrow = true) {
   QLabel* l = w.lbl.Find(label);
   if (!l) return;
+  const QVariant design = l->property(kDesignGeometry);
+  if (design.isValid()) l->setGeometry(design.toRect());
   l->setText(text);
-  const int needed = l->fontMetrics().horizontalAdvance(text) + 2 * l->margin() + 4;
-  if (needed > l->width()) {
-    const int grow = needed - l->width();
-    // Right-aligned value labels grow to the left, so they stay beside their slider.
-    if (l->alignment() & Qt::AlignRight) l->move(l->x() - grow, l->y());
-    l->resize(needed, l->height());
+  const QRect r = l->geometry();
+  if (!mayGrow || !l->parentWidget()) {
+    FitCaption(l);
+    return;
   }
+  if (!design.isValid()) l->setProperty(kDesignGeometry, r);
+  const bool growLeft = l->alignment() & Qt::AlignRight;
+  const int roomLeft = FreeRoom(l, true), roomRight = FreeRoom(l, false);
+  l->setGeometry(r.adjusted(-roomLeft, 0, roomRight, 0));
+  FitCaption(l);
+  const CaptionFit fit = MeasureCaption(l);
+  int extra = std::max(0, fit.needs - fit.has + l->width() - r.width());
+  extra = std::min(extra, roomLeft + roomRight);
+  const int preferred = std::min(extra, growLeft ? roomLeft : roomRight);
+  const int other = extra - preferred;
+  l->setGeometry(r.adjusted(-(growLeft ? preferred : other), 0, growLeft ? other : preferred, 0));
 }
 
 int Position(const MainWindowState& w, int slider) {
@@ -280,9 +318,9 @@ void ShowCurrent(MainWindowState& w, const QString& group) {
   w.compare.Holds.remove(group);
   for (const CompareRow* row : RowsOf(group)) {
     if (row->current == CurrentRule::Average)
-      Put(w, row->label, QString::number(ProblemsFailuresAverage(w)) + QStringLiteral("%"));
+      Put(w, row->label, QString::number(ProblemsFailuresAverage(w)) + QStringLiteral("%"), false);
     else
-      Put(w, row->label, CurrentText(*row, Position(w, row->slider)));
+      Put(w, row->label, CurrentText(*row, Position(w, row->slider)), false);
     if (row->ratio >= 0)
       if (QLabel* r = w.lbl.Find(row->ratio)) r->setVisible(false);
   }

@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include "../mainwindow/mainwindow_fixture.h"
+#include "app/controls.h"
+#include "app/inifile.h"
 #include "compare/compare.h"
 #include "platform/eventyield.h"
 #include "platform/ini.h"
@@ -45,6 +47,38 @@ class CompareWindowTest : public MainWindowTest {
     QStringList texts;
     for (const compare::CompareRow* r : compare::RowsOf(group)) texts << w.lbl(r->label)->text();
     return texts;
+  }
+  static bool IsDriverPage(const QString& group) {
+    return group == compare::kDriverCharacter || group == compare::kDriverMechanical;
+  }
+  // The section a row reads: its own, its group's, or the shown driver's.
+  static QString SectionOf(const frmAI& w, const compare::CompareGroup& g, const compare::CompareRow& r) {
+    if (!r.section.isEmpty()) return r.section;
+    return IsDriverPage(g.group) ? QStringLiteral("driver_%1").arg(w.cbo(0)->currentData().toInt()) : g.section;
+  }
+  // Standard AI and driver files in which every compared key holds `value(row number)`;
+  // each key is checked to be in the file the program writes first.
+  void MakeStandards(const frmAI& w, const std::function<QByteArray(int)>& value) {
+    MakeStandard();
+    const QString driverPath = Path(QStringLiteral("standard_driver.svesk"));
+    testsupport::WriteBytes(driverPath, DriverFileFixture());
+    StandardDriverWorkingCopy = driverPath;
+    int n = 0;
+    for (const compare::CompareGroup& g : compare::CompareGroups())
+      for (const compare::CompareRow* r : compare::RowsOf(g.group)) {
+        if (r->standard == compare::StandardRule::None) continue;
+        const QString file = IsDriverPage(g.group) ? StandardDriverWorkingCopy : StandardAIWorkingCopy;
+        const QByteArray section = SectionOf(w, g, *r).toLatin1();
+        ASSERT_NE(GetIniValue(QString::fromLatin1(section), r->key, file), QStringLiteral("Not Found!"))
+            << section.constData() << " " << r->key.toStdString();
+        ASSERT_EQ(platform::ini::WriteValue(file, section, r->key.toLatin1(), value(n++)), 0);
+      }
+  }
+  // Brings the tab pages holding a control to the front, as a user who can press it sees them.
+  static void ShowPageOf(QWidget* control) {
+    for (QWidget* c = control; c && c->parentWidget(); c = c->parentWidget())
+      if (auto* tabs = qobject_cast<QTabWidget*>(c->parentWidget()->parentWidget()); tabs && tabs->indexOf(c) >= 0)
+        tabs->setCurrentIndex(tabs->indexOf(c));
   }
   static QList<bool> SaveStates(const frmAI& w) {
     QList<bool> states;
@@ -199,6 +233,72 @@ TEST_F(CompareWindowTest, SwitchesGetTheirStatesBackInEveryOrder) {
   EXPECT_FALSE(save->isEnabled());
 }
 
+// Both switch buttons through every order of press, second button and
+// release: the boxes show the compare only while held (the first release ends
+// the hold), then the states, the Save button and what Save writes into
+// [magic] are those from before the press.
+struct HoldOrder {
+  int button;
+  Qt::MouseButton first, second;  // second: Qt::NoButton for none
+  bool secondReleasedFirst;
+};
+
+class SwitchOrderTest : public CompareWindowTest, public ::testing::WithParamInterface<HoldOrder> {};
+
+TEST_P(SwitchOrderTest, TheBoxesEndAsTheyWereAndSaveWritesThem) {
+  const HoldOrder& o = GetParam();
+  frmAI& w = Open();
+  MakeStandard({{"magic", "global_speed_override", "1.000000"}, {"magic", "disable_random_modifiers", "0.000000"},
+                {"magic", "npt_override", "2"}});
+  w.chk(3)->setChecked(true);
+  w.chk(9)->setChecked(!w.chk(9)->isChecked());
+  ASSERT_TRUE(w.cmd(142)->isEnabled());
+  const auto states = [&] {
+    QList<bool> s;
+    for (const compare::SwitchCompare& c : compare::SwitchCompares()) s << w.chk(c.box)->isChecked();
+    return s;
+  };
+  QList<bool> held;
+  for (const compare::SwitchCompare& c : compare::SwitchCompares())
+    held << (o.button == 148 ? c.defaultsTicked
+                             : (platform::vb::Val(GetIniValue(QStringLiteral("magic"), c.key, StandardAIWorkingCopy)) ==
+                                0) == c.tickedWhenZero);
+  const QList<bool> before = states();
+  ASSERT_NE(held, before);
+
+  Press(w.cmd(o.button), o.first);
+  EXPECT_EQ(states(), held);
+  if (o.second != Qt::NoButton) {
+    Press(w.cmd(o.button), o.second);
+    EXPECT_EQ(states(), held);  // no new press
+    Release(w.cmd(o.button), o.secondReleasedFirst ? o.second : o.first);
+    EXPECT_EQ(states(), before);
+    Release(w.cmd(o.button), o.secondReleasedFirst ? o.first : o.second);
+  } else {
+    Release(w.cmd(o.button), o.first);
+  }
+  EXPECT_EQ(states(), before);
+  EXPECT_FALSE(w.cmd(o.button)->isDown());
+  ASSERT_TRUE(w.cmd(142)->isEnabled());
+  testsupport::Click(w.cmd(142));
+  const auto switches = compare::SwitchCompares();
+  for (size_t i = 0; i < switches.size(); ++i) {
+    const QString saved = GetIniValue(QStringLiteral("magic"), switches[i].key, AIWorkingCopy);
+    EXPECT_EQ(platform::vb::Val(saved) == 0, before[qsizetype(i)] == switches[i].tickedWhenZero)
+        << switches[i].key.toStdString() << " = " << saved.toStdString();
+  }
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QStringLiteral(" | ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, SwitchOrderTest,
+    ::testing::Values(HoldOrder{148, Qt::LeftButton, Qt::NoButton, false},
+                      HoldOrder{148, Qt::LeftButton, Qt::RightButton, true},
+                      HoldOrder{148, Qt::RightButton, Qt::LeftButton, false},
+                      HoldOrder{149, Qt::MiddleButton, Qt::NoButton, false},
+                      HoldOrder{149, Qt::LeftButton, Qt::MiddleButton, false},
+                      HoldOrder{149, Qt::RightButton, Qt::LeftButton, true}));
+
 TEST_F(CompareWindowTest, AReleaseDuringThePressesFirstReadLeavesCurrentValues) {
   frmAI& w = Open();
   MakeStandard({{"magic", "dump_turn_map", "1"}});
@@ -270,6 +370,130 @@ TEST_F(CompareWindowTest, TheDriverPagesCompareWithTheStandardDriver) {
   Release(w.cmd(27));
   EXPECT_EQ(w.lbl(14)->text(), chance);
   EXPECT_EQ(w.lbl(41)->text(), average);
+}
+
+// Show Standard on every group and both driver pages: each row shows its
+// rule's text of its own key (every key holds a value of its own), nothing
+// fails, and the release brings the current texts back.
+TEST_F(CompareWindowTest, EveryGroupsShowStandardShowsItsOwnKeys) {
+  frmAI& w = Open();
+  testsupport::ClickTab(w.tabDrivers(0), 1);
+  MakeStandards(w, [](int n) { return QByteArray::number(1.5 + n * 0.125); });
+  for (const compare::CompareGroup& g : compare::CompareGroups()) {
+    if (g.group == QLatin1String("MagicFlags")) continue;
+    SCOPED_TRACE(g.group.toStdString());
+    const QStringList before = LabelsOf(w, g.group);
+    Press(w.cmd(g.showStandard));
+    const auto rows = compare::RowsOf(g.group);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const compare::CompareRow& r = *rows[i];
+      const QString file = IsDriverPage(g.group) ? StandardDriverWorkingCopy : StandardAIWorkingCopy;
+      const QString expected = r.standard == compare::StandardRule::None
+                                   ? before[qsizetype(i)]
+                                   : compare::StandardText(r, GetIniValue(SectionOf(w, g, r), r.key, file));
+      EXPECT_EQ(w.lbl(r.label)->text(), expected) << "lbl " << r.label << " " << r.key.toStdString();
+    }
+    Release(w.cmd(g.showStandard));
+    QStringList expected = before;
+    if (g.group == QLatin1String("LossOfControl")) {  // the release writes six decimals where the display writes seven
+      expected[0].chop(1);
+      expected[1].chop(1);
+    }
+    EXPECT_EQ(LabelsOf(w, g.group), expected);
+  }
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QStringLiteral(" | ")).toStdString();
+}
+
+// Missing keys: percent rows read as they are show "Not Found!%", pattern
+// rows "Not Found!", and neither stops the group; the character page stops at
+// its first ratio with one box.
+TEST_F(CompareWindowTest, MissingStandardKeysShowNotFound) {
+  frmAI& w = Open();
+  testsupport::ClickTab(w.tabDrivers(0), 1);
+  MakeStandard();
+  QByteArray ai = testsupport::ReadBytes(StandardAIWorkingCopy);
+  ASSERT_TRUE(ai.contains("[ mechanical ]"));
+  ai.replace("[ mechanical ]", "[ mechanical_elsewhere ]");
+  testsupport::WriteBytes(StandardAIWorkingCopy, ai);
+  const QString driverPath = Path(QStringLiteral("standard_driver.svesk"));
+  const QByteArray shown = "driver_" + QByteArray::number(w.cbo(0)->currentData().toInt());
+  QByteArray drivers = DriverFileFixture();
+  ASSERT_TRUE(drivers.contains("[ " + shown + " ]"));
+  drivers.replace("[ " + shown + " ]", "[ " + shown + "_elsewhere ]");
+  testsupport::WriteBytes(driverPath, drivers);
+  StandardDriverWorkingCopy = driverPath;
+
+  struct Case {
+    const char* group;
+    int percentRows, plainRows;  // "Not Found!%" and "Not Found!" labels
+  } cases[] = {{"ProblemsFailures", 13, 0}, {"Consumables", 0, 5},  {"Suspension", 0, 10},
+               {"Tires", 0, 10},            {"DriverMechanical", 13, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group);
+    const compare::CompareGroup* g = compare::FindGroup(QString::fromLatin1(c.group));
+    ASSERT_TRUE(g);
+    Press(w.cmd(g->showStandard));
+    const QStringList held = LabelsOf(w, g->group);
+    EXPECT_EQ(held.count(QStringLiteral("Not Found!%")), c.percentRows) << held.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(held.count(QStringLiteral("Not Found!")), c.plainRows) << held.join(QLatin1Char('|')).toStdString();
+    Release(w.cmd(g->showStandard));
+  }
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QStringLiteral(" | ")).toStdString();
+
+  Press(w.cmd(26));
+  EXPECT_EQ(LabelsOf(w, compare::kDriverCharacter), QStringList(7, QStringLiteral("Not Found!")));
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(QStringLiteral("13")));
+  for (const compare::CompareRow* r : compare::RowsOf(compare::kDriverCharacter))
+    EXPECT_FALSE(w.lbl(r->ratio)->isVisibleTo(w.lbl(r->ratio)->parentWidget())) << "lbl " << r->ratio;
+  Release(w.cmd(26));
+}
+
+// Widened compare texts never cover what stands beside their labels: a label
+// takes free room, then its font shrinks; the release gives the design back.
+TEST_F(CompareWindowTest, CompareTextsFitWithoutCoveringTheirNeighbours) {
+  frmAI& w = Open();
+  testsupport::ClickTab(w.tabDrivers(0), 1);
+  // Long standard texts everywhere (a percent row shows "10.567890%", as a file of whole percentages written with six decimals does), and every relative row's
+  // slider far from its default.
+  MakeStandards(w, [](int n) { return QByteArray::number(10 + n % 90) + ".567890"; });
+  for (const compare::CompareRow& r : compare::Rows())
+    if (r.relative && r.slider >= 0) w.hsc(r.slider)->setValue(w.hsc(r.slider)->maximum());
+  for (const compare::CompareGroup& g : compare::CompareGroups()) {
+    if (g.group == QLatin1String("MagicFlags")) continue;
+    SCOPED_TRACE(g.group.toStdString());
+    QList<QLabel*> labels;
+    for (const compare::CompareRow* r : compare::RowsOf(g.group)) {
+      labels << w.lbl(r->label);
+      if (r->ratio >= 0) labels << w.lbl(r->ratio);
+    }
+    QList<QRect> design;
+    for (QLabel* l : labels) design << l->geometry();
+    for (int button : {g.showDefaults, g.showStandard}) {
+      if (button < 0) continue;
+      if (IsDriverPage(g.group) && w.tabDrivers(0)->currentIndex() != 1) dialogs_->AnswerNo();  // the AI edits
+      ShowPageOf(w.cmd(button));
+      Press(w.cmd(button));
+      for (qsizetype i = 0; i < labels.size(); ++i) {
+        QLabel* l = labels[i];
+        if (l->isHidden()) continue;
+        const CaptionFit fit = MeasureCaption(l);
+        EXPECT_LE(fit.needs, fit.has) << l->objectName().toStdString() << " \"" << l->text().toStdString() << "\" "
+                                      << l->x() << "," << l->width() << " pt " << l->font().pointSizeF() << " design "
+                                      << design[i].x() << "," << design[i].width();
+        for (QObject* o : l->parentWidget()->children()) {
+          auto* other = qobject_cast<QWidget*>(o);
+          if (!other || other == l || other->isHidden() || other->geometry().intersects(design[i])) continue;
+          EXPECT_FALSE(l->geometry().intersects(other->geometry()))
+              << l->objectName().toStdString() << " \"" << l->text().toStdString() << "\" covers "
+              << other->objectName().toStdString() << " " << other->metaObject()->className();
+        }
+      }
+      Release(w.cmd(button));
+      for (qsizetype i = 0; i < labels.size(); ++i)
+        EXPECT_EQ(labels[i]->geometry(), design[i]) << labels[i]->objectName().toStdString();
+    }
+  }
 }
 
 }  // namespace

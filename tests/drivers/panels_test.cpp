@@ -77,6 +77,9 @@ TEST_F(PanelsTest, LikeDriverCopiesTheRatingsIntoOneDriverAfterYes) {
   EXPECT_EQ(Ratings(3), Ratings(5));
   EXPECT_EQ(Others(3), others);
   EXPECT_TRUE(w.saving.DriverFileChanged);
+  QList<KeyLine> copied;
+  for (const char* key : drivers::kDriverRatings) copied.append({3, key, Copy(5, key).toLatin1()});
+  EXPECT_EQ(CopyBytes(), WithKeyLines(before, copied));
 }
 
 TEST_F(PanelsTest, ADrivertypeToAllDriversEachWithItsOwnDraws) {
@@ -86,6 +89,7 @@ TEST_F(PanelsTest, ADrivertypeToAllDriversEachWithItsOwnDraws) {
   ASSERT_TRUE(testsupport::Choose(w.cbo(13), QStringLiteral(" Slow, Cautious, Low Reliability")));
   QList<QStringList> others;
   for (int n = 1; n <= 19; ++n) others.append(Others(n));
+  const QByteArray before = CopyBytes();
   dialogs_->AnswerYes();
   testsupport::Click(w.cmd(183));
   EXPECT_EQ(Texts(), LoadResString(199));
@@ -99,6 +103,8 @@ TEST_F(PanelsTest, ADrivertypeToAllDriversEachWithItsOwnDraws) {
     quickness.insert(Copy(n, "quickness"));
   }
   EXPECT_GT(quickness.size(), 15);
+  // Every driver's twenty ratings rewritten, nothing else.
+  EXPECT_EQ(CopyBytes(), WithKeyLines(before, PresentLines(AllDrivers(), drivers::kDriverRatings)));
   // The shown driver's page shows the new values.
   EXPECT_EQ(w.hsc(20)->value(), 990);
 }
@@ -108,9 +114,14 @@ TEST_F(PanelsTest, LikeDriverToAllAndAnEmptiedListThatAppliesNothing) {
   testsupport::Click(w.chk(21));
   ASSERT_TRUE(testsupport::Choose(w.cbo(18), Name(w, 7)));
   const QStringList source = Ratings(7);
+  const QByteArray original = CopyBytes();
   dialogs_->AnswerYes();
   testsupport::Click(w.cmd(183));
   for (int n = 1; n <= 19; ++n) EXPECT_EQ(Ratings(n), source) << n;
+  QList<KeyLine> copied;
+  for (int n = 1; n <= 19; ++n)
+    for (int k = 0; k < 20; ++k) copied.append({n, drivers::kDriverRatings[size_t(k)], source[k].toLatin1()});
+  EXPECT_EQ(CopyBytes(), WithKeyLines(original, copied));
 
   const QByteArray bytes = CopyBytes();
   testsupport::Click(w.opt(18));
@@ -128,6 +139,7 @@ TEST_F(PanelsTest, PendingPageEditsAreOfferedBeforeThePanelWrites) {
   Show(w, 4);
   ASSERT_TRUE(testsupport::Choose(w.cbo(12), Name(w, 4)));
   w.opt(18)->setChecked(true);
+  const QByteArray before = CopyBytes();
   testsupport::DragTo(w.hsc(17), 1035);
   dialogs_->AnswerYes();  // the overwrite
   dialogs_->AnswerNo();   // the page's edit
@@ -138,6 +150,7 @@ TEST_F(PanelsTest, PendingPageEditsAreOfferedBeforeThePanelWrites) {
   EXPECT_EQ(Copy(4, "hype"), "1.002000");
   EXPECT_EQ(w.hsc(17)->value(), std::lround(aggression * 1000));
   EXPECT_FALSE(w.cmd(4)->isEnabled());
+  EXPECT_EQ(CopyBytes(), WithKeyLines(before, PresentLines({4}, drivers::kDriverRatings)));
 }
 
 TEST_F(PanelsTest, ANewDriverReplacesTheSlotAndBothTeamsAreRenumbered) {
@@ -155,6 +168,12 @@ TEST_F(PanelsTest, ANewDriverReplacesTheSlotAndBothTeamsAreRenumbered) {
   testsupport::Click(w.chk(18));
   EXPECT_FALSE(w.cbo(14)->isEnabled());
   const QString replaced = Name(w, 2);
+  const QByteArray before = CopyBytes();
+  QList<int> teams, orders;
+  for (int n = 1; n <= 19; ++n) {
+    teams.append(Copy(n, "team_number").toInt());
+    orders.append(Copy(n, "team_order").toInt());
+  }
   const QStringList kept = {Copy(2, "car_number"), Copy(2, "bump_order"), Copy(2, "photo"), Copy(2, "smoothness")};
   dialogs_->AnswerYes();
   testsupport::Click(w.cmd(187));
@@ -173,6 +192,20 @@ TEST_F(PanelsTest, ANewDriverReplacesTheSlotAndBothTeamsAreRenumbered) {
       }
   }
   EXPECT_TRUE(w.saving.DriverFileChanged);
+  // The identity, the Drivertype's ratings, and the changed places of both teams; nothing else.
+  QList<KeyLine> lines = {{2, "first_name", "Anne'"}, {2, "last_name", "O'Dara"}, {2, "team_number", "4"},
+                          {2, "nationality", Copy(2, "nationality").toLatin1()},
+                          {2, "helmet_color", Copy(2, "helmet_color").toLatin1()},
+                          {2, "home_town", "Port Alva, Esk"}};
+  lines += PresentLines({2}, drivers::kDriverRatings);
+  teams[1] = 4;
+  for (int team : {0, 4}) {
+    int order = 1;
+    for (int n = 1; n <= 19; ++n)
+      if (teams[n - 1] == team && orders[n - 1] != order++)
+        lines.append({n, "team_order", QByteArray::number(order - 1)});
+  }
+  EXPECT_EQ(CopyBytes(), WithKeyLines(before, lines));
   EXPECT_TRUE(w.drivers.DriverNames.contains("Anne' O'Dara"));
   EXPECT_GE(w.cbo(18)->findText("Anne' O'Dara"), 0);
   // The panel is back to its first state.
@@ -213,6 +246,89 @@ TEST_F(PanelsTest, AFailedWriteWritesNothingAndMarksNothing) {
   EXPECT_FALSE(w.saving.DriverFileChanged);
   platform::files::SetReadOnly(DriverWorkingCopy, false);
 }
+
+// The working copy refuses its replacement (the temporary file is written,
+// the rename fails) from the given write on.
+class RefusedReplacement {
+ public:
+  explicit RefusedReplacement(int from) {
+    platform::files::SetFaultRule([this, from](platform::files::Op op, const QString& path) {
+      return op == platform::files::Op::Rename && path == DriverWorkingCopy && ++count_ >= from;
+    });
+  }
+  ~RefusedReplacement() { platform::files::SetFaultRule({}); }
+
+ private:
+  int count_ = 0;
+};
+
+TEST_F(PanelsTest, ANewDriverThatCannotBeWrittenKeepsTheFileAndThePanel) {
+  frmAI& w = OpenPanels();
+  ASSERT_TRUE(testsupport::Choose(w.cbo(12), Name(w, 2)));
+  testsupport::TypeInto(w.txt(8), QStringLiteral("Anne"));
+  testsupport::TypeInto(w.txt(9), QStringLiteral("Dara"));
+  testsupport::TypeInto(w.txt(10), QStringLiteral("Esk"));
+  ASSERT_TRUE(testsupport::Choose(w.cbo(15), QStringLiteral("Ferrari")));
+  const QStringList names = w.drivers.DriverNames;
+  const QByteArray before = CopyBytes();
+  RefusedReplacement refused(1);
+  dialogs_->AnswerYes();
+  testsupport::Click(w.cmd(187));
+  EXPECT_EQ(dialogs_->Texts(), QStringList({LoadResString(142) + Name(w, 2) + " with Anne Dara?", UnableToWriteText}));
+  EXPECT_EQ(CopyBytes(), before);
+  EXPECT_FALSE(w.saving.DriverFileChanged);
+  EXPECT_EQ(w.drivers.DriverNames, names);
+  // The panel keeps what it was to save, and Save stays for another try.
+  EXPECT_EQ(QStringList({w.txt(8)->text(), w.txt(9)->text(), w.txt(10)->text()}),
+            QStringList({"Anne", "Dara", "Esk"}));
+  EXPECT_EQ(w.cbo(15)->currentText(), "Ferrari");
+  EXPECT_EQ(w.cbo(12)->currentText(), Name(w, 2));
+  EXPECT_TRUE(w.cmd(187)->isEnabled());
+}
+
+// Overwriting one driver while the page has a pending edit: the edit is
+// written first, then the ratings. A refused write stops there with one
+// message; the driver file counts as changed only if the first write landed,
+// and an edit that did not land keeps its Save button.
+struct RefusedOverwriteCase {
+  int refusedFrom;
+  bool editWritten;
+};
+
+class RefusedOverwriteTest : public PanelsTest, public ::testing::WithParamInterface<RefusedOverwriteCase> {};
+
+TEST_P(RefusedOverwriteTest, StopsAtTheRefusedWriteWithOneMessage) {
+  const RefusedOverwriteCase& c = GetParam();
+  frmAI& w = Open();
+  Show(w, 4);
+  ASSERT_TRUE(testsupport::Choose(w.cbo(12), Name(w, 4)));
+  ASSERT_TRUE(testsupport::Choose(w.cbo(18), Name(w, 5)));
+  testsupport::DragTo(w.hsc(17), 1035);
+  const QStringList ratings = Ratings(4);
+  const QByteArray before = CopyBytes();
+  RefusedReplacement refused(c.refusedFrom);
+  dialogs_->AnswerYes();  // the overwrite
+  dialogs_->AnswerYes();  // the page's edit
+  w.cmd(183)->click();
+  EXPECT_EQ(dialogs_->Texts(), QStringList({LoadResString(190) + Name(w, 4) + "?", DetailsQuestion(Name(w, 4)),
+                                            UnableToWriteText}));
+  EXPECT_EQ(w.saving.DriverFileChanged, c.editWritten);
+  EXPECT_EQ(w.cmd(4)->isEnabled(), !c.editWritten);
+  EXPECT_EQ(w.hsc(17)->value(), 1035);
+  if (c.editWritten) {
+    const char* character[] = {"aggression", "alertness", "experience", "qualifying", "quickness",
+                               "global_hype_scaling", "hype"};
+    EXPECT_EQ(Copy(4, "aggression"), "1.035000");
+    EXPECT_EQ(CopyBytes(), WithKeyLines(before, PresentLines({4}, character)));
+  } else {
+    EXPECT_EQ(CopyBytes(), before);
+  }
+  EXPECT_NE(Ratings(4), Ratings(5));
+  EXPECT_EQ(Ratings(4).mid(7), ratings.mid(7));  // the chances stay as they were
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedOverwriteTest,
+                         ::testing::Values(RefusedOverwriteCase{1, false}, RefusedOverwriteCase{2, true}));
 
 }  // namespace
 }  // namespace driverstest

@@ -90,16 +90,24 @@ TEST_F(PropertiesViewTest, MechanicalValuesAverageStepAndSaveAsWholeNumbers) {
   for (int n = 1; n <= 19; ++n) positions.append(w.hsc(52 + n)->value());
   EXPECT_EQ(w.lbl(170)->text(), AverageText(positions));
   EXPECT_TRUE(w.cmd(22)->isEnabled());
+  const QByteArray before = CopyBytes();
   testsupport::Click(w.cmd(22));
   EXPECT_FALSE(w.cmd(22)->isEnabled());
   EXPECT_TRUE(w.saving.DriverFileChanged);
   for (int n = 1; n <= 19; ++n) EXPECT_EQ(Copy(n, "chance_brake_failure"), QString::number(positions[n - 1]));
   EXPECT_EQ(Copy(2, "chance_brake_problem"), "15.000000");
+  QList<KeyLine> lines;
+  for (int n = 1; n <= 19; ++n) lines.append({n, "chance_brake_failure", QByteArray::number(positions[n - 1])});
+  EXPECT_EQ(CopyBytes(), WithKeyLines(before, lines));
 }
 
 TEST_F(PropertiesViewTest, CharacterValuesSaveInTheShortestText) {
   frmAI& w = OpenProperties();
   ASSERT_TRUE(testsupport::Choose(w.cbo(0), QStringLiteral("Hype")));
+  const QByteArray before = CopyBytes();
+  // The untouched drivers' values in their shortest text ("1.012500" is "1.0125").
+  QList<KeyLine> lines = {{1, "hype", "1.01"}, {2, "hype", "0.995"}};
+  for (int n = 3; n <= 19; ++n) lines.append({n, "hype", QByteArray::number(Copy(n, "hype").toDouble())});
   EXPECT_EQ(w.hsc(53)->minimum(), 9600);
   EXPECT_EQ(w.hsc(53)->maximum(), 10150);
   testsupport::DragTo(w.hsc(53), 10100);
@@ -112,16 +120,22 @@ TEST_F(PropertiesViewTest, CharacterValuesSaveInTheShortestText) {
   EXPECT_EQ(Copy(2, "hype"), "0.995");
   EXPECT_EQ(Copy(3, "hype"), "1");
   EXPECT_EQ(Copy(1, "aggression"), "1.030000");  // other keys untouched
+  EXPECT_EQ(CopyBytes(), WithKeyLines(before, lines));
 }
 
 TEST_F(PropertiesViewTest, ThePromptNamesTheEditedPropertyBeforeEveryChange) {
   frmAI& w = OpenProperties();
   // Another property: Yes writes the edited one, then the new one loads.
+  const QByteArray original = CopyBytes();
+  QList<KeyLine> written;
+  for (int n = 1; n <= 19; ++n)
+    written.append({n, "aggression", n == 3 ? QByteArray("1") : QByteArray::number(Copy(n, "aggression").toDouble())});
   testsupport::DragTo(w.hsc(55), 1000);
   dialogs_->AnswerYes();
   ASSERT_TRUE(testsupport::Choose(w.cbo(0), QStringLiteral("Alertness")));
   EXPECT_EQ(Texts(), AllDriversQuestion("Aggression"));
   EXPECT_EQ(Copy(3, "aggression"), "1");
+  EXPECT_EQ(CopyBytes(), WithKeyLines(original, written));  // no key of another property
   EXPECT_EQ(w.drivers.ShownAllDriversProperty, "Alertness");
   EXPECT_FALSE(w.cmd(22)->isEnabled());
   // Another kind: No writes nothing.
@@ -157,6 +171,97 @@ TEST_F(PropertiesViewTest, AFailedSaveWritesNothingAndStaysPending) {
   EXPECT_FALSE(w.saving.DriverFileChanged);
   EXPECT_EQ(CopyBytes(), before);
   platform::files::SetReadOnly(DriverWorkingCopy, false);
+}
+
+// An out-of-range value found by the Properties load asks once; Yes puts the
+// slider at the individual page's default and marks the view changed, No
+// disables it so that the save keeps the file's text.
+struct AcceptedDefaultCase {
+  bool yes;
+  const char* savedText;  // driver 5's aggression after a save
+};
+
+class AcceptedDefaultTest : public PropertiesViewTest, public ::testing::WithParamInterface<AcceptedDefaultCase> {};
+
+TEST_P(AcceptedDefaultTest, MarksTheViewChangedOnlyOnYes) {
+  const AcceptedDefaultCase& c = GetParam();
+  SetSimValue(5, "aggression", "1.200000");
+  frmAI& w = Open();
+  dialogs_->Clear();
+  if (c.yes) dialogs_->AnswerYes(); else dialogs_->AnswerNo();
+  testsupport::Click(w.opt(3));
+  ASSERT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
+  EXPECT_TRUE(dialogs_->shown()[0].text.contains("Driver No. 5")) << Texts().toStdString();
+  EXPECT_EQ(w.hsc(57)->value(), 1020);
+  EXPECT_EQ(w.hsc(57)->isEnabled(), c.yes);
+  EXPECT_EQ(w.cmd(22)->isEnabled(), c.yes);
+  EXPECT_EQ(w.drivers.ShownAllDriversProperty, "Aggression");
+
+  const QByteArray before = CopyBytes();
+  testsupport::DragTo(w.hsc(53), 1000);
+  testsupport::Click(w.cmd(22));
+  // Every enabled slider's value in its shortest text, nothing else.
+  QList<KeyLine> lines;
+  for (int n = 1; n <= 19; ++n) {
+    if (n == 5 && !c.yes) continue;
+    const QByteArray text = n == 1   ? QByteArray("1")
+                            : n == 5 ? QByteArray(c.savedText)
+                                     : QByteArray::number(Copy(n, "aggression").toDouble());
+    lines.append({n, "aggression", text});
+  }
+  EXPECT_EQ(CopyBytes(), WithKeyLines(before, lines));
+  EXPECT_EQ(Copy(5, "aggression"), c.savedText);
+  EXPECT_TRUE(w.saving.DriverFileChanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AcceptedDefaultTest,
+                         ::testing::Values(AcceptedDefaultCase{true, "1.02"}, AcceptedDefaultCase{false, "1.200000"}));
+
+TEST_F(PropertiesViewTest, MissingValuesOfAPropertyLoadGiveOneBox) {
+  QByteArray bytes = testsupport::ReadBytes(sim + QStringLiteral("driver.ini"));
+  for (int n = 2; n <= 8; ++n) {
+    const qsizetype section = bytes.indexOf("[ driver_" + QByteArray::number(n) + " ]");
+    const qsizetype line = bytes.indexOf("\r\nhype", section);
+    bytes.remove(line, bytes.indexOf("\r\n", line + 2) - line);
+  }
+  testsupport::WriteBytes(sim + QStringLiteral("driver.ini"), bytes);
+  frmAI& w = OpenProperties();
+  dialogs_->Clear();
+  ASSERT_TRUE(testsupport::Choose(w.cbo(0), QStringLiteral("Hype")));
+  EXPECT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
+  EXPECT_EQ(w.drivers.ShownAllDriversProperty, "Hype");
+  EXPECT_FALSE(w.cmd(22)->isEnabled());
+}
+
+// The details window gets the slot's portrait, whatever driver the slot
+// holds, and the team's picture; a team that is no number opens nothing.
+struct DetailsRecorder : ProfileDoor {
+  QStringList calls;
+  void ShowDriverDetails(MainWindowState&, const QString& name, int16_t number, int16_t portrait,
+                         int16_t team) override {
+    calls << QStringLiteral("%1 %2 %3 %4").arg(name).arg(number).arg(portrait).arg(team);
+  }
+};
+
+TEST_F(DriverPageTest, ShowDriverProfileOpensTheDetailsOfTheSlot) {
+  SetSimValue(19, "team_number", "6");
+  SetSimValue(7, "team_number", "x");
+  frmAI& w = Open();
+  dialogs_->Clear();
+  DetailsRecorder details;
+  ProfileDoor* const profiles = w.doors.profiles;
+  w.doors.profiles = &details;
+  drivers::ShowDriverProfile(w, 0);
+  drivers::ShowDriverProfile(w, 18);
+  drivers::ShowDriverProfile(w, 6);
+  w.doors.profiles = profiles;
+  const QString team1 = Copy(1, "team_number");
+  EXPECT_EQ(details.calls, QStringList({QStringLiteral("%1 1 120 %2").arg(w.drivers.DriverNames[0]).arg(139 + team1.toInt()),
+                                        QStringLiteral("%1 19 138 145").arg(w.drivers.DriverNames[18])}));
+  ASSERT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
+  EXPECT_TRUE(dialogs_->shown()[0].text.startsWith("13")) << Texts().toStdString();
+  EXPECT_EQ(dialogs_->shown()[0].icon, platform::dialogs::Icon::Information);
+  EXPECT_EQ(dialogs_->shown()[0].title, AppTitle);
 }
 
 }  // namespace
