@@ -169,6 +169,10 @@ int main(int argc, char** argv) {
     window.tabDrivers(0)->setCurrentIndex(2);
     window.tabDrivers(4)->setCurrentIndex(1);
     ok = Save(&window, out, QStringLiteral("driver-profiles-panels.png")) && ok;
+    // The comparison chart with its pictures and the values in the captions.
+    window.tabDrivers(4)->setCurrentIndex(2);
+    window.chk(0)->setChecked(true);
+    ok = Save(&window, out, QStringLiteral("comparison-graphs.png")) && ok;
     // The Track AI page: "Cars && Tracks", then "Tracks".
     tavrin::web::SelectMainPage(window, false);
     window.tabDrivers(0)->setCurrentIndex(3);

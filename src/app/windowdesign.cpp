@@ -1,5 +1,7 @@
 #include "app/windowdesign.h"
 
+#include "app/barcontrol.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QComboBox>
@@ -69,11 +71,11 @@ constexpr Column kDesignColumns[] = {
 constexpr const char* kKindNames[] = {"Label",     "CommandButton", "PictureBox",    "Image",      "Shape",
                                       "Line",      "Frame",         "TextBox",       "MultiLineText", "ComboBox",
                                       "ListBox",   "CheckBox",      "OptionButton",  "HScrollBar", "VScrollBar",
-                                      "DriveList", "DirList",       "FileList"};
+                                      "DriveList", "DirList",       "FileList",      "VerticalBar"};
 constexpr const char* kFlagNames[] = {"Hidden",      "Disabled",    "Border", "AutoSize", "Stretch",
                                       "Transparent", "AlignRight",  "AlignCenter", "NoWrap", "Default",
                                       "PageTab"};
-static_assert(std::size(kKindNames) == size_t(ControlKind::FileList) + 1);
+static_assert(std::size(kKindNames) == size_t(ControlKind::VerticalBar) + 1);
 static_assert(1u << (std::size(kFlagNames) - 1) == flags::PageTab);
 
 [[noreturn]] void Refuse(const QString& file, int line, const char* column, const QString& why) {
@@ -255,6 +257,7 @@ QWidget* MakeControl(const ControlDesign& row, QWidget* parent) {
     case ControlKind::DriveList: w = new DriveListBox(parent); break;
     case ControlKind::DirList: w = new DirListBox(parent); break;
     case ControlKind::FileList: w = new FileListBox(parent); break;
+    case ControlKind::VerticalBar: w = new BarControl(parent); break;
   }
   w->setObjectName(row.index == kNoIndex ? QString::fromUtf8(row.array)
                                          : QStringLiteral("%1(%2)").arg(QString::fromUtf8(row.array)).arg(row.index));
@@ -335,7 +338,7 @@ void BuildPage(MainWindowState& w, const QString& name, std::initializer_list<Co
   const Design& design = it->second;
   std::vector<ControlBinding> bindings = {Bind(w.fra), Bind(w.cmd), Bind(w.chk),          Bind(w.opt), Bind(w.cbo),
                                           Bind(w.txt), Bind(w.txtMultiLine), Bind(w.lbl), Bind(w.img), Bind(w.pic),
-                                          Bind(w.lst), Bind(w.hsc), Bind(w.drv),          Bind(w.dir)};
+                                          Bind(w.lst), Bind(w.hsc), Bind(w.drv),          Bind(w.dir), Bind(w.pgb)};
   bindings.insert(bindings.end(), extra.begin(), extra.end());
   BuildControls(w.form, design.controls, bindings, &design);
 }

@@ -48,6 +48,7 @@ enum class ControlKind {
   DriveList,     // DriveListBox
   DirList,       // DirListBox
   FileList,      // FileListBox
+  VerticalBar,   // BarControl
 };
 
 namespace flags {

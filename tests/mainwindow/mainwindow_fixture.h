@@ -64,10 +64,6 @@ struct RecordingViewer : ViewerDoor {
   }
 };
 
-struct RecordingProfiles : ProfileDoor {
-  void FillChartPropertyList(MainWindowState&) override { Calls() << QStringLiteral("FillChartPropertyList"); }
-};
-
 struct RecordingSeasons : SeasonDoor {
   void FillSeasonYears(MainWindowState&) override { Calls() << QStringLiteral("FillSeasonYears"); }
   void ShowSeasonDrivers(MainWindowState&) override { Calls() << QStringLiteral("ShowSeasonDrivers"); }
@@ -151,7 +147,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
     Doors doors;
     doors.drivers = &driverPrompts;
     doors.viewer = &viewer;
-    doors.profiles = &profiles;
     doors.seasons = &seasons;
     doors.assistant = &assistant;
     window = std::make_unique<frmAI>(nullptr, doors);
@@ -164,7 +159,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   RecordingCatalogue catalogue;
   RecordingDriverPrompts driverPrompts;
   RecordingViewer viewer;
-  RecordingProfiles profiles;
   RecordingSeasons seasons;
   ScriptedAssistantService assistant;
 };

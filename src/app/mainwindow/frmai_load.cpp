@@ -14,6 +14,7 @@
 #include "app/workingcopies.h"
 #include "assistant/load.h"
 #include "drivers/drivereditor.h"
+#include "profiles/profiles.h"
 #include "files/currentfiles.h"
 #include "files/filemanagement.h"
 #include "tracks/gridpage.h"
@@ -199,7 +200,7 @@ void frmAI::Load() {
     tracks.TrackListsLoading = false;
     GroupLoading[grouploading::MagicFlags] = false;
     // 15. The lists of the pages.
-    Call([&] { doors.profiles->FillChartPropertyList(*this); });
+    Call([&] { profiles::FillChartPropertyList(*this); });
     Call([&] { doors.viewer->FillViewerKindLists(*this); });
     Call([&] { doors.viewer->FillValueSourceCombo(*this, QString()); });
     drivers::FillHelmetColorLists(*this);
