@@ -33,6 +33,17 @@ void ShowGameDefaultDriverCharacter(MainWindowState& w);
 void ShowGameDefaultDriverChances(MainWindowState& w);
 inline const QString kNoDefaultValues = QStringLiteral("There are no default values recorded for this driver.");
 
+// ---- portraits in the run's tint (PortraitScheme: 1 sepia, 2 blue, 3
+// green, any other value sepia): img(1) for a name, img(11) for cbo(12)'s text
+void ShowDriverPortrait(MainWindowState& w, const QString& name);
+void ShowTemplatePortrait(MainWindowState& w);
+void ShowDriverPortraitSepia(MainWindowState& w, const QString& name);
+void ShowDriverPortraitBlue(MainWindowState& w, const QString& name);
+void ShowDriverPortraitGreen(MainWindowState& w, const QString& name);
+void ShowTemplatePortraitSepia(MainWindowState& w);
+void ShowTemplatePortraitBlue(MainWindowState& w);
+void ShowTemplatePortraitGreen(MainWindowState& w);
+
 // ---- the comparison chart
 struct ChartProperty {
   bool character = true;  // "Char"; else "Mech"

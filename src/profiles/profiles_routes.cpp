@@ -2,6 +2,8 @@
 // driver page, the chart's controls, and the chart's refresh after files
 // were opened.
 #include "compare/compare.h"
+#include "drivers/drivereditor.h"
+#include "profiles/frmprofile.h"
 #include "profiles/profiles.h"
 #include "routing/router.h"
 #include "routing/wiring.h"
@@ -39,6 +41,16 @@ void AddProfilesRoutes(routing::Router& router, MainWindowState& w) {
   auto& option = router(w.opt.name(), Event::Click);
   for (int i : {0, 1}) option.On(i, [s] { FillChartPropertyList(*s); });
 
+  // The details window: a bar's double click opens it for its slot, the
+  // portrait's for the driver shown on the individual page.
+  router(w.pgb.name(), Event::DblClick).OnRange(0, 18, [s](int i, int) { drivers::ShowDriverProfile(*s, int16_t(i)); });
+  router(w.img.name(), Event::DblClick).On(1, [s] {
+    const QString section = s->drivers.SelectedDriverSection;
+    bool ok = false;
+    const int number = section.mid(section.indexOf(QLatin1Char('_')) + 1).toInt(&ok);
+    if (ok && number >= 1 && number <= 19) drivers::ShowDriverProfile(*s, int16_t(number - 1));
+  });
+
   // After the driver pages' reload (their names are the captions). A driver
   // file opened alone refreshes the chart as well.
   const auto refresh = [](MainWindowState& st) {
@@ -57,6 +69,12 @@ class Service : public ProfileDoor {
  public:
   void ToggleChartImages(MainWindowState& w) override { profiles::ToggleChartImages(w); }
   void ShowComparisonChart(MainWindowState& w) override { profiles::ShowComparisonChart(w); }
+  void ShowDriverPortrait(MainWindowState& w, const QString& name) override { profiles::ShowDriverPortrait(w, name); }
+  void ShowTemplatePortrait(MainWindowState& w) override { profiles::ShowTemplatePortrait(w); }
+  void ShowDriverDetails(MainWindowState& w, const QString& name, int16_t number, int16_t portraitId,
+                         int16_t teamPictureId) override {
+    profiles::ShowDriverDetails(w, name, number, portraitId, teamPictureId);
+  }
 };
 }  // namespace
 

@@ -19,7 +19,8 @@ namespace {
 // The skinned dialogs and the splash build their own windows; every other
 // design is a page of the main window.
 const std::set<QString> kDialogDesigns = {QStringLiteral("about"), QStringLiteral("file"), QStringLiteral("msgbox"),
-                                          QStringLiteral("splash"), QStringLiteral("yesno")};
+                                          QStringLiteral("splash"), QStringLiteral("yesno"),
+                                          QStringLiteral("profiles_details")};
 
 using Key = std::pair<QString, int>;
 
@@ -32,7 +33,7 @@ TEST(DesignFiles, EveryFileReadsAndItsControlsStandOnceInContainersThatExist) {
     const QString name = QFileInfo(it.next()).completeBaseName();
     designs.emplace(name, ReadDesign(name));  // throws on a bad header, kind, flag or colour
   }
-  EXPECT_EQ(designs.size(), 12u);
+  EXPECT_EQ(designs.size(), 13u);
   for (const char* page : {"web", "files", "drivers", "tracks", "grids", "cars", "profiles"})
     EXPECT_TRUE(designs.count(QString::fromLatin1(page))) << page;
 
