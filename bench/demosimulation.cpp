@@ -16,6 +16,18 @@
 
 namespace bench {
 
+DemoWindow::DemoWindow() {
+  platform::dialogs::Install(&dialogs);
+  simulation.Start();
+  window = std::make_unique<tavrin::frmAI>();
+  window->Load();
+}
+
+DemoWindow::~DemoWindow() {
+  window.reset();
+  platform::dialogs::Install(nullptr);
+}
+
 DemoSimulation::DemoSimulation(bool withTracks) {
   const QString sim = dir.path() + QStringLiteral("/c/Tallwater/Orvo");
   QDir().mkpath(sim);

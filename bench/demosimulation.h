@@ -4,6 +4,10 @@
 // tracks) with a private settings store, and the offscreen benchmark main.
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
+
+#include "mainwindow/frmai.h"
+#include "platform/dialogs.h"
 
 namespace bench {
 
@@ -13,6 +17,23 @@ struct DemoSimulation {
   // false when start-up did not reach the splash.
   bool Start();
   QTemporaryDir dir;
+};
+
+// Every box answered No, nothing shown.
+struct SilentDialogs : platform::dialogs::Seam {
+  void MessageBox(const QString&, const QString&, platform::dialogs::Icon) override {}
+  void SkinnedMessage(const QString&, std::optional<platform::dialogs::SizeTwips>) override {}
+  bool SkinnedYesNo(const platform::dialogs::YesNoRequest&) override { return false; }
+  QString SelectFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+// The main window loaded over a demo simulation, with silent boxes.
+struct DemoWindow {
+  DemoWindow();
+  ~DemoWindow();
+  DemoSimulation simulation;
+  SilentDialogs dialogs;
+  std::unique_ptr<tavrin::frmAI> window;
 };
 
 // Runs the benchmarks on an offscreen QApplication.

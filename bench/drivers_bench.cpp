@@ -27,29 +27,7 @@
 
 namespace {
 
-// Every box answered No, nothing shown.
-struct SilentDialogs : platform::dialogs::Seam {
-  void MessageBox(const QString&, const QString&, platform::dialogs::Icon) override {}
-  void SkinnedMessage(const QString&, std::optional<platform::dialogs::SizeTwips>) override {}
-  bool SkinnedYesNo(const platform::dialogs::YesNoRequest&) override { return false; }
-  QString SelectFile(const QString&, const QString&, const QString&) override { return {}; }
-};
-
-struct DemoWindow {
-  bench::DemoSimulation simulation;
-  SilentDialogs dialogs;
-  std::unique_ptr<tavrin::frmAI> window;
-  DemoWindow() {
-    platform::dialogs::Install(&dialogs);
-    simulation.Start();
-    window = std::make_unique<tavrin::frmAI>();
-    window->Load();
-  }
-  ~DemoWindow() {
-    window.reset();
-    platform::dialogs::Install(nullptr);
-  }
-};
+using bench::DemoWindow;
 
 void BM_ChooseDriver(benchmark::State& state) {
   DemoWindow demo;

@@ -26,6 +26,8 @@
 #include "cars/carmanager.h"
 #include "cars/frmcarfolder.h"
 #include "compare/compare.h"
+#include "drivers/drivereditor.h"
+#include "profiles/frmprofile.h"
 #include "demosim.h"
 #include "files/filemanagement.h"
 #include "platform/dialogs.h"
@@ -171,6 +173,20 @@ int main(int argc, char** argv) {
     window.tabDrivers(0)->setCurrentIndex(2);
     window.tabDrivers(4)->setCurrentIndex(1);
     ok = Save(&window, out, QStringLiteral("driver-profiles-panels.png")) && ok;
+    // The comparison chart with its pictures and the values in the captions.
+    window.tabDrivers(4)->setCurrentIndex(2);
+    window.chk(0)->setChecked(true);
+    ok = Save(&window, out, QStringLiteral("comparison-graphs.png")) && ok;
+    // The driver details window of the third driver, as a double click on his bar opens it.
+    std::unique_ptr<tavrin::profiles::frmProfile> details;
+    tavrin::profiles::SetProfileWindowOpener([&](std::unique_ptr<tavrin::profiles::frmProfile> f) {
+      details = std::move(f);
+      details->show();
+    });
+    tavrin::drivers::ShowDriverProfile(window, 2);
+    tavrin::profiles::SetProfileWindowOpener({});
+    if (details) ok = Save(details.get(), out, QStringLiteral("driver-details.png")) && ok;
+    details.reset();
     // The Track AI page: "Cars && Tracks", then "Tracks".
     tavrin::web::SelectMainPage(window, false);
     window.tabDrivers(0)->setCurrentIndex(3);

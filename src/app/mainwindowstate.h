@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/barcontrol.h"
 #include "app/controlarray.h"
 #include "app/doors/doors.h"
 #include "app/filekinds.h"
@@ -76,6 +77,7 @@ struct MainWindowState {
   ControlArray<DirListBox> dir{QStringLiteral("dir")};
   ControlArray<QTreeWidget> trv{QStringLiteral("trv")};
   ControlArray<QTimer> tmr{QStringLiteral("tmr")};
+  ControlArray<BarControl> pgb{QStringLiteral("pgb")};  // the comparison chart's bars
   QTimer* tmrBeta = nullptr;
 
   // ---- form-level state, grouped by the subsystem that owns it
@@ -196,9 +198,19 @@ struct MainWindowState {
     int HeldButton = -1;  // cmd index of the button held, -1 for none
   } compare;
 
-  // Driver profiles.
+  // Driver profiles and the comparison chart (src/profiles).
   struct ProfilesState {
     int16_t PortraitScheme = 0;
+    // A chart pass runs; one asked for meanwhile runs once more after it.
+    bool ChartRunning = false;
+    bool ChartAgain = false;
+    // Each bar's value as read (scaled and rounded), which its caption shows
+    // even when the bar had to stop at an end of its range.
+    std::array<QString, 19> ChartValueTexts;
+    // What the portrait lookup has reported in this run: each image folder
+    // that could not be made and each portrait file that could not be read.
+    QStringList ReportedImageFolders;
+    QStringList ReportedPortraitFiles;
   } profiles;
 
   // Page loading flags shared by the pages: one key per parameter group, the

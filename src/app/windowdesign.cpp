@@ -1,5 +1,7 @@
 #include "app/windowdesign.h"
 
+#include "app/barcontrol.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QComboBox>
@@ -70,7 +72,7 @@ constexpr Column kDesignColumns[] = {
 constexpr const char* kKindNames[] = {"Label",     "CommandButton", "PictureBox",    "Image",      "Shape",
                                       "Line",      "Frame",         "TextBox",       "MultiLineText", "ComboBox",
                                       "ListBox",   "CheckBox",      "OptionButton",  "HScrollBar", "VScrollBar",
-                                      "DriveList", "DirList",       "FileList",      "TreeView",      "Custom"};
+                                      "DriveList", "DirList",       "FileList",      "TreeView",      "VerticalBar",   "Custom"};
 constexpr const char* kFlagNames[] = {"Hidden",      "Disabled",    "Border", "AutoSize", "Stretch",
                                       "Transparent", "AlignRight",  "AlignCenter", "NoWrap", "Default",
                                       "PageTab"};
@@ -256,6 +258,7 @@ QWidget* MakeControl(const ControlDesign& row, QWidget* parent, const std::funct
     case ControlKind::DriveList: w = new DriveListBox(parent); break;
     case ControlKind::DirList: w = new DirListBox(parent); break;
     case ControlKind::FileList: w = new FileListBox(parent); break;
+    case ControlKind::VerticalBar: w = new BarControl(parent); break;
     case ControlKind::TreeView: {
       auto* t = new QTreeWidget(parent);
       t->setColumnCount(1);
@@ -354,7 +357,7 @@ void BuildPage(MainWindowState& w, const QString& name, std::initializer_list<Co
   std::vector<ControlBinding> bindings = {Bind(w.fra), Bind(w.cmd), Bind(w.chk),          Bind(w.opt), Bind(w.cbo),
                                           Bind(w.txt), Bind(w.txtMultiLine), Bind(w.lbl), Bind(w.img), Bind(w.pic),
                                           Bind(w.lst), Bind(w.hsc), Bind(w.drv),          Bind(w.dir),
-                                          Bind(w.trv)};
+                                          Bind(w.trv), Bind(w.pgb)};
   bindings.insert(bindings.end(), extra.begin(), extra.end());
   BuildControls(w.form, design.controls, bindings, &design);
 }

@@ -49,6 +49,7 @@ enum class ControlKind {
   DirList,       // DirListBox
   FileList,      // FileListBox
   TreeView,      // QTreeWidget: one column, no header, unsorted, nodes collapsed
+  VerticalBar,   // BarControl
   Custom,        // a widget of a subsystem's own, made by its binding's `make`
 };
 

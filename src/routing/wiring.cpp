@@ -154,6 +154,12 @@ void WirePictures(const ControlArray<PictureControl>& a, Router& r, QObject* con
   a.Connect(&PictureControl::doubleClicked, context, [&r, name](int index) { r.Raise(name, Event::DblClick, index); });
 }
 
+void WireBars(const ControlArray<BarControl>& a, Router& r, QObject* context) {
+  const QString name = a.name();
+  a.Connect(&BarControl::clicked, context, [&r, name](int index) { r.Raise(name, Event::Click, index); });
+  a.Connect(&BarControl::doubleClicked, context, [&r, name](int index) { r.Raise(name, Event::DblClick, index); });
+}
+
 void WireLabels(const ControlArray<QLabel>& a, Router& r, QObject* context) {
   for (int i : a.Indexes()) a(i)->installEventFilter(new LabelClicks(r, a.name(), i, context));
 }

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include "app/barcontrol.h"
 #include "app/controlarray.h"
 #include "app/controls.h"
 #include "app/filelists.h"
@@ -40,6 +41,8 @@ void WireTextBoxes(const ControlArray<QLineEdit>& a, Router& r, QObject* context
 void WireTabs(const ControlArray<QTabWidget>& a, Router& r, QObject* context);
 // Click and DblClick.
 void WirePictures(const ControlArray<PictureControl>& a, Router& r, QObject* context);
+// Click and DblClick of the chart's bars.
+void WireBars(const ControlArray<BarControl>& a, Router& r, QObject* context);
 // Click on a label (left button released over it).
 void WireLabels(const ControlArray<QLabel>& a, Router& r, QObject* context);
 // Change of the drive box and of the folder box.

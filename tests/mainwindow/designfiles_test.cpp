@@ -20,7 +20,7 @@ namespace {
 // design is a page of the main window.
 const std::set<QString> kDialogDesigns = {QStringLiteral("about"), QStringLiteral("file"), QStringLiteral("msgbox"),
                                           QStringLiteral("splash"), QStringLiteral("yesno"),
-                                          QStringLiteral("carfolder")};
+                                          QStringLiteral("carfolder"), QStringLiteral("profiles_details")};
 
 using Key = std::pair<QString, int>;
 
@@ -33,8 +33,8 @@ TEST(DesignFiles, EveryFileReadsAndItsControlsStandOnceInContainersThatExist) {
     const QString name = QFileInfo(it.next()).completeBaseName();
     designs.emplace(name, ReadDesign(name));  // throws on a bad header, kind, flag or colour
   }
-  EXPECT_EQ(designs.size(), 14u);
-  for (const char* page : {"web", "webpanes", "files", "drivers", "tracks", "grids", "cars", "viewer"})
+  EXPECT_EQ(designs.size(), 16u);
+  for (const char* page : {"web", "webpanes", "files", "drivers", "tracks", "grids", "cars", "viewer", "profiles"})
     EXPECT_TRUE(designs.count(QString::fromLatin1(page))) << page;
 
   // The frames the main window's tabs show are there before any page.

@@ -57,10 +57,6 @@ struct RecordingDriverPrompts : DriverEditorDoor {
   std::function<void(MainWindowState&)> onAskSave;
 };
 
-struct RecordingProfiles : ProfileDoor {
-  void FillChartPropertyList(MainWindowState&) override { Calls() << QStringLiteral("FillChartPropertyList"); }
-};
-
 struct RecordingSeasons : SeasonDoor {
   void FillSeasonYears(MainWindowState&) override { Calls() << QStringLiteral("FillSeasonYears"); }
   void ShowSeasonDrivers(MainWindowState&) override { Calls() << QStringLiteral("ShowSeasonDrivers"); }
@@ -143,7 +139,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   frmAI& MakeWindow() {
     Doors doors;
     doors.drivers = &driverPrompts;
-    doors.profiles = &profiles;
     doors.seasons = &seasons;
     doors.assistant = &assistant;
     window = std::make_unique<frmAI>(nullptr, doors);
@@ -155,7 +150,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   std::unique_ptr<frmAI> window;
   RecordingCatalogue catalogue;
   RecordingDriverPrompts driverPrompts;
-  RecordingProfiles profiles;
   RecordingSeasons seasons;
   ScriptedAssistantService assistant;
 };

@@ -90,7 +90,6 @@ TEST_F(MainWindowTest, FirstLoadOnTheDemoSimulation) {
 TEST_F(MainWindowTest, TheLoadCallsTheSubsystemsInItsOrder) {
   StartAndLoad();
   const QStringList expected = {
-      QStringLiteral("FillChartPropertyList"),
       QStringLiteral("LoadAllGroups"),         QStringLiteral("FillSeasonYears"),
       QStringLiteral("ShowSeasonDrivers"),     QStringLiteral("LoadCharacter(Orvo Character,merlin.acs)"),
   };

@@ -1,5 +1,6 @@
 #pragma once
-// The door to the driver profiles and the comparison chart, which come with their own issue.
+// The door through which the driver pages, which sit below the profiles,
+// reach the chart, the portraits and the details window (src/profiles fills it).
 #include <QString>
 #include <cstdint>
 
@@ -10,7 +11,6 @@ struct MainWindowState;
 class ProfileDoor {
  public:
   virtual ~ProfileDoor() = default;
-  virtual void FillChartPropertyList(MainWindowState&) {}
   // The driver's portrait in img(1) of the identity panel.
   virtual void ShowDriverPortrait(MainWindowState&, const QString& driverName) {}
   // The chart's bar pictures, after the driver names were reloaded.

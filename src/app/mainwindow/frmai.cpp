@@ -17,6 +17,7 @@
 #include "saving/saving_routes.h"
 #include "tavrin_version.h"
 #include "drivers/drivereditor.h"
+#include "profiles/profiles.h"
 #include "tracks/gridpage.h"
 #include "tracks/trackspage.h"
 #include "viewer/viewer.h"
@@ -36,6 +37,8 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   if (doors.drivers == &Doors::None<DriverEditorDoor>()) doors.drivers = &drivers::Door();
   // The commit makes the per-driver car files through this one.
   if (doors.cars == &Doors::None<CarManagerDoor>()) doors.cars = &cars::Door();
+  // The profiles have landed: the driver pages reach the chart through this door.
+  if (doors.profiles == &Doors::None<ProfileDoor>()) doors.profiles = &profiles::Door();
 
   // The window, its twenty tab controls and each subsystem's page; the
   // designed pages before the parameter pages, so that the tab order runs
@@ -45,6 +48,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   files::BuildFileManagementPage(*this);
   web::BuildWebPanes(*this);
   drivers::BuildDriversPage(*this);
+  profiles::BuildProfilesPage(*this);
   tracks::BuildTracksPage(*this);
   tracks::BuildGridsPage(*this);
   cars::BuildCarsPage(*this);
@@ -61,6 +65,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   saving::AddSavingRoutes(router_, *this);
   files::AddFileManagementRoutes(router_, *this);
   drivers::AddDriversRoutes(router_, *this);
+  profiles::AddProfilesRoutes(router_, *this);
   tracks::AddTracksRoutes(router_, *this);
   tracks::AddGridsRoutes(router_, *this);
   cars::AddCarsRoutes(router_, *this);
@@ -101,6 +106,7 @@ void frmAI::WireEvents() {
   routing::WireTabs(tabDrivers, router_, this);
   routing::WirePictures(pic, router_, this);
   routing::WirePictures(img, router_, this);
+  routing::WireBars(pgb, router_, this);
   routing::WireLabels(lbl, router_, this);
   routing::WireDriveBoxes(drv, router_, this);
   routing::WireFolderBoxes(dir, router_, this);

@@ -14,6 +14,7 @@
 #include "app/workingcopies.h"
 #include "assistant/load.h"
 #include "drivers/drivereditor.h"
+#include "profiles/profiles.h"
 #include "files/currentfiles.h"
 #include "files/filemanagement.h"
 #include "tracks/gridpage.h"
@@ -200,7 +201,7 @@ void frmAI::Load() {
     tracks.TrackListsLoading = false;
     GroupLoading[grouploading::MagicFlags] = false;
     // 15. The lists of the pages.
-    Call([&] { doors.profiles->FillChartPropertyList(*this); });
+    Call([&] { profiles::FillChartPropertyList(*this); });
     viewer.ViewerComboLock = false;
     viewer::FillViewerKindLists(*this);
     viewer::FillValueSourceCombo(*this, QString());

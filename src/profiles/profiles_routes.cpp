@@ -1,0 +1,86 @@
+// The profiles' cases on the window's router: the game-default holds of the
+// driver page, the chart's controls, and the chart's refresh after files
+// were opened.
+#include "compare/compare.h"
+#include "drivers/drivereditor.h"
+#include "profiles/frmprofile.h"
+#include "profiles/profiles.h"
+#include "routing/router.h"
+#include "routing/wiring.h"
+
+namespace tavrin::profiles {
+
+using routing::Event;
+
+void AddProfilesRoutes(routing::Router& router, MainWindowState& w) {
+  MainWindowState* s = &w;
+  // The holds: any mouse button; the releases are the frames' restores,
+  // which "Show Standard" (cmd(26), cmd(27)) shares.
+  auto& down = router(w.cmd.name(), Event::MouseDown);
+  auto& up = router(w.cmd.name(), Event::MouseUp);
+  down.On(17, [s] { ShowGameDefaultDriverCharacter(*s); });
+  down.On(18, [s] { ShowGameDefaultDriverChances(*s); });
+  up.On(17, [s] {
+    s->compare.HeldButton = -1;
+    compare::RestoreDriverCharacterLabels(*s);
+  });
+  up.On(18, [s] {
+    s->compare.HeldButton = -1;
+    compare::RestoreDriverChanceLabels(*s);
+  });
+  routing::WireButtonHolds(w.cmd, router, w.form);
+
+  // The chart.
+  router(w.cbo.name(), Event::Click).On(3, [s] { ShowComparisonChart(*s); });
+  auto& check = router(w.chk.name(), Event::Click);
+  check.On(0, [s] { SetChartCaptionMode(*s); });
+  check.On(1, [s] {
+    ToggleChartImages(*s);
+    ShowComparisonChart(*s);
+  });
+  auto& option = router(w.opt.name(), Event::Click);
+  for (int i : {0, 1}) option.On(i, [s] { FillChartPropertyList(*s); });
+
+  // The details window: a bar's double click opens it for its slot, the
+  // portrait's for the driver shown on the individual page.
+  router(w.pgb.name(), Event::DblClick).OnRange(0, 18, [s](int i, int) { drivers::ShowDriverProfile(*s, int16_t(i)); });
+  router(w.img.name(), Event::DblClick).On(1, [s] {
+    const QString section = s->drivers.SelectedDriverSection;
+    bool ok = false;
+    const int number = section.mid(section.indexOf(QLatin1Char('_')) + 1).toInt(&ok);
+    if (ok && number >= 1 && number <= 19) drivers::ShowDriverProfile(*s, int16_t(number - 1));
+  });
+
+  // After the driver pages' reload (their names are the captions). A driver
+  // file opened alone refreshes the chart as well.
+  const auto refresh = [](MainWindowState& st) {
+    ToggleChartImages(st);
+    ShowComparisonChart(st);
+  };
+  w.steps.afterAllGroupsLoaded.push_back(refresh);
+  w.steps.afterFileReopened.push_back([refresh](MainWindowState& st, FileSet files) {
+    if (files.Has(FileKind::Driver)) refresh(st);
+  });
+}
+
+namespace {
+// The driver pages sit below the profiles and reach them through this door.
+class Service : public ProfileDoor {
+ public:
+  void ToggleChartImages(MainWindowState& w) override { profiles::ToggleChartImages(w); }
+  void ShowComparisonChart(MainWindowState& w) override { profiles::ShowComparisonChart(w); }
+  void ShowDriverPortrait(MainWindowState& w, const QString& name) override { profiles::ShowDriverPortrait(w, name); }
+  void ShowTemplatePortrait(MainWindowState& w) override { profiles::ShowTemplatePortrait(w); }
+  void ShowDriverDetails(MainWindowState& w, const QString& name, int16_t number, int16_t portraitId,
+                         int16_t teamPictureId) override {
+    profiles::ShowDriverDetails(w, name, number, portraitId, teamPictureId);
+  }
+};
+}  // namespace
+
+ProfileDoor& Door() {
+  static Service service;
+  return service;
+}
+
+}  // namespace tavrin::profiles
