@@ -44,6 +44,11 @@ TEST(PeopleRegistry, IdsAndNamesAreUniqueAndEveryNameFitsWhereItIsShown) {
       EXPECT_TRUE(p.nickname.empty());
       continue;
     }
+    if (p.role == "assistant") {
+      EXPECT_TRUE(id.startsWith(QLatin1String("assistant-")));
+      EXPECT_TRUE(word.match(Text(p.first_name)).hasMatch() && word.match(Text(p.last_name)).hasMatch());
+      continue;
+    }
     (p.role == "credit" ? credits : closing) += 1;
     EXPECT_TRUE(creditId.match(id).hasMatch());
     EXPECT_EQ(id == QLatin1String("credit-closing"), p.role == "closing-credit");

@@ -91,7 +91,7 @@ struct FakeAssistant : Assistant {
 };
 
 // Put in place of the character loader for each test.
-struct ScriptedAssistantService : AssistantDoor {
+struct ScriptedAssistantService {
   std::unique_ptr<Assistant> Load(const QString& id, const QString& file) {
     Calls() << QStringLiteral("LoadCharacter(%1,%2)").arg(id, file);
     if (fail) throw platform::vb::Error(53);
@@ -153,7 +153,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
     doors.viewer = &viewer;
     doors.profiles = &profiles;
     doors.seasons = &seasons;
-    doors.assistant = &assistant;
     window = std::make_unique<frmAI>(nullptr, doors);
     window->steps.afterAllGroupsLoaded.push_back([this](MainWindowState& w) { catalogue.LoadAllGroups(w); });
     return *window;

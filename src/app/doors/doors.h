@@ -15,7 +15,6 @@ namespace tavrin {
 
 // Not owned: each points at a door that outlives the window (the defaults are static).
 struct Doors {
-  AssistantDoor* assistant = &None<AssistantDoor>();
   DriverEditorDoor* drivers = &None<DriverEditorDoor>();
   ViewerDoor* viewer = &None<ViewerDoor>();
   ProfileDoor* profiles = &None<ProfileDoor>();

@@ -4,6 +4,8 @@
 #include <QTimer>
 
 #include "app/errorreport.h"
+#include "assistant/assistant.h"
+#include "assistant/assistant_routes.h"
 #include "app/frmabout.h"
 #include "app/resources.h"
 #include "app/twips.h"
@@ -44,6 +46,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   tracks::BuildTracksPage(*this);
   tracks::BuildGridsPage(*this);
   cars::BuildCarsPage(*this);
+  tavrin::assistant::BuildAssistantPage(*this);
   catalogue_ = catalogue::BuildCataloguePage(*this);
   setFixedSize(size());
   BuildTimers();
@@ -60,6 +63,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   tracks::AddGridsRoutes(router_, *this);
   cars::AddCarsRoutes(router_, *this);
   compare::AddCompareRoutes(router_, *this);
+  tavrin::assistant::AddAssistantRoutes(router_, *this);
   AddRoutes();
 }
 
@@ -129,14 +133,7 @@ void frmAI::OnDriveChange() {
 
 void frmAI::tmrBeta_Timer() { web::TickCredits(*this); }
 
-void frmAI::tmr0_Timer() {
-  tmr(0)->stop();
-  try {
-    doors.assistant->StartupGreeting(*this);
-  } catch (const platform::vb::Error& e) {
-    ErrorReport(e);
-  }
-}
+void frmAI::tmr0_Timer() { tavrin::assistant::tmr_Timer(*this, 0); }
 
 void frmAI::showEvent(QShowEvent* e) {
   Load();
