@@ -291,5 +291,29 @@ TEST_F(Slots, ASpokenLessonPressesItsButtonOnceWhenTheLineEnds) {
   EXPECT_EQ(pressed, QList<int>{169});
 }
 
+using Bookmarks = AssistantTest;
+
+TEST_F(Bookmarks, NumbersOutsideOneToFiftyEightDoNothingAndOneIsTheCommitPrompt) {
+  QList<int> performed;
+  for (int n : {0, 2, 58, 59}) SetBookmarkAction(n, [&performed, n](MainWindowState&) { performed << n; });
+  for (int n : {-1, 0, 2, 3, 58, 59}) Agent1_Bookmark(*w, n);
+  EXPECT_EQ(performed, (QList<int>{2, 58}));
+  for (int n : {2, 58}) SetBookmarkAction(n, {});
+  Agent1_Bookmark(*w, 2);
+  EXPECT_EQ(performed.size(), 2);
+
+  dialogs_->AnswerNo();
+  w->assistant.CommitPromptShown = false;
+  Agent1_Bookmark(*w, 1);
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  const auto& box = dialogs_->shown()[0].yesNo;
+  EXPECT_EQ(box.message, QStringLiteral("Do you wish to overwrite the Orvo Files with the changes you have made?"));
+  EXPECT_EQ(box.myWidth, 4300);
+  EXPECT_EQ(box.myHeight, 1700);
+  EXPECT_EQ(box.yesTooltip, QStringLiteral(" Click to overwrite Orvo Files "));
+  EXPECT_EQ(box.noTooltip, QStringLiteral(" Click to cancel Orvo Files overwrite "));
+  EXPECT_TRUE(w->assistant.CommitPromptShown);
+}
+
 }  // namespace
 }  // namespace tavrin::assistant::testing

@@ -121,5 +121,19 @@ TEST_F(AssistantWindowTest, AnotherAIFileBringsTheSpokenQuestionAndItsCommitProm
   }
 }
 
+TEST_F(AssistantWindowTest, ClosingDuringTheIntroductionAsksAtOnceAndWaitsForNoLesson) {
+  frmAI& w = LoadWithSavedChange();
+  Agent1_Command(w, QStringLiteral("Introduction"));
+  dialogs_->Clear();
+  dialogs_->AnswerYes();  // shut down
+  dialogs_->AnswerNo();   // leave the chosen files as they are
+  EXPECT_TRUE(w.close());
+  ASSERT_EQ(Kinds(), (QList{testsupport::Shown::YesNo, testsupport::Shown::YesNo}));
+  EXPECT_EQ(dialogs_->shown()[1].text, QStringLiteral("Do you wish to overwrite the Orvo Files with the changes you have made?"));
+  const QStringList& t = agent->Transcript();
+  EXPECT_FALSE(t.contains(QStringLiteral("speak It's a pretty simple program really.")));
+  EXPECT_FALSE(t.contains(QStringLiteral("speak ") + LoadResString(188)));
+}
+
 }  // namespace
 }  // namespace tavrin::assistant
