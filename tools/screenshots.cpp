@@ -1,9 +1,11 @@
 // Opens the program's windows offscreen on a fresh demo simulation and saves
 // each as a PNG, for the README.
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTabWidget>
@@ -22,6 +24,7 @@
 #include "app/resources.h"
 #include "app/startup.h"
 #include "assistant/agent.h"
+#include "assistant/assistant.h"
 #include "assistant/characterwindow.h"
 #include "cars/carmanager.h"
 #include "cars/frmcarfolder.h"
@@ -96,6 +99,44 @@ bool SaveAssistant(const QString& folder) {
   return ok;
 }
 
+// The assistant's command menu open beside the main window, all on one picture.
+bool SaveCommandMenu(tavrin::frmAI& window, const QString& folder) {
+  using tavrin::assistant::AssistantAgent;
+  AssistantAgent* agent = tavrin::assistant::Agent(window);
+  if (!agent) return false;
+  window.tmr(0)->stop();
+  window.show();
+  tavrin::assistant::BuildCommandMenu(window, 1);
+  agent->Commands().Caption = QStringLiteral("Merlin Commands");
+  agent->ShowCharacter();
+  for (int i = 0; i < 200 && !agent->Idle(); ++i) QApplication::processEvents();
+  QWidget* character = agent->Window();
+  emit agent->Window()->MenuWanted(character->geometry().center());
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  QMenu* menu = agent->Window()->OpenMenu();
+  if (!menu) return false;
+  const QPixmap main = window.grab();
+  const QImage wizard = agent->Window()->Picture();
+  const QPixmap commands = menu->grab();
+  QImage picture(main.width() + wizard.width() + commands.width() + 16,
+                 std::max({main.height(), wizard.height() + commands.height()}), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  {
+    QPainter p(&picture);
+    p.drawPixmap(0, 0, main);
+    p.drawImage(main.width() + 8, 0, wizard);
+    p.drawPixmap(main.width() + 8 + wizard.width() / 2, wizard.height() / 2, commands);
+  }
+  menu->close();
+  agent->Stop();
+  agent->HideCharacter();
+  for (int i = 0; i < 200 && !agent->Idle(); ++i) QApplication::processEvents();
+  const QString name = QStringLiteral("assistant-command-menu.png");
+  const bool ok = picture.save(folder + QLatin1Char('/') + name);
+  std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(name));
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,6 +174,7 @@ int main(int argc, char** argv) {
     window.Load();
     tavrin::web::TickCredits(window);
     ok = Save(&window, out, QStringLiteral("main-menu.png")) && ok;
+    ok = SaveCommandMenu(window, out) && ok;
     tavrin::web::SelectMainPage(window, false);
     ok = Save(&window, out, QStringLiteral("ai-pages.png")) && ok;
     tavrin::web::SelectMainPage(window, true);

@@ -81,22 +81,42 @@ struct MainWindowState {
   QTimer* tmrBeta = nullptr;
 
   // ---- form-level state, grouped by the subsystem that owns it
-  // The assistant: absent until its subsystem exists or when it failed to load.
+  // The assistant (src/assistant): absent when its character failed to load.
   struct AssistantState {
     std::unique_ptr<Assistant> AssistantCharacter;
     int16_t AwaySeconds = 0;
+    int16_t AwayTicks = 0;        // tmr(1)'s ticks since the assistant excused itself
+    int16_t SliderDemoValue = 0;  // the value tmr(3) last gave the Oil Leak slider
     bool AssistantIdle = false;
     bool OverwriteQuestionDone = false;
     bool FarewellDone = false;
     bool ExitQuestionSpoken = false;
-    int OverwriteQuestionRequest = 0;
+    // Set by bookmark 1; a spoken overwrite question that ends without it
+    // has the leaving sequence put up the commit prompt itself.
+    bool CommitPromptShown = false;
+    // The request slots: a request kept to act when it starts or completes,
+    // each press or typing slot with its arming flag.
     int FarewellRequest = 0;
+    int AIFileCreateRequest = 0;
+    int AIFileSaveRequest = 0;
+    int DriverFileCreateRequest = 0;
+    int DriverFileSaveRequest = 0;
     int LessonRequest = 0;
-    std::array<int, 7> FollowUpRequests{};
-    std::array<bool, 7> FollowUpArmed{};
-    // The fifth follow-up: the help announcement; when it ends, if armed, the help opens.
-    int& HelpRequest = FollowUpRequests[4];
-    bool& HelpRequested = FollowUpArmed[4];
+    int OverwriteRequest = 0;
+    int HelpRequest = 0;
+    int AIFileNameRequest = 0;
+    int DriverFileNameRequest = 0;
+    bool PressAIFileCreate = false;
+    bool PressAIFileSave = false;
+    bool PressDriverFileCreate = false;
+    bool PressDriverFileSave = false;
+    bool HelpRequested = false;
+    bool TypeAIFileName = false;
+    bool TypeDriverFileName = false;
+    QString DemoAIFileName;
+    QString DemoDriverFileName;
+    // Presses a main window button as code does (set by the assistant's routes).
+    std::function<void(int)> PressButton;
   } assistant;
 
   // The main menu page and the web pages.

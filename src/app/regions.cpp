@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/controls.h"
+#include "app/resources.h"
 #include "app/twips.h"
 
 namespace tavrin {
@@ -46,6 +47,15 @@ void SetWindowRgn(QWidget* control, const QRegion& region) {
     control->setMask(QRegion(-2, -2, 1, 1));  // outside the control: nothing shows
   else
     control->setMask(region);
+}
+
+void DressPictureButton(PictureControl* button, int picture, int toolTip) {
+  button->setPicture(LoadResPicture(picture));
+  int32_t transparent = 0;  // the top-left pixel's colour
+  SetWindowRgn(button, MakeRegionFromPicture(*button, transparent));
+  button->setCursor(LoadResCursor(res::HandCursor));
+  button->setToolTip(LoadResString(toolTip));
+  button->setVisible(true);
 }
 
 }  // namespace tavrin

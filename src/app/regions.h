@@ -32,4 +32,8 @@ QRegion MakeRegionFromPicture(const QImage& picture, QSize holderTwips, int32_t&
 // empty region leaves nothing visible (Qt would take it as "no mask").
 void SetWindowRgn(QWidget* control, const QRegion& region);
 
+// A picture button of the window: the picture resource, shaped to it at its
+// top-left pixel's colour, the hand cursor and the tooltip string; shown.
+void DressPictureButton(PictureControl* button, int picture, int toolTip);
+
 }  // namespace tavrin

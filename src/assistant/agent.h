@@ -66,6 +66,7 @@ class AssistantAgent : public QObject, public Assistant {
   void Show() override { ShowCharacter(); }
   void Hide() override { HideCharacter(); }
   bool Completed(int request) const override { return request > 0 && request <= lastCompleted_; }
+  bool Busy() const override { return !Idle(); }
 
   int Think(const QString& text);
   int PlayAnimation(const QString& animation);
@@ -75,7 +76,7 @@ class AssistantAgent : public QObject, public Assistant {
   int GestureAt(int x, int y);  // points towards a screen pixel
   // Completes the current and every queued request; bookmarks not yet
   // reached are not performed.
-  void Stop();
+  void Stop() override;
 
   CommandMenu& Commands() { return commands_; }
   CharacterWindow* Window() const { return window_; }

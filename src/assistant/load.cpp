@@ -1,6 +1,7 @@
 #include "assistant/load.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QSvgRenderer>
 
 #include "assistant/animations.h"
@@ -41,7 +42,10 @@ std::unique_ptr<AssistantAgent> LoadAgent(const QString& identifier, const QStri
                                           AssistantAgent::Timing timing) {
   CheckBundle(characterFile);
   std::unique_ptr<Voice> voice;
-  if (!TextToSpeechVoice::EngineName().isEmpty()) voice = std::make_unique<TextToSpeechVoice>();
+  // A run with no screen (tests, benchmarks, screenshots) stays quiet.
+  const QString platform = QGuiApplication::platformName();
+  const bool headless = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+  if (!headless && !TextToSpeechVoice::EngineName().isEmpty()) voice = std::make_unique<TextToSpeechVoice>();
   auto agent = std::make_unique<AssistantAgent>(std::move(voice), timing);
   agent->Window()->setWindowTitle(identifier);
   return agent;

@@ -37,7 +37,7 @@ struct Registry {
     for (const auto& r : t) {
       const QString& role = r.text("role");
       if (role != QLatin1String("driver") && role != QLatin1String("season") && role != QLatin1String("credit") &&
-          role != QLatin1String("closing-credit"))
+          role != QLatin1String("closing-credit") && role != QLatin1String("assistant"))
         throw dt::BadTable(QStringLiteral("%1:%2: unknown role \"%3\"").arg(t.file).arg(r.line()).arg(role).toStdString());
       all.push_back({Keep(r.text("id")), Keep(r.text("first_name")), Keep(r.text("last_name")),
                      Keep(r.text("home_town")), Keep(r.text("photo")), Keep(role), Keep(r.text("nickname"))});

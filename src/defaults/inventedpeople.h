@@ -16,7 +16,7 @@ struct InventedPerson {
   std::string_view last_name;
   std::string_view home_town;
   std::string_view photo;
-  std::string_view role;      // "driver", "season", "credit" or "closing-credit"
+  std::string_view role;      // "driver", "season", "credit", "closing-credit" or "assistant"
   std::string_view nickname;  // empty for most
 };
 

@@ -23,8 +23,8 @@ namespace tavrin::saving {
 
 namespace {
 
-// The assistant answers by speech; a question left unanswered this long
-// does not hold the program.
+// The character completes every request it is given, which ends the wait;
+// this limit is only the last guard against one that never reports back.
 constexpr qint64 kAssistantWaitMs = 60000;
 
 bool SaveEnabled(MainWindowState& w, catalogue::Group g) {
@@ -113,6 +113,16 @@ void CommitWorkingCopies(MainWindowState& w) {
   }
 }
 
+void CommitPrompt(MainWindowState& w) {
+  w.assistant.CommitPromptShown = true;
+  if (platform::dialogs::Current().SkinnedYesNo(Question(LoadResString(119)))) {
+    CommitWorkingCopies(w);
+  } else {
+    // The user chose to leave the chosen files as they are.
+    w.saving.AICommitFailed = w.saving.DriverCommitFailed = false;
+  }
+}
+
 QStringList Farewells() {
   return {
       QStringLiteral("It's been fun.  Don't forget, you can always come back and tune those drivers again."),
@@ -132,18 +142,22 @@ void EndEditing(MainWindowState& w, FileSet files, Farewell farewell) {
     if (files.Has(FileKind::Driver)) w.doors.drivers->AskSaveDriverPages(w);
 
     if (w.saving.AIFileChanged || w.saving.DriverFileChanged) {
-      if (w.AssistantVisible()) {
+      // A question queued behind a lesson would let the lesson's bookmarks run
+      // inside the wait (one of them can start a second leaving): ask at once.
+      const bool lessonQueued = !w.assistant.AssistantIdle && w.assistant.AssistantCharacter &&
+                                w.assistant.AssistantCharacter->Busy();
+      if (w.AssistantVisible() && !lessonQueued) {
         // The assistant asks; its bookmark brings up the commit prompt, and
         // the request's completion sets OverwriteQuestionDone.
         if (QTimer* idle = w.tmr.Find(2)) idle->stop();
         w.assistant.OverwriteQuestionDone = false;
-        w.assistant.OverwriteQuestionRequest = w.assistant.AssistantCharacter->Speak(LoadResString(188));
-        WaitUntil(w, w.assistant.OverwriteQuestionDone, w.assistant.OverwriteQuestionRequest);
-      } else if (platform::dialogs::Current().SkinnedYesNo(Question(LoadResString(119)))) {
-        CommitWorkingCopies(w);
+        w.assistant.CommitPromptShown = false;
+        w.assistant.OverwriteRequest = w.assistant.AssistantCharacter->Speak(LoadResString(188));
+        WaitUntil(w, w.assistant.OverwriteQuestionDone, w.assistant.OverwriteRequest);
+        // Hidden mid-sentence or never voiced: the question is asked all the same.
+        if (!w.assistant.CommitPromptShown) CommitPrompt(w);
       } else {
-        // The user chose to leave the chosen files as they are.
-        w.saving.AICommitFailed = w.saving.DriverCommitFailed = false;
+        CommitPrompt(w);
       }
     }
 

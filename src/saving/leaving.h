@@ -23,6 +23,11 @@ void AskSaveAIChanges(MainWindowState& w, bool overwrite);
 // A failed commit keeps the changed flags and the working copy.
 void CommitWorkingCopies(MainWindowState& w);
 
+// The commit prompt: whether to overwrite the chosen files with the working
+// copies; Yes commits them. The assistant's spoken question puts it up at its
+// bookmark; the leaving sequence puts it up itself when the assistant cannot.
+void CommitPrompt(MainWindowState& w);
+
 // Leaving the current files before another file becomes current or the
 // program closes: save prompts for unsaved pages, then the question whether
 // to commit the working copies. Runs on the path values as they stand:

@@ -74,7 +74,7 @@ TEST(PictureResourcesTest, EveryArtworkRowLoadsAtItsSize) {
                                             {"width", dt::Type::Int},  {"height", dt::Type::Int},
                                             {"background", dt::Type::Text}, {"shownBy", dt::Type::Text}};
   const dt::Table table = dt::Read(QStringLiteral(":/pictures/pictures.tsv"), kColumns);
-  EXPECT_EQ(table.size(), 53);  // ten pictures, seven team badges, twenty-nine flags, seven grid cars
+  EXPECT_EQ(table.size(), 56);  // thirteen pictures, seven team badges, twenty-nine flags, seven grid cars
   std::set<int> ids;
   for (const auto& r : table) {
     EXPECT_TRUE(ids.insert(r.integer("id")).second) << r.integer("id");

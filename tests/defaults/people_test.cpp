@@ -60,6 +60,11 @@ TEST(PeopleRegistry, IdsAndNamesAreUniqueAndEveryNameFitsWhereItIsShown) {
       EXPECT_FALSE(p.first_name.empty() || p.last_name.empty());
       continue;
     }
+    if (p.role == "assistant") {
+      EXPECT_TRUE(id.startsWith(QLatin1String("assistant-")));
+      EXPECT_TRUE(word.match(Text(p.first_name)).hasMatch() && word.match(Text(p.last_name)).hasMatch());
+      continue;
+    }
     (p.role == "credit" ? credits : closing) += 1;
     EXPECT_TRUE(creditId.match(id).hasMatch());
     EXPECT_EQ(id == QLatin1String("credit-closing"), p.role == "closing-credit");

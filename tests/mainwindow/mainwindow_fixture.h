@@ -80,7 +80,7 @@ struct FakeAssistant : Assistant {
 };
 
 // Put in place of the character loader for each test.
-struct ScriptedAssistantService : AssistantDoor {
+struct ScriptedAssistantService {
   std::unique_ptr<Assistant> Load(const QString& id, const QString& file) {
     Calls() << QStringLiteral("LoadCharacter(%1,%2)").arg(id, file);
     if (fail) throw platform::vb::Error(53);
@@ -140,7 +140,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
     Doors doors;
     doors.drivers = &driverPrompts;
     doors.seasons = &seasons;
-    doors.assistant = &assistant;
     window = std::make_unique<frmAI>(nullptr, doors);
     window->steps.afterAllGroupsLoaded.push_back([this](MainWindowState& w) { catalogue.LoadAllGroups(w); });
     return *window;

@@ -203,11 +203,14 @@ TEST_F(MainWindowTest, TheAssistantIsLoadedHiddenWithItsFirstRequestsQueued) {
   EXPECT_EQ(spoken[0], QStringLiteral("Speak:Do you wish to overwrite\\mrk=1\\ the Orvo Files with the changes you have made?"));
   EXPECT_EQ(spoken[1], QStringLiteral("Speak:It's been fun.  Don't forget, you can always come back and experiment with the settings again."));
   for (int i = 2; i < 10; ++i) EXPECT_EQ(spoken[i], QStringLiteral("Speak:xxx"));
-  EXPECT_EQ(w.assistant.OverwriteQuestionRequest, 1);
+  EXPECT_EQ(w.assistant.OverwriteRequest, 1);
   EXPECT_EQ(w.assistant.FarewellRequest, 2);
   EXPECT_EQ(w.assistant.LessonRequest, 3);
-  EXPECT_EQ(w.assistant.FollowUpRequests[6], 10);
-  for (bool armed : w.assistant.FollowUpArmed) EXPECT_FALSE(armed);
+  EXPECT_EQ(w.assistant.HelpRequest, 10);
+  const auto& a = w.assistant;
+  for (bool armed : {a.PressAIFileSave, a.PressAIFileCreate, a.TypeAIFileName, a.PressDriverFileSave,
+                     a.PressDriverFileCreate, a.TypeDriverFileName, a.HelpRequested})
+    EXPECT_FALSE(armed);
 }
 
 struct SavedFolder {

@@ -27,7 +27,12 @@ class LeavingRecorder : public tavrin::Assistant {
   // Puts a recorder on the window state and marks both files changed, so
   // that every leaving reaches the question.
   static void Attach(tavrin::MainWindowState& w, std::function<void()> onQuestion) {
-    w.assistant.AssistantCharacter = std::make_unique<LeavingRecorder>(std::move(onQuestion));
+    // The recorder stands for a character that reached the question's bookmark.
+    tavrin::MainWindowState* s = &w;
+    w.assistant.AssistantCharacter = std::make_unique<LeavingRecorder>([s, onQuestion = std::move(onQuestion)] {
+      s->assistant.CommitPromptShown = true;
+      if (onQuestion) onQuestion();
+    });
     w.saving.AIFileChanged = true;
     w.saving.DriverFileChanged = true;
   }

@@ -1,12 +1,12 @@
 #pragma once
-// The assistant character (the assistant library's agent implements it; the
-// main window's load makes it) and the door to the assistant's timers, which
-// come with their own issue.
+// The assistant character as the lower libraries see it: the leaving
+// sequence (saving) asks and says goodbye through it and the help buttons
+// (web) announce the help. The assistant library's agent implements it and
+// the main window's load makes it; the main window calls the assistant's
+// own procedures directly.
 #include <QString>
 
 namespace tavrin {
-
-struct MainWindowState;
 
 // The character. Requests are queued; Speak returns the request's number,
 // which the request events later compare.
@@ -21,13 +21,10 @@ class Assistant {
   // Whether a request has been carried out (spoken, played); a character that
   // cannot tell counts every request as done, so nothing waits on it forever.
   virtual bool Completed(int request) const { return true; }
-};
-
-class AssistantDoor {
- public:
-  virtual ~AssistantDoor() = default;
-  // The first tick of the start-up greeting timer tmr(0).
-  virtual void StartupGreeting(MainWindowState&) {}
+  // Whether requests are still queued or being performed.
+  virtual bool Busy() const { return false; }
+  // Completes every queued request at once, unsaid.
+  virtual void Stop() {}
 };
 
 }  // namespace tavrin

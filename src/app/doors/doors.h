@@ -14,7 +14,6 @@ namespace tavrin {
 
 // Not owned: each points at a door that outlives the window (the defaults are static).
 struct Doors {
-  AssistantDoor* assistant = &None<AssistantDoor>();
   DriverEditorDoor* drivers = &None<DriverEditorDoor>();
   ProfileDoor* profiles = &None<ProfileDoor>();
   SeasonDoor* seasons = &None<SeasonDoor>();

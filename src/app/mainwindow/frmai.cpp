@@ -4,6 +4,8 @@
 #include <QTimer>
 
 #include "app/errorreport.h"
+#include "assistant/assistant.h"
+#include "assistant/assistant_routes.h"
 #include "app/frmabout.h"
 #include "app/resources.h"
 #include "app/twips.h"
@@ -53,6 +55,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   tracks::BuildGridsPage(*this);
   cars::BuildCarsPage(*this);
   viewer::BuildViewerPage(*this);
+  tavrin::assistant::BuildAssistantPage(*this);
   catalogue_ = catalogue::BuildCataloguePage(*this);
   setFixedSize(size());
   BuildTimers();
@@ -71,6 +74,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   cars::AddCarsRoutes(router_, *this);
   compare::AddCompareRoutes(router_, *this);
   viewer::AddViewerRoutes(router_, *this);
+  tavrin::assistant::AddAssistantRoutes(router_, *this);
   AddRoutes();
 }
 
@@ -140,14 +144,7 @@ void frmAI::OnDriveChange() {
 
 void frmAI::tmrBeta_Timer() { web::TickCredits(*this); }
 
-void frmAI::tmr0_Timer() {
-  tmr(0)->stop();
-  try {
-    doors.assistant->StartupGreeting(*this);
-  } catch (const platform::vb::Error& e) {
-    ErrorReport(e);
-  }
-}
+void frmAI::tmr0_Timer() { tavrin::assistant::tmr_Timer(*this, 0); }
 
 void frmAI::showEvent(QShowEvent* e) {
   Load();

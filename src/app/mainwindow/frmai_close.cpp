@@ -9,6 +9,7 @@
 #include "app/globals.h"
 #include "app/resources.h"
 #include "app/workingcopies.h"
+#include "assistant/assistant.h"
 #include "platform/dialogs.h"
 #include "platform/eventyield.h"
 #include "platform/files.h"
@@ -25,11 +26,6 @@ constexpr int kReturnTip = 118;
 constexpr int kExitBoxWidth = 4100;
 // How long the unload waits for the assistant to report that it is hidden.
 constexpr int kHideWaitMs = 10000;
-
-// The assistant says "Tavrin" in its spoken form and shows the written one.
-QString ShutDownQuestion() {
-  return QStringLiteral("Are you sure you want to shut \\Map=\"Tav rin\"=\"Tavrin\"\\ down?");
-}
 
 QString Goodbye(int n) {
   switch (n) {
@@ -58,7 +54,7 @@ void DeleteIfPresent(const QString& path, void (*remove)()) {
 bool frmAI::QueryUnload() {
   // An assistant that cannot ask is no reason to close without the exit box.
   try {
-    if (AssistantVisible() && !assistant.ExitQuestionSpoken) assistant.AssistantCharacter->Speak(ShutDownQuestion());
+    if (AssistantVisible() && !assistant.ExitQuestionSpoken) assistant.AssistantCharacter->Speak(tavrin::assistant::ShutDownQuestion());
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
@@ -87,6 +83,11 @@ void frmAI::Unload() {
   unloaded_ = true;
   if (tmrBeta) tmrBeta->stop();
   if (QTimer* t = tmr.Find(0)) t->stop();
+  // Closing never waits for a lesson or command to end: what the character
+  // still has to say goes unsaid.
+  if (assistant.AssistantCharacter) assistant.AssistantCharacter->Stop();
+  for (int i : {1, 2, 3})
+    if (QTimer* t = tmr.Find(i)) t->stop();
   try {
     // Unsaved pages and uncommitted working copies are offered before
     // anything is written or deleted.
@@ -135,8 +136,11 @@ void frmAI::Unload() {
   DeleteIfPresent(StandardDriverWorkingCopy, &DeleteStandardDriverWorkingCopy);
   if (!kept.isEmpty()) platform::dialogs::Current().MessageBox(kept, AppTitle, platform::dialogs::Icon::Information);
   assistant.AssistantCharacter.reset();
-  assistant.OverwriteQuestionRequest = assistant.FarewellRequest = assistant.LessonRequest = 0;
-  assistant.FollowUpRequests.fill(0);
+  for (int* slot : {&assistant.FarewellRequest, &assistant.AIFileCreateRequest, &assistant.AIFileSaveRequest,
+                    &assistant.DriverFileCreateRequest, &assistant.DriverFileSaveRequest, &assistant.LessonRequest,
+                    &assistant.OverwriteRequest, &assistant.HelpRequest, &assistant.AIFileNameRequest,
+                    &assistant.DriverFileNameRequest})
+    *slot = 0;
 }
 
 }  // namespace tavrin

@@ -12,6 +12,7 @@
 #include "app/regions.h"
 #include "app/resources.h"
 #include "app/workingcopies.h"
+#include "assistant/assistant.h"
 #include "assistant/load.h"
 #include "drivers/drivereditor.h"
 #include "profiles/profiles.h"
@@ -67,13 +68,7 @@ constexpr int kTabResetOrder[] = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 
 }  // namespace
 
 void frmAI::DressPictureButton(int index, int picture, int toolTip) {
-  PictureControl* button = pic(index);
-  button->setPicture(LoadResPicture(picture));
-  int32_t transparent = 0;  // the top-left pixel's colour
-  SetWindowRgn(button, MakeRegionFromPicture(*button, transparent));
-  button->setCursor(LoadResCursor(res::HandCursor));
-  button->setToolTip(LoadResString(toolTip));
-  button->setVisible(true);
+  tavrin::DressPictureButton(pic(index), picture, toolTip);
 }
 
 // A stored "1" ticks the box; any other stored text leaves it unticked and is
@@ -117,15 +112,20 @@ void frmAI::LoadAssistant() {
     assistant.AssistantCharacter = tavrin::assistant::Load(kCharacterId, kCharacterFile);
     if (!assistant.AssistantCharacter) return;
     // The character keeps to the screen that shows this window.
-    if (auto* agent = dynamic_cast<tavrin::assistant::AssistantAgent*>(assistant.AssistantCharacter.get()))
-      agent->SetAnchor(this);
-    assistant.OverwriteQuestionRequest = assistant.AssistantCharacter->Speak(LoadResString(kOverwriteQuestion));
-    assistant.FarewellRequest = assistant.AssistantCharacter->Speak(kFarewellText);
-    assistant.LessonRequest = assistant.AssistantCharacter->Speak(kPlaceholderSpeech);
-    for (size_t i = 0; i < assistant.FollowUpRequests.size(); ++i) {
-      assistant.FollowUpArmed[i] = false;
-      assistant.FollowUpRequests[i] = assistant.AssistantCharacter->Speak(kPlaceholderSpeech);
-    }
+    if (auto* agent = tavrin::assistant::Agent(*this)) agent->SetAnchor(this);
+    tavrin::assistant::ConnectCharacter(*this);
+    // Every slot holds a request from the start, made while the character is hidden.
+    Assistant& character = *assistant.AssistantCharacter;
+    assistant.OverwriteRequest = character.Speak(LoadResString(kOverwriteQuestion));
+    assistant.FarewellRequest = character.Speak(kFarewellText);
+    for (int* slot : {&assistant.LessonRequest, &assistant.AIFileSaveRequest, &assistant.AIFileCreateRequest,
+                      &assistant.AIFileNameRequest, &assistant.DriverFileSaveRequest, &assistant.DriverFileCreateRequest,
+                      &assistant.DriverFileNameRequest, &assistant.HelpRequest})
+      *slot = character.Speak(kPlaceholderSpeech);
+    for (bool* armed : {&assistant.PressAIFileSave, &assistant.PressAIFileCreate, &assistant.TypeAIFileName,
+                        &assistant.PressDriverFileSave, &assistant.PressDriverFileCreate, &assistant.TypeDriverFileName,
+                        &assistant.HelpRequested})
+      *armed = false;
     tmr(0)->start();
   } catch (const platform::vb::Error& e) {
     assistant.AssistantCharacter.reset();

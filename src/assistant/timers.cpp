@@ -1,0 +1,122 @@
+// The four timers: the greeting (tmr(0), once), the return after the
+// assistant excused itself (tmr(1)), the idle tips (tmr(2)) and the slider
+// sweep of a lesson (tmr(3)).
+#include <QApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "app/globals.h"
+#include "app/mainwindowstate.h"
+#include "assistant/agent.h"
+#include "assistant/assistant.h"
+#include "assistant/speech.h"
+#include "platform/vb.h"
+
+namespace tavrin::assistant {
+
+namespace {
+
+constexpr int kIdleDraws = 260;
+constexpr int kBoredFrom = 201;    // 201 to 260: a bored line
+constexpr int kChatterFrom = 151;  // 151 to 200: chatter
+constexpr int kSweepStep = 10;
+constexpr int kSweepEnd = 100;
+constexpr int kOilLeakSlider = 9;
+
+void Stop(MainWindowState& w, int index) {
+  if (QTimer* t = w.tmr.Find(index)) t->stop();
+}
+
+// Two thirds of the way across and down the screen that shows the window.
+void MoveToGreetingPlace(MainWindowState& w) {
+  AssistantAgent* a = Agent(w);
+  if (!a) return;
+  QScreen* screen = w.form ? w.form->screen() : nullptr;
+  if (!screen) screen = QApplication::primaryScreen();
+  if (!screen) return;
+  const QRect g = screen->geometry();
+  a->MoveTo(int(g.width() / 1.5), int(g.height() / 1.5));
+}
+
+QString DateSet() {
+  const QDate today = Today();
+  if (today == QDate(today.year(), 12, 25)) return QStringLiteral("christmas");
+  if (today == QDate(today.year(), 1, 1)) return QStringLiteral("new-year");
+  return QStringLiteral("ordinary");
+}
+
+void Greet(MainWindowState& w) {
+  if (AssistantAgent* a = Agent(w)) {
+    CommandMenu& menu = a->Commands();
+    menu.Caption = QStringLiteral("Merlin Commands");
+    menu.Visible = true;
+    menu.Voice = QStringLiteral("Merlin Commands");
+  }
+  BuildCommandMenu(w, 1);
+  Assistant* character = w.assistant.AssistantCharacter.get();
+  if (FirstRun || ShowAssistant) {
+    if (character) character->Show();
+    MoveToGreetingPlace(w);
+    if (FirstRun) RunSteps(w, QStringLiteral("first-run"), 0);
+    else Pick(w, DateSet());
+    if (QTimer* t = w.tmr.Find(2)) t->start();
+  } else {
+    RedrawAssistantButton(w);
+  }
+}
+
+void Return(MainWindowState& w) {
+  auto& a = w.assistant;
+  if (++a.AwayTicks != a.AwaySeconds) return;
+  Stop(w, 1);
+  a.AwayTicks = 0;
+  RunSteps(w, QStringLiteral("return"), 0);
+}
+
+void IdleTip(MainWindowState& w) {
+  if (!w.assistant.AssistantIdle) return;
+  const int r = Draw(kIdleDraws);
+  if (r >= kBoredFrom) {
+    Pick(w, QStringLiteral("bored"));
+  } else if (r >= kChatterFrom) {
+    Play(w, QStringLiteral("GetAttention"));
+    Pick(w, QStringLiteral("chatter"));
+    Play(w, QStringLiteral("RestPose"));
+  } else {
+    RunSteps(w, QStringLiteral("lowest"), r);  // 9 to 150 have no steps
+  }
+}
+
+void Sweep(MainWindowState& w) {
+  auto& a = w.assistant;
+  a.SliderDemoValue = int16_t(a.SliderDemoValue + kSweepStep);
+  if (a.SliderDemoValue > kSweepEnd) {
+    a.SliderDemoValue = 0;
+    Stop(w, 3);
+    return;
+  }
+  w.hsc(kOilLeakSlider)->setValue(a.SliderDemoValue);
+}
+
+}  // namespace
+
+void tmr_Timer(MainWindowState& w, int index) {
+  // A tick's failure passes silently: the next tick tries again.
+  try {
+    switch (index) {
+      case 0:
+        Stop(w, 0);
+        Greet(w);
+        break;
+      case 1: Return(w); break;
+      case 2: IdleTip(w); break;
+      case 3: Sweep(w); break;
+      default: break;
+    }
+  } catch (const platform::vb::Error&) {
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace tavrin::assistant
