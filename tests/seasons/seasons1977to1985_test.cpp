@@ -334,10 +334,16 @@ TEST(SeasonRoster, EveryRecordKeepsTheRostersForms) {
     if (drivers.isEmpty()) continue;
     SCOPED_TRACE(s.year);
     EXPECT_EQ(drivers.size(), s.entries);
-    int emptyGrip = 0;
+    int emptyGrip = 0, written = 0, photos = 0;
+    std::set<int> seasonTeams;
+    std::set<QString> seasonScalings;
     for (const SeasonDriver& d : drivers) {
       SCOPED_TRACE(d.key.toStdString());
       const auto& r = d.record;
+      written += WrittenName(d) != d.key;
+      photos += !r[kPhoto].isEmpty();
+      seasonTeams.insert(r[kTeamNumber].toInt());
+      seasonScalings.insert(r[kScaling]);
       EXPECT_TRUE(number.match(r[kTeamNumber]).hasMatch() && r[kTeamNumber].toInt() <= 6);
       EXPECT_TRUE(number.match(r[kNationality]).hasMatch() && r[kNationality].toInt() <= 28);
       for (int unused : {17, 18, 27}) EXPECT_NE(r[kNationality].toInt(), unused);
@@ -361,10 +367,14 @@ TEST(SeasonRoster, EveryRecordKeepsTheRostersForms) {
       if (grip == "1.030") EXPECT_LE(r[kQuickness], QLatin1String("1.000000"));
       emptyGrip += grip.isEmpty();
       EXPECT_TRUE(r[kPhoto].isEmpty() || photo.match(r[kPhoto]).hasMatch());
-      if (!s.teams.empty()) EXPECT_TRUE(s.teams.count(r[kTeamNumber].toInt()));
     }
     EXPECT_GE(emptyGrip, 10);
     EXPECT_LE(emptyGrip, 19);
+    EXPECT_EQ(written, s.writtenOtherwise);
+    EXPECT_EQ(photos, s.photos);
+    if (s.teams.empty()) EXPECT_EQ(seasonTeams.size(), 7u);
+    else EXPECT_EQ(seasonTeams, s.teams);
+    EXPECT_TRUE(seasonScalings.count(s.minScaling) && seasonScalings.count(s.maxScaling));
   }
 }
 
@@ -381,35 +391,25 @@ TEST(SeasonRoster, AllTwentyThreeSeasonsCloseTheRostersCounts) {
   std::vector<int> photoSeasons;
   for (const RosterSeason& s : kRoster) {
     SCOPED_TRACE(s.year);
-    int written = 0, photos = 0;
-    std::set<int> seasonTeams;
-    std::set<QString> seasonScalings;
+    int written = 0;
     for (const SeasonDriver& d : SeasonDrivers(s.year)) {
       const auto& r = d.record;
       ++entries;
       seasonsOf[d.person].insert(s.year);
       ++scalings[r[kScaling]];
-      seasonScalings.insert(r[kScaling]);
       ++grips[r[kMagicGrip]];
       ++helmets[r[kHelmet]];
       nationalities.insert(r[kNationality].toInt());
       teams.insert(r[kTeamNumber].toInt());
-      seasonTeams.insert(r[kTeamNumber].toInt());
       quickness.insert(r[kQuickness]);
       countryAlone += !r[kHomeTown].contains(QLatin1String(", "));
       written += WrittenName(d) != d.key;
-      if (!r[kPhoto].isEmpty()) ++photos;
       for (Field f : {kAggression, kAlertness, kExperience, kHype, kQualifying, kQuickness}) {
         auto& [low, high] = extremes[f];
         if (low.isEmpty() || r[f] < low) low = r[f];
         if (high.isEmpty() || r[f] > high) high = r[f];
       }
     }
-    EXPECT_EQ(written, s.writtenOtherwise);
-    EXPECT_EQ(photos, s.photos);
-    if (s.teams.empty()) EXPECT_EQ(seasonTeams.size(), 7u);
-    else EXPECT_EQ(seasonTeams, s.teams);
-    EXPECT_TRUE(seasonScalings.count(s.minScaling) && seasonScalings.count(s.maxScaling));
     writtenOtherwise += written;
   }
   EXPECT_EQ(entries, 1025);
