@@ -384,6 +384,7 @@ TEST(SeasonRoster, AllTwentyThreeSeasonsCloseTheRostersCounts) {
 
   int entries = 0, countryAlone = 0, writtenOtherwise = 0;
   std::map<QString, std::set<int>> seasonsOf;  // person -> seasons
+  std::set<QString> fullNames;                 // the keys, a key's closing blank aside
   std::map<QString, int> scalings, grips, helmets;
   std::set<int> nationalities, teams;
   std::set<QString> quickness;
@@ -396,6 +397,7 @@ TEST(SeasonRoster, AllTwentyThreeSeasonsCloseTheRostersCounts) {
       const auto& r = d.record;
       ++entries;
       seasonsOf[d.person].insert(s.year);
+      fullNames.insert(d.key.endsWith(u' ') ? d.key.chopped(1) : d.key);
       ++scalings[r[kScaling]];
       ++grips[r[kMagicGrip]];
       ++helmets[r[kHelmet]];
@@ -424,6 +426,7 @@ TEST(SeasonRoster, AllTwentyThreeSeasonsCloseTheRostersCounts) {
     EXPECT_LE(years.size(), 14u) << person.toStdString();
   }
   EXPECT_EQ(seasonsOf.size(), 321u);
+  EXPECT_EQ(fullNames.size(), 321u);
   EXPECT_EQ(several, 206);
   EXPECT_EQ(fourteen, 2);
 
