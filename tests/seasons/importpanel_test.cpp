@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "../drivers/driverpage_fixture.h"
+#include "panel_fixture.h"
 #include "drivers/drivertables.h"
 #include "app/errorreport.h"
 #include "platform/files.h"
@@ -20,19 +20,8 @@ namespace {
 using namespace tavrin;
 using namespace tavrin::seasons;
 
-class ImportPanelTest : public driverstest::DriverPageTest {
+class ImportPanelTest : public SeasonPanelTest {
  protected:
-  frmAI& OpenPanel() {
-    frmAI& w = Open();
-    testsupport::ClickTab(w.tabDrivers(0), 2);
-    testsupport::ClickTab(w.tabDrivers(4), 1);
-    return w;
-  }
-  static QStringList Values(frmAI& w) {
-    QStringList out;
-    for (int i = kFirstValueLabel; i <= kLastValueLabel; ++i) out.append(w.lbl(i)->text());
-    return out;
-  }
   static const SeasonDriver& Find(int year, const QString& person) {
     for (const SeasonDriver& d : SeasonDrivers(year))
       if (d.person == person) return d;
@@ -62,16 +51,6 @@ class ImportPanelTest : public driverstest::DriverPageTest {
   }
   static QString Question(const QString& slotName, const QString& key) {
     return LoadResString(142) + QStringLiteral("\r\n") + slotName + QStringLiteral(" with ") + key + QLatin1Char('?');
-  }
-  // Pastes a text into a list's edit field: the edit raises no click.
-  static void Paste(QComboBox* box, const QString& text) {
-    QApplication::clipboard()->setText(text);
-    box->lineEdit()->setFocus();
-    box->lineEdit()->selectAll();
-    if (text.isEmpty())
-      box->lineEdit()->del();
-    else
-      box->lineEdit()->paste();
   }
 };
 

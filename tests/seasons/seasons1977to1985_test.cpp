@@ -1,6 +1,7 @@
 // The seasons 1977 to 1985, checked against what is known of each season (team
-// and nationality counts, statistics' forms, key forms and order), and the whole
-// roster of 1963 to 1985 against its counts, value sets and ranges.
+// and nationality counts, statistics' forms, key forms and order), the whole
+// roster of 1963 to 1985 against its counts, value sets and ranges, and the
+// nine seasons on the real window's import panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "drivers/driverfile.h"
 #include "seasons/seasondata.h"
+#include "panel_fixture.h"
+#include "seasons/seasons.h"
 
 namespace tavrin::seasons {
 namespace {
@@ -451,3 +455,134 @@ TEST(SeasonRoster, AllTwentyThreeSeasonsCloseTheRostersCounts) {
 
 }  // namespace
 }  // namespace tavrin::seasons
+
+// ---- the seasons 1977 to 1985 on the real window
+
+namespace seasonstest {
+namespace {
+
+using namespace tavrin;
+using namespace tavrin::seasons;
+
+class LateSeasonsPanelTest : public SeasonPanelTest {
+ protected:
+  static QStringList Stats(const SeasonDriver& d) { return {d.races, d.dnf, d.dnq, d.high, d.total}; }
+  static bool Shows(PictureControl* image, int picture) {
+    return image->picture().toImage() == LoadResPicture(picture).toImage();
+  }
+  // Imports the season's entry into a slot through the panel, answering Yes.
+  void ImportThroughPanel(frmAI& w, int slot, int year, const QString& key) {
+    ASSERT_TRUE(testsupport::Choose(w.cbo(12), w.drivers.DriverNames[slot - 1]));
+    ASSERT_TRUE(testsupport::Choose(w.cbo(kYearList), QString::number(year)));
+    ASSERT_TRUE(testsupport::Choose(w.cbo(kDriverList), key));
+    dialogs_->Clear();
+    dialogs_->AnswerYes();
+    testsupport::Click(w.cmd(kImportButton));
+    ASSERT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
+  }
+};
+
+TEST_F(LateSeasonsPanelTest, EachYearListsItsDriversAndEveryListedNameShowsItsProfile) {
+  frmAI& w = OpenPanel();
+  const std::pair<int, int> counts[] = {{1977, 60}, {1978, 46}, {1979, 35}, {1980, 41}, {1981, 40},
+                                        {1982, 40}, {1983, 35}, {1984, 35}, {1985, 36}};
+  QComboBox* list = w.cbo(kDriverList);
+  for (const auto& [year, count] : counts) {
+    SCOPED_TRACE(year);
+    ASSERT_TRUE(testsupport::Choose(w.cbo(kYearList), QString::number(year)));
+    ASSERT_EQ(list->count(), count);
+    EXPECT_EQ(list->toolTip(), QStringLiteral(" Select 1 of %1 Drivers from %2 ").arg(count).arg(year));
+    EXPECT_EQ(list->currentIndex(), 0);
+    const QList<SeasonDriver>& drivers = SeasonDrivers(year);
+    EXPECT_EQ(Values(w), Stats(drivers.first()));
+    // From the last up, so every choice changes the selection.
+    for (int i = count - 1; i >= 0; --i) {
+      const SeasonDriver& d = drivers[i];
+      SCOPED_TRACE(d.key.toStdString());
+      ASSERT_EQ(list->itemText(i), d.key);
+      ASSERT_TRUE(testsupport::Choose(list, d.key));
+      EXPECT_EQ(Values(w), Stats(d));
+      EXPECT_EQ(w.img(kFlagPicture)->toolTip(), d.tooltip);
+      EXPECT_TRUE(Shows(w.img(kFlagPicture), 206 + d.flag));
+      EXPECT_TRUE(Shows(w.img(kTeamPicture), 139 + d.team));
+      if (year == 1979 || year == 1985) EXPECT_FALSE(Shows(w.img(kTeamPicture), 145));
+      if (year == 1984 && d.total.endsWith(QLatin1String(".5"))) EXPECT_EQ(w.lbl(kLastValueLabel)->text(), d.total);
+    }
+  }
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+}
+
+TEST_F(LateSeasonsPanelTest, The1978NicknameMatchesOnlyWithItsApostrophes) {
+  frmAI& w = OpenPanel();
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kYearList), QStringLiteral("1978")));
+  const SeasonDriver* nick = nullptr;
+  for (const SeasonDriver& d : SeasonDrivers(1978))
+    if (d.key.contains(u'\'')) nick = &d;
+  ASSERT_NE(nick, nullptr);
+  const QString bare = nick->key.section(u' ', 0, 1), nickname = nick->key.section(u' ', 2).chopped(1).mid(1);
+  const QString misses[] = {bare, bare + QStringLiteral(" \"") + nickname + u'"',
+                            bare + QStringLiteral(" \u2018") + nickname + QStringLiteral("\u2019"),
+                            bare + QStringLiteral(" ") + nickname};
+  for (const QString& text : misses) {
+    SCOPED_TRACE(text.toStdString());
+    ASSERT_TRUE(testsupport::Choose(w.cbo(kDriverList), nick->key));
+    EXPECT_EQ(Values(w), Stats(*nick));
+    Paste(w.cbo(kDriverList), text);
+    ShowSeasonDriverProfile(w);
+    EXPECT_EQ(Values(w), QStringList(5));
+    EXPECT_TRUE(w.img(kTeamPicture)->picture().isNull());
+  }
+}
+
+TEST_F(LateSeasonsPanelTest, The1983EntryThirtyShowsFerrariAndImportsCooper) {
+  frmAI& w = OpenPanel();
+  const SeasonDriver& d = SeasonDrivers(1983)[29];
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kYearList), QStringLiteral("1983")));
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kDriverList), d.key));
+  EXPECT_TRUE(Shows(w.img(kTeamPicture), 143));
+  ImportThroughPanel(w, 4, 1983, d.key);
+  EXPECT_EQ(Copy(4, "team_number"), "2");
+  EXPECT_EQ(Copy(4, "nationality"), QString::number(d.flag));
+}
+
+TEST_F(LateSeasonsPanelTest, AWrittenNameThatDiffersFromTheKeyIsImportedAndListed) {
+  frmAI& w = OpenPanel();
+  const struct { int year, entry; } cases[] = {{1982, 32}, {1984, 20}};  // é, a doubled letter
+  int slot = 6;
+  for (const auto& c : cases) {
+    const SeasonDriver& d = SeasonDrivers(c.year)[c.entry - 1];
+    const QString written = d.record[0] + u' ' + d.record[1];
+    SCOPED_TRACE(written.toStdString());
+    ASSERT_NE(written, d.key);
+    ImportThroughPanel(w, slot, c.year, d.key);
+    EXPECT_EQ(Copy(slot, "first_name"), d.record[0]);
+    EXPECT_EQ(Copy(slot, "last_name"), d.record[1]);
+    // The reloaded driver lists show the written name, not the list's.
+    EXPECT_TRUE(w.drivers.DriverNames.contains(written));
+    EXPECT_GE(w.cbo(12)->findText(written), 0);
+    EXPECT_GE(w.cbo(0)->findText(written), 0);
+    EXPECT_EQ(w.cbo(0)->findText(d.key), -1);
+    ++slot;
+  }
+}
+
+// Every key of every filled season finds its own record through the import's
+// lookup, and the writer puts that record into the working copy.
+TEST_F(LateSeasonsPanelTest, EveryKeyOfEverySeasonWritesItsOwnRecord) {
+  frmAI& w = OpenPanel();
+  for (int year = kFirstSeason; year <= kLastSeason; ++year) {
+    SCOPED_TRACE(year);
+    for (const SeasonDriver& d : SeasonDrivers(year)) {
+      SCOPED_TRACE(d.key.toStdString());
+      ASSERT_EQ(FindSeasonDriver(year, d.key), &d);
+      ASSERT_TRUE(ImportSeasonDriver(w, year, d.key, 9));
+      const drivers::DriverDocument doc = drivers::DriverDocument::FromFile(DriverWorkingCopy);
+      for (size_t i = 0; i < kRecordKeys.size(); ++i)
+        EXPECT_EQ(doc.Read(QStringLiteral("driver_9"), QLatin1String(kRecordKeys[i])), d.record[i]) << kRecordKeys[i];
+    }
+  }
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+}
+
+}  // namespace
+}  // namespace seasonstest
