@@ -32,7 +32,7 @@ TEST(DesignFiles, EveryFileReadsAndItsControlsStandOnceInContainersThatExist) {
     const QString name = QFileInfo(it.next()).completeBaseName();
     designs.emplace(name, ReadDesign(name));  // throws on a bad header, kind, flag or colour
   }
-  EXPECT_EQ(designs.size(), 11u);
+  EXPECT_EQ(designs.size(), 12u);
   for (const char* page : {"web", "files", "drivers", "tracks", "grids", "cars"})
     EXPECT_TRUE(designs.count(QString::fromLatin1(page))) << page;
 
