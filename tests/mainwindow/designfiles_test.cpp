@@ -33,8 +33,8 @@ TEST(DesignFiles, EveryFileReadsAndItsControlsStandOnceInContainersThatExist) {
     const QString name = QFileInfo(it.next()).completeBaseName();
     designs.emplace(name, ReadDesign(name));  // throws on a bad header, kind, flag or colour
   }
-  EXPECT_EQ(designs.size(), 17u);
-  for (const char* page : {"web", "webpanes", "files", "drivers", "tracks", "grids", "cars", "viewer", "profiles", "assistant"})
+  EXPECT_EQ(designs.size(), 18u);
+  for (const char* page : {"web", "webpanes", "files", "drivers", "tracks", "grids", "cars", "viewer", "profiles", "assistant", "seasons"})
     EXPECT_TRUE(designs.count(QString::fromLatin1(page))) << page;
 
   // The frames the main window's tabs show are there before any page.

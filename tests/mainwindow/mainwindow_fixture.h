@@ -57,11 +57,6 @@ struct RecordingDriverPrompts : DriverEditorDoor {
   std::function<void(MainWindowState&)> onAskSave;
 };
 
-struct RecordingSeasons : SeasonDoor {
-  void FillSeasonYears(MainWindowState&) override { Calls() << QStringLiteral("FillSeasonYears"); }
-  void ShowSeasonDrivers(MainWindowState&) override { Calls() << QStringLiteral("ShowSeasonDrivers"); }
-};
-
 // A scripted assistant: visible when shown, records every request.
 struct FakeAssistant : Assistant {
   bool Visible() const override { return visible; }
@@ -139,7 +134,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   frmAI& MakeWindow() {
     Doors doors;
     doors.drivers = &driverPrompts;
-    doors.seasons = &seasons;
     window = std::make_unique<frmAI>(nullptr, doors);
     window->steps.afterAllGroupsLoaded.push_back([this](MainWindowState& w) { catalogue.LoadAllGroups(w); });
     return *window;
@@ -149,7 +143,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   std::unique_ptr<frmAI> window;
   RecordingCatalogue catalogue;
   RecordingDriverPrompts driverPrompts;
-  RecordingSeasons seasons;
   ScriptedAssistantService assistant;
 };
 

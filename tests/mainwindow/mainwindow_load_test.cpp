@@ -90,8 +90,8 @@ TEST_F(MainWindowTest, FirstLoadOnTheDemoSimulation) {
 TEST_F(MainWindowTest, TheLoadCallsTheSubsystemsInItsOrder) {
   StartAndLoad();
   const QStringList expected = {
-      QStringLiteral("LoadAllGroups"),         QStringLiteral("FillSeasonYears"),
-      QStringLiteral("ShowSeasonDrivers"),     QStringLiteral("LoadCharacter(Orvo Character,merlin.acs)"),
+      QStringLiteral("LoadAllGroups"),
+      QStringLiteral("LoadCharacter(Orvo Character,merlin.acs)"),
   };
   EXPECT_EQ(Calls(), expected);
   // The viewer's lists, filled by the load itself.

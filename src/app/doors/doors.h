@@ -8,7 +8,6 @@
 #include "app/doors/carmanagerdoor.h"
 #include "app/doors/drivereditordoor.h"
 #include "app/doors/profiledoor.h"
-#include "app/doors/seasondoor.h"
 
 namespace tavrin {
 
@@ -16,7 +15,6 @@ namespace tavrin {
 struct Doors {
   DriverEditorDoor* drivers = &None<DriverEditorDoor>();
   ProfileDoor* profiles = &None<ProfileDoor>();
-  SeasonDoor* seasons = &None<SeasonDoor>();
   CarManagerDoor* cars = &None<CarManagerDoor>();
 
   // The do-nothing door of a kind.

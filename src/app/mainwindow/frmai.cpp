@@ -17,6 +17,7 @@
 #include "files/filemanagement.h"
 #include "routing/wiring.h"
 #include "saving/saving_routes.h"
+#include "seasons/seasons.h"
 #include "tavrin_version.h"
 #include "drivers/drivereditor.h"
 #include "profiles/profiles.h"
@@ -51,6 +52,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   web::BuildWebPanes(*this);
   drivers::BuildDriversPage(*this);
   profiles::BuildProfilesPage(*this);
+  seasons::BuildSeasonsPage(*this);
   tracks::BuildTracksPage(*this);
   tracks::BuildGridsPage(*this);
   cars::BuildCarsPage(*this);
@@ -69,6 +71,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   files::AddFileManagementRoutes(router_, *this);
   drivers::AddDriversRoutes(router_, *this);
   profiles::AddProfilesRoutes(router_, *this);
+  seasons::AddSeasonsRoutes(router_, *this);
   tracks::AddTracksRoutes(router_, *this);
   tracks::AddGridsRoutes(router_, *this);
   cars::AddCarsRoutes(router_, *this);

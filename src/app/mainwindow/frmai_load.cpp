@@ -18,6 +18,7 @@
 #include "profiles/profiles.h"
 #include "files/currentfiles.h"
 #include "files/filemanagement.h"
+#include "seasons/seasons.h"
 #include "tracks/gridpage.h"
 #include "tracks/trackfolders.h"
 #include "viewer/viewer.h"
@@ -222,8 +223,8 @@ void frmAI::Load() {
     // 17.
     drivers::FillNewDriverTeamList(*this);
     drivers::FillNationalityList(*this);
-    Call([&] { doors.seasons->FillSeasonYears(*this); });
-    Call([&] { doors.seasons->ShowSeasonDrivers(*this); });
+    seasons::FillSeasonYears(*this);
+    seasons::ShowSeasonDrivers(*this);
     // 18. Bump order buttons.
     SetButtonIcon(cmd(188), LoadResPicture(kArrowUp));
     SetButtonIcon(cmd(189), LoadResPicture(kArrowDown));
