@@ -32,8 +32,8 @@ TEST(DesignFiles, EveryFileReadsAndItsControlsStandOnceInContainersThatExist) {
     const QString name = QFileInfo(it.next()).completeBaseName();
     designs.emplace(name, ReadDesign(name));  // throws on a bad header, kind, flag or colour
   }
-  EXPECT_EQ(designs.size(), 11u);
-  for (const char* page : {"web", "files", "drivers", "tracks", "grids", "cars"})
+  EXPECT_EQ(designs.size(), 12u);
+  for (const char* page : {"web", "files", "drivers", "tracks", "grids", "cars", "seasons"})
     EXPECT_TRUE(designs.count(QString::fromLatin1(page))) << page;
 
   // The frames the main window's tabs show are there before any page.
