@@ -169,6 +169,9 @@ int main(int argc, char** argv) {
     window.tabDrivers(0)->setCurrentIndex(2);
     window.tabDrivers(4)->setCurrentIndex(1);
     ok = Save(&window, out, QStringLiteral("driver-profiles-panels.png")) && ok;
+    // The season import panel on that page, on the season it opens with.
+    window.cbo(20)->setCurrentIndex(4);
+    ok = Save(&window, out, QStringLiteral("import-panel.png")) && ok;
     // The Track AI page: "Cars && Tracks", then "Tracks".
     tavrin::web::SelectMainPage(window, false);
     window.tabDrivers(0)->setCurrentIndex(3);

@@ -123,6 +123,9 @@ void AskSaveDriverChanges(MainWindowState& w, bool overwrite);
 void AskSaveAllDriversChanges(MainWindowState& w, bool overwrite);
 // The prompt of the view shown (before a driver file is replaced or left).
 void AskSaveShownDriverView(MainWindowState& w, bool overwrite);
+// Offers the shown view's pending edits before a panel writes the file, so
+// that the reload after the write asks nothing; false when edits remain.
+bool SettlePageEdits(MainWindowState& w);
 // The steps after the driver working copy changed as a whole.
 void ReloadDriverPages(MainWindowState& w);
 

@@ -40,14 +40,6 @@ bool Confirm(const QString& message, int yesTip, int noTip) {
 
 bool Chosen(const QComboBox* box) { return box && box->currentIndex() >= 0; }
 
-// The page's pending edits are settled before the panel writes; the reload
-// after the write then shows the file and asks nothing.
-bool SettlePageEdits(MainWindowState& w) {
-  AskSaveShownDriverView(w, false);
-  if (DriversViewShown(w) ? DetailsPending(w) || w.drivers.BumpOrderChanged : Enabled(w, 22)) return false;
-  return true;
-}
-
 void ReloadShownView(MainWindowState& w) {
   if (DriversViewShown(w)) {
     FlagScope quiet(w.drivers.Prompting);
@@ -74,6 +66,12 @@ int HintResource(const MainWindowState& w) {
 }
 
 }  // namespace
+
+bool SettlePageEdits(MainWindowState& w) {
+  AskSaveShownDriverView(w, false);
+  if (DriversViewShown(w) ? DetailsPending(w) || w.drivers.BumpOrderChanged : Enabled(w, 22)) return false;
+  return true;
+}
 
 void ShowDriverTypeHint(MainWindowState& w) { w.lbl(680)->setText(LoadResString(HintResource(w))); }
 

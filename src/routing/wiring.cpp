@@ -1,5 +1,8 @@
 #include "routing/wiring.h"
 
+#include <memory>
+
+#include <QAbstractItemView>
 #include <QMouseEvent>
 
 namespace tavrin::routing {
@@ -113,6 +116,44 @@ void WireComboBoxes(const ControlArray<QComboBox>& a, Router& r, QObject* contex
     if (entry >= 0) r.Raise(name, Event::Click, index);
   });
   for (int i : a.Indexes()) InstallTypeAhead(a(i));
+}
+
+namespace {
+
+// Marks the start of a user's choice (a press on the box or in its list): an
+// index change after it belongs to that choice.
+class ChoiceStart : public QObject {
+ public:
+  ChoiceStart(std::shared_ptr<bool> changed, QObject* parent) : QObject(parent), changed_(std::move(changed)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) *changed_ = false;
+    return false;
+  }
+
+ private:
+  std::shared_ptr<bool> changed_;
+};
+
+}  // namespace
+
+void RaiseClickOnReselect(const ControlArray<QComboBox>& a, std::initializer_list<int> indexes, Router& r,
+                          QObject* context) {
+  const QString name = a.name();
+  for (int index : indexes) {
+    QComboBox* box = a(index);
+    // A choice of another entry changes the index (raising Click there) before
+    // activated arrives; only a choice that changed nothing raises it here.
+    auto changed = std::make_shared<bool>(false);
+    auto* start = new ChoiceStart(changed, box);
+    box->installEventFilter(start);
+    box->view()->installEventFilter(start);
+    box->view()->viewport()->installEventFilter(start);
+    QObject::connect(box, &QComboBox::currentIndexChanged, context, [changed](int) { *changed = true; });
+    QObject::connect(box, &QComboBox::activated, context, [&r, name, index, changed](int entry) {
+      if (!*changed && entry >= 0) r.Raise(name, Event::Click, index);
+      *changed = true;
+    });
+  }
 }
 
 void WireListBoxes(const ControlArray<QListWidget>& a, Router& r, QObject* context) {

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <initializer_list>
 
 #include "app/controlarray.h"
 #include "app/controls.h"
@@ -30,6 +31,10 @@ void WireOptionButtons(const ControlArray<QRadioButton>& a, Router& r, QObject* 
 // Click: a new entry chosen (not the loss of the choice by clear()); with
 // type-ahead (InstallTypeAhead, app/controls.h) on every box.
 void WireComboBoxes(const ControlArray<QComboBox>& a, Router& r, QObject* context);
+// Opt-in for the combos at these indexes: the user's choice of the entry
+// already shown (activated without an index change) raises Click once too.
+void RaiseClickOnReselect(const ControlArray<QComboBox>& a, std::initializer_list<int> indexes, Router& r,
+                          QObject* context);
 // Click: a new row chosen.
 void WireListBoxes(const ControlArray<QListWidget>& a, Router& r, QObject* context);
 // Change on every new position (while dragging only at release), Scroll while dragging.

@@ -6,10 +6,6 @@
 #include "drivers/drivertables.h"
 #include "platform/datatable.h"
 
-// The season files are asked for from static tables' first use too;
-// registering the resource again is harmless.
-static void InitSeasonResource() { Q_INIT_RESOURCE(tavrin_seasons_data); }
-
 namespace tavrin::seasons {
 
 namespace {
@@ -58,8 +54,9 @@ QString Text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(
   throw dt::BadTable(QStringLiteral("%1:%2: %3").arg(t.file).arg(r.line()).arg(why).toStdString());
 }
 
-QList<SeasonDriver> Load(int year) {
-  InitSeasonResource();
+}  // namespace
+
+QList<SeasonDriver> ReadSeasonFile(int year) {
   const dt::Table t = dt::Read(QStringLiteral(":/data/seasons/%1.tsv").arg(year), kColumns);
   QList<SeasonDriver> out;
   out.reserve(t.size());
@@ -93,13 +90,11 @@ QList<SeasonDriver> Load(int year) {
   return out;
 }
 
-}  // namespace
-
 const QList<SeasonDriver>& SeasonDrivers(int year) {
   static QHash<int, QList<SeasonDriver>> cache;
   const auto found = cache.constFind(year);
   if (found != cache.constEnd()) return *found;
-  return *cache.insert(year, Load(year));
+  return *cache.insert(year, ReadSeasonFile(year));
 }
 
 }  // namespace tavrin::seasons

@@ -23,5 +23,7 @@ inline constexpr int kFirstSeason = 1963, kLastSeason = 1985;
 // The season's drivers in list order; empty for a season with no rows. Throws datatable::BadTable for a
 // malformed file or an unknown person.
 const QList<SeasonDriver>& SeasonDrivers(int year);
+// The same, read afresh from the file (SeasonDrivers keeps what it read once).
+QList<SeasonDriver> ReadSeasonFile(int year);
 
 }  // namespace tavrin::seasons

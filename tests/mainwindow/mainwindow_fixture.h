@@ -68,11 +68,6 @@ struct RecordingProfiles : ProfileDoor {
   void FillChartPropertyList(MainWindowState&) override { Calls() << QStringLiteral("FillChartPropertyList"); }
 };
 
-struct RecordingSeasons : SeasonDoor {
-  void FillSeasonYears(MainWindowState&) override { Calls() << QStringLiteral("FillSeasonYears"); }
-  void ShowSeasonDrivers(MainWindowState&) override { Calls() << QStringLiteral("ShowSeasonDrivers"); }
-};
-
 // A scripted assistant: visible when shown, records every request.
 struct FakeAssistant : Assistant {
   bool Visible() const override { return visible; }
@@ -152,7 +147,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
     doors.drivers = &driverPrompts;
     doors.viewer = &viewer;
     doors.profiles = &profiles;
-    doors.seasons = &seasons;
     doors.assistant = &assistant;
     window = std::make_unique<frmAI>(nullptr, doors);
     window->steps.afterAllGroupsLoaded.push_back([this](MainWindowState& w) { catalogue.LoadAllGroups(w); });
@@ -165,7 +159,6 @@ class MainWindowTest : public testsupport::TempFolderTest {
   RecordingDriverPrompts driverPrompts;
   RecordingViewer viewer;
   RecordingProfiles profiles;
-  RecordingSeasons seasons;
   ScriptedAssistantService assistant;
 };
 

@@ -92,8 +92,8 @@ TEST_F(MainWindowTest, TheLoadCallsTheSubsystemsInItsOrder) {
   const QStringList expected = {
       QStringLiteral("FillChartPropertyList"),
       QStringLiteral("FillViewerKindLists"),   QStringLiteral("FillValueSourceCombo()"),
-      QStringLiteral("LoadAllGroups"),         QStringLiteral("FillSeasonYears"),
-      QStringLiteral("ShowSeasonDrivers"),     QStringLiteral("LoadCharacter(Orvo Character,merlin.acs)"),
+      QStringLiteral("LoadAllGroups"),
+      QStringLiteral("LoadCharacter(Orvo Character,merlin.acs)"),
   };
   EXPECT_EQ(Calls(), expected);
   // The driver editor's lists are filled by the load itself; the driver page

@@ -8,7 +8,6 @@
 #include "app/doors/carmanagerdoor.h"
 #include "app/doors/drivereditordoor.h"
 #include "app/doors/profiledoor.h"
-#include "app/doors/seasondoor.h"
 #include "app/doors/viewerdoor.h"
 
 namespace tavrin {
@@ -19,7 +18,6 @@ struct Doors {
   DriverEditorDoor* drivers = &None<DriverEditorDoor>();
   ViewerDoor* viewer = &None<ViewerDoor>();
   ProfileDoor* profiles = &None<ProfileDoor>();
-  SeasonDoor* seasons = &None<SeasonDoor>();
   CarManagerDoor* cars = &None<CarManagerDoor>();
 
   // The do-nothing door of a kind.

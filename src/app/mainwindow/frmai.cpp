@@ -14,6 +14,7 @@
 #include "files/filemanagement.h"
 #include "routing/wiring.h"
 #include "saving/saving_routes.h"
+#include "seasons/seasons.h"
 #include "tavrin_version.h"
 #include "drivers/drivereditor.h"
 #include "tracks/gridpage.h"
@@ -41,6 +42,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   files::BuildFileManagementPage(*this);
   web::BuildWebPanes(*this);
   drivers::BuildDriversPage(*this);
+  seasons::BuildSeasonsPage(*this);
   tracks::BuildTracksPage(*this);
   tracks::BuildGridsPage(*this);
   cars::BuildCarsPage(*this);
@@ -56,6 +58,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   saving::AddSavingRoutes(router_, *this);
   files::AddFileManagementRoutes(router_, *this);
   drivers::AddDriversRoutes(router_, *this);
+  seasons::AddSeasonsRoutes(router_, *this);
   tracks::AddTracksRoutes(router_, *this);
   tracks::AddGridsRoutes(router_, *this);
   cars::AddCarsRoutes(router_, *this);

@@ -16,6 +16,7 @@
 #include "drivers/drivereditor.h"
 #include "files/currentfiles.h"
 #include "files/filemanagement.h"
+#include "seasons/seasons.h"
 #include "tracks/gridpage.h"
 #include "tracks/trackfolders.h"
 #include "web/mainmenu.h"
@@ -219,8 +220,8 @@ void frmAI::Load() {
     // 17.
     drivers::FillNewDriverTeamList(*this);
     drivers::FillNationalityList(*this);
-    Call([&] { doors.seasons->FillSeasonYears(*this); });
-    Call([&] { doors.seasons->ShowSeasonDrivers(*this); });
+    seasons::FillSeasonYears(*this);
+    seasons::ShowSeasonDrivers(*this);
     // 18. Bump order buttons.
     SetButtonIcon(cmd(188), LoadResPicture(kArrowUp));
     SetButtonIcon(cmd(189), LoadResPicture(kArrowDown));
