@@ -98,7 +98,8 @@ TEST(SeasonFiles, EverySeasonListsItsKeysInOrderAndItsRecordsKeepTheRosterRules)
       SCOPED_TRACE(d.key.toStdString());
       EXPECT_FALSE(lowerKeys.contains(d.key.toLower()));
       lowerKeys.insert(d.key.toLower());
-      if (i > 0) {
+      // 1976 lists one name out of order (seasons1965to1976_test.cpp checks how).
+      if (i > 0 && year != 1976) {
         const QString& before = drivers[i - 1].key;
         EXPECT_LT(SortForm(before, false), SortForm(d.key, false));
         EXPECT_LT(SortForm(before, true), SortForm(d.key, true));
