@@ -2,7 +2,7 @@
 // and records must hold, written down from the seasons' own facts (counts by
 // nationality and team, key forms, statistics, telling rows, the entries whose
 // profile shows another team or nationality than the import writes), and
-// checked against the data files.
+// checked against the data files; then the same seasons on the real window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,9 +15,12 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "../drivers/driverpage_fixture.h"
+#include "app/resources.h"
 #include "defaults/inventedpeople.h"
 #include "drivers/drivertables.h"
 #include "seasons/seasondata.h"
+#include "seasons/seasons.h"
 
 namespace tavrin::seasons {
 namespace {
@@ -663,6 +666,186 @@ TEST(SeasonRoster, StaysWithinTheWholeRostersTotals) {
   EXPECT_LE(photos, 3);
   EXPECT_LE(countryAlone, 799);
   EXPECT_LE(written, 33);
+}
+
+
+// ---- The panel on the real window
+
+class SeasonPanelTest : public driverstest::DriverPageTest {
+ protected:
+  frmAI& OpenPanel() {
+    frmAI& w = Open();
+    testsupport::ClickTab(w.tabDrivers(0), 2);
+    testsupport::ClickTab(w.tabDrivers(4), 1);
+    return w;
+  }
+  static QStringList Values(frmAI& w) {
+    QStringList out;
+    for (int i = kFirstValueLabel; i <= kLastValueLabel; ++i) out.append(w.lbl(i)->text());
+    return out;
+  }
+  static bool Shows(const QPixmap& shown, int bitmap) { return shown.toImage() == LoadResPicture(bitmap).toImage(); }
+  // The panel shows this driver's own profile: flag, team, tooltip, the five texts.
+  static void ExpectProfile(frmAI& w, const SeasonDriver& d) {
+    EXPECT_TRUE(Shows(w.img(kFlagPicture)->picture(), 206 + d.flag));
+    EXPECT_TRUE(Shows(w.img(kTeamPicture)->picture(), 139 + d.team));
+    EXPECT_EQ(w.img(kFlagPicture)->toolTip(), d.tooltip);
+    EXPECT_EQ(Values(w), QStringList({d.races, d.dnf, d.dnq, d.high, d.total}));
+  }
+  static void ExpectCleared(frmAI& w) {
+    EXPECT_TRUE(w.img(kFlagPicture)->picture().isNull());
+    EXPECT_TRUE(w.img(kTeamPicture)->picture().isNull());
+    EXPECT_EQ(w.img(kFlagPicture)->toolTip(), QStringLiteral(" "));
+    EXPECT_EQ(Values(w), QStringList(5));
+  }
+  // Puts a text into the driver list's edit field and runs what its click runs.
+  static void ShowText(frmAI& w, const QString& text) {
+    w.cbo(kDriverList)->setEditText(text);
+    ShowSeasonDriverProfile(w);
+  }
+  // The seasons' ratings keep their own ranges, some wider than the driver page's
+  // sliders, and the page asks about such values when it shows the slot: the
+  // imports here take entries inside them.
+  static int OutsideTheSliders(const SeasonDriver& d) {
+    int outside = 0;
+    for (const drivers::DriverSliderRow& row : drivers::DriverSliders()) {
+      const auto at = std::find(kRecordKeys.begin(), kRecordKeys.end(), row.key.toStdString());
+      if (row.group != drivers::SliderGroup::Character || at == kRecordKeys.end()) continue;
+      const double position = D(d.record[size_t(at - kRecordKeys.begin())]) * row.scale;
+      outside += position < row.minimum - 1e-6 || position > row.maximum + 1e-6;
+    }
+    return outside;
+  }
+  void Import(frmAI& w, int slot, int year, const SeasonDriver& d) {
+    ASSERT_TRUE(testsupport::Choose(w.cbo(12), w.drivers.DriverNames[slot - 1]));
+    ASSERT_TRUE(testsupport::Choose(w.cbo(kYearList), QString::number(year)));
+    ASSERT_TRUE(testsupport::Choose(w.cbo(kDriverList), d.key));
+    ASSERT_EQ(OutsideTheSliders(d), 0);
+    dialogs_->AnswerYes();
+    testsupport::Click(w.cmd(kImportButton));
+  }
+};
+
+// Each year lists its drivers and shows the first; every listed name shows its
+// own profile and none clears the panel.
+TEST_F(SeasonPanelTest, EachYearListsItsDriversAndEveryNameShowsItsProfile) {
+  frmAI& w = OpenPanel();
+  QComboBox* list = w.cbo(kDriverList);
+  struct First {
+    int year, count, flag, team;
+    const char* tooltip;
+    QStringList values;
+  };
+  const First firsts[] = {
+      {1965, 52, -1, -1, nullptr, {}},
+      {1966, 33, 228, 139, " South African Brabham Driver ", {"6", "4", "0", "6", "1"}},
+      {1968, 44, 211, 142, " Canadian Eagle Driver ", {"1", "0", "1", "-", "0"}},
+      {1969, 36, 211, 142, " Canadian Eagle Driver ", {"1", "1", "0", "-", "0"}},
+      {1970, 43, 229, 144, " Spanish Lotus Driver ", {"3", "1", "2", "-", "0"}},
+      {1971, 50, -1, -1, nullptr, {}},
+      {1972, 44, 229, 140, " Spanish BRM Driver ", {"2", "2", "0", "-", "0"}},
+      {1973, 43, 220, 139, " Italian Brabham Driver ", {"6", "3", "0", "4", "3"}},
+      {1974, 65, 220, 142, " Italian Eagle Driver ", {"15", "12", "0", "4", "4"}},
+      {1975, 53, -1, -1, nullptr, {}},
+      {1976, 56, -1, -1, nullptr, {}},
+  };
+  for (const First& f : firsts) {
+    SCOPED_TRACE(f.year);
+    ASSERT_TRUE(testsupport::Choose(w.cbo(kYearList), QString::number(f.year)));
+    ASSERT_EQ(list->count(), f.count);
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_EQ(list->toolTip(), QStringLiteral(" Select 1 of %1 Drivers from %2 ").arg(f.count).arg(f.year));
+    if (f.tooltip) {
+      EXPECT_TRUE(Shows(w.img(kFlagPicture)->picture(), f.flag));
+      EXPECT_TRUE(Shows(w.img(kTeamPicture)->picture(), f.team));
+      EXPECT_EQ(w.img(kFlagPicture)->toolTip(), QLatin1String(f.tooltip));
+      EXPECT_EQ(Values(w), f.values);
+    }
+    const auto& drivers = SeasonDrivers(f.year);
+    ExpectProfile(w, drivers.first());
+    for (int i = 0; i < list->count(); ++i) {
+      SCOPED_TRACE(list->itemText(i).toStdString());
+      ASSERT_TRUE(testsupport::Choose(list, list->itemText(i)));
+      EXPECT_FALSE(w.img(kFlagPicture)->picture().isNull());
+      ExpectProfile(w, drivers[i]);
+    }
+  }
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+}
+
+// The panel shows the profile; the import writes the record, which differs
+// in team or nationality for these entries.
+TEST_F(SeasonPanelTest, AnEntryWhoseProfileDiffersFromItsRecordImportsTheRecord) {
+  frmAI& w = OpenPanel();
+  int checked = 0;
+  for (bool nationality : {false, true}) {
+    for (int year : {1968, 1969, 1970, 1971, 1972, 1973, 1974}) {
+      const SeasonDriver* found = nullptr;
+      for (const SeasonDriver& d : SeasonDrivers(year)) {
+        const bool differs = nationality ? d.record[3] != QString::number(d.flag) : d.record[2] != QString::number(d.team);
+        if (differs && OutsideTheSliders(d) == 0) found = &d;
+      }
+      if (!found) continue;
+      SCOPED_TRACE(found->key.toStdString());
+      Import(w, 4, year, *found);
+      ExpectProfile(w, *found);
+      EXPECT_EQ(Copy(4, "team_number"), found->record[2]);
+      EXPECT_EQ(Copy(4, "nationality"), found->record[3]);
+      EXPECT_NE(Copy(4, nationality ? "nationality" : "team_number"),
+                QString::number(nationality ? found->flag : found->team));
+      ++checked;
+      break;
+    }
+  }
+  EXPECT_EQ(checked, 2);
+}
+
+// 1966 lists the 1967 pool driver with a blank after his name: only that text
+// finds him, and his import writes the name without it.
+TEST_F(SeasonPanelTest, The1966KeyWithItsBlankIsFoundOnlyWithTheBlank) {
+  frmAI& w = OpenPanel();
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kYearList), QStringLiteral("1966")));
+  const SeasonDriver& d = SeasonDrivers(1966)[9];
+  ASSERT_TRUE(d.key.endsWith(QLatin1Char(' ')));
+  EXPECT_EQ(w.cbo(kDriverList)->itemText(9), d.key);
+  const QString bare = d.key.chopped(1);
+  ShowText(w, bare);
+  ExpectCleared(w);
+  ShowText(w, d.key);
+  ExpectProfile(w, d);
+  EXPECT_TRUE(Shows(w.img(kFlagPicture)->picture(), 220));
+  EXPECT_TRUE(Shows(w.img(kTeamPicture)->picture(), 143));
+  Import(w, 2, 1966, d);
+  EXPECT_EQ(Copy(2, "last_name"), bare.section(QLatin1Char(' '), 1));
+  EXPECT_EQ(w.drivers.DriverNames[1], bare);
+  // 1965 lists him without the blank, and there the bare name is his key.
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kYearList), QStringLiteral("1965")));
+  EXPECT_GE(w.cbo(kDriverList)->findText(bare), 0);
+  EXPECT_LT(w.cbo(kDriverList)->findText(d.key), 0);
+}
+
+// A 1975 half point shows as stored; 1976's name listed out of order shows its
+// own profile, found by its text.
+TEST_F(SeasonPanelTest, HalfPointsShowAsStoredAndThe1976DisplacedNameShowsItsOwnProfile) {
+  frmAI& w = OpenPanel();
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kYearList), QStringLiteral("1975")));
+  int halves = 0;
+  for (const SeasonDriver& d : SeasonDrivers(1975)) {
+    if (!d.total.endsWith(QStringLiteral(".5"))) continue;
+    ++halves;
+    ASSERT_TRUE(testsupport::Choose(w.cbo(kDriverList), d.key));
+    EXPECT_EQ(w.lbl(kLastValueLabel)->text(), d.total);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-9][0-9]*\\.5$")).match(w.lbl(kLastValueLabel)->text()).hasMatch());
+  }
+  EXPECT_EQ(halves, 4);
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kYearList), QStringLiteral("1976")));
+  const auto& drivers = SeasonDrivers(1976);
+  const SeasonDriver& displaced = drivers[6];
+  ASSERT_TRUE(CaseBlindLess(drivers[9].key, displaced.key));
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kDriverList), drivers[9].key));
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kDriverList), displaced.key));
+  EXPECT_EQ(w.cbo(kDriverList)->currentIndex(), 6);
+  ExpectProfile(w, displaced);
 }
 
 }  // namespace
