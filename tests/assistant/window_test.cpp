@@ -28,12 +28,24 @@ struct TestVoice : Voice {
 
 enum class While { Idle, VoiceFails, HiddenDuringQuestion, IntroductionSpoken };
 
+// The window deletes its character when it closes; this one leaves its
+// transcript behind so a test can read what was said during the close.
+class KeptAgent : public AssistantAgent {
+ public:
+  KeptAgent(std::unique_ptr<TestVoice> voice, QStringList* keep)
+      : AssistantAgent(std::move(voice), AssistantAgent::Timing::Instant), keep_(keep) {}
+  ~KeptAgent() override { *keep_ = Transcript(); }
+
+ private:
+  QStringList* keep_;
+};
+
 class AssistantWindowTest : public mainwindowtest::MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
     SetLoader([this](const QString&, const QString&) -> std::unique_ptr<Assistant> {
-      auto a = std::make_unique<AssistantAgent>(std::make_unique<TestVoice>(voiceFails), AssistantAgent::Timing::Instant);
+      auto a = std::make_unique<KeptAgent>(std::make_unique<TestVoice>(voiceFails), &closedTranscript);
       a->SetVoiceGraceMs(20);
       agent = a.get();
       return a;
@@ -70,7 +82,8 @@ class AssistantWindowTest : public mainwindowtest::MainWindowTest {
   }
 
   bool voiceFails = false;
-  AssistantAgent* agent = nullptr;
+  AssistantAgent* agent = nullptr;  // gone once the window closes
+  QStringList closedTranscript;     // what it said, once it is gone
 };
 
 TEST_F(AssistantWindowTest, AnotherAIFileBringsTheSpokenQuestionAndItsCommitPrompt) {
@@ -130,7 +143,8 @@ TEST_F(AssistantWindowTest, ClosingDuringTheIntroductionAsksAtOnceAndWaitsForNoL
   EXPECT_TRUE(w.close());
   ASSERT_EQ(Kinds(), (QList{testsupport::Shown::YesNo, testsupport::Shown::YesNo}));
   EXPECT_EQ(dialogs_->shown()[1].text, QStringLiteral("Do you wish to overwrite the Orvo Files with the changes you have made?"));
-  const QStringList& t = agent->Transcript();
+  const QStringList& t = closedTranscript;
+  ASSERT_FALSE(t.isEmpty()) << "the close lets the character go";
   EXPECT_FALSE(t.contains(QStringLiteral("speak It's a pretty simple program really.")));
   EXPECT_FALSE(t.contains(QStringLiteral("speak ") + LoadResString(188)));
 }
