@@ -41,8 +41,8 @@ struct CarSimulation {
     package = dir.path() + QStringLiteral("/package");
     QDir().mkpath(package + QStringLiteral("/Complete Car"));
     files::WriteAtomic(package + QStringLiteral("/veskcar.vesk"),
-                       files::JoinLinesCrLf({"[header]", "team = Ferrari", "[files]", "file1desc = Complete Car",
-                                             "completecar = car"}));
+                       files::JoinLinesCrLf(
+                           {"[header]", "team = Ferrari", "[files]", "file1desc = Complete Car", "completecar = car"}));
     files::WriteAtomic(package + QStringLiteral("/veskferrari1.vesk"), "A car of many parts.\r\n");
     const QByteArray bytes(4096, 'x');
     for (int i = 0; i < count; ++i)
@@ -124,7 +124,8 @@ void BM_DriverCarFilesPass(benchmark::State& state) {
       state.PauseTiming();
       for (const QString& team : QDir(cars).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         for (const QString& name : files::ListFiles(cars + team))
-          if (!teamFiles.contains(cars + team + QLatin1Char('/') + name)) files::DeleteFileForced(cars + team + QLatin1Char('/') + name);
+          if (!teamFiles.contains(cars + team + QLatin1Char('/') + name))
+            files::DeleteFileForced(cars + team + QLatin1Char('/') + name);
       platform::ini::ClearCache();
       state.ResumeTiming();
     }

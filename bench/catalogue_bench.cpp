@@ -75,8 +75,7 @@ void BM_IniReadsOfAllGroups(benchmark::State& state) {
   WriteWorkingCopy();
   for (auto _ : state) {
     for (const SliderRow& r : Sliders())
-      benchmark::DoNotOptimize(
-          GetIniValue(QString::fromLatin1(r.section), QString::fromLatin1(r.key), AIWorkingCopy));
+      benchmark::DoNotOptimize(GetIniValue(QString::fromLatin1(r.section), QString::fromLatin1(r.key), AIWorkingCopy));
     for (const SwitchRow& s : Switches())
       benchmark::DoNotOptimize(GetIniValue(QStringLiteral("magic"), QString::fromLatin1(s.key), AIWorkingCopy));
   }

@@ -1,9 +1,10 @@
 #include "demosimulation.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <benchmark/benchmark.h>
 
 #include "app/globals.h"
 #include "app/startup.h"

@@ -3,8 +3,6 @@
 // reading the names and refilling the lists, and a bump order save.
 #include <benchmark/benchmark.h>
 
-#include "demosimulation.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +13,7 @@
 #include "app/startup.h"
 #include "defaults/defaultaifile.h"
 #include "defaults/defaultdriverfile.h"
+#include "demosimulation.h"
 #include "drivers/drivereditor.h"
 #include "drivers/driverfile.h"
 #include "drivers/presets.h"
@@ -78,8 +77,8 @@ void BM_DrivertypeToAllDrivers(benchmark::State& state) {
   DemoWindow demo;
   for (auto _ : state) {
     auto doc = tavrin::drivers::DriverDocument::FromFile(tavrin::DriverWorkingCopy);
-    tavrin::drivers::ApplyFileTypeToAllDrivers(doc, {QStringLiteral(" Average Speed, Average Caution, Average Reliability"), 0},
-                                               tavrin::drivers::ProgramDraw);
+    tavrin::drivers::ApplyFileTypeToAllDrivers(
+        doc, {QStringLiteral(" Average Speed, Average Caution, Average Reliability"), 0}, tavrin::drivers::ProgramDraw);
     benchmark::DoNotOptimize(tavrin::drivers::ReplaceDriverFile(tavrin::DriverWorkingCopy, doc.bytes()));
   }
 }

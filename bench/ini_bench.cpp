@@ -3,6 +3,7 @@
 // alone, through QSettings (its cached parse and a fresh one), with the
 // parsed-file cache off, and just after the file was saved.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/inifile.h"
@@ -22,16 +22,16 @@
 namespace {
 
 struct Entry {
-  QString section, key;             // as the program passes them
+  QString section, key;  // as the program passes them
   QByteArray sectionBytes, keyBytes;
-  QString settingsKey;              // "section/key" for QSettings
-  QString value;                    // what GetIniValue must give
+  QString settingsKey;  // "section/key" for QSettings
+  QString value;        // what GetIniValue must give
 };
 
 QString g_path;
 std::vector<Entry> g_entries;
 
-const char* const kSections[] = {"behavior", "physics",   "follow_line", "overtaking", "defending",
+const char* const kSections[] = {"behavior",  "physics",   "follow_line", "overtaking", "defending",
                                  "pit_stops", "tyre_wear", "fuel",        "cornering",  "braking",
                                  "throttle",  "grip",      "wet_weather", "race_start", "mistakes"};
 // Names that stand in several sections, as in the real files.
@@ -92,7 +92,8 @@ void BM_GetIniValueInLoad(benchmark::State& state) {
 void BM_ReadValue(benchmark::State& state) {
   platform::ini::SetCacheEnabled(true);
   for (auto _ : state)
-    for (const Entry& e : g_entries) benchmark::DoNotOptimize(platform::ini::ReadValue(g_path, e.sectionBytes, e.keyBytes));
+    for (const Entry& e : g_entries)
+      benchmark::DoNotOptimize(platform::ini::ReadValue(g_path, e.sectionBytes, e.keyBytes));
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_entries.size()));
 }
 
@@ -127,7 +128,8 @@ void BM_QSettingsChangedFile(benchmark::State& state) {
 void BM_ReadValueUncached(benchmark::State& state) {
   platform::ini::SetCacheEnabled(false);
   for (auto _ : state)
-    for (const Entry& e : g_entries) benchmark::DoNotOptimize(platform::ini::ReadValue(g_path, e.sectionBytes, e.keyBytes));
+    for (const Entry& e : g_entries)
+      benchmark::DoNotOptimize(platform::ini::ReadValue(g_path, e.sectionBytes, e.keyBytes));
   platform::ini::SetCacheEnabled(true);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_entries.size()));
 }
@@ -140,7 +142,8 @@ void BM_ReadValueFreshFile(benchmark::State& state) {
   const auto base = std::filesystem::last_write_time(path);
   for (auto _ : state) {
     std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now());
-    for (const Entry& e : g_entries) benchmark::DoNotOptimize(platform::ini::ReadValue(g_path, e.sectionBytes, e.keyBytes));
+    for (const Entry& e : g_entries)
+      benchmark::DoNotOptimize(platform::ini::ReadValue(g_path, e.sectionBytes, e.keyBytes));
   }
   std::filesystem::last_write_time(path, base);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_entries.size()));
@@ -192,7 +195,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 bool CheckReaders() {
   QSettings settings(g_path, QSettings::IniFormat);
   for (const Entry& e : g_entries) {
-    if (tavrin::GetIniValue(e.section, e.key, g_path) != e.value || !platform::ini::ReadValue(g_path, e.sectionBytes, e.keyBytes) ||
+    if (tavrin::GetIniValue(e.section, e.key, g_path) != e.value ||
+        !platform::ini::ReadValue(g_path, e.sectionBytes, e.keyBytes) ||
         settings.value(e.settingsKey).toString() != e.value) {
       std::fprintf(stderr, "ini_bench: [%s] %s is not read back by every reader\n", qPrintable(e.section),
                    qPrintable(e.key));

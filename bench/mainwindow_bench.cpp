@@ -4,18 +4,17 @@
 // options, the working copies and the start-up search.
 #include <benchmark/benchmark.h>
 
-#include "demosimulation.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "mainwindow/frmai.h"
 #include "app/globals.h"
 #include "app/startup.h"
 #include "defaults/defaultaifile.h"
 #include "defaults/defaultdriverfile.h"
+#include "demosimulation.h"
+#include "mainwindow/frmai.h"
 #include "platform/dialogs.h"
 #include "platform/drives.h"
 #include "platform/files.h"

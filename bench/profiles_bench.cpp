@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include "demosimulation.h"
-
 #include "mainwindow/frmai.h"
 #include "platform/dialogs.h"
 #include "profiles/portraits.h"

@@ -3,10 +3,9 @@
 // over a demo simulation.
 #include <benchmark/benchmark.h>
 
-#include "demosimulation.h"
-
 #include <QComboBox>
 
+#include "demosimulation.h"
 #include "mainwindow/frmai.h"
 #include "seasons/seasondata.h"
 #include "seasons/seasons.h"

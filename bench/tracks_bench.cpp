@@ -3,8 +3,6 @@
 // Track AI page), and one circuit's load on each track page on its own.
 #include <benchmark/benchmark.h>
 
-#include "demosimulation.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +12,7 @@
 #include "app/startup.h"
 #include "defaults/defaultaifile.h"
 #include "defaults/defaultdriverfile.h"
+#include "demosimulation.h"
 #include "mainwindow/frmai.h"
 #include "platform/drives.h"
 #include "platform/ini.h"

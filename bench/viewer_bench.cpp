@@ -6,10 +6,9 @@
 
 #include <memory>
 
-#include "demosimulation.h"
-
 #include "app/globals.h"
 #include "defaults/driverfileviews.h"
+#include "demosimulation.h"
 #include "files/currentfiles.h"
 #include "mainwindow/frmai.h"
 #include "platform/files.h"
@@ -35,22 +34,44 @@ enum Loader { AIFile, DriverFile, WorkingDrivers, DefaultAI, DefaultDrivers, Tra
 
 void Widgets(frmAI& w, int loader) {
   switch (loader) {
-    case AIFile: viewer::LoadAIFileTree(w, AIWorkingCopy, 0, 4); break;
-    case DriverFile: viewer::LoadDriverFileTree(w, DriverWorkingCopy, 0, 4); break;
-    case WorkingDrivers: viewer::LoadWorkingDriverTree(w, 0, 4); break;
-    case DefaultAI: viewer::ShowDefaultAIFileTree(w, 0, 4); break;
-    case DefaultDrivers: viewer::ShowDefaultDriverFileTree(w, 0, 4); break;
-    case TrackFile: viewer::LoadTrackFileTree(w, 5); break;
+    case AIFile:
+      viewer::LoadAIFileTree(w, AIWorkingCopy, 0, 4);
+      break;
+    case DriverFile:
+      viewer::LoadDriverFileTree(w, DriverWorkingCopy, 0, 4);
+      break;
+    case WorkingDrivers:
+      viewer::LoadWorkingDriverTree(w, 0, 4);
+      break;
+    case DefaultAI:
+      viewer::ShowDefaultAIFileTree(w, 0, 4);
+      break;
+    case DefaultDrivers:
+      viewer::ShowDefaultDriverFileTree(w, 0, 4);
+      break;
+    case TrackFile:
+      viewer::LoadTrackFileTree(w, 5);
+      break;
   }
 }
 
 void Nodes(frmAI& w, int loader, viewer::NodeList& list) {
   switch (loader) {
-    case AIFile: viewer::AddAIFileNodes(AIWorkingCopy, list); break;
-    case DriverFile: viewer::AddDriverFileNodes(DriverWorkingCopy, list); break;
-    case WorkingDrivers: viewer::AddWorkingDriverNodes(w.drivers.DriverNames, DriverWorkingCopy, list); break;
-    case DefaultAI: list.nodes = defaults::BuildDefaultAIFileTree().nodes; break;
-    case DefaultDrivers: list.nodes = defaults::BuildDefaultDriverFileTree().nodes; break;
+    case AIFile:
+      viewer::AddAIFileNodes(AIWorkingCopy, list);
+      break;
+    case DriverFile:
+      viewer::AddDriverFileNodes(DriverWorkingCopy, list);
+      break;
+    case WorkingDrivers:
+      viewer::AddWorkingDriverNodes(w.drivers.DriverNames, DriverWorkingCopy, list);
+      break;
+    case DefaultAI:
+      list.nodes = defaults::BuildDefaultAIFileTree().nodes;
+      break;
+    case DefaultDrivers:
+      list.nodes = defaults::BuildDefaultDriverFileTree().nodes;
+      break;
     case TrackFile:
       // Panel 1's circuit, read as its tree reads it.
       viewer::AddTrackFileNodes(platform::files::ReadAll(tracks::TrackFileIn(tracks::SelectedFolder(w.cbo(5)))), list);
@@ -59,9 +80,7 @@ void Nodes(frmAI& w, int loader, viewer::NodeList& list) {
 }
 
 // Panel 1 shows "Tracks" for the track loader.
-void ShowTracksIn(frmAI& w) {
-  w.cbo(7)->setCurrentIndex(w.cbo(7)->findText(viewer::kTracks));
-}
+void ShowTracksIn(frmAI& w) { w.cbo(7)->setCurrentIndex(w.cbo(7)->findText(viewer::kTracks)); }
 
 void BM_TreeWidgets(benchmark::State& state) {
   DemoWindow demo;

@@ -1,9 +1,9 @@
 #include <QApplication>
 
-#include "mainwindow/frmai.h"
 #include "app/frmsplash.h"
 #include "app/qtdialogs.h"
 #include "app/startup.h"
+#include "mainwindow/frmai.h"
 #include "platform/dialogs.h"
 
 int main(int argc, char** argv) {

@@ -79,7 +79,10 @@ const InstallStep kSteps[] = {
        }
      }},
     {"car folder", [](const QString& simFolder) { WriteCarFolder(simFolder); }},
-    {"sample add-on package", [](const QString& simFolder) { WriteSamplePackage(QDir::cleanPath(simFolder + QStringLiteral("../..")) + QLatin1Char('/')); }},
+    {"sample add-on package",
+     [](const QString& simFolder) {
+       WriteSamplePackage(QDir::cleanPath(simFolder + QStringLiteral("../..")) + QLatin1Char('/'));
+     }},
 };
 
 std::filesystem::path FsPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
@@ -122,7 +125,8 @@ void WriteCarFolder(const QString& simFolder) {
   for (const auto& team : tavrin::cars::TeamFolderTable()) {
     const QString folder = carFolder + team.folder + QLatin1Char('/');
     MakeCarFolder(folder);
-    files::WriteAtomic(folder + team.folder + QStringLiteral(".dat"), Placeholder(team.name + QStringLiteral(" team data")));
+    files::WriteAtomic(folder + team.folder + QStringLiteral(".dat"),
+                       Placeholder(team.name + QStringLiteral(" team data")));
     // A model and a texture for each car number the team's drivers use.
     for (const auto& driver : tavrin::defaults::DefaultDriverFileText()) {
       if (driver.team_number != team.number) continue;
@@ -155,8 +159,10 @@ QString WriteSamplePackage(const QString& driveC) {
     files::WriteAtomic(package + QStringLiteral("Complete Car/") + car + QStringLiteral(".mip"),
                        Placeholder(QStringLiteral("Scarlet Arrow ") + car + QStringLiteral(" texture")));
   }
-  files::WriteAtomic(package + QStringLiteral("Racing Mirrors/mirrors.3do"), Placeholder(QStringLiteral("mirrors model")));
-  files::WriteAtomic(package + QStringLiteral("Racing Mirrors/mirrors.mip"), Placeholder(QStringLiteral("mirrors texture")));
+  files::WriteAtomic(package + QStringLiteral("Racing Mirrors/mirrors.3do"),
+                     Placeholder(QStringLiteral("mirrors model")));
+  files::WriteAtomic(package + QStringLiteral("Racing Mirrors/mirrors.mip"),
+                     Placeholder(QStringLiteral("mirrors texture")));
   WriteItemPicture(package + QStringLiteral("Complete Car/vesk.bmp"), QColor(200, 30, 30), QColor(240, 240, 240));
   WriteItemPicture(package + QStringLiteral("Racing Mirrors/vesk.bmp"), QColor(190, 190, 200), QColor(30, 30, 160));
   return QDir::cleanPath(package);
@@ -184,7 +190,8 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err) {
   }
 
   const QString driveC = dir + QStringLiteral("/drive_c");
-  const QString simFolder = driveC + QLatin1Char('/') + platform::installpaths::DefaultInstallFolders().first() + QLatin1Char('/');
+  const QString simFolder =
+      driveC + QLatin1Char('/') + platform::installpaths::DefaultInstallFolders().first() + QLatin1Char('/');
   try {
     MakeFolder(driveC);
     MakeFolder(dir + QStringLiteral("/dosdevices"));

@@ -1,26 +1,25 @@
 // Opens the program's windows offscreen on a fresh demo simulation and saves
 // each as a PNG, for the README.
 #include <QApplication>
-#include <algorithm>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 #include "app/frmabout.h"
-#include "app/globals.h"
-#include "mainwindow/frmai.h"
 #include "app/frmfile.h"
 #include "app/frmmsgbox.h"
 #include "app/frmsplash.h"
 #include "app/frmyesno.h"
+#include "app/globals.h"
 #include "app/resources.h"
 #include "app/startup.h"
 #include "assistant/agent.h"
@@ -29,13 +28,14 @@
 #include "cars/carmanager.h"
 #include "cars/frmcarfolder.h"
 #include "compare/compare.h"
-#include "drivers/drivereditor.h"
-#include "profiles/frmprofile.h"
 #include "demosim.h"
+#include "drivers/drivereditor.h"
 #include "files/filemanagement.h"
+#include "mainwindow/frmai.h"
 #include "platform/dialogs.h"
 #include "platform/drives.h"
 #include "platform/settingsstore.h"
+#include "profiles/frmprofile.h"
 #include "racefiles/racefiles.h"
 #include "web/frmbrowser.h"
 #include "web/frmurl.h"
@@ -190,8 +190,8 @@ int main(int argc, char** argv) {
     ok = Save(&address, out, QStringLiteral("address-dialog.png")) && ok;
     address.hide();
 
-    tavrin::web::frmBrowser* browser = tavrin::web::OpenBrowser(
-        tavrin::web::OnlineHelpURL(tavrin::WebsiteURL), 1500, 1200, 9000, 6000, false);
+    tavrin::web::frmBrowser* browser =
+        tavrin::web::OpenBrowser(tavrin::web::OnlineHelpURL(tavrin::WebsiteURL), 1500, 1200, 9000, 6000, false);
     ok = Save(browser, out, QStringLiteral("browser-window.png")) && ok;
     delete browser;
 
@@ -296,7 +296,7 @@ int main(int argc, char** argv) {
   tavrin::frmMsgBox added;
   added.SetSizeTwips(7000, 3500);
   QString addedText = tavrin::files::AddedDriversMessage + QStringLiteral("\r\n\r\n") +
-                     tavrin::racefiles::AddedDriversText(tavrin::racefiles::RaceByKey(QStringLiteral("kyalami")));
+                      tavrin::racefiles::AddedDriversText(tavrin::racefiles::RaceByKey(QStringLiteral("kyalami")));
   added.SetMessage(addedText.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   added.Load();
   ok = Save(&added, out, QStringLiteral("race-added-drivers.png")) && ok;

@@ -2,15 +2,15 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QStyle>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 
 #include "app/twips.h"
@@ -19,9 +19,7 @@ namespace tavrin {
 
 QColor FromColorRef(quint32 value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 
-quint32 ToColorRef(QRgb rgb) {
-  return quint32(qRed(rgb)) | (quint32(qGreen(rgb)) << 8) | (quint32(qBlue(rgb)) << 16);
-}
+quint32 ToColorRef(QRgb rgb) { return quint32(qRed(rgb)) | (quint32(qGreen(rgb)) << 8) | (quint32(qBlue(rgb)) << 16); }
 
 // ---- PictureControl
 
@@ -83,9 +81,7 @@ void PictureControl::mouseDoubleClickEvent(QMouseEvent* e) {
 
 // ---- ShapeControl
 
-ShapeControl::ShapeControl(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+ShapeControl::ShapeControl(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void ShapeControl::setBorderColor(const QColor& c) {
   color_ = c;
@@ -241,8 +237,8 @@ CaptionFit MeasureCaption(const QWidget* w) {
     if (qobject_cast<const QPushButton*>(w)) needs -= 2 * w->style()->pixelMetric(QStyle::PM_ButtonMargin) - 4;
     return {needs, b->width()};
   }
-  if (auto* l = qobject_cast<const QLabel*>(w); l && !l->wordWrap() && !l->text().isEmpty() &&
-                                                l->textFormat() != Qt::RichText)
+  if (auto* l = qobject_cast<const QLabel*>(w);
+      l && !l->wordWrap() && !l->text().isEmpty() && l->textFormat() != Qt::RichText)
     return {l->fontMetrics().horizontalAdvance(l->text().split(QLatin1Char('\n')).first()), l->contentsRect().width()};
   if (auto* g = qobject_cast<const QGroupBox*>(w); g && !g->title().isEmpty())
     return {g->fontMetrics().horizontalAdvance(ShownText(g->title())) + 8, g->width()};

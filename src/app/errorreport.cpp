@@ -18,7 +18,8 @@ QString ErrorBoxText(const platform::vb::Error& e, ErrorBoxForm form) {
 void ShowErrorBox(const platform::vb::Error& e, ErrorBoxForm form) {
   switch (form) {
     case ErrorBoxForm::Plain:
-      platform::dialogs::Current().MessageBox(ErrorBoxText(e, form), AppTitle + QStringLiteral("Error"), platform::dialogs::Icon::None);
+      platform::dialogs::Current().MessageBox(ErrorBoxText(e, form), AppTitle + QStringLiteral("Error"),
+                                              platform::dialogs::Icon::None);
       break;
     case ErrorBoxForm::Information:
       platform::dialogs::Current().MessageBox(ErrorBoxText(e, form), AppTitle, platform::dialogs::Icon::Information);

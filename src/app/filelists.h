@@ -62,7 +62,7 @@ class FileListBox : public QListWidget {
   QString fileName() const;  // the selected file, or ""
 
  signals:
-  void fileSelected(const QString& name);       // by mouse or keyboard
+  void fileSelected(const QString& name);  // by mouse or keyboard
   void fileDoubleClicked(const QString& name);
 
  protected:

@@ -11,9 +11,7 @@ namespace tavrin {
 
 namespace versioninfo {
 QString FileDescription() { return QStringLiteral("Artificial Intelligence Editor for Orvo"); }
-QString Comments() {
-  return QStringLiteral("Tunes the computer-driven opponents of Orvo.");
-}
+QString Comments() { return QStringLiteral("Tunes the computer-driven opponents of Orvo."); }
 QString CompanyName() { return QStringLiteral("Brindlecove"); }
 QString Rights() { return QStringLiteral("Copyright (C) Brindlecove. All rights reserved."); }
 QString LegalNotice() {
@@ -26,7 +24,8 @@ QString LegalNotice() {
 
 frmAbout::frmAbout(QWidget* parent)
     : SkinnedDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
-  BuildWindow(this, {kDesignWidth, kDesignHeight, ReadDesign(QStringLiteral("about")).controls}, {Bind(pic), Bind(lbl), Bind(Line1), Bind(cmd)});
+  BuildWindow(this, {kDesignWidth, kDesignHeight, ReadDesign(QStringLiteral("about")).controls},
+              {Bind(pic), Bind(lbl), Bind(Line1), Bind(cmd)});
   setFixedSize(size());
   setWindowTitle(QStringLiteral("About"));
   cmd.Connect(&QPushButton::clicked, this, [this](int index, bool) { OnCommand(index); });
@@ -64,7 +63,7 @@ void frmAbout::showEvent(QShowEvent* e) {
 
 void StartSysInfo() {
   platform::dialogs::Current().MessageBox(QStringLiteral("System Information Is Unavailable At This Time"), AppTitle,
-                                platform::dialogs::Icon::None);
+                                          platform::dialogs::Icon::None);
 }
 
 }  // namespace tavrin

@@ -11,7 +11,8 @@
 namespace tavrin {
 
 frmMsgBox::frmMsgBox(QWidget* parent) : SkinnedDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-  BuildWindow(this, {kDesignWidth, kDesignHeight, ReadDesign(QStringLiteral("msgbox")).controls}, {Bind(pic), Bind(lbl), Bind(img), Bind("shp", shp)});
+  BuildWindow(this, {kDesignWidth, kDesignHeight, ReadDesign(QStringLiteral("msgbox")).controls},
+              {Bind(pic), Bind(lbl), Bind(img), Bind("shp", shp)});
   connect(img(0), &PictureControl::clicked, this, [this] { accept(); });  // the box unloads itself
 }
 

@@ -22,7 +22,8 @@ frmSplash::frmSplash(std::function<void()> showMainWindow, QWidget* parent)
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::black);
   setPalette(p);
-  BuildWindow(this, {kDesignWidth, kDesignHeight, ReadDesign(QStringLiteral("splash")).controls}, {Bind(img), Bind(lbl)});
+  BuildWindow(this, {kDesignWidth, kDesignHeight, ReadDesign(QStringLiteral("splash")).controls},
+              {Bind(img), Bind(lbl)});
   auto* timer = new QTimer(this);
   timer->setInterval(1000);
   tmr.Set(0, timer);
@@ -41,8 +42,7 @@ void frmSplash::Load() {
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
 }
 
 void frmSplash::Tick() {

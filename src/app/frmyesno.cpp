@@ -11,7 +11,8 @@
 namespace tavrin {
 
 frmYesNo::frmYesNo(QWidget* parent) : SkinnedDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-  BuildWindow(this, {kDesignWidth, kDesignHeight, ReadDesign(QStringLiteral("yesno")).controls}, {Bind(pic), Bind(lbl), Bind(img), Bind("shp", shp)});
+  BuildWindow(this, {kDesignWidth, kDesignHeight, ReadDesign(QStringLiteral("yesno")).controls},
+              {Bind(pic), Bind(lbl), Bind(img), Bind("shp", shp)});
   connect(img(0), &PictureControl::clicked, this, [this] { Answer(true); });
   connect(img(1), &PictureControl::clicked, this, [this] { Answer(false); });
 }

@@ -4,9 +4,9 @@ namespace tavrin {
 
 void ResetGlobals() {
   AppTitle = QStringLiteral("Tavrin");
-  for (QString* s : {&ProgramFolder, &SimFolder, &AIFilePath, &DriverFilePath, &StandardAIFilePath,
-                     &StandardDriverFilePath, &AIWorkingCopy, &DriverWorkingCopy, &StandardAIWorkingCopy,
-                     &StandardDriverWorkingCopy, &WebsiteURL})
+  for (QString* s :
+       {&ProgramFolder, &SimFolder, &AIFilePath, &DriverFilePath, &StandardAIFilePath, &StandardDriverFilePath,
+        &AIWorkingCopy, &DriverWorkingCopy, &StandardAIWorkingCopy, &StandardDriverWorkingCopy, &WebsiteURL})
     s->clear();
   FirstRun = false;
   ShowAssistant = true;

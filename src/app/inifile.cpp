@@ -17,7 +17,8 @@ QString clsIniFile::ReadIniFile(const QString& section, const QString& key, cons
 }
 
 bool clsIniFile::WriteIniFile(const QString& section, const QString& key, const QString& value, const QString& file) {
-  const int error = platform::ini::WriteValue(file, platform::files::ToBytes(section), platform::files::ToBytes(key), platform::files::ToBytes(value));
+  const int error = platform::ini::WriteValue(file, platform::files::ToBytes(section), platform::files::ToBytes(key),
+                                              platform::files::ToBytes(value));
   switch (error) {
     case 0:
       return true;

@@ -1,12 +1,13 @@
 #include "app/mainwindowstate.h"
 
-
 namespace tavrin {
 
 MainWindowState::MainWindowState() = default;
 MainWindowState::~MainWindowState() = default;
 
-bool MainWindowState::AssistantVisible() const { return assistant.AssistantCharacter && assistant.AssistantCharacter->Visible(); }
+bool MainWindowState::AssistantVisible() const {
+  return assistant.AssistantCharacter && assistant.AssistantCharacter->Visible();
+}
 
 bool MainWindowState::Ticked(int index) const {
   const QCheckBox* box = chk.Find(index);

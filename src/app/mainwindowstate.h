@@ -25,9 +25,9 @@
 
 #include "app/barcontrol.h"
 #include "app/controlarray.h"
+#include "app/controls.h"
 #include "app/doors/doors.h"
 #include "app/filekinds.h"
-#include "app/controls.h"
 #include "app/filelists.h"
 
 namespace tavrin {
@@ -47,7 +47,6 @@ inline const QString TrackAI = QStringLiteral("TrackAI");
 inline const QString MagicFlags = QStringLiteral("MagicFlags");
 inline const QString DriverPage = QStringLiteral("DriverPage");
 }  // namespace grouploading
-
 
 struct MainWindowState {
   MainWindowState();

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "app/frmfile.h"
-#include "app/frmteamfolder.h"
 #include "app/frmmsgbox.h"
+#include "app/frmteamfolder.h"
 #include "app/frmyesno.h"
 #include "app/globals.h"
 #include "platform/vb.h"
@@ -20,10 +20,14 @@ QString DisplayText(QString text) { return text.replace(QStringLiteral("\r\n"), 
 
 QMessageBox::Icon ToQt(platform::dialogs::Icon icon) {
   switch (icon) {
-    case platform::dialogs::Icon::Information: return QMessageBox::Information;
-    case platform::dialogs::Icon::Exclamation: return QMessageBox::Warning;
-    case platform::dialogs::Icon::Critical: return QMessageBox::Critical;
-    case platform::dialogs::Icon::None: break;
+    case platform::dialogs::Icon::Information:
+      return QMessageBox::Information;
+    case platform::dialogs::Icon::Exclamation:
+      return QMessageBox::Warning;
+    case platform::dialogs::Icon::Critical:
+      return QMessageBox::Critical;
+    case platform::dialogs::Icon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }

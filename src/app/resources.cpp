@@ -74,8 +74,8 @@ struct Artwork {
 const std::map<int, Artwork>& ArtworkTable() {
   static const std::map<int, Artwork> table = [] {
     namespace dt = platform::datatable;
-    static constexpr dt::Column kColumns[] = {{"id", dt::Type::Int},     {"file", dt::Type::Text},
-                                              {"width", dt::Type::Int},  {"height", dt::Type::Int},
+    static constexpr dt::Column kColumns[] = {{"id", dt::Type::Int},          {"file", dt::Type::Text},
+                                              {"width", dt::Type::Int},       {"height", dt::Type::Int},
                                               {"background", dt::Type::Text}, {"shownBy", dt::Type::Text}};
     std::map<int, Artwork> rows;
     const dt::Table t = dt::Read(QStringLiteral(":/pictures/pictures.tsv"), kColumns);

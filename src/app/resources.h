@@ -29,15 +29,15 @@ QIcon LoadResIcon(int id);
 // Numbers of the resources used by the dialogs.
 namespace res {
 inline constexpr int AppTitleString = 107;
-inline constexpr int SplashBanner = 146;     // 363 x 107
-inline constexpr int SplashUpright = 147;    // 228 x 352
-inline constexpr int GreyBar = 151;          // 63 x 15, accept while nothing is chosen
-inline constexpr int GreenBar = 152;         // 63 x 15, OK, Yes, active accept
-inline constexpr int RedBar = 153;           // 63 x 15, No, cancel
-inline constexpr int GraniteTile = 154;      // 30 x 27
-inline constexpr int SmoothTile = 155;       // 30 x 27
-inline constexpr int HelpBook = 240;         // 32 x 31, shaped
-inline constexpr int AboutPicture = 241;     // 100 x 61
+inline constexpr int SplashBanner = 146;   // 363 x 107
+inline constexpr int SplashUpright = 147;  // 228 x 352
+inline constexpr int GreyBar = 151;        // 63 x 15, accept while nothing is chosen
+inline constexpr int GreenBar = 152;       // 63 x 15, OK, Yes, active accept
+inline constexpr int RedBar = 153;         // 63 x 15, No, cancel
+inline constexpr int GraniteTile = 154;    // 30 x 27
+inline constexpr int SmoothTile = 155;     // 30 x 27
+inline constexpr int HelpBook = 240;       // 32 x 31, shaped
+inline constexpr int AboutPicture = 241;   // 100 x 61
 inline constexpr int HandCursor = 101;
 inline constexpr int ProgramIcon = 101;
 }  // namespace res

@@ -36,8 +36,8 @@ QImage GraniteTexture() {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) {
       int v = 38 + noise.Next(22);
-      if (noise.Next(9) == 0) v += 30;  // light grains
-      if (noise.Next(11) == 0) v -= 18; // dark grains
+      if (noise.Next(9) == 0) v += 30;   // light grains
+      if (noise.Next(11) == 0) v -= 18;  // dark grains
       img.setPixel(x, y, qRgb(v, v - 2, v - 4 < 0 ? 0 : v - 4));
     }
   return img;
@@ -58,12 +58,18 @@ QImage SmoothTexture() {
 
 QImage SkinPicture(int id) {
   switch (id) {
-    case res::GreyBar: return PlainBar(QColor(128, 128, 128));
-    case res::GreenBar: return PlainBar(QColor(0, 160, 0));
-    case res::RedBar: return PlainBar(QColor(192, 0, 0));
-    case res::GraniteTile: return GraniteTexture();
-    case res::SmoothTile: return SmoothTexture();
-    default: return {};
+    case res::GreyBar:
+      return PlainBar(QColor(128, 128, 128));
+    case res::GreenBar:
+      return PlainBar(QColor(0, 160, 0));
+    case res::RedBar:
+      return PlainBar(QColor(192, 0, 0));
+    case res::GraniteTile:
+      return GraniteTexture();
+    case res::SmoothTile:
+      return SmoothTexture();
+    default:
+      return {};
   }
 }
 

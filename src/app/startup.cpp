@@ -53,7 +53,7 @@ QString FindInDefaultInstallFolders(const QString& fileName) {
       // is not on it: the next drive is still searched.
       const QString base = drive.folder == QLatin1String("/") ? QString() : drive.folder;
       const QString probe = platform::files::ResolveCaseInsensitive(base + QLatin1Char('/') + installFolder +
-                                                          QLatin1Char('/') + fileName);
+                                                                    QLatin1Char('/') + fileName);
       if (platform::files::FileExists(probe)) {
         const QString canonical = QFileInfo(probe).canonicalFilePath();
         if (!canonical.isEmpty()) return canonical;
@@ -102,14 +102,15 @@ StartupOutcome Main() {
 
     const bool aiFlag = AIFilePath.isEmpty();
     if (aiFlag)
-      AIFilePath = Locate(platform::installpaths::AIFileName, 105, QStringLiteral(" Please select the orvo_ai.ini file..."));
+      AIFilePath =
+          Locate(platform::installpaths::AIFileName, 105, QStringLiteral(" Please select the orvo_ai.ini file..."));
 
     const bool driverFlag = DriverFilePath.isEmpty();
     if (driverFlag) {
       DriverFilePath = ProbeBesideAIFile(AIFilePath);
       if (DriverFilePath.isEmpty())
-        DriverFilePath =
-            Locate(platform::installpaths::DriverFileName, 106, QStringLiteral(" Please select the driver.ini file..."));
+        DriverFilePath = Locate(platform::installpaths::DriverFileName, 106,
+                                QStringLiteral(" Please select the driver.ini file..."));
     }
 
     if (!AIFilePath.isEmpty() && !DriverFilePath.isEmpty()) {

@@ -1,11 +1,8 @@
 #include "app/windowdesign.h"
 
-#include "app/barcontrol.h"
-
 #include <QCheckBox>
-#include <QFile>
 #include <QComboBox>
-#include <QTreeWidget>
+#include <QFile>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,13 +13,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "app/barcontrol.h"
 #include "app/controls.h"
-#include "app/mainwindowstate.h"
 #include "app/filelists.h"
+#include "app/mainwindowstate.h"
 #include "app/twips.h"
 
 namespace tavrin {
@@ -57,25 +56,33 @@ using platform::datatable::Column;
 using platform::datatable::Type;
 
 constexpr Column kDesignColumns[] = {
-    {"kind", Type::Text},           {"array", Type::Text},
-    {"index", Type::Int, true},     {"left", Type::Int},
-    {"top", Type::Int},             {"width", Type::Int},
-    {"height", Type::Int},          {"text", Type::EscapedText},
-    {"container", Type::Text},      {"containerIndex", Type::Int, true},
-    {"tabIndex", Type::Int, true},  {"flags", Type::Text},
-    {"foreColor", Type::Text},      {"backColor", Type::Text},
-    {"fontName", Type::Text},       {"fontSize", Type::Number, true},
-    {"borderWidth", Type::Int, true}, {"toolTip", Type::EscapedText},
+    {"kind", Type::Text},
+    {"array", Type::Text},
+    {"index", Type::Int, true},
+    {"left", Type::Int},
+    {"top", Type::Int},
+    {"width", Type::Int},
+    {"height", Type::Int},
+    {"text", Type::EscapedText},
+    {"container", Type::Text},
+    {"containerIndex", Type::Int, true},
+    {"tabIndex", Type::Int, true},
+    {"flags", Type::Text},
+    {"foreColor", Type::Text},
+    {"backColor", Type::Text},
+    {"fontName", Type::Text},
+    {"fontSize", Type::Number, true},
+    {"borderWidth", Type::Int, true},
+    {"toolTip", Type::EscapedText},
 };
 
 // The names a design file uses, in the order of ControlKind and of the flag bits.
-constexpr const char* kKindNames[] = {"Label",     "CommandButton", "PictureBox",    "Image",      "Shape",
-                                      "Line",      "Frame",         "TextBox",       "MultiLineText", "ComboBox",
-                                      "ListBox",   "CheckBox",      "OptionButton",  "HScrollBar", "VScrollBar",
-                                      "DriveList", "DirList",       "FileList",      "TreeView",      "VerticalBar",   "Custom"};
-constexpr const char* kFlagNames[] = {"Hidden",      "Disabled",    "Border", "AutoSize", "Stretch",
-                                      "Transparent", "AlignRight",  "AlignCenter", "NoWrap", "Default",
-                                      "PageTab"};
+constexpr const char* kKindNames[] = {
+    "Label",      "CommandButton", "PictureBox", "Image",    "Shape",    "Line",         "Frame",
+    "TextBox",    "MultiLineText", "ComboBox",   "ListBox",  "CheckBox", "OptionButton", "HScrollBar",
+    "VScrollBar", "DriveList",     "DirList",    "FileList", "TreeView", "VerticalBar",  "Custom"};
+constexpr const char* kFlagNames[] = {"Hidden",     "Disabled",    "Border", "AutoSize", "Stretch", "Transparent",
+                                      "AlignRight", "AlignCenter", "NoWrap", "Default",  "PageTab"};
 static_assert(std::size(kKindNames) == size_t(ControlKind::Custom) + 1);
 static_assert(1u << (std::size(kFlagNames) - 1) == flags::PageTab);
 
@@ -149,11 +156,13 @@ Design ParseDesign(const QByteArray& bytes, const QString& file) {
   for (const auto& r : table) {
     ControlDesign row;
     const auto kind = std::find(std::begin(kKindNames), std::end(kKindNames), r.text("kind"));
-    if (kind == std::end(kKindNames)) Refuse(file, r.line(), "kind", QStringLiteral("unknown kind \"%1\"").arg(r.text("kind")));
+    if (kind == std::end(kKindNames))
+      Refuse(file, r.line(), "kind", QStringLiteral("unknown kind \"%1\"").arg(r.text("kind")));
     row.kind = ControlKind(kind - std::begin(kKindNames));
     row.array = d.Keep(r.text("array"));
     row.index = r.empty("index") ? kNoIndex : r.integer("index");
-    if (r.empty("array") && row.index != kNoIndex) Refuse(file, r.line(), "index", QStringLiteral("an index without an array"));
+    if (r.empty("array") && row.index != kNoIndex)
+      Refuse(file, r.line(), "index", QStringLiteral("an index without an array"));
     row.left = r.integer("left");
     row.top = r.integer("top");
     row.width = r.integer("width");
@@ -243,22 +252,44 @@ QWidget* MakeControl(const ControlDesign& row, QWidget* parent, const std::funct
       w = l;
       break;
     }
-    case ControlKind::Frame: w = new QGroupBox(text, parent); break;
-    case ControlKind::TextBox: w = new QLineEdit(text, parent); break;
-    case ControlKind::MultiLineText: w = new QPlainTextEdit(text, parent); break;
-    case ControlKind::ComboBox: w = new QComboBox(parent); break;
-    case ControlKind::ListBox: w = new QListWidget(parent); break;
-    case ControlKind::CheckBox: w = new QCheckBox(text, parent); break;
-    case ControlKind::OptionButton: w = new QRadioButton(text, parent); break;
+    case ControlKind::Frame:
+      w = new QGroupBox(text, parent);
+      break;
+    case ControlKind::TextBox:
+      w = new QLineEdit(text, parent);
+      break;
+    case ControlKind::MultiLineText:
+      w = new QPlainTextEdit(text, parent);
+      break;
+    case ControlKind::ComboBox:
+      w = new QComboBox(parent);
+      break;
+    case ControlKind::ListBox:
+      w = new QListWidget(parent);
+      break;
+    case ControlKind::CheckBox:
+      w = new QCheckBox(text, parent);
+      break;
+    case ControlKind::OptionButton:
+      w = new QRadioButton(text, parent);
+      break;
     case ControlKind::HScrollBar:
     case ControlKind::VScrollBar:
       w = new QScrollBar(row.kind == ControlKind::HScrollBar ? Qt::Horizontal : Qt::Vertical, parent);
       w->setFocusPolicy(Qt::StrongFocus);  // scroll bars are tab stops
       break;
-    case ControlKind::DriveList: w = new DriveListBox(parent); break;
-    case ControlKind::DirList: w = new DirListBox(parent); break;
-    case ControlKind::FileList: w = new FileListBox(parent); break;
-    case ControlKind::VerticalBar: w = new BarControl(parent); break;
+    case ControlKind::DriveList:
+      w = new DriveListBox(parent);
+      break;
+    case ControlKind::DirList:
+      w = new DirListBox(parent);
+      break;
+    case ControlKind::FileList:
+      w = new FileListBox(parent);
+      break;
+    case ControlKind::VerticalBar:
+      w = new BarControl(parent);
+      break;
     case ControlKind::TreeView: {
       auto* t = new QTreeWidget(parent);
       t->setColumnCount(1);
@@ -297,7 +328,8 @@ std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::
     const ControlDesign& row = rows[i];
     auto refuse = [&](const QString& why) {
       QString where;
-      if (source) where = QStringLiteral("%1:%2: ").arg(source->file).arg(i < source->lines.size() ? source->lines[i] : 0);
+      if (source)
+        where = QStringLiteral("%1:%2: ").arg(source->file).arg(i < source->lines.size() ? source->lines[i] : 0);
       throw DesignError((where + why).toStdString());
     };
     const QString name = QString::fromUtf8(row.array);
@@ -315,7 +347,8 @@ std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::
         if (b.array == name && b.file(row.index, w)) return true;
       return false;
     };
-    if (filed && std::none_of(bindings.begin(), bindings.end(), [&](const ControlBinding& b) { return b.array == name; }))
+    if (filed &&
+        std::none_of(bindings.begin(), bindings.end(), [&](const ControlBinding& b) { return b.array == name; }))
       refuse(QStringLiteral("no binding for array ") + name);
     const auto maker = std::find_if(bindings.begin(), bindings.end(),
                                     [&](const ControlBinding& b) { return b.array == name && b.make; });
@@ -354,10 +387,9 @@ void BuildPage(MainWindowState& w, const QString& name, std::initializer_list<Co
   auto it = cache.find(name);
   if (it == cache.end()) it = cache.emplace(name, ReadDesign(name)).first;
   const Design& design = it->second;
-  std::vector<ControlBinding> bindings = {Bind(w.fra), Bind(w.cmd), Bind(w.chk),          Bind(w.opt), Bind(w.cbo),
-                                          Bind(w.txt), Bind(w.txtMultiLine), Bind(w.lbl), Bind(w.img), Bind(w.pic),
-                                          Bind(w.lst), Bind(w.hsc), Bind(w.drv),          Bind(w.dir),
-                                          Bind(w.trv), Bind(w.pgb)};
+  std::vector<ControlBinding> bindings = {
+      Bind(w.fra), Bind(w.cmd), Bind(w.chk), Bind(w.opt), Bind(w.cbo), Bind(w.txt), Bind(w.txtMultiLine), Bind(w.lbl),
+      Bind(w.img), Bind(w.pic), Bind(w.lst), Bind(w.hsc), Bind(w.drv), Bind(w.dir), Bind(w.trv),          Bind(w.pgb)};
   bindings.insert(bindings.end(), extra.begin(), extra.end());
   BuildControls(w.form, design.controls, bindings, &design);
 }

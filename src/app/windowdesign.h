@@ -26,31 +26,31 @@
 
 namespace tavrin {
 
-inline constexpr int kNoIndex = -1;          // a control that is not an array element
+inline constexpr int kNoIndex = -1;           // a control that is not an array element
 inline constexpr int64_t kDefaultColor = -1;  // keep the widget's own colour
 
 enum class ControlKind {
-  Label,         // QLabel, plain text, word-wrapped
-  CommandButton, // QPushButton
-  PictureBox,    // PictureControl
-  Image,         // PictureControl (stretches when .flags has Stretch)
-  Shape,         // ShapeControl (rectangle outline)
-  Line,          // LineControl: left, top, width, height hold x1, y1, x2, y2
-  Frame,         // QGroupBox
-  TextBox,       // QLineEdit
-  MultiLineText, // QPlainTextEdit
-  ComboBox,      // QComboBox
-  ListBox,       // QListWidget
-  CheckBox,      // QCheckBox
-  OptionButton,  // QRadioButton
-  HScrollBar,    // QScrollBar, horizontal
-  VScrollBar,    // QScrollBar, vertical
-  DriveList,     // DriveListBox
-  DirList,       // DirListBox
-  FileList,      // FileListBox
-  TreeView,      // QTreeWidget: one column, no header, unsorted, nodes collapsed
-  VerticalBar,   // BarControl
-  Custom,        // a widget of a subsystem's own, made by its binding's `make`
+  Label,          // QLabel, plain text, word-wrapped
+  CommandButton,  // QPushButton
+  PictureBox,     // PictureControl
+  Image,          // PictureControl (stretches when .flags has Stretch)
+  Shape,          // ShapeControl (rectangle outline)
+  Line,           // LineControl: left, top, width, height hold x1, y1, x2, y2
+  Frame,          // QGroupBox
+  TextBox,        // QLineEdit
+  MultiLineText,  // QPlainTextEdit
+  ComboBox,       // QComboBox
+  ListBox,        // QListWidget
+  CheckBox,       // QCheckBox
+  OptionButton,   // QRadioButton
+  HScrollBar,     // QScrollBar, horizontal
+  VScrollBar,     // QScrollBar, vertical
+  DriveList,      // DriveListBox
+  DirList,        // DirListBox
+  FileList,       // FileListBox
+  TreeView,       // QTreeWidget: one column, no header, unsorted, nodes collapsed
+  VerticalBar,    // BarControl
+  Custom,         // a widget of a subsystem's own, made by its binding's `make`
 };
 
 namespace flags {
@@ -62,8 +62,8 @@ inline constexpr unsigned Stretch = 1u << 4;      // images scale their picture
 inline constexpr unsigned Transparent = 1u << 5;  // no background of its own
 inline constexpr unsigned AlignRight = 1u << 6;
 inline constexpr unsigned AlignCenter = 1u << 7;
-inline constexpr unsigned NoWrap = 1u << 8;       // labels: one line
-inline constexpr unsigned Default = 1u << 9;      // command button answering Enter
+inline constexpr unsigned NoWrap = 1u << 8;   // labels: one line
+inline constexpr unsigned Default = 1u << 9;  // command button answering Enter
 // Tab stop chained among the build's other PageTab rows only, for a page
 // whose tab indices are numbered on their own rather than among the window's.
 inline constexpr unsigned PageTab = 1u << 10;
@@ -74,21 +74,21 @@ struct ControlDesign {
   const char* array = "";
   int index = kNoIndex;
   int left = 0, top = 0, width = 0, height = 0;  // twips
-  const char* text = "";                          // caption or design text (UTF-8)
-  const char* container = nullptr;                // array of the containing control; null: the window
+  const char* text = "";                         // caption or design text (UTF-8)
+  const char* container = nullptr;               // array of the containing control; null: the window
   int containerIndex = kNoIndex;
-  int tabIndex = -1;                              // tab order among the window's controls
+  int tabIndex = -1;  // tab order among the window's controls
   unsigned flags = 0;
-  int64_t foreColor = kDefaultColor;              // colour value, red in the low byte
+  int64_t foreColor = kDefaultColor;  // colour value, red in the low byte
   int64_t backColor = kDefaultColor;
   const char* fontName = nullptr;
-  double fontSize = 0;                            // points
-  int borderWidth = 1;                            // pixels (shapes and lines)
+  double fontSize = 0;  // points
+  int borderWidth = 1;  // pixels (shapes and lines)
   const char* toolTip = nullptr;
 };
 
 struct WindowDesign {
-  int width = 0;   // client area, twips
+  int width = 0;  // client area, twips
   int height = 0;
   std::span<const ControlDesign> controls;
 };
@@ -105,8 +105,8 @@ class DesignError : public std::logic_error {
 // bindings may share an array name (txt: one-line and multi-line boxes).
 struct ControlBinding {
   QString array;
-  std::function<bool(int index, QWidget* w)> file;  // false: wrong widget type
-  std::function<QWidget*(int index)> find;          // null when not filed
+  std::function<bool(int index, QWidget* w)> file;     // false: wrong widget type
+  std::function<QWidget*(int index)> find;             // null when not filed
   std::function<QWidget*(QWidget* parent)> make = {};  // makes the array's Custom rows
 };
 

@@ -57,10 +57,11 @@ QString KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workin
   if (!IsWorkingCopyName(workingCopy) || !platform::files::FileExists(workingCopy)) return {};
   try {
     const QByteArray leftover = platform::files::ReadAll(workingCopy);
-    if (platform::files::FileExists(chosenFile) && leftover == WorkingCopyBytes(platform::files::ReadAll(chosenFile))) return {};
+    if (platform::files::FileExists(chosenFile) && leftover == WorkingCopyBytes(platform::files::ReadAll(chosenFile)))
+      return {};
     const QString folder = workingCopy.left(workingCopy.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString stem = prefix + QStringLiteral("unsaved_") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    const QString stem =
+        prefix + QStringLiteral("unsaved_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     QString kept = folder + stem + QStringLiteral(".ini");
     for (int n = 2; platform::files::FileExists(kept); ++n) kept = folder + stem + QStringLiteral("_%1.ini").arg(n);
     platform::files::MoveFile(workingCopy, kept);

@@ -1,11 +1,11 @@
 #include "assistant/agent.h"
 
 #include <QApplication>
-#include <algorithm>
-#include <cstdlib>
 #include <QMenu>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
+#include <cstdlib>
 
 #include "assistant/animations.h"
 #include "assistant/characterwindow.h"
@@ -20,8 +20,7 @@ constexpr int kBalloonLingerMs = 1500;
 
 }  // namespace
 
-void CommandMenu::Add(const QString& name, const QString& caption, const QString& voice, bool enabled,
-                      bool visible) {
+void CommandMenu::Add(const QString& name, const QString& caption, const QString& voice, bool enabled, bool visible) {
   const MenuCommand c{name, caption, voice, enabled, visible};
   for (MenuCommand& item : items_) {
     if (item.name == name) {

@@ -23,8 +23,8 @@ Artwork ReadArtwork(const QString& posesFile, const QString& animationsFile) {
 }
 
 const Artwork& CharacterArtwork() {
-  static const Artwork art = ReadArtwork(QStringLiteral(":/data/assistant/poses.tsv"),
-                                         QStringLiteral(":/data/assistant/animations.tsv"));
+  static const Artwork art =
+      ReadArtwork(QStringLiteral(":/data/assistant/poses.tsv"), QStringLiteral(":/data/assistant/animations.tsv"));
   return art;
 }
 

@@ -15,9 +15,9 @@ struct Frame {
 };
 
 struct Artwork {
-  QHash<QString, QStringList> poses;            // pose -> parts, bottom first
-  QHash<QString, QList<Frame>> animations;      // lower-case name -> frames
-  QStringList animationNames;                   // as the file spells them
+  QHash<QString, QStringList> poses;        // pose -> parts, bottom first
+  QHash<QString, QList<Frame>> animations;  // lower-case name -> frames
+  QStringList animationNames;               // as the file spells them
 };
 
 // Read once; a bad file throws platform::datatable::BadTable.

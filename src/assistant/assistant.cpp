@@ -54,7 +54,6 @@ QList<Span> TagSpans(const QString& text) {
 
 bool IsBookmark(const QString& tag) { return tag.startsWith(QStringLiteral("\\mrk="), Qt::CaseInsensitive); }
 
-
 }  // namespace
 
 int Draw(int n) { return int(platform::vb::Int(n * NextRnd())) + 1; }
@@ -67,9 +66,7 @@ double NextRnd() {
   return v;
 }
 
-void ScriptRnd(const QList<double>& values) {
-  ScriptedRnd().assign(values.begin(), values.end());
-}
+void ScriptRnd(const QList<double>& values) { ScriptedRnd().assign(values.begin(), values.end()); }
 
 QDate Today() { return Clock() ? Clock()() : QDate::currentDate(); }
 void SetClock(std::function<QDate()> clock) { Clock() = std::move(clock); }
@@ -157,7 +154,9 @@ void Agent1_DragComplete(MainWindowState& w) {
   ReportingErrors([&] { RunSteps(w, QStringLiteral("drop"), Draw(kDropOdds)); });
 }
 
-void Agent1_Show(MainWindowState& w) { ReportingErrors([&] { HideAssistantButtons(w); }); }
+void Agent1_Show(MainWindowState& w) {
+  ReportingErrors([&] { HideAssistantButtons(w); });
+}
 
 void Agent1_Hide(MainWindowState& w) {
   ReportingErrors([&] {
@@ -199,13 +198,20 @@ void Agent1_RequestComplete(MainWindowState& w, int request) {
       QPushButton* b = w.cmd.Find(button);
       if (armed && b && b->isEnabled() && a.PressButton) a.PressButton(button);
     };
-    if (request == a.FarewellRequest) a.FarewellDone = true;
-    else if (request == a.AIFileCreateRequest) press(a.PressAIFileCreate, 169);
-    else if (request == a.AIFileSaveRequest) press(a.PressAIFileSave, 174);
-    else if (request == a.DriverFileCreateRequest) press(a.PressDriverFileCreate, 170);
-    else if (request == a.DriverFileSaveRequest) press(a.PressDriverFileSave, 172);
-    else if (request == a.LessonRequest) a.AssistantIdle = true;
-    else if (request == a.OverwriteRequest) a.OverwriteQuestionDone = true;
+    if (request == a.FarewellRequest)
+      a.FarewellDone = true;
+    else if (request == a.AIFileCreateRequest)
+      press(a.PressAIFileCreate, 169);
+    else if (request == a.AIFileSaveRequest)
+      press(a.PressAIFileSave, 174);
+    else if (request == a.DriverFileCreateRequest)
+      press(a.PressDriverFileCreate, 170);
+    else if (request == a.DriverFileSaveRequest)
+      press(a.PressDriverFileSave, 172);
+    else if (request == a.LessonRequest)
+      a.AssistantIdle = true;
+    else if (request == a.OverwriteRequest)
+      a.OverwriteQuestionDone = true;
     else if (request == a.HelpRequest) {
       if (a.HelpRequested) web::ShowHelpFile();
     }

@@ -6,8 +6,8 @@
 #include "app/errorreport.h"
 #include "app/mainwindowstate.h"
 #include "assistant/assistant.h"
-#include "platform/vb.h"
 #include "assistant/speech.h"
+#include "platform/vb.h"
 #include "saving/leaving.h"
 
 namespace tavrin::assistant {
@@ -26,8 +26,10 @@ QHash<int, WindowAction>& Actions() {
 
 void SetBookmarkAction(int bookmark, WindowAction action) {
   if (bookmark < kFirstBookmark || bookmark > kLastBookmark) return;
-  if (action) Actions().insert(bookmark, std::move(action));
-  else Actions().remove(bookmark);
+  if (action)
+    Actions().insert(bookmark, std::move(action));
+  else
+    Actions().remove(bookmark);
 }
 
 void Agent1_Bookmark(MainWindowState& w, int bookmark) {

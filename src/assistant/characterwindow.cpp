@@ -1,7 +1,6 @@
 #include "assistant/characterwindow.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,6 +8,7 @@
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "assistant/speechtags.h"
 
@@ -108,8 +108,7 @@ CharacterWindow::~CharacterWindow() {
 
 QSvgRenderer* CharacterWindow::Part(const QString& name) const {
   auto it = parts_.find(name);
-  if (it == parts_.end())
-    it = parts_.insert(name, new QSvgRenderer(QStringLiteral(":/assistant/%1.svg").arg(name)));
+  if (it == parts_.end()) it = parts_.insert(name, new QSvgRenderer(QStringLiteral(":/assistant/%1.svg").arg(name)));
   return *it;
 }
 

@@ -5,14 +5,13 @@
 // distance; a drag moves the window.
 #include <QHash>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
 #include "assistant/animations.h"
-
-#include <QMenu>
 class QSvgRenderer;
 
 namespace tavrin::assistant {

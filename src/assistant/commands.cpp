@@ -66,7 +66,9 @@ void Exit(MainWindowState& w) {
   Speak(w, ShutDownQuestion());
   // The window's own close, so that its exit question sees the flag; queued,
   // because the close releases the character whose event runs this.
-  if (QWidget* form = w.form) QMetaObject::invokeMethod(form, [form] { form->close(); }, Qt::QueuedConnection);
+  if (QWidget* form = w.form)
+    QMetaObject::invokeMethod(
+        form, [form] { form->close(); }, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -78,8 +80,10 @@ QStringList MenuCommandNames() {
 }
 
 void SetLessonProcedure(const QString& name, WindowAction procedure) {
-  if (procedure) Lessons().insert(name, std::move(procedure));
-  else Lessons().remove(name);
+  if (procedure)
+    Lessons().insert(name, std::move(procedure));
+  else
+    Lessons().remove(name);
 }
 
 void BuildCommandMenu(MainWindowState& w, int mode) {

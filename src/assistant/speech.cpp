@@ -25,7 +25,8 @@ QString Person(const QString& kind, const QString& id, const QString& file) {
   const QString first = Text(p->first_name);
   const QString last = Text(p->last_name);
   if (kind == QLatin1String("first")) return first;
-  if (kind == QLatin1String("mail")) return first.toLower() + QLatin1Char('.') + last.toLower() + QStringLiteral("@vesk.example");
+  if (kind == QLatin1String("mail"))
+    return first.toLower() + QLatin1Char('.') + last.toLower() + QStringLiteral("@vesk.example");
   return first + QLatin1Char(' ') + last;
 }
 
@@ -43,10 +44,8 @@ QString ExpandIn(const QString& text, const QString& file) {
 }
 
 QList<Step> ReadSteps() {
-  static constexpr dt::Column kColumns[] = {{"set", dt::Type::Text},
-                                            {"draw", dt::Type::Int},
-                                            {"action", dt::Type::Text},
-                                            {"text", dt::Type::Text, true}};
+  static constexpr dt::Column kColumns[] = {
+      {"set", dt::Type::Text}, {"draw", dt::Type::Int}, {"action", dt::Type::Text}, {"text", dt::Type::Text, true}};
   static const QStringList kActions = {QStringLiteral("play"), QStringLiteral("speak"), QStringLiteral("say"),
                                        QStringLiteral("keep"), QStringLiteral("think"), QStringLiteral("show"),
                                        QStringLiteral("hide"), QStringLiteral("away"),  QStringLiteral("menu"),
@@ -57,7 +56,8 @@ QList<Step> ReadSteps() {
   QList<Step> steps;
   for (const dt::Row& r : table) {
     if (!kActions.contains(r.text("action")))
-      throw dt::BadTable(QStringLiteral("%1:%2: unknown action \"%3\"").arg(file).arg(r.line()).arg(r.text("action")).toStdString());
+      throw dt::BadTable(
+          QStringLiteral("%1:%2: unknown action \"%3\"").arg(file).arg(r.line()).arg(r.text("action")).toStdString());
     steps.append(Step{r.text("set"), r.integer("draw"), r.text("action"), ExpandIn(r.text("text"), file)});
   }
   return steps;
@@ -106,18 +106,30 @@ void Think(MainWindowState& w, const QString& text) {
 void RunSteps(MainWindowState& w, const QString& set, int draw) {
   for (const Step& s : StepsOf(set, draw)) {
     const QString& a = s.action;
-    if (a == QLatin1String("play")) Play(w, s.text);
-    else if (a == QLatin1String("speak")) Speak(w, s.text);
-    else if (a == QLatin1String("say")) AssistantSpeak(w, s.text);
-    else if (a == QLatin1String("keep")) w.assistant.LessonRequest = Speak(w, s.text);
-    else if (a == QLatin1String("think")) Think(w, s.text);
-    else if (a == QLatin1String("show")) { if (w.assistant.AssistantCharacter) w.assistant.AssistantCharacter->Show(); }
-    else if (a == QLatin1String("hide")) { if (w.assistant.AssistantCharacter) w.assistant.AssistantCharacter->Hide(); }
-    else if (a == QLatin1String("away")) { if (QTimer* t = w.tmr.Find(1)) t->start(); }
-    else if (a == QLatin1String("menu")) BuildCommandMenu(w, s.text.toInt());
-    else if (a == QLatin1String("busy")) w.assistant.AssistantIdle = false;
-    else if (a == QLatin1String("yield")) platform::eventyield::YieldToEventLoop();
-    else if (a == QLatin1String("pick")) Pick(w, s.text);
+    if (a == QLatin1String("play"))
+      Play(w, s.text);
+    else if (a == QLatin1String("speak"))
+      Speak(w, s.text);
+    else if (a == QLatin1String("say"))
+      AssistantSpeak(w, s.text);
+    else if (a == QLatin1String("keep"))
+      w.assistant.LessonRequest = Speak(w, s.text);
+    else if (a == QLatin1String("think"))
+      Think(w, s.text);
+    else if (a == QLatin1String("show")) {
+      if (w.assistant.AssistantCharacter) w.assistant.AssistantCharacter->Show();
+    } else if (a == QLatin1String("hide")) {
+      if (w.assistant.AssistantCharacter) w.assistant.AssistantCharacter->Hide();
+    } else if (a == QLatin1String("away")) {
+      if (QTimer* t = w.tmr.Find(1)) t->start();
+    } else if (a == QLatin1String("menu"))
+      BuildCommandMenu(w, s.text.toInt());
+    else if (a == QLatin1String("busy"))
+      w.assistant.AssistantIdle = false;
+    else if (a == QLatin1String("yield"))
+      platform::eventyield::YieldToEventLoop();
+    else if (a == QLatin1String("pick"))
+      Pick(w, s.text);
     else if (a == QLatin1String("help")) {
       // The help opens when this line has been said (the help slot).
       w.assistant.HelpRequested = true;

@@ -19,9 +19,9 @@ struct Run {
 struct Segment {
   enum class Kind { Words, Bookmark, Pause };
   Kind kind = Kind::Words;
-  QString spoken;        // Words: what the voice says
-  QList<Run> written;    // Words: what the balloon shows
-  int value = 0;         // Bookmark: its number; Pause: milliseconds
+  QString spoken;               // Words: what the voice says
+  QList<Run> written;           // Words: what the balloon shows
+  int value = 0;                // Bookmark: its number; Pause: milliseconds
   QString Written() const;      // the written runs as plain text
   QString WrittenHtml() const;  // escaped, bold runs in <b>
 };

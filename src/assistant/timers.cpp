@@ -58,8 +58,10 @@ void Greet(MainWindowState& w) {
   if (FirstRun || ShowAssistant) {
     if (character) character->Show();
     MoveToGreetingPlace(w);
-    if (FirstRun) RunSteps(w, QStringLiteral("first-run"), 0);
-    else Pick(w, DateSet());
+    if (FirstRun)
+      RunSteps(w, QStringLiteral("first-run"), 0);
+    else
+      Pick(w, DateSet());
     if (QTimer* t = w.tmr.Find(2)) t->start();
   } else {
     RedrawAssistantButton(w);
@@ -109,10 +111,17 @@ void tmr_Timer(MainWindowState& w, int index) {
         Stop(w, 0);
         Greet(w);
         break;
-      case 1: Return(w); break;
-      case 2: IdleTip(w); break;
-      case 3: Sweep(w); break;
-      default: break;
+      case 1:
+        Return(w);
+        break;
+      case 2:
+        IdleTip(w);
+        break;
+      case 3:
+        Sweep(w);
+        break;
+      default:
+        break;
     }
   } catch (const platform::vb::Error&) {
   } catch (const std::exception&) {

@@ -36,31 +36,35 @@ QString Beside(const QString& carFolder, const QString& suffix) {
 
 QString CheckCarFolderChange(const CarFolderChange& c) {
   if (SimFolder.isEmpty() || QDir::isRelativePath(SimFolder) || !IsRealFolder(c.carFolder))
-    return QStringLiteral("The Orvo car folder %1 was not found, so there is nothing to change. Please check that "
-                          "Tavrin uses the folder of your Orvo installation.")
+    return QStringLiteral(
+               "The Orvo car folder %1 was not found, so there is nothing to change. Please check that "
+               "Tavrin uses the folder of your Orvo installation.")
         .arg(QDir::toNativeSeparators(c.carFolder));
   if (c.source.isEmpty() || !IsRealFolder(c.source))
     return QStringLiteral("Please choose a folder that exists as the Folder That is to Become Orvo Car Folder.");
   if (Overlap(c.source, c.carFolder))
-    return QStringLiteral("The folder that is to become the Orvo car folder cannot be the current car folder, a "
-                          "folder inside it or a folder that holds it. Please choose another folder for it.");
+    return QStringLiteral(
+        "The folder that is to become the Orvo car folder cannot be the current car folder, a "
+        "folder inside it or a folder that holds it. Please choose another folder for it.");
   if (c.deleteCurrent) return {};
   if (!IsPlainName(c.newName))
-    return QStringLiteral("Please enter the new name for the Current Car Folder as one folder name, without "
-                          "\"/\", \"\\\" or \":\".");
+    return QStringLiteral(
+        "Please enter the new name for the Current Car Folder as one folder name, without "
+        "\"/\", \"\\\" or \":\".");
   if (c.destinationFolder.isEmpty() || !IsRealFolder(c.destinationFolder))
     return QStringLiteral("Please choose a folder that exists as the Destination for Current Orvo Car Folder.");
   if (Overlap(c.destinationFolder, c.carFolder) && !LiesInside(c.carFolder, c.destinationFolder))
-    return QStringLiteral("The current car folder cannot be moved into itself. Please choose a destination "
-                          "outside the Orvo car folder.");
+    return QStringLiteral(
+        "The current car folder cannot be moved into itself. Please choose a destination "
+        "outside the Orvo car folder.");
   // The chosen folder must survive the old car folder's move (and an overwrite) untouched.
   const QString destination = c.Destination();
   const bool sameAsDestination = QFileInfo::exists(destination) && Canonical(c.source) == Canonical(destination);
-  const bool destinationInSource =
-      Overlap(c.destinationFolder, c.source) && !LiesInside(c.source, c.destinationFolder);
+  const bool destinationInSource = Overlap(c.destinationFolder, c.source) && !LiesInside(c.source, c.destinationFolder);
   if (sameAsDestination || LiesInside(c.source, destination) || destinationInSource)
-    return QStringLiteral("The folder that is to become the Orvo car folder cannot be the destination of the "
-                          "current car folder, lie inside it or hold it. Please choose another folder for either.");
+    return QStringLiteral(
+        "The folder that is to become the Orvo car folder cannot be the destination of the "
+        "current car folder, lie inside it or hold it. Please choose another folder for either.");
   return {};
 }
 
@@ -103,8 +107,9 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
   try {
     files::DeleteFolder(oldAt, true);
   } catch (const vb::Error&) {
-    return QStringLiteral("The new car folder is in place, but the old one could not be deleted entirely: what is "
-                          "left of it is at %1.")
+    return QStringLiteral(
+               "The new car folder is in place, but the old one could not be deleted entirely: what is "
+               "left of it is at %1.")
         .arg(QDir::toNativeSeparators(oldAt));
   }
   return {};

@@ -11,9 +11,9 @@
 namespace tavrin::cars {
 
 struct CarFolderChange {
-  QString carFolder;        // SimFolder + "cars/cars67"
-  QString source;           // the folder that becomes the car folder
-  bool move = false;        // moved in; else copied
+  QString carFolder;  // SimFolder + "cars/cars67"
+  QString source;     // the folder that becomes the car folder
+  bool move = false;  // moved in; else copied
   bool deleteCurrent = false;
   QString destinationFolder;  // where the current car folder goes (when not deleted)
   QString newName;            // its name there

@@ -142,9 +142,9 @@ void ListCarPackageContents(MainWindowState& w, bool showDescription, bool showM
 
   // A caption or description name that is not one plain name has no picture or description.
   const QString caption = w.cbo(24)->currentText();
-  const bool picture =
-      IsPlainName(caption) &&
-      ShowPictureFile(w.img(24), files::ResolveCaseInsensitive(package + QLatin1Char('/') + caption + QStringLiteral("/vesk.bmp")));
+  const bool picture = IsPlainName(caption) &&
+                       ShowPictureFile(w.img(24), files::ResolveCaseInsensitive(package + QLatin1Char('/') + caption +
+                                                                                QStringLiteral("/vesk.bmp")));
   if (!picture) {
     w.img(24)->setPicture(QPixmap());
     w.lbl(708)->show();
@@ -235,7 +235,8 @@ void InstallCarPackageItem(MainWindowState& w) {
   const QString package = PackageFolder(w);
   const QString descriptor = Descriptor(w);
   const auto kindOf = [&](const QString& caption) {
-    return GetIniValue(QStringLiteral("files"), QString(caption).remove(QLatin1Char(' ')).toLower(), descriptor).toLower();
+    return GetIniValue(QStringLiteral("files"), QString(caption).remove(QLatin1Char(' ')).toLower(), descriptor)
+        .toLower();
   };
   const QString team = GetIniValue(QStringLiteral("header"), QStringLiteral("team"), descriptor).toLower();
   const QString caption = w.cbo(24)->currentText();
@@ -310,7 +311,8 @@ void ShowInstalledItem(MainWindowState& w) {
     picture = AccessoryPicture(item);
   }
   if (!IsPlainName(description) || !IsPlainName(picture)) return;
-  if (!ShowPictureFile(w.img(24), files::ResolveCaseInsensitive(folder + QLatin1Char('/') + picture))) w.lbl(708)->show();
+  if (!ShowPictureFile(w.img(24), files::ResolveCaseInsensitive(folder + QLatin1Char('/') + picture)))
+    w.lbl(708)->show();
   const QString text = files::ResolveCaseInsensitive(folder + QLatin1Char('/') + description);
   if (files::FileExists(text)) {
     try {

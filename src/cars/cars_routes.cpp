@@ -11,7 +11,7 @@
 namespace tavrin::cars {
 
 namespace {
-constexpr int kCarsTab = 2;     // tab of tabDrivers(19)
+constexpr int kCarsTab = 2;        // tab of tabDrivers(19)
 constexpr int kCarsAndTracks = 3;  // tab of tabDrivers(0)
 
 // Multi-line boxes raise no double click of their own: this one raises it for txt(11).
@@ -43,7 +43,8 @@ void AddCarsRoutes(routing::Router& router, MainWindowState& w) {
   combo.On(24, [s] { ListCarPackageContents(*s, true, s->txtMultiLine(13)->toPlainText().isEmpty()); });
   combo.On(25, [s] { ShowInstalledItem(*s); });
   combo.On(26, [s] { ShowTeamAddOns(*s); });
-  // A click in the folder list shows its folder afresh (its change is the window's, which remembers the folder per drive).
+  // A click in the folder list shows its folder afresh (its change is the window's, which remembers the folder per
+  // drive).
   router(w.dir.name(), Event::Click).On(0, [s] { ShowCarPackage(*s); });
   router(w.pic.name(), Event::Click).On(6, [s] { ShowCarFolderForm(*s); });
   router(w.chk.name(), Event::Click).On(7, [s] { ListCarPackageContents(*s, false, true); });

@@ -12,9 +12,9 @@ namespace dt = platform::datatable;
 
 const QList<TeamFolderRow>& TeamFolderTable() {
   static const QList<TeamFolderRow> rows = [] {
-    static constexpr dt::Column kColumns[] = {
-        {"number", dt::Type::Int},  {"name", dt::Type::Text},  {"folder", dt::Type::Text},
-        {"prefix", dt::Type::Text}, {"badge", dt::Type::Int}, {"list_position", dt::Type::Int}};
+    static constexpr dt::Column kColumns[] = {{"number", dt::Type::Int},  {"name", dt::Type::Text},
+                                              {"folder", dt::Type::Text}, {"prefix", dt::Type::Text},
+                                              {"badge", dt::Type::Int},   {"list_position", dt::Type::Int}};
     QList<TeamFolderRow> out;
     for (const auto& r : dt::Read(QStringLiteral(":/data/cars/teamfolders.tsv"), kColumns))
       out.append({r.integer("number"), r.text("name"), r.text("folder"), r.text("prefix"), r.integer("badge"),

@@ -191,8 +191,9 @@ void frmCarFolder::ChangeCarFolder() {
     bool overwrite = false;
     if (!change.deleteCurrent && platform::files::FolderExists(change.Destination())) {
       const QString again = QStringLiteral("The folder \r\n") + QDir::toNativeSeparators(change.Destination()) +
-                            QStringLiteral("\r\n already exists.\r\n\r\nDo you wish to continue (which will "
-                                           "overwrite this folder with the current Orvo Car Folder)?");
+                            QStringLiteral(
+                                "\r\n already exists.\r\n\r\nDo you wish to continue (which will "
+                                "overwrite this folder with the current Orvo Car Folder)?");
       if (!dialogs::Current().SkinnedYesNo(Question(again))) {
         reject();
         return;
@@ -204,10 +205,9 @@ void frmCarFolder::ChangeCarFolder() {
       if (!note.isEmpty()) dialogs::Current().SkinnedMessage(note, std::nullopt);
     } catch (const CarFolderSwapFailure& f) {
       QString report = ErrorBoxText(f.error, ErrorBoxForm::Plain) + QStringLiteral("\r\n\r\n");
-      report += f.notUndone.isEmpty()
-                    ? kUnchanged
-                    : QStringLiteral("Not everything could be put back: ") + f.notUndone.join(QStringLiteral("; ")) +
-                          QLatin1Char('.');
+      report += f.notUndone.isEmpty() ? kUnchanged
+                                      : QStringLiteral("Not everything could be put back: ") +
+                                            f.notUndone.join(QStringLiteral("; ")) + QLatin1Char('.');
       dialogs::Current().MessageBox(report, AppTitle + QStringLiteral("Error"), dialogs::Icon::None);
       return;  // the window stays open
     }

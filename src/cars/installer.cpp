@@ -200,7 +200,8 @@ class Installer {
     if (description_)
       files::CopyFile(*description_, Join(stage, InstalledCarDescription));
     else
-      files::WriteAtomic(Join(stage, InstalledCarDescription), QByteArrayLiteral("DO NOT DELETE OR MOVE THIS FOLDER\r\n"));
+      files::WriteAtomic(Join(stage, InstalledCarDescription),
+                         QByteArrayLiteral("DO NOT DELETE OR MOVE THIS FOLDER\r\n"));
 
     const bool bringsDat = !FindName(installed_, dat_).isEmpty();
     const QString teamDat = FindName(teamFiles_, dat_);
@@ -288,7 +289,8 @@ class Installer {
     files::WriteAtomic(Join(stage, AccessoryStateFile(caption_)), files::JoinLinesCrLf(lines));
 
     // A set installed again replaces its own state, description and picture.
-    for (const QString& own : {AccessoryStateFile(caption_), AccessoryDescription(caption_), AccessoryPicture(caption_)}) {
+    for (const QString& own :
+         {AccessoryStateFile(caption_), AccessoryDescription(caption_), AccessoryPicture(caption_)}) {
       const QString existing = FindName(teamFiles_, own);
       if (!existing.isEmpty() && FindName(colliding, existing).isEmpty())
         j.Move(Join(teamDir_, existing), Join(holding, existing));
@@ -301,8 +303,7 @@ class Installer {
     if (!files::FileExists(record)) return {};
     QString folder = GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), record);
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    if (!files::FolderExists(folder) || !LiesInside(folder, SimFolder + QStringLiteral("cars/replacedcars")))
-      return {};
+    if (!files::FolderExists(folder) || !LiesInside(folder, SimFolder + QStringLiteral("cars/replacedcars"))) return {};
     return folder;
   }
   static void WriteRecord(const QString& record, const QString& backup, const QString& holding, Journal& j) {
@@ -324,8 +325,9 @@ class Installer {
 
 bool IsStateFileName(const QString& name) {
   const QString lower = name.toLower();
-  return lower == InstalledCarDescription || lower == InstalledCarPicture || lower.startsWith(QLatin1String("veskacc_")) ||
-         lower.startsWith(QLatin1String("veskdesc_")) || lower.startsWith(QLatin1String("veskbmp_"));
+  return lower == InstalledCarDescription || lower == InstalledCarPicture ||
+         lower.startsWith(QLatin1String("veskacc_")) || lower.startsWith(QLatin1String("veskdesc_")) ||
+         lower.startsWith(QLatin1String("veskbmp_"));
 }
 
 QString ReplacedCarRecord(const QString& teamFolder) {
@@ -337,7 +339,13 @@ void SetClock(std::function<QDateTime()> clock) { Clock() = std::move(clock); }
 QString BackupStamp(const QDateTime& t) {
   const QDate d = t.date();
   const QTime h = t.time();
-  return QStringLiteral("%1%2%3%4%5%6").arg(d.day()).arg(d.month()).arg(d.year()).arg(h.hour()).arg(h.minute()).arg(h.second());
+  return QStringLiteral("%1%2%3%4%5%6")
+      .arg(d.day())
+      .arg(d.month())
+      .arg(d.year())
+      .arg(h.hour())
+      .arg(h.minute())
+      .arg(h.second());
 }
 
 InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, const QString& itemFolder,
@@ -410,7 +418,8 @@ void RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
   if (item == QLatin1String("Complete Car")) {
     // The car's description goes last, so an interrupted removal is still offered again.
     for (const QString& name : files::ListFiles(teamDir))
-      if (!SameName(name, dat) && !SameName(name, InstalledCarDescription)) files::DeleteFileForced(Join(teamDir, name));
+      if (!SameName(name, dat) && !SameName(name, InstalledCarDescription))
+        files::DeleteFileForced(Join(teamDir, name));
     const QString record = ReplacedCarRecord(folder);
     if (files::FileExists(record)) {
       QString kept = GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), record);
@@ -431,8 +440,8 @@ void RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
   if (!IsPlainName(AccessoryStateFile(item))) return;
   const QString state = files::ResolveCaseInsensitive(Join(teamDir, AccessoryStateFile(item)));
   if (files::FileExists(state)) {
-    const QString standard = files::ResolveCaseInsensitive(
-        GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), state));
+    const QString standard =
+        files::ResolveCaseInsensitive(GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), state));
     for (int n = 1;; ++n) {
       const QString name = GetIniValue(QStringLiteral("accessories"), QStringLiteral("file%1").arg(n), state).toLower();
       if (name == NotFound.toLower()) break;

@@ -11,9 +11,15 @@ namespace tavrin::cars {
 // Names of the installed-state files in a team folder.
 inline const QString InstalledCarDescription = QStringLiteral("veskcardesc.vesk");
 inline const QString InstalledCarPicture = QStringLiteral("veskcarbmp.bmp");
-inline QString AccessoryStateFile(const QString& caption) { return QStringLiteral("veskacc_") + caption + QStringLiteral(".vesk"); }
-inline QString AccessoryDescription(const QString& caption) { return QStringLiteral("veskdesc_") + caption + QStringLiteral(".vesk"); }
-inline QString AccessoryPicture(const QString& caption) { return QStringLiteral("veskbmp_") + caption + QStringLiteral(".bmp"); }
+inline QString AccessoryStateFile(const QString& caption) {
+  return QStringLiteral("veskacc_") + caption + QStringLiteral(".vesk");
+}
+inline QString AccessoryDescription(const QString& caption) {
+  return QStringLiteral("veskdesc_") + caption + QStringLiteral(".vesk");
+}
+inline QString AccessoryPicture(const QString& caption) {
+  return QStringLiteral("veskbmp_") + caption + QStringLiteral(".bmp");
+}
 
 // Whether a package file has a name that only the installer may write.
 bool IsStateFileName(const QString& name);

@@ -1,10 +1,9 @@
 #include "catalogue/catalogue.h"
 
-#include "app/controls.h"
-
 #include <algorithm>
 #include <vector>
 
+#include "app/controls.h"
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "app/inifile.h"
@@ -24,8 +23,8 @@ constexpr int kSwitchSave = 142;
 
 // The value labels that a new file's opening empties; several belong to the
 // driver pages and are skipped while those pages are not built.
-constexpr int kClearedLabels[] = {0,  2,  6,  10, 11, 14, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38,
-                                  39, 41, 51, 52, 53, 54, 56, 50, 66, 67, 68, 69, 70, 71};
+constexpr int kClearedLabels[] = {0,  2,  6,  10, 11, 14, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
+                                  38, 39, 41, 51, 52, 53, 54, 56, 50, 66, 67, 68, 69, 70, 71};
 
 const SwitchRow* FindSwitch(int box) {
   for (const SwitchRow& s : Switches())
@@ -88,8 +87,10 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
     QScrollBar* slider = hsc_(Index);
     const Conversion c = ConvertValue(number, Scale, slider->minimum(), slider->maximum());
     auto report = [this, &Section, &Key](std::function<void()> show) {
-      if (batchDepth_ > 0) deferred_.push_back({Section + QStringLiteral(" / ") + Key, std::move(show)});
-      else show();
+      if (batchDepth_ > 0)
+        deferred_.push_back({Section + QStringLiteral(" / ") + Key, std::move(show)});
+      else
+        show();
     };
     switch (c.outcome) {
       case LoadOutcome::OutOfRange: {
@@ -101,7 +102,8 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
       }
       case LoadOutcome::Corrupt:
         report([message = CorruptValueMessage(File, Section, Key, text)] {
-          platform::dialogs::Current().MessageBox(message, AppTitle + QStringLiteral("Error"), platform::dialogs::Icon::Exclamation);
+          platform::dialogs::Current().MessageBox(message, AppTitle + QStringLiteral("Error"),
+                                                  platform::dialogs::Icon::Exclamation);
         });
         // The slider still holds the previous file's value: disabled, its
         // group's writer leaves this file's key alone.

@@ -17,20 +17,21 @@
 
 #include "app/controlarray.h"
 #include "catalogue/cataloguetable.h"
-#include "platform/ini.h"
 #include "catalogue/parameters.h"
+#include "platform/ini.h"
 
 namespace tavrin::catalogue {
 
 // The groups whose value labels have a display routine of their own; the
 // handlers write the labels of Random and ProblemsFailures themselves.
-#define TAVRIN_CATALOGUE_DISPLAYS(X)                                                                             \
-  X(ApproachPitStallStraight) X(ApproachPitStallCornering) X(Suspension) X(Tires) X(DrivingLineStraight)       \
-  X(DrivingLineCornering) X(BasicTransitionStraight) X(BasicTransitionCornering) X(AbruptTransitionStraight)   \
-  X(AbruptTransitionCornering) X(EnteringPitsStraight) X(EnteringPitsCornering) X(DrivingStyle)               \
-  X(DrivingStyle2) X(LossOfControl) X(PracticeMisc) X(LeavingPitsStraight) X(LeavingPitsCornering)            \
-  X(LineImprovementStraight) X(LineImprovementCornering) X(Forces) X(EnginePhysics) X(GlobalPhysics)          \
-  X(MagicNumbers) X(GlobalScaling) X(ParameterScaling) X(Consumables) X(Competence)
+#define TAVRIN_CATALOGUE_DISPLAYS(X)                                                                                  \
+  X(ApproachPitStallStraight)                                                                                         \
+  X(ApproachPitStallCornering) X(Suspension) X(Tires) X(DrivingLineStraight) X(DrivingLineCornering)                  \
+      X(BasicTransitionStraight) X(BasicTransitionCornering) X(AbruptTransitionStraight) X(AbruptTransitionCornering) \
+          X(EnteringPitsStraight) X(EnteringPitsCornering) X(DrivingStyle) X(DrivingStyle2) X(LossOfControl)          \
+              X(PracticeMisc) X(LeavingPitsStraight) X(LeavingPitsCornering) X(LineImprovementStraight)               \
+                  X(LineImprovementCornering) X(Forces) X(EnginePhysics) X(GlobalPhysics) X(MagicNumbers)             \
+                      X(GlobalScaling) X(ParameterScaling) X(Consumables) X(Competence)
 
 class Catalogue {
  public:
@@ -41,9 +42,8 @@ class Catalogue {
 
   // ---- registration and loading
   // Loads one slider from an INI file. The driver and Track AI pages use it too.
-  void RegisterParameter(int16_t Index, double Scale, const QString& Section, const QString& Key,
-                         const QString& File, const QString& Caption, const QString& GroupCaption,
-                         int16_t DefaultPosition);
+  void RegisterParameter(int16_t Index, double Scale, const QString& Section, const QString& Key, const QString& File,
+                         const QString& Caption, const QString& GroupCaption, int16_t DefaultPosition);
   // Set by a Yes to an out-of-range question; the builders clear and read it.
   bool DefaultAccepted = false;
 
@@ -97,7 +97,6 @@ class Catalogue {
   // sliderMoved is Scroll; boxes: every change of the tick; buttons: clicked.
   void ConnectDirect(QObject* context);
 
-
   bool IsLoading(Group g) const;
   // Clears every group's loading flag.
   void ClearGroupLoadingFlags();
@@ -105,8 +104,8 @@ class Catalogue {
   void DisableSaveButtons();
 
   // ---- the named routines
-#define TAVRIN_X(G)                             \
-  void Load##G() { LoadGroup(Group::G); }       \
+#define TAVRIN_X(G)                       \
+  void Load##G() { LoadGroup(Group::G); } \
   void Default##G() { DefaultGroup(Group::G); }
   TAVRIN_CATALOGUE_GROUPS(TAVRIN_X)
 #undef TAVRIN_X
@@ -115,7 +114,7 @@ class Catalogue {
   TAVRIN_CATALOGUE_DISPLAYS(TAVRIN_X)
 #undef TAVRIN_X
 
- // More unreadable values than this in one file are reported in one box
+  // More unreadable values than this in one file are reported in one box
   // rather than one box each: such a file is not a complete AI file.
   static constexpr int kSingleReportLimit = 5;
 

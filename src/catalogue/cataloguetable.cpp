@@ -18,25 +18,42 @@ using dt::Type;
 
 // The tables live in resources/data/catalogue/ and are read once, on first use.
 constexpr Column kSliderColumns[] = {
-    {"slider", Type::Int},       {"group", Type::Text},         {"key", Type::Text},
-    {"section", Type::Text},     {"caption", Type::Text},       {"scale", Type::Int},
-    {"loadDefault", Type::Int},  {"reset", Type::Int, true},    {"min", Type::Int},
-    {"max", Type::Int},          {"label", Type::Int},          {"form", Type::Text},
-    {"divisor", Type::Int},      {"pattern", Type::Text},       {"rangeAdvice", Type::Flag},
-    {"registration", Type::Int}, {"resetOrder", Type::Int},     {"left", Type::Int},
-    {"top", Type::Int},          {"pageCaption", Type::Text},   {"captionLabel", Type::Int, true},
+    {"slider", Type::Int},
+    {"group", Type::Text},
+    {"key", Type::Text},
+    {"section", Type::Text},
+    {"caption", Type::Text},
+    {"scale", Type::Int},
+    {"loadDefault", Type::Int},
+    {"reset", Type::Int, true},
+    {"min", Type::Int},
+    {"max", Type::Int},
+    {"label", Type::Int},
+    {"form", Type::Text},
+    {"divisor", Type::Int},
+    {"pattern", Type::Text},
+    {"rangeAdvice", Type::Flag},
+    {"registration", Type::Int},
+    {"resetOrder", Type::Int},
+    {"left", Type::Int},
+    {"top", Type::Int},
+    {"pageCaption", Type::Text},
+    {"captionLabel", Type::Int, true},
     {"captionTooltip", Type::Text},
 };
 constexpr Column kGroupColumns[] = {
-    {"group", Type::Text},        {"caption", Type::Text},      {"save", Type::Int}, {"reset", Type::Int},
-    {"showDefaults", Type::Int},  {"showStandard", Type::Int},  {"frame", Type::Int},
+    {"group", Type::Text},       {"caption", Type::Text},     {"save", Type::Int},  {"reset", Type::Int},
+    {"showDefaults", Type::Int}, {"showStandard", Type::Int}, {"frame", Type::Int},
 };
 constexpr Column kSwitchColumns[] = {
-    {"box", Type::Int},           {"caption", Type::Text},      {"key", Type::Text},  {"tickedWhenZero", Type::Flag},
-    {"resetTicked", Type::Flag},  {"left", Type::Int},          {"top", Type::Int},
+    {"box", Type::Int},          {"caption", Type::Text}, {"key", Type::Text}, {"tickedWhenZero", Type::Flag},
+    {"resetTicked", Type::Flag}, {"left", Type::Int},     {"top", Type::Int},
 };
 constexpr Column kResetAllColumns[] = {
-    {"button", Type::Int}, {"tooltip", Type::Text}, {"frame", Type::Int}, {"groups", Type::Text},
+    {"button", Type::Int},
+    {"tooltip", Type::Text},
+    {"frame", Type::Int},
+    {"groups", Type::Text},
 };
 
 constexpr const char* kGroupNames[] = {
@@ -101,12 +118,26 @@ struct Tables {
       if (form < 0) Refuse(s, r, QStringLiteral("unknown form \"%1\"").arg(r.text("form")));
       const int16_t slider = Int16(s, r, "slider");
       if (slider < 0) Refuse(s, r, QStringLiteral("negative slider index"));
-      sliders.push_back({slider, GroupOf(s, r, r.text("group")), Keep(r.text("key")), Keep(r.text("section")),
-                         Keep(r.text("caption")), r.integer("scale"), Int16(s, r, "loadDefault"),
-                         r.empty("reset") ? kNoReset : Int16(s, r, "reset"), Int16(s, r, "min"), Int16(s, r, "max"),
-                         Int16(s, r, "label"), Form(form), r.integer("divisor"), Keep(r.text("pattern")),
-                         r.flag("rangeAdvice"), Int16(s, r, "registration"), Int16(s, r, "resetOrder"),
-                         Int16(s, r, "left"), Int16(s, r, "top"), KeepOrNull(r.text("pageCaption")),
+      sliders.push_back({slider,
+                         GroupOf(s, r, r.text("group")),
+                         Keep(r.text("key")),
+                         Keep(r.text("section")),
+                         Keep(r.text("caption")),
+                         r.integer("scale"),
+                         Int16(s, r, "loadDefault"),
+                         r.empty("reset") ? kNoReset : Int16(s, r, "reset"),
+                         Int16(s, r, "min"),
+                         Int16(s, r, "max"),
+                         Int16(s, r, "label"),
+                         Form(form),
+                         r.integer("divisor"),
+                         Keep(r.text("pattern")),
+                         r.flag("rangeAdvice"),
+                         Int16(s, r, "registration"),
+                         Int16(s, r, "resetOrder"),
+                         Int16(s, r, "left"),
+                         Int16(s, r, "top"),
+                         KeepOrNull(r.text("pageCaption")),
                          r.empty("captionLabel") ? kNoLabel : Int16(s, r, "captionLabel"),
                          KeepOrNull(r.text("captionTooltip"))});
       if (bySlider[size_t(slider)]) Refuse(s, r, QStringLiteral("slider %1 listed twice").arg(slider));

@@ -64,49 +64,49 @@ inline constexpr int16_t kNoReset = INT16_MIN;  // the reset leaves the slider a
 inline constexpr int16_t kNoLabel = -1;
 
 struct SliderRow {
-  int16_t slider;         // index in hsc
+  int16_t slider;  // index in hsc
   Group group;
   const char* key;
   const char* section;
-  const char* caption;    // named in the out-of-range question
-  int32_t scale;          // 0: the file's number is the position
-  int16_t loadDefault;    // taken for an out-of-range value
-  int16_t reset;          // set by the group's reset, or kNoReset
-  int16_t min, max;       // the slider's range
-  int16_t label;          // index in lbl of the value label
+  const char* caption;  // named in the out-of-range question
+  int32_t scale;        // 0: the file's number is the position
+  int16_t loadDefault;  // taken for an out-of-range value
+  int16_t reset;        // set by the group's reset, or kNoReset
+  int16_t min, max;     // the slider's range
+  int16_t label;        // index in lbl of the value label
   Form form;
-  int32_t divisor;        // Scaled only
-  const char* pattern;    // Scaled and UnscaledPattern
-  bool rangeAdvice;       // the label's colour and tooltip follow the position
-  int16_t registration;   // order of registration within the group
-  int16_t resetOrder;     // order within the group's reset
-  int16_t left, top;      // the slider's place on its page, twips (1095 x 255)
-  const char* pageCaption;   // the caption label's text when it differs from caption
-  int16_t captionLabel;      // index in lbl of the caption label, or kNoLabel
+  int32_t divisor;          // Scaled only
+  const char* pattern;      // Scaled and UnscaledPattern
+  bool rangeAdvice;         // the label's colour and tooltip follow the position
+  int16_t registration;     // order of registration within the group
+  int16_t resetOrder;       // order within the group's reset
+  int16_t left, top;        // the slider's place on its page, twips (1095 x 255)
+  const char* pageCaption;  // the caption label's text when it differs from caption
+  int16_t captionLabel;     // index in lbl of the caption label, or kNoLabel
   const char* captionTooltip;
 };
 
 struct SwitchRow {
-  int16_t box;            // index in chk
+  int16_t box;  // index in chk
   const char* caption;
-  const char* key;        // in [magic]
-  bool tickedWhenZero;    // inverted switches are ticked when the key is 0
+  const char* key;      // in [magic]
+  bool tickedWhenZero;  // inverted switches are ticked when the key is 0
   bool resetTicked;
-  int16_t left, top;      // twips
+  int16_t left, top;  // twips
 };
 
 struct GroupRow {
   Group group;
-  const char* key;        // the name in Load<key>, Default<key> and the GroupLoading flags
-  const char* caption;    // passed to registration; empty for the switches
+  const char* key;                                  // the name in Load<key>, Default<key> and the GroupLoading flags
+  const char* caption;                              // passed to registration; empty for the switches
   int16_t save, reset, showDefaults, showStandard;  // cmd indexes
-  int16_t frame;          // fra index of the page
+  int16_t frame;                                    // fra index of the page
 };
 
 struct ResetAllRow {
-  int16_t button;         // cmd index
+  int16_t button;  // cmd index
   const char* tooltip;
-  int16_t frame;          // fra index of the page it stands on
+  int16_t frame;  // fra index of the page it stands on
   Group groups[4];
   int8_t count;
 };
@@ -114,8 +114,8 @@ struct ResetAllRow {
 // Sliders in load order: groups as Groups() orders them, each in registration order.
 std::span<const SliderRow> Sliders();
 std::span<const SliderRow> SlidersOf(Group g);  // registration order
-std::span<const GroupRow> Groups();              // load order
-std::span<const SwitchRow> Switches();           // load and reset order
+std::span<const GroupRow> Groups();             // load order
+std::span<const SwitchRow> Switches();          // load and reset order
 std::span<const ResetAllRow> ResetAllButtons();
 
 const GroupRow& Info(Group g);

@@ -54,9 +54,17 @@ QWidget* Frame(const FrameLookup& frame, int index) {
 QLabel* MakeLabel(QWidget* parent, int index, const QString& text, int left, int top, int width, int height,
                   unsigned flagsSet, int64_t color, const char* toolTip) {
   const QByteArray utf8 = text.toUtf8();
-  ControlDesign row{.kind = ControlKind::Label, .array = "lbl", .index = index, .left = left, .top = top,
-                    .width = width, .height = height, .text = utf8.constData(), .flags = flagsSet,
-                    .foreColor = color, .toolTip = toolTip};
+  ControlDesign row{.kind = ControlKind::Label,
+                    .array = "lbl",
+                    .index = index,
+                    .left = left,
+                    .top = top,
+                    .width = width,
+                    .height = height,
+                    .text = utf8.constData(),
+                    .flags = flagsSet,
+                    .foreColor = color,
+                    .toolTip = toolTip};
   return static_cast<QLabel*>(MakeControl(row, parent));
 }
 
@@ -84,9 +92,16 @@ void MakeRow(QWidget* page, ControlArray<QLabel>& lbl, int sliderLeft, int top, 
 
 QPushButton* MakeButton(QWidget* page, ControlArray<QPushButton>& cmd, int index, const char* caption, int left,
                         int width, const char* toolTip, bool disabled) {
-  ControlDesign row{.kind = ControlKind::CommandButton, .array = "cmd", .index = index, .left = left,
-                    .top = kButtonTop, .width = width, .height = kButtonHeight, .text = caption,
-                    .flags = disabled ? flags::Disabled : 0u, .toolTip = toolTip};
+  ControlDesign row{.kind = ControlKind::CommandButton,
+                    .array = "cmd",
+                    .index = index,
+                    .left = left,
+                    .top = kButtonTop,
+                    .width = width,
+                    .height = kButtonHeight,
+                    .text = caption,
+                    .flags = disabled ? flags::Disabled : 0u,
+                    .toolTip = toolTip};
   return File(cmd, index, MakeControl(row, page));
 }
 
@@ -119,15 +134,26 @@ void BuildCataloguePages(const FrameLookup& frame, ControlArray<QScrollBar>& hsc
     QWidget* page = Frame(frame, g.frame);
     if (g.group == Group::MagicFlags) {
       for (const SwitchRow& s : Switches()) {
-        ControlDesign row{.kind = ControlKind::CheckBox, .array = "chk", .index = s.box, .left = s.left,
-                          .top = s.top, .width = kSwitchWidth, .height = kSliderHeight, .text = s.caption};
+        ControlDesign row{.kind = ControlKind::CheckBox,
+                          .array = "chk",
+                          .index = s.box,
+                          .left = s.left,
+                          .top = s.top,
+                          .width = kSwitchWidth,
+                          .height = kSliderHeight,
+                          .text = s.caption};
         File(chk, s.box, MakeControl(row, page));
       }
     }
     const std::map<int, int> columns = ColumnStarts(g.group);
     for (const SliderRow& r : SlidersOf(g.group)) {
-      ControlDesign row{.kind = ControlKind::HScrollBar, .array = "hsc", .index = r.slider, .left = r.left,
-                        .top = r.top, .width = kSliderWidth, .height = kSliderHeight};
+      ControlDesign row{.kind = ControlKind::HScrollBar,
+                        .array = "hsc",
+                        .index = r.slider,
+                        .left = r.left,
+                        .top = r.top,
+                        .width = kSliderWidth,
+                        .height = kSliderHeight};
       auto* s = File(hsc, r.slider, MakeControl(row, page));
       s->setRange(r.min, r.max);
       s->setSingleStep(1);

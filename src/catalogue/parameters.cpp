@@ -84,8 +84,9 @@ QString OutOfRangeQuestion(const QString& section, const QString& key, const QSt
          QStringLiteral("Do you wish to change this value to the Orvo default?") + crlf +
          QStringLiteral("Use the 'Yes' button to change the ") + caption + QStringLiteral(" slider on the ") +
          groupCaption + QStringLiteral(" page to the default Orvo value, ") +
-         QStringLiteral("and use the 'No' button to retain the original value (in which case the slider will be "
-                        "disabled and you may not make changes to the value).");
+         QStringLiteral(
+             "and use the 'No' button to retain the original value (in which case the slider will be "
+             "disabled and you may not make changes to the value).");
 }
 
 QString CorruptValueMessage(const QString& file, const QString& section, const QString& key, const QString& value) {

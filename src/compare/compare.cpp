@@ -103,7 +103,9 @@ int ProblemsFailuresAverage(const MainWindowState& w) {
 
 bool IsDriverPage(const QString& group) { return group == kDriverCharacter || group == kDriverMechanical; }
 
-QString StandardFile(const QString& group) { return IsDriverPage(group) ? StandardDriverWorkingCopy : StandardAIWorkingCopy; }
+QString StandardFile(const QString& group) {
+  return IsDriverPage(group) ? StandardDriverWorkingCopy : StandardAIWorkingCopy;
+}
 
 QString SectionOf(const MainWindowState& w, const CompareGroup& g, const CompareRow& row) {
   if (!row.section.isEmpty()) return row.section;

@@ -39,7 +39,7 @@ void AskForStandardFile(MainWindowState& w);
 inline const std::array<bool, 8>& HeldMagicFlags(const MainWindowState& w) { return w.compare.HeldMagicFlags; }
 
 // ---- the named routines of every group
-#define TAVRIN_X(G)                                                                      \
+#define TAVRIN_X(G)                                                                        \
   inline void ShowDefaults##G(MainWindowState& w) { ShowDefaults(w, QStringLiteral(#G)); } \
   inline void ShowStandard##G(MainWindowState& w) { ShowStandard(w, QStringLiteral(#G)); } \
   inline void ShowCurrent##G(MainWindowState& w) { ShowCurrent(w, QStringLiteral(#G)); }

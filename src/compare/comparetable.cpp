@@ -15,11 +15,12 @@ using Type = platform::datatable::Type;
 
 StandardRule ParseStandard(const Row& r) {
   static const QHash<QString, StandardRule> kNames{
-      {"None", StandardRule::None},   {"AsRead", StandardRule::AsRead}, {"Pattern", StandardRule::Pattern},
-      {"Times", StandardRule::Times}, {"Divide", StandardRule::Divide}, {"Rounded", StandardRule::Rounded},
+      {"None", StandardRule::None},      {"AsRead", StandardRule::AsRead}, {"Pattern", StandardRule::Pattern},
+      {"Times", StandardRule::Times},    {"Divide", StandardRule::Divide}, {"Rounded", StandardRule::Rounded},
       {"Leading", StandardRule::Leading}};
   const auto it = kNames.find(r.text("standard"));
-  if (it == kNames.end()) throw BadTable(QStringLiteral("rows.tsv:%1: unknown standard rule").arg(r.line()).toStdString());
+  if (it == kNames.end())
+    throw BadTable(QStringLiteral("rows.tsv:%1: unknown standard rule").arg(r.line()).toStdString());
   return *it;
 }
 
@@ -29,21 +30,29 @@ CurrentRule ParseCurrent(const Row& r) {
                                                   {"Pattern", CurrentRule::Pattern},
                                                   {"Average", CurrentRule::Average}};
   const auto it = kNames.find(r.text("current"));
-  if (it == kNames.end()) throw BadTable(QStringLiteral("rows.tsv:%1: unknown current rule").arg(r.line()).toStdString());
+  if (it == kNames.end())
+    throw BadTable(QStringLiteral("rows.tsv:%1: unknown current rule").arg(r.line()).toStdString());
   return *it;
 }
 
 std::vector<CompareRow> ReadRows() {
-  static constexpr Column kColumns[] = {
-      {"group", Type::Text},           {"label", Type::Int},
-      {"slider", Type::Int, true},     {"section", Type::Text, true},
-      {"key", Type::Text, true},       {"defaults", Type::Text},
-      {"relative", Type::Flag},        {"standard", Type::Text},
-      {"factor", Type::Int, true},     {"standardPattern", Type::Text, true},
-      {"standardSuffix", Type::Text, true}, {"current", Type::Text},
-      {"divisor", Type::Int, true},    {"currentPattern", Type::Text, true},
-      {"currentSuffix", Type::Text, true},  {"ratio", Type::Int, true},
-      {"standardOrder", Type::Int}};
+  static constexpr Column kColumns[] = {{"group", Type::Text},
+                                        {"label", Type::Int},
+                                        {"slider", Type::Int, true},
+                                        {"section", Type::Text, true},
+                                        {"key", Type::Text, true},
+                                        {"defaults", Type::Text},
+                                        {"relative", Type::Flag},
+                                        {"standard", Type::Text},
+                                        {"factor", Type::Int, true},
+                                        {"standardPattern", Type::Text, true},
+                                        {"standardSuffix", Type::Text, true},
+                                        {"current", Type::Text},
+                                        {"divisor", Type::Int, true},
+                                        {"currentPattern", Type::Text, true},
+                                        {"currentSuffix", Type::Text, true},
+                                        {"ratio", Type::Int, true},
+                                        {"standardOrder", Type::Int}};
   const auto table = platform::datatable::Read(QStringLiteral(":/data/compare/rows.tsv"), kColumns);
   std::vector<CompareRow> rows;
   for (const Row& r : table) {
@@ -66,8 +75,8 @@ std::vector<CompareRow> ReadRows() {
     c.currentSuffix = r.text("currentSuffix");
     c.ratio = r.empty("ratio") ? -1 : r.integer("ratio");
     c.standardOrder = r.integer("standardOrder");
-    if ((c.slider < 0) != (c.current == CurrentRule::Average) || (c.standard != StandardRule::None && c.key.isEmpty()) ||
-        (c.current == CurrentRule::Scaled && c.divisor <= 0))
+    if ((c.slider < 0) != (c.current == CurrentRule::Average) ||
+        (c.standard != StandardRule::None && c.key.isEmpty()) || (c.current == CurrentRule::Scaled && c.divisor <= 0))
       throw BadTable(QStringLiteral("rows.tsv:%1: inconsistent row").arg(r.line()).toStdString());
     rows.push_back(std::move(c));
   }
@@ -75,10 +84,8 @@ std::vector<CompareRow> ReadRows() {
 }
 
 std::vector<CompareGroup> ReadGroups() {
-  static constexpr Column kColumns[] = {{"group", Type::Text},
-                                        {"section", Type::Text},
-                                        {"showDefaults", Type::Int, true},
-                                        {"showStandard", Type::Int}};
+  static constexpr Column kColumns[] = {
+      {"group", Type::Text}, {"section", Type::Text}, {"showDefaults", Type::Int, true}, {"showStandard", Type::Int}};
   std::vector<CompareGroup> groups;
   for (const Row& r : platform::datatable::Read(QStringLiteral(":/data/compare/groups.tsv"), kColumns))
     groups.push_back({r.text("group"), r.text("section"), r.empty("showDefaults") ? -1 : r.integer("showDefaults"),
@@ -87,10 +94,8 @@ std::vector<CompareGroup> ReadGroups() {
 }
 
 std::vector<SwitchCompare> ReadSwitches() {
-  static constexpr Column kColumns[] = {{"box", Type::Int},
-                                        {"key", Type::Text},
-                                        {"defaultsTicked", Type::Flag},
-                                        {"tickedWhenZero", Type::Flag}};
+  static constexpr Column kColumns[] = {
+      {"box", Type::Int}, {"key", Type::Text}, {"defaultsTicked", Type::Flag}, {"tickedWhenZero", Type::Flag}};
   std::vector<SwitchCompare> switches;
   for (const Row& r : platform::datatable::Read(QStringLiteral(":/data/compare/switches.tsv"), kColumns))
     switches.push_back({r.integer("box"), r.text("key"), r.flag("defaultsTicked"), r.flag("tickedWhenZero")});

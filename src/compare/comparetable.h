@@ -14,12 +14,12 @@ enum class StandardRule { None, AsRead, Pattern, Times, Divide, Rounded, Leading
 enum class CurrentRule { Position, Scaled, Pattern, Average };
 
 struct CompareRow {
-  QString group;        // group key, or DriverCharacter / DriverMechanical
-  int label = 0;        // lbl index
-  int slider = -1;      // hsc index, -1 for the average row
-  QString section;      // empty: the group's
+  QString group;    // group key, or DriverCharacter / DriverMechanical
+  int label = 0;    // lbl index
+  int slider = -1;  // hsc index, -1 for the average row
+  QString section;  // empty: the group's
   QString key;
-  QString defaults;     // the Show Defaults text
+  QString defaults;            // the Show Defaults text
   bool showsDefaults = false;  // false: Show Defaults leaves the label
   bool relative = false;       // the relative difference follows the text
   StandardRule standard = StandardRule::None;
@@ -36,7 +36,7 @@ struct CompareRow {
 
 struct CompareGroup {
   QString group;
-  QString section;  // "driver_N" for the driver pages
+  QString section;        // "driver_N" for the driver pages
   int showDefaults = -1;  // cmd index; -1 on the driver pages (their own feature)
   int showStandard = -1;
 };

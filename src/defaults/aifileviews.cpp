@@ -50,12 +50,15 @@ TreeViewModel BuildDefaultAIFileTree() {
 }
 
 QString AITreeNodeKey(const QString& section, const QString& key) {
-  static const QStringList fuzzySections = {
-      QStringLiteral("follow_line"),        QStringLiteral("basic_line_transition"),
-      QStringLiteral("abrupt_line_transition"), QStringLiteral("entering_pits"),
-      QStringLiteral("approaching_pit_stall"),  QStringLiteral("leaving_pits"),
-      QStringLiteral("line_improvement"),   QStringLiteral("entering_pit_stall"),
-      QStringLiteral("leaving_pit_stall")};
+  static const QStringList fuzzySections = {QStringLiteral("follow_line"),
+                                            QStringLiteral("basic_line_transition"),
+                                            QStringLiteral("abrupt_line_transition"),
+                                            QStringLiteral("entering_pits"),
+                                            QStringLiteral("approaching_pit_stall"),
+                                            QStringLiteral("leaving_pits"),
+                                            QStringLiteral("line_improvement"),
+                                            QStringLiteral("entering_pit_stall"),
+                                            QStringLiteral("leaving_pit_stall")};
   const qsizetype ordinal = fuzzySections.indexOf(section) + 1;
   return ordinal >= 2 ? key + QString::number(ordinal) : key;
 }

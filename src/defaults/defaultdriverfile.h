@@ -52,10 +52,9 @@ struct DriverRecordData {
 };
 
 inline constexpr std::array<std::string_view, 13> kDriverChanceKeys = {
-    "chance_brake_failure",       "chance_brake_problem",      "chance_coolant_leak",
-    "chance_engine_failure",      "chance_engine_problem",     "chance_fuel_leak",
-    "chance_fuel_system_failure", "chance_fuel_system_problem", "chance_oil_leak",
-    "chance_suspension_failure",  "chance_suspension_problem", "chance_tire_failure",
+    "chance_brake_failure",  "chance_brake_problem",      "chance_coolant_leak",        "chance_engine_failure",
+    "chance_engine_problem", "chance_fuel_leak",          "chance_fuel_system_failure", "chance_fuel_system_problem",
+    "chance_oil_leak",       "chance_suspension_failure", "chance_suspension_problem",  "chance_tire_failure",
     "chance_tire_problem"};
 
 // One key line: the key, its value text and the whole line as written.

@@ -47,9 +47,12 @@ constexpr TypedKey kTypedKeys[] = {
 
 const std::array<Level, 3>& Levels(Component c) {
   switch (c) {
-    case Component::Speed: return kSpeed;
-    case Component::Caution: return kCaution;
-    case Component::Reliability: return kReliability;
+    case Component::Speed:
+      return kSpeed;
+    case Component::Caution:
+      return kCaution;
+    case Component::Reliability:
+      return kReliability;
   }
   return kSpeed;
 }
@@ -63,9 +66,12 @@ std::optional<int> LevelIndex(Component c, const QString& code) {
 
 const QString& CodeOf(const FileTypeCodes& codes, Component c) {
   switch (c) {
-    case Component::Speed: return codes.speed;
-    case Component::Caution: return codes.caution;
-    case Component::Reliability: return codes.reliability;
+    case Component::Speed:
+      return codes.speed;
+    case Component::Caution:
+      return codes.caution;
+    case Component::Reliability:
+      return codes.reliability;
   }
   return codes.speed;
 }

@@ -46,7 +46,7 @@ void WriteFileTypeTemplate(const QString& folder, const FileTypeCodes& codes);
 // it is, whatever it holds, and a template that could not be written whole is
 // not left behind. The remaining templates are still tried after a failure.
 struct TemplateSetResult {
-  bool allThere = true;                            // all 27 exist afterwards
+  bool allThere = true;                             // all 27 exist afterwards
   std::optional<platform::vb::Error> firstFailure;  // to report once for the set
 };
 TemplateSetResult CreateFileTypeTemplates(const QString& folder);

@@ -24,9 +24,8 @@ std::array<GameDefaultDriver, 19> Derive() {
       row.fullName = QString::fromUtf8(p->first_name.data(), qsizetype(p->first_name.size())) + QLatin1Char(' ') +
                      QString::fromUtf8(p->last_name.data(), qsizetype(p->last_name.size()));
     row.chances = r.chances;
-    row.character = {Position(r.aggression, 1000),          Position(r.alertness, 1000),
-                     Position(r.experience, 1000),          Position(r.qualifying, 1000),
-                     Position(r.quickness, 1000),           Position(r.global_hype_scaling, 1000),
+    row.character = {Position(r.aggression, 1000), Position(r.alertness, 1000), Position(r.experience, 1000),
+                     Position(r.qualifying, 1000), Position(r.quickness, 1000), Position(r.global_hype_scaling, 1000),
                      Position(r.hype, 10000)};
     row.team = r.team_number;
     row.helmetColor = r.helmet_color;

@@ -19,8 +19,8 @@ namespace {
 namespace dt = platform::datatable;
 
 constexpr dt::Column kColumns[] = {
-    {"id", dt::Type::Text},        {"role", dt::Type::Text},      {"first_name", dt::Type::Text},
-    {"last_name", dt::Type::Text}, {"nickname", dt::Type::Text},  {"home_town", dt::Type::Text},
+    {"id", dt::Type::Text},        {"role", dt::Type::Text},     {"first_name", dt::Type::Text},
+    {"last_name", dt::Type::Text}, {"nickname", dt::Type::Text}, {"home_town", dt::Type::Text},
     {"photo", dt::Type::Text},
 };
 
@@ -38,7 +38,8 @@ struct Registry {
       const QString& role = r.text("role");
       if (role != QLatin1String("driver") && role != QLatin1String("season") && role != QLatin1String("credit") &&
           role != QLatin1String("closing-credit") && role != QLatin1String("assistant"))
-        throw dt::BadTable(QStringLiteral("%1:%2: unknown role \"%3\"").arg(t.file).arg(r.line()).arg(role).toStdString());
+        throw dt::BadTable(
+            QStringLiteral("%1:%2: unknown role \"%3\"").arg(t.file).arg(r.line()).arg(role).toStdString());
       all.push_back({Keep(r.text("id")), Keep(r.text("first_name")), Keep(r.text("last_name")),
                      Keep(r.text("home_town")), Keep(r.text("photo")), Keep(role), Keep(r.text("nickname"))});
       if (all.back().role == "driver") drivers.push_back(all.back());

@@ -48,8 +48,8 @@ bool KindFromText(const platform::datatable::Table& t, const platform::datatable
 }
 
 QList<PropertyRow> ReadProperties() {
-  static constexpr Column kColumns[] = {{"caption", Type::Text}, {"kind", Type::Text},    {"key", Type::Text},
-                                        {"scale", Type::Int},    {"minimum", Type::Int}, {"maximum", Type::Int},
+  static constexpr Column kColumns[] = {{"caption", Type::Text},        {"kind", Type::Text},   {"key", Type::Text},
+                                        {"scale", Type::Int},           {"minimum", Type::Int}, {"maximum", Type::Int},
                                         {"default_position", Type::Int}};
   const auto table = platform::datatable::Read(QStringLiteral(":/data/drivers/properties.tsv"), kColumns);
   QList<PropertyRow> rows;
@@ -60,8 +60,10 @@ QList<PropertyRow> ReadProperties() {
 }
 
 QList<PropertyLayoutRow> ReadLayouts() {
-  static constexpr Column kColumns[] = {{"kind", Type::Text},         {"column", Type::Int},
-                                        {"slider_left", Type::Int},   {"slider_width", Type::Int},
+  static constexpr Column kColumns[] = {{"kind", Type::Text},
+                                        {"column", Type::Int},
+                                        {"slider_left", Type::Int},
+                                        {"slider_width", Type::Int},
                                         {"label_left", Type::Int}};
   const auto table = platform::datatable::Read(QStringLiteral(":/data/drivers/propertylayouts.tsv"), kColumns);
   QList<PropertyLayoutRow> rows;
@@ -169,7 +171,8 @@ QString PropertyFileText(const PropertyRow& property, int position) {
 
 QString PropertyLabelText(const PropertyRow& property, int position) {
   if (!property.character) return QString::number(position) + QLatin1Char('%');
-  return platform::vb::Format(double(position) / (property.scale > 0 ? property.scale : 1000), QStringLiteral("0.000000"));
+  return platform::vb::Format(double(position) / (property.scale > 0 ? property.scale : 1000),
+                              QStringLiteral("0.000000"));
 }
 
 QString AverageText(const QList<int>& positions) {
@@ -217,8 +220,7 @@ void ShowAllDriversProperty(MainWindowState& w) {
                                          : QStringLiteral("Ind. Drivers/Properties (Mechanical)");
       for (int n = 1; n <= kDriverCount; ++n) {
         cat->RegisterParameter(int16_t(kFirstSlider - 1 + n), p->scale, DriverSection(n), p->key, DriverWorkingCopy,
-                               QStringLiteral("Driver No. ") + QString::number(n), group,
-                               int16_t(p->defaultPosition));
+                               QStringLiteral("Driver No. ") + QString::number(n), group, int16_t(p->defaultPosition));
         ShowAllDriversLabels(w, int16_t(kFirstSlider - 1 + n));
       }
       if (QCheckBox* bump = w.chk.Find(19)) bump->setChecked(false);

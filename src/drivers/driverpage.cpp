@@ -42,9 +42,8 @@ void FillDriverList(QComboBox* box, const QStringList& names) {
   if (!box) return;
   QList<int> numbers;
   for (int i = 0; i < names.size(); ++i) numbers.append(i + 1);
-  std::stable_sort(numbers.begin(), numbers.end(), [&](int a, int b) {
-    return names[a - 1].compare(names[b - 1], Qt::CaseInsensitive) < 0;
-  });
+  std::stable_sort(numbers.begin(), numbers.end(),
+                   [&](int a, int b) { return names[a - 1].compare(names[b - 1], Qt::CaseInsensitive) < 0; });
   const QSignalBlocker block(box);
   box->clear();
   for (int n : numbers) box->addItem(names[n - 1], n);
@@ -163,9 +162,9 @@ class PointerScope {
 QString CarNumberSwapMessage(const QString& newNumber, const QString& shownDriver, const QString& otherDriver,
                              const QString& oldNumber) {
   return QStringLiteral("You have just assigned Car Number ") + newNumber + QStringLiteral(" to ") + shownDriver +
-         QStringLiteral(".\r\nThis number had previously been assigned to ") + otherDriver +
-         QStringLiteral(".\r\n") + otherDriver + QStringLiteral(" has been assigned ") + shownDriver +
-         QStringLiteral("'s old number (") + oldNumber + QStringLiteral(").");
+         QStringLiteral(".\r\nThis number had previously been assigned to ") + otherDriver + QStringLiteral(".\r\n") +
+         otherDriver + QStringLiteral(" has been assigned ") + shownDriver + QStringLiteral("'s old number (") +
+         oldNumber + QStringLiteral(").");
 }
 
 // ---- names and lists
@@ -359,9 +358,8 @@ QString DriverSliderText(const MainWindowState& w, int slider) {
 void UpdateDriverChanceLabel(MainWindowState& w, int16_t index) {
   const DriverSliderRow* row = FindDriverSlider(index);
   if (!row || row->group != SliderGroup::Chances) return;
-  Guarded(ErrorBoxForm::Information, [&] {
-    w.lbl(row->valueLabel)->setText(QString::number(w.hsc(index)->sliderPosition()) + QLatin1Char('%'));
-  });
+  Guarded(ErrorBoxForm::Information,
+          [&] { w.lbl(row->valueLabel)->setText(QString::number(w.hsc(index)->sliderPosition()) + QLatin1Char('%')); });
 }
 
 void ShowDriverChanceLabels(MainWindowState& w) {

@@ -5,11 +5,11 @@
 #include <QByteArray>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QLayout>
 #include <algorithm>
 #include <tuple>
 #include <vector>
@@ -63,25 +63,46 @@ void BuildSliderRow(MainWindowState& w, const DriverSliderRow& s) {
   const int left = l.columnLeft[s.column];
   const int top = kFirstRowTop + s.row * kRowPitch;
   const QByteArray caption = s.caption.toUtf8();
-  const ControlDesign name{.kind = K::Label, .array = "lbl", .index = s.nameLabel, .left = left, .top = top,
-                           .width = l.nameWidth, .height = kRowHeight, .text = caption.constData(),
+  const ControlDesign name{.kind = K::Label,
+                           .array = "lbl",
+                           .index = s.nameLabel,
+                           .left = left,
+                           .top = top,
+                           .width = l.nameWidth,
+                           .height = kRowHeight,
+                           .text = caption.constData(),
                            .flags = f::NoWrap};
   File(w.lbl, s.nameLabel, MakeControl(name, frame));
-  const ControlDesign slider{.kind = K::HScrollBar, .array = "hsc", .index = s.slider, .left = left + l.sliderLeft,
-                             .top = top, .width = l.sliderWidth, .height = kRowHeight};
+  const ControlDesign slider{.kind = K::HScrollBar,
+                             .array = "hsc",
+                             .index = s.slider,
+                             .left = left + l.sliderLeft,
+                             .top = top,
+                             .width = l.sliderWidth,
+                             .height = kRowHeight};
   auto* bar = qobject_cast<QScrollBar*>(MakeControl(slider, frame));
   bar->setRange(s.minimum, s.maximum);
   bar->setSingleStep(1);
   bar->setPageStep(chance ? 10 : (s.scale > 1000 ? 50 : 5));
   File(w.hsc, s.slider, bar);
-  const ControlDesign value{.kind = K::Label, .array = "lbl", .index = s.valueLabel, .left = left + l.valueLeft,
-                            .top = top, .width = l.valueWidth, .height = kRowHeight,
+  const ControlDesign value{.kind = K::Label,
+                            .array = "lbl",
+                            .index = s.valueLabel,
+                            .left = left + l.valueLeft,
+                            .top = top,
+                            .width = l.valueWidth,
+                            .height = kRowHeight,
                             .flags = f::AlignRight | f::NoWrap};
   File(w.lbl, s.valueLabel, MakeControl(value, frame));
   if (s.percentLabel >= 0) {
-    const ControlDesign percent{.kind = K::Label, .array = "lbl", .index = s.percentLabel,
-                                .left = left + l.percentLeft, .top = top, .width = l.percentWidth,
-                                .height = kRowHeight, .flags = f::Hidden | f::NoWrap};
+    const ControlDesign percent{.kind = K::Label,
+                                .array = "lbl",
+                                .index = s.percentLabel,
+                                .left = left + l.percentLeft,
+                                .top = top,
+                                .width = l.percentWidth,
+                                .height = kRowHeight,
+                                .flags = f::Hidden | f::NoWrap};
     File(w.lbl, s.percentLabel, MakeControl(percent, frame));
   }
 }
@@ -100,7 +121,8 @@ void BuildViewsAndPanels(MainWindowState& w) {
   w.opt(4)->setChecked(true);
   w.opt(19)->setChecked(true);
   for (int i = 131; i <= 170; ++i) w.lbl(i)->setTextFormat(Qt::PlainText);
-  for (const auto& [name, left, arrow] : {std::tuple{"upd(0).up", 7200, Qt::UpArrow}, std::tuple{"upd(0).down", 7560, Qt::DownArrow}}) {
+  for (const auto& [name, left, arrow] :
+       {std::tuple{"upd(0).up", 7200, Qt::UpArrow}, std::tuple{"upd(0).down", 7560, Qt::DownArrow}}) {
     auto* b = new QToolButton(w.fra(22));
     b->setObjectName(QLatin1String(name));
     b->setArrowType(arrow);

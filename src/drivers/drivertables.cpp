@@ -10,10 +10,9 @@ using platform::datatable::Column;
 using platform::datatable::Type;
 
 QList<TeamRow> ReadTeams() {
-  static constexpr Column kColumns[] = {{"number", Type::Int},       {"name", Type::Text},
-                                        {"list_position", Type::Int}, {"caption", Type::Text},
-                                        {"driver_caption", Type::Text}, {"badge", Type::Int},
-                                        {"car_folder", Type::Text}};
+  static constexpr Column kColumns[] = {
+      {"number", Type::Int},          {"name", Type::Text}, {"list_position", Type::Int}, {"caption", Type::Text},
+      {"driver_caption", Type::Text}, {"badge", Type::Int}, {"car_folder", Type::Text}};
   QList<TeamRow> rows;
   for (const auto& r : platform::datatable::Read(QStringLiteral(":/data/drivers/teams.tsv"), kColumns))
     rows.append({r.integer("number"), r.text("name"), r.integer("list_position"), r.text("caption"),
@@ -22,8 +21,8 @@ QList<TeamRow> ReadTeams() {
 }
 
 QList<NationalityRow> ReadNationalities() {
-  static constexpr Column kColumns[] = {{"code", Type::Int},      {"adjective", Type::Text},
-                                        {"country", Type::Text},  {"list_text", Type::Text},
+  static constexpr Column kColumns[] = {{"code", Type::Int},          {"adjective", Type::Text},
+                                        {"country", Type::Text},      {"list_text", Type::Text},
                                         {"list_position", Type::Int}, {"flag", Type::Int}};
   QList<NationalityRow> rows;
   for (const auto& r : platform::datatable::Read(QStringLiteral(":/data/drivers/nationalities.tsv"), kColumns))
@@ -41,21 +40,26 @@ QList<HelmetColorRow> ReadHelmetColors() {
 }
 
 QList<DriverSliderRow> ReadSliders() {
-  static constexpr Column kColumns[] = {
-      {"slider", Type::Int},        {"key", Type::Text},       {"caption", Type::Text},
-      {"scale", Type::Int},         {"minimum", Type::Int},    {"maximum", Type::Int},
-      {"default_position", Type::Int}, {"group", Type::Text},  {"name_label", Type::Int},
-      {"value_label", Type::Int},   {"percent_label", Type::Int, true}, {"column", Type::Int},
-      {"row", Type::Int}};
+  static constexpr Column kColumns[] = {{"slider", Type::Int},
+                                        {"key", Type::Text},
+                                        {"caption", Type::Text},
+                                        {"scale", Type::Int},
+                                        {"minimum", Type::Int},
+                                        {"maximum", Type::Int},
+                                        {"default_position", Type::Int},
+                                        {"group", Type::Text},
+                                        {"name_label", Type::Int},
+                                        {"value_label", Type::Int},
+                                        {"percent_label", Type::Int, true},
+                                        {"column", Type::Int},
+                                        {"row", Type::Int}};
   const auto table = platform::datatable::Read(QStringLiteral(":/data/drivers/sliders.tsv"), kColumns);
   QList<DriverSliderRow> rows;
   for (const auto& r : table) {
     const QString group = r.text("group");
     if (group != QLatin1String("chances") && group != QLatin1String("character"))
-      throw platform::datatable::BadTable(QStringLiteral("%1:%2:group: \"chances\" or \"character\"")
-                                              .arg(table.file)
-                                              .arg(r.line())
-                                              .toStdString());
+      throw platform::datatable::BadTable(
+          QStringLiteral("%1:%2:group: \"chances\" or \"character\"").arg(table.file).arg(r.line()).toStdString());
     rows.append({r.integer("slider"), r.text("key"), r.text("caption"), double(r.integer("scale")),
                  r.integer("minimum"), r.integer("maximum"), r.integer("default_position"),
                  group == QLatin1String("chances") ? SliderGroup::Chances : SliderGroup::Character,

@@ -11,22 +11,61 @@ namespace tavrin::drivers {
 
 // The keys of one driver section, in the order every whole-file writer uses.
 // magic_grip and starting_grid_seed are optional.
-inline constexpr std::array<const char*, 33> kDriverRecordKeys = {
-    "team_number", "team_order", "car_number", "first_name", "last_name", "home_town", "nationality",
-    "helmet_color", "bump_order", "aggression", "alertness", "experience", "hype", "qualifying",
-    "quickness", "smoothness", "magic_grip", "global_hype_scaling", "starting_grid_seed",
-    "chance_brake_failure", "chance_brake_problem", "chance_coolant_leak", "chance_engine_failure",
-    "chance_engine_problem", "chance_fuel_leak", "chance_fuel_system_failure", "chance_fuel_system_problem",
-    "chance_oil_leak", "chance_suspension_failure", "chance_suspension_problem", "chance_tire_failure",
-    "chance_tire_problem", "photo"};
+inline constexpr std::array<const char*, 33> kDriverRecordKeys = {"team_number",
+                                                                  "team_order",
+                                                                  "car_number",
+                                                                  "first_name",
+                                                                  "last_name",
+                                                                  "home_town",
+                                                                  "nationality",
+                                                                  "helmet_color",
+                                                                  "bump_order",
+                                                                  "aggression",
+                                                                  "alertness",
+                                                                  "experience",
+                                                                  "hype",
+                                                                  "qualifying",
+                                                                  "quickness",
+                                                                  "smoothness",
+                                                                  "magic_grip",
+                                                                  "global_hype_scaling",
+                                                                  "starting_grid_seed",
+                                                                  "chance_brake_failure",
+                                                                  "chance_brake_problem",
+                                                                  "chance_coolant_leak",
+                                                                  "chance_engine_failure",
+                                                                  "chance_engine_problem",
+                                                                  "chance_fuel_leak",
+                                                                  "chance_fuel_system_failure",
+                                                                  "chance_fuel_system_problem",
+                                                                  "chance_oil_leak",
+                                                                  "chance_suspension_failure",
+                                                                  "chance_suspension_problem",
+                                                                  "chance_tire_failure",
+                                                                  "chance_tire_problem",
+                                                                  "photo"};
 
 // The rated keys, in the order every copy of a driver's ratings uses.
-inline constexpr std::array<const char*, 20> kDriverRatings = {
-    "quickness", "experience", "alertness", "qualifying", "hype", "global_hype_scaling", "aggression",
-    "chance_brake_failure", "chance_brake_problem", "chance_coolant_leak", "chance_engine_failure",
-    "chance_engine_problem", "chance_fuel_leak", "chance_fuel_system_failure", "chance_fuel_system_problem",
-    "chance_oil_leak", "chance_suspension_failure", "chance_suspension_problem", "chance_tire_failure",
-    "chance_tire_problem"};
+inline constexpr std::array<const char*, 20> kDriverRatings = {"quickness",
+                                                               "experience",
+                                                               "alertness",
+                                                               "qualifying",
+                                                               "hype",
+                                                               "global_hype_scaling",
+                                                               "aggression",
+                                                               "chance_brake_failure",
+                                                               "chance_brake_problem",
+                                                               "chance_coolant_leak",
+                                                               "chance_engine_failure",
+                                                               "chance_engine_problem",
+                                                               "chance_fuel_leak",
+                                                               "chance_fuel_system_failure",
+                                                               "chance_fuel_system_problem",
+                                                               "chance_oil_leak",
+                                                               "chance_suspension_failure",
+                                                               "chance_suspension_problem",
+                                                               "chance_tire_failure",
+                                                               "chance_tire_problem"};
 
 inline constexpr int kDriverCount = 19;
 
@@ -65,7 +104,7 @@ struct DriverSliderRow {
   int minimum = 0, maximum = 0, defaultPosition = 0;
   SliderGroup group = SliderGroup::Chances;
   int nameLabel = 0, valueLabel = 0;
-  int percentLabel = -1;  // character sliders only
+  int percentLabel = -1;    // character sliders only
   int column = 0, row = 0;  // place on the frame
 };
 

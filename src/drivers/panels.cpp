@@ -34,8 +34,7 @@ class PointerScope {
 
 bool Confirm(const QString& message, int yesTip, int noTip) {
   SetScreenPointer(ScreenPointer::Default);
-  return platform::dialogs::Current().SkinnedYesNo(
-      {message, 4300, 1700, LoadResString(yesTip), LoadResString(noTip)});
+  return platform::dialogs::Current().SkinnedYesNo({message, 4300, 1700, LoadResString(yesTip), LoadResString(noTip)});
 }
 
 bool Chosen(const QComboBox* box) { return box && box->currentIndex() >= 0; }
@@ -98,8 +97,7 @@ void ShowTemplateDriver(MainWindowState& w) {
   if (number < 1) return;
   const QString section = DriverSection(number);
   try {
-    const int16_t nationality =
-        WholeNumber(GetIniValue(section, QStringLiteral("nationality"), DriverWorkingCopy));
+    const int16_t nationality = WholeNumber(GetIniValue(section, QStringLiteral("nationality"), DriverWorkingCopy));
     w.img(12)->setToolTip(GetCountry(nationality, w.img(12), true, true));
     const int16_t team = WholeNumber(GetIniValue(section, QStringLiteral("team_number"), DriverWorkingCopy));
     if (const TeamRow* row = FindTeam(team)) {
@@ -112,7 +110,8 @@ void ShowTemplateDriver(MainWindowState& w) {
     w.doors.profiles->ShowTemplatePortrait(w);
   } catch (const platform::vb::Error& e) {
     // The page load of the same driver has just reported this file: one box per broken file.
-    if (!(w.drivers.PageBroken && w.drivers.SelectedDriverSection == section)) ShowErrorBox(e, ErrorBoxForm::Information);
+    if (!(w.drivers.PageBroken && w.drivers.SelectedDriverSection == section))
+      ShowErrorBox(e, ErrorBoxForm::Information);
   }
 }
 
@@ -132,8 +131,8 @@ void OverwriteDriver(MainWindowState& w) {
       const QString type = w.cbo(13)->currentText();
       written = ChangeDriverFile([&](DriverDocument& doc) {
         if (all) {
-          ApplyFileTypeToAllDrivers(doc, likeDriver ? AllDriversSource{std::nullopt, source} : AllDriversSource{type, 0},
-                                    ProgramDraw);
+          ApplyFileTypeToAllDrivers(
+              doc, likeDriver ? AllDriversSource{std::nullopt, source} : AllDriversSource{type, 0}, ProgramDraw);
         } else {
           const QString target = DriverSection(ChosenCode(w.cbo(12)));
           if (likeDriver)
@@ -153,8 +152,7 @@ void OverwriteDriver(MainWindowState& w) {
 }
 
 void UpdateNewDriverSave(MainWindowState& w) {
-  w.cmd(187)->setEnabled(!w.txt(8)->text().isEmpty() && !w.txt(9)->text().isEmpty() &&
-                         !w.txt(10)->text().isEmpty());
+  w.cmd(187)->setEnabled(!w.txt(8)->text().isEmpty() && !w.txt(9)->text().isEmpty() && !w.txt(10)->text().isEmpty());
 }
 
 void ReplaceDriverSlot(MainWindowState& w) {

@@ -34,9 +34,8 @@ struct PresetTables {
 
 PresetTables ReadTables() {
   PresetTables t;
-  static constexpr Column kSpeed[] = {{"level", Type::Text},          {"key", Type::Text},
-                                      {"fixed", Type::Number, true},  {"a", Type::Int, true},
-                                      {"b", Type::Int, true},         {"scale", Type::Number, true}};
+  static constexpr Column kSpeed[] = {{"level", Type::Text},  {"key", Type::Text},    {"fixed", Type::Number, true},
+                                      {"a", Type::Int, true}, {"b", Type::Int, true}, {"scale", Type::Number, true}};
   for (const auto& r : platform::datatable::Read(QStringLiteral(":/data/drivers/speedpresets.tsv"), kSpeed))
     t.speed[r.text("level")].append({r.text("key"), r.text("fixed"), r.integer("a"), r.integer("b"),
                                      r.empty("scale") ? 0.0 : r.text("scale").toDouble()});
@@ -45,8 +44,7 @@ PresetTables ReadTables() {
     t.caution[r.text("level")] = r.integer("c");
   static constexpr Column kReliability[] = {
       {"level", Type::Text}, {"key", Type::Text}, {"a", Type::Int}, {"b", Type::Int}};
-  for (const auto& r :
-       platform::datatable::Read(QStringLiteral(":/data/drivers/reliabilitypresets.tsv"), kReliability))
+  for (const auto& r : platform::datatable::Read(QStringLiteral(":/data/drivers/reliabilitypresets.tsv"), kReliability))
     t.reliability[r.text("level")].append({r.text("key"), r.integer("a"), r.integer("b")});
   return t;
 }
@@ -68,18 +66,14 @@ int Roll(const Draw& draw) { return std::min(2, int(std::floor(double(draw()) * 
 
 }  // namespace
 
-float ProgramDraw() {
-  return float(std::floor(platform::vb::Rnd() * 16777216.0) / 16777216.0);
-}
+float ProgramDraw() { return float(std::floor(platform::vb::Rnd() * 16777216.0) / 16777216.0); }
 
 QString ReliabilityText(float r, int a, int b) {
   const float v = r * float(a) + float(b);
   return platform::vb::Format(Significant(double(v), 7), QStringLiteral("0.000000"));
 }
 
-QString SpeedText(float r, int a, int b, double scale) {
-  return platform::vb::CStr((double(r) * a + b) * scale);
-}
+QString SpeedText(float r, int a, int b, double scale) { return platform::vb::CStr((double(r) * a + b) * scale); }
 
 QString CautionText(float r, int c) {
   return platform::vb::Format(Significant((2.0 * double(r) + c) * 0.01, 15), QStringLiteral("0.000000"));

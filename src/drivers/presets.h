@@ -53,7 +53,7 @@ void CopyDriverRatings(DriverDocument& doc, const QString& target, const QString
 // What goes to every driver: a Drivertype text, or the ratings of a driver (1 to 19).
 struct AllDriversSource {
   std::optional<QString> drivertype;  // set: a Drivertype text
-  int driver = 0;                      // else: a driver number
+  int driver = 0;                     // else: a driver number
 };
 // Drivers 1 to 19 in order. Returns false and writes nothing when the source
 // is neither one of the 27 texts nor a driver number 1 to 19.

@@ -3,9 +3,9 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QToolButton>
 
 #include "catalogue/catalogue.h"
 #include "drivers/drivereditor.h"
@@ -119,9 +119,8 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
       ShowAllDriversProperty(*win);
   });
   cbo.On(12, [win] { ShowTemplateDriver(*win); });
-  cbo.On(15, [win] {
-    ShowTeamPicture(int16_t(ChosenCode(win->cbo(15))), win->img(16), win->img(14)->toolTip(), true);
-  });
+  cbo.On(15,
+         [win] { ShowTeamPicture(int16_t(ChosenCode(win->cbo(15))), win->img(16), win->img(14)->toolTip(), true); });
   cbo.On(16, [win] {
     win->img(14)->setToolTip(GetCountry(int16_t(ChosenCode(win->cbo(16))), win->img(14), true, true));
     ShowTeamPicture(int16_t(ChosenCode(win->cbo(15))), win->img(16), win->img(14)->toolTip(), true);
@@ -177,8 +176,7 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
   // Shared with the other pages' cases of tabDrivers(0): leaving the driver
   // tab offers the edits of the view shown.
   router(w.tabDrivers.name(), Event::Click).OnShared(0, [win](int, int previous) {
-    if (previous == kDriverTab && win->tabDrivers(0)->currentIndex() != kDriverTab)
-      AskSaveShownDriverView(*win, false);
+    if (previous == kDriverTab && win->tabDrivers(0)->currentIndex() != kDriverTab) AskSaveShownDriverView(*win, false);
   });
 
   // The reloads after the driver working copy changed as a whole.

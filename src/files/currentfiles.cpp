@@ -7,12 +7,12 @@
 #include "app/globals.h"
 #include "app/startup.h"
 #include "app/workingcopies.h"
-#include "platform/dialogs.h"
-#include "platform/files.h"
-#include "platform/eventyield.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/cataloguetable.h"
 #include "files/filemanagement.h"
+#include "platform/dialogs.h"
+#include "platform/eventyield.h"
+#include "platform/files.h"
 #include "saving/pendingchanges.h"
 
 namespace tavrin::files {
@@ -39,11 +39,13 @@ void ForgetMissingStandard(MainWindowState& w, FileKind kind) {
   path.clear();
   RegWrite(reg::SectionTavrin, ai ? reg::StandardAIFile : reg::StandardDriverFile, QString());
   QString& copy = ai ? StandardAIWorkingCopy : StandardDriverWorkingCopy;
-  if (!copy.isEmpty() && platform::files::FileExists(copy)) ai ? DeleteStandardAIWorkingCopy() : DeleteStandardDriverWorkingCopy();
+  if (!copy.isEmpty() && platform::files::FileExists(copy))
+    ai ? DeleteStandardAIWorkingCopy() : DeleteStandardDriverWorkingCopy();
   copy.clear();
   SetStandardBox(w, ai ? 13 : 14, ai ? w.fileManagement.StandardAIBoxLock : w.fileManagement.StandardDriverBoxLock,
                  false);
-  platform::dialogs::Current().MessageBox(StandardFileGoneMessage(ai, gone), AppTitle, platform::dialogs::Icon::Information);
+  platform::dialogs::Current().MessageBox(StandardFileGoneMessage(ai, gone), AppTitle,
+                                          platform::dialogs::Icon::Information);
 }
 
 bool IsStandard(const QString& chosen, const QString& standard) {
@@ -85,8 +87,9 @@ void ReloadFilePages(MainWindowState& w, FileSet files) {
 
 QString StandardFileGoneMessage(bool aiFile, const QString& path) {
   const QString kind = aiFile ? QStringLiteral("AI") : QStringLiteral("driver");
-  return QStringLiteral("The standard %1 file \"%2\" no longer exists, so it is no longer your standard file.\n\n"
-                        "Tick \"Set as Standard\" on another %1 file to choose a new one.")
+  return QStringLiteral(
+             "The standard %1 file \"%2\" no longer exists, so it is no longer your standard file.\n\n"
+             "Tick \"Set as Standard\" on another %1 file to choose a new one.")
       .arg(kind, QDir::toNativeSeparators(path));
 }
 

@@ -31,5 +31,4 @@ void OpenCurrentAIFile(MainWindowState& window);
 QString StandardFileGoneMessage(bool aiFile, const QString& path);
 void OpenCurrentDriverFile(MainWindowState& window);
 
-
 }  // namespace tavrin::files

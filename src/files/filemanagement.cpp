@@ -74,7 +74,6 @@ bool Selected(MainWindowState& w, int option) {
   return o && o->isChecked();
 }
 
-
 void Enable(QWidget* control, bool enabled) {
   if (control) control->setEnabled(enabled);
 }
@@ -129,14 +128,42 @@ struct FileRole {
 
 FileRole Kind(bool ai) {
   if (ai)
-    return {true, AIFilePath, AIWorkingCopy, StandardAIFilePath, StandardAIWorkingCopy, reg::AIIniFile,
-            reg::StandardAIFile, 0, 176, 13, AIFilePattern, SelectAIFileCaption, platform::installpaths::AIFileName,
-            &IsAlternativeAIFile, &DeleteAIWorkingCopy, &DeleteStandardAIWorkingCopy, &MakeStandardAIWorkingCopy,
+    return {true,
+            AIFilePath,
+            AIWorkingCopy,
+            StandardAIFilePath,
+            StandardAIWorkingCopy,
+            reg::AIIniFile,
+            reg::StandardAIFile,
+            0,
+            176,
+            13,
+            AIFilePattern,
+            SelectAIFileCaption,
+            platform::installpaths::AIFileName,
+            &IsAlternativeAIFile,
+            &DeleteAIWorkingCopy,
+            &DeleteStandardAIWorkingCopy,
+            &MakeStandardAIWorkingCopy,
             &OpenCurrentAIFile};
-  return {false, DriverFilePath, DriverWorkingCopy, StandardDriverFilePath, StandardDriverWorkingCopy,
-          reg::DriverIniFile, reg::StandardDriverFile, 1, 175, 14, DriverFilePattern, SelectDriverFileCaption,
-          platform::installpaths::DriverFileName, &IsAlternativeDriverFile, &DeleteDriverWorkingCopy,
-          &DeleteStandardDriverWorkingCopy, &MakeStandardDriverWorkingCopy, &OpenCurrentDriverFile};
+  return {false,
+          DriverFilePath,
+          DriverWorkingCopy,
+          StandardDriverFilePath,
+          StandardDriverWorkingCopy,
+          reg::DriverIniFile,
+          reg::StandardDriverFile,
+          1,
+          175,
+          14,
+          DriverFilePattern,
+          SelectDriverFileCaption,
+          platform::installpaths::DriverFileName,
+          &IsAlternativeDriverFile,
+          &DeleteDriverWorkingCopy,
+          &DeleteStandardDriverWorkingCopy,
+          &MakeStandardDriverWorkingCopy,
+          &OpenCurrentDriverFile};
 }
 
 bool& Changed(MainWindowState& w, bool ai) { return ai ? w.saving.AIFileChanged : w.saving.DriverFileChanged; }
@@ -144,7 +171,8 @@ bool& Changed(MainWindowState& w, bool ai) { return ai ? w.saving.AIFileChanged 
 // The file's leaving commit failed: its working copy holds the only copy of
 // the edits, so it must stay the current file.
 bool CommitFailed(MainWindowState& w, bool ai) {
-  return ai ? w.saving.AIFileChanged && w.saving.AICommitFailed : w.saving.DriverFileChanged && w.saving.DriverCommitFailed;
+  return ai ? w.saving.AIFileChanged && w.saving.AICommitFailed
+            : w.saving.DriverFileChanged && w.saving.DriverCommitFailed;
 }
 
 void DeleteIfPresent(const QString& workingCopy, void (*remove)()) {
@@ -167,10 +195,14 @@ QString GetNewFile(MainWindowState& w, bool ai, const QString& path) {
   try {
     saving::EndEditing(w, KindOf(ai), Farewell::No);
     if (CommitFailed(w, ai)) return k.path;
-    const QString chosen = path.isEmpty() ? platform::dialogs::Current().SelectFile(SimFolder, k.pattern, k.caption) : path;
+    const QString chosen =
+        path.isEmpty() ? platform::dialogs::Current().SelectFile(SimFolder, k.pattern, k.caption) : path;
     // A cancelled picker leaves the current file as it is.
     if (chosen.isEmpty()) return k.path;
-    if (!platform::files::FileExists(chosen)) throw platform::vb::Error(platform::files::FolderExists(chosen) ? platform::vb::ErrPathFileAccess : platform::vb::ErrFileNotFound).At(chosen);
+    if (!platform::files::FileExists(chosen))
+      throw platform::vb::Error(platform::files::FolderExists(chosen) ? platform::vb::ErrPathFileAccess
+                                                                      : platform::vb::ErrFileNotFound)
+          .At(chosen);
     MakeCurrent(w, k, chosen);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
@@ -285,7 +317,9 @@ bool CreateFileTypeTemplates() {
   return result.allThere;
 }
 
-QString FileTypeTemplatePath(const defaults::FileTypeCodes& codes) { return defaults::FileTypeTemplatePath(SimFolder, codes); }
+QString FileTypeTemplatePath(const defaults::FileTypeCodes& codes) {
+  return defaults::FileTypeTemplatePath(SimFolder, codes);
+}
 
 QString DeleteFileQuestion(const QString& fileName) {
   return QStringLiteral("Do you really want to delete the file \"") + fileName +
@@ -422,7 +456,7 @@ void SetFileLikeSource(MainWindowState& w) {
 void GetFileLikeFile(MainWindowState& w) {
   const bool ai = Selected(w, 14);
   const QString chosen = platform::dialogs::Current().SelectFile(SimFolder, ai ? AIFilePattern : DriverFilePattern,
-                                                       ai ? SelectAIFileCaption : SelectDriverFileCaption);
+                                                                 ai ? SelectAIFileCaption : SelectDriverFileCaption);
   if (!chosen.isEmpty()) SetText(w.txt.Find(7), chosen);
 }
 
@@ -477,7 +511,7 @@ bool ApplyFileType(MainWindowState& w, int comboIndex) {
     const QString& added = type->addedDrivers;
     if (!added.isEmpty())
       platform::dialogs::Current().SkinnedMessage(AddedDriversMessage + QStringLiteral("\r\n\r\n") + added,
-                                        platform::dialogs::SizeTwips{7000, 3500});
+                                                  platform::dialogs::SizeTwips{7000, 3500});
     return true;
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);

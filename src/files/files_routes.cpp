@@ -53,8 +53,7 @@ void AddFileManagementRoutes(routing::Router& router, MainWindowState& w) {
   // A built-in driver file is never overwritten by the working copy.
   router(w.cbo.name(), Event::Click).On(11, [s] {
     QCheckBox* overwrite = s->chk(16);
-    const bool builtIn =
-        s->opt(15)->isChecked() && DriverFileTypeTexts().contains(s->cbo(11)->currentText());
+    const bool builtIn = s->opt(15)->isChecked() && DriverFileTypeTexts().contains(s->cbo(11)->currentText());
     if (builtIn) overwrite->setChecked(false);
     overwrite->setEnabled(!builtIn);
   });

@@ -5,6 +5,8 @@
 
 namespace tavrin::files {
 
-bool WriteNewAIFile(MainWindowState& w, const QString& name) { return WriteNewFile(w, name, {"ai_", &defaults::WriteDefaultAIFile, true}); }
+bool WriteNewAIFile(MainWindowState& w, const QString& name) {
+  return WriteNewFile(w, name, {"ai_", &defaults::WriteDefaultAIFile, true});
+}
 
 }  // namespace tavrin::files

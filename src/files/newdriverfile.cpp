@@ -5,6 +5,8 @@
 
 namespace tavrin::files {
 
-bool WriteNewDriverFile(MainWindowState& w, const QString& name) { return WriteNewFile(w, name, {"driver_", &defaults::WriteDefaultDriverFile, false}); }
+bool WriteNewDriverFile(MainWindowState& w, const QString& name) {
+  return WriteNewFile(w, name, {"driver_", &defaults::WriteDefaultDriverFile, false});
+}
 
 }  // namespace tavrin::files

@@ -24,9 +24,9 @@ QString PrefixedIniName(const QString& baseName, const QString& prefix);
 
 // The two kinds of new file: the AI file and the driver file.
 struct NewFileKind {
-  const char* prefix;                                  // "ai_" or "driver_"
-  void (*writeDefaults)(const QString& path);          // raises platform::vb::Error
-  bool aiFile;                                         // which current file it replaces
+  const char* prefix;                          // "ai_" or "driver_"
+  void (*writeDefaults)(const QString& path);  // raises platform::vb::Error
+  bool aiFile;                                 // which current file it replaces
 };
 
 // Writes a new file of the kind from the defaults under the typed name in the

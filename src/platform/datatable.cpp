@@ -23,9 +23,12 @@ bool IsNumber(const QString& s) {
   bool digits = false, point = false;
   for (; i < s.size(); ++i) {
     const QChar c = s[i];
-    if (c == QLatin1Char('.') && !point) point = true;
-    else if (c.unicode() >= '0' && c.unicode() <= '9') digits = true;
-    else return false;
+    if (c == QLatin1Char('.') && !point)
+      point = true;
+    else if (c.unicode() >= '0' && c.unicode() <= '9')
+      digits = true;
+    else
+      return false;
   }
   return digits;
 }
@@ -40,11 +43,20 @@ bool Unescape(const QString& s, QString& out) {
     }
     if (++i >= s.size()) return false;
     switch (s[i].unicode()) {
-      case 't': out += QLatin1Char('\t'); break;
-      case 'n': out += QLatin1Char('\n'); break;
-      case 'r': out += QLatin1Char('\r'); break;
-      case '\\': out += QLatin1Char('\\'); break;
-      default: return false;
+      case 't':
+        out += QLatin1Char('\t');
+        break;
+      case 'n':
+        out += QLatin1Char('\n');
+        break;
+      case 'r':
+        out += QLatin1Char('\r');
+        break;
+      case '\\':
+        out += QLatin1Char('\\');
+        break;
+      default:
+        return false;
     }
   }
   return true;
@@ -68,10 +80,12 @@ Table Parse(const QByteArray& bytes, const QString& file, std::span<const Column
     if (!header) {
       header = true;
       if (parts.size() != static_cast<qsizetype>(columns.size()))
-        Fail(file, lineNo, 1, QStringLiteral("header has %1 columns, expected %2").arg(parts.size()).arg(columns.size()));
+        Fail(file, lineNo, 1,
+             QStringLiteral("header has %1 columns, expected %2").arg(parts.size()).arg(columns.size()));
       for (size_t c = 0; c < columns.size(); ++c) {
         if (parts[c] != QLatin1String(columns[c].name))
-          Fail(file, lineNo, int(c) + 1, QStringLiteral("header names \"%1\", expected \"%2\"").arg(parts[c], QLatin1String(columns[c].name)));
+          Fail(file, lineNo, int(c) + 1,
+               QStringLiteral("header names \"%1\", expected \"%2\"").arg(parts[c], QLatin1String(columns[c].name)));
         table.columns << parts[c];
       }
       continue;
@@ -91,19 +105,26 @@ Table Parse(const QByteArray& bytes, const QString& file, std::span<const Column
         continue;
       }
       switch (col.type) {
-        case Type::Text: row << f; break;
+        case Type::Text:
+          row << f;
+          break;
         case Type::EscapedText: {
           QString out;
-          if (!Unescape(f, out)) Fail(file, lineNo, int(c) + 1, QStringLiteral("bad escape in \"%1\"").arg(QLatin1String(col.name)));
+          if (!Unescape(f, out))
+            Fail(file, lineNo, int(c) + 1, QStringLiteral("bad escape in \"%1\"").arg(QLatin1String(col.name)));
           row << out;
           break;
         }
         case Type::Int:
-          if (!IsInt(f)) Fail(file, lineNo, int(c) + 1, QStringLiteral("\"%1\" is not a whole number (%2)").arg(f, QLatin1String(col.name)));
+          if (!IsInt(f))
+            Fail(file, lineNo, int(c) + 1,
+                 QStringLiteral("\"%1\" is not a whole number (%2)").arg(f, QLatin1String(col.name)));
           row << f;
           break;
         case Type::Number:
-          if (!IsNumber(f)) Fail(file, lineNo, int(c) + 1, QStringLiteral("\"%1\" is not a number (%2)").arg(f, QLatin1String(col.name)));
+          if (!IsNumber(f))
+            Fail(file, lineNo, int(c) + 1,
+                 QStringLiteral("\"%1\" is not a number (%2)").arg(f, QLatin1String(col.name)));
           row << f;
           break;
         case Type::Flag:

@@ -73,8 +73,12 @@ class Table {
    public:
     Iterator(const Table* t, int i) : t_(t), i_(i) {}
     Row operator*() const { return Row(t_, i_); }
-    Iterator& operator++() { ++i_; return *this; }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
     bool operator!=(const Iterator& o) const { return i_ != o.i_; }
+
    private:
     const Table* t_;
     int i_;

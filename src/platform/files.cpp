@@ -1,15 +1,15 @@
 #include "platform/files.h"
 
-#include <algorithm>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QHash>
+#include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include "platform/vb.h"
 
@@ -32,11 +32,16 @@ FaultRule& Rule() {
 
 int ErrorForFileError(QFileDevice::FileError e) {
   switch (e) {
-    case QFileDevice::ResourceError: return vb::ErrDiskFull;
-    case QFileDevice::PermissionsError: return vb::ErrPermissionDenied;
-    case QFileDevice::OpenError: return vb::ErrPathFileAccess;
-    case QFileDevice::WriteError: return vb::ErrDeviceIO;
-    default: return vb::ErrPathFileAccess;
+    case QFileDevice::ResourceError:
+      return vb::ErrDiskFull;
+    case QFileDevice::PermissionsError:
+      return vb::ErrPermissionDenied;
+    case QFileDevice::OpenError:
+      return vb::ErrPathFileAccess;
+    case QFileDevice::WriteError:
+      return vb::ErrDeviceIO;
+    default:
+      return vb::ErrPathFileAccess;
   }
 }
 
@@ -241,14 +246,17 @@ QString ResolveCaseInsensitive(const QString& path) {
       QDir dir(current);
       if (!QFileInfo::exists(dir.filePath(name))) {
         QString found;
-        const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries =
+            dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& e : entries)
           if (e.compare(name, Qt::CaseInsensitive) == 0) {
             found = e;
             break;
           }
-        if (found.isEmpty()) matching = false;
-        else name = found;
+        if (found.isEmpty())
+          matching = false;
+        else
+          name = found;
       }
       current = dir.filePath(name);
     }
@@ -305,8 +313,7 @@ void RemoveFolder(const QString& path) {
 namespace {
 
 QFileInfoList FolderEntries(const QString& folder) {
-  return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                    QDir::Name);
+  return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 bool AnyReadOnly(const QString& folder) {

@@ -13,9 +13,17 @@ namespace platform::files {
 
 // Operations that tests can make fail (tests and CI run as root, where a
 // read-only folder still accepts writes).
-enum class Op { Write, Rename, Copy, Remove, SetAttributes, MakeFolder, RemoveFolder,
-                // a folder rename to that target is refused as across file systems (as EXDEV)
-                CrossDevice };
+enum class Op {
+  Write,
+  Rename,
+  Copy,
+  Remove,
+  SetAttributes,
+  MakeFolder,
+  RemoveFolder,
+  // a folder rename to that target is refused as across file systems (as EXDEV)
+  CrossDevice
+};
 
 // Returns true when the operation on that path is to fail as a refused write.
 using FaultRule = std::function<bool(Op, const QString& path)>;
@@ -35,7 +43,7 @@ int ReadCount(const QString& path);
 inline QString FromBytes(const QByteArray& b) { return QString::fromLatin1(b); }
 inline QByteArray ToBytes(const QString& s) { return s.toLatin1(); }
 
-bool FileExists(const QString& path);     // a file, not a folder
+bool FileExists(const QString& path);  // a file, not a folder
 bool FolderExists(const QString& path);
 
 // Reads a whole file. Missing file: 53; missing folder: 76; unreadable: 70.

@@ -1,10 +1,11 @@
 #include "platform/ini.h"
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <sys/stat.h>
-#include <time.h>
 
 #include "platform/files.h"
 #include "platform/vb.h"
@@ -52,9 +53,7 @@ std::optional<QByteArray> KeyName(const QByteArray& line) {
   return TrimSpace(line.mid(i, eq - i));
 }
 
-bool HasLineBreakOrNul(const QByteArray& s) {
-  return s.contains('\r') || s.contains('\n') || s.contains('\0');
-}
+bool HasLineBreakOrNul(const QByteArray& s) { return s.contains('\r') || s.contains('\n') || s.contains('\0'); }
 
 }  // namespace
 
@@ -272,7 +271,8 @@ std::optional<QByteArray> ReadValue(const QString& path, const QByteArray& secti
 }
 
 int WriteValue(const QString& path, const QByteArray& section, const QByteArray& key, const QByteArray& value) {
-  if (!files::FileExists(path)) return files::FolderExists(QFileInfo(path).absolutePath()) ? vb::ErrFileNotFound : vb::ErrPathNotFound;
+  if (!files::FileExists(path))
+    return files::FolderExists(QFileInfo(path).absolutePath()) ? vb::ErrFileNotFound : vb::ErrPathNotFound;
   if (!Document::IsWritable(section, key, value)) return vb::ErrInvalidCall;
   if (files::IsReadOnly(path)) return vb::ErrPermissionDenied;
   TheCache().entries.remove(path);

@@ -40,8 +40,8 @@ class Document {
     qsizetype eol;  // 0, 1 or 2 bytes of line end
   };
   struct Section {
-    int header;        // line index of the header
-    int end;           // one past the section's last line
+    int header;                   // line index of the header
+    int end;                      // one past the section's last line
     QHash<QByteArray, int> keys;  // folded key -> first line index
   };
   QByteArray data_;

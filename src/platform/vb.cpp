@@ -127,9 +127,12 @@ std::optional<double> ParseNumber(const QString& s) {
   size_t digits = 0, dots = 0;
   size_t mantissaStart = i;
   for (; i < text.size(); ++i) {
-    if (text[i] >= '0' && text[i] <= '9') ++digits;
-    else if (text[i] == '.' && ++dots == 1) continue;
-    else break;
+    if (text[i] >= '0' && text[i] <= '9')
+      ++digits;
+    else if (text[i] == '.' && ++dots == 1)
+      continue;
+    else
+      break;
   }
   if (digits == 0 || dots > 1) return std::nullopt;
   std::string number = text.substr(mantissaStart, i - mantissaStart);
@@ -210,7 +213,8 @@ QString Format(double v, const QString& pattern) {
   qsizetype dot = pattern.indexOf(QLatin1Char('.'));
   int decimals = 0;
   if (dot >= 0)
-    for (qsizetype i = dot + 1; i < pattern.size() && (pattern[i] == QLatin1Char('0') || pattern[i] == QLatin1Char('#')); ++i)
+    for (qsizetype i = dot + 1;
+         i < pattern.size() && (pattern[i] == QLatin1Char('0') || pattern[i] == QLatin1Char('#')); ++i)
       ++decimals;
   QString integerPattern = dot >= 0 ? pattern.left(dot) : pattern;
   bool leadingZero = integerPattern.contains(QLatin1Char('0'));
@@ -229,8 +233,8 @@ QString Format(double v, const QString& pattern) {
   intPart = nz == std::string::npos ? std::string() : intPart.substr(nz);
   if (intPart.empty() && leadingZero) intPart = "0";
   if (intPart.size() < minDigits) intPart.insert(0, minDigits - intPart.size(), '0');
-  bool allZero = intPart.find_first_not_of('0') == std::string::npos &&
-                 fracPart.find_first_not_of('0') == std::string::npos;
+  bool allZero =
+      intPart.find_first_not_of('0') == std::string::npos && fracPart.find_first_not_of('0') == std::string::npos;
   std::string out = (negative && !allZero) ? "-" : "";
   out += intPart;
   if (decimals > 0) out += "." + fracPart;
@@ -241,7 +245,8 @@ namespace {
 // The plain number form with at most `precision` significant digits.
 QString ShortNumberText(double v, int precision) {
   if (v == 0.0) return QStringLiteral("0");
-  if (!std::isfinite(v)) return std::isnan(v) ? QStringLiteral("NaN") : (v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity"));
+  if (!std::isfinite(v))
+    return std::isnan(v) ? QStringLiteral("NaN") : (v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity"));
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision - 1);
   std::string sci(buf, res.ptr);  // [-]d.ddddddddddddddde[+-]XX

@@ -82,7 +82,7 @@ QString CStrSingle(float v);
 
 // Rnd: one generator for the whole program, values in [0, 1), never 1.
 double Rnd();
-void Randomize();                 // seed from the clock
-void SeedRandom(uint64_t seed);   // for tests
+void Randomize();                // seed from the clock
+void SeedRandom(uint64_t seed);  // for tests
 
 }  // namespace platform::vb

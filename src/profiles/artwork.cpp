@@ -50,7 +50,8 @@ QColor HelmetShade(int number) {
         {"number", Type::Int}, {"name", Type::Text}, {"rgb", Type::Text}};
     QHash<int, QColor> out;
     for (const auto& r : platform::datatable::Read(QStringLiteral(":/data/profiles/helmetshades.tsv"), kColumns))
-      out.insert(r.integer("number"), QColor(QString(r.text("rgb")).replace(QStringLiteral("0x"), QStringLiteral("#"))));
+      out.insert(r.integer("number"),
+                 QColor(QString(r.text("rgb")).replace(QStringLiteral("0x"), QStringLiteral("#"))));
     return out;
   }();
   return shades.value(number, QColor(200, 200, 200));
@@ -62,8 +63,8 @@ QImage DrawBase(const PortraitRow& row) {
                                   QColor(245, 212, 190), QColor(176, 128, 96)};
   static const QColor kHair[] = {QColor(40, 30, 20), QColor(110, 70, 35), QColor(190, 150, 90), QColor(70, 70, 70),
                                  QColor(150, 60, 30)};
-  static const QColor kScarves[] = {QColor(200, 40, 40), QColor(240, 240, 235), QColor(40, 90, 170),
-                                    QColor(230, 190, 60), QColor(60, 140, 80), QColor(120, 60, 140)};
+  static const QColor kScarves[] = {QColor(200, 40, 40),  QColor(240, 240, 235), QColor(40, 90, 170),
+                                    QColor(230, 190, 60), QColor(60, 140, 80),   QColor(120, 60, 140)};
   static const QColor kOveralls[] = {QColor(225, 225, 215), QColor(60, 80, 120), QColor(90, 90, 90),
                                      QColor(150, 110, 70)};
   const QColor skin = kSkins[pick.Next(5)];
@@ -174,7 +175,8 @@ QImage Tinted(const QImage& base, QColor dark, QColor light) {
 
 std::array<QImage, 3> DrawPortraitRow(const PortraitRow& row) {
   const QImage base = DrawBase(row);
-  return {Tinted(base, QColor(44, 28, 14), QColor(246, 232, 204)), Tinted(base, QColor(12, 22, 52), QColor(212, 226, 250)),
+  return {Tinted(base, QColor(44, 28, 14), QColor(246, 232, 204)),
+          Tinted(base, QColor(12, 22, 52), QColor(212, 226, 250)),
           Tinted(base, QColor(12, 40, 16), QColor(216, 240, 210))};
 }
 

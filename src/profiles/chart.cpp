@@ -26,9 +26,9 @@ const QString kShowValues = QStringLiteral("Show Values");
 
 std::vector<ChartProperty> ReadChartProperties() {
   using platform::datatable::Type;
-  static constexpr platform::datatable::Column kColumns[] = {
-      {"kind", Type::Text},   {"caption", Type::Text}, {"key", Type::Text},
-      {"scale", Type::Int},   {"minimum", Type::Int},  {"maximum", Type::Int}};
+  static constexpr platform::datatable::Column kColumns[] = {{"kind", Type::Text},   {"caption", Type::Text},
+                                                             {"key", Type::Text},    {"scale", Type::Int},
+                                                             {"minimum", Type::Int}, {"maximum", Type::Int}};
   const auto table = platform::datatable::Read(QStringLiteral(":/data/profiles/chartproperties.tsv"), kColumns);
   std::vector<ChartProperty> rows;
   for (const auto& r : table) {
@@ -46,7 +46,8 @@ std::vector<ChartProperty> ReadChartProperties() {
 bool HasLeadingNumber(const QString& text) {
   qsizetype i = 0;
   const auto blank = [&](qsizetype k) {
-    return k < text.size() && (text[k] == QLatin1Char(' ') || text[k] == QLatin1Char('\t') || text[k] == QLatin1Char('\n'));
+    return k < text.size() &&
+           (text[k] == QLatin1Char(' ') || text[k] == QLatin1Char('\t') || text[k] == QLatin1Char('\n'));
   };
   const auto digit = [&](qsizetype k) { return k < text.size() && text[k].isDigit() && text[k].unicode() < 128; };
   while (blank(i)) ++i;
@@ -62,8 +63,9 @@ bool HasLeadingNumber(const QString& text) {
 std::optional<ChartProperty> ChosenProperty(const QString& caption, bool character) {
   if (const ChartProperty* p = FindChartProperty(caption); p && p->character == character) return *p;
   if (character) return std::nullopt;
-  return ChartProperty{false, caption, QStringLiteral("chance_") + caption.toLower().replace(QLatin1Char(' '), QLatin1Char('_')),
-                       1, 0, 100};
+  return ChartProperty{
+      false, caption, QStringLiteral("chance_") + caption.toLower().replace(QLatin1Char(' '), QLatin1Char('_')),
+      1,     0,       100};
 }
 
 void ChartPass(MainWindowState& w) {
@@ -80,8 +82,7 @@ void ChartPass(MainWindowState& w) {
         bar->setMaximum(property->maximum);
         bar->setValue(property->minimum);
         bar->setMinimum(property->minimum);
-        const QString text =
-            GetIniValue(QStringLiteral("driver_%1").arg(i + 1), property->key, DriverWorkingCopy);
+        const QString text = GetIniValue(QStringLiteral("driver_%1").arg(i + 1), property->key, DriverWorkingCopy);
         const ChartValue v = ChartValueOf(*property, text);
         bar->setValue(v.bar);
         w.profiles.ChartValueTexts[size_t(i)] = v.caption;

@@ -93,7 +93,8 @@ QString DriverCard(int16_t number) {
   QStringList lines;
   lines << QStringLiteral("Car ") + read("car_number");
   const QString team = read("team_number");
-  const drivers::TeamRow* row = platform::vb::IsNumeric(team) ? drivers::FindTeam(int(platform::vb::Val(team))) : nullptr;
+  const drivers::TeamRow* row =
+      platform::vb::IsNumeric(team) ? drivers::FindTeam(int(platform::vb::Val(team))) : nullptr;
   lines << (row ? row->name : QString());
   const QString nationality = read("nationality");
   lines << (platform::vb::IsNumeric(nationality) && std::abs(platform::vb::Val(nationality)) < 32768

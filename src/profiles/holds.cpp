@@ -68,7 +68,8 @@ void ShowGameDefaultDriverCharacter(MainWindowState& w) {
     for (const drivers::DriverSliderRow& s : drivers::DriverSliders())
       if (s.group == drivers::SliderGroup::Character) sliders.push_back(&s);
     for (size_t k = 0; k < sliders.size() && k < row->character.size(); ++k)
-      w.lbl(sliders[k]->valueLabel)->setText(vb::Format(row->character[k] / sliders[k]->scale, QStringLiteral("0.000000")));
+      w.lbl(sliders[k]->valueLabel)
+          ->setText(vb::Format(row->character[k] / sliders[k]->scale, QStringLiteral("0.000000")));
     for (size_t k = 0; k < sliders.size() && k < row->character.size(); ++k) {
       // Positions share the scale, so their ratio is the values' ratio.
       const double ratio = w.hsc(sliders[k]->slider)->value() * 100.0 / row->character[k];

@@ -29,17 +29,23 @@ void ShowTemplatePortraitGreen(MainWindowState& w) { ShowIn(w, w.img.Find(11), T
 
 void ShowDriverPortrait(MainWindowState& w, const QString& name) {
   switch (w.profiles.PortraitScheme) {
-    case 2: return ShowDriverPortraitBlue(w, name);
-    case 3: return ShowDriverPortraitGreen(w, name);
-    default: return ShowDriverPortraitSepia(w, name);
+    case 2:
+      return ShowDriverPortraitBlue(w, name);
+    case 3:
+      return ShowDriverPortraitGreen(w, name);
+    default:
+      return ShowDriverPortraitSepia(w, name);
   }
 }
 
 void ShowTemplatePortrait(MainWindowState& w) {
   switch (w.profiles.PortraitScheme) {
-    case 2: return ShowTemplatePortraitBlue(w);
-    case 3: return ShowTemplatePortraitGreen(w);
-    default: return ShowTemplatePortraitSepia(w);
+    case 2:
+      return ShowTemplatePortraitBlue(w);
+    case 3:
+      return ShowTemplatePortraitGreen(w);
+    default:
+      return ShowTemplatePortraitSepia(w);
   }
 }
 

@@ -157,21 +157,24 @@ QImage LookUpPortrait(const QString& name, int16_t scheme, PortraitReports& repo
 QByteArray DriverImageReadme(const QString& key) {
   const bool all = key == QLatin1String("all");
   if (!all && key != QLatin1String("blue") && key != QLatin1String("green") && key != QLatin1String("sepia")) return {};
-  const QByteArray a = all ? Sentence("This folder is for you to store any driver images for imported drivers.  ")
-                           : "This folder is for you to store any " + key.toLatin1() +
-                                 "-coloured driver images for imported drivers.  ";
+  const QByteArray a =
+      all ? Sentence("This folder is for you to store any driver images for imported drivers.  ")
+          : "This folder is for you to store any " + key.toLatin1() + "-coloured driver images for imported drivers.  ";
   const QByteArray b = Sentence(
       "When an imported driver is selected in Tavrin, the program will first look for an image in the blue, green or "
       "sepia folders (Tavrin chooses a colour at random when the program starts) and if an image is found for the "
       "driver it will be displayed.  ");
   const QByteArray where = all ? "this folder" : "the veskdriverimages folder";
-  const QByteArray c = "If an image is not found in one of the coloured image driver folders, then Tavrin will look for "
-                       "an image in " + where + ", and if an image exists " + (all ? "here" : "there") +
-                       " it will be displayed by the program.  ";
-  const QByteArray d = "In this way, you can choose whether you wish to store images for imported drivers at all (and "
-                       "for which ones), and you can choose whether to have a single image in " + where +
-                       ", or to have separate images in the coloured image driver folders (to match the currently "
-                       "selected colour in use by Tavrin).  ";
+  const QByteArray c =
+      "If an image is not found in one of the coloured image driver folders, then Tavrin will look for "
+      "an image in " +
+      where + ", and if an image exists " + (all ? "here" : "there") + " it will be displayed by the program.  ";
+  const QByteArray d =
+      "In this way, you can choose whether you wish to store images for imported drivers at all (and "
+      "for which ones), and you can choose whether to have a single image in " +
+      where +
+      ", or to have separate images in the coloured image driver folders (to match the currently "
+      "selected colour in use by Tavrin).  ";
   const QByteArray e = Sentence("All images must be bitmaps.");
   const QByteArray f = Sentence(
       "All images should be 105 pixels wide by 124 pixels high; if for some reason this is not possible, then at the "
@@ -179,11 +182,11 @@ QByteArray DriverImageReadme(const QString& key) {
   const defaults::InventedPerson* example = defaults::FindInventedPerson("pool-21");
   const QString exampleName = example ? Text(example->first_name) + QLatin1Char(' ') + Text(example->last_name)
                                       : QStringLiteral("Duncan Kelbie");
-  const QByteArray g = "An image will only be displayed if it is named with the first name of the driver followed by "
-                       "the last name of the driver with no space in between, for example the image for " +
-                       exampleName.toLatin1() + " must be named " +
-                       QString(exampleName).remove(QLatin1Char(' ')).toLower().toLatin1() +
-                       ".bmp (the name is not case-sensitive).";
+  const QByteArray g =
+      "An image will only be displayed if it is named with the first name of the driver followed by "
+      "the last name of the driver with no space in between, for example the image for " +
+      exampleName.toLatin1() + " must be named " + QString(exampleName).remove(QLatin1Char(' ')).toLower().toLatin1() +
+      ".bmp (the name is not case-sensitive).";
   const QByteArray crlf = "\r\n";
   return a + b + c + d + crlf + crlf + e + crlf + crlf + f + crlf + crlf + g + crlf;
 }

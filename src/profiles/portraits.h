@@ -14,8 +14,8 @@ namespace tavrin::profiles {
 
 struct PortraitRow {
   int row = 0;
-  QString person;     // registry id
-  QString fullName;   // first name, one blank, last name (from the registry)
+  QString person;    // registry id
+  QString fullName;  // first name, one blank, last name (from the registry)
   int sepia = 0, blue = 0, green = 0;
   int helmetColor = 0;  // the person's helmet colour in the built-in driver files
 };

@@ -27,15 +27,28 @@ constexpr Column kRaceColumns[] = {{"race", Type::Text},
                                    {"empty_line_after_last", Type::Flag},
                                    {"added_slots", Type::Text, true}};
 
-constexpr Column kPoolColumns[] = {
-    {"pool", Type::Int},          {"person", Type::Text},       {"team_number", Type::Int},
-    {"team_order", Type::Int},    {"car_number", Type::Int},    {"nationality", Type::Int},
-    {"helmet_color", Type::Int},  {"bump_order", Type::Int},    {"aggression", Type::Number},
-    {"alertness", Type::Number},  {"experience", Type::Number}, {"hype", Type::Number},
-    {"qualifying", Type::Number}, {"quickness", Type::Number},  {"smoothness", Type::Number},
-    {"magic_grip", Type::Number, true}, {"magic_grip_before_smoothness", Type::Flag},
-    {"global_hype_scaling", Type::Number}, {"chance_set", Type::Text}, {"first_name_column", Type::Int},
-    {"last_name_column", Type::Int},       {"home_town_column", Type::Int}};
+constexpr Column kPoolColumns[] = {{"pool", Type::Int},
+                                   {"person", Type::Text},
+                                   {"team_number", Type::Int},
+                                   {"team_order", Type::Int},
+                                   {"car_number", Type::Int},
+                                   {"nationality", Type::Int},
+                                   {"helmet_color", Type::Int},
+                                   {"bump_order", Type::Int},
+                                   {"aggression", Type::Number},
+                                   {"alertness", Type::Number},
+                                   {"experience", Type::Number},
+                                   {"hype", Type::Number},
+                                   {"qualifying", Type::Number},
+                                   {"quickness", Type::Number},
+                                   {"smoothness", Type::Number},
+                                   {"magic_grip", Type::Number, true},
+                                   {"magic_grip_before_smoothness", Type::Flag},
+                                   {"global_hype_scaling", Type::Number},
+                                   {"chance_set", Type::Text},
+                                   {"first_name_column", Type::Int},
+                                   {"last_name_column", Type::Int},
+                                   {"home_town_column", Type::Int}};
 
 constexpr Column kOddLineColumns[] = {
     {"pool", Type::Int}, {"key", Type::Text}, {"column", Type::Int, true}, {"comment", Type::Text, true}};
@@ -88,7 +101,6 @@ struct Data {
     ReadPool();
     ReadRaces();
   }
-
 
   void ReadPool() {
     const auto defaults = defaults::DefaultDriverFileText();
@@ -164,7 +176,8 @@ struct Data {
 
     const QString departureFile = kFolder + QStringLiteral("departures.tsv");
     for (const auto& row : platform::datatable::Read(departureFile, kDepartureColumns)) {
-      auto race = std::find_if(races.begin(), races.end(), [&](const RaceList& r) { return r.key == row.text("race"); });
+      auto race =
+          std::find_if(races.begin(), races.end(), [&](const RaceList& r) { return r.key == row.text("race"); });
       if (race == races.end()) Bad(row, departureFile, QStringLiteral("no such race"));
       const int n = row.integer("pool");
       if (std::find(race->poolDrivers.begin(), race->poolDrivers.end(), n) == race->poolDrivers.end())
@@ -173,7 +186,6 @@ struct Data {
       race->departures.append({n, row.text("key"), row.integer("value"), row.integer("column")});
     }
   }
-
 };
 
 const Data& TheData() {

@@ -24,8 +24,8 @@ struct Departure {
 };
 
 struct RaceList {
-  QString key;           // "kyalami"
-  QString fileTypeText;  // " Kyalami 1967", as the driver file-type list shows it
+  QString key;                        // "kyalami"
+  QString fileTypeText;               // " Kyalami 1967", as the driver file-type list shows it
   std::array<int, 19> poolDrivers{};  // the pool driver of slots 1 to 19
   bool emptyLineAfterLast = false;
   QList<int> addedSlots;  // drivers added to fill the field, in the message's order
@@ -58,17 +58,17 @@ QString AddedDriversText(const RaceList& race);
 void WriteRace1967DriverFile(const RaceList& race, const QString& workingCopy);
 
 // The writers of the eleven races by name, each over the race's data.
-#define TAVRIN_RACE_WRITERS(X)                          \
-  X(WriteKyalami1967DriverFile, "kyalami")             \
-  X(WriteMexicoCity1967DriverFile, "mexico")           \
-  X(WriteMonaco1967DriverFile, "monaco")               \
-  X(WriteMonza1967DriverFile, "monza")                 \
-  X(WriteMosport1967DriverFile, "mosport")             \
-  X(WriteNurburgring1967DriverFile, "nurburgring")     \
-  X(WriteRouen1967DriverFile, "rouen")                 \
-  X(WriteSilverstone1967DriverFile, "silverstone")     \
-  X(WriteSpa1967DriverFile, "spa")                     \
-  X(WriteWatkinsGlen1967DriverFile, "watkinsglen")     \
+#define TAVRIN_RACE_WRITERS(X)                     \
+  X(WriteKyalami1967DriverFile, "kyalami")         \
+  X(WriteMexicoCity1967DriverFile, "mexico")       \
+  X(WriteMonaco1967DriverFile, "monaco")           \
+  X(WriteMonza1967DriverFile, "monza")             \
+  X(WriteMosport1967DriverFile, "mosport")         \
+  X(WriteNurburgring1967DriverFile, "nurburgring") \
+  X(WriteRouen1967DriverFile, "rouen")             \
+  X(WriteSilverstone1967DriverFile, "silverstone") \
+  X(WriteSpa1967DriverFile, "spa")                 \
+  X(WriteWatkinsGlen1967DriverFile, "watkinsglen") \
   X(WriteZandvoort1967DriverFile, "zandvoort")
 
 #define TAVRIN_DECLARE_RACE_WRITER(name, key) void name(const QString& workingCopy);

@@ -10,13 +10,20 @@ namespace tavrin::routing {
 
 QString EventName(Event event) {
   switch (event) {
-    case Event::Click: return QStringLiteral("Click");
-    case Event::Change: return QStringLiteral("Change");
-    case Event::Scroll: return QStringLiteral("Scroll");
-    case Event::DblClick: return QStringLiteral("DblClick");
-    case Event::MouseDown: return QStringLiteral("MouseDown");
-    case Event::MouseUp: return QStringLiteral("MouseUp");
-    case Event::LostFocus: return QStringLiteral("LostFocus");
+    case Event::Click:
+      return QStringLiteral("Click");
+    case Event::Change:
+      return QStringLiteral("Change");
+    case Event::Scroll:
+      return QStringLiteral("Scroll");
+    case Event::DblClick:
+      return QStringLiteral("DblClick");
+    case Event::MouseDown:
+      return QStringLiteral("MouseDown");
+    case Event::MouseUp:
+      return QStringLiteral("MouseUp");
+    case Event::LostFocus:
+      return QStringLiteral("LostFocus");
   }
   return QStringLiteral("event %1").arg(int(event));
 }
@@ -36,8 +43,9 @@ void Dispatcher::Add(int first, int last, Handler handler, bool shared) {
     const int index = std::max(first, c.first);
     const QString where = QStringLiteral("%1 %2 index %3").arg(array_, EventName(event_)).arg(index);
     const QString why = shared != c.shared ? QStringLiteral("a plain and a shared case for one index")
-                                           : QStringLiteral("a second case for an index that has one (declare both "
-                                                            "with OnShared if both are meant to run)");
+                                           : QStringLiteral(
+                                                 "a second case for an index that has one (declare both "
+                                                 "with OnShared if both are meant to run)");
     throw std::logic_error(QStringLiteral("routing: %1: %2").arg(where, why).toStdString());
   }
   cases_.push_back({first, last, std::move(handler), shared});

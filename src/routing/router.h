@@ -17,9 +17,9 @@
 namespace tavrin::routing {
 
 enum class Event {
-  Click,      // buttons, check boxes, option buttons, combo and list choices, tabs, pictures, labels
-  Change,     // slider position, text, drive and folder boxes
-  Scroll,     // a slider's thumb dragged
+  Click,   // buttons, check boxes, option buttons, combo and list choices, tabs, pictures, labels
+  Change,  // slider position, text, drive and folder boxes
+  Scroll,  // a slider's thumb dragged
   DblClick,
   MouseDown,
   MouseUp,

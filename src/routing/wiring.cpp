@@ -1,9 +1,8 @@
 #include "routing/wiring.h"
 
-#include <memory>
-
 #include <QAbstractItemView>
 #include <QMouseEvent>
+#include <memory>
 
 namespace tavrin::routing {
 
@@ -172,9 +171,8 @@ void WireScrollBars(const ControlArray<QScrollBar>& a, Router& r, QObject* conte
 
 void WireTextBoxes(const ControlArray<QLineEdit>& a, Router& r, QObject* context) {
   const QString name = a.name();
-  a.Connect(&QLineEdit::textChanged, context, [&r, name](int index, const QString&) {
-    r.Raise(name, Event::Change, index);
-  });
+  a.Connect(&QLineEdit::textChanged, context,
+            [&r, name](int index, const QString&) { r.Raise(name, Event::Change, index); });
 }
 
 void WireTabs(const ControlArray<QTabWidget>& a, Router& r, QObject* context) {
@@ -207,19 +205,16 @@ void WireLabels(const ControlArray<QLabel>& a, Router& r, QObject* context) {
 
 void WireDriveBoxes(const ControlArray<DriveListBox>& a, Router& r, QObject* context) {
   const QString name = a.name();
-  a.Connect(&DriveListBox::driveChanged, context, [&r, name](int index, const platform::drives::Drive&) {
-    r.Raise(name, Event::Change, index);
-  });
+  a.Connect(&DriveListBox::driveChanged, context,
+            [&r, name](int index, const platform::drives::Drive&) { r.Raise(name, Event::Change, index); });
 }
 
 void WireFolderBoxes(const ControlArray<DirListBox>& a, Router& r, QObject* context) {
   const QString name = a.name();
-  a.Connect(&DirListBox::pathChanged, context, [&r, name](int index, const QString&) {
-    r.Raise(name, Event::Change, index);
-  });
-  a.Connect(&QListWidget::itemClicked, context, [&r, name](int index, QListWidgetItem*) {
-    r.Raise(name, Event::Click, index);
-  });
+  a.Connect(&DirListBox::pathChanged, context,
+            [&r, name](int index, const QString&) { r.Raise(name, Event::Change, index); });
+  a.Connect(&QListWidget::itemClicked, context,
+            [&r, name](int index, QListWidgetItem*) { r.Raise(name, Event::Click, index); });
 }
 
 void Press(Router& r, const ControlArray<QPushButton>& a, int index) {

@@ -68,8 +68,8 @@ bool SaveSwitches(MainWindowState& w) {
     if (!box) continue;
     const bool ticked = box->isChecked();
     const int value = (ticked != row.tickedWhenZero) ? 1 : 0;
-    if (!WriteIniValue(QStringLiteral("magic"), QString::fromLatin1(row.key), platform::vb::Format(value, SwitchPattern(row.key)),
-                       AIWorkingCopy)) {
+    if (!WriteIniValue(QStringLiteral("magic"), QString::fromLatin1(row.key),
+                       platform::vb::Format(value, SwitchPattern(row.key)), AIWorkingCopy)) {
       SetSaveButton(w, catalogue::Group::MagicFlags, true);
       return false;
     }

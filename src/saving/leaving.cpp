@@ -100,7 +100,8 @@ void CommitWorkingCopies(MainWindowState& w) {
         bool ok = SaveIniFile(DriverFilePath, DriverWorkingCopy, false);
         w.saving.DriverCommitFailed = !ok;
         if (ok && w.Ticked(12) && !platform::files::SameFile(DriverFilePath, simFile)) {
-          w.saving.DriverCommitFailed = !SaveIniFile(platform::files::ResolveCaseInsensitive(simFile), DriverWorkingCopy, true);
+          w.saving.DriverCommitFailed =
+              !SaveIniFile(platform::files::ResolveCaseInsensitive(simFile), DriverWorkingCopy, true);
           if (!w.saving.DriverCommitFailed) w.doors.cars->CreateDriverCarFiles(w);
         } else if (ok && platform::files::SameFile(DriverFilePath, simFile)) {
           w.doors.cars->CreateDriverCarFiles(w);
@@ -144,8 +145,8 @@ void EndEditing(MainWindowState& w, FileSet files, Farewell farewell) {
     if (w.saving.AIFileChanged || w.saving.DriverFileChanged) {
       // A question queued behind a lesson would let the lesson's bookmarks run
       // inside the wait (one of them can start a second leaving): ask at once.
-      const bool lessonQueued = !w.assistant.AssistantIdle && w.assistant.AssistantCharacter &&
-                                w.assistant.AssistantCharacter->Busy();
+      const bool lessonQueued =
+          !w.assistant.AssistantIdle && w.assistant.AssistantCharacter && w.assistant.AssistantCharacter->Busy();
       if (w.AssistantVisible() && !lessonQueued) {
         // The assistant asks; its bookmark brings up the commit prompt, and
         // the request's completion sets OverwriteQuestionDone.

@@ -43,10 +43,9 @@ constexpr dt::Column kColumns[] = {
 };
 
 // The record's texts after the two names, in SeasonDriver::record's order.
-constexpr const char* kRecordColumns[] = {"team_number", "nationality", "helmet_color", "home_town",
-                                          "aggression",  "alertness",   "experience",   "hype",
-                                          "qualifying",  "quickness",   "global_hype_scaling", "magic_grip",
-                                          "photo"};
+constexpr const char* kRecordColumns[] = {
+    "team_number", "nationality", "helmet_color", "home_town",           "aggression", "alertness", "experience",
+    "hype",        "qualifying",  "quickness",    "global_hype_scaling", "magic_grip", "photo"};
 
 QString Text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 

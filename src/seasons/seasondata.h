@@ -10,14 +10,14 @@
 namespace tavrin::seasons {
 
 struct SeasonDriver {
-  QString person;                 // registry id
-  QString key;                    // the list's text, trailing blank included
-  int flag = 0, team = 0;         // the profile's nationality code and team number
-  QString tooltip;                // the flag's tooltip
+  QString person;          // registry id
+  QString key;             // the list's text, trailing blank included
+  int flag = 0, team = 0;  // the profile's nationality code and team number
+  QString tooltip;         // the flag's tooltip
   QString races, dnf, dnq, high, total;
-  std::array<QString, 15> record; // first_name, last_name, team_number, nationality, helmet_color, home_town,
-                                  // aggression, alertness, experience, hype, qualifying, quickness,
-                                  // global_hype_scaling, magic_grip, photo: the texts the import writes
+  std::array<QString, 15> record;  // first_name, last_name, team_number, nationality, helmet_color, home_town,
+                                   // aggression, alertness, experience, hype, qualifying, quickness,
+                                   // global_hype_scaling, magic_grip, photo: the texts the import writes
 };
 inline constexpr int kFirstSeason = 1963, kLastSeason = 1985;
 // The season's drivers in list order; empty for a season with no rows. Throws datatable::BadTable for a

@@ -96,8 +96,9 @@ void ListSeasonDrivers(MainWindowState& w, int season) {
 void ShowSeasonDriverProfile(MainWindowState& w) {
   try {
     if (const int season = SeasonOfText(w.cbo(kYearList)->currentText())) ShowSeasonProfile(w, season);
-    w.cmd(kImportButton)->setToolTip(QStringLiteral(" Import ") + w.cbo(kDriverList)->currentText() +
-                                     QStringLiteral(" From ") + w.cbo(kYearList)->currentText() + QLatin1Char(' '));
+    w.cmd(kImportButton)
+        ->setToolTip(QStringLiteral(" Import ") + w.cbo(kDriverList)->currentText() + QStringLiteral(" From ") +
+                     w.cbo(kYearList)->currentText() + QLatin1Char(' '));
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Plain);
   }

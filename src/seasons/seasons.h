@@ -79,9 +79,9 @@ inline constexpr std::array<FixedValue, 14> PreconfiguredChanceValues = {{
 
 // The driver file keys of the record's fifteen texts, in record order.
 inline constexpr std::array<const char*, 15> kRecordKeys = {
-    "first_name", "last_name",  "team_number", "nationality", "helmet_color",        "home_town",  "aggression",
-    "alertness",  "experience", "hype",        "qualifying",  "quickness",           "global_hype_scaling",
-    "magic_grip", "photo"};
+    "first_name", "last_name",  "team_number",         "nationality", "helmet_color",
+    "home_town",  "aggression", "alertness",           "experience",  "hype",
+    "qualifying", "quickness",  "global_hype_scaling", "magic_grip",  "photo"};
 
 // Writes the record into the slot's section of the driver working copy and
 // renumbers team_order in the slot's old and new team, as one replacement
@@ -90,11 +90,11 @@ inline constexpr std::array<const char*, 15> kRecordKeys = {
 bool WritePreconfiguredDriver(int16_t slot, const std::array<QString, 15>& record);
 
 // The per-season names, one line each over the operations above.
-#define TAVRIN_SEASON_ENTRIES(year)                                                                     \
-  inline void ListSeasonDrivers##year(MainWindowState& w) { ListSeasonDrivers(w, year); }               \
-  inline void ShowSeasonProfile##year(MainWindowState& w) { ShowSeasonProfile(w, year); }               \
-  inline bool ImportSeasonDriver##year(MainWindowState& w, const QString& fullName, int16_t slot) {     \
-    return ImportSeasonDriver(w, year, fullName, slot);                                                 \
+#define TAVRIN_SEASON_ENTRIES(year)                                                                 \
+  inline void ListSeasonDrivers##year(MainWindowState& w) { ListSeasonDrivers(w, year); }           \
+  inline void ShowSeasonProfile##year(MainWindowState& w) { ShowSeasonProfile(w, year); }           \
+  inline bool ImportSeasonDriver##year(MainWindowState& w, const QString& fullName, int16_t slot) { \
+    return ImportSeasonDriver(w, year, fullName, slot);                                             \
   }
 TAVRIN_SEASON_ENTRIES(1963)
 TAVRIN_SEASON_ENTRIES(1964)

@@ -16,8 +16,8 @@ namespace {
 
 std::vector<FactoryTrackRow> ReadFactoryTracks() {
   static constexpr dt::Column kColumns[] = {
-      {"name", dt::Type::Text},        {"folder", dt::Type::Text, true}, {"resource", dt::Type::Text},
-      {"yesTooltip", dt::Type::Int},   {"noTooltip", dt::Type::Int},     {"message", dt::Type::Int},
+      {"name", dt::Type::Text},      {"folder", dt::Type::Text, true}, {"resource", dt::Type::Text},
+      {"yesTooltip", dt::Type::Int}, {"noTooltip", dt::Type::Int},     {"message", dt::Type::Int},
   };
   const dt::Table table = dt::Read(QStringLiteral(":/data/tracks/factorytracks.tsv"), kColumns);
   std::vector<FactoryTrackRow> rows;

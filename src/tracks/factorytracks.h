@@ -13,14 +13,24 @@ namespace tavrin::tracks {
 
 // In the order of the table (and of the reset of all tracks).
 enum class FactoryTrack {
-  Kyalami, MexicoCity, Monaco, Monza, Mosport, Nurburgring, Rouen, Silverstone, Spa, WatkinsGlen, Zandvoort
+  Kyalami,
+  MexicoCity,
+  Monaco,
+  Monza,
+  Mosport,
+  Nurburgring,
+  Rouen,
+  Silverstone,
+  Spa,
+  WatkinsGlen,
+  Zandvoort
 };
 inline constexpr int kFactoryTrackCount = 11;
 
 struct FactoryTrackRow {
-  QString name;      // display name: the track_name_short the lists show
-  QString folder;    // the folder under "Tracks"; empty: found by its track_name_short
-  QString resource;  // the factory file's resource name
+  QString name;                                    // display name: the track_name_short the lists show
+  QString folder;                                  // the folder under "Tracks"; empty: found by its track_name_short
+  QString resource;                                // the factory file's resource name
   int yesTooltip = 0, noTooltip = 0, message = 0;  // string resources of the confirmation
 };
 
@@ -52,12 +62,13 @@ QString FactoryFolderOf(FactoryTrack t);
 // nothing; a failure's reason goes to *error.
 bool WriteFactoryTrackFile(FactoryTrack t, const QString& folder, bool rescan, QString* error = nullptr);
 
-#define TAVRIN_FACTORY_TRACKS(X) \
-  X(Kyalami) X(MexicoCity) X(Monaco) X(Monza) X(Mosport) X(Nurburgring) X(Rouen) X(Silverstone) X(Spa) \
-  X(WatkinsGlen) X(Zandvoort)
-#define TAVRIN_X(T)                                                                   \
+#define TAVRIN_FACTORY_TRACKS(X)                                                                           \
+  X(Kyalami)                                                                                               \
+  X(MexicoCity) X(Monaco) X(Monza) X(Mosport) X(Nurburgring) X(Rouen) X(Silverstone) X(Spa) X(WatkinsGlen) \
+      X(Zandvoort)
+#define TAVRIN_X(T)                                                                                    \
   inline bool WriteDefaultTrackFile##T(const QString& folder, bool rescan, QString* error = nullptr) { \
-    return WriteFactoryTrackFile(FactoryTrack::T, folder, rescan, error);             \
+    return WriteFactoryTrackFile(FactoryTrack::T, folder, rescan, error);                              \
   }
 TAVRIN_FACTORY_TRACKS(TAVRIN_X)
 #undef TAVRIN_X

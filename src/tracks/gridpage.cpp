@@ -158,7 +158,8 @@ void LoadStartingGrid(MainWindowState& w, const QString& path) {
       dialogs::YesNoRequest box;
       box.yesTooltip = LoadResString(kSaveGridYesTip);
       box.noTooltip = LoadResString(kSaveGridNoTip);
-      box.message = LoadResString(kSaveGridQuestion) + QLatin1Char(' ') + w.grids.CurrentGridTrackName + QLatin1Char('?');
+      box.message =
+          LoadResString(kSaveGridQuestion) + QLatin1Char(' ') + w.grids.CurrentGridTrackName + QLatin1Char('?');
       SetScreenPointer(ScreenPointer::Default);
       const bool yes = dialogs::Current().SkinnedYesNo(box);
       SetScreenPointer(ScreenPointer::Hourglass);
@@ -182,8 +183,9 @@ void LoadStartingGrid(MainWindowState& w, const QString& path) {
       EnableLayout(w, false);
       save->setEnabled(false);
       QString text = QStringLiteral("The starting grid of ") + list->currentText() +
-                     QStringLiteral(" cannot be read: its track file lacks stall_0, stall_1 or a second row, or one of "
-                                    "them is no grid place. The page cannot show or save this grid.");
+                     QStringLiteral(
+                         " cannot be read: its track file lacks stall_0, stall_1 or a second row, or one of "
+                         "them is no grid place. The page cannot show or save this grid.");
       if (w.cmd(kGridResetButton)->isEnabled()) text += QStringLiteral(" Reset Defaults puts its factory grid back.");
       dialogs::Current().MessageBox(text, AppTitle, dialogs::Icon::Exclamation);
     } else {
@@ -191,7 +193,8 @@ void LoadStartingGrid(MainWindowState& w, const QString& path) {
       w.grids.CurrentGridTrackIndex = int16_t(list->currentData().toInt());
       w.grids.CurrentGridTrackFolder = SelectedFolder(list);
       EnableLayout(w, true);
-      const int formation = w.cbo(kFormationList)->findText(reading->formation, Qt::MatchExactly | Qt::MatchCaseSensitive);
+      const int formation =
+          w.cbo(kFormationList)->findText(reading->formation, Qt::MatchExactly | Qt::MatchCaseSensitive);
       if (formation >= 0) w.cbo(kFormationList)->setCurrentIndex(formation);
       ShowDistance(w, kGridSliders[0], reading->polesitter, GridField::Polesitter);
       if (reading->width) ShowDistance(w, kGridSliders[1], *reading->width, GridField::Width);

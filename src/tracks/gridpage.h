@@ -19,11 +19,11 @@ class Router;
 namespace tavrin::tracks {
 
 // The page's controls.
-inline constexpr int kGridTrackList = 10;     // cbo(10)
-inline constexpr int kFormationList = 8;      // cbo(8)
+inline constexpr int kGridTrackList = 10;            // cbo(10)
+inline constexpr int kFormationList = 8;             // cbo(8)
 inline constexpr int kGridLeft = 8, kGridRight = 9;  // opt(8), opt(9)
-inline constexpr int kGridResetButton = 177;  // cmd(177); Save is kGridSaveButton, cmd(178)
-inline constexpr int kPreviewFrame = 78;      // fra(78)
+inline constexpr int kGridResetButton = 177;         // cmd(177); Save is kGridSaveButton, cmd(178)
+inline constexpr int kPreviewFrame = 78;             // fra(78)
 inline constexpr int kFirstCarImage = 3, kLastCarImage = 9;
 inline constexpr int kPolesitterPicture = 160, kFirstCarPicture = 156;
 // The four distances: slider, value label, range.
@@ -57,8 +57,10 @@ inline bool WriteStartingGrid(const GridTexts& places, const QString& path) { re
 
 // The factory grid's twenty texts ("4712.15 -4.50").
 GridTexts FactoryGridTexts(FactoryTrack t);
-#define TAVRIN_X(T) \
-  inline bool WriteDefaultGrid##T(const QString& path) { return WriteGridPlaces(path, FactoryGridTexts(FactoryTrack::T)); }
+#define TAVRIN_X(T)                                                  \
+  inline bool WriteDefaultGrid##T(const QString& path) {             \
+    return WriteGridPlaces(path, FactoryGridTexts(FactoryTrack::T)); \
+  }
 TAVRIN_FACTORY_TRACKS(TAVRIN_X)
 #undef TAVRIN_X
 

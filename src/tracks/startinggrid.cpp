@@ -66,7 +66,8 @@ float PlaceDlong(const QString& place) {
 std::optional<GridTexts> GenerateGrid(const GridLayout& layout, float frontDlong, QString* refusal) {
   const qsizetype formation = GridFormations().indexOf(layout.formation);
   if (formation < 0) {
-    if (refusal) *refusal = QStringLiteral("Please choose a formation before saving the starting grid. Nothing was saved.");
+    if (refusal)
+      *refusal = QStringLiteral("Please choose a formation before saving the starting grid. Nothing was saved.");
     return std::nullopt;
   }
   const QString& f = GridFormations()[formation];
@@ -89,8 +90,9 @@ std::optional<GridTexts> GenerateGrid(const GridLayout& layout, float frontDlong
     const float dlong = float(double(frontDlong) - double(k) * double(R));
     if (dlong < 0) {
       if (refusal)
-        *refusal = QStringLiteral("Row %1 of this starting grid would lie behind the start/finish line (at %2 m). "
-                                  "Choose a shorter distance between rows. Nothing was saved.")
+        *refusal = QStringLiteral(
+                       "Row %1 of this starting grid would lie behind the start/finish line (at %2 m). "
+                       "Choose a shorter distance between rows. Nothing was saved.")
                        .arg(k + 1)
                        .arg(vb::CStrSingle(dlong));
       return std::nullopt;
@@ -163,8 +165,8 @@ std::vector<PreviewCar> PreviewPlaces(const PreviewInput& in) {
   for (int j = 2; j <= n; ++j) cars.push_back({j + 2, kFrontLeft, cars.back().top - s * (half + in.width * kAcross)});
   const double left2 = std::nearbyint(kFrontLeft + half + in.rows * kAlong);
   for (int j = 1; j <= m && n + 2 + j <= 9; ++j) {
-    const double top = j == 1 ? top0 - s * (half + in.evenOffset * kAcross)
-                              : cars.back().top - s * (half + in.width * kAcross);
+    const double top =
+        j == 1 ? top0 - s * (half + in.evenOffset * kAcross) : cars.back().top - s * (half + in.width * kAcross);
     cars.push_back({n + 2 + j, left2, top});
   }
   return cars;

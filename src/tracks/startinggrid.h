@@ -42,7 +42,7 @@ struct GridDistance {
 };
 
 struct GridReading {
-  QString formation;      // " X x Y"; may be a text the list does not hold
+  QString formation;  // " X x Y"; may be a text the list does not hold
   bool left = false;
   GridDistance polesitter, rows, evenOffset;
   std::optional<GridDistance> width;  // none when the front row holds one car

@@ -44,10 +44,10 @@ struct TrackValue {
 const std::vector<TrackValue>& TrackValues() {
   static const std::vector<TrackValue> rows = [] {
     static constexpr dt::Column kColumns[] = {
-        {"slider", dt::Type::Int},   {"section", dt::Type::Text}, {"key", dt::Type::Text},
-        {"caption", dt::Type::Text}, {"scale", dt::Type::Int},    {"minimum", dt::Type::Int},
-        {"maximum", dt::Type::Int},  {"default", dt::Type::Int},
-        {"pattern", dt::Type::Text}, {"optional", dt::Type::Flag},
+        {"slider", dt::Type::Int},    {"section", dt::Type::Text}, {"key", dt::Type::Text},
+        {"caption", dt::Type::Text},  {"scale", dt::Type::Int},    {"minimum", dt::Type::Int},
+        {"maximum", dt::Type::Int},   {"default", dt::Type::Int},  {"pattern", dt::Type::Text},
+        {"optional", dt::Type::Flag},
     };
     std::vector<TrackValue> out;
     for (const dt::Row& r : dt::Read(QStringLiteral(":/data/tracks/trackai.tsv"), kColumns))
@@ -93,7 +93,8 @@ void ShowTrackAIValue(MainWindowState& w, int index) {
 void TrackSliderChanged(MainWindowState& w, int index) {
   if (index < kFirstSlider || index > kLastSlider) return;
   if (index < kSeparationSlider)
-    w.lbl(index + kLabelOffset)->setText(platform::vb::Format(w.hsc(index)->sliderPosition() / 100.0, QStringLiteral("0.00")));
+    w.lbl(index + kLabelOffset)
+        ->setText(platform::vb::Format(w.hsc(index)->sliderPosition() / 100.0, QStringLiteral("0.00")));
   else
     ShowTrackAIValue(w, index);
   w.cmd(kSaveButton)->setEnabled(!Loading(w));
@@ -155,23 +156,23 @@ void LoadTrackAI(MainWindowState& w, const QString& path) {
 
     // One broken track file gives one box, not one for each slider.
     {
-    catalogue::Catalogue::ReportBatch batch(*cat, path, QStringLiteral("track file"), 1);
-    for (const TrackValue& v : TrackValues()) {
-      QScrollBar* slider = w.hsc(v.slider);
-      if (v.optional) {
-        if (GetIniValue(v.section, v.key, path) == NotFound) {
-          // Never added to a file that lacks it, so the slider is not offered.
-          slider->setEnabled(false);
-          slider->setToolTip(NoSuchValueTip(v));
-          slider->setValue(100);
-          ShowTrackAIValue(w, v.slider);
-          continue;
+      catalogue::Catalogue::ReportBatch batch(*cat, path, QStringLiteral("track file"), 1);
+      for (const TrackValue& v : TrackValues()) {
+        QScrollBar* slider = w.hsc(v.slider);
+        if (v.optional) {
+          if (GetIniValue(v.section, v.key, path) == NotFound) {
+            // Never added to a file that lacks it, so the slider is not offered.
+            slider->setEnabled(false);
+            slider->setToolTip(NoSuchValueTip(v));
+            slider->setValue(100);
+            ShowTrackAIValue(w, v.slider);
+            continue;
+          }
+          slider->setToolTip(QString());
         }
-        slider->setToolTip(QString());
+        cat->RegisterParameter(int16_t(v.slider), v.scale, v.section, v.key, path, v.caption, kGroupCaption,
+                               v.defaultPosition);
       }
-      cat->RegisterParameter(int16_t(v.slider), v.scale, v.section, v.key, path, v.caption, kGroupCaption,
-                             v.defaultPosition);
-    }
     }
 
     w.opt(kResetCurrent)->setChecked(true);
@@ -197,10 +198,10 @@ bool SaveTrackAI(MainWindowState& w, const QString& folder) {
   save->setEnabled(false);
   try {
     if (folder.isEmpty() || !platform::files::FolderExists(folder)) {
-      platform::dialogs::Current().MessageBox(
-          QStringLiteral("The folder of the track ") + w.tracks.CurrentTrackName + QStringLiteral(" (") +
-              QDir::toNativeSeparators(folder) + QStringLiteral(") is no longer there, so nothing was saved."),
-          AppTitle, platform::dialogs::Icon::Exclamation);
+      platform::dialogs::Current().MessageBox(QStringLiteral("The folder of the track ") + w.tracks.CurrentTrackName +
+                                                  QStringLiteral(" (") + QDir::toNativeSeparators(folder) +
+                                                  QStringLiteral(") is no longer there, so nothing was saved."),
+                                              AppTitle, platform::dialogs::Icon::Exclamation);
       save->setEnabled(true);
       return false;
     }
@@ -209,7 +210,7 @@ bool SaveTrackAI(MainWindowState& w, const QString& folder) {
     for (const TrackValue& v : TrackValues()) {
       if (v.optional && GetIniValue(v.section, v.key, path) == NotFound) continue;
       const auto wrote = saving::WriteSliderValue(w, int16_t(v.slider), v.section, v.key,
-                                          ValueText(v, w.hsc(v.slider)->value()), path, changed);
+                                                  ValueText(v, w.hsc(v.slider)->value()), path, changed);
       if (!wrote) {
         // WriteIniValue has said why; the page stays pending and nothing is published.
         save->setEnabled(true);

@@ -13,15 +13,15 @@ struct MainWindowState;
 namespace tavrin::tracks {
 
 // The page's controls.
-inline constexpr int kTrackList = 9;          // cbo(9)
-inline constexpr int kSaveButton = 180;       // cmd(180)
-inline constexpr int kResetButton = 179;      // cmd(179)
-inline constexpr int kGridSaveButton = 178;   // cmd(178), the Starting Grid page's
-inline constexpr int kResetAll = 10;          // opt(10)
-inline constexpr int kResetCurrent = 11;      // opt(11)
+inline constexpr int kTrackList = 9;         // cbo(9)
+inline constexpr int kSaveButton = 180;      // cmd(180)
+inline constexpr int kResetButton = 179;     // cmd(179)
+inline constexpr int kGridSaveButton = 178;  // cmd(178), the Starting Grid page's
+inline constexpr int kResetAll = 10;         // opt(10)
+inline constexpr int kResetCurrent = 11;     // opt(11)
 inline constexpr int kFirstSlider = 317;
 inline constexpr int kLastSlider = 327;
-inline constexpr int kLabelOffset = 341;      // the value label of hsc(i) is lbl(i + 341)
+inline constexpr int kLabelOffset = 341;  // the value label of hsc(i) is lbl(i + 341)
 inline constexpr int kSeparationSlider = 324;
 inline constexpr int kHypeSlider = 325;
 

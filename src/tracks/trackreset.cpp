@@ -1,7 +1,5 @@
 #include "tracks/trackreset.h"
 
-#include "tracks/gridpage.h"
-
 #include <QDir>
 
 #include "app/errorreport.h"
@@ -11,6 +9,7 @@
 #include "app/resources.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "tracks/gridpage.h"
 #include "tracks/trackai.h"
 #include "tracks/trackfolders.h"
 
@@ -55,9 +54,9 @@ bool ConfirmTrackReset(MainWindowState& w, FactoryTrack t) {
       if (done)
         TrackFilesRewritten(w, {folder});
       else
-        SayNotWritten(QStringLiteral("The factory track file of ") + row.name + QStringLiteral(" could not be written into ") +
-                      QDir::toNativeSeparators(folder) + QStringLiteral(" (") + why +
-                      QStringLiteral("). The track file and the page are as they were."));
+        SayNotWritten(QStringLiteral("The factory track file of ") + row.name +
+                      QStringLiteral(" could not be written into ") + QDir::toNativeSeparators(folder) +
+                      QStringLiteral(" (") + why + QStringLiteral("). The track file and the page are as they were."));
     }
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);

@@ -1,9 +1,9 @@
 // The Track AI page's cases in the main window's handlers.
 #include "app/mainwindowstate.h"
+#include "routing/router.h"
 #include "tracks/trackai.h"
 #include "tracks/trackfolders.h"
 #include "tracks/trackreset.h"
-#include "routing/router.h"
 #include "tracks/trackspage.h"
 
 namespace tavrin::tracks {

@@ -1,4 +1,6 @@
 // The Track AI page's controls, from resources/designs/tracks.tsv.
+#include "tracks/trackspage.h"
+
 #include <QGroupBox>
 #include <QRadioButton>
 
@@ -6,7 +8,6 @@
 #include "app/windowdesign.h"
 #include "tracks/trackai.h"
 #include "tracks/trackreset.h"
-#include "tracks/trackspage.h"
 
 namespace tavrin::tracks {
 

@@ -329,7 +329,8 @@ void ShowViewerTrees(MainWindowState& w, int16_t tree, int16_t caption) {
 }
 
 void ShowGameAIFileTree(MainWindowState& w, int16_t tree, int16_t caption) {
-  ShowGameCopy(true, [&](const QString& copy, const QString& shown) { LoadAIFileTreeAs(w, copy, tree, caption, shown); });
+  ShowGameCopy(true,
+               [&](const QString& copy, const QString& shown) { LoadAIFileTreeAs(w, copy, tree, caption, shown); });
 }
 
 void ShowGameDriverFileTree(MainWindowState& w, int16_t tree, int16_t caption) {
@@ -357,7 +358,8 @@ void LoadDriverFileTree(MainWindowState& w, const QString& path, int16_t tree, i
 void LoadWorkingDriverTree(MainWindowState& w, int16_t tree, int16_t caption) {
   LoadTree(w, tree, caption, QLatin1Char(' ') + DriverFilePath, [&](NodeSink& s) {
     // The driver pages' names; read as they read them until they have read all nineteen.
-    const QStringList names = w.drivers.DriverNames.size() == 19 ? w.drivers.DriverNames : ReadDriverNames(DriverWorkingCopy);
+    const QStringList names =
+        w.drivers.DriverNames.size() == 19 ? w.drivers.DriverNames : ReadDriverNames(DriverWorkingCopy);
     return s.Wanted() && AddWorkingDriverNodes(names, DriverWorkingCopy, s);
   });
 }

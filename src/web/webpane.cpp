@@ -298,9 +298,8 @@ void WebPane::ShowLocalPage(const QString& reason) {
   failure_ = reason;
   pageUrl_ = QUrl();
   QString html = QStringLiteral("<h3>This page cannot be shown</h3>");
-  html += address_.trimmed().isEmpty()
-              ? QStringLiteral("<p>No address was given.</p>")
-              : QStringLiteral("<p>Address: <b>%1</b></p>").arg(address_.toHtmlEscaped());
+  html += address_.trimmed().isEmpty() ? QStringLiteral("<p>No address was given.</p>")
+                                       : QStringLiteral("<p>Address: <b>%1</b></p>").arg(address_.toHtmlEscaped());
   html += QStringLiteral("<p>%1</p>").arg(reason.toHtmlEscaped());
   if (address_.endsWith(QLatin1String("tavrinhelpcontents.htm"), Qt::CaseInsensitive))
     html += QStringLiteral("<p>Tavrin's own help is always at hand: <a href=\"%1\">open the help contents</a>.</p>")
@@ -340,7 +339,8 @@ QVariant WebPane::loadResource(int type, const QUrl& name) {
   // Nothing is ever read from this computer's files: only the bundled help
   // and pictures of the web page shown. An answer that is no null variant
   // keeps the document from reading a file itself.
-  const QVariant blocked = type == QTextDocument::ImageResource ? QVariant::fromValue(QImage()) : QVariant(QByteArray());
+  const QVariant blocked =
+      type == QTextDocument::ImageResource ? QVariant::fromValue(QImage()) : QVariant(QByteArray());
   const QUrl url = name.isRelative() && !pageUrl_.isEmpty() ? pageUrl_.resolved(name) : name;
   if (IsBundled(url)) {
     QFile file(QLatin1Char(':') + url.path());

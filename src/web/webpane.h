@@ -7,6 +7,7 @@
 // the reason.
 #include <QByteArray>
 #include <QHash>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -15,10 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
-
-#include <QNetworkReply>
 class QNetworkAccessManager;
-
 
 namespace tavrin::web {
 
@@ -91,8 +89,8 @@ class WebPane : public QTextBrowser {
   QHash<QUrl, QVariant> pictures_;  // the pictures of the page shown
   QSet<QUrl> picturesAsked_;
   QString address_;
-  QUrl pageUrl_;       // where the page shown came from: links and pictures resolve against it
-  QString download_;   // the type of a download that was stopped
+  QUrl pageUrl_;      // where the page shown came from: links and pictures resolve against it
+  QString download_;  // the type of a download that was stopped
   QStringList history_;
   int position_ = -1;
   bool localPage_ = false;

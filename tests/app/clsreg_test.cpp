@@ -1,6 +1,7 @@
+#include "app/clsreg.h"
+
 #include <gtest/gtest.h>
 
-#include "app/clsreg.h"
 #include "platform/settingsstore.h"
 #include "platform/vb.h"
 #include "support/fixtures.h"

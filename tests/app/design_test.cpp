@@ -20,17 +20,60 @@ using namespace tavrin;
 namespace {
 
 constexpr ControlDesign kDesign[] = {
-    {.kind = ControlKind::Frame, .array = "fra", .index = 3, .left = 150, .top = 300, .width = 6000, .height = 4000,
+    {.kind = ControlKind::Frame,
+     .array = "fra",
+     .index = 3,
+     .left = 150,
+     .top = 300,
+     .width = 6000,
+     .height = 4000,
      .text = "Forces"},
-    {.kind = ControlKind::HScrollBar, .array = "hsc", .index = 317, .left = 120, .top = 240, .width = 4100,
-     .height = 255, .container = "fra", .containerIndex = 3, .tabIndex = 2},
-    {.kind = ControlKind::HScrollBar, .array = "hsc", .index = 2, .left = 120, .top = 600, .width = 4100,
-     .height = 255, .container = "fra", .containerIndex = 3, .tabIndex = 1},
-    {.kind = ControlKind::Label, .array = "lbl", .index = 658, .left = 4300, .top = 240, .width = 1000,
-     .height = 255, .text = "<b>Driver</b>", .flags = flags::Hidden, .foreColor = 0x0000FF},
-    {.kind = ControlKind::CommandButton, .array = "cmd", .index = 7, .left = 4300, .top = 3500, .width = 1200,
-     .height = 345, .text = "Save", .tabIndex = 0, .flags = flags::Disabled},
-    {.kind = ControlKind::CheckBox, .array = "chkMagic", .left = 150, .top = 4400, .width = 2000, .height = 255,
+    {.kind = ControlKind::HScrollBar,
+     .array = "hsc",
+     .index = 317,
+     .left = 120,
+     .top = 240,
+     .width = 4100,
+     .height = 255,
+     .container = "fra",
+     .containerIndex = 3,
+     .tabIndex = 2},
+    {.kind = ControlKind::HScrollBar,
+     .array = "hsc",
+     .index = 2,
+     .left = 120,
+     .top = 600,
+     .width = 4100,
+     .height = 255,
+     .container = "fra",
+     .containerIndex = 3,
+     .tabIndex = 1},
+    {.kind = ControlKind::Label,
+     .array = "lbl",
+     .index = 658,
+     .left = 4300,
+     .top = 240,
+     .width = 1000,
+     .height = 255,
+     .text = "<b>Driver</b>",
+     .flags = flags::Hidden,
+     .foreColor = 0x0000FF},
+    {.kind = ControlKind::CommandButton,
+     .array = "cmd",
+     .index = 7,
+     .left = 4300,
+     .top = 3500,
+     .width = 1200,
+     .height = 345,
+     .text = "Save",
+     .tabIndex = 0,
+     .flags = flags::Disabled},
+    {.kind = ControlKind::CheckBox,
+     .array = "chkMagic",
+     .left = 150,
+     .top = 4400,
+     .width = 2000,
+     .height = 255,
      .text = "Magic"},
 };
 
@@ -115,8 +158,8 @@ TEST(WindowDesignTest, DesignsThatDoNotFitTheirBindingsAreRefused) {
   QLabel* single = nullptr;
   const ControlDesign label{.kind = ControlKind::Label, .array = "lbl", .index = 0};
   const ControlDesign labelAsCmd{.kind = ControlKind::Label, .array = "cmd", .index = 0};
-  const ControlDesign orphan{.kind = ControlKind::Label, .array = "lbl", .index = 1, .container = "fra",
-                             .containerIndex = 0};
+  const ControlDesign orphan{
+      .kind = ControlKind::Label, .array = "lbl", .index = 1, .container = "fra", .containerIndex = 0};
   const ControlDesign lone{.kind = ControlKind::Label, .array = "lblLone"};
   struct Case {
     const char* what;
@@ -151,8 +194,17 @@ TEST(WindowDesignTest, CustomRowsAreMadeByTheirBindingAndPlacedByTheDesign) {
   ControlArray<QLabel> gauge{QStringLiteral("gauge")};
   const ControlDesign rows[] = {
       {.kind = ControlKind::Frame, .array = "fra", .index = 0, .left = 150, .top = 300, .width = 6000, .height = 4000},
-      {.kind = ControlKind::Custom, .array = "gauge", .index = 1, .left = 60, .top = 495, .width = 3000, .height = 600,
-       .container = "fra", .containerIndex = 0, .flags = flags::Hidden, .toolTip = "Revs"},
+      {.kind = ControlKind::Custom,
+       .array = "gauge",
+       .index = 1,
+       .left = 60,
+       .top = 495,
+       .width = 3000,
+       .height = 600,
+       .container = "fra",
+       .containerIndex = 0,
+       .flags = flags::Hidden,
+       .toolTip = "Revs"},
   };
   QWidget w;
   ControlBinding made = Bind(gauge);
@@ -172,7 +224,8 @@ TEST(WindowDesignTest, CustomRowsAreMadeByTheirBindingAndPlacedByTheDesign) {
   const QByteArray header = QByteArray(
       "kind\tarray\tindex\tleft\ttop\twidth\theight\ttext\tcontainer\tcontainerIndex\ttabIndex\tflags\tforeColor"
       "\tbackColor\tfontName\tfontSize\tborderWidth\ttoolTip\n");
-  const Design d = ParseDesign(header + "Custom\tgauge\t2\t0\t0\t10\t10\t\t\t\t\t\t\t\t\t\t\t\n", QStringLiteral("t.tsv"));
+  const Design d =
+      ParseDesign(header + "Custom\tgauge\t2\t0\t0\t10\t10\t\t\t\t\t\t\t\t\t\t\t\n", QStringLiteral("t.tsv"));
   EXPECT_EQ(d.controls.at(0).kind, ControlKind::Custom);
 }
 
@@ -183,12 +236,13 @@ TEST(DesignFileTest, ReadsEveryColumnAndRefusesBadRowsWithTheirPlace) {
   const QByteArray header =
       "kind\tarray\tindex\tleft\ttop\twidth\theight\ttext\tcontainer\tcontainerIndex\ttabIndex\tflags\t"
       "foreColor\tbackColor\tfontName\tfontSize\tborderWidth\ttoolTip\n";
-  const Design d = ParseDesign(header +
-                                   "# a note\n"
-                                   "Frame\tfra\t3\t150\t300\t6000\t4000\tForces\t\t\t\t\t\t\t\t\t\t\n"
-                                   "Label\tlbl\t658\t1\t2\t3\t4\tTwo\\nlines\tfra\t3\t5\tHidden|NoWrap\t0x0000FF\t0x402020\t"
-                                   "Verdana\t9.75\t2\t Tip \n",
-                               QStringLiteral("t.tsv"));
+  const Design d =
+      ParseDesign(header +
+                      "# a note\n"
+                      "Frame\tfra\t3\t150\t300\t6000\t4000\tForces\t\t\t\t\t\t\t\t\t\t\n"
+                      "Label\tlbl\t658\t1\t2\t3\t4\tTwo\\nlines\tfra\t3\t5\tHidden|NoWrap\t0x0000FF\t0x402020\t"
+                      "Verdana\t9.75\t2\t Tip \n",
+                  QStringLiteral("t.tsv"));
   ASSERT_EQ(d.controls.size(), 2u);
   EXPECT_EQ(d.lines, (std::vector<int>{3, 4}));
   const ControlDesign& frame = d.controls[0];

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
-#include <QTest>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -32,8 +32,10 @@ void WhenModal(std::function<void(QWidget*)> action, int triesLeft = 500) {
   QTimer::singleShot(triesLeft == 500 ? 0 : 10, [action, triesLeft] {
     QPointer<QWidget> w = QApplication::activeModalWidget();
     if (!w) {
-      if (triesLeft > 0) WhenModal(action, triesLeft - 1);
-      else ADD_FAILURE() << "no modal window appeared";
+      if (triesLeft > 0)
+        WhenModal(action, triesLeft - 1);
+      else
+        ADD_FAILURE() << "no modal window appeared";
       return;
     }
     QTimer::singleShot(3000, [w] {
@@ -175,7 +177,8 @@ TEST(YesNoTest, TooltipsKeepTheirBlanksAndTheMessageLosesOnlyOuterBlanks) {
   box.show();
   EXPECT_EQ(box.img(0)->toolTip(), QStringLiteral(" Click to Exit Program "));
   EXPECT_EQ(box.img(1)->toolTip(), QStringLiteral(" Click to Return to Program "));
-  EXPECT_EQ(box.lbl(0)->text(), QStringLiteral("No Standard file is recorded.  Do you want to set a standard file now?"));
+  EXPECT_EQ(box.lbl(0)->text(),
+            QStringLiteral("No Standard file is recorded.  Do you want to set a standard file now?"));
 }
 
 TEST(YesNoTest, AnswerIsYesOnlyWhenYesWasClicked) {
@@ -243,7 +246,8 @@ TEST_F(SeamTest, QuestionsAndMessagesShowTheSkinnedBoxes) {
     EXPECT_EQ(b->lbl(0)->text(), QStringLiteral("Do you wish to exit this program?"));
     Click(b->img(0));
   });
-  EXPECT_TRUE(platform::dialogs::Current().SkinnedYesNo({LoadResString(116), 4100, 0, LoadResString(117), LoadResString(118)}));
+  EXPECT_TRUE(
+      platform::dialogs::Current().SkinnedYesNo({LoadResString(116), 4100, 0, LoadResString(117), LoadResString(118)}));
 
   WhenModal([](QWidget* w) {
     auto* b = qobject_cast<frmMsgBox*>(w);
@@ -299,7 +303,8 @@ class PickerTest : public testsupport::TempFolderTest {
     for (const char* f : {"orvo_ai.ini", "ai_fast.ini", "AI_Slow.INI", "driver.ini", "notes.txt"})
       testsupport::WriteBytes(c_ + QStringLiteral("/games/sim/") + QString::fromUtf8(f), "x");
     testsupport::WriteBytes(c_ + QStringLiteral("/other/ai_other.ini"), "x");
-    platform::drives::SetCurrent(platform::drives::DriveList({{QStringLiteral("c:"), c_}, {QStringLiteral("d:"), Path("missing")}}));
+    platform::drives::SetCurrent(
+        platform::drives::DriveList({{QStringLiteral("c:"), c_}, {QStringLiteral("d:"), Path("missing")}}));
   }
   void TearDown() override {
     platform::drives::ResetCurrent();
@@ -344,7 +349,9 @@ TEST_F(PickerTest, StartFolderSelectsDriveAndFolderAndPatternsSplitAtSemicolons)
   const QString sim = c_ + QStringLiteral("/games/sim");
   const Case cases[] = {
       {QStringLiteral("c:\\"), QStringLiteral("*.*"), c_, {}},
-      {QStringLiteral("c:\\games\\sim"), QStringLiteral("orvo_ai.ini;ai_*.ini"), sim,
+      {QStringLiteral("c:\\games\\sim"),
+       QStringLiteral("orvo_ai.ini;ai_*.ini"),
+       sim,
        {QStringLiteral("ai_fast.ini"), QStringLiteral("AI_Slow.INI"), QStringLiteral("orvo_ai.ini")}},
       {sim, QStringLiteral("driver.ini"), sim, {QStringLiteral("driver.ini")}},
       {sim, QStringLiteral("nothing_*.ini"), sim, {}},

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
+#include "app/inifile.h"
 
-#include <QThread>
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QThread>
 
-#include "app/inifile.h"
-#include "platform/files.h"
 #include "platform/eventyield.h"
+#include "platform/files.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -32,11 +32,11 @@ TEST_F(IniAccessTest, GetIniValueCleansTheRawText) {
       {" 12.5;", QStringLiteral("12.5")},
       {" 12.5\t\t", QStringLiteral("12.5")},
       {"  12.5  ", QStringLiteral("12.5")},
-      {" ;abc", QStringLiteral(";abc")},               // a ";" first is no comment
-      {" \t12.5", QStringLiteral("12.5")},             // tabs go at both ends, as the simulation reads it
-      {" 1 2", QStringLiteral("1 2")},                 // inner blanks stay
-      {" a;b;c", QStringLiteral("a")},                 // the first ";" counts
-      {" 12.5 \t \t", QStringLiteral("12.5")},         // a trailing run of tabs and blanks
+      {" ;abc", QStringLiteral(";abc")},        // a ";" first is no comment
+      {" \t12.5", QStringLiteral("12.5")},      // tabs go at both ends, as the simulation reads it
+      {" 1 2", QStringLiteral("1 2")},          // inner blanks stay
+      {" a;b;c", QStringLiteral("a")},          // the first ";" counts
+      {" 12.5 \t \t", QStringLiteral("12.5")},  // a trailing run of tabs and blanks
       {"", QString()},
       {" Not Found!", QStringLiteral("Not Found!")},
   };
@@ -109,7 +109,8 @@ TEST_F(IniAccessTest, AFailedWriteShowsOneBoxAndIsNotCountedAsDone) {
        UnableToWriteText, QStringLiteral("Tavrin"), platform::dialogs::Icon::None},
       {"refused write",
        [&] {
-         platform::files::SetFaultRule([](platform::files::Op op, const QString&) { return op == platform::files::Op::Rename; });
+         platform::files::SetFaultRule(
+             [](platform::files::Op op, const QString&) { return op == platform::files::Op::Rename; });
          return Write(QStringLiteral("full.ini"), "[behavior]\r\nk=1\r\n");
        },
        UnableToWriteText, QStringLiteral("Tavrin"), platform::dialogs::Icon::None},

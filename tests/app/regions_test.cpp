@@ -1,5 +1,7 @@
 // Shaped pictures: the region of the pixels that differ from the transparent
 // colour, built from one-pixel-high runs, on small synthetic pictures.
+#include "app/regions.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "app/controls.h"
-#include "app/regions.h"
 #include "app/twips.h"
 
 using namespace tavrin;
@@ -21,8 +22,11 @@ QImage Picture(const std::vector<const char*>& rows) {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) {
       const char c = rows[y][x];
-      img.setPixel(x, y, c == 'r' ? qRgb(255, 0, 0) : c == 'g' ? qRgb(0, 128, 0) : c == 'k' ? qRgb(0, 0, 0)
-                                                                                          : qRgb(255, 255, 255));
+      img.setPixel(x, y,
+                   c == 'r'   ? qRgb(255, 0, 0)
+                   : c == 'g' ? qRgb(0, 128, 0)
+                   : c == 'k' ? qRgb(0, 0, 0)
+                              : qRgb(255, 255, 255));
     }
   return img;
 }
@@ -32,7 +36,7 @@ QSize HolderTwips(const QImage& img) { return img.size() * twips::kPerPixel; }
 QRegion Region(const QImage& img, int32_t& colour) { return MakeRegionFromPicture(img, HolderTwips(img), colour); }
 
 constexpr int32_t kWhite = 0xFFFFFF;
-constexpr int32_t kRed = 0x0000FF;    // red in the low byte
+constexpr int32_t kRed = 0x0000FF;  // red in the low byte
 constexpr int32_t kGreen = 0x008000;
 
 TEST(RegionTest, RunsOfOpaquePixelsMakeTheRegion) {
@@ -63,12 +67,14 @@ TEST(RegionTest, EdgeCasesOfTheTransparentColour) {
   };
   const Case cases[] = {
       {"all pixels like the top-left one: empty", {"rrr", "rrr"}, 0, kRed, QRegion()},
-      {"a colour that does not occur: the whole rectangle", {".r.", "g.r"}, kGreen + 1, kGreen + 1,
+      {"a colour that does not occur: the whole rectangle",
+       {".r.", "g.r"},
+       kGreen + 1,
+       kGreen + 1,
        QRegion(0, 0, 3, 2)},
       {"a single opaque pixel", {"...", "..r", "..."}, -5, kWhite, QRegion(2, 1, 1, 1)},
       {"a black top-left pixel makes black transparent", {"kr", "kk"}, 0, 0, QRegion(1, 0, 1, 1)},
-      {"an explicit colour is used unchanged", {"rg", ".."}, kGreen, kGreen,
-       QRegion(0, 0, 1, 1) + QRegion(0, 1, 2, 1)},
+      {"an explicit colour is used unchanged", {"rg", ".."}, kGreen, kGreen, QRegion(0, 0, 1, 1) + QRegion(0, 1, 2, 1)},
   };
   for (const Case& c : cases) {
     int32_t colour = c.colourIn;

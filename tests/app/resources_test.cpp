@@ -1,10 +1,12 @@
 // The string table and the pictures, cursor and icon by number.
+#include "app/resources.h"
+
 #include <gtest/gtest.h>
+
 #include <QFile>
 #include <QImage>
 #include <set>
 
-#include "app/resources.h"
 #include "platform/datatable.h"
 #include "platform/vb.h"
 
@@ -38,8 +40,8 @@ TEST(StringTableTest, TextsKeepEveryBlank) {
 }
 
 TEST(StringTableTest, CoversTheProgramsRangeExceptTheUnusedNumbers) {
-  const std::set<int> unused = {102, 103, 104, 111, 122, 123, 124, 125, 126, 130, 131,
-                                132, 133, 134, 135, 136, 139, 205};
+  const std::set<int> unused = {102, 103, 104, 111, 122, 123, 124, 125, 126,
+                                130, 131, 132, 133, 134, 135, 136, 139, 205};
   for (int id = 102; id <= 221; ++id) EXPECT_EQ(HasResString(id), unused.count(id) == 0) << id;
   const QList<int> all = ResStringNumbers();
   EXPECT_EQ(all.front(), 105);
@@ -70,8 +72,8 @@ TEST(PictureResourcesTest, SizesAreThoseTheWindowsExpect) {
 // Every row of the artwork table names a file of ours and loads at its size.
 TEST(PictureResourcesTest, EveryArtworkRowLoadsAtItsSize) {
   namespace dt = platform::datatable;
-  static constexpr dt::Column kColumns[] = {{"id", dt::Type::Int},     {"file", dt::Type::Text},
-                                            {"width", dt::Type::Int},  {"height", dt::Type::Int},
+  static constexpr dt::Column kColumns[] = {{"id", dt::Type::Int},          {"file", dt::Type::Text},
+                                            {"width", dt::Type::Int},       {"height", dt::Type::Int},
                                             {"background", dt::Type::Text}, {"shownBy", dt::Type::Text}};
   const dt::Table table = dt::Read(QStringLiteral(":/pictures/pictures.tsv"), kColumns);
   EXPECT_EQ(table.size(), 56);  // thirteen pictures, seven team badges, twenty-nine flags, seven grid cars
@@ -79,7 +81,8 @@ TEST(PictureResourcesTest, EveryArtworkRowLoadsAtItsSize) {
   for (const auto& r : table) {
     EXPECT_TRUE(ids.insert(r.integer("id")).second) << r.integer("id");
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/pictures/") + r.text("file"))) << r.text("file").toStdString();
-    EXPECT_EQ(LoadResPicture(r.integer("id")).size(), QSize(r.integer("width"), r.integer("height"))) << r.integer("id");
+    EXPECT_EQ(LoadResPicture(r.integer("id")).size(), QSize(r.integer("width"), r.integer("height")))
+        << r.integer("id");
   }
 }
 

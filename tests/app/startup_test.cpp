@@ -1,3 +1,5 @@
+#include "app/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -5,7 +7,6 @@
 
 #include "app/clsreg.h"
 #include "app/globals.h"
-#include "app/startup.h"
 #include "platform/drives.h"
 #include "support/fixtures.h"
 
@@ -21,8 +22,8 @@ class StartupTest : public testsupport::TempFolderTest {
     for (const char* d : {"c", "d", "e"}) QDir().mkpath(Path(QString::fromLatin1(d)));
     // Drive e: is listed but its folder is gone, like a drive without a medium.
     platform::drives::SetCurrent(platform::drives::DriveList({{QStringLiteral("c:"), Canon(QStringLiteral("c"))},
-                                          {QStringLiteral("d:"), Canon(QStringLiteral("d"))},
-                                          {QStringLiteral("e:"), Path(QStringLiteral("gone"))}}));
+                                                              {QStringLiteral("d:"), Canon(QStringLiteral("d"))},
+                                                              {QStringLiteral("e:"), Path(QStringLiteral("gone"))}}));
   }
   void TearDown() override {
     platform::drives::ResetCurrent();
@@ -38,7 +39,8 @@ class StartupTest : public testsupport::TempFolderTest {
   }
   QStringList Messages() const {
     QStringList out;
-    for (const Shown& s : dialogs_->shown()) out << (s.kind == Shown::Picker ? QStringLiteral("picker:") + s.text : s.text);
+    for (const Shown& s : dialogs_->shown())
+      out << (s.kind == Shown::Picker ? QStringLiteral("picker:") + s.text : s.text);
     return out;
   }
 };
@@ -118,17 +120,41 @@ TEST_F(StartupTest, MissingFilesAreAskedForAndEndTheRunWhenStillMissing) {
     StartupOutcome outcome;
     bool aiStored, driverStored;
   } cases[] = {
-      {"both pickers cancelled", false, {}, {}, {kAI105, kAIPicker, kDriver106, kDriverPicker,
+      {"both pickers cancelled",
+       false,
+       {},
+       {},
+       {kAI105, kAIPicker, kDriver106, kDriverPicker,
         QStringLiteral("The orvo_ai.ini and driver.ini files have not been located.  The program is terminating.")},
-       StartupOutcome::Exit, false, false},
-      {"AI picker cancelled, driver picked", false, {}, picked, {kAI105, kAIPicker, kDriver106, kDriverPicker,
+       StartupOutcome::Exit,
+       false,
+       false},
+      {"AI picker cancelled, driver picked",
+       false,
+       {},
+       picked,
+       {kAI105, kAIPicker, kDriver106, kDriverPicker,
         QStringLiteral("The orvo_ai.ini file has not been located.  The program is terminating.")},
-       StartupOutcome::Exit, false, true},
-      {"AI found, driver picker cancelled", true, {}, {}, {kDriver106, kDriverPicker,
+       StartupOutcome::Exit,
+       false,
+       true},
+      {"AI found, driver picker cancelled",
+       true,
+       {},
+       {},
+       {kDriver106, kDriverPicker,
         QStringLiteral("The driver.ini file has not been located.  The program is terminating.")},
-       StartupOutcome::Exit, true, false},
-      {"both picked", false, picked, picked, {kAI105, kAIPicker, kDriver106, kDriverPicker},
-       StartupOutcome::ShowSplash, true, true},
+       StartupOutcome::Exit,
+       true,
+       false},
+      {"both picked",
+       false,
+       picked,
+       picked,
+       {kAI105, kAIPicker, kDriver106, kDriverPicker},
+       StartupOutcome::ShowSplash,
+       true,
+       true},
   };
   for (const auto& c : cases) {
     dialogs_->Clear();
@@ -157,8 +183,9 @@ TEST_F(StartupTest, FirstRunAssistantAndWebsiteSettings) {
     const char* showMerlin;
     bool firstRun;
     bool showAssistant;
-  } cases[] = {{"", "", true, true},           {"False", "False", false, false}, {"x", "false", false, true},
-               {"False", "FALSE", false, true}, {"0", "0", false, true},        {"", "True", true, true}};
+  } cases[] = {{"", "", true, true},        {"False", "False", false, false},
+               {"x", "false", false, true}, {"False", "FALSE", false, true},
+               {"0", "0", false, true},     {"", "True", true, true}};
   for (const auto& c : cases) {
     RegWrite(reg::SectionTavrin, reg::FirstTime, QString::fromLatin1(c.firstTime));
     RegWrite(reg::SectionTavrin, reg::ShowMerlin, QString::fromLatin1(c.showMerlin));

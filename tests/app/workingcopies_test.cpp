@@ -1,9 +1,10 @@
+#include "app/workingcopies.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 
 #include "app/globals.h"
-#include "app/workingcopies.h"
 #include "platform/files.h"
 #include "support/fixtures.h"
 
@@ -51,8 +52,8 @@ TEST_F(WorkingCopyTest, CopyIniFileCompactsSectionLinesAndEndsEveryLineWithCrLf)
       {"[ driver_1 ]\r\nteam_number = 3\r\n\r\n", "[driver_1]\r\nteam_number = 3\r\n\r\n"},
       {"[ a ]\nk = 1", "[a]\r\nk = 1\r\n"},  // last line without line end
       {"", ""},
-      {"[ a\tb ]\r\n", "[a\tb]\r\n"},                         // tabs stay
-      {"[ a ] ; AI values\r\n", "[a];AIvalues\r\n"},          // the whole line loses its blanks
+      {"[ a\tb ]\r\n", "[a\tb]\r\n"},                            // tabs stay
+      {"[ a ] ; AI values\r\n", "[a];AIvalues\r\n"},             // the whole line loses its blanks
       {"  [ a ]\r\nk = [ x ]\r\n", "  [ a ]\r\nk = [ x ]\r\n"},  // only lines that start with "["
       {"a\rb\n\xe9 \r\n", "a\r\nb\r\n\xe9 \r\n"},
   };
@@ -68,14 +69,16 @@ TEST_F(WorkingCopyTest, CopyIniFileFailsWholeWithOneMessage) {
   const QString target = Write(QStringLiteral("t.vesk"), "uncommitted edits\r\n");
   EXPECT_FALSE(CopyIniFile(Path(QStringLiteral("none.ini")), target));
   ASSERT_EQ(dialogs_->shown().size(), 1);
-  EXPECT_EQ(dialogs_->shown()[0].text, testsupport::WithPath(QStringLiteral("53\nFile not found"), Path(QStringLiteral("none.ini"))));
+  EXPECT_EQ(dialogs_->shown()[0].text,
+            testsupport::WithPath(QStringLiteral("53\nFile not found"), Path(QStringLiteral("none.ini"))));
   EXPECT_EQ(dialogs_->shown()[0].title, QStringLiteral("Tavrin"));
   EXPECT_EQ(dialogs_->shown()[0].icon, platform::dialogs::Icon::Information);
   EXPECT_EQ(Read(QStringLiteral("t.vesk")), QByteArray("uncommitted edits\r\n"));
 
   dialogs_->Clear();
   const QString source = Write(QStringLiteral("s.ini"), "[ a ]\r\nk=1\r\n");
-  platform::files::SetFaultRule([](platform::files::Op op, const QString&) { return op == platform::files::Op::Rename; });
+  platform::files::SetFaultRule(
+      [](platform::files::Op op, const QString&) { return op == platform::files::Op::Rename; });
   EXPECT_FALSE(CopyIniFile(source, target));
   EXPECT_FALSE(CopyIniFile(source, Path(QStringLiteral("new.vesk"))));
   EXPECT_EQ(dialogs_->shown().size(), 2);
@@ -138,7 +141,8 @@ TEST_F(WorkingCopyTest, AFailedCommitLeavesTheOldFileAndTheWorkingCopy) {
   EXPECT_FALSE(SaveIniFile(Path(QStringLiteral("orvo_ai.ini")), Path(QStringLiteral("orvo_ai.vesk")), true));
   EXPECT_FALSE(SaveIniFile(Write(QStringLiteral("x.ini"), "x"), Path(QStringLiteral("none.vesk")), true));
   ASSERT_EQ(dialogs_->shown().size(), 2);
-  EXPECT_EQ(dialogs_->shown()[0].text, testsupport::WithPath(QStringLiteral("53\nFile not found"), Path(QStringLiteral("orvo_ai.ini"))));
+  EXPECT_EQ(dialogs_->shown()[0].text,
+            testsupport::WithPath(QStringLiteral("53\nFile not found"), Path(QStringLiteral("orvo_ai.ini"))));
   EXPECT_EQ(Files(), (QStringList{QStringLiteral("orvo_ai.vesk"), QStringLiteral("x.ini")}));
 }
 
@@ -172,7 +176,8 @@ TEST_F(WorkingCopyTest, DeletingWorkingCopiesDeletesOnlyOurFiles) {
   DeleteStandardDriverWorkingCopy();
   EXPECT_EQ(Files(), QStringList{QStringLiteral("driver.ini")});
   ASSERT_EQ(dialogs_->shown().size(), 1);
-  EXPECT_EQ(dialogs_->shown()[0].text, testsupport::WithPath(QStringLiteral("53\nFile not found"), Path(QStringLiteral("driver_std.svesk"))));
+  EXPECT_EQ(dialogs_->shown()[0].text,
+            testsupport::WithPath(QStringLiteral("53\nFile not found"), Path(QStringLiteral("driver_std.svesk"))));
   EXPECT_EQ(dialogs_->shown()[0].title, QStringLiteral("TavrinError"));
   EXPECT_EQ(dialogs_->shown()[0].icon, platform::dialogs::Icon::None);
 }

@@ -1,12 +1,14 @@
+#include "assistant/agent.h"
+
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "assistant/agent.h"
 #include "assistant/characterwindow.h"
 #include "support/input.h"
 
@@ -21,8 +23,10 @@ struct FakeVoice : Voice {
   void Say(const QString& text) override {
     said << text;
     const bool fail = mode == Mode::FailsAtOnce || (mode == Mode::FailsOnSecond && said.size() == 2);
-    if (fail) QTimer::singleShot(0, this, [this] { emit Failed(); });
-    else if (mode == Mode::Works || mode == Mode::FailsOnSecond) QTimer::singleShot(0, this, [this] { emit Done(); });
+    if (fail)
+      QTimer::singleShot(0, this, [this] { emit Failed(); });
+    else if (mode == Mode::Works || mode == Mode::FailsOnSecond)
+      QTimer::singleShot(0, this, [this] { emit Done(); });
   }
   void Stop() override { ++stops; }
   void Finish() { emit Done(); }
@@ -96,9 +100,10 @@ TEST_F(AgentTest, MixedRequestsRunInQueueOrderWithEveryVoice) {
     EXPECT_FALSE(a.Completed(1));
     EXPECT_TRUE(a.Transcript().isEmpty());
     Settle();
-    EXPECT_EQ(Events(), Lines({"start 1", "complete 1", "start 2", "bookmark 1", "bookmark 2", "complete 2", "start 3",
-                               "complete 3", "start 4", "complete 4", "start 5", "complete 5", "start 6", "complete 6",
-                               "start 7", "bookmark 3", "bookmark 4", "complete 7", "start 8", "complete 8"}))
+    EXPECT_EQ(Events(),
+              Lines({"start 1",    "complete 1", "start 2",    "bookmark 1", "bookmark 2", "complete 2", "start 3",
+                     "complete 3", "start 4",    "complete 4", "start 5",    "complete 5", "start 6",    "complete 6",
+                     "start 7",    "bookmark 3", "bookmark 4", "complete 7", "start 8",    "complete 8"}))
         << (mode ? int(*mode) : -1);
     EXPECT_TRUE(a.Completed(8));
     EXPECT_FALSE(a.Completed(0));
@@ -109,7 +114,7 @@ TEST_F(AgentTest, MixedRequestsRunInQueueOrderWithEveryVoice) {
       const bool fails = *mode != M::Works;
       EXPECT_EQ(a.Silent(), fails);
       // A lost voice is never asked again.
-      const QStringList expected = *mode == M::Works ? Lines({"One", " two ", "three", "Four ", " five"})
+      const QStringList expected = *mode == M::Works           ? Lines({"One", " two ", "three", "Four ", " five"})
                                    : *mode == M::FailsOnSecond ? Lines({"One", " two "})
                                                                : Lines({"One"});
       EXPECT_EQ(voice->said, expected) << int(*mode);

@@ -1,8 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QSvgRenderer>
-#include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "assistant/animations.h"
 #include "assistant/characterwindow.h"
@@ -16,11 +17,11 @@ namespace {
 // draw; and the poses leave the background transparent.
 TEST(Artwork, EveryPlayedAnimationIsThereWithPosesAndPartsThatExist) {
   const Artwork& art = CharacterArtwork();
-  const char* played[] = {"RestPose",     "Explain",        "Pleased",     "Surprised",    "Confused",
-                          "Sad",          "Think",          "Read",        "Blink",        "Suggest",
-                          "Alert",        "Announce",       "Greet",       "Wave",         "GetAttention",
-                          "Congratulate_2", "DoMagic1",     "DoMagic2",    "GestureLeft",  "GestureRight",
-                          "GestureUp",    "GestureDown",    "Idle2_1",     "Idle2_2",      "Idle3_1",      "Showing",      "Hiding"};
+  const char* played[] = {"RestPose",    "Explain",      "Pleased",      "Surprised",      "Confused", "Sad",
+                          "Think",       "Read",         "Blink",        "Suggest",        "Alert",    "Announce",
+                          "Greet",       "Wave",         "GetAttention", "Congratulate_2", "DoMagic1", "DoMagic2",
+                          "GestureLeft", "GestureRight", "GestureUp",    "GestureDown",    "Idle2_1",  "Idle2_2",
+                          "Idle3_1",     "Showing",      "Hiding"};
   for (const char* name : played) EXPECT_FALSE(AnimationFrames(QString::fromLatin1(name)).isEmpty()) << name;
   EXPECT_FALSE(AnimationFrames(QStringLiteral("restpose")).isEmpty());
   for (const QString& name : art.animationNames) {

@@ -42,12 +42,12 @@ struct CutCase {
 
 TEST_F(Gag, FragmentLiesBetweenSixCharactersAndTheWholeTextAndNeverInsideATag) {
   const CutCase cases[] = {
-      {"Twenty characters!!", 0.0, "Twenty"},                     // at least six
-      {"Twenty characters!!", 0.99999, "Twenty characters!!"},    // 0.9 x 20 + 6 reaches past the end
-      {"Hi.", 0.0, "Hi."},                                        // shorter than six: the whole text
-      {"Watch this list.\\mrk=11\\ Now.", 0.5, "Watch this list."},  // a cut inside the tag moves past it
+      {"Twenty characters!!", 0.0, "Twenty"},                                // at least six
+      {"Twenty characters!!", 0.99999, "Twenty characters!!"},               // 0.9 x 20 + 6 reaches past the end
+      {"Hi.", 0.0, "Hi."},                                                   // shorter than six: the whole text
+      {"Watch this list.\\mrk=11\\ Now.", 0.5, "Watch this list."},          // a cut inside the tag moves past it
       {"And \\emp\\watch as I do it again.\\mrk=36\\", 0.0, "And \\emp\\"},  // a whole tag that is not a bookmark stays
-      {"Watch me do it again.\\mrk=36\\", 0.99, "Watch me do it again."},  // the bookmark comes only with the repeat
+      {"Watch me do it again.\\mrk=36\\", 0.99, "Watch me do it again."},    // the bookmark comes only with the repeat
   };
   for (const CutCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -61,7 +61,8 @@ TEST_F(Gag, FragmentLiesBetweenSixCharactersAndTheWholeTextAndNeverInsideATag) {
     EXPECT_EQ(FragmentOf(did[0].mid(6)), QString::fromLatin1(c.fragment));
     EXPECT_TRUE(did[0].endsWith(QLatin1String("... aah... aa...")));
     // The whole text again, once, first letter in lower case.
-    EXPECT_EQ(did.last(), QStringLiteral("speak Like I was saying,\\pau=800\\ ") + text.left(1).toLower() + text.mid(1));
+    EXPECT_EQ(did.last(),
+              QStringLiteral("speak Like I was saying,\\pau=800\\ ") + text.left(1).toLower() + text.mid(1));
     for (const QString& line : agent->Transcript())
       if (line.startsWith(QLatin1String("bookmark"))) EXPECT_EQ(Count(line), 1) << line.toStdString();
   }
@@ -75,11 +76,16 @@ TEST_F(Gag, SneezeVariantsAndPrefixes) {
   };
   const QString hachoo = QStringLiteral("speak - hachoo!\\emp\\ - ");
   const Case cases[] = {
-      {8, 5, {hachoo + "excuse me!", "play Think",
-              "think ...hmmm ...probably my allergies ...I wonder if there are any cats around here?...", "play RestPose"},
+      {8,
+       5,
+       {hachoo + "excuse me!", "play Think",
+        "think ...hmmm ...probably my allergies ...I wonder if there are any cats around here?...", "play RestPose"},
        "As I was saying,\\pau=800\\ "},
       {6, 2, {hachoo + "sorry about that, I seem to be catching a cold."}, "I'm sorry.  As I was saying,\\pau=800\\ "},
-      {1, 3, {hachoo + "excuse me!   I knew I shouldn't have got into the hot tub with Mirabel."}, "As I was saying,\\pau=800\\ "},
+      {1,
+       3,
+       {hachoo + "excuse me!   I knew I shouldn't have got into the hot tub with Mirabel."},
+       "As I was saying,\\pau=800\\ "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variant);
@@ -106,8 +112,11 @@ TEST_F(Reactions, ClickDragAndDropDrawTheirLines) {
       {"click", 10, {"play Sad", "speak Do I poke you?"}},
       {"click", 1, {"play Surprised", "speak Most people would not poke me there!"}},
       {"click", 3, {"play Surprised", "speak Most people would not poke me there!"}},
-      {"click", 6, {"play Surprised", "speak Before you poke me again, you might want to remember that I'm an official "
-                                      "\\Map=\"Vesk\"=\"Vesk!\"\\ Employee."}},
+      {"click",
+       6,
+       {"play Surprised",
+        "speak Before you poke me again, you might want to remember that I'm an official "
+        "\\Map=\"Vesk\"=\"Vesk!\"\\ Employee."}},
       {"drag", 7, {"play Pleased", "speak Up, up and away!"}},
       {"drag", 1, {"play Confused", "speak You shouldn't pick me up by that, sometimes it falls off."}},
       {"drop", 8, {"play Pleased", "speak Now let me stay here awhile."}},
@@ -121,9 +130,12 @@ TEST_F(Reactions, ClickDragAndDropDrawTheirLines) {
     const QString event = QString::fromLatin1(c.event);
     // Drops through the sneeze wrapper get a draw that does not sneeze.
     ScriptRnd({R(c.draw, event == QLatin1String("drop") ? 40 : 10), R(1, 40)});
-    if (event == QLatin1String("click")) Agent1_Click(*w, 1);
-    else if (event == QLatin1String("drag")) Agent1_DragStart(*w);
-    else Agent1_DragComplete(*w);
+    if (event == QLatin1String("click"))
+      Agent1_Click(*w, 1);
+    else if (event == QLatin1String("drag"))
+      Agent1_DragStart(*w);
+    else
+      Agent1_DragComplete(*w);
     Settle();
     EXPECT_EQ(Did(), c.did);
   }
@@ -146,7 +158,8 @@ TEST_F(Reactions, ClickFourHidesResetsTheMenuAndShowsNewButtons) {
   ScriptRnd({R(4, 10), R(2, 3), R(1, 2)});
   Agent1_Click(*w, 1);
   Settle();
-  EXPECT_EQ(Did(), (QStringList{"play Surprised", "speak I don't get paid enough to let you poke me like that!", "hide"}));
+  EXPECT_EQ(Did(),
+            (QStringList{"play Surprised", "speak I don't get paid enough to let you poke me like that!", "hide"}));
   EXPECT_FALSE(agent->Visible());
   EXPECT_EQ(agent->Commands().Items().size(), 7);
   EXPECT_EQ(agent->Commands().Items().first().name, QStringLiteral("Introduce Merlin"));

@@ -3,9 +3,10 @@
 // instant and silent, its events connected to the window's handlers. Draws
 // are scripted with R(k, n), the generator value that makes Int(n * Rnd + 1)
 // give k.
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "app/mainwindowstate.h"

@@ -1,7 +1,8 @@
 // The assistant's data files: every set the code draws from has the draws
 // it needs, and the menu and command tables agree.
-#include <QSet>
 #include <gtest/gtest.h>
+
+#include <QSet>
 
 #include "assistant/assistant.h"
 #include "assistant/speech.h"
@@ -15,10 +16,13 @@ TEST(SpeechData, EverySetHasItsDrawsAndEveryStepItsText) {
   const struct {
     const char* set;
     int draws;
-  } sets[] = {{"click", 10},     {"drag", 10},         {"drop", 10},          {"sneeze", 8},       {"buildup", 3},
-              {"resume", 5},     {"christmas", 8},     {"new-year", 8},       {"ordinary", 8},     {"bored", 5},
-              {"chatter", 15},   {"lowest", 8},        {"take", 3},           {"help", 3},         {"congratulate", 6},
-              {"closing", 5},    {"announce-first", 3}, {"announce-second", 3}, {"first-run", 0}, {"return", 0}};
+  } sets[] = {{"click", 10},    {"drag", 10},          {"drop", 10},
+              {"sneeze", 8},    {"buildup", 3},        {"resume", 5},
+              {"christmas", 8}, {"new-year", 8},       {"ordinary", 8},
+              {"bored", 5},     {"chatter", 15},       {"lowest", 8},
+              {"take", 3},      {"help", 3},           {"congratulate", 6},
+              {"closing", 5},   {"announce-first", 3}, {"announce-second", 3},
+              {"first-run", 0}, {"return", 0}};
   for (const auto& s : sets) {
     const QString set = QString::fromLatin1(s.set);
     SCOPED_TRACE(s.set);
@@ -61,10 +65,14 @@ TEST(SpeechData, CommandsAndMenusAgree) {
   for (const auto& r : platform::datatable::Read(QStringLiteral(":/data/assistant/commands.tsv"), kCommands)) {
     SCOPED_TRACE(r.text("name").toStdString());
     const QString action = r.text("action");
-    if (action == QLatin1String("script")) EXPECT_FALSE(StepsOf(r.text("name"), 0).isEmpty());
-    else if (action == QLatin1String("lesson")) EXPECT_TRUE(r.text("argument").startsWith(QLatin1String("Run")));
-    else if (action == QLatin1String("announce")) EXPECT_TRUE(QList<int>({3, 4, 5, 6, 8}).contains(r.text("argument").toInt()));
-    else EXPECT_TRUE(action == QLatin1String("mainmenu") || action == QLatin1String("exit"));
+    if (action == QLatin1String("script"))
+      EXPECT_FALSE(StepsOf(r.text("name"), 0).isEmpty());
+    else if (action == QLatin1String("lesson"))
+      EXPECT_TRUE(r.text("argument").startsWith(QLatin1String("Run")));
+    else if (action == QLatin1String("announce"))
+      EXPECT_TRUE(QList<int>({3, 4, 5, 6, 8}).contains(r.text("argument").toInt()));
+    else
+      EXPECT_TRUE(action == QLatin1String("mainmenu") || action == QLatin1String("exit"));
   }
 }
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "assistant/speechtags.h"
+
+#include <gtest/gtest.h>
 
 namespace tavrin::assistant {
 namespace {
@@ -26,7 +26,8 @@ TEST(SpeechTags, WellFormedTagsInAnyCase) {
       {"Do you wish to overwrite\\mrk=1\\ the files?",
        {"words Do you wish to overwrite|Do you wish to overwrite", "mark 1", "words  the files?| the files?"}},
       {"\\MRK=58\\\\Mrk=2\\", {"mark 58", "mark 2"}},
-      {"As I was saying,\\pau=800\\ again", {"words As I was saying,|As I was saying,", "pause 800", "words  again| again"}},
+      {"As I was saying,\\pau=800\\ again",
+       {"words As I was saying,|As I was saying,", "pause 800", "words  again| again"}},
       {"\\PAU=1000\\", {"pause 1000"}},
       {"- hachoo!\\emp\\ - excuse me!", {"words - hachoo! - excuse me!|- hachoo! <b>-</b> excuse me!"}},
       {"\\Emp\\ really <sure>", {"words  really <sure>| <b>really</b> &lt;sure&gt;"}},
@@ -42,10 +43,10 @@ TEST(SpeechTags, WellFormedTagsInAnyCase) {
 // never a pause (a cut "\mrk=1" must not bring up the commit prompt).
 TEST(SpeechTags, MalformedTagsStayText) {
   const char* cases[] = {
-      "overwrite\\mrk=1",  "\\mrk=\\",          "\\mrk=x\\",       "\\mrk=1x\\",   "\\mrk 1\\",
-      "\\mrk=-1\\",        "\\mrk=1234567890\\", "\\pau=\\",        "\\pau=1",      "\\emp",
-      "\\Map=\"a\"\\",     "\\Map=\"a\"=\"b\"", "\\Map=a=b\\",     "\\Map=\"a",    "\\foo\\",
-      "\\Ctx=\\",          "\\Ctx=E-mail",      "trailing \\",     "\\\\",         "\\mrk=\xd9\xa1\\",
+      "overwrite\\mrk=1", "\\mrk=\\",           "\\mrk=x\\",   "\\mrk=1x\\", "\\mrk 1\\",
+      "\\mrk=-1\\",       "\\mrk=1234567890\\", "\\pau=\\",    "\\pau=1",    "\\emp",
+      "\\Map=\"a\"\\",    "\\Map=\"a\"=\"b\"",  "\\Map=a=b\\", "\\Map=\"a",  "\\foo\\",
+      "\\Ctx=\\",         "\\Ctx=E-mail",       "trailing \\", "\\\\",       "\\mrk=\xd9\xa1\\",
   };
   for (const char* c : cases) {
     const QString text = QString::fromUtf8(c);

@@ -63,11 +63,18 @@ TEST_F(Timers, TheDateChoosesTheGreetingsLines) {
     QStringList did;
   };
   const Case cases[] = {
-      {QDate(2026, 12, 25), 5, {"show", "speak Merry Christmas.  It's a wonderful day, isn't it?  I hope you have a good time."}},
-      {QDate(2027, 12, 25), 7, {"show", "play Pleased", "speak Merry Christmas from me and the staff at \\Map=\"Vesk\"=\"Vesk!\"\\"}},
+      {QDate(2026, 12, 25),
+       5,
+       {"show", "speak Merry Christmas.  It's a wonderful day, isn't it?  I hope you have a good time."}},
+      {QDate(2027, 12, 25),
+       7,
+       {"show", "play Pleased", "speak Merry Christmas from me and the staff at \\Map=\"Vesk\"=\"Vesk!\"\\"}},
       {QDate(2027, 1, 1), 7, {"show", "play Pleased", "speak Happy New Year!"}},
       {QDate(2027, 1, 2), 4, {"show", "play Greet", "speak Hello again."}},
-      {QDate(2026, 12, 24), 3, {"show", "play Pleased", "speak Well, you've come back.  I'm here and I'll help you as much as I can, once again."}},
+      {QDate(2026, 12, 24),
+       3,
+       {"show", "play Pleased",
+        "speak Well, you've come back.  I'm here and I'll help you as much as I can, once again."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.day.toString().toStdString());
@@ -122,8 +129,8 @@ TEST_F(Timers, IdleTipsByBand) {
       {{R(201, 260), R(5, 5)}, {"speak This waiting around sure is tiring!"}},
       {{R(200, 260), R(9, 15)}, {"play GetAttention", "speak I'm still here y'know!", "play RestPose"}},
       {{R(151, 260), R(14, 15)},
-       {"play GetAttention", "speak I taught Rollo Fenwright everything he knows about driving, you know.", "play Think",
-        "think ...hmmm...  I wonder if I got away with that one...", "play RestPose"}},
+       {"play GetAttention", "speak I taught Rollo Fenwright everything he knows about driving, you know.",
+        "play Think", "think ...hmmm...  I wonder if I got away with that one...", "play RestPose"}},
       {{R(150, 260)}, {}},
       {{R(9, 260)}, {}},
       {{R(8, 260)}, {"play Read", "play RestPose"}},
@@ -143,8 +150,9 @@ TEST_F(Timers, ChatterThirteenExcusesItselfAndComesBack) {
   ScriptRnd({R(170, 260), R(13, 15)});
   tmr_Timer(*w, 2);
   Settle();
-  EXPECT_EQ(Did(), (QStringList{"play GetAttention",
-                                "speak Excuse me for a moment, I just have to go to the little wizard's room.", "hide"}));
+  EXPECT_EQ(Did(),
+            (QStringList{"play GetAttention",
+                         "speak Excuse me for a moment, I just have to go to the little wizard's room.", "hide"}));
   EXPECT_TRUE(w->tmr(1)->isActive());
   for (int tick = 0; tick < 6; ++tick) tmr_Timer(*w, 1);
   Settle();

@@ -1,9 +1,11 @@
-#include <QElapsedTimer>
-#include <QTest>
+#include "assistant/voice.h"
+
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTest>
+
 #include "assistant/agent.h"
-#include "assistant/voice.h"
 
 namespace tavrin::assistant {
 namespace {

@@ -4,13 +4,13 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "app/resources.h"
 #include "assistant/agent.h"
 #include "assistant/assistant.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/cataloguetable.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "support/input.h"
-#include "app/resources.h"
 #include "web/mainmenu.h"
 
 namespace tavrin::assistant {
@@ -116,8 +116,10 @@ TEST_F(AssistantWindowTest, AnotherAIFileBringsTheSpokenQuestionAndItsCommitProm
       EXPECT_EQ(dialogs_->shown()[0].text, overwrite);
       EXPECT_EQ(dialogs_->shown()[0].yesNo.yesTooltip, QStringLiteral(" Click to overwrite Orvo Files "));
       EXPECT_EQ(platform::files::FileExists(simFile + QStringLiteral("_backup")), yes);
-      if (yes) EXPECT_EQ(testsupport::ReadBytes(simFile + QStringLiteral("_backup")), before);
-      else EXPECT_EQ(testsupport::ReadBytes(simFile), before);
+      if (yes)
+        EXPECT_EQ(testsupport::ReadBytes(simFile + QStringLiteral("_backup")), before);
+      else
+        EXPECT_EQ(testsupport::ReadBytes(simFile), before);
       const bool spoken = when != While::IntroductionSpoken;
       const QStringList& t = agent->Transcript();
       EXPECT_EQ(t.contains(QStringLiteral("speak ") + LoadResString(188)), spoken);
@@ -142,7 +144,8 @@ TEST_F(AssistantWindowTest, ClosingDuringTheIntroductionAsksAtOnceAndWaitsForNoL
   dialogs_->AnswerNo();   // leave the chosen files as they are
   EXPECT_TRUE(w.close());
   ASSERT_EQ(Kinds(), (QList{testsupport::Shown::YesNo, testsupport::Shown::YesNo}));
-  EXPECT_EQ(dialogs_->shown()[1].text, QStringLiteral("Do you wish to overwrite the Orvo Files with the changes you have made?"));
+  EXPECT_EQ(dialogs_->shown()[1].text,
+            QStringLiteral("Do you wish to overwrite the Orvo Files with the changes you have made?"));
   const QStringList& t = closedTranscript;
   ASSERT_FALSE(t.isEmpty()) << "the close lets the character go";
   EXPECT_FALSE(t.contains(QStringLiteral("speak It's a pretty simple program really.")));

@@ -30,20 +30,21 @@ class CarFixture : public testsupport::TempFolderTest {
   // Adds files to a team folder (made when missing).
   void Team(const QString& team, const QMap<QString, QByteArray>& files) {
     QDir().mkpath(Path("sim/cars/cars67/" + team));
-    for (auto it = files.begin(); it != files.end(); ++it) Write("sim/cars/cars67/" + team + "/" + it.key(), it.value());
+    for (auto it = files.begin(); it != files.end(); ++it)
+      Write("sim/cars/cars67/" + team + "/" + it.key(), it.value());
   }
   QString TeamDir(const QString& team) { return Path("sim/cars/cars67/" + team); }
 
   // A package: descriptor text, and per item folder its files.
   QString Package(const QString& name, const QByteArray& descriptor,
-                  const QMap<QString, QMap<QString, QByteArray>>& items,
-                  const QMap<QString, QByteArray>& loose = {}) {
+                  const QMap<QString, QMap<QString, QByteArray>>& items, const QMap<QString, QByteArray>& loose = {}) {
     const QString folder = "packages/" + name;
     QDir().mkpath(Path(folder));
     if (!descriptor.isEmpty()) Write(folder + "/veskcar.vesk", descriptor);
     for (auto it = items.begin(); it != items.end(); ++it) {
       QDir().mkpath(Path(folder + "/" + it.key()));
-      for (auto f = it.value().begin(); f != it.value().end(); ++f) Write(folder + "/" + it.key() + "/" + f.key(), f.value());
+      for (auto f = it.value().begin(); f != it.value().end(); ++f)
+        Write(folder + "/" + it.key() + "/" + f.key(), f.value());
     }
     for (auto it = loose.begin(); it != loose.end(); ++it) Write(folder + "/" + it.key(), it.value());
     return Path(folder);

@@ -62,7 +62,9 @@ class CarFolderTest : public CarFixture {
   void Name(const QString& name) { testsupport::TypeInto(form->txt(0), name); }
   bool CarsUnchanged() { return Snapshot("sim/cars/cars67") == oldCars; }
   // Nothing beside the car folder: no temporary folder left.
-  QStringList Beside() { return QDir(Path("sim/cars")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+  QStringList Beside() {
+    return QDir(Path("sim/cars")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
 
   std::unique_ptr<frmCarFolder> form;
   QMap<QString, QByteArray> oldCars, newCars;
@@ -145,8 +147,10 @@ TEST_F(CarFolderTest, NoClosesChangesNothingAndStoresBothFolders) {
                              true)}};
   for (const Case& c : cases) {
     frmCarFolder& f = Open();
-    if (c.del) testsupport::Click(f.chk(0));
-    else Name("old67");
+    if (c.del)
+      testsupport::Click(f.chk(0));
+    else
+      Name("old67");
     if (c.move) testsupport::Click(f.opt(0));
     dialogs_->Clear();
     dialogs_->AnswerNo();
@@ -170,8 +174,10 @@ TEST_F(CarFolderTest, NoClosesChangesNothingAndStoresBothFolders) {
 TEST_F(CarFolderTest, TheSettingsAreStoredOnEveryCloseAndReadAtTheNextOpening) {
   for (int how = 0; how < 2; ++how) {
     frmCarFolder& f = Open("keep", "addons");
-    if (how == 0) testsupport::Click(f.img(1));  // the red button
-    else f.close();                                // the close box
+    if (how == 0)
+      testsupport::Click(f.img(1));  // the red button
+    else
+      f.close();  // the close box
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(tavrin::RegRead(tavrin::reg::SectionTavrin, tavrin::reg::CarFolder), Path("keep")) << how;
     EXPECT_EQ(tavrin::RegRead(tavrin::reg::SectionTavrin, tavrin::reg::AddOnCarFolder), Path("addons")) << how;
@@ -267,13 +273,16 @@ TEST_F(CarFolderTest, EachRefusalSaysWhatToChooseAndChangesNothing) {
   };
   for (const auto& c : cases) {
     frmCarFolder& f = Open(c.destination, c.source);
-    if (c.del) testsupport::Click(f.chk(0));
-    else f.txt(0)->setText(c.name);  // pasted past the key filter
+    if (c.del)
+      testsupport::Click(f.chk(0));
+    else
+      f.txt(0)->setText(c.name);  // pasted past the key filter
     dialogs_->Clear();
     testsupport::Click(f.img(0));
     ASSERT_EQ(dialogs_->shown().size(), 1) << c.what;
     EXPECT_EQ(dialogs_->shown()[0].kind, Shown::Message) << c.what;
-    EXPECT_TRUE(dialogs_->shown()[0].text.contains(c.says)) << c.what << ": " << dialogs_->shown()[0].text.toStdString();
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains(c.says))
+        << c.what << ": " << dialogs_->shown()[0].text.toStdString();
     EXPECT_TRUE(f.isVisible()) << c.what;
     EXPECT_TRUE(CarsUnchanged()) << c.what;
     EXPECT_EQ(Snapshot("addons/set67"), newCars) << c.what;
@@ -306,8 +315,8 @@ TEST_F(CarFolderTest, AFailureAtEachStepLeavesTheCarFolderAsItWas) {
     const char* step;
     bool del, move;
     Op op;
-    QString at;       // the fault's path ends with this
-    bool destGone;    // the existing destination was deleted (as agreed) before the step
+    QString at;     // the fault's path ends with this
+    bool destGone;  // the existing destination was deleted (as agreed) before the step
   } cases[] = {
       {"copying the set in", true, false, Op::Copy, ".tavrin-new/ferrari/fer12.3do", false},
       {"moving the set in", false, true, Op::Rename, ".tavrin-new", false},
@@ -327,8 +336,10 @@ TEST_F(CarFolderTest, AFailureAtEachStepLeavesTheCarFolderAsItWas) {
       return op == c.op && path.endsWith(c.at) && fired++ == 0;
     });
     frmCarFolder& f = Open();
-    if (c.del) testsupport::Click(f.chk(0));
-    else Name("old67");
+    if (c.del)
+      testsupport::Click(f.chk(0));
+    else
+      Name("old67");
     if (c.move) testsupport::Click(f.opt(0));
     dialogs_->Clear();
     dialogs_->AnswerYes();
@@ -337,7 +348,8 @@ TEST_F(CarFolderTest, AFailureAtEachStepLeavesTheCarFolderAsItWas) {
     platform::files::SetFaultRule({});
     ASSERT_EQ(dialogs_->shown().size(), c.del ? 2 : 3) << c.step;
     EXPECT_EQ(dialogs_->shown().last().kind, Shown::Box) << c.step;
-    EXPECT_TRUE(dialogs_->shown().last().text.endsWith(kUnchanged)) << c.step << dialogs_->shown().last().text.toStdString();
+    EXPECT_TRUE(dialogs_->shown().last().text.endsWith(kUnchanged))
+        << c.step << dialogs_->shown().last().text.toStdString();
     EXPECT_TRUE(f.isVisible()) << c.step;
     EXPECT_TRUE(CarsUnchanged()) << c.step;
     EXPECT_EQ(Snapshot("addons/set67"), newCars) << c.step;

@@ -1,13 +1,14 @@
+#include "cars/carmanager.h"
+
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTimer>
 
 #include "../mainwindow/mainwindow_fixture.h"
-#include "app/inifile.h"
 #include "app/clsreg.h"
+#include "app/inifile.h"
 #include "app/resources.h"
 #include "app/twips.h"
-#include "cars/carmanager.h"
 #include "cars/frmcarfolder.h"
 #include "support/input.h"
 
@@ -20,10 +21,10 @@ TEST(ModelRules, TheTableOfLengthsAndPrefixes) {
   const struct {
     const char* name;
     bool excluded, included;  // listed with "Excl. Generic" ticked, unticked
-  } cases[] = {{"zor12a.3do", true, true}, {"zor7a.3do", true, true}, {"fer12.3do", false, true},
-               {"fer7.3do", false, true},  {"1ab2a.3do", false, false}, {"z__7a.3do", true, true},
-               {"zor7b.3do", false, false}, {"fer12.mip", false, false}, {"ferrari.dat", false, false},
-               {"zor 1a.3do", true, true}, {"abcdefgh.3do", false, false}};
+  } cases[] = {{"zor12a.3do", true, true},  {"zor7a.3do", true, true},     {"fer12.3do", false, true},
+               {"fer7.3do", false, true},   {"1ab2a.3do", false, false},   {"z__7a.3do", true, true},
+               {"zor7b.3do", false, false}, {"fer12.mip", false, false},   {"ferrari.dat", false, false},
+               {"zor 1a.3do", true, true},  {"abcdefgh.3do", false, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(IsListedModel(c.name, "fer", true), c.excluded) << c.name;
     EXPECT_EQ(IsListedModel(c.name, "fer", false), c.included) << c.name;
@@ -43,9 +44,10 @@ class CarManagerTest : public MainWindowTest {
     pkg = Path("d/cars/addons/pkg");
     QDir().mkpath(pkg + "/Complete Car");
     QDir().mkpath(pkg + "/Red Wheels");
-    testsupport::WriteBytes(pkg + "/veskcar.vesk",
-                            "[header]\r\nteam = Ferrari\r\n[files]\r\nfile1desc = Complete Car\r\nfile2desc = Red Wheels\r\n"
-                            "completecar = car\r\nredwheels = accessory\r\n1 = veskferrari1\r\n2 = veskferrari2\r\n");
+    testsupport::WriteBytes(
+        pkg + "/veskcar.vesk",
+        "[header]\r\nteam = Ferrari\r\n[files]\r\nfile1desc = Complete Car\r\nfile2desc = Red Wheels\r\n"
+        "completecar = car\r\nredwheels = accessory\r\n1 = veskferrari1\r\n2 = veskferrari2\r\n");
     testsupport::WriteBytes(pkg + "/veskferrari1.vesk", "One\r\nTwo\r\nThree\r\n");
     testsupport::WriteBytes(pkg + "/Complete Car/fer12.3do", "new");
     QImage image(8, 8, QImage::Format_RGB32);

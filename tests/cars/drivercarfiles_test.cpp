@@ -66,16 +66,16 @@ TEST_F(DriverCarFilesTest, ACommitOfTheSimulationsDriverFileGivesEachDriverHisOw
   frmAI& w = StartAndLoad();
   ASSERT_TRUE(platform::files::SameFile(DriverFilePath, sim + "driver.ini"));
   const auto teamFilesBefore = Team("ferrari");
-  Commit(w, {{"4", "12", "Zorbin"},   // both files made
-             {"4", "7", "Kestrel"},   // own model there as kes7a.3do: only the texture
-             {"4", "3", "Orlo"},      // both there: nothing changes
-             {"0", "9", "Marsh"},     // no team model: nothing
-             {"0", "7", "Li"},        // a two-letter name is taken whole
-             {"1", "5", "Vantor"},    // two drivers sharing one pair
+  Commit(w, {{"4", "12", "Zorbin"},  // both files made
+             {"4", "7", "Kestrel"},  // own model there as kes7a.3do: only the texture
+             {"4", "3", "Orlo"},     // both there: nothing changes
+             {"0", "9", "Marsh"},    // no team model: nothing
+             {"0", "7", "Li"},       // a two-letter name is taken whole
+             {"1", "5", "Vantor"},   // two drivers sharing one pair
              {"1", "5", "Vanelli"},
-             {"2", "4", "Quill"},     // Cooper's folder and prefix
-             {"6", "8", "Hale"},      // Honda's
-             {"7", "2", "Outer"},     // bad values are skipped ...
+             {"2", "4", "Quill"},  // Cooper's folder and prefix
+             {"6", "8", "Hale"},   // Honda's
+             {"7", "2", "Outer"},  // bad values are skipped ...
              {"x", "2", "Outer"},
              {"5", "123", "Outer"},
              {"5", "../2", "Outer"},
@@ -83,7 +83,7 @@ TEST_F(DriverCarFilesTest, ACommitOfTheSimulationsDriverFileGivesEachDriverHisOw
              {"5", "2", "..x"},
              {"5", "2", "c:d"},
              {"5", "2", nullptr},
-             {"5", "2", "Tarn"}});    // ... and the next driver still served
+             {"5", "2", "Tarn"}});  // ... and the next driver still served
   EXPECT_EQ(Get("ferrari/Zor12a.3do"), "model ferrari/fer12");
   EXPECT_EQ(Get("ferrari/Zor12a.mip"), "texture ferrari/fer12");
   EXPECT_EQ(Get("ferrari/kes7a.3do"), "own model of Kestrel");

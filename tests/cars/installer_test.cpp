@@ -46,11 +46,11 @@ TEST_F(InstallerTest, CompleteCarOverStandardFolderBacksUpAllButTheDat) {
                                        {"veskcardesc.vesk", "A fast car.\r\n"}};
   EXPECT_EQ(TeamSnapshot("ferrari"), team);
   EXPECT_EQ(Snapshot("sim/cars/replacedcars"),
-            (QMap<QString, QByteArray>{{"ferrari5320021479/fer12.3do", "std model"},
-                                       {"ferrari5320021479/fer12.mip", "std texture"},
-                                       {"ferrari.vesk", "[standardfile]\r\nstandard = " +
-                                                            Path("sim/cars/replacedcars/ferrari5320021479/").toLatin1() +
-                                                            "\r\n"}}));
+            (QMap<QString, QByteArray>{
+                {"ferrari5320021479/fer12.3do", "std model"},
+                {"ferrari5320021479/fer12.mip", "std texture"},
+                {"ferrari.vesk", "[standardfile]\r\nstandard = " +
+                                     Path("sim/cars/replacedcars/ferrari5320021479/").toLatin1() + "\r\n"}}));
   // No staging or holding folder is left behind.
   EXPECT_EQ(QDir(Path("sim/cars")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             (QStringList{"cars67", "replacedcars"}));
@@ -59,9 +59,10 @@ TEST_F(InstallerTest, CompleteCarOverStandardFolderBacksUpAllButTheDat) {
 TEST_F(InstallerTest, CompleteCarOverOnlyTheDatMakesNoBackupAndWritesThePlaceholderDescription) {
   const QString pkg = Package("bare", "", {{"Car", {{"bra1.3do", "m"}}}});
   ASSERT_EQ(InstallAddOnCar(false, "brabham", pkg + "/Car", "Car", "", pkg), InstallResult::Installed);
-  EXPECT_EQ(TeamSnapshot("brabham"), (QMap<QString, QByteArray>{{"brabham.dat", "dat of brabham"},
-                                                                {"bra1.3do", "m"},
-                                                                {"veskcardesc.vesk", "DO NOT DELETE OR MOVE THIS FOLDER\r\n"}}));
+  EXPECT_EQ(TeamSnapshot("brabham"),
+            (QMap<QString, QByteArray>{{"brabham.dat", "dat of brabham"},
+                                       {"bra1.3do", "m"},
+                                       {"veskcardesc.vesk", "DO NOT DELETE OR MOVE THIS FOLDER\r\n"}}));
   EXPECT_FALSE(QFileInfo::exists(Path("sim/cars/replacedcars")));
 }
 
@@ -70,7 +71,7 @@ TEST_F(InstallerTest, TeamNamesInAnyCaseAndUnknownTeams) {
     QString team;
     QString folder;  // empty: nothing may change
   } cases[] = {{"Cooper", "coventry"}, {"COOPER", "coventry"}, {"coventry", "coventry"}, {"Honda", "murasama"},
-               {"Brabham", "brabham"}, {"not found!", ""},      {"Vantor", ""},          {" brm", ""}};
+               {"Brabham", "brabham"}, {"not found!", ""},     {"Vantor", ""},           {" brm", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.team.toStdString());
     const QString pkg = Package("p", "", {{"Car", {{"x1.3do", "m"}}}});
@@ -111,8 +112,9 @@ TEST_F(InstallerTest, AccessoryCaseCOverTheStandardCarBacksUpWhatItReplaces) {
   EXPECT_EQ(dialogs_->Texts(), QStringList{tavrin::LoadResString(207)});
   const QString backup = Path("sim/cars/replacedaccessories/ferrari5320021479/");
   EXPECT_EQ(FerrariFile("veskacc_Red Wheels.vesk"),
-            "[standardfile]\r\nstandard = " + backup + "\r\n\r\n[accessories]\r\nfile1 = fer12.mip\r\n"
-            "fer12.mip = replaced existing\r\nfile2 = wheel.3do\r\nwheel.3do = just added\r\n");
+            "[standardfile]\r\nstandard = " + backup +
+                "\r\n\r\n[accessories]\r\nfile1 = fer12.mip\r\n"
+                "fer12.mip = replaced existing\r\nfile2 = wheel.3do\r\nwheel.3do = just added\r\n");
   EXPECT_EQ(FerrariFile("fer12.mip"), "red");
   EXPECT_EQ(FerrariFile("veskbmp_Red Wheels.bmp"), "BM");
   EXPECT_EQ(FerrariFile("veskdesc_Red Wheels.vesk"), "Red wheels.\r\n");
@@ -131,16 +133,19 @@ TEST_F(InstallerTest, AccessoryCasesAAndBOverAnAddOnCar) {
   ASSERT_EQ(InstallCar(pkg), InstallResult::Installed);
   // Case A: the package's car folder holds the file the set replaces.
   ASSERT_EQ(InstallSet(pkg, "Red Wheels", pkg.toLower() + "/complete car"), InstallResult::Installed);
-  EXPECT_EQ(FerrariFile("veskacc_Red Wheels.vesk"),
-            "[standardfile]\r\nstandard = " + pkg.toLower() + "/complete car\r\n\r\n[accessories]\r\n"
-            "file1 = fer12.mip\r\nfer12.mip = replaced existing\r\nfile2 = wheel.3do\r\nwheel.3do = just added\r\n");
+  EXPECT_EQ(
+      FerrariFile("veskacc_Red Wheels.vesk"),
+      "[standardfile]\r\nstandard = " + pkg.toLower() +
+          "/complete car\r\n\r\n[accessories]\r\n"
+          "file1 = fer12.mip\r\nfer12.mip = replaced existing\r\nfile2 = wheel.3do\r\nwheel.3do = just added\r\n");
   // Case B: a set from a package without a car; what it replaces is backed up.
   const QString solo = Package("solo", "", {{"Mirrors", {{"fer12.3do", "mirror model"}, {"mirror.3do", "m"}}}});
   ASSERT_EQ(InstallSet(solo, "Mirrors", ""), InstallResult::Installed);
   const QString backup = Path("sim/cars/replacedaccessories/ferrari5320021479/");
   EXPECT_EQ(FerrariFile("veskacc_Mirrors.vesk"),
-            "[standardfile]\r\nstandard = " + backup + "\r\n\r\n[accessories]\r\nfile1 = fer12.3do\r\n"
-            "fer12.3do = replaced existing\r\nfile2 = mirror.3do\r\nmirror.3do = just added\r\n");
+            "[standardfile]\r\nstandard = " + backup +
+                "\r\n\r\n[accessories]\r\nfile1 = fer12.3do\r\n"
+                "fer12.3do = replaced existing\r\nfile2 = mirror.3do\r\nmirror.3do = just added\r\n");
   EXPECT_EQ(testsupport::ReadBytes(backup + "fer12.3do"), "new model");
   // Case B with nothing replaced: an empty standard line.
   const QString plain = Package("plain", "", {{"Badge", {{"badge.3do", "b"}}}});
@@ -173,8 +178,9 @@ TEST_F(InstallerTest, BackupsWithinOneSecondGetNumbered) {
 
 TEST_F(InstallerTest, CraftedCaptionsAndPlantedRecordsChangeNothing) {
   Write("outside.3do", "keep");
-  const QString pkg = Package("evil", "", {{"Plant", {{"veskacc_Other.vesk", "[accessories]\r\nfile1 = x\r\n"}}},
-                                           {"Plant2", {{"VeskCarDesc.vesk", "x"}}}});
+  const QString pkg = Package(
+      "evil", "",
+      {{"Plant", {{"veskacc_Other.vesk", "[accessories]\r\nfile1 = x\r\n"}}}, {"Plant2", {{"VeskCarDesc.vesk", "x"}}}});
   const auto before = Snapshot("");
   const struct {
     QString caption;
@@ -216,9 +222,8 @@ TEST_F(InstallerTest, AFailureAtAnyStepLeavesTheTreeAsItWas) {
       const auto before = Snapshot();
       // The step fails once; putting things back afterwards works.
       int hits = 0;
-      platform::files::SetFaultRule([&](Op op, const QString& path) {
-        return op == f.op && path.contains(f.pathPart) && hits++ == 0;
-      });
+      platform::files::SetFaultRule(
+          [&](Op op, const QString& path) { return op == f.op && path.contains(f.pathPart) && hits++ == 0; });
       const auto result = accessory ? InstallSet(solo, "Mirrors", "") : InstallCar(pkg);
       platform::files::SetFaultRule({});
       if (hits == 0) {

@@ -13,14 +13,16 @@ using tavrin::cars::RemoveAddOnFiles;
 
 class RemovalTest : public CarFixture {
  protected:
-  QString CarPackage(const QMap<QString, QByteArray>& car = {{"fer12.3do", "new model"}, {"fer12.mip", "new texture"}}) {
-    return Package("pack",
-                   "[header]\r\nteam = Ferrari\r\n[files]\r\nfile1desc = Complete Car\r\nfile2desc = Red Wheels\r\n",
-                   {{"Complete Car", car}, {"Red Wheels", {{"fer12.mip", "red"}, {"wheel.3do", "w"}, {"vesk.bmp", "B"}}}},
-                   {{"veskferrari1.vesk", "Car.\r\n"}, {"veskferrari2.vesk", "Wheels.\r\n"}});
+  QString CarPackage(const QMap<QString, QByteArray>& car = {{"fer12.3do", "new model"},
+                                                             {"fer12.mip", "new texture"}}) {
+    return Package(
+        "pack", "[header]\r\nteam = Ferrari\r\n[files]\r\nfile1desc = Complete Car\r\nfile2desc = Red Wheels\r\n",
+        {{"Complete Car", car}, {"Red Wheels", {{"fer12.mip", "red"}, {"wheel.3do", "w"}, {"vesk.bmp", "B"}}}},
+        {{"veskferrari1.vesk", "Car.\r\n"}, {"veskferrari2.vesk", "Wheels.\r\n"}});
   }
   void Car(const QString& pkg) {
-    ASSERT_EQ(InstallAddOnCar(false, "ferrari", pkg + "/Complete Car", "Complete Car", "", pkg), InstallResult::Installed);
+    ASSERT_EQ(InstallAddOnCar(false, "ferrari", pkg + "/Complete Car", "Complete Car", "", pkg),
+              InstallResult::Installed);
   }
   void Set(const QString& pkg, const QString& caption, const QString& carFolder = "") {
     ASSERT_EQ(InstallAddOnCar(true, "Ferrari", pkg + "/" + caption, caption, carFolder, pkg), InstallResult::Installed);
@@ -61,8 +63,7 @@ TEST_F(RemovalTest, ASecondCarOverAnAddOnCarKeepsTheRecordOfTheStandardCar) {
   QDir(Path("packages")).removeRecursively();
   Car(CarPackage({{"fer12.3do", "second"}, {"ferrari.dat", "second dat"}}));
   // The first car and every accessory record are gone.
-  EXPECT_EQ(TeamSnapshot("ferrari").keys(),
-            (QStringList{"fer12.3do", "ferrari.dat", "veskcardesc.vesk"}));
+  EXPECT_EQ(TeamSnapshot("ferrari").keys(), (QStringList{"fer12.3do", "ferrari.dat", "veskcardesc.vesk"}));
   RemoveAddOnFiles("Ferrari", "Complete Car");
   EXPECT_EQ(TeamSnapshot("ferrari"), before);
 }
@@ -110,7 +111,8 @@ TEST_F(RemovalTest, AFailureIsReportedOnceAndASecondRemovalFinishes) {
 
   // The same for a complete car.
   Car(CarPackage());
-  platform::files::SetFaultRule([](Op op, const QString& path) { return op == Op::Copy && path.endsWith("fer12.mip"); });
+  platform::files::SetFaultRule(
+      [](Op op, const QString& path) { return op == Op::Copy && path.endsWith("fer12.mip"); });
   EXPECT_THROW(RemoveAddOnFiles("Ferrari", "Complete Car"), platform::vb::Error);
   platform::files::SetFaultRule({});
   EXPECT_TRUE(QFileInfo::exists(TeamDir("ferrari") + "/veskcardesc.vesk"));
@@ -130,15 +132,17 @@ TEST_F(RemovalTest, AForgedStateFileTouchesNothingOutsideTheTeamFolder) {
   Write("sim/cars/cars67/outside.3do", "keep");
   Write("victim.3do", "keep");
   Write("sim/cars/cars67/ferrari/veskacc_Evil.vesk",
-        "[standardfile]\r\nstandard = " + Path("").toLatin1() + "\r\n[accessories]\r\n"
-        "file1 = ../outside.3do\r\n../outside.3do = just added\r\nfile2 = /etc/passwd\r\n"
-        "file3 = ..\r\n.. = just added\r\nfile4 = victim.3do\r\nvictim.3do = replaced existing\r\n");
+        "[standardfile]\r\nstandard = " + Path("").toLatin1() +
+            "\r\n[accessories]\r\n"
+            "file1 = ../outside.3do\r\n../outside.3do = just added\r\nfile2 = /etc/passwd\r\n"
+            "file3 = ..\r\n.. = just added\r\nfile4 = victim.3do\r\nvictim.3do = replaced existing\r\n");
   // A gap ends the list: file6 is never reached.
   Write("sim/cars/cars67/ferrari/veskacc_Gap.vesk",
         "[accessories]\r\nfile1 = g1.3do\r\ng1.3do = just added\r\nfile3 = fer12.3do\r\nfer12.3do = just added\r\n");
   Write("sim/cars/cars67/ferrari/g1.3do", "g");
   QDir().mkpath(Path("sim/cars/replacedcars"));
-  testsupport::WriteBytes(tavrin::cars::ReplacedCarRecord("brm"), "[standardfile]\r\nstandard = " + Path("").toLatin1() + "\r\n");
+  testsupport::WriteBytes(tavrin::cars::ReplacedCarRecord("brm"),
+                          "[standardfile]\r\nstandard = " + Path("").toLatin1() + "\r\n");
   RemoveAddOnFiles("Ferrari", "Evil");
   RemoveAddOnFiles("Ferrari", "Gap");
   RemoveAddOnFiles("BRM", "Complete Car");

@@ -28,10 +28,10 @@ TEST(TeamLookups, FolderAndDisplayNames) {
     const char* name;
     int index, alt;
     const char* folder;
-  } cases[] = {{"brabham", 0, 0, "brabham"}, {"BRM", 1, 1, "brm"},          {"Cooper", 2, 2, "coventry"},
+  } cases[] = {{"brabham", 0, 0, "brabham"},   {"BRM", 1, 1, "brm"},        {"Cooper", 2, 2, "coventry"},
                {"coventry", 2, 2, "coventry"}, {"eagle", 3, 3, "eagle"},    {"FERRARI", 4, 4, "ferrari"},
-               {"lotus", 5, 6, "lotus"},     {"honda", 6, 5, "murasama"},   {"Murasama", 6, 5, "murasama"},
-               {" brm", -1, -1, ""},         {"Vantor", -1, -1, ""},        {"not found!", -1, -1, ""}};
+               {"lotus", 5, 6, "lotus"},       {"honda", 6, 5, "murasama"}, {"Murasama", 6, 5, "murasama"},
+               {" brm", -1, -1, ""},           {"Vantor", -1, -1, ""},      {"not found!", -1, -1, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(GetTeamIndex(c.name), c.index);
@@ -41,8 +41,10 @@ TEST(TeamLookups, FolderAndDisplayNames) {
 }
 
 TEST(PlainNames, RejectsAnythingThatLeavesAFolder) {
-  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "c:", "..\\x", "a\tb", "\x7f"}) EXPECT_FALSE(IsPlainName(bad)) << bad;
-  for (const char* good : {"Red Wheels", "fer12.3do", "...", "a..b", "veskacc_x.vesk"}) EXPECT_TRUE(IsPlainName(good)) << good;
+  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "c:", "..\\x", "a\tb", "\x7f"})
+    EXPECT_FALSE(IsPlainName(bad)) << bad;
+  for (const char* good : {"Red Wheels", "fer12.3do", "...", "a..b", "veskacc_x.vesk"})
+    EXPECT_TRUE(IsPlainName(good)) << good;
 }
 
 }  // namespace

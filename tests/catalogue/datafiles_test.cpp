@@ -20,8 +20,10 @@ std::pair<QString, int> HeaderAndRows(const char* name) {
   int rows = 0;
   for (const QByteArray& line : f.readAll().split('\n')) {
     if (line.isEmpty() || line.startsWith('#')) continue;
-    if (header.isEmpty()) header = QString::fromUtf8(line);
-    else ++rows;
+    if (header.isEmpty())
+      header = QString::fromUtf8(line);
+    else
+      ++rows;
   }
   return {header, rows};
 }

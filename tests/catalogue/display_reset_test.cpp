@@ -49,7 +49,7 @@ TEST_F(PagesTest, FailureAverageFollowsEveryChance) {
   EXPECT_EQ(lbl(kAverageLabel)->text(), QStringLiteral("7%"));
   hsc(28)->setValue(13);  // 97 in all
   EXPECT_EQ(lbl(kAverageLabel)->text(), QStringLiteral("7%"));
-  hsc(29)->setValue(8);   // 98
+  hsc(29)->setValue(8);  // 98
   EXPECT_EQ(lbl(kAverageLabel)->text(), QStringLiteral("8%"));
   EXPECT_EQ(lbl(87)->text(), QStringLiteral("13%"));
   // A disabled chance still counts.
@@ -132,7 +132,8 @@ TEST_F(PagesTest, ResetOrderWithinAGroup) {
   std::vector<int> order;
   for (int i : hsc.Indexes())
     QObject::connect(hsc(i), &QScrollBar::valueChanged, host.get(), [&order, i] { order.push_back(i); });
-  for (const SliderRow& r : SlidersOf(G::ApproachPitStallStraight)) hsc(r.slider)->setValue(r.min == r.reset ? r.max : r.min);
+  for (const SliderRow& r : SlidersOf(G::ApproachPitStallStraight))
+    hsc(r.slider)->setValue(r.min == r.reset ? r.max : r.min);
   for (const SliderRow& r : SlidersOf(G::ProblemsFailures)) hsc(r.slider)->setValue(r.min == r.reset ? r.max : r.min);
   order.clear();
   cmd(105)->click();

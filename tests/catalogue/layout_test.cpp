@@ -6,8 +6,8 @@
 
 #include "app/twips.h"
 #include "app/windowdesign.h"
-#include "catalogue/catalogueview.h"
 #include "catalogue/cataloguetable.h"
+#include "catalogue/catalogueview.h"
 #include "pages_fixture.h"
 
 namespace tavrin::catalogue {
@@ -33,11 +33,10 @@ TEST_F(PagesTest, SlidersStandWhereThePagesPutThem) {
   const struct {
     int slider, frame, left, top;
   } cases[] = {
-      {0, 6, 5040, 840},     {1, 6, 5040, 1200},    {3, 6, 5040, 1560},    {2, 6, 5040, 1920},
-      {266, 59, 7200, 480},  {281, 30, 7200, 2280}, {132, 3, 5040, 1920},  {35, 4, 7200, 480},
-      {80, 13, 7200, 120},   {79, 13, 3000, 2640},  {90, 23, 5040, 1920},  {115, 27, 6960, 1920},
-      {287, 60, 6960, 480},  {305, 62, 6960, 840},  {313, 63, 6960, 1560}, {203, 49, 2760, 1680},
-      {208, 49, 6720, 1680}, {232, 54, 6720, 1320}, {221, 52, 6720, 240},
+      {0, 6, 5040, 840},     {1, 6, 5040, 1200},    {3, 6, 5040, 1560},    {2, 6, 5040, 1920},   {266, 59, 7200, 480},
+      {281, 30, 7200, 2280}, {132, 3, 5040, 1920},  {35, 4, 7200, 480},    {80, 13, 7200, 120},  {79, 13, 3000, 2640},
+      {90, 23, 5040, 1920},  {115, 27, 6960, 1920}, {287, 60, 6960, 480},  {305, 62, 6960, 840}, {313, 63, 6960, 1560},
+      {203, 49, 2760, 1680}, {208, 49, 6720, 1680}, {232, 54, 6720, 1320}, {221, 52, 6720, 240},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.slider);
@@ -48,9 +47,7 @@ TEST_F(PagesTest, SlidersStandWhereThePagesPutThem) {
     EXPECT_EQ(label.top(), c.top);
     EXPECT_LT(label.left() + label.width(), c.left + 1);
   }
-  const struct {
-    int box, left, top;
-  } boxes[] = {{2, 1560, 720}, {5, 1560, 1800}, {6, 4680, 720}, {10, 4680, 1800}};
+  const struct { int box, left, top; } boxes[] = {{2, 1560, 720}, {5, 1560, 1800}, {6, 4680, 720}, {10, 4680, 1800}};
   for (const auto& b : boxes) {
     EXPECT_EQ(chk(b.box)->parentWidget(), frames.at(31));
     EXPECT_EQ(twips::Rect(chk(b.box)).topLeft(), QPoint(b.left, b.top)) << b.box;

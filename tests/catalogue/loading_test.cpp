@@ -95,14 +95,17 @@ TEST_F(PagesTest, RegistrationRefreshesTheLabelEvenWhenThePositionStays) {
   catalogue->LoadCompetence();
   lbl(6)->setText(QStringLiteral("stale"));
   std::vector<int> routed;
-  catalogue->SetChangeRoute([&](int i) { routed.push_back(i); catalogue->hsc_Change(i); });
+  catalogue->SetChangeRoute([&](int i) {
+    routed.push_back(i);
+    catalogue->hsc_Change(i);
+  });
   catalogue->LoadCompetence();
   EXPECT_EQ(routed, (std::vector<int>{0, 1, 3, 2}));
   EXPECT_EQ(lbl(6)->text(), QStringLiteral("10%"));
 }
 
 struct Answers {
-  bool first, second;       // Lock Brakes (registered first), then Check Interval
+  bool first, second;  // Lock Brakes (registered first), then Check Interval
   bool saveEnabledAfterLoad;
 };
 
@@ -119,9 +122,11 @@ TEST_P(OutOfRange, AnswersDecideEnabledStateAndSaveButton) {
 
   const auto& shown = dialogs_->shown();
   ASSERT_EQ(shown.size(), 2);
-  EXPECT_EQ(shown[0].text, OutOfRangeQuestion(QStringLiteral("driver_modeling"), QStringLiteral("base_brake_lock_chance"),
-                                              QStringLiteral("Lock Brakes"), QStringLiteral("Errors / Competence")));
-  EXPECT_TRUE(shown[1].text.contains(QStringLiteral("change the Check Interval slider on the Errors / Competence page")));
+  EXPECT_EQ(shown[0].text,
+            OutOfRangeQuestion(QStringLiteral("driver_modeling"), QStringLiteral("base_brake_lock_chance"),
+                               QStringLiteral("Lock Brakes"), QStringLiteral("Errors / Competence")));
+  EXPECT_TRUE(
+      shown[1].text.contains(QStringLiteral("change the Check Interval slider on the Errors / Competence page")));
   EXPECT_EQ(shown[1].yesNo.myWidth, 8000);
   EXPECT_EQ(shown[1].yesNo.myHeight, 5000);
   EXPECT_EQ(shown[1].yesNo.yesTooltip, QStringLiteral(" Click to Change to Default Orvo Value "));
@@ -152,26 +157,52 @@ TEST_F(PagesTest, OutOfRangeCasesAcrossThePages) {
   };
   const Case cases[] = {
       {{"behavior", "attempt_outbrake_dlong_sep", "4.9"}, 282, "Outbrake Attempt", "Driving Style", 12410},
-      {{"mechanical", "suspension_problem_chance", "150"}, 38, "Suspension Problem", "Mechanical / Problems & Failures", 15},
-      {{"mechanical", "mechanical_failure_chance", "0"}, 132, "Mechanical Failure Chance",
-       "Mechanical / Chance/Consumables/Time", 5},
+      {{"mechanical", "suspension_problem_chance", "150"},
+       38,
+       "Suspension Problem",
+       "Mechanical / Problems & Failures",
+       15},
+      {{"mechanical", "mechanical_failure_chance", "0"},
+       132,
+       "Mechanical Failure Chance",
+       "Mechanical / Chance/Consumables/Time",
+       5},
       {{"mechanical", "base_brake_wear", "0.2"}, 24, "Brake Wear", "Mechanical / Chance/Consumables/Time", 0},
-      {{"driver_modeling", "in_session_driver_mod_interval", "32767"}, 269, "Modification Interval",
-       "Reference / Random", 21600},
+      {{"driver_modeling", "in_session_driver_mod_interval", "32767"},
+       269,
+       "Modification Interval",
+       "Reference / Random",
+       21600},
       {{"driver_modeling", "n_mods_per_interval", "0"}, 261, "No. of Modifications", "Reference / Random", 5},
       {{"physics", "minimum_rpm", "700"}, 90, "Min. Idle RPM", "Physics / Engine/Drivetrain", 1000},
       {{"GP", "braking_efficiency_coeff", "1.2"}, 233, "Braking Efficiency", "Physics / Global Physics", 8},
-      {{"driver_modeling", "quickness_gearshift_scaling", "2.1"}, 102, "Quick. (Gearshift Hiatus)",
-       "Scaling / Parameter Scaling", 20},
+      {{"driver_modeling", "quickness_gearshift_scaling", "2.1"},
+       102,
+       "Quick. (Gearshift Hiatus)",
+       "Scaling / Parameter Scaling",
+       20},
       {{"driver_modeling", "novice_behavior_scaling", "3.5"}, 129, "Novice", "Scaling / Global Scaling", 175},
-      {{"basic_line_transition", "dlat_trans_time", "11"}, 156, "Trans. Time",
-       "Driving Line / Basic Transition (Straightline)", 4},
-      {{"follow_line", "switch_to_cornering_dlat_velocity", "1.5"}, 148, "Use Cornering", "Driving Line / Cornering", 10},
+      {{"basic_line_transition", "dlat_trans_time", "11"},
+       156,
+       "Trans. Time",
+       "Driving Line / Basic Transition (Straightline)",
+       4},
+      {{"follow_line", "switch_to_cornering_dlat_velocity", "1.5"},
+       148,
+       "Use Cornering",
+       "Driving Line / Cornering",
+       10},
       {{"entering_pits", "avoid_time_coeff", "3.1"}, 183, "Coll. Avoid. Delay", "Entering Pits / Straightline", 2500},
-      {{"approaching_pit_stall", "avoid_time_coeff", "3.1"}, 199, "Coll. Avoid. Delay",
-       "Approach Pit Stall / Straightline", 4500},
-      {{"entering_pit_stall", "dlat_trans_time", "250"}, 203, "Trans. Time (Entering)",
-       "Approach Pit Stall / Straightline", 108},
+      {{"approaching_pit_stall", "avoid_time_coeff", "3.1"},
+       199,
+       "Coll. Avoid. Delay",
+       "Approach Pit Stall / Straightline",
+       4500},
+      {{"entering_pit_stall", "dlat_trans_time", "250"},
+       203,
+       "Trans. Time (Entering)",
+       "Approach Pit Stall / Straightline",
+       108},
       {{"behavior", "crashing_recovery_yaw_velocity", "0.2"}, 305, "Vel. Threshold", "Loss of Control", 50},
   };
   for (const Case& c : cases) {
@@ -182,9 +213,9 @@ TEST_F(PagesTest, OutOfRangeCasesAcrossThePages) {
     catalogue->LoadAllGroups();
     const QStringList shown = TakeShown();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], OutOfRangeQuestion(QString::fromStdString(c.change.section),
-                                           QString::fromStdString(c.change.key), QString::fromLatin1(c.caption),
-                                           QString::fromLatin1(c.page)));
+    EXPECT_EQ(shown[0],
+              OutOfRangeQuestion(QString::fromStdString(c.change.section), QString::fromStdString(c.change.key),
+                                 QString::fromLatin1(c.caption), QString::fromLatin1(c.page)));
     EXPECT_EQ(hsc(c.slider)->value(), c.positionAfterYes);
     EXPECT_TRUE(hsc(c.slider)->isEnabled());
     EXPECT_TRUE(cmd(Info(FindSlider(c.slider)->group).save)->isEnabled());
@@ -207,8 +238,8 @@ TEST_F(PagesTest, ValuesAtTheEdgesAndRoundingLoadWithoutQuestion) {
                     {"driver_modeling", "novice_behavior_scaling", "3"}});
   catalogue->LoadAllGroups();
   EXPECT_TRUE(TakeShown().isEmpty());
-  const std::pair<int, int> positions[] = {{3, 1500}, {83, 10000}, {102, 20}, {79, 2},   {80, 8},    {138, 2},
-                                           {139, 4},  {86, 6},     {72, 100}, {296, 2},  {261, 3},   {129, 300}};
+  const std::pair<int, int> positions[] = {{3, 1500}, {83, 10000}, {102, 20}, {79, 2},  {80, 8},  {138, 2},
+                                           {139, 4},  {86, 6},     {72, 100}, {296, 2}, {261, 3}, {129, 300}};
   for (auto [slider, position] : positions) EXPECT_EQ(hsc(slider)->value(), position) << slider;
   EXPECT_EQ(lbl(616)->text(), QStringLiteral("0.020000"));
   EXPECT_EQ(lbl(550)->text(), QStringLiteral("3"));
@@ -246,9 +277,9 @@ TEST_F(PagesTest, CorruptMissingAndOverflowingValuesDisableTheSlider) {
     const auto shown = dialogs_->shown();
     ASSERT_EQ(shown.size(), 1);
     if (c.valueShown) {
-      EXPECT_EQ(shown[0].text, CorruptValueMessage(AIWorkingCopy, QString::fromStdString(c.change.section),
-                                                   QString::fromStdString(c.change.key),
-                                                   QString::fromLatin1(c.valueShown)));
+      EXPECT_EQ(shown[0].text,
+                CorruptValueMessage(AIWorkingCopy, QString::fromStdString(c.change.section),
+                                    QString::fromStdString(c.change.key), QString::fromLatin1(c.valueShown)));
       EXPECT_TRUE(shown[0].text.startsWith(
           QStringLiteral("The following value is corrupt in the file (orvo_ai.ini) you have tried to load: \r\n")));
       EXPECT_EQ(shown[0].icon, platform::dialogs::Icon::Exclamation);
@@ -367,7 +398,8 @@ TEST_F(PagesTest, ManyUnreadableValuesAreReportedInOneBox) {
   catalogue->LoadAllGroups();
   const auto shown = dialogs_->shown();
   ASSERT_EQ(shown.size(), 1);
-  EXPECT_TRUE(shown[0].text.startsWith(QString::number(dropped.size()) + QStringLiteral(" of the values in the file orvo_ai.ini")))
+  EXPECT_TRUE(shown[0].text.startsWith(QString::number(dropped.size()) +
+                                       QStringLiteral(" of the values in the file orvo_ai.ini")))
       << shown[0].text.toStdString();
   EXPECT_EQ(shown[0].title, QStringLiteral("TavrinError"));
   for (const SliderRow& row : Sliders()) {

@@ -1,12 +1,13 @@
 // The headless rules: numeric prefix, text to position, display forms, range
 // advice, the failure average, the switches and the two load messages.
+#include "catalogue/parameters.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <vector>
 
 #include "catalogue/cataloguetable.h"
-#include "catalogue/parameters.h"
 
 namespace tavrin::catalogue {
 namespace {
@@ -16,11 +17,12 @@ TEST(NumericPrefix, TakesDigitsAndOnePointOnly) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"3688.76 -3.88", "3688.76"}, {"1.2.3", "1.2"},   {"12abc", "12"},         {".5x", ".5"},
-      {"-5abc", "-5abc"},           {"Not Found!", "Not Found!"}, {"", ""},     {"7,5", "7"},
-      {"abc", "abc"},               {".", "."},         {"5 ; comment", "5"},
+      {"3688.76 -3.88", "3688.76"}, {"1.2.3", "1.2"}, {"12abc", "12"}, {".5x", ".5"},  {"-5abc", "-5abc"},
+      {"Not Found!", "Not Found!"}, {"", ""},         {"7,5", "7"},    {"abc", "abc"}, {".", "."},
+      {"5 ; comment", "5"},
   };
-  for (const auto& c : cases) EXPECT_EQ(GetNumericPrefix(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+  for (const auto& c : cases)
+    EXPECT_EQ(GetNumericPrefix(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
 }
 
 TEST(ConvertValue, RoundsHalfToEvenAndSortsTheOutcomes) {
@@ -39,12 +41,12 @@ TEST(ConvertValue, RoundsHalfToEvenAndSortsTheOutcomes) {
       {"0.43428", 10000, 0, 10000, LoadOutcome::Success, 4343},
       {"1.5", 0, 0, 200, LoadOutcome::Success, 2},
       {"0.34", 10, 1, 10, LoadOutcome::Success, 3},
-      {"1500", 0, 1500, 3500, LoadOutcome::Success, 1500},      // the minimum is inside
-      {"3500", 0, 1500, 3500, LoadOutcome::Success, 3500},      // so is the maximum
+      {"1500", 0, 1500, 3500, LoadOutcome::Success, 1500},  // the minimum is inside
+      {"3500", 0, 1500, 3500, LoadOutcome::Success, 3500},  // so is the maximum
       {"1000", 0, 1500, 3500, LoadOutcome::OutOfRange, 1000},
       {"32767", 0, 1000, 32766, LoadOutcome::OutOfRange, 32767},
       {"-3", 0, 0, 100, LoadOutcome::OutOfRange, -3},
-      {"4", 10000, 0, 1000, LoadOutcome::Overflow, 0},            // 40000 is no 16-bit position
+      {"4", 10000, 0, 1000, LoadOutcome::Overflow, 0},  // 40000 is no 16-bit position
       {"40000", 0, 1000, 32766, LoadOutcome::Overflow, 0},
       {"-32768.4", 0, 0, 10, LoadOutcome::OutOfRange, -32768},
       {"1e400", 10, 0, 10, LoadOutcome::Overflow, 0},
@@ -66,13 +68,32 @@ TEST(DisplayText, EveryFormAndDivisor) {
     int slider, position;
     const char* text;
   } cases[] = {
-      {0, 25, "25%"},         {3, 2160, "2160"},       {279, 200, "0.2000"},     {281, 12, "1.20"},
-      {271, 25, "0.002500"},  {132, 5, "5.000000"},    {133, 540, "540.000000"}, {24, 0, "0.000000"},
-      {296, 150, "1.500000"}, {296, 2, "0.020000"},    {295, 925, "92.5"},       {291, 90, "90"},
-      {302, 60, "0.6000000"}, {304, 349, "349"},       {307, 20, "0.20"},        {235, 11154, "0.0111540"},
-      {261, 5, "5"},          {40, 4, "4%"},           {149, 875, "0.0875"},     {135, 140, "14.0"},
-      {210, 12563, "12.563000"}, {216, 1, "0.1"},      {77, 5701, "5701"},       {282, 12410, "12.410"},
-      {288, 5025, "5.025000"},   {286, 2700, "2.7000"},
+      {0, 25, "25%"},
+      {3, 2160, "2160"},
+      {279, 200, "0.2000"},
+      {281, 12, "1.20"},
+      {271, 25, "0.002500"},
+      {132, 5, "5.000000"},
+      {133, 540, "540.000000"},
+      {24, 0, "0.000000"},
+      {296, 150, "1.500000"},
+      {296, 2, "0.020000"},
+      {295, 925, "92.5"},
+      {291, 90, "90"},
+      {302, 60, "0.6000000"},
+      {304, 349, "349"},
+      {307, 20, "0.20"},
+      {235, 11154, "0.0111540"},
+      {261, 5, "5"},
+      {40, 4, "4%"},
+      {149, 875, "0.0875"},
+      {135, 140, "14.0"},
+      {210, 12563, "12.563000"},
+      {216, 1, "0.1"},
+      {77, 5701, "5701"},
+      {282, 12410, "12.410"},
+      {288, 5025, "5.025000"},
+      {286, 2700, "2.7000"},
   };
   for (const auto& c : cases) {
     const SliderRow* r = FindSlider(c.slider);
@@ -88,11 +109,16 @@ TEST(RangeAdvice, FirstMatchingTestDecides) {
     QColor color;
     const char* tip;
   } cases[] = {
-      {100, red, " This Value is Too High to be Realistic! "},   {21, red, " This Value is Too High to be Realistic! "},
-      {20, yellow, " This Value is Higher than Recommended! "},  {17, yellow, " This Value is Higher than Recommended! "},
-      {16, green, " This Value is Within the Recommended Range. "}, {6, green, " This Value is Within the Recommended Range. "},
-      {5, yellow, " This Value is Lower than Recommended! "},    {4, yellow, " This Value is Lower than Recommended! "},
-      {3, red, " This Value is Too Low to be Realistic! "},      {0, red, " This Value is Too Low to be Realistic! "},
+      {100, red, " This Value is Too High to be Realistic! "},
+      {21, red, " This Value is Too High to be Realistic! "},
+      {20, yellow, " This Value is Higher than Recommended! "},
+      {17, yellow, " This Value is Higher than Recommended! "},
+      {16, green, " This Value is Within the Recommended Range. "},
+      {6, green, " This Value is Within the Recommended Range. "},
+      {5, yellow, " This Value is Lower than Recommended! "},
+      {4, yellow, " This Value is Lower than Recommended! "},
+      {3, red, " This Value is Too Low to be Realistic! "},
+      {0, red, " This Value is Too Low to be Realistic! "},
   };
   for (const auto& c : cases) {
     const Advice a = RangeAdvice(c.p);
@@ -122,8 +148,8 @@ TEST(Switches, InvertedKeysAndLooseTexts) {
   const struct {
     const char* text;
     bool zero;
-  } cases[] = {{"0", true}, {"1", false}, {"0.5", false}, {"0.0", true}, {"Not Found!", true},
-               {"", true},  {" 2 ; x", false}, {"abc", true}};
+  } cases[] = {{"0", true},          {"1", false}, {"0.5", false},    {"0.0", true},
+               {"Not Found!", true}, {"", true},   {" 2 ; x", false}, {"abc", true}};
   for (const auto& c : cases) {
     EXPECT_EQ(SwitchTicked(randomModifiers, QString::fromLatin1(c.text)), c.zero) << c.text;
     EXPECT_EQ(SwitchTicked(dumpTurnMap, QString::fromLatin1(c.text)), !c.zero) << c.text;

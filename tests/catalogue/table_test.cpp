@@ -52,8 +52,8 @@ const Sample kSamples[] = {
      20000, 592, "12.410"},
     {287, G::DrivingStyle, "min_dlat_sep_front", "behavior", "Min. Lat. Front Sep.", 1000, 2700, 2700, 0, 10000, 597,
      "2.70000"},
-    {295, G::DrivingStyle2, "straightaway_pass_max_accel_pct", "behavior", "Pass Acceleration", 1000, 925, 925, 0,
-     1000, 615, "92.5"},
+    {295, G::DrivingStyle2, "straightaway_pass_max_accel_pct", "behavior", "Pass Acceleration", 1000, 925, 925, 0, 1000,
+     615, "92.5"},
     {300, G::DrivingStyle2, "low_speed_override_threshold", "behavior", "Min. Low Speed", 10000, 4342, 4342, 0, 10000,
      620, "0.434200"},
     {302, G::LossOfControl, "crashing_recovery_alt", "behavior", "Altitude Threshold", 100, 60, 60, 0, 100, 643,
@@ -62,8 +62,7 @@ const Sample kSamples[] = {
      "0.050000"},
     {313, G::PracticeMisc, "base_race_start_hiatus", "behavior", "Start Reaction", 0, 18, 18, 0, 36, 705, "18"},
     {77, G::Forces, "nominal_downforce_coeff", "physics", "Downforce", 0, 5700, 5700, 0, 10000, 177, "5700"},
-    {83, G::Forces, "yaw_accel_k2", "physics", "Yaw Acceleration (2)", 10000, 10000, 10000, 0, 10000, 183,
-     "1.000000"},
+    {83, G::Forces, "yaw_accel_k2", "physics", "Yaw Acceleration (2)", 10000, 10000, 10000, 0, 10000, 183, "1.000000"},
     {90, G::EnginePhysics, "minimum_rpm", "physics", "Min. Idle RPM", 0, 1000, 1000, 750, 1500, 205, "1000"},
     {234, G::GlobalPhysics, "nominal_max_accel", "GP", "Nominal Max. Acceleration", 1000000, 6806, 6806, 0, 20000, 499,
      "0.0068060"},
@@ -129,15 +128,37 @@ TEST(CatalogueTable, CountsAndUniqueness) {
   EXPECT_EQ(Switches().size(), 8u);
   EXPECT_EQ(FindSlider(224), nullptr);  // the unused slot between the two leaving-pits groups
 
-  const std::map<G, size_t> sizes = {
-      {G::Competence, 4}, {G::Random, 9}, {G::MagicNumbers, 12}, {G::MagicFlags, 0}, {G::Consumables, 5},
-      {G::ProblemsFailures, 13}, {G::Suspension, 10}, {G::Tires, 10}, {G::DrivingStyle, 10}, {G::DrivingStyle2, 9},
-      {G::LossOfControl, 6}, {G::PracticeMisc, 6}, {G::Forces, 15}, {G::EnginePhysics, 4}, {G::GlobalPhysics, 3},
-      {G::GlobalScaling, 6}, {G::ParameterScaling, 15}, {G::DrivingLineStraight, 7}, {G::DrivingLineCornering, 8},
-      {G::BasicTransitionStraight, 8}, {G::BasicTransitionCornering, 9}, {G::AbruptTransitionStraight, 8},
-      {G::AbruptTransitionCornering, 9}, {G::LineImprovementStraight, 7}, {G::LineImprovementCornering, 8},
-      {G::EnteringPitsStraight, 8}, {G::EnteringPitsCornering, 8}, {G::ApproachPitStallStraight, 10},
-      {G::ApproachPitStallCornering, 8}, {G::LeavingPitsStraight, 7}, {G::LeavingPitsCornering, 8}};
+  const std::map<G, size_t> sizes = {{G::Competence, 4},
+                                     {G::Random, 9},
+                                     {G::MagicNumbers, 12},
+                                     {G::MagicFlags, 0},
+                                     {G::Consumables, 5},
+                                     {G::ProblemsFailures, 13},
+                                     {G::Suspension, 10},
+                                     {G::Tires, 10},
+                                     {G::DrivingStyle, 10},
+                                     {G::DrivingStyle2, 9},
+                                     {G::LossOfControl, 6},
+                                     {G::PracticeMisc, 6},
+                                     {G::Forces, 15},
+                                     {G::EnginePhysics, 4},
+                                     {G::GlobalPhysics, 3},
+                                     {G::GlobalScaling, 6},
+                                     {G::ParameterScaling, 15},
+                                     {G::DrivingLineStraight, 7},
+                                     {G::DrivingLineCornering, 8},
+                                     {G::BasicTransitionStraight, 8},
+                                     {G::BasicTransitionCornering, 9},
+                                     {G::AbruptTransitionStraight, 8},
+                                     {G::AbruptTransitionCornering, 9},
+                                     {G::LineImprovementStraight, 7},
+                                     {G::LineImprovementCornering, 8},
+                                     {G::EnteringPitsStraight, 8},
+                                     {G::EnteringPitsCornering, 8},
+                                     {G::ApproachPitStallStraight, 10},
+                                     {G::ApproachPitStallCornering, 8},
+                                     {G::LeavingPitsStraight, 7},
+                                     {G::LeavingPitsCornering, 8}};
   for (const auto& [g, n] : sizes) EXPECT_EQ(SlidersOf(g).size(), n) << Info(g).key;
 
   std::set<int> sliders, labels, buttons, sections;
@@ -197,10 +218,8 @@ TEST(CatalogueTable, OrdersThatDepartFromTheSliderNumbers) {
   };
   EXPECT_EQ(registration(G::Competence), (std::vector<int>{0, 1, 3, 2}));
   EXPECT_EQ(resetOrder(G::Competence), (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(registration(G::ProblemsFailures),
-            (std::vector<int>{28, 29, 30, 31, 32, 33, 34, 35, 36, 38, 37, 39, 40}));
-  EXPECT_EQ(resetOrder(G::ProblemsFailures),
-            (std::vector<int>{28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}));
+  EXPECT_EQ(registration(G::ProblemsFailures), (std::vector<int>{28, 29, 30, 31, 32, 33, 34, 35, 36, 38, 37, 39, 40}));
+  EXPECT_EQ(resetOrder(G::ProblemsFailures), (std::vector<int>{28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}));
   EXPECT_EQ(resetOrder(G::ApproachPitStallStraight),
             (std::vector<int>{199, 200, 201, 202, 204, 205, 206, 207, 203, 208}));
   EXPECT_EQ(registration(G::Consumables), (std::vector<int>{24, 25, 26, 132, 133}));
@@ -239,10 +258,10 @@ TEST(CatalogueTable, ButtonsAndPages) {
     G g;
     int save, reset, frame;
   };
-  for (const Buttons& b : {Buttons{G::Competence, 16, 0, 6}, Buttons{G::MagicFlags, 142, 147, 31},
-                           Buttons{G::LossOfControl, 155, 160, 62}, Buttons{G::ParameterScaling, 38, 43, 24},
-                           Buttons{G::LeavingPitsStraight, 119, 112, 52}, Buttons{G::Tires, 49, 52, 28},
-                           Buttons{G::ApproachPitStallStraight, 102, 105, 49}}) {
+  for (const Buttons& b :
+       {Buttons{G::Competence, 16, 0, 6}, Buttons{G::MagicFlags, 142, 147, 31}, Buttons{G::LossOfControl, 155, 160, 62},
+        Buttons{G::ParameterScaling, 38, 43, 24}, Buttons{G::LeavingPitsStraight, 119, 112, 52},
+        Buttons{G::Tires, 49, 52, 28}, Buttons{G::ApproachPitStallStraight, 102, 105, 49}}) {
     EXPECT_EQ(Info(b.g).save, b.save) << Info(b.g).key;
     EXPECT_EQ(Info(b.g).reset, b.reset) << Info(b.g).key;
     EXPECT_EQ(Info(b.g).frame, b.frame) << Info(b.g).key;

@@ -21,9 +21,12 @@ TEST(CompareTables, CountsAndOrder) {
     const bool driver = r.group == kDriverCharacter || r.group == kDriverMechanical;
     if (driver) driversStarted = true;
     EXPECT_EQ(driver, driversStarted) << "driver rows come last: lbl " << r.label;
-    if (driver) ++driverRows;
-    else if (r.current == CurrentRule::Average) ++average;
-    else ++groupRows;
+    if (driver)
+      ++driverRows;
+    else if (r.current == CurrentRule::Average)
+      ++average;
+    else
+      ++groupRows;
   }
   EXPECT_EQ(groupRows, 250);
   EXPECT_EQ(average, 1);
@@ -107,24 +110,22 @@ TEST_P(StandardConversion, ShowsTheRowsForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, StandardConversion,
-    ::testing::Values(
-        Conversion{87, "10.000000", "10.000000%"},    // as read then "%"
-        Conversion{87, "Not Found!", "Not Found!%"},  // no conversion, no error
-        Conversion{568, "3.000000", "3.000000"},      // as read
-        Conversion{272, "0.6", "0.600000"},           // value, pattern
-        Conversion{272, "Not Found!", "Not Found!"},  // not a number: unchanged
-        Conversion{550, "0.550000", "5.5"},           // value x 10, plain form
-        Conversion{550, "0.07", "0.7"}, Conversion{593, "0.07", "7"},  // x 100: plain, no binary noise
-        Conversion{550, "Not Found!", nullptr, 13},    // strict
-        Conversion{550, "1e308", nullptr, 6},          // beyond a double
-        Conversion{615, "0.925", "92.5"},              // x 100 with "0.0"
-        Conversion{616, "1.000000", "0.010000"},       // value / 100
-        Conversion{595, "400.5", "400"}, Conversion{595, "401.5", "402"},  // rounded, halves to even
-        Conversion{595, "40000", nullptr, 6},          // outside 16 bits
-        Conversion{6, "12.5", "12%"},                  // rounded then "%"
-        Conversion{6, "x", nullptr, 13},
-        Conversion{645, "0.349", "349"},               // leading number x 1000
-        Conversion{645, "Not Found!", "0"}, Conversion{645, " 0.2 abc", "200"}));
+    ::testing::Values(Conversion{87, "10.000000", "10.000000%"},                     // as read then "%"
+                      Conversion{87, "Not Found!", "Not Found!%"},                   // no conversion, no error
+                      Conversion{568, "3.000000", "3.000000"},                       // as read
+                      Conversion{272, "0.6", "0.600000"},                            // value, pattern
+                      Conversion{272, "Not Found!", "Not Found!"},                   // not a number: unchanged
+                      Conversion{550, "0.550000", "5.5"},                            // value x 10, plain form
+                      Conversion{550, "0.07", "0.7"}, Conversion{593, "0.07", "7"},  // x 100: plain, no binary noise
+                      Conversion{550, "Not Found!", nullptr, 13},                    // strict
+                      Conversion{550, "1e308", nullptr, 6},                          // beyond a double
+                      Conversion{615, "0.925", "92.5"},                              // x 100 with "0.0"
+                      Conversion{616, "1.000000", "0.010000"},                       // value / 100
+                      Conversion{595, "400.5", "400"}, Conversion{595, "401.5", "402"},  // rounded, halves to even
+                      Conversion{595, "40000", nullptr, 6},                              // outside 16 bits
+                      Conversion{6, "12.5", "12%"},                                      // rounded then "%"
+                      Conversion{6, "x", nullptr, 13}, Conversion{645, "0.349", "349"},  // leading number x 1000
+                      Conversion{645, "Not Found!", "0"}, Conversion{645, " 0.2 abc", "200"}));
 
 TEST(CompareTables, RelativeDifference) {
   EXPECT_EQ(WithRelativeDifference(QStringLiteral("10%"), 10), QStringLiteral("10%"));

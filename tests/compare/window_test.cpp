@@ -2,10 +2,9 @@
 // shared mouse helpers, standard files from the program's own writer.
 #include <gtest/gtest.h>
 
-#include <QThread>
-
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QThread>
 #include <QTimer>
 
 #include "../mainwindow/mainwindow_fixture.h"
@@ -248,7 +247,8 @@ class SwitchOrderTest : public CompareWindowTest, public ::testing::WithParamInt
 TEST_P(SwitchOrderTest, TheBoxesEndAsTheyWereAndSaveWritesThem) {
   const HoldOrder& o = GetParam();
   frmAI& w = Open();
-  MakeStandard({{"magic", "global_speed_override", "1.000000"}, {"magic", "disable_random_modifiers", "0.000000"},
+  MakeStandard({{"magic", "global_speed_override", "1.000000"},
+                {"magic", "disable_random_modifiers", "0.000000"},
                 {"magic", "npt_override", "2"}});
   w.chk(3)->setChecked(true);
   w.chk(9)->setChecked(!w.chk(9)->isChecked());
@@ -290,14 +290,13 @@ TEST_P(SwitchOrderTest, TheBoxesEndAsTheyWereAndSaveWritesThem) {
   EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QStringLiteral(" | ")).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Orders, SwitchOrderTest,
-    ::testing::Values(HoldOrder{148, Qt::LeftButton, Qt::NoButton, false},
-                      HoldOrder{148, Qt::LeftButton, Qt::RightButton, true},
-                      HoldOrder{148, Qt::RightButton, Qt::LeftButton, false},
-                      HoldOrder{149, Qt::MiddleButton, Qt::NoButton, false},
-                      HoldOrder{149, Qt::LeftButton, Qt::MiddleButton, false},
-                      HoldOrder{149, Qt::RightButton, Qt::LeftButton, true}));
+INSTANTIATE_TEST_SUITE_P(Orders, SwitchOrderTest,
+                         ::testing::Values(HoldOrder{148, Qt::LeftButton, Qt::NoButton, false},
+                                           HoldOrder{148, Qt::LeftButton, Qt::RightButton, true},
+                                           HoldOrder{148, Qt::RightButton, Qt::LeftButton, false},
+                                           HoldOrder{149, Qt::MiddleButton, Qt::NoButton, false},
+                                           HoldOrder{149, Qt::LeftButton, Qt::MiddleButton, false},
+                                           HoldOrder{149, Qt::RightButton, Qt::LeftButton, true}));
 
 TEST_F(CompareWindowTest, AReleaseDuringThePressesFirstReadLeavesCurrentValues) {
   frmAI& w = Open();
@@ -353,13 +352,14 @@ TEST_F(CompareWindowTest, TheDriverPagesCompareWithTheStandardDriver) {
   const QString aggression = w.lbl(66)->text();
   Press(w.cmd(26), Qt::RightButton);
   EXPECT_EQ(w.lbl(66)->text(), QStringLiteral("0.500000"));
-  EXPECT_EQ(w.lbl(63)->text(), platform::vb::Format(w.hsc(17)->value() / 1000.0 / 0.5 * 100, QStringLiteral("00")) +
-                                   QStringLiteral("%"));
+  EXPECT_EQ(w.lbl(63)->text(),
+            platform::vb::Format(w.hsc(17)->value() / 1000.0 / 0.5 * 100, QStringLiteral("00")) + QStringLiteral("%"));
   EXPECT_TRUE(w.lbl(63)->isVisibleTo(w.lbl(63)->parentWidget()));
   EXPECT_TRUE(w.lbl(102)->isVisibleTo(w.lbl(102)->parentWidget()));
   EXPECT_FALSE(w.lbl(103)->isVisibleTo(w.lbl(103)->parentWidget()));  // hype: the error stopped there
   ASSERT_EQ(dialogs_->shown().size(), 1);
-  EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(w.hsc(23)->value() == 0 ? QStringLiteral("6") : QStringLiteral("11")));
+  EXPECT_TRUE(
+      dialogs_->shown()[0].text.startsWith(w.hsc(23)->value() == 0 ? QStringLiteral("6") : QStringLiteral("11")));
   Release(w.cmd(26), Qt::RightButton);
   EXPECT_EQ(w.lbl(66)->text(), aggression);
   EXPECT_FALSE(w.lbl(63)->isVisibleTo(w.lbl(63)->parentWidget()));
@@ -426,8 +426,11 @@ TEST_F(CompareWindowTest, MissingStandardKeysShowNotFound) {
   struct Case {
     const char* group;
     int percentRows, plainRows;  // "Not Found!%" and "Not Found!" labels
-  } cases[] = {{"ProblemsFailures", 13, 0}, {"Consumables", 0, 5},  {"Suspension", 0, 10},
-               {"Tires", 0, 10},            {"DriverMechanical", 13, 0}};
+  } cases[] = {{"ProblemsFailures", 13, 0},
+               {"Consumables", 0, 5},
+               {"Suspension", 0, 10},
+               {"Tires", 0, 10},
+               {"DriverMechanical", 13, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.group);
     const compare::CompareGroup* g = compare::FindGroup(QString::fromLatin1(c.group));
@@ -454,8 +457,8 @@ TEST_F(CompareWindowTest, MissingStandardKeysShowNotFound) {
 TEST_F(CompareWindowTest, CompareTextsFitWithoutCoveringTheirNeighbours) {
   frmAI& w = Open();
   testsupport::ClickTab(w.tabDrivers(0), 1);
-  // Long standard texts everywhere (a percent row shows "10.567890%", as a file of whole percentages written with six decimals does), and every relative row's
-  // slider far from its default.
+  // Long standard texts everywhere (a percent row shows "10.567890%", as a file of whole percentages written with six
+  // decimals does), and every relative row's slider far from its default.
   MakeStandards(w, [](int n) { return QByteArray::number(10 + n % 90) + ".567890"; });
   for (const compare::CompareRow& r : compare::Rows())
     if (r.relative && r.slider >= 0) w.hsc(r.slider)->setValue(w.hsc(r.slider)->maximum());

@@ -1,10 +1,11 @@
 // The viewer's text and tree of the default global AI file: texts, counts
 // and order, and where they differ from a newly written file.
+#include "defaults/aifileviews.h"
+
 #include <gtest/gtest.h>
 
 #include <QSet>
 
-#include "defaults/aifileviews.h"
 #include "defaults/defaultaifile.h"
 #include "expectedaifile.h"
 
@@ -61,7 +62,8 @@ TEST(DefaultAIFileTextView, IsTheNewFileWithFiveValuesRespelled) {
     if (!respelled.contains(n)) {
       EXPECT_EQ(lines[n - 1], fileLines[n - 1]) << "line " << n;
     }
-  EXPECT_TRUE(lines[155 - 1].startsWith(QLatin1String(";alt_accel_k2 = 0.488700 "))) << "the alternative keeps its value";
+  EXPECT_TRUE(lines[155 - 1].startsWith(QLatin1String(";alt_accel_k2 = 0.488700 ")))
+      << "the alternative keeps its value";
 }
 
 TEST(DefaultAIFileTextView, IsTheSameOnEveryCallAndCaptionedWhiteOnSilver) {
@@ -94,18 +96,29 @@ TEST_F(DefaultAIFileTree, HasOneNodePerSectionAndKeyLineInFileOrder) {
     const char* section;
     int keys;
   };
-  const Count counts[] = {{"behavior", 31},     {"driver_modeling", 40},        {"magic", 22},
-                          {"mechanical", 38},   {"physics", 19},                {"follow_line", 15},
-                          {"basic_line_transition", 17}, {"abrupt_line_transition", 17}, {"entering_pits", 16},
-                          {"approaching_pit_stall", 16}, {"leaving_pits", 15},  {"line_improvement", 15},
-                          {"entering_pit_stall", 1},     {"leaving_pit_stall", 1}, {"GP", 3}};
+  const Count counts[] = {{"behavior", 31},
+                          {"driver_modeling", 40},
+                          {"magic", 22},
+                          {"mechanical", 38},
+                          {"physics", 19},
+                          {"follow_line", 15},
+                          {"basic_line_transition", 17},
+                          {"abrupt_line_transition", 17},
+                          {"entering_pits", 16},
+                          {"approaching_pit_stall", 16},
+                          {"leaving_pits", 15},
+                          {"line_improvement", 15},
+                          {"entering_pit_stall", 1},
+                          {"leaving_pit_stall", 1},
+                          {"GP", 3}};
   int i = 0;
   for (const Count& c : counts) {
     const TreeNode& section = tree_.nodes[i++];
     EXPECT_EQ(section.parentKey, QString());
     EXPECT_EQ(section.key, QLatin1String(c.section));
     EXPECT_EQ(section.text, QStringLiteral("[ ") + QLatin1String(c.section) + QStringLiteral(" ]"));
-    for (int k = 0; k < c.keys; ++k) EXPECT_EQ(tree_.nodes[i++].parentKey, QLatin1String(c.section)) << c.section << " " << k;
+    for (int k = 0; k < c.keys; ++k)
+      EXPECT_EQ(tree_.nodes[i++].parentKey, QLatin1String(c.section)) << c.section << " " << k;
   }
   EXPECT_EQ(i, 281);
   EXPECT_EQ(tree_.nodes.last().key, QStringLiteral("nominal_traction_circle"));
@@ -118,7 +131,8 @@ TEST_F(DefaultAIFileTree, KeyNodesReadKeyDashValueOfEveryKeyLine) {
   for (const auto& row : expected::kKeyLines) {
     if (row.key[0] == ';') continue;
     const QString value = respelledValue.value(row.line, QLatin1String(row.value));
-    expectedTexts.append(QLatin1String(row.key) + QStringLiteral("  -  ") + (row.line == 15 ? QStringLiteral(" ") : QString()) + value);
+    expectedTexts.append(QLatin1String(row.key) + QStringLiteral("  -  ") +
+                         (row.line == 15 ? QStringLiteral(" ") : QString()) + value);
   }
   QStringList texts;
   for (const TreeNode& n : tree_.nodes)
@@ -187,8 +201,10 @@ TEST_F(DefaultAIFileTree, IsRebuiltWholeAndCaptionedAsDefaultValues) {
 }
 
 TEST(AITreeNodeKey, AppendsTheFuzzySectionOrdinalFromTheSecondOn) {
-  EXPECT_EQ(AITreeNodeKey(QStringLiteral("follow_line"), QStringLiteral("avoid_time_coeff")), QStringLiteral("avoid_time_coeff"));
-  EXPECT_EQ(AITreeNodeKey(QStringLiteral("leaving_pit_stall"), QStringLiteral("dlat_trans_time")), QStringLiteral("dlat_trans_time9"));
+  EXPECT_EQ(AITreeNodeKey(QStringLiteral("follow_line"), QStringLiteral("avoid_time_coeff")),
+            QStringLiteral("avoid_time_coeff"));
+  EXPECT_EQ(AITreeNodeKey(QStringLiteral("leaving_pit_stall"), QStringLiteral("dlat_trans_time")),
+            QStringLiteral("dlat_trans_time9"));
   EXPECT_EQ(AITreeNodeKey(QStringLiteral("behavior"), QStringLiteral("n_ai_cars")), QStringLiteral("n_ai_cars"));
 }
 

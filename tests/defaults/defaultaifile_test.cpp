@@ -1,5 +1,7 @@
 // The default global AI file as written to disk, held against the shipped
 // layout line by line, and read back the way the simulation reads it.
+#include "defaults/defaultaifile.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,7 +10,6 @@
 #include <set>
 
 #include "app/inifile.h"
-#include "defaults/defaultaifile.h"
 #include "expectedaifile.h"
 #include "platform/files.h"
 #include "platform/vb.h"
@@ -99,18 +100,25 @@ TEST_F(DefaultAIFileTest, EveryLineStandsWhereTheShippedFilePutsIt) {
     EXPECT_EQ(sectionOfLine.value(row.line), QLatin1String(row.section)) << "line " << row.line;
   }
   EXPECT_EQ(covered.size(), 326u) << "the two lists together name every line once";
-  EXPECT_EQ(Line(15), QStringLiteral("dlong_speed_dropoff_coeff =  0.000000   ; ") + CommentsByKey(false).value("dlong_speed_dropoff_coeff"));
+  EXPECT_EQ(Line(15), QStringLiteral("dlong_speed_dropoff_coeff =  0.000000   ; ") +
+                          CommentsByKey(false).value("dlong_speed_dropoff_coeff"));
 }
 
 TEST_F(DefaultAIFileTest, LineKindsAddUp) {
   int stars = 0, titles = 0, headers = 0, keys = 0, alternatives = 0, blanks = 0;
   for (const QString& l : lines_) {
-    if (l.isEmpty()) ++blanks;
-    else if (l == QStringLiteral("; *************************************")) ++stars;
-    else if (l.startsWith(QLatin1Char('['))) ++headers;
-    else if (l.startsWith(QLatin1String("; "))) ++titles;
-    else if (l.startsWith(QLatin1Char(';'))) ++alternatives;
-    else ++keys;
+    if (l.isEmpty())
+      ++blanks;
+    else if (l == QStringLiteral("; *************************************"))
+      ++stars;
+    else if (l.startsWith(QLatin1Char('[')))
+      ++headers;
+    else if (l.startsWith(QLatin1String("; ")))
+      ++titles;
+    else if (l.startsWith(QLatin1Char(';')))
+      ++alternatives;
+    else
+      ++keys;
   }
   EXPECT_EQ(stars, 6);
   EXPECT_EQ(titles, 3 + 4);
@@ -149,14 +157,17 @@ TEST_F(DefaultAIFileTest, ReaderFindsEveryKeyValueAndNoAlternative) {
 }
 
 TEST_F(DefaultAIFileTest, DescriptionsFollowTheirRules) {
-  EXPECT_EQ(Line(107), QStringLiteral("parameter_table_magic_number = 1234.000000  ; magic # for integrity check--DO NOT MODIFY"));
+  EXPECT_EQ(Line(107),
+            QStringLiteral("parameter_table_magic_number = 1234.000000  ; magic # for integrity check--DO NOT MODIFY"));
   const QHash<QString, QString> comments = CommentsByKey(false);
   EXPECT_EQ(comments.size(), 170) << "one description per key name";
   EXPECT_EQ(comments.value("mechanical_failure_chance"),
             QStringLiteral("chance in 10000 (!!) per ACTIVE AI car for induced problem/failure each interval"));
-  EXPECT_EQ(comments.value("n_ai_cars"), QStringLiteral("overrides # of AI cars set in UI (use -1.0 to ignore this override)"));
+  EXPECT_EQ(comments.value("n_ai_cars"),
+            QStringLiteral("overrides # of AI cars set in UI (use -1.0 to ignore this override)"));
   EXPECT_EQ(comments.value("nominal_max_accel"), QStringLiteral("accel. in meters/tick^2 (1G = 0.007562)"));
-  for (const char* key : {"log_spreadsheet_tcircle", "log_spreadsheet_telemetry", "override_difficulty_hype", "signal_induced_problems"})
+  for (const char* key :
+       {"log_spreadsheet_tcircle", "log_spreadsheet_telemetry", "override_difficulty_hype", "signal_induced_problems"})
     EXPECT_TRUE(comments.value(key).endsWith(QLatin1String("(0.0 = no, 1.0 = yes)"))) << key;
   EXPECT_TRUE(comments.value("global_speed_override").endsWith(QLatin1String("(0.0 = stopped, 1.0 = normal)")));
   EXPECT_TRUE(comments.value("disable_random_modifiers").endsWith(QLatin1String("(0.0 = modifiers allowed)")));
@@ -189,14 +200,16 @@ TEST_F(DefaultAIFileTest, DescriptionsFollowTheirRules) {
   EXPECT_EQ(alternatives.value(";braking_efficiency_coeff"), QStringLiteral("VALUE USED FOR LEARNING ALGORITHM"));
   EXPECT_TRUE(alternatives.value(";nominal_traction_circle").endsWith(QLatin1String("-- 1.45 * ONE_G")));
   for (auto it = alternatives.begin(); it != alternatives.end(); ++it) {
-    if (it.key() == QLatin1String(";braking_efficiency_coeff") || it.key() == QLatin1String(";nominal_traction_circle")) continue;
+    if (it.key() == QLatin1String(";braking_efficiency_coeff") || it.key() == QLatin1String(";nominal_traction_circle"))
+      continue;
     EXPECT_EQ(it.value(), comments.value(it.key().mid(1))) << it.key().toStdString();
   }
 }
 
 TEST_F(DefaultAIFileTest, ARefusedWriteLeavesTheOldFileWhole) {
   const QString target = Write(QStringLiteral("ai_mine.ini"), "[ behavior ]\r\nmine = 1\r\n");
-  platform::files::SetFaultRule([](platform::files::Op op, const QString&) { return op == platform::files::Op::Rename; });
+  platform::files::SetFaultRule(
+      [](platform::files::Op op, const QString&) { return op == platform::files::Op::Rename; });
   try {
     WriteDefaultAIFile(target);
     FAIL() << "the refused write was not raised";

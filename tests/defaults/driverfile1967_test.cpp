@@ -1,6 +1,8 @@
 // The 1967 driver file: its lines against the default file and the table of
 // exchanged drivers, the properties the season's data has, and the writer
 // that replaces the driver working copy.
+#include "defaults/driverfile1967.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,10 +15,9 @@
 #include "app/globals.h"
 #include "app/mousepointer.h"
 #include "defaults/defaultdriverfile.h"
-#include "defaults/driverfile1967.h"
 #include "driverexpected.h"
-#include "platform/files.h"
 #include "files/filemanagement.h"
+#include "platform/files.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -193,26 +194,30 @@ TEST_P(Driver1967Failure, IsReportedAndKeepsTheWorkingCopy) {
   EXPECT_EQ(dialogs_->shown()[0].title, tavrin::AppTitle + QStringLiteral("Error"));
   EXPECT_EQ(platform::files::FileExists(tavrin::DriverWorkingCopy), existed);
   EXPECT_EQ(bytes(), before);
-  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), folderBefore)
-      << "no temporary file left behind";
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), folderBefore) << "no temporary file left behind";
   EXPECT_EQ(tavrin::CurrentScreenPointer(), tavrin::ScreenPointer::Default);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Driver1967Failure,
-    ::testing::Values(
-        FailureCase{"MissingWorkingCopy", "53\nFile not found", [](const QString& wc) { QFile::remove(wc); }},
-        FailureCase{"NoWorkingCopyNamed", "53\nFile not found", [](const QString&) { tavrin::DriverWorkingCopy.clear(); }},
-        FailureCase{"ReadOnlyWorkingCopy", "70\nPermission denied",
-                    [](const QString& wc) { platform::files::SetReadOnly(wc, true); }},
-        FailureCase{"WriteRefused", "70\nPermission denied",
-                    [](const QString&) {
-                      platform::files::SetFaultRule([](platform::files::Op o, const QString&) { return o == platform::files::Op::Write; });
-                    }},
-        FailureCase{"RenameRefused", "70\nPermission denied",
-                    [](const QString&) {
-                      platform::files::SetFaultRule([](platform::files::Op o, const QString&) { return o == platform::files::Op::Rename; });
-                    }}),
+    ::testing::Values(FailureCase{"MissingWorkingCopy", "53\nFile not found",
+                                  [](const QString& wc) { QFile::remove(wc); }},
+                      FailureCase{"NoWorkingCopyNamed", "53\nFile not found",
+                                  [](const QString&) { tavrin::DriverWorkingCopy.clear(); }},
+                      FailureCase{"ReadOnlyWorkingCopy", "70\nPermission denied",
+                                  [](const QString& wc) { platform::files::SetReadOnly(wc, true); }},
+                      FailureCase{"WriteRefused", "70\nPermission denied",
+                                  [](const QString&) {
+                                    platform::files::SetFaultRule([](platform::files::Op o, const QString&) {
+                                      return o == platform::files::Op::Write;
+                                    });
+                                  }},
+                      FailureCase{"RenameRefused", "70\nPermission denied",
+                                  [](const QString&) {
+                                    platform::files::SetFaultRule([](platform::files::Op o, const QString&) {
+                                      return o == platform::files::Op::Rename;
+                                    });
+                                  }}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

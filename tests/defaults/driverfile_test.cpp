@@ -73,7 +73,8 @@ TEST_F(DefaultDriverFile, EveryWrittenLineIsTheTablesLine) {
   for (int n = 1; n <= 19; ++n) {
     SCOPED_TRACE("driver_" + std::to_string(n));
     ASSERT_EQ(lines[i++], QStringLiteral("[ driver_%1 ]").arg(n));
-    const InventedPerson* person = FindInventedPerson(QStringLiteral("pool-%1").arg(n, 2, 10, QLatin1Char('0')).toStdString());
+    const InventedPerson* person =
+        FindInventedPerson(QStringLiteral("pool-%1").arg(n, 2, 10, QLatin1Char('0')).toStdString());
     ASSERT_NE(person, nullptr);
     for (const QString& key : driverexpected::kKeyOrder) {
       if (key == QLatin1String("magic_grip") && !kMagicGrip.contains(n)) continue;
@@ -110,11 +111,11 @@ TEST_F(DefaultDriverFile, KeepsTheExampleAndOddLinesAsTheyStand) {
         "team_order = 1                                  ; team_order",
         "global_hype_scaling = 0.05          ; global_hype_scaling",
         "chance_fuel_system_failure = 35.000000      ; chance_fuel_system_failure",
-        "quickness = 0.9700000                       ; quickness", "quickness = 1.02000                         ; quickness",
+        "quickness = 0.9700000                       ; quickness",
+        "quickness = 1.02000                         ; quickness",
         "global_hype_scaling = 1.0           ; global_hype_scaling",
         "global_hype_scaling = 0.075         ; global_hype_scaling",
-        "magic_grip = 1.070                              ; magic_grip",
-        "magic_grip = 1.005              ; magic grip",
+        "magic_grip = 1.070                              ; magic_grip", "magic_grip = 1.005              ; magic grip",
         "chance_tire_problem = 15.000000                 ; chance_tire_problem"})
     EXPECT_TRUE(set.contains(QLatin1String(exact))) << exact;
   // Records without magic_grip go straight from smoothness to global_hype_scaling.
@@ -151,10 +152,10 @@ TEST(InventedPeople, MeetTheFormsOfEveryFileThatShowsThem) {
   const QRegularExpression townStateCountry(QStringLiteral("^[A-Za-z ]+, [A-Z]{2}, [A-Za-z ]+$"));
   // Longest first and last names where the race lists are the tighter limit.
   const QMap<int, std::pair<int, int>> limits = {
-      {1, {6, 7}},  {2, {6, 7}},  {3, {6, 9}},  {4, {6, 7}},  {5, {6, 7}},  {6, {6, 8}},  {7, {9, 8}},
-      {8, {6, 7}},  {9, {11, 10}}, {10, {11, 10}}, {11, {6, 7}}, {12, {6, 7}}, {13, {11, 8}}, {14, {6, 7}},
-      {15, {6, 7}}, {16, {6, 7}}, {17, {6, 7}}, {18, {6, 9}}, {19, {6, 9}}, {20, {6, 7}}, {21, {6, 7}},
-      {23, {6, 9}}, {29, {6, 8}}};
+      {1, {6, 7}},   {2, {6, 7}},  {3, {6, 9}},   {4, {6, 7}},    {5, {6, 7}},  {6, {6, 8}},
+      {7, {9, 8}},   {8, {6, 7}},  {9, {11, 10}}, {10, {11, 10}}, {11, {6, 7}}, {12, {6, 7}},
+      {13, {11, 8}}, {14, {6, 7}}, {15, {6, 7}},  {16, {6, 7}},   {17, {6, 7}}, {18, {6, 9}},
+      {19, {6, 9}},  {20, {6, 7}}, {21, {6, 7}},  {23, {6, 9}},   {29, {6, 8}}};
   QSet<QString> ids, names, photos;
   for (const InventedPerson& p : InventedPeople()) {
     const QString id = Text(p.id), first = Text(p.first_name), last = Text(p.last_name);

@@ -1,14 +1,15 @@
 // The viewer's text and tree of the default driver file: texts, counts,
 // order, and how they relate to a newly written file.
+#include "defaults/driverfileviews.h"
+
 #include <gtest/gtest.h>
 
 #include <QSet>
 
 #include "app/mousepointer.h"
 #include "defaults/defaultdriverfile.h"
-#include "defaults/driverfileviews.h"
-#include "files/defaultviews.h"
 #include "driverexpected.h"
+#include "files/defaultviews.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ TEST(DefaultDriverFileTextView, TheSecondHalfIsAppendedToWhateverTheBoxHolds) {
     const QString record = DefaultDriverFileTextBlock(n, n);
     EXPECT_FALSE(record.contains(QLatin1String("magic_grip"))) << n;
   }
-  for (int n : {11, 13, 17, 19}) EXPECT_TRUE(DefaultDriverFileTextBlock(n, n).contains(QLatin1String("magic_grip"))) << n;
+  for (int n : {11, 13, 17, 19})
+    EXPECT_TRUE(DefaultDriverFileTextBlock(n, n).contains(QLatin1String("magic_grip"))) << n;
 }
 
 class DefaultDriverFileTree : public ::testing::Test {
@@ -109,13 +111,13 @@ TEST_F(DefaultDriverFileTree, ShowsEveryValueTextAsTheFileHoldsIt) {
     const char* key;
     const char* text;
   };
-  for (const Case& c : {Case{"team_number1", "team_number  -  5"}, Case{"team_order1", "team_order  -  1"},
-                        Case{"global_hype_scaling1", "global_hype_scaling  -  0.05"},
-                        Case{"quickness1", "quickness -  1.050000"}, Case{"quickness13", "quickness -  0.9700000"},
-                        Case{"quickness18", "quickness -  1.02000"}, Case{"magic_grip4", "magic_grip  -  1.070"},
-                        Case{"magic_grip19", "magic_grip  -  1.02"},
-                        Case{"global_hype_scaling7", "global_hype_scaling  -  1.0"},
-                        Case{"chance_oil_leak4", "chance_oil_leak  -  50.000000"}})
+  for (const Case& c :
+       {Case{"team_number1", "team_number  -  5"}, Case{"team_order1", "team_order  -  1"},
+        Case{"global_hype_scaling1", "global_hype_scaling  -  0.05"}, Case{"quickness1", "quickness -  1.050000"},
+        Case{"quickness13", "quickness -  0.9700000"}, Case{"quickness18", "quickness -  1.02000"},
+        Case{"magic_grip4", "magic_grip  -  1.070"}, Case{"magic_grip19", "magic_grip  -  1.02"},
+        Case{"global_hype_scaling7", "global_hype_scaling  -  1.0"},
+        Case{"chance_oil_leak4", "chance_oil_leak  -  50.000000"}})
     EXPECT_EQ(TextOf(QLatin1String(c.key)), QLatin1String(c.text)) << c.key;
 
   // Every child against the written file's line of the same record and key.

@@ -1,5 +1,7 @@
 // The 27 file-type templates: names, display texts, content per type, and
 // how the set is created in the simulation folder.
+#include "defaults/filetypes.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,22 +9,21 @@
 
 #include "app/globals.h"
 #include "defaults/defaultaifile.h"
-#include "defaults/filetypes.h"
-#include "platform/files.h"
 #include "files/filemanagement.h"
+#include "platform/files.h"
 #include "support/fixtures.h"
 
 namespace {
 
 using namespace tavrin::defaults;
 
-const char* const kNames[27] = {
-    "veskft_f_ag_h.ini", "veskft_f_ag_a.ini", "veskft_f_ag_l.ini", "veskft_f_a_h.ini",  "veskft_f_a_a.ini",
-    "veskft_f_a_l.ini",  "veskft_f_c_h.ini",  "veskft_f_c_a.ini",  "veskft_f_c_l.ini",  "veskft_a_ag_h.ini",
-    "veskft_a_ag_a.ini", "veskft_a_ag_l.ini", "veskft_a_a_h.ini",  "veskft_a_a_a.ini",  "veskft_a_a_l.ini",
-    "veskft_a_c_h.ini",  "veskft_a_c_a.ini",  "veskft_a_c_l.ini",  "veskft_s_ag_h.ini", "veskft_s_ag_a.ini",
-    "veskft_s_ag_l.ini", "veskft_s_a_h.ini",  "veskft_s_a_a.ini",  "veskft_s_a_l.ini",  "veskft_s_c_h.ini",
-    "veskft_s_c_a.ini",  "veskft_s_c_l.ini"};
+const char* const kNames[27] = {"veskft_f_ag_h.ini", "veskft_f_ag_a.ini", "veskft_f_ag_l.ini", "veskft_f_a_h.ini",
+                                "veskft_f_a_a.ini",  "veskft_f_a_l.ini",  "veskft_f_c_h.ini",  "veskft_f_c_a.ini",
+                                "veskft_f_c_l.ini",  "veskft_a_ag_h.ini", "veskft_a_ag_a.ini", "veskft_a_ag_l.ini",
+                                "veskft_a_a_h.ini",  "veskft_a_a_a.ini",  "veskft_a_a_l.ini",  "veskft_a_c_h.ini",
+                                "veskft_a_c_a.ini",  "veskft_a_c_l.ini",  "veskft_s_ag_h.ini", "veskft_s_ag_a.ini",
+                                "veskft_s_ag_l.ini", "veskft_s_a_h.ini",  "veskft_s_a_a.ini",  "veskft_s_a_l.ini",
+                                "veskft_s_c_h.ini",  "veskft_s_c_a.ini",  "veskft_s_c_l.ini"};
 
 // The ten typed lines: line number, the component that chooses ('s', 'c',
 // 'r'), and the value text for each code.
@@ -68,7 +69,8 @@ TEST(FileTypeNames, AreTheTwentySevenInTestOrderWithTheirDisplayTexts) {
   }
   EXPECT_EQ(FileTypeDisplayText(all.first()), QStringLiteral(" Fast, Aggressive, High Reliability"));
   EXPECT_EQ(FileTypeDisplayText(all.last()), QStringLiteral(" Slow, Cautious, Low Reliability"));
-  EXPECT_EQ(FileTypeDisplayText({"a", "a", "a"}), QStringLiteral(" Average Speed, Average Caution, Average Reliability"));
+  EXPECT_EQ(FileTypeDisplayText({"a", "a", "a"}),
+            QStringLiteral(" Average Speed, Average Caution, Average Reliability"));
   EXPECT_FALSE(FileTypeFromDisplayText(QStringLiteral("Fast, Aggressive, High Reliability")));  // no leading blank
 }
 
@@ -107,8 +109,9 @@ TEST_P(FileTypeTemplate, IsTheViewedDefaultFileWithCompactHeadersAndItsTenValues
   EXPECT_EQ(failureColumn, type.reliability == "l" ? 46 : 45);
 }
 
-INSTANTIATE_TEST_SUITE_P(All27, FileTypeTemplate, ::testing::Range(0, 27),
-                         [](const auto& info) { return FileTypeTemplateName(AllFileTypes()[info.param]).chopped(4).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(All27, FileTypeTemplate, ::testing::Range(0, 27), [](const auto& info) {
+  return FileTypeTemplateName(AllFileTypes()[info.param]).chopped(4).toStdString();
+});
 
 TEST(FileTypeTemplates, TypesThatDifferInOneCodeDifferOnlyInThatCodesLines) {
   const QList<FileTypeCodes> all = AllFileTypes();
@@ -124,7 +127,8 @@ TEST(FileTypeTemplates, TypesThatDifferInOneCodeDifferOnlyInThatCodesLines) {
       QList<int> differing;
       for (int n = 1; n <= 326; ++n)
         if (la[n - 1] != lb[n - 1]) differing.append(n);
-      EXPECT_EQ(differing, expected) << FileTypeTemplateName(a).toStdString() << " / " << FileTypeTemplateName(b).toStdString();
+      EXPECT_EQ(differing, expected) << FileTypeTemplateName(a).toStdString() << " / "
+                                     << FileTypeTemplateName(b).toStdString();
     }
 }
 
@@ -139,7 +143,9 @@ class CreateTemplates : public testsupport::TempFolderTest {
     tavrin::SimFolder = dir_.path() + QLatin1Char('/');
   }
   QStringList FilesInFolder() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
-  static QByteArray Expected(const FileTypeCodes& t) { return platform::files::JoinLinesCrLf(FileTypeTemplateLines(t)); }
+  static QByteArray Expected(const FileTypeCodes& t) {
+    return platform::files::JoinLinesCrLf(FileTypeTemplateLines(t));
+  }
 };
 
 TEST_F(CreateTemplates, WritesAllMissingTemplatesWhole) {
@@ -158,14 +164,18 @@ TEST_F(CreateTemplates, LeavesExistingTemplatesAloneWhateverTheyHold) {
   EXPECT_EQ(Read(QStringLiteral("veskft_f_ag_h.ini")), QByteArray());
   EXPECT_EQ(Read(QStringLiteral("veskft_s_c_l.ini")), QByteArray("[behavior]\r\nmine = 1\r\n"));
   EXPECT_EQ(Read(QStringLiteral("VESKFT_A_A_A.INI")), QByteArray("written on Windows"));
-  EXPECT_FALSE(FilesInFolder().contains(QStringLiteral("veskft_a_a_a.ini"))) << "no second file beside the one in capitals";
+  EXPECT_FALSE(FilesInFolder().contains(QStringLiteral("veskft_a_a_a.ini")))
+      << "no second file beside the one in capitals";
   EXPECT_EQ(FilesInFolder().size(), 27);
 }
 
 TEST_F(CreateTemplates, WithAllPresentWritesNothing) {
   ASSERT_TRUE(tavrin::files::CreateFileTypeTemplates());
   int writes = 0;
-  platform::files::SetFaultRule([&](platform::files::Op, const QString&) { ++writes; return true; });
+  platform::files::SetFaultRule([&](platform::files::Op, const QString&) {
+    ++writes;
+    return true;
+  });
   EXPECT_TRUE(tavrin::files::CreateFileTypeTemplates());
   EXPECT_EQ(writes, 0);
   EXPECT_TRUE(dialogs_->shown().isEmpty());
@@ -176,7 +186,8 @@ TEST_F(CreateTemplates, AFolderThatRefusesWritingGivesOneMessageAndNoTemplate) {
     const char* name;
     platform::files::Op op;
   };
-  for (const Case& c : {Case{"refused create", platform::files::Op::Write}, Case{"refused rename", platform::files::Op::Rename}}) {
+  for (const Case& c :
+       {Case{"refused create", platform::files::Op::Write}, Case{"refused rename", platform::files::Op::Rename}}) {
     dialogs_->Clear();
     platform::files::SetFaultRule([&](platform::files::Op op, const QString&) { return op == c.op; });
     EXPECT_FALSE(tavrin::files::CreateFileTypeTemplates()) << c.name;
@@ -188,7 +199,8 @@ TEST_F(CreateTemplates, AFolderThatRefusesWritingGivesOneMessageAndNoTemplate) {
 }
 
 TEST_F(CreateTemplates, OneRefusedTemplateLeavesTheOthersWholeAndIsTriedAgainLater) {
-  platform::files::SetFaultRule([](platform::files::Op op, const QString& path) { return path.endsWith(QLatin1String("veskft_s_a_l.ini")); });
+  platform::files::SetFaultRule(
+      [](platform::files::Op op, const QString& path) { return path.endsWith(QLatin1String("veskft_s_a_l.ini")); });
   EXPECT_FALSE(tavrin::files::CreateFileTypeTemplates());
   EXPECT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(FilesInFolder().size(), 26);

@@ -1,12 +1,13 @@
 // The game-default driver values: every field equals the default driver
 // file's text of the same key, and the lookup is by exact name only.
+#include "defaults/gamedefaults.h"
+
 #include <gtest/gtest.h>
 
 #include <QHash>
 #include <QRegularExpression>
 
 #include "defaults/defaultdriverfile.h"
-#include "defaults/gamedefaults.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(GameDefaultDriverValues, EveryFieldIsTheDefaultFilesValue) {
   const auto records = RecordsOfTheWrittenFile();
   ASSERT_EQ(records.size(), 19);
   const auto& rows = GameDefaultDriverValues();
-  static const char* kCharacter[] = {"aggression", "alertness", "experience", "qualifying",
+  static const char* kCharacter[] = {"aggression", "alertness",           "experience", "qualifying",
                                      "quickness",  "global_hype_scaling", "hype"};
   for (int i = 0; i < 19; ++i) {
     const auto& rec = records[i];

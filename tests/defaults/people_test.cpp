@@ -5,12 +5,11 @@
 // driver row is one of those, and the credits fit the main menu's ticker.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <QFont>
 #include <QFontMetrics>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 #include "defaults/inventedpeople.h"
 
@@ -53,8 +52,9 @@ TEST(PeopleRegistry, IdsAndNamesAreUniqueAndEveryNameFitsWhereItIsShown) {
       // change an INI line or a file name made from it.
       EXPECT_TRUE(seasonId.match(id).hasMatch());
       for (const QString& text : {Text(p.first_name), Text(p.last_name), Text(p.nickname), Text(p.home_town)}) {
-        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0xFF; }))
-            << text.toStdString();
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](QChar c) {
+          return c.unicode() >= 0x20 && c.unicode() <= 0xFF;
+        })) << text.toStdString();
         EXPECT_FALSE(forbidden.match(text).hasMatch()) << text.toStdString();
       }
       EXPECT_FALSE(p.first_name.empty() || p.last_name.empty());

@@ -1,9 +1,10 @@
 // The driver file in memory: whole numbers, team renumbering and the file in
 // a new bump order.
+#include "drivers/driverfile.h"
+
 #include <gtest/gtest.h>
 
 #include "app/inifile.h"
-#include "drivers/driverfile.h"
 #include "platform/files.h"
 #include "platform/vb.h"
 
@@ -25,8 +26,8 @@ TEST(WholeNumber, ReadsNumbersAndRefusesTheRest) {
   struct Case {
     const char* text;
     int expected;  // -1000: type mismatch, -2000: overflow
-  } cases[] = {{"5", 5}, {"12.000000", 12}, {"2.5", 2}, {"3.5", 4}, {" 7 ", 7}, {"-1", -1},
-               {"Not Found!", -1000}, {"", -1000}, {"5a", -1000}, {"40000", -2000}};
+  } cases[] = {{"5", 5},   {"12.000000", 12},     {"2.5", 2},  {"3.5", 4},    {" 7 ", 7},
+               {"-1", -1}, {"Not Found!", -1000}, {"", -1000}, {"5a", -1000}, {"40000", -2000}};
   for (const Case& c : cases) {
     try {
       EXPECT_EQ(WholeNumber(QString::fromLatin1(c.text)), c.expected) << c.text;
@@ -37,7 +38,8 @@ TEST(WholeNumber, ReadsNumbersAndRefusesTheRest) {
 }
 
 TEST(DriverDocument, ReadsAsTheIniReaderDoes) {
-  DriverDocument doc("[driver_3]\r\nchance_oil_leak = 35.000000     ; chance_oil_leak\r\nk =\r\nhome_town = A, B\t\r\n");
+  DriverDocument doc(
+      "[driver_3]\r\nchance_oil_leak = 35.000000     ; chance_oil_leak\r\nk =\r\nhome_town = A, B\t\r\n");
   EXPECT_EQ(doc.Read(QStringLiteral("driver_3"), QStringLiteral("chance_oil_leak")), QStringLiteral("35.000000"));
   EXPECT_EQ(doc.Read(QStringLiteral("driver_3"), QStringLiteral("k")), QString());
   EXPECT_EQ(doc.Read(QStringLiteral("driver_3"), QStringLiteral("home_town")), QStringLiteral("A, B"));
@@ -97,13 +99,14 @@ TEST(BuildBumpedFile, RenumbersTheMovedDriversAndCarriesTheirRecords) {
   EXPECT_EQ(lines.count(QByteArray("[driver_17]")), 1);
   const int at17 = int(lines.indexOf("[driver_17]"));
   // The record keeps its values, in record order, without comments or foreign keys.
-  const QList<QByteArray> expected17 = {"[driver_17]", "team_order = 2", "car_number = 19", "first_name = N19",
-                                        "smoothness = 1.000000", "magic_grip = 1.005", "starting_grid_seed = 12", ""};
+  const QList<QByteArray> expected17 = {
+      "[driver_17]",           "team_order = 2",     "car_number = 19",         "first_name = N19",
+      "smoothness = 1.000000", "magic_grip = 1.005", "starting_grid_seed = 12", ""};
   EXPECT_EQ(lines.mid(at17, expected17.size()), expected17);
   const int at19 = int(lines.indexOf("[driver_19]"));
   // Optional keys that are no numbers are left out.
-  const QList<QByteArray> expected19 = {"[driver_19]", "team_order = 2", "car_number = 18", "first_name = N18",
-                                        "smoothness = 1.000000", ""};
+  const QList<QByteArray> expected19 = {"[driver_19]",      "team_order = 2",        "car_number = 18",
+                                        "first_name = N18", "smoothness = 1.000000", ""};
   EXPECT_EQ(lines.mid(at19, expected19.size()), expected19);
   EXPECT_FALSE(out.contains("Not Found!"));
   EXPECT_FALSE(out.contains("[other]"));

@@ -60,8 +60,8 @@ class DriverPageTest : public MainWindowTest {
  protected:
   // Changes the simulation's driver file before the window opens it.
   void SetSimValue(int driver, const char* key, const QByteArray& value) {
-    ASSERT_EQ(platform::ini::WriteValue(sim + QStringLiteral("driver.ini"), "driver_" + QByteArray::number(driver),
-                                        key, value),
+    ASSERT_EQ(platform::ini::WriteValue(sim + QStringLiteral("driver.ini"), "driver_" + QByteArray::number(driver), key,
+                                        value),
               0);
   }
   frmAI& Open() {

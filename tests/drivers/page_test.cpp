@@ -112,7 +112,10 @@ TEST_P(OutOfRangeTest, AnAcceptedDefaultMarksItsOwnGroup) {
   SetSimValue(3, c.key, c.value);
   frmAI& w = Open();
   dialogs_->Clear();
-  if (c.yes) dialogs_->AnswerYes(); else dialogs_->AnswerNo();
+  if (c.yes)
+    dialogs_->AnswerYes();
+  else
+    dialogs_->AnswerNo();
   Show(w, 3);
   ASSERT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
   EXPECT_TRUE(dialogs_->shown()[0].text.contains(QString::fromLatin1(c.key)));
@@ -215,8 +218,10 @@ TEST_F(DriverPageTest, ManyMissingValuesGiveOneBox) {
   QByteArray bytes = testsupport::ReadBytes(sim + QStringLiteral("driver.ini"));
   const QByteArray header = "[ driver_3 ]\r\n";
   const int from = int(bytes.indexOf(header)), to = int(bytes.indexOf("[ driver_4 ]"));
-  bytes.replace(from, to - from, header + "team_number = 4\r\nnationality = 12\r\nhelmet_color = 1\r\n"
-                "car_number = 20\r\nfirst_name = Zeno\r\nlast_name = Other\r\n\r\n");
+  bytes.replace(from, to - from,
+                header +
+                    "team_number = 4\r\nnationality = 12\r\nhelmet_color = 1\r\n"
+                    "car_number = 20\r\nfirst_name = Zeno\r\nlast_name = Other\r\n\r\n");
   testsupport::WriteBytes(sim + QStringLiteral("driver.ini"), bytes);
   frmAI& w = Open();
   dialogs_->Clear();

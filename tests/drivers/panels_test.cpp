@@ -5,8 +5,8 @@
 #include <QClipboard>
 #include <QSet>
 
-#include "drivers/drivertables.h"
 #include "driverpage_fixture.h"
+#include "drivers/drivertables.h"
 #include "platform/files.h"
 
 namespace driverstest {
@@ -182,8 +182,7 @@ TEST_F(PanelsTest, ANewDriverReplacesTheSlotAndBothTeamsAreRenumbered) {
   EXPECT_EQ(Copy(2, "last_name"), "O'Dara");
   EXPECT_EQ(Copy(2, "home_town"), "Port Alva, Esk");
   EXPECT_EQ(Copy(2, "team_number"), "4");
-  EXPECT_EQ(QStringList({Copy(2, "car_number"), Copy(2, "bump_order"), Copy(2, "photo"), Copy(2, "smoothness")}),
-            kept);
+  EXPECT_EQ(QStringList({Copy(2, "car_number"), Copy(2, "bump_order"), Copy(2, "photo"), Copy(2, "smoothness")}), kept);
   for (int team : {0, 4}) {
     int order = 1;
     for (int n = 1; n <= 19; ++n)
@@ -193,7 +192,9 @@ TEST_F(PanelsTest, ANewDriverReplacesTheSlotAndBothTeamsAreRenumbered) {
   }
   EXPECT_TRUE(w.saving.DriverFileChanged);
   // The identity, the Drivertype's ratings, and the changed places of both teams; nothing else.
-  QList<KeyLine> lines = {{2, "first_name", "Anne'"}, {2, "last_name", "O'Dara"}, {2, "team_number", "4"},
+  QList<KeyLine> lines = {{2, "first_name", "Anne'"},
+                          {2, "last_name", "O'Dara"},
+                          {2, "team_number", "4"},
                           {2, "nationality", Copy(2, "nationality").toLatin1()},
                           {2, "helmet_color", Copy(2, "helmet_color").toLatin1()},
                           {2, "home_town", "Port Alva, Esk"}};
@@ -220,8 +221,8 @@ TEST_F(PanelsTest, ANewDriverReplacesTheSlotAndBothTeamsAreRenumbered) {
 
 TEST_F(PanelsTest, PastedTextFollowsTheTypingRules) {
   frmAI& w = OpenPanels();
-  for (const QString& bad : {QStringLiteral("Ab1"), QStringLiteral("A;b"), QStringLiteral("A\nb"),
-                             QStringLiteral("Ab-c")}) {
+  for (const QString& bad :
+       {QStringLiteral("Ab1"), QStringLiteral("A;b"), QStringLiteral("A\nb"), QStringLiteral("Ab-c")}) {
     QApplication::clipboard()->setText(bad);
     w.txt(8)->setFocus();
     w.txt(8)->paste();
@@ -279,8 +280,7 @@ TEST_F(PanelsTest, ANewDriverThatCannotBeWrittenKeepsTheFileAndThePanel) {
   EXPECT_FALSE(w.saving.DriverFileChanged);
   EXPECT_EQ(w.drivers.DriverNames, names);
   // The panel keeps what it was to save, and Save stays for another try.
-  EXPECT_EQ(QStringList({w.txt(8)->text(), w.txt(9)->text(), w.txt(10)->text()}),
-            QStringList({"Anne", "Dara", "Esk"}));
+  EXPECT_EQ(QStringList({w.txt(8)->text(), w.txt(9)->text(), w.txt(10)->text()}), QStringList({"Anne", "Dara", "Esk"}));
   EXPECT_EQ(w.cbo(15)->currentText(), "Ferrari");
   EXPECT_EQ(w.cbo(12)->currentText(), Name(w, 2));
   EXPECT_TRUE(w.cmd(187)->isEnabled());
@@ -310,14 +310,14 @@ TEST_P(RefusedOverwriteTest, StopsAtTheRefusedWriteWithOneMessage) {
   dialogs_->AnswerYes();  // the overwrite
   dialogs_->AnswerYes();  // the page's edit
   w.cmd(183)->click();
-  EXPECT_EQ(dialogs_->Texts(), QStringList({LoadResString(190) + Name(w, 4) + "?", DetailsQuestion(Name(w, 4)),
-                                            UnableToWriteText}));
+  EXPECT_EQ(dialogs_->Texts(),
+            QStringList({LoadResString(190) + Name(w, 4) + "?", DetailsQuestion(Name(w, 4)), UnableToWriteText}));
   EXPECT_EQ(w.saving.DriverFileChanged, c.editWritten);
   EXPECT_EQ(w.cmd(4)->isEnabled(), !c.editWritten);
   EXPECT_EQ(w.hsc(17)->value(), 1035);
   if (c.editWritten) {
-    const char* character[] = {"aggression", "alertness", "experience", "qualifying", "quickness",
-                               "global_hype_scaling", "hype"};
+    const char* character[] = {"aggression", "alertness",           "experience", "qualifying",
+                               "quickness",  "global_hype_scaling", "hype"};
     EXPECT_EQ(Copy(4, "aggression"), "1.035000");
     EXPECT_EQ(CopyBytes(), WithKeyLines(before, PresentLines({4}, character)));
   } else {

@@ -1,6 +1,8 @@
 // The Drivertype presets on a driver file in memory, with fixed draws: the
 // value texts, every key of every level, the random Drivertype's spread and
 // the copies to one driver and to all.
+#include "drivers/presets.h"
+
 #include <gtest/gtest.h>
 
 #include <QHash>
@@ -10,7 +12,6 @@
 
 #include "defaults/filetypes.h"
 #include "drivers/drivertables.h"
-#include "drivers/presets.h"
 #include "platform/vb.h"
 
 namespace {
@@ -146,10 +147,10 @@ TEST(ApplyDrivertype, WritesTheTwentyKeysInOrderWithOneDrawPerRandomValue) {
 }
 
 TEST(ApplyDrivertype, OnlyTheExactTextIsADrivertype) {
-  for (const QString& text : {QStringLiteral("Fast, Aggressive, High Reliability"),
-                              QStringLiteral(" fast, aggressive, high reliability"),
-                              QStringLiteral(" Fast,Aggressive, High Reliability"),
-                              QStringLiteral(" Fast, Aggressive, High Reliability "), QString(), QStringLiteral("driver_5")}) {
+  for (const QString& text :
+       {QStringLiteral("Fast, Aggressive, High Reliability"), QStringLiteral(" fast, aggressive, high reliability"),
+        QStringLiteral(" Fast,Aggressive, High Reliability"), QStringLiteral(" Fast, Aggressive, High Reliability "),
+        QString(), QStringLiteral("driver_5")}) {
     DriverDocument doc = NineteenDrivers();
     const QByteArray before = doc.bytes();
     EXPECT_FALSE(ApplyDrivertype(doc, "driver_1", text, Fixed(0.5f))) << text.toStdString();
@@ -201,8 +202,9 @@ TEST(Presets, ManyDrawsStayInsideTheDriverPagesSliders) {
 }
 
 TEST(CopyDriverRatings, CopiesTheReadTextAndKeepsKeysTheSourceLacks) {
-  DriverDocument doc("[driver_1]\r\nquickness = 1.01   ; fast\r\nhype = 1.002000\r\nfirst_name = A\r\n"
-                     "[driver_2]\r\nquickness = 0.9\r\nhype = 0.9\r\naggression = 0.99\r\nfirst_name = B\r\n");
+  DriverDocument doc(
+      "[driver_1]\r\nquickness = 1.01   ; fast\r\nhype = 1.002000\r\nfirst_name = A\r\n"
+      "[driver_2]\r\nquickness = 0.9\r\nhype = 0.9\r\naggression = 0.99\r\nfirst_name = B\r\n");
   CopyDriverRatings(doc, "driver_2", "driver_1");
   EXPECT_EQ(doc.Read("driver_2", "quickness"), "1.01");
   EXPECT_EQ(doc.Read("driver_2", "hype"), "1.002000");

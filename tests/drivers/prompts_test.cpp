@@ -24,7 +24,10 @@ TEST_F(DriverPageTest, AnotherDriverOffersTheShownDriversEdits) {
     testsupport::DragTo(w.hsc(9), 42);
     ASSERT_TRUE(testsupport::Choose(w.cbo(22), QStringLiteral("77")));
     dialogs_->Clear();
-    if (yes) dialogs_->AnswerYes(); else dialogs_->AnswerNo();
+    if (yes)
+      dialogs_->AnswerYes();
+    else
+      dialogs_->AnswerNo();
     ASSERT_TRUE(testsupport::Choose(w.cbo(0), w.drivers.DriverNames[7]));
     // One question, naming the driver being left; the reload asks nothing more.
     ASSERT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
@@ -140,7 +143,10 @@ TEST_F(DriverPageTest, AFileTypeOffersTheEditsAndCommitsThem) {
     w.opt(17)->click();  // like a file type: " 1967"
     ASSERT_EQ(w.cbo(11)->currentText(), QStringLiteral(" 1967"));
     dialogs_->Clear();
-    if (yes) dialogs_->AnswerYes(); else dialogs_->AnswerNo();
+    if (yes)
+      dialogs_->AnswerYes();
+    else
+      dialogs_->AnswerNo();
     ApplyFileLike(w);
     ASSERT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
     EXPECT_EQ(SimValue(sim, 3, "chance_oil_leak"), yes ? QStringLiteral("46") : QStringLiteral("35.000000"));

@@ -27,7 +27,8 @@ TEST(PropertyTable, CaptionsKeysAndRangesFollowTheirRules) {
       EXPECT_EQ(p.minimum, same->minimum);
       EXPECT_EQ(p.maximum, same->maximum);
       EXPECT_EQ(p.defaultPosition, same->defaultPosition);
-      EXPECT_EQ(p.key, p.caption == "Global Hype Scaling" ? QStringLiteral("global_hype_scaling") : p.caption.toLower());
+      EXPECT_EQ(p.key,
+                p.caption == "Global Hype Scaling" ? QStringLiteral("global_hype_scaling") : p.caption.toLower());
     } else {
       EXPECT_EQ(p.key, "chance_" + p.caption.toLower().replace(' ', '_'));
       EXPECT_EQ(p.scale, 0);
@@ -68,10 +69,14 @@ TEST(PropertyTexts, LabelsSavesAndAverages) {
   struct Case {
     QString got, expected;
   } cases[] = {
-      {PropertyLabelText(hype, 10100), "1.010000"}, {PropertyFileText(hype, 10100), "1.01"},
-      {PropertyFileText(hype, 9950), "0.995"},      {PropertyFileText(aggression, 1020), "1.02"},
-      {PropertyFileText(aggression, 1000), "1"},    {PropertyLabelText(aggression, 1020), "1.020000"},
-      {PropertyLabelText(brakes, 35), "35%"},       {PropertyFileText(brakes, 35), "35"},
+      {PropertyLabelText(hype, 10100), "1.010000"},
+      {PropertyFileText(hype, 10100), "1.01"},
+      {PropertyFileText(hype, 9950), "0.995"},
+      {PropertyFileText(aggression, 1020), "1.02"},
+      {PropertyFileText(aggression, 1000), "1"},
+      {PropertyLabelText(aggression, 1020), "1.020000"},
+      {PropertyLabelText(brakes, 35), "35%"},
+      {PropertyFileText(brakes, 35), "35"},
       {AverageText(QList<int>(19, 0)), "0%"},
       {AverageText(QList<int>{28} + QList<int>(18, 0)), "1%"},  // 1.47
       {AverageText(QList<int>{29} + QList<int>(18, 0)), "2%"},  // 1.53

@@ -145,8 +145,7 @@ TEST(DriverTables, BadgesAndFlagsAreOurPicturesAtTheirSizes) {
     EXPECT_EQ(reached, total) << t.badge;
     EXPECT_NE(badge.pixel(82, 60), corner) << t.badge;
   }
-  for (const NationalityRow& n : NationalityTable())
-    EXPECT_EQ(LoadResPicture(n.flag).size(), QSize(53, 34)) << n.flag;
+  for (const NationalityRow& n : NationalityTable()) EXPECT_EQ(LoadResPicture(n.flag).size(), QSize(53, 34)) << n.flag;
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // on changing property, kind, view and tab.
 #include <QToolButton>
 
-#include "drivers/allproperties.h"
 #include "driverpage_fixture.h"
+#include "drivers/allproperties.h"
 #include "platform/files.h"
 
 namespace driverstest {
@@ -188,7 +188,10 @@ TEST_P(AcceptedDefaultTest, MarksTheViewChangedOnlyOnYes) {
   SetSimValue(5, "aggression", "1.200000");
   frmAI& w = Open();
   dialogs_->Clear();
-  if (c.yes) dialogs_->AnswerYes(); else dialogs_->AnswerNo();
+  if (c.yes)
+    dialogs_->AnswerYes();
+  else
+    dialogs_->AnswerNo();
   testsupport::Click(w.opt(3));
   ASSERT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
   EXPECT_TRUE(dialogs_->shown()[0].text.contains("Driver No. 5")) << Texts().toStdString();
@@ -256,8 +259,9 @@ TEST_F(DriverPageTest, ShowDriverProfileOpensTheDetailsOfTheSlot) {
   drivers::ShowDriverProfile(w, 6);
   w.doors.profiles = profiles;
   const QString team1 = Copy(1, "team_number");
-  EXPECT_EQ(details.calls, QStringList({QStringLiteral("%1 1 120 %2").arg(w.drivers.DriverNames[0]).arg(139 + team1.toInt()),
-                                        QStringLiteral("%1 19 138 145").arg(w.drivers.DriverNames[18])}));
+  EXPECT_EQ(details.calls,
+            QStringList({QStringLiteral("%1 1 120 %2").arg(w.drivers.DriverNames[0]).arg(139 + team1.toInt()),
+                         QStringLiteral("%1 19 138 145").arg(w.drivers.DriverNames[18])}));
   ASSERT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
   EXPECT_TRUE(dialogs_->shown()[0].text.startsWith("13")) << Texts().toStdString();
   EXPECT_EQ(dialogs_->shown()[0].icon, platform::dialogs::Icon::Information);

@@ -96,10 +96,10 @@ TEST_F(DriverPageTest, TheCarNumberOfAnotherDriverIsExchanged) {
   EXPECT_EQ(Copy(1, "car_number"), QStringLiteral("20"));
   ASSERT_EQ(dialogs_->shown().size(), 1);
   const QString third = w.drivers.DriverNames[2], first = w.drivers.DriverNames[0];
-  EXPECT_EQ(dialogs_->shown()[0].text,
-            QStringLiteral("You have just assigned Car Number 5 to ") + third +
-                QStringLiteral(".\r\nThis number had previously been assigned to ") + first + QStringLiteral(".\r\n") +
-                first + QStringLiteral(" has been assigned ") + third + QStringLiteral("'s old number (20)."));
+  EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("You have just assigned Car Number 5 to ") + third +
+                                           QStringLiteral(".\r\nThis number had previously been assigned to ") + first +
+                                           QStringLiteral(".\r\n") + first + QStringLiteral(" has been assigned ") +
+                                           third + QStringLiteral("'s old number (20)."));
 }
 
 TEST_F(DriverPageTest, AFreeOrUnchangedCarNumberNeedsNoMessage) {

@@ -1,9 +1,10 @@
+#include "files/currentfiles.h"
+
 #include <gtest/gtest.h>
 
 #include "app/clsreg.h"
 #include "app/globals.h"
 #include "defaults/defaultaifile.h"
-#include "files/currentfiles.h"
 #include "platform/files.h"
 #include "support/fixtures.h"
 
@@ -30,10 +31,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, AlternativeFileTest,
                                            AlternativeCase{QStringLiteral("/sim/orvo_ai2.ini"), true}));
 
 TEST(DriverFileTest, AlternativeDriverFiles) {
-  for (const auto& [path, alternative] : std::vector<std::pair<QString, bool>>{
-           {QStringLiteral("/sim/driver.ini"), false},
-           {QStringLiteral("/sim/DRIVER.INI"), false},
-           {QStringLiteral("/sim/driver_1967.ini"), true}}) {
+  for (const auto& [path, alternative] :
+       std::vector<std::pair<QString, bool>>{{QStringLiteral("/sim/driver.ini"), false},
+                                             {QStringLiteral("/sim/DRIVER.INI"), false},
+                                             {QStringLiteral("/sim/driver_1967.ini"), true}}) {
     DriverFilePath = path;
     EXPECT_EQ(IsAlternativeDriverFile(), alternative) << path.toStdString();
   }

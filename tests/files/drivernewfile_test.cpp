@@ -15,8 +15,8 @@
 #include "files/newdriverfile.h"
 #include "files/newfilename.h"
 #include "platform/files.h"
-#include "support/leavingrecorder.h"
 #include "support/fixtures.h"
+#include "support/leavingrecorder.h"
 
 namespace {
 
@@ -82,29 +82,29 @@ TEST_P(NewDriverFileName, WritesTheDefaultsUnderTheFileNameAndMakesItTheChosenFi
   EXPECT_FALSE(calls_[0].ai);
   EXPECT_TRUE(calls_[0].driver);
   EXPECT_FALSE(calls_[0].goodbye);
-  EXPECT_EQ(calls_[0].chosenPath, Path(QStringLiteral("driver.ini"))) << "a commit while leaving goes to the previous file";
+  EXPECT_EQ(calls_[0].chosenPath, Path(QStringLiteral("driver.ini")))
+      << "a commit while leaving goes to the previous file";
   EXPECT_EQ(calls_[0].workingCopy, Path(QStringLiteral("driver.vesk")));
   EXPECT_EQ(calls_[0].newFileBytes, defaults_) << "the new file is complete before leaving";
   EXPECT_EQ(calls_[0].pointer, tavrin::ScreenPointer::Hourglass);
   EXPECT_EQ(tavrin::DriverFilePath, newFile_);
   EXPECT_EQ(tavrin::DriverWorkingCopy, newFile_.chopped(4) + QStringLiteral(".vesk"));
-  EXPECT_FALSE(platform::files::FileExists(Path(QStringLiteral("driver.vesk")))) << "the previous working copy is deleted";
+  EXPECT_FALSE(platform::files::FileExists(Path(QStringLiteral("driver.vesk"))))
+      << "the previous working copy is deleted";
   EXPECT_FALSE(platform::files::FileExists(tavrin::DriverWorkingCopy)) << "the caller makes the new working copy";
   EXPECT_EQ(Read(QStringLiteral("driver.ini")), QByteArray("[ driver_1 ]\r\nold = 1\r\n"));
   EXPECT_EQ(tavrin::AIFilePath, Path(QStringLiteral("orvo_ai.ini")));
   EXPECT_EQ(tavrin::CurrentScreenPointer(), tavrin::ScreenPointer::Default);
 }
 
-INSTANTIATE_TEST_SUITE_P(TypedNames, NewDriverFileName,
-                         ::testing::Values(NameCase{"wet", "driver_wet.ini"}, NameCase{"wet.txt", "driver_wet.ini"},
-                                           NameCase{"c:\\temp\\wet.ini", "driver_wet.ini"},
-                                           NameCase{"/tmp/wet.ini", "driver_wet.ini"},
-                                           NameCase{"driver_wet", "driver_wet.ini"},
-                                           NameCase{"Driver_wet", "driver_Driver_wet.ini"},
-                                           NameCase{"driver", "driver_driver.ini"},
-                                           NameCase{"driver.ini", "driver_driver.ini"},
-                                           NameCase{"my wet one", "driver_my wet one.ini"}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    TypedNames, NewDriverFileName,
+    ::testing::Values(NameCase{"wet", "driver_wet.ini"}, NameCase{"wet.txt", "driver_wet.ini"},
+                      NameCase{"c:\\temp\\wet.ini", "driver_wet.ini"}, NameCase{"/tmp/wet.ini", "driver_wet.ini"},
+                      NameCase{"driver_wet", "driver_wet.ini"}, NameCase{"Driver_wet", "driver_Driver_wet.ini"},
+                      NameCase{"driver", "driver_driver.ini"}, NameCase{"driver.ini", "driver_driver.ini"},
+                      NameCase{"my wet one", "driver_my wet one.ini"}),
+    CaseName);
 
 class RefusedDriverFileName : public NewDriverFile, public ::testing::WithParamInterface<NameCase> {};
 

@@ -1,3 +1,5 @@
+#include "files/filemanagement.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -17,7 +19,6 @@
 #include "defaults/defaultdriverfile.h"
 #include "defaults/driverfile1967.h"
 #include "defaults/filetypes.h"
-#include "files/filemanagement.h"
 #include "platform/files.h"
 #include "routing/router.h"
 #include "routing/wiring.h"
@@ -195,7 +196,8 @@ TEST_F(FileManagementTest, ACancelledPickerOrAFailedCommitKeepsTheCurrentFile) {
 
   // The working copy holds the only copy of edits that could not be committed.
   const QByteArray aiCopy = EditAIWorkingCopy();
-  platform::files::SetFaultRule([](platform::files::Op, const QString& p) { return p.endsWith(QStringLiteral("orvo_ai.ini")); });
+  platform::files::SetFaultRule(
+      [](platform::files::Op, const QString& p) { return p.endsWith(QStringLiteral("orvo_ai.ini")); });
   dialogs_->Clear();
   dialogs_->AnswerYes();
   Press(167);  // no file is picked: the picker is never shown
@@ -344,8 +346,7 @@ TEST_F(FileManagementTest, ApplyingAFileTypeToTheAIWorkingCopy) {
 
   w.cbo(11)->setCurrentIndex(13);
   ASSERT_EQ(w.cbo(11)->currentText(), QStringLiteral(" Average Speed, Average Caution, Average Reliability"));
-  const QString average =
-      files::FileTypeTemplatePath({QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a")});
+  const QString average = files::FileTypeTemplatePath({QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a")});
   Press(184);
   EXPECT_EQ(ReadBytes(AIWorkingCopy), WorkingCopyBytes(ReadBytes(average)));
   EXPECT_TRUE(w.saving.AIFileChanged);
@@ -361,7 +362,8 @@ TEST_F(FileManagementTest, ApplyingAFileTypeToTheAIWorkingCopy) {
 }
 
 TEST_F(FileManagementTest, TemplatesThatFailedAreTriedAgainAndAFailedCopyMarksNothing) {
-  platform::files::SetFaultRule([](platform::files::Op, const QString& p) { return p.contains(QStringLiteral("veskft_")); });
+  platform::files::SetFaultRule(
+      [](platform::files::Op, const QString& p) { return p.contains(QStringLiteral("veskft_")); });
   w.opt(17)->setChecked(true);
   EXPECT_FALSE(w.fileManagement.FileTypesCreated);
   const QByteArray aiCopy = ReadBytes(AIWorkingCopy);
@@ -392,7 +394,8 @@ TEST_F(FileManagementTest, Applying1967ToTheDriverWorkingCopy) {
   w.saving.DriverFileChanged = false;
   const QByteArray driverCopy = EditDriverWorkingCopy();
   w.saving.DriverFileChanged = false;
-  platform::files::SetFaultRule([](platform::files::Op, const QString& p) { return p.contains(QStringLiteral("driver")); });
+  platform::files::SetFaultRule(
+      [](platform::files::Op, const QString& p) { return p.contains(QStringLiteral("driver")); });
   Press(184);
   platform::files::SetFaultRule({});
   EXPECT_EQ(ReadBytes(DriverWorkingCopy), driverCopy);
@@ -458,7 +461,8 @@ TEST_F(FileManagementTest, DeletingNeverLosesEditsWhoseCommitFailed) {
   testsupport::WriteBytes(AIWorkingCopy, "[behavior]\r\nedited=1\r\n");
   w.saving.AIFileChanged = true;
   const QString target = AIFilePath;
-  platform::files::SetFaultRule([target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
+  platform::files::SetFaultRule(
+      [target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
   dialogs_->AnswerYes();  // overwrite the chosen file: it fails
   Press(176);
   platform::files::SetFaultRule({});

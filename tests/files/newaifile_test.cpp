@@ -1,5 +1,7 @@
 // The new-AI-file writer: the file name a typed name gives, the refusals, and
 // the order in which the previous file is left and the new one chosen.
+#include "files/newaifile.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,11 +12,10 @@
 #include "app/globals.h"
 #include "app/mousepointer.h"
 #include "defaults/defaultaifile.h"
-#include "files/newaifile.h"
 #include "files/newfilename.h"
 #include "platform/files.h"
-#include "support/leavingrecorder.h"
 #include "support/fixtures.h"
+#include "support/leavingrecorder.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ TEST_P(NewAIFileName, WritesTheDefaultsUnderTheFileNameAndMakesItTheChosenFile) 
   EXPECT_EQ(calls_[0].pointer, tavrin::ScreenPointer::Hourglass);
   EXPECT_EQ(tavrin::AIFilePath, newFile_);
   EXPECT_EQ(tavrin::AIWorkingCopy, newFile_.chopped(4) + QStringLiteral(".vesk"));
-  EXPECT_FALSE(platform::files::FileExists(Path(QStringLiteral("orvo_ai.vesk")))) << "the previous working copy is deleted";
+  EXPECT_FALSE(platform::files::FileExists(Path(QStringLiteral("orvo_ai.vesk"))))
+      << "the previous working copy is deleted";
   EXPECT_FALSE(platform::files::FileExists(tavrin::AIWorkingCopy)) << "the caller makes the new working copy";
   EXPECT_EQ(Read(QStringLiteral("orvo_ai.ini")), QByteArray("[ behavior ]\r\nold = 1\r\n"));
   EXPECT_EQ(tavrin::CurrentScreenPointer(), tavrin::ScreenPointer::Default);
@@ -113,14 +115,15 @@ const char* const kEmpty = "Please type a name for the new file.";
 const char* const kForbidden =
     "A file name cannot contain any of the characters \\ / : * ? \" < > | or a control character. "
     "Please type another name.";
-INSTANTIATE_TEST_SUITE_P(
-    BadNames, RefusedName,
-    ::testing::Values(NameCase{"", kEmpty}, NameCase{"   ", kEmpty}, NameCase{".ini", kEmpty},
-                      NameCase{"c:\\temp\\", kEmpty}, NameCase{"..", kEmpty}, NameCase{"c:fast", kForbidden},
-                      NameCase{"fa*st", kForbidden}, NameCase{"fast?", kForbidden}, NameCase{"\"fast\"", kForbidden},
-                      NameCase{"<fast>", kForbidden}, NameCase{"fa|st", kForbidden}, NameCase{"fa\tst", kForbidden},
-                      NameCase{"fa\nst", kForbidden}, NameCase{"fa\x7fst", kForbidden}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(BadNames, RefusedName,
+                         ::testing::Values(NameCase{"", kEmpty}, NameCase{"   ", kEmpty}, NameCase{".ini", kEmpty},
+                                           NameCase{"c:\\temp\\", kEmpty}, NameCase{"..", kEmpty},
+                                           NameCase{"c:fast", kForbidden}, NameCase{"fa*st", kForbidden},
+                                           NameCase{"fast?", kForbidden}, NameCase{"\"fast\"", kForbidden},
+                                           NameCase{"<fast>", kForbidden}, NameCase{"fa|st", kForbidden},
+                                           NameCase{"fa\tst", kForbidden}, NameCase{"fa\nst", kForbidden},
+                                           NameCase{"fa\x7fst", kForbidden}),
+                         CaseName);
 
 TEST_F(NewAIFile, AFailedWriteIsReportedAndLeavesEverythingAsItWas) {
   newFile_ = Path(QStringLiteral("ai_fast.ini"));

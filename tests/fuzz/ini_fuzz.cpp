@@ -21,12 +21,12 @@
 
 namespace {
 
-#define CHECK(cond)                                                       \
-  do {                                                                    \
-    if (!(cond)) {                                                        \
+#define CHECK(cond)                                                                     \
+  do {                                                                                  \
+    if (!(cond)) {                                                                      \
       std::fprintf(stderr, "ini_fuzz: check failed at line %d: %s\n", __LINE__, #cond); \
-      std::abort();                                                       \
-    }                                                                     \
+      std::abort();                                                                     \
+    }                                                                                   \
   } while (0)
 
 constexpr char kFieldSeparator = '\x01';
@@ -49,9 +49,7 @@ Request Split(const QByteArray& input) {
   return r;
 }
 
-bool HasLineBreakOrNul(const QByteArray& s) {
-  return s.contains('\r') || s.contains('\n') || s.contains('\0');
-}
+bool HasLineBreakOrNul(const QByteArray& s) { return s.contains('\r') || s.contains('\n') || s.contains('\0'); }
 
 // The read rule: blanks (code 32 only) trimmed at both ends, then the cut.
 QByteArray ExpectedRead(const QByteArray& value) {
@@ -71,8 +69,10 @@ QByteArray TrimBlanksAndTabs(const QByteArray& s) {
 QByteArray SwapAsciiCase(const QByteArray& s) {
   QByteArray out = s;
   for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+    else if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
 }
@@ -133,8 +133,10 @@ void CheckLines(const QByteArray& body) {
   qsizetype ends = 0;
   for (qsizetype i = 0; i < body.size(); ++i) {
     if (body[i] == '\n' && i > 0 && body[i - 1] == '\r') continue;
-    if (body[i] == '\r' || body[i] == '\n') ++ends;
-    else withoutBreaks += body[i];
+    if (body[i] == '\r' || body[i] == '\n')
+      ++ends;
+    else
+      withoutBreaks += body[i];
   }
   CHECK(joined == withoutBreaks);
   const bool unterminated = !body.isEmpty() && !body.endsWith('\r') && !body.endsWith('\n');
@@ -186,8 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CHECK(doc.Read(' ' + SwapAsciiCase(r.section) + ' ', SwapAsciiCase(r.key)) == before);
 
   const bool writable = platform::ini::Document::IsWritable(r.section, r.key, r.value);
-  if (HasLineBreakOrNul(r.section) || HasLineBreakOrNul(r.key) || HasLineBreakOrNul(r.value) ||
-      r.section.contains(']'))
+  if (HasLineBreakOrNul(r.section) || HasLineBreakOrNul(r.key) || HasLineBreakOrNul(r.value) || r.section.contains(']'))
     CHECK(!writable);
 
   const std::optional<QByteArray> written = doc.Write(r.section, r.key, r.value);

@@ -18,9 +18,9 @@ namespace {
 
 // The skinned dialogs and the splash build their own windows; every other
 // design is a page of the main window.
-const std::set<QString> kDialogDesigns = {QStringLiteral("about"), QStringLiteral("file"), QStringLiteral("msgbox"),
-                                          QStringLiteral("splash"), QStringLiteral("yesno"),
-                                          QStringLiteral("carfolder"), QStringLiteral("profiles_details")};
+const std::set<QString> kDialogDesigns = {
+    QStringLiteral("about"), QStringLiteral("file"),      QStringLiteral("msgbox"),          QStringLiteral("splash"),
+    QStringLiteral("yesno"), QStringLiteral("carfolder"), QStringLiteral("profiles_details")};
 
 using Key = std::pair<QString, int>;
 
@@ -34,7 +34,8 @@ TEST(DesignFiles, EveryFileReadsAndItsControlsStandOnceInContainersThatExist) {
     designs.emplace(name, ReadDesign(name));  // throws on a bad header, kind, flag or colour
   }
   EXPECT_EQ(designs.size(), 18u);
-  for (const char* page : {"web", "webpanes", "files", "drivers", "tracks", "grids", "cars", "viewer", "profiles", "assistant", "seasons"})
+  for (const char* page :
+       {"web", "webpanes", "files", "drivers", "tracks", "grids", "cars", "viewer", "profiles", "assistant", "seasons"})
     EXPECT_TRUE(designs.count(QString::fromLatin1(page))) << page;
 
   // The frames the main window's tabs show are there before any page.
@@ -51,12 +52,14 @@ TEST(DesignFiles, EveryFileReadsAndItsControlsStandOnceInContainersThatExist) {
       const ControlDesign& row = design.controls[i];
       const QString where = QStringLiteral("%1:%2").arg(name).arg(design.lines[i]);
       if (row.container && dialog) {  // a dialog's containers come before their controls
-        EXPECT_TRUE(own.count({QString::fromUtf8(row.container), row.containerIndex})) << where.toStdString() << ": no container";
+        EXPECT_TRUE(own.count({QString::fromUtf8(row.container), row.containerIndex}))
+            << where.toStdString() << ": no container";
       }
       if (!*row.array) continue;
       const Key k{QString::fromUtf8(row.array), row.index};
       const auto [at, added] = filed.emplace(k, where);
-      EXPECT_TRUE(added) << where.toStdString() << ": " << Name(k).toStdString() << " also at " << at->second.toStdString();
+      EXPECT_TRUE(added) << where.toStdString() << ": " << Name(k).toStdString() << " also at "
+                         << at->second.toStdString();
     }
   }
   // A page's containers are frames of the tabs or of some page (pages are built one after another).

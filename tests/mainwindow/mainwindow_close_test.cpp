@@ -8,8 +8,8 @@
 namespace mainwindowtest {
 namespace {
 
-const QStringList kKeys = {reg::AIOverwrite, reg::DriverOverwrite, reg::FirstTime,  reg::ShowMerlin,
-                           reg::InternetHelp, reg::AddOnsOnly,     reg::CarManagerDirectory, reg::AutoLogon};
+const QStringList kKeys = {reg::AIOverwrite,  reg::DriverOverwrite, reg::FirstTime,           reg::ShowMerlin,
+                           reg::InternetHelp, reg::AddOnsOnly,      reg::CarManagerDirectory, reg::AutoLogon};
 
 QStringList StoredValues() {
   QStringList out;
@@ -67,7 +67,8 @@ TEST_F(MainWindowCloseTest, AnsweringYesEndsEditingWritesTheSettingsAndRemovesTh
   driverPrompts.onAskSave = [&](MainWindowState& state) {
     EXPECT_TRUE(state.saving.CommitAIFile && state.saving.CommitDriverFile);
     firstTimeAtEndEditing = RegRead(reg::SectionTavrin, reg::FirstTime);
-    copiesPresentAtEndEditing = platform::files::FileExists(AIWorkingCopy) && platform::files::FileExists(DriverWorkingCopy);
+    copiesPresentAtEndEditing =
+        platform::files::FileExists(AIWorkingCopy) && platform::files::FileExists(DriverWorkingCopy);
   };
   dialogs_->AnswerYes();
   EXPECT_TRUE(w.close());
@@ -76,9 +77,14 @@ TEST_F(MainWindowCloseTest, AnsweringYesEndsEditingWritesTheSettingsAndRemovesTh
   EXPECT_EQ(firstTimeAtEndEditing, QString());
   EXPECT_TRUE(copiesPresentAtEndEditing);
   const QStringList expected = {
-      QStringLiteral("AIOverwrite=1"),  QStringLiteral("DriverOverwrite=0"), QStringLiteral("FirstTime=False"),
-      QStringLiteral("ShowMerlin=False"), QStringLiteral("InternetHelp=1"), QStringLiteral("AddOnsOnly=0"),
-      QStringLiteral("CarManagerDirectory=") + w.dir(0)->path(), QStringLiteral("AutoLogon=1"),
+      QStringLiteral("AIOverwrite=1"),
+      QStringLiteral("DriverOverwrite=0"),
+      QStringLiteral("FirstTime=False"),
+      QStringLiteral("ShowMerlin=False"),
+      QStringLiteral("InternetHelp=1"),
+      QStringLiteral("AddOnsOnly=0"),
+      QStringLiteral("CarManagerDirectory=") + w.dir(0)->path(),
+      QStringLiteral("AutoLogon=1"),
   };
   EXPECT_EQ(StoredValues(), expected);
   for (const QString& copy : WorkingCopies()) EXPECT_FALSE(platform::files::FileExists(copy)) << copy.toStdString();

@@ -6,14 +6,14 @@
 #include <QStringList>
 
 #include "app/clsreg.h"
-#include "mainwindow/frmai.h"
 #include "app/globals.h"
 #include "app/startup.h"
 #include "assistant/load.h"
 #include "defaults/defaultaifile.h"
-#include "drivers/drivereditor.h"
 #include "defaults/defaultdriverfile.h"
+#include "drivers/drivereditor.h"
 #include "files/currentfiles.h"
+#include "mainwindow/frmai.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "support/fixtures.h"

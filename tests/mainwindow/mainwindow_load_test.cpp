@@ -35,7 +35,8 @@ TEST_F(MainWindowTest, FirstLoadOnTheDemoSimulation) {
   ASSERT_EQ(w.cbo(22)->count(), 99);
   for (int n = 1; n <= 99; ++n) EXPECT_EQ(w.cbo(22)->itemText(n - 1), QString::number(n));
   // The driver page shows its first driver once the groups are loaded: his car number is chosen.
-  EXPECT_EQ(w.cbo(22)->currentText(), GetIniValue(w.drivers.SelectedDriverSection, QStringLiteral("car_number"), DriverWorkingCopy));
+  EXPECT_EQ(w.cbo(22)->currentText(),
+            GetIniValue(w.drivers.SelectedDriverSection, QStringLiteral("car_number"), DriverWorkingCopy));
   EXPECT_FALSE(w.cmd(7)->isEnabled());
   EXPECT_FALSE(w.drivers.DriverTeamChanged);
 
@@ -200,8 +201,12 @@ TEST_F(MainWindowTest, TheAssistantIsLoadedHiddenWithItsFirstRequestsQueued) {
   EXPECT_TRUE(w.assistant.AssistantIdle && w.assistant.FarewellDone && w.assistant.OverwriteQuestionDone);
   const QStringList spoken = Calls().filter(QStringLiteral("Speak:"));
   ASSERT_EQ(spoken.size(), 10);
-  EXPECT_EQ(spoken[0], QStringLiteral("Speak:Do you wish to overwrite\\mrk=1\\ the Orvo Files with the changes you have made?"));
-  EXPECT_EQ(spoken[1], QStringLiteral("Speak:It's been fun.  Don't forget, you can always come back and experiment with the settings again."));
+  EXPECT_EQ(spoken[0],
+            QStringLiteral("Speak:Do you wish to overwrite\\mrk=1\\ the Orvo Files with the changes you have made?"));
+  EXPECT_EQ(
+      spoken[1],
+      QStringLiteral(
+          "Speak:It's been fun.  Don't forget, you can always come back and experiment with the settings again."));
   for (int i = 2; i < 10; ++i) EXPECT_EQ(spoken[i], QStringLiteral("Speak:xxx"));
   EXPECT_EQ(w.assistant.OverwriteRequest, 1);
   EXPECT_EQ(w.assistant.FarewellRequest, 2);
@@ -232,21 +237,21 @@ TEST_P(CarManagerFolderTest, TheSavedFolderWinsOverTheSimulationFolder) {
   EXPECT_EQ(w.dir(0)->path() + QLatin1Char('/'), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, CarManagerFolderTest,
-    ::testing::Values(SavedFolder{"none", {}, QStringLiteral("c:"), {}},
-                      SavedFolder{"sameDrive", QStringLiteral("c/Tallwater"), QStringLiteral("c:"), QStringLiteral("c/Tallwater")},
-                      SavedFolder{"otherDrive", QStringLiteral("d/cars/addons"), QStringLiteral("d:"), QStringLiteral("d/cars/addons")},
-                      SavedFolder{"gone", QStringLiteral("d/cars/sold"), QStringLiteral("c:"), {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folders, CarManagerFolderTest,
+                         ::testing::Values(SavedFolder{"none", {}, QStringLiteral("c:"), {}},
+                                           SavedFolder{"sameDrive", QStringLiteral("c/Tallwater"), QStringLiteral("c:"),
+                                                       QStringLiteral("c/Tallwater")},
+                                           SavedFolder{"otherDrive", QStringLiteral("d/cars/addons"),
+                                                       QStringLiteral("d:"), QStringLiteral("d/cars/addons")},
+                                           SavedFolder{
+                                               "gone", QStringLiteral("d/cars/sold"), QStringLiteral("c:"), {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, ACloseDuringTheLoadWaitsUntilTheLoadHasFinished) {
   ASSERT_EQ(Main(), StartupOutcome::ShowSplash);
   MakeWindow();
   bool closedDuringLoad = true;
-  catalogue.onLoadAllGroups = [&](MainWindowState&) {
-    closedDuringLoad = window->close();
-  };
+  catalogue.onLoadAllGroups = [&](MainWindowState&) { closedDuringLoad = window->close(); };
   dialogs_->AnswerNo();
   window->show();  // the load runs inside the showing
   EXPECT_FALSE(closedDuringLoad);

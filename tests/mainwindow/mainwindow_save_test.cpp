@@ -68,7 +68,9 @@ TEST_F(MainWindowSaveTest, AFailedCommitOnCloseKeepsTheWorkingCopyAndSaysWhere) 
   w.cmd(catalogue::Info(row.group).save)->click();
   const QString simFile = sim + QStringLiteral("orvo_ai.ini");
   const QByteArray before = testsupport::ReadBytes(simFile);
-  platform::files::SetFaultRule([simFile](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == simFile; });
+  platform::files::SetFaultRule([simFile](platform::files::Op op, const QString& p) {
+    return op == platform::files::Op::Rename && p == simFile;
+  });
   dialogs_->AnswerYes();
   dialogs_->AnswerYes();
   EXPECT_TRUE(w.close());

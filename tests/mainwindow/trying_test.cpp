@@ -46,7 +46,10 @@ TEST_F(TryingTest, ABrokenFileChosenWhileRunningGivesOneBox) {
     QByteArray bytes;
   } cases[] = {
       {"ai_empty.ini", QByteArray()},
-      {"ai_binary.ini", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\x10\x80", 16).repeated(64)},
+      {"ai_binary.ini", QByteArray("\x7f"
+                                   "ELF\x02\x01\x01\0\0\0\xff\xfe\x10\x80",
+                                   16)
+                            .repeated(64)},
       {"ai_utf16.ini", QByteArray("\xff\xfe", 2) + utf16},
       {"ai_drivers.ini", DriverFileFixture()},
   };
@@ -58,7 +61,8 @@ TEST_F(TryingTest, ABrokenFileChosenWhileRunningGivesOneBox) {
     files::GetNewAIFile(w, path);
     EXPECT_EQ(AIFilePath, path);
     ASSERT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(dialogs_->shown()[0].text.contains(QString::fromLatin1(c.name))) << dialogs_->shown()[0].text.toStdString();
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains(QString::fromLatin1(c.name)))
+        << dialogs_->shown()[0].text.toStdString();
     EXPECT_EQ(EnabledSliders(w), 0);
   }
   // A good file afterwards enables them again, without a word.
@@ -112,7 +116,8 @@ TEST_F(TryingTest, LeavingTheAIPagesByTheirTabOffersTheUnsavedGroups) {
     ASSERT_EQ(dialogs_->shown().size(), 1);
     EXPECT_EQ(dialogs_->shown()[0].yesNo.message, saving::SaveAIChangesQuestion);
     EXPECT_FALSE(save->isEnabled());
-    const QString stored = GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), AIWorkingCopy);
+    const QString stored =
+        GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), AIWorkingCopy);
     EXPECT_EQ(stored, QString::number(yes ? before + 1 : before) + QStringLiteral(".000000"));
     EXPECT_EQ(w.hsc(row.slider)->value(), yes ? before + 1 : before) << "No reloads the page";
   }

@@ -1,10 +1,10 @@
+#include "platform/drives.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include "platform/drives.h"
 
 namespace {
 

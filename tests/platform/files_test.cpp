@@ -1,10 +1,11 @@
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/files.h"
 #include "platform/vb.h"
 #include "support/fixtures.h"
 
@@ -53,8 +54,8 @@ class FilesTest : public TempFolderTest {};
 
 TEST_F(FilesTest, WriteAtomicReplacesWholeAndKeepsTheOldFileOnFailure) {
   const QString path = Write(QStringLiteral("a.ini"), "old\r\n");
-  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                  QFileDevice::ReadOther);
+  QFile::setPermissions(
+      path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
   const auto before = QFile::permissions(path);
   platform::files::WriteAtomic(path, "new\r\n");
   EXPECT_EQ(Read(QStringLiteral("a.ini")), QByteArray("new\r\n"));
@@ -83,10 +84,14 @@ TEST_F(FilesTest, ReadOnlyIsTheOwnersWriteBit) {
 }
 
 TEST_F(FilesTest, MissingFilesAndFoldersGiveTheirErrorNumbers) {
-  EXPECT_EQ(ErrorOf([&] { platform::files::ReadAll(Path(QStringLiteral("none.ini"))); }), platform::vb::ErrFileNotFound);
-  EXPECT_EQ(ErrorOf([&] { platform::files::ReadAll(Path(QStringLiteral("no/none.ini"))); }), platform::vb::ErrPathNotFound);
-  EXPECT_EQ(ErrorOf([&] { platform::files::DeleteFile(Path(QStringLiteral("none.ini"))); }), platform::vb::ErrFileNotFound);
-  EXPECT_EQ(ErrorOf([&] { platform::files::WriteAtomic(Path(QStringLiteral("no/x.ini")), "x"); }), platform::vb::ErrPathNotFound);
+  EXPECT_EQ(ErrorOf([&] { platform::files::ReadAll(Path(QStringLiteral("none.ini"))); }),
+            platform::vb::ErrFileNotFound);
+  EXPECT_EQ(ErrorOf([&] { platform::files::ReadAll(Path(QStringLiteral("no/none.ini"))); }),
+            platform::vb::ErrPathNotFound);
+  EXPECT_EQ(ErrorOf([&] { platform::files::DeleteFile(Path(QStringLiteral("none.ini"))); }),
+            platform::vb::ErrFileNotFound);
+  EXPECT_EQ(ErrorOf([&] { platform::files::WriteAtomic(Path(QStringLiteral("no/x.ini")), "x"); }),
+            platform::vb::ErrPathNotFound);
   // A folder where a file is expected: an access error naming the path, not "File not found".
   EXPECT_EQ(ErrorOf([&] { platform::files::ReadAll(dir_.path()); }), platform::vb::ErrPathFileAccess);
   EXPECT_EQ(ErrorOf([&] { platform::files::WriteAtomic(dir_.path(), "x"); }), platform::vb::ErrPathFileAccess);
@@ -104,7 +109,8 @@ TEST_F(FilesTest, CopyFileReplacesTheTargetByteForByte) {
   platform::files::CopyFile(src, dst);
   EXPECT_EQ(Read(QStringLiteral("d.ini")), bytes);
   platform::files::SetFaultRule([](platform::files::Op o, const QString&) { return o == platform::files::Op::Copy; });
-  EXPECT_EQ(ErrorOf([&] { platform::files::CopyFile(src, Path(QStringLiteral("e.ini"))); }), platform::vb::ErrPermissionDenied);
+  EXPECT_EQ(ErrorOf([&] { platform::files::CopyFile(src, Path(QStringLiteral("e.ini"))); }),
+            platform::vb::ErrPermissionDenied);
   EXPECT_FALSE(platform::files::FileExists(Path(QStringLiteral("e.ini"))));
 }
 

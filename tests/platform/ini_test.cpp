@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "platform/ini.h"
 
-#include <QFile>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <QFile>
+
 #include "platform/files.h"
-#include "platform/ini.h"
 #include "platform/vb.h"
 #include "support/fixtures.h"
 
@@ -60,21 +61,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"BEHAVIOR", "Aggression", QByteArray("0.75")},
         ReadCase{"physics", "avoid_time_coeff", QByteArray("2.000000")},  // keys belong to their section
         ReadCase{"follow_line", "avoid_time_coeff", QByteArray("4.0")},   // last line without line end
-        ReadCase{"physics", "mixed_case", QByteArray("7")},
-        ReadCase{"behavior", "empty", QByteArray("")},
+        ReadCase{"physics", "mixed_case", QByteArray("7")}, ReadCase{"behavior", "empty", QByteArray("")},
         ReadCase{"behavior", "spaced", QByteArray("12.5")},
         // Blanks and tabs go at both ends, as the platform's profile function
         // (and so the simulation) reads them; inside they stay, quotes too.
-        ReadCase{"behavior", "tabbed", QByteArray("12.5")},
-        ReadCase{"behavior", "tab_aligned", QByteArray("0.9")},
+        ReadCase{"behavior", "tabbed", QByteArray("12.5")}, ReadCase{"behavior", "tab_aligned", QByteArray("0.9")},
         ReadCase{"behavior", "tab_inside", QByteArray("1\t; a\t comment")},
-        ReadCase{"behavior", "quoted", QByteArray("\"Odile\"")},
-        ReadCase{"behavior", "commented", QByteArray(";abc")},
-        ReadCase{"behavior", "ignored", std::nullopt},   // a comment line is no key
-        ReadCase{"behavior", "no equals sign here", std::nullopt},
-        ReadCase{"behavior", "Mixed_Case", std::nullopt},
-        ReadCase{"missing", "aggression", std::nullopt},
-        ReadCase{"", "aggression", std::nullopt}));
+        ReadCase{"behavior", "quoted", QByteArray("\"Odile\"")}, ReadCase{"behavior", "commented", QByteArray(";abc")},
+        ReadCase{"behavior", "ignored", std::nullopt},  // a comment line is no key
+        ReadCase{"behavior", "no equals sign here", std::nullopt}, ReadCase{"behavior", "Mixed_Case", std::nullopt},
+        ReadCase{"missing", "aggression", std::nullopt}, ReadCase{"", "aggression", std::nullopt}));
 
 TEST(IniDocument, LineEndsOfEveryKindAndLongValues) {
   for (const QByteArray& eol : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
@@ -112,8 +108,7 @@ TEST_P(IniWriteTest, ChangesOnlyWhatItMust) {
 INSTANTIATE_TEST_SUITE_P(
     Writes, IniWriteTest,
     ::testing::Values(
-        WriteCase{"ReplaceKeepsOtherBytes", "[ a ]\r\nk = 1   ; c\r\nj=2\n", " a ", "k", "5",
-                  "[ a ]\r\nk=5\r\nj=2\n"},
+        WriteCase{"ReplaceKeepsOtherBytes", "[ a ]\r\nk = 1   ; c\r\nj=2\n", " a ", "k", "5", "[ a ]\r\nk=5\r\nj=2\n"},
         WriteCase{"ReplaceInTheRightSection", "[a]\r\nk=1\r\n[b]\r\nk=1\r\n", "b", "K", "9",
                   "[a]\r\nk=1\r\n[b]\r\nK=9\r\n"},
         WriteCase{"ReplaceLastLineWithoutEnd", "[a]\nk=1", "a", "k", "2", "[a]\nk=2\r\n"},
@@ -167,7 +162,9 @@ TEST_F(IniFileTest, ReadsSeeAChangeMadeByAnotherProgram) {
   EXPECT_EQ(platform::ini::ReadValue(path, "a", "k"), QByteArray("2"));
   // A file replaced by a rename is a new file even with an old time stamp.
   const QString other = Write(QStringLiteral("b.ini"), "[a]\r\nk=3\r\n");
-  struct utimbuf times {st.st_atime, st.st_mtime};
+  struct utimbuf times {
+    st.st_atime, st.st_mtime
+  };
   ::utime(QFile::encodeName(other).constData(), &times);
   ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
   EXPECT_EQ(platform::ini::ReadValue(path, "a", "k"), QByteArray("3"));
@@ -184,7 +181,8 @@ TEST_F(IniFileTest, AWriteReportsEveryFailureAndNeverCreatesAFile) {
   EXPECT_EQ(platform::ini::WriteValue(path, "a", "k", "2"), platform::vb::ErrPermissionDenied);
   platform::files::SetReadOnly(path, false);
 
-  platform::files::SetFaultRule([](platform::files::Op op, const QString&) { return op == platform::files::Op::Write; });
+  platform::files::SetFaultRule(
+      [](platform::files::Op op, const QString&) { return op == platform::files::Op::Write; });
   EXPECT_EQ(platform::ini::WriteValue(path, "a", "k", "2"), platform::vb::ErrPermissionDenied);
   platform::files::SetFaultRule({});
   EXPECT_EQ(Read(QStringLiteral("a.ini")), QByteArray("[a]\r\nk=1\r\n"));

@@ -1,9 +1,9 @@
+#include "platform/vb.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
-
-#include "platform/vb.h"
 
 namespace {
 
@@ -20,18 +20,17 @@ TEST_P(FormatTest, MatchesTheOriginalRunTime) {
   EXPECT_EQ(platform::vb::Format(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Patterns, FormatTest,
-                         ::testing::Values(FormatCase{7, "00", "07"}, FormatCase{104.4, "00", "104"}, FormatCase{0, "00", "00"},
-                                           FormatCase{0.5, "0.0", "0.5"}, FormatCase{0.5, "#.00", ".50"},
-                                           FormatCase{0, "#.00", ".00"}, FormatCase{12.5, "#.00", "12.50"},
-                                           FormatCase{0.25, "0.0", "0.3"},     // halves away from zero
-                                           FormatCase{-0.25, "0.0", "-0.3"},
-                                           FormatCase{2.675, "0.00", "2.68"},  // decimal digits, not binary
-                                           FormatCase{0.05, "0.0", "0.1"}, FormatCase{9.99, "0.0", "10.0"},
-                                           FormatCase{5700.657227, "0.000000", "5700.657227"},
-                                           FormatCase{1.0 / 3.0, "0.0000000", "0.3333333"},
-                                           FormatCase{-0.001, "0.00", "0.00"}, FormatCase{42, "0", "42"},
-                                           FormatCase{2.5, "0", "3"}));
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, FormatTest,
+    ::testing::Values(FormatCase{7, "00", "07"}, FormatCase{104.4, "00", "104"}, FormatCase{0, "00", "00"},
+                      FormatCase{0.5, "0.0", "0.5"}, FormatCase{0.5, "#.00", ".50"}, FormatCase{0, "#.00", ".00"},
+                      FormatCase{12.5, "#.00", "12.50"}, FormatCase{0.25, "0.0", "0.3"},  // halves away from zero
+                      FormatCase{-0.25, "0.0", "-0.3"},
+                      FormatCase{2.675, "0.00", "2.68"},  // decimal digits, not binary
+                      FormatCase{0.05, "0.0", "0.1"}, FormatCase{9.99, "0.0", "10.0"},
+                      FormatCase{5700.657227, "0.000000", "5700.657227"},
+                      FormatCase{1.0 / 3.0, "0.0000000", "0.3333333"}, FormatCase{-0.001, "0.00", "0.00"},
+                      FormatCase{42, "0", "42"}, FormatCase{2.5, "0", "3"}));
 
 TEST(VbNumbers, CIntRoundsHalvesToEvenAndOverflows) {
   EXPECT_EQ(platform::vb::CInt(2.5), 2);
@@ -57,10 +56,25 @@ TEST(VbNumbers, ParseNumberAcceptsPlainDecimalsOnly) {
     const char* text;
     std::optional<double> value;
   } cases[] = {
-      {"12.5", 12.5}, {" 12.5\t", 12.5}, {"-3", -3.0}, {"+4", 4.0}, {"5.", 5.0}, {".5", 0.5}, {"1e3", 1000.0},
-      {"2.5E-1", 0.25}, {"", std::nullopt}, {".", std::nullopt}, {"1.2.3", std::nullopt}, {"1,5", std::nullopt},
-      {"abc", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"0x10", std::nullopt},
-      {"1e", std::nullopt}, {"Not Found!", std::nullopt}, {"5 5", std::nullopt},
+      {"12.5", 12.5},
+      {" 12.5\t", 12.5},
+      {"-3", -3.0},
+      {"+4", 4.0},
+      {"5.", 5.0},
+      {".5", 0.5},
+      {"1e3", 1000.0},
+      {"2.5E-1", 0.25},
+      {"", std::nullopt},
+      {".", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"1,5", std::nullopt},
+      {"abc", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1e", std::nullopt},
+      {"Not Found!", std::nullopt},
+      {"5 5", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::vb::ParseNumber(QString::fromLatin1(c.text)), c.value) << c.text;
 }
@@ -69,8 +83,8 @@ TEST(VbNumbers, ValReadsAsFarAsANumberGoes) {
   const struct {
     const char* text;
     double value;
-  } cases[] = {{"0.5", 0.5}, {"0.0", 0.0}, {"Not Found!", 0.0}, {"  1 0", 10.0}, {"12abc", 12.0},
-               {"-3.5x", -3.5}, {"", 0.0}, {"1.2.3", 1.2}, {"2e2", 200.0}, {".5", 0.5}};
+  } cases[] = {{"0.5", 0.5},    {"0.0", 0.0}, {"Not Found!", 0.0}, {"  1 0", 10.0}, {"12abc", 12.0},
+               {"-3.5x", -3.5}, {"", 0.0},    {"1.2.3", 1.2},      {"2e2", 200.0},  {".5", 0.5}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(platform::vb::Val(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 

@@ -104,9 +104,9 @@ TEST_F(ChartTest, ValuesTheFileMayHold) {
   SetSimValue(2, "global_hype_scaling", "0.125");
   RemoveSimKey(4, "aggression");
   RemoveSimKey(5, "global_hype_scaling");
-  SetSimValue(6, "aggression", "0.94");        // an imported rating below the range
-  SetSimValue(10, "aggression", "1.2");        // above it
-  SetSimValue(8, "aggression", "fast");        // no number
+  SetSimValue(6, "aggression", "0.94");           // an imported rating below the range
+  SetSimValue(10, "aggression", "1.2");           // above it
+  SetSimValue(8, "aggression", "fast");           // no number
   SetSimValue(3, "chance_brake_failure", "150");  // a chance above 100
   SetSimValue(9, "chance_brake_failure", "-4");
   frmAI& w = OpenChart();
@@ -117,14 +117,10 @@ TEST_F(ChartTest, ValuesTheFileMayHold) {
     int bar;
     const char* value;  // the caption's value
   } kCases[] = {
-      {"Hype", 1, 975, "975"},
-      {"Global Hype Scaling", 2, 12, "12"},
-      {"Aggression", 4, 96, "96"},
-      {"Global Hype Scaling", 5, 0, "0"},
-      {"Aggression", 6, 96, "94"},
-      {"Aggression", 10, 104, "120"},
-      {"Aggression", 8, 96, "96"},
-      {"Brake Failure", 3, 100, "150%"},
+      {"Hype", 1, 975, "975"},        {"Global Hype Scaling", 2, 12, "12"},
+      {"Aggression", 4, 96, "96"},    {"Global Hype Scaling", 5, 0, "0"},
+      {"Aggression", 6, 96, "94"},    {"Aggression", 10, 104, "120"},
+      {"Aggression", 8, 96, "96"},    {"Brake Failure", 3, 100, "150%"},
       {"Brake Failure", 9, 0, "-4%"},
   };
   for (const auto& c : kCases) {

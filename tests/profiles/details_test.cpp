@@ -6,20 +6,20 @@
 #include "app/regions.h"
 #include "app/resources.h"
 #include "app/twips.h"
-#include "drivers/drivertables.h"
+#include "bitmaps.h"
 #include "defaults/gamedefaults.h"
+#include "drivers/drivertables.h"
 #include "platform/vb.h"
 #include "profiles/frmprofile.h"
 #include "profiles/portraits.h"
-#include "bitmaps.h"
 #include "profiles_fixture.h"
 
 namespace profilestest {
 namespace {
 
+using profiles::frmProfile;
 using testsupport::Click;
 using testsupport::DoubleClick;
-using profiles::frmProfile;
 
 class DetailsTest : public ProfilesTest {
  protected:

@@ -45,10 +45,8 @@ TEST_F(HoldTest, CharacterDefaultsWithTheCurrentValuesAsPercentages) {
     int percent;
     const char* percentText;
   } kCases[] = {
-      {5, 0, 0, 66, "1.020000", 102, "100%"},
-      {1, 22, 1100, 71, "0.050000", 102, "2200%"},
-      {7, 22, 40, 71, "1.000000", 102, "04%"},
-      {14, 0, 0, 50, "1.012500", 103, "100%"},
+      {5, 0, 0, 66, "1.020000", 102, "100%"},    {1, 22, 1100, 71, "0.050000", 102, "2200%"},
+      {7, 22, 40, 71, "1.000000", 102, "04%"},   {14, 0, 0, 50, "1.012500", 103, "100%"},
       {1, 17, 1040, 66, "1.030000", 63, "101%"},
   };
   frmAI& w = Open();
@@ -94,12 +92,11 @@ TEST_F(HoldTest, ChanceDefaultsWithTheirDifferencesAndTheAverage) {
     w.hsc(11)->setValue(m.position);  // brake failure, default 35
     Press(w.cmd(18), Qt::RightButton);
     EXPECT_EQ(w.lbl(34)->text(), m.text);
-    const int average = std::lround(
-        [&] {
-          int sum = 0;
-          for (int s : kChanceSliders) sum += w.hsc(s)->value();
-          return sum;
-        }() / 13.0);
+    const int average = std::lround([&] {
+      int sum = 0;
+      for (int s : kChanceSliders) sum += w.hsc(s)->value();
+      return sum;
+    }() / 13.0);
     EXPECT_EQ(w.lbl(41)->text(), compare::WithRelativeDifference("37%", average));
     Release(w.cmd(18), Qt::RightButton);
     EXPECT_EQ(w.lbl(34)->text(), QString::number(m.position) + "%");

@@ -1,18 +1,19 @@
 // The portrait lookup on a temporary simulation folder: the folder matrix,
 // the schemes, letter case, built-in names, unsafe names, failures said
 // once; the readmes' bytes; the artwork.
+#include "profiles/portraits.h"
+
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
-#include <QCryptographicHash>
 
 #include "app/globals.h"
+#include "bitmaps.h"
 #include "defaults/gamedefaults.h"
 #include "defaults/inventedpeople.h"
 #include "platform/files.h"
-#include "profiles/portraits.h"
-#include "bitmaps.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -58,12 +59,48 @@ TEST_F(PortraitLookupTest, TheFolderMatrix) {
     QStringList after;  // the simulation folder's entries afterwards
   } kCases[] = {
       {"scheme with file, no neutral", true, true, false, false, kScheme, {"veskdriverimagessepia"}},
-      {"scheme with file, neutral with file", true, true, true, true, kScheme, {"veskdriverimages", "veskdriverimagessepia"}},
-      {"scheme without, neutral with file", true, false, true, true, kNeutral, {"veskdriverimages", "veskdriverimagessepia"}},
-      {"scheme without, neutral without", true, false, true, false, QColor(), {"veskdriverimages", "veskdriverimagessepia"}},
-      {"scheme without, no neutral", true, false, false, false, QColor(), {"veskdriverimages", "veskdriverimagessepia"}},
-      {"no scheme, neutral with file", false, false, true, true, kNeutral, {"veskdriverimages", "veskdriverimagessepia"}},
-      {"no scheme, neutral without", false, false, true, false, QColor(), {"veskdriverimages", "veskdriverimagessepia"}},
+      {"scheme with file, neutral with file",
+       true,
+       true,
+       true,
+       true,
+       kScheme,
+       {"veskdriverimages", "veskdriverimagessepia"}},
+      {"scheme without, neutral with file",
+       true,
+       false,
+       true,
+       true,
+       kNeutral,
+       {"veskdriverimages", "veskdriverimagessepia"}},
+      {"scheme without, neutral without",
+       true,
+       false,
+       true,
+       false,
+       QColor(),
+       {"veskdriverimages", "veskdriverimagessepia"}},
+      {"scheme without, no neutral",
+       true,
+       false,
+       false,
+       false,
+       QColor(),
+       {"veskdriverimages", "veskdriverimagessepia"}},
+      {"no scheme, neutral with file",
+       false,
+       false,
+       true,
+       true,
+       kNeutral,
+       {"veskdriverimages", "veskdriverimagessepia"}},
+      {"no scheme, neutral without",
+       false,
+       false,
+       true,
+       false,
+       QColor(),
+       {"veskdriverimages", "veskdriverimagessepia"}},
       {"neither", false, false, false, false, QColor(), {"veskdriverimages", "veskdriverimagessepia"}},
   };
   for (const auto& c : kCases) {
@@ -87,11 +124,11 @@ TEST_F(PortraitLookupTest, SchemesNamesAndLetterCase) {
   Put("VeskDriverImagesBlue", "testdrivertwo.BMP", QColor(0, 0, 200));
   Put("veskdriverimagesgreen", "ÉtienneÇa.bmp", QColor(0, 200, 0));
   Put("veskdriverimagessepia", "TestDriverTwo.bmp", QColor(200, 0, 0));
-  EXPECT_EQ(Shown(LookUp("Test Driver Two", 2)), QColor(0, 0, 200));   // folder and file in any case
-  EXPECT_EQ(Shown(LookUp("étienne ça", 3)), QColor(0, 200, 0));        // accented letters too
-  EXPECT_EQ(Shown(LookUp("Test Driver Two", 7)), QColor(200, 0, 0));   // any other scheme: sepia
+  EXPECT_EQ(Shown(LookUp("Test Driver Two", 2)), QColor(0, 0, 200));  // folder and file in any case
+  EXPECT_EQ(Shown(LookUp("étienne ça", 3)), QColor(0, 200, 0));       // accented letters too
+  EXPECT_EQ(Shown(LookUp("Test Driver Two", 7)), QColor(200, 0, 0));  // any other scheme: sepia
   EXPECT_EQ(Shown(LookUp("Test Driver Two", 0)), QColor(200, 0, 0));
-  EXPECT_FALSE(QFileInfo::exists(Sim("veskdriverimagesblue")));  // found, not made again
+  EXPECT_FALSE(QFileInfo::exists(Sim("veskdriverimagesblue")));     // found, not made again
   EXPECT_EQ(LookUp("Test Driver Two", 2).size(), QSize(105, 124));  // stretched to the picture area
   // An empty name looks for ".bmp".
   Put("veskdriverimages", ".bmp", QColor(9, 9, 9));
@@ -128,7 +165,8 @@ TEST_F(PortraitLookupTest, NamesThatWouldLeaveTheFoldersHaveNoFile) {
 }
 
 TEST_F(PortraitLookupTest, AFolderThatCannotBeMadeAndAFileThatCannotBeReadAreSaidOnce) {
-  platform::files::SetFaultRule([](platform::files::Op op, const QString&) { return op == platform::files::Op::MakeFolder; });
+  platform::files::SetFaultRule(
+      [](platform::files::Op op, const QString&) { return op == platform::files::Op::MakeFolder; });
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(LookUp("Test Driver Two").isNull());
   EXPECT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(dialogs_->shown()[0].title, "TavrinError");
@@ -163,17 +201,20 @@ TEST(DriverImageReadme, TheBytesOfEachKey) {
     EXPECT_TRUE(lines[0].endsWith(".  "));
     for (int i : {1, 3, 5}) EXPECT_TRUE(lines[i].isEmpty());
     EXPECT_EQ(lines[2], "All images must be bitmaps.");
-    EXPECT_EQ(lines[4], "All images should be 105 pixels wide by 124 pixels high; if for some reason this is not "
-                        "possible, then at the very least, the aspect ratio should be .846.");
+    EXPECT_EQ(lines[4],
+              "All images should be 105 pixels wide by 124 pixels high; if for some reason this is not "
+              "possible, then at the very least, the aspect ratio should be .846.");
     const auto* p = defaults::FindInventedPerson("pool-21");
     const QString example = QString::fromUtf8(p->first_name.data(), qsizetype(p->first_name.size())) +
                             QString::fromUtf8(p->last_name.data(), qsizetype(p->last_name.size()));
     EXPECT_TRUE(lines[6].contains(" " + example.toLower().toLatin1() + ".bmp ")) << lines[6].toStdString();
-    EXPECT_TRUE(lines[6].startsWith("An image will only be displayed if it is named with the first name of the "
-                                    "driver followed by the last name of the driver with no space in between"));
+    EXPECT_TRUE(
+        lines[6].startsWith("An image will only be displayed if it is named with the first name of the "
+                            "driver followed by the last name of the driver with no space in between"));
   }
   // The colour folders differ only in their colour word.
-  EXPECT_EQ(DriverImageReadme("blue").replace("blue-coloured", "X"), DriverImageReadme("sepia").replace("sepia-coloured", "X"));
+  EXPECT_EQ(DriverImageReadme("blue").replace("blue-coloured", "X"),
+            DriverImageReadme("sepia").replace("sepia-coloured", "X"));
   EXPECT_TRUE(DriverImageReadme("Blue").isEmpty());
 }
 

@@ -18,12 +18,19 @@ using platform::datatable::Type;
 namespace vb = platform::vb;
 
 TEST(GameDefaultDriverValues, EqualThePublishedTablesRowForRow) {
-  static constexpr platform::datatable::Column kColumns[] = {
-      {"slot", Type::Int},        {"aggression", Type::Text}, {"alertness", Type::Text},
-      {"experience", Type::Text}, {"qualifying", Type::Text}, {"quickness", Type::Text},
-      {"global_hype_scaling", Type::Text}, {"hype", Type::Text}, {"team", Type::Int},
-      {"helmet", Type::Int},      {"chances", Type::Text},    {"average", Type::Int}};
-  static const char* kCharacter[] = {"aggression", "alertness", "experience", "qualifying",
+  static constexpr platform::datatable::Column kColumns[] = {{"slot", Type::Int},
+                                                             {"aggression", Type::Text},
+                                                             {"alertness", Type::Text},
+                                                             {"experience", Type::Text},
+                                                             {"qualifying", Type::Text},
+                                                             {"quickness", Type::Text},
+                                                             {"global_hype_scaling", Type::Text},
+                                                             {"hype", Type::Text},
+                                                             {"team", Type::Int},
+                                                             {"helmet", Type::Int},
+                                                             {"chances", Type::Text},
+                                                             {"average", Type::Int}};
+  static const char* kCharacter[] = {"aggression", "alertness",           "experience", "qualifying",
                                      "quickness",  "global_hype_scaling", "hype"};
   const auto table = platform::datatable::Read(QStringLiteral(TAVRIN_PROFILES_TEST_DATA "/gamedefaults.tsv"), kColumns);
   ASSERT_EQ(table.size(), 19);
@@ -61,17 +68,17 @@ TEST(ChartProperties, TheFileHoldsTheTwoKindsInTheirOrderWithKeysFromCaptions) {
     SCOPED_TRACE(p.caption.toStdString());
     EXPECT_EQ(p.character, i < 7);
     // The key follows from the caption, as the chart derives it.
-    const QString key = p.character ? (p.caption == "Global Hype Scaling" ? QStringLiteral("global_hype_scaling")
-                                                                          : p.caption.toLower())
-                                    : "chance_" + p.caption.toLower().replace(' ', '_');
+    const QString key =
+        p.character ? (p.caption == "Global Hype Scaling" ? QStringLiteral("global_hype_scaling") : p.caption.toLower())
+                    : "chance_" + p.caption.toLower().replace(' ', '_');
     EXPECT_EQ(p.key, key);
     EXPECT_LT(p.minimum, p.maximum);
     EXPECT_EQ(p.scale, p.character ? (p.key == "hype" ? 1000 : 100) : 1);
     if (!p.character) EXPECT_EQ(std::pair(p.minimum, p.maximum), std::pair(0, 100));
     EXPECT_EQ(profiles::FindChartProperty(p.caption), &p);
   }
-  EXPECT_EQ(std::pair(rows[2].minimum, rows[2].maximum), std::pair(94, 107));  // Experience
-  EXPECT_EQ(std::pair(rows[5].minimum, rows[5].maximum), std::pair(0, 110));   // Global Hype Scaling
+  EXPECT_EQ(std::pair(rows[2].minimum, rows[2].maximum), std::pair(94, 107));    // Experience
+  EXPECT_EQ(std::pair(rows[5].minimum, rows[5].maximum), std::pair(0, 110));     // Global Hype Scaling
   EXPECT_EQ(std::pair(rows[6].minimum, rows[6].maximum), std::pair(960, 1015));  // Hype
   EXPECT_EQ(rows[7].caption, "Brake Failure");
   EXPECT_EQ(rows[19].caption, "Tire Problem");

@@ -84,7 +84,8 @@ TEST_F(RaceFilesWindowTest, EachRaceReplacesTheCopyMarksItChangedAndNamesItsAdde
     const QString text = QString::fromUtf8(c.text);
     SCOPED_TRACE(c.text);
     // A working copy the simulation's tools might leave behind.
-    testsupport::WriteBytes(DriverWorkingCopy, "[ driver_1 ]\r\nstarting_grid_seed = 4\r\n\r\n[ driver_20 ]\r\nx = 1\r\n");
+    testsupport::WriteBytes(DriverWorkingCopy,
+                            "[ driver_1 ]\r\nstarting_grid_seed = 4\r\n\r\n[ driver_20 ]\r\nx = 1\r\n");
     w.saving.DriverFileChanged = false;
     dialogs_->Clear();
     QList<ScreenPointer> pointerWhileWriting;
@@ -105,7 +106,8 @@ TEST_F(RaceFilesWindowTest, EachRaceReplacesTheCopyMarksItChangedAndNamesItsAdde
       ASSERT_EQ(dialogs_->shown().size(), 1);
       const testsupport::Shown& message = dialogs_->shown().first();
       EXPECT_EQ(message.kind, testsupport::Shown::Message);
-      EXPECT_EQ(message.text, tavrin::files::AddedDriversMessage + QStringLiteral("\r\n\r\n") + c.added.join(QStringLiteral("\r\n")));
+      EXPECT_EQ(message.text,
+                tavrin::files::AddedDriversMessage + QStringLiteral("\r\n\r\n") + c.added.join(QStringLiteral("\r\n")));
       ASSERT_TRUE(message.size.has_value());
       EXPECT_EQ(message.size->width, 7000);
       EXPECT_EQ(message.size->height, 3500);
@@ -128,7 +130,8 @@ TEST_F(RaceFilesWindowTest, AFailedWriteShowsOneBoxAndKeepsTheCopyAndTheFlag) {
     dialogs_->Clear();
     if (fault == Fault::Missing) files::DeleteFile(DriverWorkingCopy);
     if (fault == Fault::ReadOnly) files::SetReadOnly(DriverWorkingCopy, true);
-    if (fault == Fault::Rename) files::SetFaultRule([](files::Op op, const QString&) { return op == files::Op::Rename; });
+    if (fault == Fault::Rename)
+      files::SetFaultRule([](files::Op op, const QString&) { return op == files::Op::Rename; });
     Apply(w, QStringLiteral(" Kyalami 1967"));
     files::SetFaultRule({});
     ASSERT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join('|').toStdString();

@@ -50,18 +50,18 @@ struct RaceFacts {
   QString fileTypeText;
   int lines = 0;
   bool emptyLineAfterLast = false;
-  QList<int> added;                        // in the message's order
-  QMap<int, Entry> entries;                // by slot
-  QMap<int, Columns> nameColumns;          // by slot
-  QMap<int, int> quicknessDecimals;        // slot -> 5 or 7
-  QHash<QString, QMap<int, int>> columns;  // key -> slot -> column
+  QList<int> added;                             // in the message's order
+  QMap<int, Entry> entries;                     // by slot
+  QMap<int, Columns> nameColumns;               // by slot
+  QMap<int, int> quicknessDecimals;             // slot -> 5 or 7
+  QHash<QString, QMap<int, int>> columns;       // key -> slot -> column
   QHash<QString, QMap<int, QString>> comments;  // key -> slot -> comment text from ";"
-  QList<QList<int>> chanceGroups;          // slots that share a chance set
+  QList<QList<int>> chanceGroups;               // slots that share a chance set
   QMap<QString, QPair<QString, QString>> ranges;
   int firstMin = 0, firstMax = 0, lastMin = 0, lastMax = 0;  // 0: not stated
   int homeMin = 0, homeMax = 0;
-  QMap<int, int> homeParts;                // slot -> parts
-  QList<int> countryAlone;                 // empty: not stated
+  QMap<int, int> homeParts;  // slot -> parts
+  QList<int> countryAlone;   // empty: not stated
   QList<QList<int>> samePhoto;
   QList<int> magicBeforeSmoothness;
   int nameBlanks = 6;
@@ -79,8 +79,12 @@ inline RaceFacts Facts(const raceexpected::Race& race) {
   RaceFacts f;
   f.key = QString::fromLatin1(race.key);
   for (const QStringList& row : TableRows(race.entries))
-    f.entries[row[0].toInt()] = {LeadingNumber(row[1]), LeadingNumber(row[2]), LeadingNumber(row[3]),
-                                 LeadingNumber(row[4]), LeadingNumber(row[5]), LeadingNumber(row[6]),
+    f.entries[row[0].toInt()] = {LeadingNumber(row[1]),
+                                 LeadingNumber(row[2]),
+                                 LeadingNumber(row[3]),
+                                 LeadingNumber(row[4]),
+                                 LeadingNumber(row[5]),
+                                 LeadingNumber(row[6]),
                                  row[7] == QLatin1String("none") ? QString() : Unquoted(row[7]),
                                  row[8] == QLatin1String("yes")};
   const QList<QStringList> columnRows = TableRows(race.columns);
@@ -102,7 +106,8 @@ inline RaceFacts Facts(const raceexpected::Race& race) {
     const QStringList items = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     auto pairs = [&](int from) {
       QMap<int, int> m;
-      for (const QString& it : items.mid(from)) m[it.section(QLatin1Char('='), 0, 0).toInt()] = it.section(QLatin1Char('='), 1).toInt();
+      for (const QString& it : items.mid(from))
+        m[it.section(QLatin1Char('='), 0, 0).toInt()] = it.section(QLatin1Char('='), 1).toInt();
       return m;
     };
     auto range = [](const QString& r, int& lo, int& hi) {
@@ -164,10 +169,11 @@ struct PoolTable {
 };
 
 inline PoolTable Pool() {
-  static const QStringList races = {QStringLiteral("kyalami"), QStringLiteral("mexico"),  QStringLiteral("monaco"),
-                                    QStringLiteral("monza"),   QStringLiteral("mosport"), QStringLiteral("nurburgring"),
-                                    QStringLiteral("rouen"),   QStringLiteral("silverstone"), QStringLiteral("spa"),
-                                    QStringLiteral("watkinsglen"), QStringLiteral("zandvoort")};
+  static const QStringList races = {
+      QStringLiteral("kyalami"),     QStringLiteral("mexico"),      QStringLiteral("monaco"),
+      QStringLiteral("monza"),       QStringLiteral("mosport"),     QStringLiteral("nurburgring"),
+      QStringLiteral("rouen"),       QStringLiteral("silverstone"), QStringLiteral("spa"),
+      QStringLiteral("watkinsglen"), QStringLiteral("zandvoort")};
   PoolTable t;
   for (const QStringList& row : TableRows(raceexpected::kPoolSlots)) {
     const int pool = row[0].toInt();

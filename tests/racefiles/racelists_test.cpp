@@ -18,9 +18,9 @@ using namespace racelisting;
 
 // The keys of a record in file order; magic_grip where the record has one.
 QStringList KeyOrder(bool magicGrip, bool magicBeforeSmoothness) {
-  QStringList keys = {"team_number", "team_order", "car_number", "first_name", "last_name", "home_town",
-                      "nationality", "helmet_color", "bump_order", "aggression", "alertness", "experience",
-                      "hype", "qualifying", "quickness"};
+  QStringList keys = {"team_number", "team_order",  "car_number",   "first_name", "last_name",
+                      "home_town",   "nationality", "helmet_color", "bump_order", "aggression",
+                      "alertness",   "experience",  "hype",         "qualifying", "quickness"};
   if (magicGrip && magicBeforeSmoothness) keys << "magic_grip";
   keys << "smoothness";
   if (magicGrip && !magicBeforeSmoothness) keys << "magic_grip";
@@ -189,7 +189,8 @@ TEST_P(RaceList, PeoplesRules) {
     if (facts.firstMax) EXPECT_TRUE(first.size() >= facts.firstMin && first.size() <= facts.firstMax);
     if (facts.lastMax) EXPECT_TRUE(last.size() >= facts.lastMin && last.size() <= facts.lastMax);
     if (facts.homeMax) EXPECT_TRUE(home.size() >= facts.homeMin && home.size() <= facts.homeMax);
-    EXPECT_EQ(home.split(QStringLiteral(", ")).size(), facts.homeParts.value(slot, home.split(QStringLiteral(", ")).size()));
+    EXPECT_EQ(home.split(QStringLiteral(", ")).size(),
+              facts.homeParts.value(slot, home.split(QStringLiteral(", ")).size()));
     static const QRegularExpression photo(QStringLiteral("^[a-z]{4}$"));
     EXPECT_TRUE(photo.match(Photo(r)).hasMatch());
     // Pool drivers 20 to 41 wear another driver's photo, and exactly they are at home in a country alone.

@@ -36,7 +36,8 @@ TEST(RaceData, EveryPoolDriverHasARecordAPersonAndHisChanceSet) {
     const QList<int> set = table.sets[table.chanceSet[pool]];
     EXPECT_EQ(QList<int>(r.chances.begin(), r.chances.end()), set);
     // Pool drivers 1 to 19 are the default file's own records, not copies.
-    if (pool <= 19) EXPECT_EQ(&r.aggression.front(), &defaults::DefaultDriverFileText()[size_t(pool - 1)].aggression.front());
+    if (pool <= 19)
+      EXPECT_EQ(&r.aggression.front(), &defaults::DefaultDriverFileText()[size_t(pool - 1)].aggression.front());
   }
   EXPECT_EQ(racefiles::FindRace(QStringLiteral(" Kyalami 1967")), &racefiles::Races().front());
   EXPECT_EQ(racefiles::FindRace(QStringLiteral("Kyalami 1967")), nullptr);  // the text exactly
@@ -72,7 +73,8 @@ TEST(RacePeople, TheSeasonsNamesMeetTheImportPanelsFacts) {
   }
   EXPECT_EQ(innerCapital, 1);
   QList<int> shared;
-  for (int n : firstWords) if (n > 1) shared << n;
+  for (int n : firstWords)
+    if (n > 1) shared << n;
   std::sort(shared.begin(), shared.end());
   EXPECT_EQ(shared, (QList<int>{2, 2, 2, 3}));
   QStringList sorted = names;

@@ -103,7 +103,8 @@ TEST_F(RaceWriter, RefusesAMissingOrReadOnlyCopyAndKeepsTheOldBytesWhenTheRename
   EXPECT_NE(ErrorOf([&] { racefiles::WriteRace1967DriverFile(kyalami, copy); }), 0);
   EXPECT_EQ(Read(QStringLiteral("driver.vesk")), QByteArray(kOldCopy));
   // No temporary file is left beside it.
-  EXPECT_EQ(QDir(Path(QString())).entryList({QStringLiteral("*vesk*")}, QDir::Files | QDir::Hidden), QStringList{QStringLiteral("driver.vesk")});
+  EXPECT_EQ(QDir(Path(QString())).entryList({QStringLiteral("*vesk*")}, QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("driver.vesk")});
 }
 
 }  // namespace

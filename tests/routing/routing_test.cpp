@@ -69,10 +69,14 @@ TEST_F(RoutingTest, ASecondCaseForAnIndexIsRefusedUnlessBothAreShared) {
   const auto add = [](Dispatcher& d, Kind kind, QStringList& ran, const QString& name) {
     const Handler h = [&ran, name](int, int) { ran << name; };
     switch (kind) {
-      case Plain: return d.On(5, h);
-      case PlainRange: return d.OnRange(2, 8, h);
-      case Shared: return d.OnShared(5, h);
-      case SharedRange: return d.OnSharedRange(2, 8, h);
+      case Plain:
+        return d.On(5, h);
+      case PlainRange:
+        return d.OnRange(2, 8, h);
+      case Shared:
+        return d.OnShared(5, h);
+      case SharedRange:
+        return d.OnSharedRange(2, 8, h);
     }
   };
   struct Pair {
@@ -173,7 +177,7 @@ TEST_P(TypeAheadTest, TypedLettersPickTheFirstMatchingEntry) {
   const TypeAheadCase& c = GetParam();
   QComboBox* box = c.editable ? cbo(9) : cbo(7);
   AddItemsQuietly(box, {"Brabham", "BRM", "Cooper", "Eagle", "Ferrari", "Honda", "Lotus"}, true);
-  box->setCurrentIndex(3);  // "Eagle"
+  box->setCurrentIndex(3);                       // "Eagle"
   if (c.editable) box->lineEdit()->selectAll();  // as focusing the box does
   log.clear();
   QTest::keyClicks(box, QString::fromLatin1(c.keys));
@@ -185,15 +189,15 @@ TEST_P(TypeAheadTest, TypedLettersPickTheFirstMatchingEntry) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, TypeAheadTest,
-    ::testing::Values(TypeAheadCase{"firstLetter", false, "b", "Brabham", 1, {}},
-                      TypeAheadCase{"caseIgnored", false, "BR", "Brabham", 1, {}},
-                      TypeAheadCase{"secondLetterMoves", false, "brm", "BRM", 2, {}},
-                      TypeAheadCase{"noMatchKeepsTheChoice", false, "x", "Eagle", 0, {}},
-                      TypeAheadCase{"editable", true, "ho", "Honda", 1, QStringLiteral("nda")},
-                      TypeAheadCase{"editableNoMatch", true, "q", "Eagle", 0, QStringLiteral("Eagle")}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, TypeAheadTest,
+                         ::testing::Values(TypeAheadCase{"firstLetter", false, "b", "Brabham", 1, {}},
+                                           TypeAheadCase{"caseIgnored", false, "BR", "Brabham", 1, {}},
+                                           TypeAheadCase{"secondLetterMoves", false, "brm", "BRM", 2, {}},
+                                           TypeAheadCase{"noMatchKeepsTheChoice", false, "x", "Eagle", 0, {}},
+                                           TypeAheadCase{"editable", true, "ho", "Honda", 1, QStringLiteral("nda")},
+                                           TypeAheadCase{"editableNoMatch", true, "q", "Eagle", 0,
+                                                         QStringLiteral("Eagle")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tavrin::routing

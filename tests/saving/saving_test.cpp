@@ -18,9 +18,9 @@
 #include "files/newaifile.h"
 #include "platform/files.h"
 #include "platform/ini.h"
-#include "saving/pendingchanges.h"
 #include "saving/groupwriters.h"
 #include "saving/leaving.h"
+#include "saving/pendingchanges.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -38,10 +38,10 @@ TEST(FileValueText, AsManyDecimalsAsTheDefaultFileOrTheScaleNeed) {
     const char* text;
   } cases[] = {
       {"physics", "nominal_downforce_coeff", 5701, 0, "5701.000000"},  // scale 0: the position itself
-      {"behavior", "auto_blocker_line_speed_pct", 74, 100, "0.74"},       // the file's two decimals
-      {"behavior", "auto_blocker_line_speed_pct", 7, 1000, "0.007"},      // the scale needs three
+      {"behavior", "auto_blocker_line_speed_pct", 74, 100, "0.74"},    // the file's two decimals
+      {"behavior", "auto_blocker_line_speed_pct", 7, 1000, "0.007"},   // the scale needs three
       {"behavior", "base_race_start_hiatus", -5, 10, "-0.5000"},
-      {"nowhere", "no_such_key", 12345, 10000, "1.2345"},                 // not in the default file
+      {"nowhere", "no_such_key", 12345, 10000, "1.2345"},  // not in the default file
       {"nowhere", "no_such_key", 3, 0, "3"},
   };
   for (const auto& c : cases)
@@ -54,8 +54,8 @@ TEST(FileValueText, EveryPositionOfEverySliderReadsBackUnchanged) {
   for (const catalogue::SliderRow& row : catalogue::Sliders()) {
     if (!row.key || !*row.key) continue;
     for (int position : {int(row.min), int(row.max), (row.min + row.max) / 2, int(row.loadDefault)}) {
-      const QString text = FileValueText(QString::fromLatin1(row.section), QString::fromLatin1(row.key), position,
-                                         row.scale);
+      const QString text =
+          FileValueText(QString::fromLatin1(row.section), QString::fromLatin1(row.key), position, row.scale);
       const auto back = catalogue::ConvertValue(text, row.scale, row.min, row.max);
       ASSERT_EQ(back.outcome, catalogue::LoadOutcome::Success) << row.key << " " << text.toStdString();
       EXPECT_EQ(back.position, position) << row.section << "/" << row.key << " as " << text.toStdString();
@@ -155,9 +155,9 @@ TEST_F(SavingTest, MagicSwitchesAreWrittenAsOneAndZeroWithTheirInvertedKeys) {
   for (const catalogue::SwitchRow& row : catalogue::Switches()) {
     const QString v = GetIniValue(QStringLiteral("magic"), QString::fromLatin1(row.key), AIWorkingCopy);
     EXPECT_EQ(platform::vb::Val(v), row.tickedWhenZero ? 0.0 : 1.0) << row.key;
-    const QString pattern = qstrcmp(row.key, "npt_override") == 0 ? QStringLiteral("1.00")
-                          : qstrcmp(row.key, "override_difficulty_hype") == 0 ? QStringLiteral("1.0")
-                                                                               : QStringLiteral("1.000000");
+    const QString pattern = qstrcmp(row.key, "npt_override") == 0               ? QStringLiteral("1.00")
+                            : qstrcmp(row.key, "override_difficulty_hype") == 0 ? QStringLiteral("1.0")
+                                                                                : QStringLiteral("1.000000");
     if (!row.tickedWhenZero) {
       EXPECT_EQ(v, pattern) << row.key;
     }
@@ -181,9 +181,9 @@ TEST_F(SavingTest, TheSavePromptWritesOnYesAndReloadsOnNo) {
   dialogs_->AnswerYes();
   AskSaveAIChanges(w, false);
   EXPECT_TRUE(w.saving.AIFileChanged);
-  EXPECT_EQ(catalogue::ConvertValue(GetIniValue(QStringLiteral("behavior"), QStringLiteral("min_dlat_sep_back"),
-                                                AIWorkingCopy),
-                                    other.scale, other.min, other.max)
+  EXPECT_EQ(catalogue::ConvertValue(
+                GetIniValue(QStringLiteral("behavior"), QStringLiteral("min_dlat_sep_back"), AIWorkingCopy),
+                other.scale, other.min, other.max)
                 .position,
             edited);
   for (const catalogue::GroupRow& g : catalogue::Groups()) EXPECT_FALSE(SaveEnabled(g.group)) << g.key;
@@ -209,7 +209,8 @@ TEST_F(SavingTest, LeavingCommitsWithABackupAndOverwritesTheSimulationsFileOnce)
   EXPECT_EQ(testsupport::ReadBytes(Path(QStringLiteral("orvo_ai.ini_backup"))), simOriginal);
   EXPECT_FALSE(platform::files::FileExists(AIWorkingCopy)) << "published: the working copy has done its job";
   EXPECT_EQ(dialogs_->shown().size(), 2);
-  EXPECT_EQ(dialogs_->shown()[1].text, QStringLiteral("Do you wish to overwrite the Orvo Files with the changes you have made?"));
+  EXPECT_EQ(dialogs_->shown()[1].text,
+            QStringLiteral("Do you wish to overwrite the Orvo Files with the changes you have made?"));
 
   // The simulation's own file chosen, spelt in other letters: committed once, so
   // its backup keeps the old content.
@@ -246,7 +247,8 @@ TEST_F(SavingTest, NoLeavesTheChosenFilesUntouched) {
 TEST_F(SavingTest, AFailedWriteStopsTheGroupWithOneMessage) {
   const QByteArray before = testsupport::ReadBytes(AIWorkingCopy);
   const auto& row = Edit("nominal_downforce_coeff");
-  platform::files::SetFaultRule([](platform::files::Op op, const QString& p) { return op == platform::files::Op::Write && p.endsWith(".vesk"); });
+  platform::files::SetFaultRule(
+      [](platform::files::Op op, const QString& p) { return op == platform::files::Op::Write && p.endsWith(".vesk"); });
   EXPECT_FALSE(SaveGroup(w, row.group));
   platform::files::SetFaultRule({});
   EXPECT_EQ(dialogs_->shown().size(), 1);
@@ -260,7 +262,8 @@ TEST_F(SavingTest, AFailedCommitKeepsTheFlagsAndTheWorkingCopy) {
   const QByteArray original = testsupport::ReadBytes(AIFilePath);
   Edit("nominal_downforce_coeff");
   const QString target = AIFilePath;
-  platform::files::SetFaultRule([target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
+  platform::files::SetFaultRule(
+      [target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
   dialogs_->AnswerYes();
   dialogs_->AnswerYes();
   EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No);
@@ -288,7 +291,8 @@ TEST_F(SavingTest, ANewFileNeverDeletesEditsWhoseCommitFailed) {
   const auto& row = Edit("nominal_downforce_coeff");
   ASSERT_TRUE(SaveGroup(w, row.group));
   const QString target = AIFilePath;
-  platform::files::SetFaultRule([target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
+  platform::files::SetFaultRule(
+      [target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
   dialogs_->AnswerYes();  // overwrite the chosen file: it fails
   ASSERT_TRUE(files::WriteNewAIFile(w, QStringLiteral("fresh")));
   platform::files::SetFaultRule({});

@@ -5,12 +5,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-
 #include <cmath>
 
-#include "panel_fixture.h"
-#include "drivers/drivertables.h"
 #include "app/errorreport.h"
+#include "drivers/drivertables.h"
+#include "panel_fixture.h"
 #include "platform/files.h"
 #include "seasons/seasons.h"
 
@@ -43,7 +42,8 @@ class ImportPanelTest : public SeasonPanelTest {
     for (const QString& other : names)
       if (other.compare(names[slot - 1], Qt::CaseInsensitive) < 0) return;
     for (const drivers::DriverSliderRow& s : drivers::DriverSliders()) {
-      const auto key = std::find_if(kRecordKeys.begin(), kRecordKeys.end(), [&](const char* k) { return s.key == QLatin1String(k); });
+      const auto key = std::find_if(kRecordKeys.begin(), kRecordKeys.end(),
+                                    [&](const char* k) { return s.key == QLatin1String(k); });
       if (key == kRecordKeys.end() || s.scale <= 0) continue;
       const double position = std::nearbyint(d.record[size_t(key - kRecordKeys.begin())].toDouble() * s.scale);
       if (position < s.minimum || position > s.maximum) dialogs_->AnswerNo();
@@ -88,7 +88,8 @@ TEST_F(ImportPanelTest, EachYearListsItsDriversAndTheSameYearChosenAgainListsThe
     const int count = counts.value(year, int(SeasonDrivers(year).size()));
     ASSERT_EQ(list->count(), count);
     EXPECT_EQ(list->toolTip(), QStringLiteral(" Select 1 of %1 Drivers from %2 ").arg(count).arg(year));
-    EXPECT_EQ(w.cmd(kImportButton)->toolTip(), " Import " + list->currentText() + " From " + QString::number(year) + " ");
+    EXPECT_EQ(w.cmd(kImportButton)->toolTip(),
+              " Import " + list->currentText() + " From " + QString::number(year) + " ");
     if (count == 0) {
       // A season without drivers yet shows the cleared panel, silently.
       EXPECT_EQ(Values(w), QStringList(5));
@@ -122,11 +123,15 @@ TEST_F(ImportPanelTest, ATextThatMissesAKeyClearsTheProfile) {
   const QString accented = Find(1967, QStringLiteral("pool-32")).key;  // é in the first name
   const QString hyphened = Find(1967, QStringLiteral("pool-13")).key;
   const QString plain = Find(1967, QStringLiteral("pool-12")).key;
-  const QString misses[] = {plain.toLower(), plain.toUpper(), QLatin1Char(' ') + plain, plain + QLatin1Char(' '),
+  const QString misses[] = {plain.toLower(),
+                            plain.toUpper(),
+                            QLatin1Char(' ') + plain,
+                            plain + QLatin1Char(' '),
                             QString(plain).replace(QLatin1Char(' '), QStringLiteral("  ")),
                             QString(accented).replace(QChar(0xE9), QLatin1Char('e')),
                             QString(accented).replace(QChar(0xE9), QStringLiteral("e\u0301")),
-                            QString(hyphened).replace(QLatin1Char('-'), QLatin1Char(' ')), QString()};
+                            QString(hyphened).replace(QLatin1Char('-'), QLatin1Char(' ')),
+                            QString()};
   for (const QString& text : misses) {
     SCOPED_TRACE(text.toStdString());
     ASSERT_TRUE(testsupport::Choose(w.cbo(kDriverList), plain));
@@ -242,10 +247,13 @@ TEST_F(ImportPanelTest, NoAMissingRecordAndAFailedWriteLeaveTheFileAndTheFlag) {
     const QString slotName = w.cbo(12)->currentText();
     QStringList expected = {Question(slotName, d.key)};
     switch (c) {
-      case No: dialogs_->AnswerNo(); break;
+      case No:
+        dialogs_->AnswerNo();
+        break;
       case Missing:
         Paste(w.cbo(kDriverList), d.key.toLower());
-        expected = {QStringLiteral("There is no pre-configured driver \"%1\" for the season \"1964\".").arg(d.key.toLower())};
+        expected = {
+            QStringLiteral("There is no pre-configured driver \"%1\" for the season \"1964\".").arg(d.key.toLower())};
         break;
       case MissingYear:
         Paste(w.cbo(kYearList), QStringLiteral("1964 "));
@@ -258,8 +266,9 @@ TEST_F(ImportPanelTest, NoAMissingRecordAndAFailedWriteLeaveTheFileAndTheFlag) {
         break;
       case RenameFails: {
         const QString target = DriverWorkingCopy;
-        platform::files::SetFaultRule(
-            [target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
+        platform::files::SetFaultRule([target](platform::files::Op op, const QString& p) {
+          return op == platform::files::Op::Rename && p == target;
+        });
         dialogs_->AnswerYes();
         expected << UnableToWriteText;
         break;

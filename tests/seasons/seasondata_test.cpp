@@ -1,15 +1,15 @@
 // The season files: every file reads (header, types, known people), and
 // every row holds texts in the forms the record writer and the profile use.
-#include <gtest/gtest.h>
+#include "seasons/seasondata.h"
 
-#include <algorithm>
+#include <gtest/gtest.h>
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 #include "defaults/inventedpeople.h"
 #include "drivers/drivertables.h"
-#include "seasons/seasondata.h"
 
 namespace tavrin::seasons {
 namespace {
@@ -84,7 +84,7 @@ TEST(SeasonFiles, EverySeasonListsItsKeysInOrderAndItsRecordsKeepTheRosterRules)
     int record;
     double low, high;
   };
-  const Range ranges[] = {{6, 0.94, 1.04}, {7, 0.98, 1.03}, {8, 0.96, 1.05},
+  const Range ranges[] = {{6, 0.94, 1.04}, {7, 0.98, 1.03},  {8, 0.96, 1.05},
                           {9, 0.94, 1.02}, {10, 0.96, 1.05}, {11, 0.949, 1.075}};
   QHash<QString, int> seasonsOfPerson;
   QHash<QString, int> scalingCount, gripCount, helmetCount;
@@ -127,7 +127,8 @@ TEST(SeasonFiles, EverySeasonListsItsKeysInOrderAndItsRecordsKeepTheRosterRules)
       ++seasonsOfPerson[d.person];
     }
     if (!drivers.isEmpty()) {
-      const int noGrip = int(std::count_if(drivers.begin(), drivers.end(), [](const SeasonDriver& d) { return d.record[13].isEmpty(); }));
+      const int noGrip = int(
+          std::count_if(drivers.begin(), drivers.end(), [](const SeasonDriver& d) { return d.record[13].isEmpty(); }));
       EXPECT_GE(noGrip, 10);
       EXPECT_LE(noGrip, 19);
     }
@@ -162,8 +163,8 @@ struct SeasonFacts {
   int year;
   int count;
   KeyForms keys;
-  QList<int> codes;            // the flags shown
-  QList<int> teams;            // the teams shown (and written)
+  QList<int> codes;  // the flags shown
+  QList<int> teams;  // the teams shown (and written)
   int racesMax, dnfMax, dnqMax, totalMax;
   QSet<QString> highs;
   QString scalingLow, scalingHigh;
@@ -282,17 +283,62 @@ TEST_P(SeasonFactsTest, TheSeasonHoldsEveryFactItsRosterGives) {
 
 const QSet<QString> kAllHighs = {"-", "1", "2", "3", "4", "5", "6"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Seasons, SeasonFactsTest,
-    ::testing::Values(
-        SeasonFacts{1963, 55, {8, 23, 2, 2, 1, 1, 0}, {1, 5, 10, 11, 12, 14, 16, 19, 20, 21, 22, 24, 25, 26},
-                    {0, 1, 2, 4, 5, 6}, 10, 6, 2, 73, {"-", "1", "2", "4", "5", "6"}, "0.05", "0.85", 1, 0,
-                    {31}, {}, {48}, {2}},
-        SeasonFacts{1964, 42, {8, 23, 2, 2, 0, 1, 1}, {1, 2, 10, 11, 12, 14, 16, 19, 20, 21, 22, 24, 25, 26},
-                    {0, 1, 2, 4, 5, 6}, 10, 7, 1, 41, kAllHighs, "0.05", "0.9", 0, 0, {}, {11, 24}, {}, {}},
-        SeasonFacts{1967, 41, {8, 20, 1, 0, 0, 2, 0}, {1, 2, 3, 5, 10, 11, 12, 14, 16, 20, 22, 24, 25, 26},
-                    {0, 1, 2, 3, 4, 5, 6}, 11, 9, 1, 51, kAllHighs, "0.02", "1.0", 0, 1, {}, {}, {}, {}}),
-    [](const auto& info) { return std::to_string(info.param.year); });
+INSTANTIATE_TEST_SUITE_P(Seasons, SeasonFactsTest,
+                         ::testing::Values(SeasonFacts{1963,
+                                                       55,
+                                                       {8, 23, 2, 2, 1, 1, 0},
+                                                       {1, 5, 10, 11, 12, 14, 16, 19, 20, 21, 22, 24, 25, 26},
+                                                       {0, 1, 2, 4, 5, 6},
+                                                       10,
+                                                       6,
+                                                       2,
+                                                       73,
+                                                       {"-", "1", "2", "4", "5", "6"},
+                                                       "0.05",
+                                                       "0.85",
+                                                       1,
+                                                       0,
+                                                       {31},
+                                                       {},
+                                                       {48},
+                                                       {2}},
+                                           SeasonFacts{1964,
+                                                       42,
+                                                       {8, 23, 2, 2, 0, 1, 1},
+                                                       {1, 2, 10, 11, 12, 14, 16, 19, 20, 21, 22, 24, 25, 26},
+                                                       {0, 1, 2, 4, 5, 6},
+                                                       10,
+                                                       7,
+                                                       1,
+                                                       41,
+                                                       kAllHighs,
+                                                       "0.05",
+                                                       "0.9",
+                                                       0,
+                                                       0,
+                                                       {},
+                                                       {11, 24},
+                                                       {},
+                                                       {}},
+                                           SeasonFacts{1967,
+                                                       41,
+                                                       {8, 20, 1, 0, 0, 2, 0},
+                                                       {1, 2, 3, 5, 10, 11, 12, 14, 16, 20, 22, 24, 25, 26},
+                                                       {0, 1, 2, 3, 4, 5, 6},
+                                                       11,
+                                                       9,
+                                                       1,
+                                                       51,
+                                                       kAllHighs,
+                                                       "0.02",
+                                                       "1.0",
+                                                       0,
+                                                       1,
+                                                       {},
+                                                       {},
+                                                       {},
+                                                       {}}),
+                         [](const auto& info) { return std::to_string(info.param.year); });
 
 // 1967: the season the panel opens on, told in the most detail.
 TEST(Season1967, ItsPeopleCountsAndTellingRowsAreThoseOfItsRaces) {
@@ -317,7 +363,8 @@ TEST(Season1967, ItsPeopleCountsAndTellingRowsAreThoseOfItsRaces) {
     tooltips.insert(d.tooltip);
     ++teamCount[d.team];
     ++codeCount[d.flag];
-    ++wordOfCode[QString::number(d.flag) + QLatin1Char(':') + d.tooltip.section(QLatin1Char(' '), 1, d.flag == 20 || d.flag == 22 ? 2 : 1)];
+    ++wordOfCode[QString::number(d.flag) + QLatin1Char(':') +
+                 d.tooltip.section(QLatin1Char(' '), 1, d.flag == 20 || d.flag == 22 ? 2 : 1)];
     const int races = d.races.toInt(), dnf = d.dnf.toInt(), dnq = d.dnq.toInt(), total = d.total.toInt();
     racesOne += races == 1;
     racesEleven += races == 11;
@@ -336,7 +383,8 @@ TEST(Season1967, ItsPeopleCountsAndTellingRowsAreThoseOfItsRaces) {
   // The 41 pool drivers of the race lists, each once.
   for (int n = 1; n <= 41; ++n) EXPECT_TRUE(people.contains(QStringLiteral("pool-%1").arg(n, 2, 10, QLatin1Char('0'))));
   QList<int> groups;
-  for (int n : firstWords) if (n > 1) groups.append(n);
+  for (int n : firstWords)
+    if (n > 1) groups.append(n);
   std::sort(groups.begin(), groups.end());
   EXPECT_EQ(groups, QList<int>({2, 2, 2, 3}));
   EXPECT_EQ(surnames.size(), 41);
@@ -344,8 +392,20 @@ TEST(Season1967, ItsPeopleCountsAndTellingRowsAreThoseOfItsRaces) {
   EXPECT_EQ(accentInFirst, 1);
 
   EXPECT_EQ(teamCount, (QHash<int, int>{{0, 7}, {1, 6}, {2, 12}, {3, 3}, {4, 5}, {5, 7}, {6, 1}}));
-  EXPECT_EQ(codeCount, (QHash<int, int>{{1, 1}, {2, 1}, {3, 1}, {5, 3}, {10, 3}, {11, 2}, {12, 13},
-                                        {14, 3}, {16, 2}, {20, 3}, {22, 4}, {24, 1}, {25, 1}, {26, 3}}));
+  EXPECT_EQ(codeCount, (QHash<int, int>{{1, 1},
+                                        {2, 1},
+                                        {3, 1},
+                                        {5, 3},
+                                        {10, 3},
+                                        {11, 2},
+                                        {12, 13},
+                                        {14, 3},
+                                        {16, 2},
+                                        {20, 3},
+                                        {22, 4},
+                                        {24, 1},
+                                        {25, 1},
+                                        {26, 3}}));
   EXPECT_EQ(wordOfCode.value("10:French"), 2);
   EXPECT_EQ(wordOfCode.value("10:France"), 1);
   EXPECT_EQ(wordOfCode.value("20:New Zealand"), 3);

@@ -5,15 +5,14 @@
 // checked against the data files; then the same seasons on the real window.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <vector>
-
-#include <QRegularExpression>
-#include <QSet>
 
 #include "../drivers/driverpage_fixture.h"
 #include "app/resources.h"
@@ -94,12 +93,12 @@ struct Season {
   int tooltips;  // distinct tooltip texts; 0 when not stated
   // Key forms
   int particles, twoPartFirstNames, nicknames, hyphenFirst, hyphenSurname, innerCapitals;
-  QString accented;             // the accented letters the keys hold, one per key
-  bool accentInFirstName;       // every accented letter stands in a first name
+  QString accented;                  // the accented letters the keys hold, one per key
+  bool accentInFirstName;            // every accented letter stands in a first name
   std::vector<int> firstWordGroups;  // empty: not stated
-  int sharedSurnameKeys;        // -1: not stated
+  int sharedSurnameKeys;             // -1: not stated
   bool noPrefix;
-  bool ordinalOrderToo;         // the order holds character by character as well
+  bool ordinalOrderToo;  // the order holds character by character as well
   // Records
   int writtenDiffer;
   std::vector<Difference> teamDiffs, nationalityDiffs;  // profile -> record
@@ -114,224 +113,700 @@ struct Season {
 // Test names and failures name the season by its year.
 void PrintTo(const Season& s, std::ostream* os) { *os << s.year; }
 
-Pred RacesIs(const char* r) { return [r](const SeasonDriver& d) { return d.races == QLatin1String(r); }; }
-Pred DnqIs(const char* q) { return [q](const SeasonDriver& d) { return d.dnq == QLatin1String(q); }; }
-Pred HighIs(const char* h) { return [h](const SeasonDriver& d) { return d.high == QLatin1String(h); }; }
-Pred DnfIsRaces() { return [](const SeasonDriver& d) { return d.dnf == d.races; }; }
-Pred NoPoints() { return [](const SeasonDriver& d) { return !Points(d); }; }
-Pred FinishedNoPoints() { return [](const SeasonDriver& d) { return !Points(d) && Out(d) < N(d.races); }; }
-Pred HighAbove() { return [](const SeasonDriver& d) { return HighAboveTotal(d); }; }
-Pred RacesAbove(int n) { return [n](const SeasonDriver& d) { return N(d.races) > n; }; }
-Pred DnfAbove(int n) { return [n](const SeasonDriver& d) { return N(d.dnf) > n; }; }
-Pred DnqAbove(int n) { return [n](const SeasonDriver& d) { return N(d.dnq) > n; }; }
-Pred TotalAbove(double n) { return [n](const SeasonDriver& d) { return D(d.total) > n; }; }
-Pred DnfIs(int n) { return [n](const SeasonDriver& d) { return N(d.dnf) == n; }; }
-Pred TotalIs(const char* t) { return [t](const SeasonDriver& d) { return d.total == QLatin1String(t); }; }
+Pred RacesIs(const char* r) {
+  return [r](const SeasonDriver& d) { return d.races == QLatin1String(r); };
+}
+Pred DnqIs(const char* q) {
+  return [q](const SeasonDriver& d) { return d.dnq == QLatin1String(q); };
+}
+Pred HighIs(const char* h) {
+  return [h](const SeasonDriver& d) { return d.high == QLatin1String(h); };
+}
+Pred DnfIsRaces() {
+  return [](const SeasonDriver& d) { return d.dnf == d.races; };
+}
+Pred NoPoints() {
+  return [](const SeasonDriver& d) { return !Points(d); };
+}
+Pred FinishedNoPoints() {
+  return [](const SeasonDriver& d) { return !Points(d) && Out(d) < N(d.races); };
+}
+Pred HighAbove() {
+  return [](const SeasonDriver& d) { return HighAboveTotal(d); };
+}
+Pred RacesAbove(int n) {
+  return [n](const SeasonDriver& d) { return N(d.races) > n; };
+}
+Pred DnfAbove(int n) {
+  return [n](const SeasonDriver& d) { return N(d.dnf) > n; };
+}
+Pred DnqAbove(int n) {
+  return [n](const SeasonDriver& d) { return N(d.dnq) > n; };
+}
+Pred TotalAbove(double n) {
+  return [n](const SeasonDriver& d) { return D(d.total) > n; };
+}
+Pred DnfIs(int n) {
+  return [n](const SeasonDriver& d) { return N(d.dnf) == n; };
+}
+Pred TotalIs(const char* t) {
+  return [t](const SeasonDriver& d) { return d.total == QLatin1String(t); };
+}
 
 const std::set<int> kAllTeams{0, 1, 2, 3, 4, 5, 6};
 
 const std::vector<Season>& Seasons() {
   static const std::vector<Season> seasons = [] {
     std::vector<Season> s;
-    s.push_back({1965, 52, 8, 20,
-                 {{1, 2, "Australian"}, {2, 1, "Austrian"}, {10, 1, "French"}, {11, 1, "German"}, {12, 14, "British"},
-                  {14, 7, "Italian"}, {16, 2, "Mexican"}, {20, 3, "Kiwi"}, {22, 14, "South African"},
-                  {24, 1, "Swedish"}, {25, 1, "Swiss"}, {26, 5, "American"}},
-                 {11, 6, 6, 0, 10, 17, 2}, 0,
-                 1, 0, 1, 0, 0, 0, QStringLiteral("é"), false, {}, -1, false, true,
-                 1, {}, {}, 0, 0, {0, 1, 2, 4, 5, 6}, "0.05", "0.95", 1,
-                 {{"highest Total", 0, 218, 144, " British Lotus Driver ", "9", "2", "0", "1", "54"},
-                  {"DNF and DNQ", 0, 208, 141, " Austrian Cooper Driver ", "10", "4", "1", "4", "4"},
-                  {"High above Total", 0, 222, 143, " Mexican Ferrari Driver ", "2", "0", "0", "5", "2"},
-                  {"one race, not qualified", 0, 228, 144, " South African Lotus Driver ", "1", "0", "1", "-", "0"}},
-                 {{"Races 1", RacesIs("1"), 26}, {"Races 10", RacesIs("10"), 7}, {"Races above 10", RacesAbove(10), 0},
-                  {"DNF 5", DnfIs(5), -1}, {"DNF above 5", DnfAbove(5), 0}, {"DNQ 1", DnqIs("1"), 10},
-                  {"DNQ above 1", DnqAbove(1), 0},
-                  {"DNF and DNQ", [](const SeasonDriver& d) { return N(d.dnf) > 0 && N(d.dnq) > 0; }, 1},
-                  {"no points", NoPoints(), 36}, {"High above Total", HighAbove(), 3},
-                  {"one race not qualified", [](const SeasonDriver& d) { return Stats(d, "1", "0", "1", "-", "0"); }, 8},
-                  {"Total above 54", TotalAbove(54), 0}, {"Total 54", TotalIs("54"), 1},
-                  {"High 6, Total 2", [](const SeasonDriver& d) { return d.high == "6" && d.total == "2"; }, -1}}});
-    s.push_back({1966, 33, 9, 20,
-                 {{1, 1, "Australian"}, {2, 1, "Austrian"}, {10, 1, "French"}, {12, 13, "British"}, {14, 4, "Italian"},
-                  {16, 2, "Mexican"}, {20, 3, "Kiwi"}, {22, 1, "South African"}, {24, 1, "Swedish"},
-                  {25, 1, "Swiss"}, {26, 5, "American"}},
-                 {5, 4, 9, 3, 4, 6, 2}, 23,
-                 0, 0, 1, 0, 0, 1, QStringLiteral("é"), true, {3, 2, 2, 2, 2}, 4, false, true,
-                 1, {}, {}, 0, 0, kAllTeams, "0.05", "0.95", 0,
+    s.push_back(
+        {1965,
+         52,
+         8,
+         20,
+         {{1, 2, "Australian"},
+          {2, 1, "Austrian"},
+          {10, 1, "French"},
+          {11, 1, "German"},
+          {12, 14, "British"},
+          {14, 7, "Italian"},
+          {16, 2, "Mexican"},
+          {20, 3, "Kiwi"},
+          {22, 14, "South African"},
+          {24, 1, "Swedish"},
+          {25, 1, "Swiss"},
+          {26, 5, "American"}},
+         {11, 6, 6, 0, 10, 17, 2},
+         0,
+         1,
+         0,
+         1,
+         0,
+         0,
+         0,
+         QStringLiteral("é"),
+         false,
+         {},
+         -1,
+         false,
+         true,
+         1,
+         {},
+         {},
+         0,
+         0,
+         {0, 1, 2, 4, 5, 6},
+         "0.05",
+         "0.95",
+         1,
+         {{"highest Total", 0, 218, 144, " British Lotus Driver ", "9", "2", "0", "1", "54"},
+          {"DNF and DNQ", 0, 208, 141, " Austrian Cooper Driver ", "10", "4", "1", "4", "4"},
+          {"High above Total", 0, 222, 143, " Mexican Ferrari Driver ", "2", "0", "0", "5", "2"},
+          {"one race, not qualified", 0, 228, 144, " South African Lotus Driver ", "1", "0", "1", "-", "0"}},
+         {{"Races 1", RacesIs("1"), 26},
+          {"Races 10", RacesIs("10"), 7},
+          {"Races above 10", RacesAbove(10), 0},
+          {"DNF 5", DnfIs(5), -1},
+          {"DNF above 5", DnfAbove(5), 0},
+          {"DNQ 1", DnqIs("1"), 10},
+          {"DNQ above 1", DnqAbove(1), 0},
+          {"DNF and DNQ", [](const SeasonDriver& d) { return N(d.dnf) > 0 && N(d.dnq) > 0; }, 1},
+          {"no points", NoPoints(), 36},
+          {"High above Total", HighAbove(), 3},
+          {"one race not qualified", [](const SeasonDriver& d) { return Stats(d, "1", "0", "1", "-", "0"); }, 8},
+          {"Total above 54", TotalAbove(54), 0},
+          {"Total 54", TotalIs("54"), 1},
+          {"High 6, Total 2", [](const SeasonDriver& d) { return d.high == "6" && d.total == "2"; }, -1}}});
+    s.push_back({1966,
+                 33,
+                 9,
+                 20,
+                 {{1, 1, "Australian"},
+                  {2, 1, "Austrian"},
+                  {10, 1, "French"},
+                  {12, 13, "British"},
+                  {14, 4, "Italian"},
+                  {16, 2, "Mexican"},
+                  {20, 3, "Kiwi"},
+                  {22, 1, "South African"},
+                  {24, 1, "Swedish"},
+                  {25, 1, "Swiss"},
+                  {26, 5, "American"}},
+                 {5, 4, 9, 3, 4, 6, 2},
+                 23,
+                 0,
+                 0,
+                 1,
+                 0,
+                 0,
+                 1,
+                 QStringLiteral("é"),
+                 true,
+                 {3, 2, 2, 2, 2},
+                 4,
+                 false,
+                 true,
+                 1,
+                 {},
+                 {},
+                 0,
+                 0,
+                 kAllTeams,
+                 "0.05",
+                 "0.95",
+                 0,
                  {{"first", 1, 228, 139, " South African Brabham Driver ", "6", "4", "0", "6", "1"},
                   {"highest Total", 0, 207, 139, " Australian Brabham Driver ", "9", "3", "0", "1", "45"},
                   {"non-qualifier", 0, 226, 141, " Kiwi Cooper Driver ", "2", "0", "1", "-", "0"},
                   {"key ending in a blank", 10, 220, 143, " Italian Ferrari Driver ", "1", "1", "0", "-", "0"},
                   {"last", -1, 218, 140, " British BRM Driver ", "1", "1", "0", "-", "0"}},
-                 {{"Races 1", RacesIs("1"), 6}, {"Races 9", RacesIs("9"), 8}, {"Races above 9", RacesAbove(9), 0},
-                  {"DNF 7", DnfIs(7), -1}, {"DNF above 7", DnfAbove(7), 0}, {"DNF is Races", DnfIsRaces(), 6},
-                  {"DNQ 1", DnqIs("1"), 2}, {"DNQ above 1", DnqAbove(1), 0},
+                 {{"Races 1", RacesIs("1"), 6},
+                  {"Races 9", RacesIs("9"), 8},
+                  {"Races above 9", RacesAbove(9), 0},
+                  {"DNF 7", DnfIs(7), -1},
+                  {"DNF above 7", DnfAbove(7), 0},
+                  {"DNF is Races", DnfIsRaces(), 6},
+                  {"DNQ 1", DnqIs("1"), 2},
+                  {"DNQ above 1", DnqAbove(1), 0},
                   {"DNQ 1 with points", [](const SeasonDriver& d) { return d.dnq == "1" && Points(d); }, 0},
-                  {"High 1", HighIs("1"), 5}, {"High 2", HighIs("2"), 5}, {"High 3", HighIs("3"), 0},
-                  {"High 4", HighIs("4"), 3}, {"High 5", HighIs("5"), 3}, {"High 6", HighIs("6"), 4},
-                  {"no points", NoPoints(), 13}, {"High above Total", HighAbove(), 9},
-                  {"finished without points", FinishedNoPoints(), 6}, {"Total above 45", TotalAbove(45), 0}}});
-    s.push_back({1968, 44, 8, 20,
-                 {{1, 1, "Australian"}, {2, 1, "Austrian"}, {3, 2, "Belgian"}, {5, 2, "Canadian"}, {10, 4, "French"},
-                  {11, 3, "German"}, {12, 14, "British"}, {14, 2, "Italian"}, {16, 2, "Mexican"}, {20, 3, "Kiwi"},
-                  {22, 5, "South African"}, {24, 1, "Swedish"}, {25, 1, "Swiss"}, {26, 3, "American"}},
-                 {8, 6, 9, 4, 4, 9, 4}, 0,
-                 2, 0, 0, 1, 1, 1, QStringLiteral("é"), false, {3, 3, 2}, -1, false, true,
-                 0, {{2, 3, 1}, {2, 6, 1}, {0, 3, 1}, {2, 0, 1}}, {{12, 1, 1}, {11, 2, 1}, {3, 12, 1}}, -1, -1,
-                 kAllTeams, "0.05", "1.0", 1,
+                  {"High 1", HighIs("1"), 5},
+                  {"High 2", HighIs("2"), 5},
+                  {"High 3", HighIs("3"), 0},
+                  {"High 4", HighIs("4"), 3},
+                  {"High 5", HighIs("5"), 3},
+                  {"High 6", HighIs("6"), 4},
+                  {"no points", NoPoints(), 13},
+                  {"High above Total", HighAbove(), 9},
+                  {"finished without points", FinishedNoPoints(), 6},
+                  {"Total above 45", TotalAbove(45), 0}}});
+    s.push_back({1968,
+                 44,
+                 8,
+                 20,
+                 {{1, 1, "Australian"},
+                  {2, 1, "Austrian"},
+                  {3, 2, "Belgian"},
+                  {5, 2, "Canadian"},
+                  {10, 4, "French"},
+                  {11, 3, "German"},
+                  {12, 14, "British"},
+                  {14, 2, "Italian"},
+                  {16, 2, "Mexican"},
+                  {20, 3, "Kiwi"},
+                  {22, 5, "South African"},
+                  {24, 1, "Swedish"},
+                  {25, 1, "Swiss"},
+                  {26, 3, "American"}},
+                 {8, 6, 9, 4, 4, 9, 4},
+                 0,
+                 2,
+                 0,
+                 0,
+                 1,
+                 1,
+                 1,
+                 QStringLiteral("é"),
+                 false,
+                 {3, 3, 2},
+                 -1,
+                 false,
+                 true,
+                 0,
+                 {{2, 3, 1}, {2, 6, 1}, {0, 3, 1}, {2, 0, 1}},
+                 {{12, 1, 1}, {11, 2, 1}, {3, 12, 1}},
+                 -1,
+                 -1,
+                 kAllTeams,
+                 "0.05",
+                 "1.0",
+                 1,
                  {{"first", 1, 211, 142, " Canadian Eagle Driver ", "1", "0", "1", "-", "0"},
                   {"last", -1, 218, 141, " British Cooper Driver ", "7", "4", "0", "4", "5"},
                   {"highest Total", 0, 218, 144, " British Lotus Driver ", "12", "4", "0", "1", "48"},
                   {"most retirements", 0, 207, 139, " Australian Brabham Driver ", "12", "11", "0", "5", "2"}},
-                 {{"Races 1", RacesIs("1"), 17}, {"Races 12", RacesIs("12"), 8}, {"Races above 12", RacesAbove(12), 0},
-                  {"DNF 11", DnfIs(11), 1}, {"DNF above 11", DnfAbove(11), 0}, {"DNQ 1", DnqIs("1"), 2},
+                 {{"Races 1", RacesIs("1"), 17},
+                  {"Races 12", RacesIs("12"), 8},
+                  {"Races above 12", RacesAbove(12), 0},
+                  {"DNF 11", DnfIs(11), 1},
+                  {"DNF above 11", DnfAbove(11), 0},
+                  {"DNQ 1", DnqIs("1"), 2},
                   {"DNQ above 1", DnqAbove(1), 0},
-                  {"DNQ 1 after one race, finished", [](const SeasonDriver& d) { return d.dnq == "1" && d.races == "1" && d.dnf == "0"; }, 2},
-                  {"High 6", HighIs("6"), 0}, {"no points", NoPoints(), 20}, {"DNF is Races", DnfIsRaces(), 13},
+                  {"DNQ 1 after one race, finished",
+                   [](const SeasonDriver& d) { return d.dnq == "1" && d.races == "1" && d.dnf == "0"; }, 2},
+                  {"High 6", HighIs("6"), 0},
+                  {"no points", NoPoints(), 20},
+                  {"DNF is Races", DnfIsRaces(), 13},
                   {"DNF is Races with points", [](const SeasonDriver& d) { return d.dnf == d.races && Points(d); }, 0},
-                  {"finished without points", FinishedNoPoints(), 5}, {"Total above 48", TotalAbove(48), 0},
+                  {"finished without points", FinishedNoPoints(), 5},
+                  {"Total above 48", TotalAbove(48), 0},
                   {"Total 48", TotalIs("48"), 1}}});
-    s.push_back({1969, 36, 8, 20,
-                 {{1, 1, "Australian"}, {2, 1, "Austrian"}, {3, 1, "Belgian"}, {5, 4, "Canadian"}, {10, 2, "French"},
-                  {11, 5, "German"}, {12, 9, "British"}, {14, 1, "Italian"}, {16, 1, "Mexican"}, {20, 3, "Kiwi"},
-                  {22, 4, "South African"}, {24, 1, "Swedish"}, {25, 1, "Swiss"}, {26, 2, "American"}},
-                 {6, 6, 6, 3, 3, 12, 0}, 0,
-                 2, 0, 0, 1, 1, 1, QString(), false, {4, 2, 2}, -1, true, true,
-                 0, {{2, 3, 2}, {2, 1, 2}, {2, 5, 2}, {1, 0, 2}, {5, 3, 1}, {0, 3, 1}}, {{11, 2, 1}}, -1, -1,
-                 {0, 1, 3, 4, 5}, "0.05", "1.0", 0,
+    s.push_back({1969,
+                 36,
+                 8,
+                 20,
+                 {{1, 1, "Australian"},
+                  {2, 1, "Austrian"},
+                  {3, 1, "Belgian"},
+                  {5, 4, "Canadian"},
+                  {10, 2, "French"},
+                  {11, 5, "German"},
+                  {12, 9, "British"},
+                  {14, 1, "Italian"},
+                  {16, 1, "Mexican"},
+                  {20, 3, "Kiwi"},
+                  {22, 4, "South African"},
+                  {24, 1, "Swedish"},
+                  {25, 1, "Swiss"},
+                  {26, 2, "American"}},
+                 {6, 6, 6, 3, 3, 12, 0},
+                 0,
+                 2,
+                 0,
+                 0,
+                 1,
+                 1,
+                 1,
+                 QString(),
+                 false,
+                 {4, 2, 2},
+                 -1,
+                 true,
+                 true,
+                 0,
+                 {{2, 3, 2}, {2, 1, 2}, {2, 5, 2}, {1, 0, 2}, {5, 3, 1}, {0, 3, 1}},
+                 {{11, 2, 1}},
+                 -1,
+                 -1,
+                 {0, 1, 3, 4, 5},
+                 "0.05",
+                 "1.0",
+                 0,
                  {{"first", 1, 211, 142, " Canadian Eagle Driver ", "1", "1", "0", "-", "0"},
                   {"last", -1, 218, 141, " British Cooper Driver ", "5", "1", "0", "5", "3"},
                   {"highest Total", 0, 218, 144, " British Lotus Driver ", "11", "3", "0", "1", "63"},
                   {"points from one start", 0, 218, 144, " British Lotus Driver ", "1", "0", "0", "4", "3"}},
-                 {{"Races 1", RacesIs("1"), 14}, {"Races 11", RacesIs("11"), 7}, {"Races above 11", RacesAbove(11), 0},
-                  {"DNF 8", DnfIs(8), -1}, {"DNF above 8", DnfAbove(8), 0}, {"DNQ 0", DnqIs("0"), 36},
-                  {"no points", NoPoints(), 18}, {"High above Total", HighAbove(), 6},
+                 {{"Races 1", RacesIs("1"), 14},
+                  {"Races 11", RacesIs("11"), 7},
+                  {"Races above 11", RacesAbove(11), 0},
+                  {"DNF 8", DnfIs(8), -1},
+                  {"DNF above 8", DnfAbove(8), 0},
+                  {"DNQ 0", DnqIs("0"), 36},
+                  {"no points", NoPoints(), 18},
+                  {"High above Total", HighAbove(), 6},
                   {"DNF is Races", DnfIsRaces(), 14},
                   {"DNF is Races with points", [](const SeasonDriver& d) { return d.dnf == d.races && Points(d); }, 0},
-                  {"finished without points", FinishedNoPoints(), 4}, {"Total above 63", TotalAbove(63), 0}}});
-    s.push_back({1970, 43, 9, 20,
-                 {{1, 1, "Australian"}, {2, 3, "Austrian"}, {3, 1, "Belgian"}, {4, 1, "Brazilian"}, {5, 1, "Canadian"},
-                  {10, 4, "French"}, {11, 3, "German"}, {12, 10, "British"}, {14, 3, "Italian"}, {16, 1, "Mexican"},
-                  {20, 3, "Kiwi"}, {22, 3, "South African"}, {23, 1, "Spanish"}, {24, 2, "Swedish"}, {25, 2, "Swiss"},
-                  {26, 4, "American"}},
-                 {8, 4, 5, 7, 3, 15, 1}, 0,
-                 2, 0, 0, 1, 2, 1, QStringLiteral("ç"), true, {3, 2, 2, 2}, -1, true, true,
-                 0, {{5, 3, 3}, {2, 6, 2}, {2, 3, 2}, {0, 3, 1}, {0, 2, 1}, {0, 1, 1}, {3, 6, 1}},
-                 {{11, 2, 1}, {25, 24, 1}, {2, 1, 1}}, -1, -1, kAllTeams, "0.05", "1.0", 0,
-                 {{"first", 1, 229, 144, " Spanish Lotus Driver ", "3", "1", "2", "-", "0"},
-                  {"last", -1, 208, 141, " Austrian Cooper Driver ", "4", "4", "0", "-", "0"},
-                  {"highest Total", 0, 217, 144, " German Lotus Driver ", "10", "4", "0", "1", "45"},
-                  {"most non-qualifications", 0, 220, 144, " Italian Lotus Driver ", "10", "4", "5", "-", "0"},
-                  {"the only Honda", 0, 232, 145, " American Honda Driver ", "3", "2", "0", "6", "1"}},
-                 {{"Races 1", RacesIs("1"), 7}, {"Races 13", RacesIs("13"), 9}, {"Races above 13", RacesAbove(13), 0},
-                  {"DNF 11", DnfIs(11), -1}, {"DNF above 11", DnfAbove(11), 0}, {"DNQ above 0", DnqAbove(0), 14},
-                  {"DNQ 5", DnqIs("5"), 1}, {"DNQ above 5", DnqAbove(5), 0}, {"no points", NoPoints(), 18},
-                  {"High above Total", HighAbove(), 9},
-                  {"no race finished", [](const SeasonDriver& d) { return Out(d) == N(d.races); }, 11},
-                  {"no race finished, with points", [](const SeasonDriver& d) { return Out(d) == N(d.races) && Points(d); }, 0},
-                  {"DNF is Races", DnfIsRaces(), 3}, {"finished without points", FinishedNoPoints(), 7},
-                  {"Total above 45", TotalAbove(45), 0}, {"Total 45", TotalIs("45"), 1}}});
-    s.push_back({1971, 50, 8, 20,
-                 {{2, 5, "Austrian"}, {3, 1, "Belgian"}, {4, 1, "Brazilian"}, {5, 3, "Canadian"}, {10, 6, "French"},
-                  {11, 1, "German"}, {12, 12, "British"}, {14, 2, "Italian"}, {16, 1, "Mexican"}, {19, 1, "Dutch"},
-                  {20, 3, "Kiwi"}, {22, 3, "South African"}, {23, 1, "Spanish"}, {24, 2, "Swedish"}, {25, 2, "Swiss"},
+                  {"finished without points", FinishedNoPoints(), 4},
+                  {"Total above 63", TotalAbove(63), 0}}});
+    s.push_back(
+        {1970,
+         43,
+         9,
+         20,
+         {{1, 1, "Australian"},
+          {2, 3, "Austrian"},
+          {3, 1, "Belgian"},
+          {4, 1, "Brazilian"},
+          {5, 1, "Canadian"},
+          {10, 4, "French"},
+          {11, 3, "German"},
+          {12, 10, "British"},
+          {14, 3, "Italian"},
+          {16, 1, "Mexican"},
+          {20, 3, "Kiwi"},
+          {22, 3, "South African"},
+          {23, 1, "Spanish"},
+          {24, 2, "Swedish"},
+          {25, 2, "Swiss"},
+          {26, 4, "American"}},
+         {8, 4, 5, 7, 3, 15, 1},
+         0,
+         2,
+         0,
+         0,
+         1,
+         2,
+         1,
+         QStringLiteral("ç"),
+         true,
+         {3, 2, 2, 2},
+         -1,
+         true,
+         true,
+         0,
+         {{5, 3, 3}, {2, 6, 2}, {2, 3, 2}, {0, 3, 1}, {0, 2, 1}, {0, 1, 1}, {3, 6, 1}},
+         {{11, 2, 1}, {25, 24, 1}, {2, 1, 1}},
+         -1,
+         -1,
+         kAllTeams,
+         "0.05",
+         "1.0",
+         0,
+         {{"first", 1, 229, 144, " Spanish Lotus Driver ", "3", "1", "2", "-", "0"},
+          {"last", -1, 208, 141, " Austrian Cooper Driver ", "4", "4", "0", "-", "0"},
+          {"highest Total", 0, 217, 144, " German Lotus Driver ", "10", "4", "0", "1", "45"},
+          {"most non-qualifications", 0, 220, 144, " Italian Lotus Driver ", "10", "4", "5", "-", "0"},
+          {"the only Honda", 0, 232, 145, " American Honda Driver ", "3", "2", "0", "6", "1"}},
+         {{"Races 1", RacesIs("1"), 7},
+          {"Races 13", RacesIs("13"), 9},
+          {"Races above 13", RacesAbove(13), 0},
+          {"DNF 11", DnfIs(11), -1},
+          {"DNF above 11", DnfAbove(11), 0},
+          {"DNQ above 0", DnqAbove(0), 14},
+          {"DNQ 5", DnqIs("5"), 1},
+          {"DNQ above 5", DnqAbove(5), 0},
+          {"no points", NoPoints(), 18},
+          {"High above Total", HighAbove(), 9},
+          {"no race finished", [](const SeasonDriver& d) { return Out(d) == N(d.races); }, 11},
+          {"no race finished, with points", [](const SeasonDriver& d) { return Out(d) == N(d.races) && Points(d); }, 0},
+          {"DNF is Races", DnfIsRaces(), 3},
+          {"finished without points", FinishedNoPoints(), 7},
+          {"Total above 45", TotalAbove(45), 0},
+          {"Total 45", TotalIs("45"), 1}}});
+    s.push_back({1971,
+                 50,
+                 8,
+                 20,
+                 {{2, 5, "Austrian"},
+                  {3, 1, "Belgian"},
+                  {4, 1, "Brazilian"},
+                  {5, 3, "Canadian"},
+                  {10, 6, "French"},
+                  {11, 1, "German"},
+                  {12, 12, "British"},
+                  {14, 2, "Italian"},
+                  {16, 1, "Mexican"},
+                  {19, 1, "Dutch"},
+                  {20, 3, "Kiwi"},
+                  {22, 3, "South African"},
+                  {23, 1, "Spanish"},
+                  {24, 2, "Swedish"},
+                  {25, 2, "Swiss"},
                   {26, 6, "American"}},
-                 {6, 12, 5, 9, 3, 9, 6}, 33,
-                 2, 0, 0, 2, 1, -1, QStringLiteral("çç"), true, {}, -1, false, false,
-                 1, {}, {}, 16, 2, kAllTeams, "0.05", "1.0", 0,
+                 {6, 12, 5, 9, 3, 9, 6},
+                 33,
+                 2,
+                 0,
+                 0,
+                 2,
+                 1,
+                 -1,
+                 QStringLiteral("çç"),
+                 true,
+                 {},
+                 -1,
+                 false,
+                 false,
+                 1,
+                 {},
+                 {},
+                 16,
+                 2,
+                 kAllTeams,
+                 "0.05",
+                 "1.0",
+                 0,
                  {{"highest Total", 0, 218, 144, " British Lotus Driver ", "11", "2", "0", "1", "62"},
                   {"the only High 6", 0, 216, 142, " French Eagle Driver ", "7", "2", "0", "6", "1"},
                   {"High above Total", 0, 218, 145, " British Honda Driver ", "2", "0", "0", "4", "3"},
                   {"DNF and DNQ above Races", 0, 211, 139, " Canadian Brabham Driver ", "1", "1", "1", "-", "0"}},
-                 {{"Races 11", RacesIs("11"), 13}, {"Races above 11", RacesAbove(11), 0}, {"DNF 7", DnfIs(7), -1},
-                  {"DNF above 7", DnfAbove(7), 0}, {"DNQ 1", DnqIs("1"), 8}, {"DNQ above 1", DnqAbove(1), 0},
-                  {"High 6", HighIs("6"), 1}, {"no points", NoPoints(), 28}, {"High above Total", HighAbove(), 5},
+                 {{"Races 11", RacesIs("11"), 13},
+                  {"Races above 11", RacesAbove(11), 0},
+                  {"DNF 7", DnfIs(7), -1},
+                  {"DNF above 7", DnfAbove(7), 0},
+                  {"DNQ 1", DnqIs("1"), 8},
+                  {"DNQ above 1", DnqAbove(1), 0},
+                  {"High 6", HighIs("6"), 1},
+                  {"no points", NoPoints(), 28},
+                  {"High above Total", HighAbove(), 5},
                   {"DNF and DNQ above Races", [](const SeasonDriver& d) { return Out(d) > N(d.races); }, 1},
                   {"Total above 62", TotalAbove(62), 0}}});
-    s.push_back({1972, 44, 9, 20,
-                 {{2, 5, "Austrian"}, {3, 1, "Belgian"}, {4, 3, "Brazilian"}, {5, 1, "Canadian"}, {10, 5, "French"},
-                  {11, 1, "German"}, {12, 11, "British"}, {14, 3, "Italian"}, {20, 3, "Kiwi"}, {22, 4, "South African"},
-                  {23, 1, "Spanish"}, {24, 1, "Swedish"}, {25, 1, "Swiss"}, {26, 4, "American"}},
-                 {4, 13, 6, 5, 5, 5, 6}, 31,
-                 1, 0, 0, 1, 1, -1, QStringLiteral("çç"), true, {2, 2, 2, 2, 2, 2, 2}, 2, true, false,
-                 1, {{2, 3, 2}, {0, 3, 1}, {1, 3, 1}, {5, 3, 1}, {2, 5, 1}, {0, 1, 1}},
-                 {{2, 1, 2}, {22, 0, 1}, {25, 24, 1}, {12, 22, 1}}, -1, -1, kAllTeams, "0.05", "1.0", 0,
+    s.push_back({1972,
+                 44,
+                 9,
+                 20,
+                 {{2, 5, "Austrian"},
+                  {3, 1, "Belgian"},
+                  {4, 3, "Brazilian"},
+                  {5, 1, "Canadian"},
+                  {10, 5, "French"},
+                  {11, 1, "German"},
+                  {12, 11, "British"},
+                  {14, 3, "Italian"},
+                  {20, 3, "Kiwi"},
+                  {22, 4, "South African"},
+                  {23, 1, "Spanish"},
+                  {24, 1, "Swedish"},
+                  {25, 1, "Swiss"},
+                  {26, 4, "American"}},
+                 {4, 13, 6, 5, 5, 5, 6},
+                 31,
+                 1,
+                 0,
+                 0,
+                 1,
+                 1,
+                 -1,
+                 QStringLiteral("çç"),
+                 true,
+                 {2, 2, 2, 2, 2, 2, 2},
+                 2,
+                 true,
+                 false,
+                 1,
+                 {{2, 3, 2}, {0, 3, 1}, {1, 3, 1}, {5, 3, 1}, {2, 5, 1}, {0, 1, 1}},
+                 {{2, 1, 2}, {22, 0, 1}, {25, 24, 1}, {12, 22, 1}},
+                 -1,
+                 -1,
+                 kAllTeams,
+                 "0.05",
+                 "1.0",
+                 0,
                  {{"first", 1, 229, 140, " Spanish BRM Driver ", "2", "2", "0", "-", "0"},
                   {"highest Total", 0, 210, 144, " Brazilian Lotus Driver ", "12", "3", "0", "1", "61"},
                   {"the only DNQ 1", 0, 218, 141, " British Cooper Driver ", "5", "4", "1", "-", "0"},
                   {"the DNQ \"-\"", 0, 232, 142, " American Eagle Driver ", "9", "1", "-", "2", "23"},
                   {"last, its record BRM", -1, 210, 139, " Brazilian Brabham Driver ", "10", "5", "0", "-", "0", 1}},
-                 {{"Races 12", RacesIs("12"), 9}, {"Races 1", RacesIs("1"), 9}, {"Races above 12", RacesAbove(12), 0},
-                  {"DNF 7", DnfIs(7), -1}, {"DNF above 7", DnfAbove(7), 0}, {"DNF is Races", DnfIsRaces(), 8},
+                 {{"Races 12", RacesIs("12"), 9},
+                  {"Races 1", RacesIs("1"), 9},
+                  {"Races above 12", RacesAbove(12), 0},
+                  {"DNF 7", DnfIs(7), -1},
+                  {"DNF above 7", DnfAbove(7), 0},
+                  {"DNF is Races", DnfIsRaces(), 8},
                   {"DNF is Races with points", [](const SeasonDriver& d) { return d.dnf == d.races && Points(d); }, 0},
-                  {"DNQ 0", DnqIs("0"), 42}, {"DNQ 1", DnqIs("1"), 1}, {"DNQ -", DnqIs("-"), 1},
-                  {"High 1", HighIs("1"), 5}, {"High 2", HighIs("2"), 4}, {"High 3", HighIs("3"), 2},
-                  {"High 4", HighIs("4"), 4}, {"High 5", HighIs("5"), 4}, {"High 6", HighIs("6"), 2},
-                  {"no points", NoPoints(), 23}, {"High above Total", HighAbove(), 8},
-                  {"Total above 61", TotalAbove(61), 0}, {"Total 61", TotalIs("61"), 1}}});
-    s.push_back({1973, 43, 9, 20,
-                 {{0, 1, "Argentinian"}, {1, 1, "Australian"}, {2, 2, "Austrian"}, {3, 1, "Belgian"}, {4, 4, "Brazilian"},
-                  {8, 1, "Danish"}, {10, 4, "French"}, {11, 3, "German"}, {12, 10, "British"}, {14, 3, "Italian"},
-                  {19, 1, "Dutch"}, {20, 4, "Kiwi"}, {22, 4, "South African"}, {24, 1, "Swedish"}, {25, 1, "Swiss"},
+                  {"DNQ 0", DnqIs("0"), 42},
+                  {"DNQ 1", DnqIs("1"), 1},
+                  {"DNQ -", DnqIs("-"), 1},
+                  {"High 1", HighIs("1"), 5},
+                  {"High 2", HighIs("2"), 4},
+                  {"High 3", HighIs("3"), 2},
+                  {"High 4", HighIs("4"), 4},
+                  {"High 5", HighIs("5"), 4},
+                  {"High 6", HighIs("6"), 2},
+                  {"no points", NoPoints(), 23},
+                  {"High above Total", HighAbove(), 8},
+                  {"Total above 61", TotalAbove(61), 0},
+                  {"Total 61", TotalIs("61"), 1}}});
+    s.push_back({1973,
+                 43,
+                 9,
+                 20,
+                 {{0, 1, "Argentinian"},
+                  {1, 1, "Australian"},
+                  {2, 2, "Austrian"},
+                  {3, 1, "Belgian"},
+                  {4, 4, "Brazilian"},
+                  {8, 1, "Danish"},
+                  {10, 4, "French"},
+                  {11, 3, "German"},
+                  {12, 10, "British"},
+                  {14, 3, "Italian"},
+                  {19, 1, "Dutch"},
+                  {20, 4, "Kiwi"},
+                  {22, 4, "South African"},
+                  {24, 1, "Swedish"},
+                  {25, 1, "Swiss"},
                   {26, 2, "American"}},
-                 {4, 8, 3, 14, 2, 4, 8}, 31,
-                 3, 0, 0, 3, 0, 1, QStringLiteral("ç"), false, {3, 2, 2, 2, 2, 2}, 2, true, false,
-                 1, {{0, 1, 1}}, {{25, 24, 1}}, -1, -1, kAllTeams, "0.05", "1.0", 0,
+                 {4, 8, 3, 14, 2, 4, 8},
+                 31,
+                 3,
+                 0,
+                 0,
+                 3,
+                 0,
+                 1,
+                 QStringLiteral("ç"),
+                 false,
+                 {3, 2, 2, 2, 2, 2},
+                 2,
+                 true,
+                 false,
+                 1,
+                 {{0, 1, 1}},
+                 {{25, 24, 1}},
+                 -1,
+                 -1,
+                 kAllTeams,
+                 "0.05",
+                 "1.0",
+                 0,
                  {{"first", 1, 220, 139, " Italian Brabham Driver ", "6", "3", "0", "4", "3"},
                   {"highest Total", 0, 218, 144, " British Lotus Driver ", "15", "1", "0", "1", "71"},
                   {"most DNF, its record BRM", 0, 208, 139, " Austrian Brabham Driver ", "15", "10", "0", "5", "2", 1},
                   {"last", -1, 210, 140, " Brazilian BRM Driver ", "11", "6", "0", "5", "3"}},
-                 {{"Races 15", RacesIs("15"), 8}, {"Races 1", RacesIs("1"), 10}, {"Races above 15", RacesAbove(15), 0},
-                  {"DNF 10", DnfIs(10), 1}, {"DNF above 10", DnfAbove(10), 0}, {"DNF is Races", DnfIsRaces(), 8},
+                 {{"Races 15", RacesIs("15"), 8},
+                  {"Races 1", RacesIs("1"), 10},
+                  {"Races above 15", RacesAbove(15), 0},
+                  {"DNF 10", DnfIs(10), 1},
+                  {"DNF above 10", DnfAbove(10), 0},
+                  {"DNF is Races", DnfIsRaces(), 8},
                   {"DNF is Races with points", [](const SeasonDriver& d) { return d.dnf == d.races && Points(d); }, 0},
-                  {"DNQ 0", DnqIs("0"), 43}, {"High 1", HighIs("1"), 5}, {"High 2", HighIs("2"), 2},
-                  {"High 3", HighIs("3"), 5}, {"High 4", HighIs("4"), 3}, {"High 5", HighIs("5"), 2},
-                  {"High 6", HighIs("6"), 5}, {"no points", NoPoints(), 21}, {"Total above 71", TotalAbove(71), 0}}});
-    s.push_back({1974, 65, 9, 21,
-                 {{0, 1, "Argentinian"}, {1, 3, "Australian"}, {2, 2, "Austrian"}, {3, 2, "Belgian"}, {4, 2, "Brazilian"},
-                  {5, 1, "Canadian"}, {8, 1, "Danish"}, {9, 1, "Finnish"}, {10, 9, "French"}, {11, 6, "German"},
-                  {12, 15, "British"}, {14, 5, "Italian"}, {19, 1, "Dutch"}, {20, 2, "New Zealand"}, {20, 2, "Kiwi"},
-                  {22, 5, "South African"}, {23, 1, "Spanish"}, {24, 2, "Swedish"}, {25, 1, "Swiss"},
-                  {26, 3, "American"}},
-                 {10, 7, 8, 14, 2, 9, 15}, 42,
-                 3, 1, 0, 3, 0, 1, QStringLiteral("é"), false, {}, -1, false, false,
-                 5, {{5, 0, 1}}, {{25, 24, 1}}, -1, -1, kAllTeams, "0.05", "1.0", 0,
-                 {{"entry 1, most DNF", 1, 220, 142, " Italian Eagle Driver ", "15", "12", "0", "4", "4"},
-                  {"entry 15, highest Total", 15, 0, -1, nullptr, "15", "3", "0", "1", "55"},
-                  {"entry 29, Races 19", 29, 0, -1, nullptr, "19", "5", "0", "3", "12"}},
-                 {{"Races 1", RacesIs("1"), 17}, {"Races 15", RacesIs("15"), 14}, {"Races 19", RacesIs("19"), 1},
-                  {"Races 16 to 18", [](const SeasonDriver& d) { return N(d.races) >= 16 && N(d.races) <= 18; }, 0},
-                  {"Races above 19", RacesAbove(19), 0}, {"DNF 12", DnfIs(12), 1}, {"DNF above 12", DnfAbove(12), 0},
-                  {"DNQ 0", DnqIs("0"), 38}, {"DNQ 1", DnqIs("1"), 12}, {"DNQ 2", DnqIs("2"), 12}, {"DNQ 4", DnqIs("4"), 3},
-                  {"High 1", HighIs("1"), 7}, {"High 2", HighIs("2"), 3}, {"High 3", HighIs("3"), 4},
-                  {"High 4", HighIs("4"), 3}, {"High 5", HighIs("5"), 0}, {"High 6", HighIs("6"), 3},
-                  {"High 6, Total 1", [](const SeasonDriver& d) { return d.high == "6" && d.total == "1"; }, 3},
-                  {"no points", NoPoints(), 45},
-                  {"DNF and DNQ equal Races", [](const SeasonDriver& d) { return Out(d) == N(d.races); }, 19},
-                  {"one race, finished, no points", [](const SeasonDriver& d) { return Stats(d, "1", "0", "0", "-", "0"); }, 6},
-                  {"Total above 55", TotalAbove(55), 0}}});
-    s.push_back({1975, 53, 9, 21,
-                 {{0, 0, "Argentinian"}, {1, 0, "Australian"}, {2, 0, "Austrian"}, {3, 0, "Belgian"}, {4, 0, "Brazilian"},
-                  {10, 0, "French"}, {11, 0, "German"}, {12, 0, "British"}, {13, 0, "Irish"}, {14, 0, "Italian"},
-                  {15, 0, "Japanese"}, {19, 0, "Dutch"}, {20, 2, "Kiwi"}, {22, 0, "South African"}, {24, 0, "Swedish"},
+                  {"DNQ 0", DnqIs("0"), 43},
+                  {"High 1", HighIs("1"), 5},
+                  {"High 2", HighIs("2"), 2},
+                  {"High 3", HighIs("3"), 5},
+                  {"High 4", HighIs("4"), 3},
+                  {"High 5", HighIs("5"), 2},
+                  {"High 6", HighIs("6"), 5},
+                  {"no points", NoPoints(), 21},
+                  {"Total above 71", TotalAbove(71), 0}}});
+    s.push_back(
+        {1974,
+         65,
+         9,
+         21,
+         {{0, 1, "Argentinian"}, {1, 3, "Australian"},   {2, 2, "Austrian"},  {3, 2, "Belgian"},
+          {4, 2, "Brazilian"},   {5, 1, "Canadian"},     {8, 1, "Danish"},    {9, 1, "Finnish"},
+          {10, 9, "French"},     {11, 6, "German"},      {12, 15, "British"}, {14, 5, "Italian"},
+          {19, 1, "Dutch"},      {20, 2, "New Zealand"}, {20, 2, "Kiwi"},     {22, 5, "South African"},
+          {23, 1, "Spanish"},    {24, 2, "Swedish"},     {25, 1, "Swiss"},    {26, 3, "American"}},
+         {10, 7, 8, 14, 2, 9, 15},
+         42,
+         3,
+         1,
+         0,
+         3,
+         0,
+         1,
+         QStringLiteral("é"),
+         false,
+         {},
+         -1,
+         false,
+         false,
+         5,
+         {{5, 0, 1}},
+         {{25, 24, 1}},
+         -1,
+         -1,
+         kAllTeams,
+         "0.05",
+         "1.0",
+         0,
+         {{"entry 1, most DNF", 1, 220, 142, " Italian Eagle Driver ", "15", "12", "0", "4", "4"},
+          {"entry 15, highest Total", 15, 0, -1, nullptr, "15", "3", "0", "1", "55"},
+          {"entry 29, Races 19", 29, 0, -1, nullptr, "19", "5", "0", "3", "12"}},
+         {{"Races 1", RacesIs("1"), 17},
+          {"Races 15", RacesIs("15"), 14},
+          {"Races 19", RacesIs("19"), 1},
+          {"Races 16 to 18", [](const SeasonDriver& d) { return N(d.races) >= 16 && N(d.races) <= 18; }, 0},
+          {"Races above 19", RacesAbove(19), 0},
+          {"DNF 12", DnfIs(12), 1},
+          {"DNF above 12", DnfAbove(12), 0},
+          {"DNQ 0", DnqIs("0"), 38},
+          {"DNQ 1", DnqIs("1"), 12},
+          {"DNQ 2", DnqIs("2"), 12},
+          {"DNQ 4", DnqIs("4"), 3},
+          {"High 1", HighIs("1"), 7},
+          {"High 2", HighIs("2"), 3},
+          {"High 3", HighIs("3"), 4},
+          {"High 4", HighIs("4"), 3},
+          {"High 5", HighIs("5"), 0},
+          {"High 6", HighIs("6"), 3},
+          {"High 6, Total 1", [](const SeasonDriver& d) { return d.high == "6" && d.total == "1"; }, 3},
+          {"no points", NoPoints(), 45},
+          {"DNF and DNQ equal Races", [](const SeasonDriver& d) { return Out(d) == N(d.races); }, 19},
+          {"one race, finished, no points", [](const SeasonDriver& d) { return Stats(d, "1", "0", "0", "-", "0"); }, 6},
+          {"Total above 55", TotalAbove(55), 0}}});
+    s.push_back({1975,
+                 53,
+                 9,
+                 21,
+                 {{0, 0, "Argentinian"},
+                  {1, 0, "Australian"},
+                  {2, 0, "Austrian"},
+                  {3, 0, "Belgian"},
+                  {4, 0, "Brazilian"},
+                  {10, 0, "French"},
+                  {11, 0, "German"},
+                  {12, 0, "British"},
+                  {13, 0, "Irish"},
+                  {14, 0, "Italian"},
+                  {15, 0, "Japanese"},
+                  {19, 0, "Dutch"},
+                  {20, 2, "Kiwi"},
+                  {22, 0, "South African"},
+                  {24, 0, "Swedish"},
                   {26, 0, "American"}},
-                 {4, 3, 11, 14, 2, 10, 9}, 0,
-                 1, 1, 0, -1, -1, -1, QStringLiteral("çè"), false, {}, -1, false, false,
-                 3, {}, {}, -1, -1, kAllTeams, "0.05", "1.0", 0, {},
-                 {{"Races above 14", RacesAbove(14), 0}, {"DNF above 11", DnfAbove(11), 0}, {"DNQ above 3", DnqAbove(3), 0},
-                  {"no points", NoPoints(), 32}, {"half points", [](const SeasonDriver& d) { return d.total.endsWith(".5"); }, 4},
+                 {4, 3, 11, 14, 2, 10, 9},
+                 0,
+                 1,
+                 1,
+                 0,
+                 -1,
+                 -1,
+                 -1,
+                 QStringLiteral("çè"),
+                 false,
+                 {},
+                 -1,
+                 false,
+                 false,
+                 3,
+                 {},
+                 {},
+                 -1,
+                 -1,
+                 kAllTeams,
+                 "0.05",
+                 "1.0",
+                 0,
+                 {},
+                 {{"Races above 14", RacesAbove(14), 0},
+                  {"DNF above 11", DnfAbove(11), 0},
+                  {"DNQ above 3", DnqAbove(3), 0},
+                  {"no points", NoPoints(), 32},
+                  {"half points", [](const SeasonDriver& d) { return d.total.endsWith(".5"); }, 4},
                   {"Total below High", HighAbove(), 7}}});
-    s.push_back({1976, 56, 9, 21,
-                 {{0, 0, "Argentinian"}, {1, 0, "Australian"}, {2, 0, "Austrian"}, {3, 0, "Belgian"}, {4, 0, "Brazilian"},
-                  {8, 0, "Danish"}, {10, 0, "French"}, {11, 0, "German"}, {12, 0, "British"}, {13, 0, "Irish"},
-                  {14, 0, "Italian"}, {15, 0, "Japanese"}, {19, 0, "Dutch"}, {20, 2, "Kiwi"}, {22, 0, "South African"},
-                  {23, 0, "Spanish"}, {24, 0, "Swedish"}, {26, 0, "American"}},
-                 {15, 4, 10, 14, 2, 4, 7}, 0,
-                 1, 1, 0, -1, -1, -1, QStringLiteral("è"), false, {}, -1, false, false,
-                 2, {}, {}, -1, -1, kAllTeams, "0.05", "1.0", 0, {},
-                 {{"Races above 16", RacesAbove(16), 0}, {"DNF above 11", DnfAbove(11), 0}, {"DNQ above 4", DnqAbove(4), 0},
-                  {"no points", NoPoints(), 36}, {"half points", [](const SeasonDriver& d) { return d.total.contains('.'); }, 0},
+    s.push_back({1976,
+                 56,
+                 9,
+                 21,
+                 {{0, 0, "Argentinian"},
+                  {1, 0, "Australian"},
+                  {2, 0, "Austrian"},
+                  {3, 0, "Belgian"},
+                  {4, 0, "Brazilian"},
+                  {8, 0, "Danish"},
+                  {10, 0, "French"},
+                  {11, 0, "German"},
+                  {12, 0, "British"},
+                  {13, 0, "Irish"},
+                  {14, 0, "Italian"},
+                  {15, 0, "Japanese"},
+                  {19, 0, "Dutch"},
+                  {20, 2, "Kiwi"},
+                  {22, 0, "South African"},
+                  {23, 0, "Spanish"},
+                  {24, 0, "Swedish"},
+                  {26, 0, "American"}},
+                 {15, 4, 10, 14, 2, 4, 7},
+                 0,
+                 1,
+                 1,
+                 0,
+                 -1,
+                 -1,
+                 -1,
+                 QStringLiteral("è"),
+                 false,
+                 {},
+                 -1,
+                 false,
+                 false,
+                 2,
+                 {},
+                 {},
+                 -1,
+                 -1,
+                 kAllTeams,
+                 "0.05",
+                 "1.0",
+                 0,
+                 {},
+                 {{"Races above 16", RacesAbove(16), 0},
+                  {"DNF above 11", DnfAbove(11), 0},
+                  {"DNQ above 4", DnqAbove(4), 0},
+                  {"no points", NoPoints(), 36},
+                  {"half points", [](const SeasonDriver& d) { return d.total.contains('.'); }, 0},
                   {"Total below High", HighAbove(), 5}}});
     return s;
   }();
@@ -379,9 +854,12 @@ TEST_P(SeasonFacts, ListKeysInTheirFormsAndOrder) {
     ASSERT_GE(w.size(), 2);
     EXPECT_LE(w.size(), 3);
     if (w.size() == 3) {
-      if (IsNickname(w[2])) ++nicknames;
-      else if (w[1][0].isLower()) ++particles;
-      else ++twoPartFirst;
+      if (IsNickname(w[2]))
+        ++nicknames;
+      else if (w[1][0].isLower())
+        ++particles;
+      else
+        ++twoPartFirst;
     }
     if (w[0].contains('-')) ++hyphenFirst;
     const QString surname = Surname(d.key);
@@ -464,8 +942,8 @@ TEST_P(SeasonFacts, ProfilesCountByNationalityAndTeamWithTheirTooltips) {
     // " word team Driver ": the season's word for the flag, the entry's own team as the team table spells it.
     bool known = false;
     for (const Nation& n : s.nations) {
-      const QString tip = QLatin1Char(' ') + QLatin1String(n.word) + QLatin1Char(' ') + drivers::FindTeam(d.team)->name +
-                          QStringLiteral(" Driver ");
+      const QString tip = QLatin1Char(' ') + QLatin1String(n.word) + QLatin1Char(' ') +
+                          drivers::FindTeam(d.team)->name + QStringLiteral(" Driver ");
       if (n.code == d.flag && d.tooltip == tip) {
         known = true;
         ++words[{n.code, QLatin1String(n.word)}];
@@ -475,8 +953,10 @@ TEST_P(SeasonFacts, ProfilesCountByNationalityAndTeamWithTheirTooltips) {
   }
   for (const Nation& n : s.nations) {
     const int count = words[{n.code, QLatin1String(n.word)}];
-    if (n.entries > 0) EXPECT_EQ(count, n.entries) << n.code << " " << n.word;
-    else EXPECT_GT(count, 0) << n.code << " " << n.word;
+    if (n.entries > 0)
+      EXPECT_EQ(count, n.entries) << n.code << " " << n.word;
+    else
+      EXPECT_GT(count, 0) << n.code << " " << n.word;
   }
   EXPECT_EQ(teams, s.teams);
   if (s.tooltips) EXPECT_EQ(tooltips.size(), s.tooltips);
@@ -502,8 +982,10 @@ TEST_P(SeasonFacts, StatisticsKeepTheirFormsCountsAndTellingRows) {
   }
   for (const Count& c : s.counts) {
     const auto n = std::count_if(drivers.begin(), drivers.end(), c.pred);
-    if (c.expected < 0) EXPECT_GT(n, 0) << c.what;
-    else EXPECT_EQ(n, c.expected) << c.what;
+    if (c.expected < 0)
+      EXPECT_GT(n, 0) << c.what;
+    else
+      EXPECT_EQ(n, c.expected) << c.what;
   }
   double sum = 0;
   for (const auto& d : drivers) sum += D(d.total);
@@ -514,7 +996,8 @@ TEST_P(SeasonFacts, StatisticsKeepTheirFormsCountsAndTellingRows) {
     SCOPED_TRACE(t.what);
     auto fits = [&](const SeasonDriver& d) {
       return (!t.flag || 206 + d.flag == t.flag) && (t.team < 0 || 139 + d.team == t.team) &&
-             (!t.tooltip || d.tooltip == QLatin1String(t.tooltip)) && Stats(d, t.races, t.dnf, t.dnq, t.high, t.total) &&
+             (!t.tooltip || d.tooltip == QLatin1String(t.tooltip)) &&
+             Stats(d, t.races, t.dnf, t.dnq, t.high, t.total) &&
              (t.recordTeam < 0 || d.record[2] == QString::number(t.recordTeam));
     };
     if (t.position == 0) {
@@ -530,8 +1013,9 @@ TEST_P(SeasonFacts, StatisticsKeepTheirFormsCountsAndTellingRows) {
 TEST_P(SeasonFacts, RecordsKeepTheirFormsAndDifferFromProfilesWhereSaid) {
   const Season& s = GetParam();
   const auto& drivers = SeasonDrivers(s.year);
-  const QStringList scalings = QStringLiteral("0.02 0.05 0.06 0.075 0.08 0.125 0.15 0.2 0.4 0.45 0.6 0.75 0.85 0.9 0.95 1.0")
-                                   .split(QLatin1Char(' '));
+  const QStringList scalings =
+      QStringLiteral("0.02 0.05 0.06 0.075 0.08 0.125 0.15 0.2 0.4 0.45 0.6 0.75 0.85 0.9 0.95 1.0")
+          .split(QLatin1Char(' '));
   std::map<std::pair<int, int>, int> teamDiffs, nationDiffs;
   int written = 0, emptyGrip = 0, photos = 0, grip1005 = 0;
   double lowScaling = 99, highScaling = 0;
@@ -547,8 +1031,11 @@ TEST_P(SeasonFacts, RecordsKeepTheirFormsAndDifferFromProfilesWhereSaid) {
     EXPECT_FALSE(nation == 17 || nation == 18 || nation == 27);
     EXPECT_FALSE(r[4] == "9" || r[4] == "10" || r[4] == "12");
     if (Written(d) != d.key) ++written;
-    const struct { int field; double low, high; } ranges[] = {{6, 0.94, 1.04}, {7, 0.98, 1.03}, {8, 0.96, 1.05},
-                                                               {9, 0.94, 1.02}, {10, 0.96, 1.05}, {11, 0.949, 1.075}};
+    const struct {
+      int field;
+      double low, high;
+    } ranges[] = {{6, 0.94, 1.04}, {7, 0.98, 1.03},  {8, 0.96, 1.05},
+                  {9, 0.94, 1.02}, {10, 0.96, 1.05}, {11, 0.949, 1.075}};
     for (const auto& range : ranges) {
       EXPECT_GE(D(r[range.field]), range.low - 1e-9) << range.field;
       EXPECT_LE(D(r[range.field]), range.high + 1e-9) << range.field;
@@ -557,8 +1044,10 @@ TEST_P(SeasonFacts, RecordsKeepTheirFormsAndDifferFromProfilesWhereSaid) {
     lowScaling = std::min(lowScaling, D(r[12]));
     highScaling = std::max(highScaling, D(r[12]));
     const double quickness = D(r[11]);
-    if (r[13].isEmpty()) ++emptyGrip;
-    else EXPECT_LE(quickness, 1.005 + 1e-9);
+    if (r[13].isEmpty())
+      ++emptyGrip;
+    else
+      EXPECT_LE(quickness, 1.005 + 1e-9);
     if (r[13] == "1.030") EXPECT_LE(quickness, 1.0 + 1e-9);
     if (r[13] == "1.005") ++grip1005;
     EXPECT_TRUE(r[13].isEmpty() || r[13] == "1.030" || (s.year == 1966 && r[13] == "1.005")) << r[13].toStdString();
@@ -605,7 +1094,8 @@ TEST(SeasonKeys, TheKeyEndingInABlankIsOnlyIn1966) {
   const auto* pool34 = defaults::FindInventedPerson("pool-34");
   ASSERT_NE(pool34, nullptr);
   const QString name = QString::fromUtf8(pool34->first_name.data(), qsizetype(pool34->first_name.size())) +
-                       QLatin1Char(' ') + QString::fromUtf8(pool34->last_name.data(), qsizetype(pool34->last_name.size()));
+                       QLatin1Char(' ') +
+                       QString::fromUtf8(pool34->last_name.data(), qsizetype(pool34->last_name.size()));
   ASSERT_EQ(name.size(), 18);
   const auto& y1966 = SeasonDrivers(1966);
   EXPECT_EQ(y1966[9].person, QStringLiteral("pool-34"));
@@ -635,8 +1125,8 @@ TEST(SeasonKeys, APersonKeepsHisKeyAcrossTheSeasons) {
 // The whole roster's counts are closed by the later seasons; until then no
 // season may take more than the roster holds.
 TEST(SeasonRoster, StaysWithinTheWholeRostersTotals) {
-  int entries = 0, helmet14 = 0, helmet1 = 0, scaling1 = 0, scaling0125 = 0, emptyGrip = 0, grip1030 = 0,
-      grip1005 = 0, photos = 0, countryAlone = 0, written = 0;
+  int entries = 0, helmet14 = 0, helmet1 = 0, scaling1 = 0, scaling0125 = 0, emptyGrip = 0, grip1030 = 0, grip1005 = 0,
+      photos = 0, countryAlone = 0, written = 0;
   QSet<QString> names;
   for (int year = kFirstSeason; year <= kLastSeason; ++year)
     for (const auto& d : SeasonDrivers(year)) {
@@ -667,7 +1157,6 @@ TEST(SeasonRoster, StaysWithinTheWholeRostersTotals) {
   EXPECT_LE(countryAlone, 799);
   EXPECT_LE(written, 33);
 }
-
 
 // ---- The panel on the real window
 
@@ -782,7 +1271,8 @@ TEST_F(SeasonPanelTest, AnEntryWhoseProfileDiffersFromItsRecordImportsTheRecord)
     for (int year : {1968, 1969, 1970, 1971, 1972, 1973, 1974}) {
       const SeasonDriver* found = nullptr;
       for (const SeasonDriver& d : SeasonDrivers(year)) {
-        const bool differs = nationality ? d.record[3] != QString::number(d.flag) : d.record[2] != QString::number(d.team);
+        const bool differs =
+            nationality ? d.record[3] != QString::number(d.flag) : d.record[2] != QString::number(d.team);
         if (differs && OutsideTheSliders(d) == 0) found = &d;
       }
       if (!found) continue;
@@ -835,7 +1325,8 @@ TEST_F(SeasonPanelTest, HalfPointsShowAsStoredAndThe1976DisplacedNameShowsItsOwn
     ++halves;
     ASSERT_TRUE(testsupport::Choose(w.cbo(kDriverList), d.key));
     EXPECT_EQ(w.lbl(kLastValueLabel)->text(), d.total);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[1-9][0-9]*\\.5$")).match(w.lbl(kLastValueLabel)->text()).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[1-9][0-9]*\\.5$")).match(w.lbl(kLastValueLabel)->text()).hasMatch());
   }
   EXPECT_EQ(halves, 4);
   ASSERT_TRUE(testsupport::Choose(w.cbo(kYearList), QStringLiteral("1976")));

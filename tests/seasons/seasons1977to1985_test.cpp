@@ -4,30 +4,44 @@
 // nine seasons on the real window's import panel.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
 
-#include <QRegularExpression>
-#include <QStringList>
-
 #include "drivers/driverfile.h"
-#include "seasons/seasondata.h"
 #include "panel_fixture.h"
+#include "seasons/seasondata.h"
 #include "seasons/seasons.h"
 
 namespace tavrin::seasons {
 namespace {
 
 const char* const kTeams[] = {"Brabham", "BRM", "Cooper", "Eagle", "Ferrari", "Lotus", "Honda"};
-const char* const kAdjectives[] = {"Argentinian", "Australian", "Austrian", "Belgian", "Brazilian", "Canadian",
-                                   "Chilean", "Colombian", "Danish", "Finnish", "French", "German", "British",
-                                   "Irish", "Italian", "Japanese", "Mexican", "Monocoan", "Moroccan", "Dutch",
-                                   "New Zealander", "Portugese", "South African", "Spanish", "Swedish", "Swiss",
-                                   "American", "Uruguayan", "Venzuelan"};
-enum Field { kFirst, kLast, kTeamNumber, kNationality, kHelmet, kHomeTown, kAggression, kAlertness, kExperience,
-             kHype, kQualifying, kQuickness, kScaling, kMagicGrip, kPhoto };
+const char* const kAdjectives[] = {
+    "Argentinian", "Australian", "Austrian", "Belgian",   "Brazilian",     "Canadian",  "Chilean",       "Colombian",
+    "Danish",      "Finnish",    "French",   "German",    "British",       "Irish",     "Italian",       "Japanese",
+    "Mexican",     "Monocoan",   "Moroccan", "Dutch",     "New Zealander", "Portugese", "South African", "Spanish",
+    "Swedish",     "Swiss",      "American", "Uruguayan", "Venzuelan"};
+enum Field {
+  kFirst,
+  kLast,
+  kTeamNumber,
+  kNationality,
+  kHelmet,
+  kHomeTown,
+  kAggression,
+  kAlertness,
+  kExperience,
+  kHype,
+  kQualifying,
+  kQuickness,
+  kScaling,
+  kMagicGrip,
+  kPhoto
+};
 
 // What is known of one season. -1 (or an empty list) where nothing is fixed.
 struct SeasonFacts {
@@ -38,60 +52,348 @@ struct SeasonFacts {
   std::map<int, QString> ownAdjectives;  // codes whose tooltip keeps a word of its own
   int minKey, maxKey;                    // key lengths
   int threeWordKeys;
-  std::vector<int> hyphenKeys;           // entries (1-based) with a hyphen; {0, n}: any n entries
-  std::vector<int> accentedKeys;         // entries with é; {0, n}: any n entries
-  std::vector<int> particleKeys;         // entries whose surname starts with "de "; {0, n}: any n entries
+  std::vector<int> hyphenKeys;    // entries (1-based) with a hyphen; {0, n}: any n entries
+  std::vector<int> accentedKeys;  // entries with é; {0, n}: any n entries
+  std::vector<int> particleKeys;  // entries whose surname starts with "de "; {0, n}: any n entries
   int maxRaces, entriesAtMaxRaces;
   int maxDnf, maxDnq;
-  int pointless;                         // High "-" and Total "0"
-  std::vector<int> highs;                // the High values besides "-"
+  int pointless;           // High "-" and Total "0"
+  std::vector<int> highs;  // the High values besides "-"
   QString maxTotal;
-  int totalSum;                          // 25 times the highest Races, or -1
+  int totalSum;  // 25 times the highest Races, or -1
   int totalBelowHigh;
   int halfPoints;
-  int overRaces;                         // entries with DNF + DNQ above Races
-  std::vector<int> writtenOtherwise;     // entries whose written name is not the key; {0, n}: any n
+  int overRaces;                      // entries with DNF + DNQ above Races
+  std::vector<int> writtenOtherwise;  // entries whose written name is not the key; {0, n}: any n
   QString minScaling;
 };
 
 const SeasonFacts kSeasons[] = {
-    {1977, 60, {7, 8, 11, 20, 4, 3, 7},
-     {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {14, 0}, {15, 0}, {16, 0},
-      {19, 0}, {22, 0}, {23, 0}, {24, 0}, {26, 0}},
-     {}, 9, 22, 3, {0, 2}, {}, {}, 17, 10, 11, 4, 39, {1, 2, 3, 4, 5, 6}, "72", 425, 3, 0, 0, {0, 2}, "0.05"},
-    {1978, 46, {2, 8, 5, 13, 3, 6, 9},
-     {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}, {16, 0},
-      {19, 0}, {22, 0}, {23, 0}, {24, 0}, {26, 0}},
-     {}, 9, 22, 3, {0, 2}, {}, {}, 16, 15, 10, 6, 25, {1, 2, 3, 4, 5, 6}, "64", 400, 6, 0, 0, {0, 3}, "0.05"},
-    {1979, 35, {5, 7, 3, 8, 5, 7, 0},
-     {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}, {16, 0},
-      {19, 0}, {22, 0}, {26, 0}},
-     {}, 9, 22, -1, {0, 2}, {}, {}, 15, 18, 11, 12, 14, {1, 2, 3, 4, 5, 6}, "60", 375, 7, 0, 0, {0, 2}, "0.05"},
-    {1980, 41, {7, 4, 3, 11, 6, 8, 2},
-     {{0, 0}, {1, 0}, {2, 0}, {4, 0}, {5, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}, {16, 0}, {19, 0},
-      {20, 1}, {22, 0}, {26, 0}},
-     {{20, "Kiwi"}}, 9, 22, -1, {0, 2}, {}, {}, 14, 19, 11, 8, 20, {1, 2, 3, 4, 5, 6}, "71", 350, 4, 0, 0, {0, 2},
+    {1977,
+     60,
+     {7, 8, 11, 20, 4, 3, 7},
+     {{0, 0},
+      {1, 0},
+      {2, 0},
+      {3, 0},
+      {4, 0},
+      {5, 0},
+      {9, 0},
+      {10, 0},
+      {11, 0},
+      {12, 0},
+      {14, 0},
+      {15, 0},
+      {16, 0},
+      {19, 0},
+      {22, 0},
+      {23, 0},
+      {24, 0},
+      {26, 0}},
+     {},
+     9,
+     22,
+     3,
+     {0, 2},
+     {},
+     {},
+     17,
+     10,
+     11,
+     4,
+     39,
+     {1, 2, 3, 4, 5, 6},
+     "72",
+     425,
+     3,
+     0,
+     0,
+     {0, 2},
      "0.05"},
-    {1981, 40, {4, 14, 5, 7, 3, 5, 2},
-     {{0, 0}, {1, 0}, {2, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {9, 0}, {10, 0}, {12, 0}, {13, 0}, {14, 0}, {16, 0},
-      {19, 0}, {23, 0}, {24, 0}, {26, 0}},
-     {}, 9, 22, 4, {0, 2}, {}, {}, 15, 20, 9, 12, 19, {1, 2, 3, 4, 6}, "50", 375, 5, 0, 0, {0, 3}, "0.06"},
-    {1982, 40, {3, 8, 5, 8, 7, 8, 1},
-     {{0, 1}, {2, 2}, {4, 4}, {5, 1}, {6, 1}, {7, 1}, {9, 1}, {10, 6}, {11, 2}, {12, 6}, {13, 2}, {14, 8}, {19, 1},
-      {23, 1}, {24, 1}, {26, 2}},
-     {}, 8, 18, 3, {0, 1}, {}, {}, 16, -1, 12, 6, 14, {1, 2, 3, 4, 5, 6}, "44", -1, -1, 0, 0, {26, 32}, "0.06"},
-    {1983, 35, {3, 6, 5, 8, 6, 4, 3},
-     {{1, 1}, {2, 2}, {3, 1}, {4, 3}, {5, 1}, {6, 1}, {7, 1}, {9, 1}, {10, 6}, {11, 1}, {12, 5}, {14, 8}, {22, 1},
-      {26, 2}, {28, 1}},
-     {{28, "Venezuelan"}}, 10, 21, -1, {14, 15}, {31}, {3, 10}, 15, 25, 12, 8, 15, {1, 2, 3, 4, 5, 6}, "59", -1, -1,
-     0, 0, {24}, "0.05"},
-    {1984, 35, {4, 10, 4, 6, 6, 4, 1},
+    {1978,
+     46,
+     {2, 8, 5, 13, 3, 6, 9},
+     {{0, 0},
+      {1, 0},
+      {2, 0},
+      {3, 0},
+      {4, 0},
+      {5, 0},
+      {9, 0},
+      {10, 0},
+      {11, 0},
+      {12, 0},
+      {13, 0},
+      {14, 0},
+      {16, 0},
+      {19, 0},
+      {22, 0},
+      {23, 0},
+      {24, 0},
+      {26, 0}},
+     {},
+     9,
+     22,
+     3,
+     {0, 2},
+     {},
+     {},
+     16,
+     15,
+     10,
+     6,
+     25,
+     {1, 2, 3, 4, 5, 6},
+     "64",
+     400,
+     6,
+     0,
+     0,
+     {0, 3},
+     "0.05"},
+    {1979,
+     35,
+     {5, 7, 3, 8, 5, 7, 0},
+     {{0, 0},
+      {1, 0},
+      {2, 0},
+      {3, 0},
+      {4, 0},
+      {5, 0},
+      {9, 0},
+      {10, 0},
+      {11, 0},
+      {12, 0},
+      {13, 0},
+      {14, 0},
+      {16, 0},
+      {19, 0},
+      {22, 0},
+      {26, 0}},
+     {},
+     9,
+     22,
+     -1,
+     {0, 2},
+     {},
+     {},
+     15,
+     18,
+     11,
+     12,
+     14,
+     {1, 2, 3, 4, 5, 6},
+     "60",
+     375,
+     7,
+     0,
+     0,
+     {0, 2},
+     "0.05"},
+    {1980,
+     41,
+     {7, 4, 3, 11, 6, 8, 2},
+     {{0, 0},
+      {1, 0},
+      {2, 0},
+      {4, 0},
+      {5, 0},
+      {9, 0},
+      {10, 0},
+      {11, 0},
+      {12, 0},
+      {13, 0},
+      {14, 0},
+      {16, 0},
+      {19, 0},
+      {20, 1},
+      {22, 0},
+      {26, 0}},
+     {{20, "Kiwi"}},
+     9,
+     22,
+     -1,
+     {0, 2},
+     {},
+     {},
+     14,
+     19,
+     11,
+     8,
+     20,
+     {1, 2, 3, 4, 5, 6},
+     "71",
+     350,
+     4,
+     0,
+     0,
+     {0, 2},
+     "0.05"},
+    {1981,
+     40,
+     {4, 14, 5, 7, 3, 5, 2},
+     {{0, 0},
+      {1, 0},
+      {2, 0},
+      {4, 0},
+      {5, 0},
+      {6, 0},
+      {7, 0},
+      {9, 0},
+      {10, 0},
+      {12, 0},
+      {13, 0},
+      {14, 0},
+      {16, 0},
+      {19, 0},
+      {23, 0},
+      {24, 0},
+      {26, 0}},
+     {},
+     9,
+     22,
+     4,
+     {0, 2},
+     {},
+     {},
+     15,
+     20,
+     9,
+     12,
+     19,
+     {1, 2, 3, 4, 6},
+     "50",
+     375,
+     5,
+     0,
+     0,
+     {0, 3},
+     "0.06"},
+    {1982,
+     40,
+     {3, 8, 5, 8, 7, 8, 1},
+     {{0, 1},
+      {2, 2},
+      {4, 4},
+      {5, 1},
+      {6, 1},
+      {7, 1},
+      {9, 1},
+      {10, 6},
+      {11, 2},
+      {12, 6},
+      {13, 2},
+      {14, 8},
+      {19, 1},
+      {23, 1},
+      {24, 1},
+      {26, 2}},
+     {},
+     8,
+     18,
+     3,
+     {0, 1},
+     {},
+     {},
+     16,
+     -1,
+     12,
+     6,
+     14,
+     {1, 2, 3, 4, 5, 6},
+     "44",
+     -1,
+     -1,
+     0,
+     0,
+     {26, 32},
+     "0.06"},
+    {1983,
+     35,
+     {3, 6, 5, 8, 6, 4, 3},
+     {{1, 1},
+      {2, 2},
+      {3, 1},
+      {4, 3},
+      {5, 1},
+      {6, 1},
+      {7, 1},
+      {9, 1},
+      {10, 6},
+      {11, 1},
+      {12, 5},
+      {14, 8},
+      {22, 1},
+      {26, 2},
+      {28, 1}},
+     {{28, "Venezuelan"}},
+     10,
+     21,
+     -1,
+     {14, 15},
+     {31},
+     {3, 10},
+     15,
+     25,
+     12,
+     8,
+     15,
+     {1, 2, 3, 4, 5, 6},
+     "59",
+     -1,
+     -1,
+     0,
+     0,
+     {24},
+     "0.05"},
+    {1984,
+     35,
+     {4, 10, 4, 6, 6, 4, 1},
      {{2, 4}, {3, 1}, {4, 2}, {9, 1}, {10, 7}, {11, 2}, {12, 4}, {14, 9}, {19, 1}, {20, 1}, {22, 1}, {26, 1}, {28, 1}},
-     {{20, "Kiwi"}, {28, "Venezuelan"}}, 8, 18, -1, {}, {30}, {2, 7}, 16, -1, 11, 2, 13, {1, 2, 3, 4, 5, 6}, "72", -1,
-     -1, 3, 1, {20}, "0.05"},
-    {1985, 36, {6, 7, 7, 5, 7, 4, 0},
+     {{20, "Kiwi"}, {28, "Venezuelan"}},
+     8,
+     18,
+     -1,
+     {},
+     {30},
+     {2, 7},
+     16,
+     -1,
+     11,
+     2,
+     13,
+     {1, 2, 3, 4, 5, 6},
+     "72",
+     -1,
+     -1,
+     3,
+     1,
+     {20},
+     "0.05"},
+    {1985,
+     36,
+     {6, 7, 7, 5, 7, 4, 0},
      {{1, 1}, {2, 3}, {3, 1}, {4, 2}, {9, 1}, {10, 7}, {11, 3}, {12, 6}, {14, 9}, {19, 1}, {22, 1}, {26, 1}},
-     {}, 8, 18, 2, {}, {0, 1}, {0, 2}, 16, -1, 12, 4, 16, {1, 2, 3, 4, 5}, "76", -1, 4, 0, 1, {22}, "0.05"},
+     {},
+     8,
+     18,
+     2,
+     {},
+     {0, 1},
+     {0, 2},
+     16,
+     -1,
+     12,
+     4,
+     16,
+     {1, 2, 3, 4, 5},
+     "76",
+     -1,
+     4,
+     0,
+     1,
+     {22},
+     "0.05"},
 };
 
 void PrintTo(const SeasonFacts& f, std::ostream* os) { *os << f.year; }
@@ -135,7 +437,8 @@ TEST_P(Season, HoldsItsKnownFacts) {
     if (f.year == 1983) {
       EXPECT_GT(keys[13], keys[14]);
       for (int i = 1; i < keys.size(); ++i)
-        EXPECT_LT(QString(keys[i - 1]).remove(QLatin1Char('-')).toLower(), QString(keys[i]).remove(QLatin1Char('-')).toLower());
+        EXPECT_LT(QString(keys[i - 1]).remove(QLatin1Char('-')).toLower(),
+                  QString(keys[i]).remove(QLatin1Char('-')).toLower());
     }
     int shortest = 99, longest = 0, threeWords = 0;
     for (const QString& key : keys) {
@@ -146,7 +449,8 @@ TEST_P(Season, HoldsItsKnownFacts) {
       EXPECT_FALSE(words.contains(QString())) << key.toStdString();
       threeWords += words.size() == 3;
       for (QChar c : key)
-        EXPECT_TRUE((c.unicode() < 128 && (c.isLetter() || c == u' ' || c == u'-' || c == u'\'')) || c.unicode() == 0xE9)
+        EXPECT_TRUE((c.unicode() < 128 && (c.isLetter() || c == u' ' || c == u'-' || c == u'\'')) ||
+                    c.unicode() == 0xE9)
             << key.toStdString();
     }
     if (f.year <= 1981) {
@@ -157,10 +461,13 @@ TEST_P(Season, HoldsItsKnownFacts) {
       EXPECT_EQ(longest, f.maxKey);
     }
     if (f.threeWordKeys >= 0) EXPECT_EQ(threeWords, f.threeWordKeys);
-    ExpectEntries(drivers, f.hyphenKeys, [](const SeasonDriver& d) { return d.key.contains(u'-'); }, "hyphen");
-    ExpectEntries(drivers, f.accentedKeys, [](const SeasonDriver& d) { return d.key.contains(QChar(0xE9)); }, "é");
+    ExpectEntries(
+        drivers, f.hyphenKeys, [](const SeasonDriver& d) { return d.key.contains(u'-'); }, "hyphen");
+    ExpectEntries(
+        drivers, f.accentedKeys, [](const SeasonDriver& d) { return d.key.contains(QChar(0xE9)); }, "é");
     if (f.year >= 1983)
-      ExpectEntries(drivers, f.particleKeys, [](const SeasonDriver& d) { return d.key.contains(u" de "); }, "de");
+      ExpectEntries(
+          drivers, f.particleKeys, [](const SeasonDriver& d) { return d.key.contains(u" de "); }, "de");
 
     // Profiles: teams, nationalities, tooltips.
     std::vector<int> teams(7);
@@ -254,8 +561,8 @@ TEST_P(Season, HoldsItsKnownFacts) {
       EXPECT_EQ(drivers[29].team, 4);
       EXPECT_EQ(drivers[29].record[kTeamNumber], "2");
     }
-    ExpectEntries(drivers, f.writtenOtherwise, [](const SeasonDriver& d) { return WrittenName(d) != d.key; },
-                  "written name");
+    ExpectEntries(
+        drivers, f.writtenOtherwise, [](const SeasonDriver& d) { return WrittenName(d) != d.key; }, "written name");
     std::set<QString> teamNumbers, scalings;
     int emptyGrip = 0;
     for (const SeasonDriver& d : drivers) {
@@ -270,7 +577,9 @@ TEST_P(Season, HoldsItsKnownFacts) {
   }
 }
 INSTANTIATE_TEST_SUITE_P(Seasons1977To1985, Season, testing::ValuesIn(kSeasons),
-                         [](const testing::TestParamInfo<SeasonFacts>& info) { return std::to_string(info.param.year); });
+                         [](const testing::TestParamInfo<SeasonFacts>& info) {
+                           return std::to_string(info.param.year);
+                         });
 
 TEST(Seasons1977To1985, TheNicknameKeyOf1978KeepsItsApostrophes) {
   if (SeasonDrivers(1978).isEmpty()) GTEST_SKIP() << "1978 is not filled yet";
@@ -280,7 +589,8 @@ TEST(Seasons1977To1985, TheNicknameKeyOf1978KeepsItsApostrophes) {
     ++nicknames;
     const QStringList words = d.key.split(u' ');
     ASSERT_EQ(words.size(), 3);
-    EXPECT_TRUE(words[2].size() > 2 && words[2].startsWith(u'\'') && words[2].endsWith(u'\'') && words[2].count(u'\'') == 2);
+    EXPECT_TRUE(words[2].size() > 2 && words[2].startsWith(u'\'') && words[2].endsWith(u'\'') &&
+                words[2].count(u'\'') == 2);
     EXPECT_EQ(WrittenName(d), d.key) << "the nickname is written with the last name";
   }
   EXPECT_EQ(nicknames, 1);
@@ -288,7 +598,6 @@ TEST(Seasons1977To1985, TheNicknameKeyOf1978KeepsItsApostrophes) {
     if (year != 1978)
       for (const SeasonDriver& d : SeasonDrivers(year)) EXPECT_FALSE(d.key.contains(u'\'')) << year;
 }
-
 
 // What the rating tables of every season hold, from 1963 to 1985.
 struct RosterSeason {
@@ -300,17 +609,28 @@ struct RosterSeason {
   int photos;
 };
 const RosterSeason kRoster[] = {
-    {1963, 55, 0, {0, 1, 2, 4, 5, 6}, "0.05", "0.85", 1}, {1964, 42, 0, {0, 1, 2, 4, 5, 6}, "0.05", "0.9", 0},
-    {1965, 52, 1, {0, 1, 2, 4, 5, 6}, "0.05", "0.95", 1}, {1966, 33, 1, {}, "0.05", "0.95", 0},
-    {1967, 41, 1, {}, "0.02", "1.0", 0},                   {1968, 44, 0, {}, "0.05", "1.0", 1},
-    {1969, 36, 0, {0, 1, 3, 4, 5}, "0.05", "1.0", 0},      {1970, 43, 0, {}, "0.05", "1.0", 0},
-    {1971, 50, 1, {}, "0.05", "1.0", 0},                   {1972, 44, 1, {}, "0.05", "1.0", 0},
-    {1973, 43, 1, {}, "0.05", "1.0", 0},                   {1974, 65, 5, {}, "0.05", "1.0", 0},
-    {1975, 53, 3, {}, "0.05", "1.0", 0},                   {1976, 56, 2, {}, "0.05", "1.0", 0},
-    {1977, 60, 2, {}, "0.05", "1.0", 0},                   {1978, 46, 3, {}, "0.05", "1.0", 0},
-    {1979, 35, 2, {0, 1, 2, 3, 4, 5}, "0.05", "1.0", 0},   {1980, 41, 2, {}, "0.05", "1.0", 0},
-    {1981, 40, 3, {}, "0.06", "1.0", 0},                   {1982, 40, 2, {}, "0.06", "1.0", 0},
-    {1983, 35, 1, {}, "0.05", "1.0", 0},                   {1984, 35, 1, {}, "0.05", "1.0", 0},
+    {1963, 55, 0, {0, 1, 2, 4, 5, 6}, "0.05", "0.85", 1},
+    {1964, 42, 0, {0, 1, 2, 4, 5, 6}, "0.05", "0.9", 0},
+    {1965, 52, 1, {0, 1, 2, 4, 5, 6}, "0.05", "0.95", 1},
+    {1966, 33, 1, {}, "0.05", "0.95", 0},
+    {1967, 41, 1, {}, "0.02", "1.0", 0},
+    {1968, 44, 0, {}, "0.05", "1.0", 1},
+    {1969, 36, 0, {0, 1, 3, 4, 5}, "0.05", "1.0", 0},
+    {1970, 43, 0, {}, "0.05", "1.0", 0},
+    {1971, 50, 1, {}, "0.05", "1.0", 0},
+    {1972, 44, 1, {}, "0.05", "1.0", 0},
+    {1973, 43, 1, {}, "0.05", "1.0", 0},
+    {1974, 65, 5, {}, "0.05", "1.0", 0},
+    {1975, 53, 3, {}, "0.05", "1.0", 0},
+    {1976, 56, 2, {}, "0.05", "1.0", 0},
+    {1977, 60, 2, {}, "0.05", "1.0", 0},
+    {1978, 46, 3, {}, "0.05", "1.0", 0},
+    {1979, 35, 2, {0, 1, 2, 3, 4, 5}, "0.05", "1.0", 0},
+    {1980, 41, 2, {}, "0.05", "1.0", 0},
+    {1981, 40, 3, {}, "0.06", "1.0", 0},
+    {1982, 40, 2, {}, "0.06", "1.0", 0},
+    {1983, 35, 1, {}, "0.05", "1.0", 0},
+    {1984, 35, 1, {}, "0.05", "1.0", 0},
     {1985, 36, 1, {0, 1, 2, 3, 4, 5}, "0.05", "1.0", 0},
 };
 
@@ -329,10 +649,12 @@ TEST(SeasonRoster, EveryRecordKeepsTheRostersForms) {
   const std::set<QString> scalings = {"0.02", "0.05", "0.06", "0.075", "0.08", "0.125", "0.15", "0.2",
                                       "0.4",  "0.45", "0.6",  "0.75",  "0.85", "0.9",   "0.95", "1.0"};
   const QRegularExpression number(QStringLiteral("^(0|[1-9]\\d*)$")), photo(QStringLiteral("^[a-z]{4}$"));
-  const struct { Field field; const char *low, *high; } ranges[] = {
-      {kAggression, "0.940000", "1.040000"}, {kAlertness, "0.980000", "1.030000"},
-      {kExperience, "0.960000", "1.050000"}, {kHype, "0.940000", "1.020000"},
-      {kQualifying, "0.960000", "1.050000"}, {kQuickness, "0.949000", "1.075000"}};
+  const struct {
+    Field field;
+    const char *low, *high;
+  } ranges[] = {{kAggression, "0.940000", "1.040000"}, {kAlertness, "0.980000", "1.030000"},
+                {kExperience, "0.960000", "1.050000"}, {kHype, "0.940000", "1.020000"},
+                {kQualifying, "0.960000", "1.050000"}, {kQuickness, "0.949000", "1.075000"}};
   for (const RosterSeason& s : kRoster) {
     const QList<SeasonDriver>& drivers = SeasonDrivers(s.year);
     if (drivers.isEmpty()) continue;
@@ -366,7 +688,8 @@ TEST(SeasonRoster, EveryRecordKeepsTheRostersForms) {
       // Grip goes only to the slower drivers, its common value to the slowest.
       const QString& grip = r[kMagicGrip];
       EXPECT_TRUE(grip.isEmpty() || grip == "1.030" || grip == "1.005" || grip == "1.020" || grip == "1.045" ||
-                  grip == "1.070") << grip.toStdString();
+                  grip == "1.070")
+          << grip.toStdString();
       if (!grip.isEmpty()) EXPECT_LE(r[kQuickness], QLatin1String("1.005000"));
       if (grip == "1.030") EXPECT_LE(r[kQuickness], QLatin1String("1.000000"));
       emptyGrip += grip.isEmpty();
@@ -376,8 +699,10 @@ TEST(SeasonRoster, EveryRecordKeepsTheRostersForms) {
     EXPECT_LE(emptyGrip, 19);
     EXPECT_EQ(written, s.writtenOtherwise);
     EXPECT_EQ(photos, s.photos);
-    if (s.teams.empty()) EXPECT_EQ(seasonTeams.size(), 7u);
-    else EXPECT_EQ(seasonTeams, s.teams);
+    if (s.teams.empty())
+      EXPECT_EQ(seasonTeams.size(), 7u);
+    else
+      EXPECT_EQ(seasonTeams, s.teams);
     EXPECT_TRUE(seasonScalings.count(s.minScaling) && seasonScalings.count(s.maxScaling));
   }
 }
@@ -437,8 +762,8 @@ TEST(SeasonRoster, AllTwentyThreeSeasonsCloseTheRostersCounts) {
   EXPECT_EQ(scalings.size(), 16u);
   EXPECT_EQ(scalings["1.0"], 411);
   EXPECT_EQ(scalings["0.125"], 125);
-  const std::map<QString, int> expectedGrips = {{"", 319}, {"1.030", 701}, {"1.005", 2},
-                                                {"1.020", 1}, {"1.045", 1}, {"1.070", 1}};
+  const std::map<QString, int> expectedGrips = {{"", 319},    {"1.030", 701}, {"1.005", 2},
+                                                {"1.020", 1}, {"1.045", 1},   {"1.070", 1}};
   EXPECT_EQ(grips, expectedGrips);
   EXPECT_EQ(helmets["14"], 616);
   EXPECT_EQ(helmets["1"], 267);

@@ -1,6 +1,6 @@
-#include <QDir>
 #include "support/fixtures.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "app/globals.h"

@@ -40,8 +40,10 @@ void TypeInto(QWidget* w, const QString& text) {
   target->setFocus();
   if (auto* edit = qobject_cast<QLineEdit*>(target)) edit->selectAll();
   if (auto* plain = qobject_cast<QPlainTextEdit*>(target)) plain->selectAll();
-  if (!text.isEmpty()) QTest::keyClicks(target, text);
-  else QTest::keyClick(target, Qt::Key_Delete);
+  if (!text.isEmpty())
+    QTest::keyClicks(target, text);
+  else
+    QTest::keyClick(target, Qt::Key_Delete);
 }
 
 void DragBy(QWidget* w, QPoint by) {

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "defaults/defaultdriverfile.h"
 #include "defaults/defaultaifile.h"
+#include "defaults/defaultdriverfile.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/installpaths.h"
@@ -63,7 +63,8 @@ TEST_F(DemoSim, MakesAWinePrefixWithTheSimulationInstalledOnDriveC) {
     // Start-up's search: drive C of the prefix, then the first default install folder.
     const platform::drives::DriveList list = platform::drives::DriveList::FromWinePrefix(dir);
     ASSERT_EQ(list.drives().first().name, QStringLiteral("c:"));
-    const QString simFolder = list.drives().first().folder + QLatin1Char('/') + platform::installpaths::DefaultInstallFolders().first();
+    const QString simFolder =
+        list.drives().first().folder + QLatin1Char('/') + platform::installpaths::DefaultInstallFolders().first();
     EXPECT_EQ(o.out.last(), simFolder) << "the last line names the simulation folder";
     EXPECT_TRUE(QFileInfo(o.out.last()).isAbsolute());
 
@@ -73,12 +74,13 @@ TEST_F(DemoSim, MakesAWinePrefixWithTheSimulationInstalledOnDriveC) {
     EXPECT_EQ(testsupport::ReadBytes(simFolder + QLatin1Char('/') + platform::installpaths::DriverFileName),
               platform::files::JoinLinesCrLf(tavrin::defaults::NewDriverFileLines()));
     // The eleven circuits' factory files under "Tracks".
-    const QStringList folders = {"kyalami", "mexico", "monaco", "monza", "mosport", "nurburgring",
-                                 "rouen", "silver", "spa", "watglen", "zandvort"};
+    const QStringList folders = {"kyalami", "mexico", "monaco", "monza",   "mosport", "nurburgring",
+                                 "rouen",   "silver", "spa",    "watglen", "zandvort"};
     EXPECT_EQ(Entries(simFolder + QStringLiteral("/Tracks")), folders);
     for (int i = 0; i < tavrin::tracks::kFactoryTrackCount; ++i)
-      EXPECT_EQ(testsupport::ReadBytes(simFolder + QStringLiteral("/Tracks/") + folders[i] + QStringLiteral("/track.ini")),
-                tavrin::tracks::FactoryTrackFileBytes(tavrin::tracks::FactoryTrack(i)));
+      EXPECT_EQ(
+          testsupport::ReadBytes(simFolder + QStringLiteral("/Tracks/") + folders[i] + QStringLiteral("/track.ini")),
+          tavrin::tracks::FactoryTrackFileBytes(tavrin::tracks::FactoryTrack(i)));
     // The car folder: seven team folders, each its ".dat" and a model and texture per car number.
     const QString cars = simFolder + QStringLiteral("/cars/cars67");
     EXPECT_EQ(Entries(cars), QStringList({"brabham", "brm", "coventry", "eagle", "ferrari", "lotus", "murasama"}));
@@ -87,7 +89,8 @@ TEST_F(DemoSim, MakesAWinePrefixWithTheSimulationInstalledOnDriveC) {
     for (const auto& d : tavrin::defaults::DefaultDriverFileText()) {
       static const char* const kFolders[] = {"brabham", "brm", "coventry", "eagle", "ferrari", "lotus", "murasama"};
       static const char* const kPrefixes[] = {"bra", "brm", "cov", "eag", "fer", "lot", "mur"};
-      const QString base = cars + "/" + kFolders[d.team_number] + "/" + kPrefixes[d.team_number] + QString::number(d.car_number);
+      const QString base =
+          cars + "/" + kFolders[d.team_number] + "/" + kPrefixes[d.team_number] + QString::number(d.car_number);
       EXPECT_TRUE(QFileInfo(base + ".3do").isFile() && QFileInfo(base + ".mip").isFile()) << base.toStdString();
     }
     // The sample package beside the simulation on drive C.

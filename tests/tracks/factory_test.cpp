@@ -4,13 +4,13 @@
 #include <QLocale>
 #include <clocale>
 
+#include "app/globals.h"
 #include "app/resources.h"
 #include "app/workingcopies.h"
 #include "platform/files.h"
 #include "support/fixtures.h"
 #include "tracks/factorytracks.h"
 #include "tracks/trackfolders.h"
-#include "app/globals.h"
 
 namespace {
 
@@ -66,9 +66,14 @@ TEST(FactoryTrackFiles, NumbersDoNotFollowACommaDecimalLocale) {
 
 TEST(FactoryTrackFiles, AccentedLettersAreSingleBytes) {
   const QByteArray mexico = FactoryTrackFileBytes(FactoryTrack::MexicoCity);
-  EXPECT_TRUE(mexico.contains("track_name = Aut\xF3" "dromo de la Ciudad de M\xE9" "xico\r\n"));
+  EXPECT_TRUE(
+      mexico.contains("track_name = Aut\xF3"
+                      "dromo de la Ciudad de M\xE9"
+                      "xico\r\n"));
   const QByteArray ring = FactoryTrackFileBytes(FactoryTrack::Nurburgring);
-  EXPECT_TRUE(ring.contains("track_name_short = N\xFC" "rburgring\r\n"));
+  EXPECT_TRUE(
+      ring.contains("track_name_short = N\xFC"
+                    "rburgring\r\n"));
   EXPECT_FALSE(ring.contains('\xC3'));
   EXPECT_FALSE(mexico.contains('\xC3'));
 }
@@ -121,16 +126,18 @@ TEST(FactoryGrids, EachFactoryFileHoldsItsGrid) {
     const auto grid = FactoryGrid(t);
     ASSERT_EQ(lines.size(), header + 1 + 5 + 20 + 1);  // the last CR LF leaves an empty piece
     for (int n = 0; n < 20; ++n)
-      EXPECT_EQ(lines[header + 6 + n], ("stall_" + QString::number(n) + " = " + GridPlaceText(grid[size_t(n)])).toLatin1() + "\r")
+      EXPECT_EQ(lines[header + 6 + n],
+                ("stall_" + QString::number(n) + " = " + GridPlaceText(grid[size_t(n)])).toLatin1() + "\r")
           << Info(t).name.toStdString() << " " << n;
   }
 }
 
 TEST(FactoryTracksTable, NamesFoldersAndConfirmationTexts) {
-  const QStringList names = {"Kyalami", "Mexico City", "Monaco", "Monza", "Mosport", "Nürburgring", "Rouen",
-                             "Silverstone", "Spa-Francorchamps", "Watkins Glen", "Zandvoort"};
-  const QStringList folders = {"kyalami", "mexico", "monaco", "monza", "mosport", "", "rouen",
-                               "silver", "spa", "watglen", "zandvort"};
+  const QStringList names = {"Kyalami",           "Mexico City",  "Monaco",   "Monza",
+                             "Mosport",           "Nürburgring",  "Rouen",    "Silverstone",
+                             "Spa-Francorchamps", "Watkins Glen", "Zandvoort"};
+  const QStringList folders = {"kyalami", "mexico", "monaco", "monza",   "mosport", "",
+                               "rouen",   "silver", "spa",    "watglen", "zandvort"};
   ASSERT_EQ(int(FactoryTracks().size()), kFactoryTrackCount);
   for (int i = 0; i < kFactoryTrackCount; ++i) {
     const FactoryTrackRow& row = Info(FactoryTrack(i));
@@ -169,7 +176,8 @@ TEST_F(FactoryWriterTest, ReplacesTheFileWholeAndKeepsTheBackup) {
   // Without rescan the working copy keeps the former values.
   EXPECT_EQ(testsupport::ReadBytes(Kyalami("track.vesk")), "copy\r\n");
   ASSERT_TRUE(WriteDefaultTrackFileKyalami(Path(QStringLiteral("sim/Tracks/kyalami")), true));
-  EXPECT_EQ(testsupport::ReadBytes(Kyalami("track.vesk")), WorkingCopyBytes(FactoryTrackFileBytes(FactoryTrack::Kyalami)));
+  EXPECT_EQ(testsupport::ReadBytes(Kyalami("track.vesk")),
+            WorkingCopyBytes(FactoryTrackFileBytes(FactoryTrack::Kyalami)));
   EXPECT_TRUE(dialogs_->shown().isEmpty());
 }
 

@@ -3,8 +3,8 @@
 #include <QFile>
 
 #include "app/inifile.h"
-#include "app/twips.h"
 #include "app/resources.h"
+#include "app/twips.h"
 #include "app/workingcopies.h"
 #include "platform/vb.h"
 #include "tracks/gridpage.h"
@@ -55,7 +55,8 @@ class GridPageTest : public TracksWindowTest {
     QByteArray out = SmallTrackFile(name, QStringLiteral("1.51"), true, false, false);
     out.chop(QByteArray("stall_0 = 3959.80 -3.88\r\n").size());
     out += "; the grid as measured\r\nstall_count = 20\r\n";
-    for (int i = 0; i < places.size(); ++i) out += "stall_" + QByteArray::number(i) + " = " + places[i].toLatin1() + "\r\n";
+    for (int i = 0; i < places.size(); ++i)
+      out += "stall_" + QByteArray::number(i) + " = " + places[i].toLatin1() + "\r\n";
     return out;
   }
 };
@@ -297,8 +298,8 @@ TEST_F(GridPageTest, SavesThatWouldBeNoGridAreRefused) {
 TEST_F(GridPageTest, NarrowGridsAndSingleFile) {
   // A width of 2.50: shown and held as 3.00, with its message, and pending.
   AddTrack(QStringLiteral("narrow"),
-           GridTrackFile(QStringLiteral("Narrow"), {"500.00 -3.00", "500.00 -0.50", "491.16 -1.50", "491.16 1.00",
-                                                    "482.32 -3.00"}));
+           GridTrackFile(QStringLiteral("Narrow"),
+                         {"500.00 -3.00", "500.00 -0.50", "491.16 -1.50", "491.16 1.00", "482.32 -3.00"}));
   AddFactoryTracks();
   frmAI& w = Start();
   ASSERT_TRUE(Choose(w.cbo(kGridTrackList), QStringLiteral("Narrow")));

@@ -1,13 +1,14 @@
 // The grid model without a window: generation, reading back and the preview's twips.
+#include "tracks/startinggrid.h"
+
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <QLocale>
+#include <clocale>
 
+#include "platform/vb.h"
 #include "tracks/factorytracks.h"
 #include "tracks/gridpage.h"
-#include "platform/vb.h"
-#include "tracks/startinggrid.h"
 
 namespace {
 
@@ -22,23 +23,48 @@ struct GenerateCase {
 
 TEST(GridGeneration, FormationsSidesAndTheNumberForm) {
   const GenerateCase cases[] = {
-      {"Mosport Right", {" 3 x 2", false, 300, 300, 884, 150}, 3923.3f,
-       {{0, "3923.3 -3"}, {1, "3923.3 0"}, {2, "3923.3 3"}, {3, "3914.46 -1.5"}, {4, "3914.46 1.5"},
-        {5, "3905.62 -3"}, {18, "3861.42 -1.5"}, {19, "3861.42 1.5"}}},
-      {"Mosport Left", {" 3 x 2", true, 300, 300, 884, 150}, 3923.3f,
+      {"Mosport Right",
+       {" 3 x 2", false, 300, 300, 884, 150},
+       3923.3f,
+       {{0, "3923.3 -3"},
+        {1, "3923.3 0"},
+        {2, "3923.3 3"},
+        {3, "3914.46 -1.5"},
+        {4, "3914.46 1.5"},
+        {5, "3905.62 -3"},
+        {18, "3861.42 -1.5"},
+        {19, "3861.42 1.5"}}},
+      {"Mosport Left",
+       {" 3 x 2", true, 300, 300, 884, 150},
+       3923.3f,
        {{0, "3923.3 3"}, {1, "3923.3 0"}, {2, "3923.3 -3"}, {3, "3914.46 1.5"}}},
-      {"Silverstone", {" 4 x 3", false, 450, 300, 884, 150}, 4712.15f,
-       {{0, "4712.15 -4.5"}, {1, "4712.15 -1.5"}, {2, "4712.15 1.5"}, {3, "4712.15 4.5"}, {5, "4703.31 0"},
-        {18, "4667.95 -3"}, {19, "4667.95 0"}}},
-      {"2 x 2", {" 2 x 2", false, 388, 517, 884, 259}, 3959.8f,
+      {"Silverstone",
+       {" 4 x 3", false, 450, 300, 884, 150},
+       4712.15f,
+       {{0, "4712.15 -4.5"},
+        {1, "4712.15 -1.5"},
+        {2, "4712.15 1.5"},
+        {3, "4712.15 4.5"},
+        {5, "4703.31 0"},
+        {18, "4667.95 -3"},
+        {19, "4667.95 0"}}},
+      {"2 x 2",
+       {" 2 x 2", false, 388, 517, 884, 259},
+       3959.8f,
        {{0, "3959.8 -3.88"}, {1, "3959.8 1.29"}, {2, "3950.96 -1.29"}, {3, "3950.96 3.88"}, {19, "3880.24 3.88"}}},
-      {"polesitter on the line, Left", {" 2 x 2", true, 0, 300, 884, 150}, 100.0f,
+      {"polesitter on the line, Left",
+       {" 2 x 2", true, 0, 300, 884, 150},
+       100.0f,
        {{0, "100 0"}, {1, "100 -3"}, {2, "91.16 -1.5"}}},
       {"polesitter on the line, Right", {" 2 x 2", false, 0, 300, 884, 150}, 100.0f, {{0, "100 0"}, {1, "100 3"}}},
-      {"width 3.33", {" 4 x 3", true, 150, 333, 884, 150}, 22756.3f,
+      {"width 3.33",
+       {" 4 x 3", true, 150, 333, 884, 150},
+       22756.3f,
        {{0, "22756.3 1.5"}, {1, "22756.3 -1.83"}, {2, "22756.3 -5.16"}, {3, "22756.3 -8.49"}, {4, "22747.46 0"}}},
       // Single file: each row one car, stall_n in row n, even rows at the offset.
-      {"1 x 1", {" 1 x 1", false, 388, 517, 884, 259}, 3959.8f,
+      {"1 x 1",
+       {" 1 x 1", false, 388, 517, 884, 259},
+       3959.8f,
        {{0, "3959.8 -3.88"}, {1, "3950.96 -1.29"}, {2, "3942.12 -3.88"}, {19, "3791.84 -1.29"}}},
   };
   for (const char* locale : {"C", "de_DE.UTF-8"}) {
@@ -48,7 +74,8 @@ TEST(GridGeneration, FormationsSidesAndTheNumberForm) {
       QString refusal;
       const auto grid = GenerateGrid(c.layout, c.front, &refusal);
       ASSERT_TRUE(grid) << c.name << refusal.toStdString();
-      for (const auto& [n, text] : c.places) EXPECT_EQ((*grid)[size_t(n)], QString::fromLatin1(text)) << c.name << " " << n;
+      for (const auto& [n, text] : c.places)
+        EXPECT_EQ((*grid)[size_t(n)], QString::fromLatin1(text)) << c.name << " " << n;
     }
   }
   std::setlocale(LC_ALL, "C");
@@ -119,12 +146,14 @@ TEST(GridReading, AdjustmentsEachWithItsField) {
   };
   const Case cases[] = {
       {"rows 12.3 apart", Grid({"100.00 -3.00", "100.00 0.00", "87.70 -1.50", "87.70 1.50"}), GridField::Rows, "11.00"},
-      {"second row ahead", Grid({"100.00 -3.00", "100.00 0.00", "108.00 -1.50", "108.00 1.50"}), GridField::Rows, "5.00"},
+      {"second row ahead", Grid({"100.00 -3.00", "100.00 0.00", "108.00 -1.50", "108.00 1.50"}), GridField::Rows,
+       "5.00"},
       {"width 2.50", Grid({"100.00 -3.00", "100.00 -0.50", "91.16 -1.50", "91.16 1.50"}), GridField::Width, "3.00"},
       {"width 7", Grid({"100.00 -3.00", "100.00 4.00", "91.16 -1.50", "91.16 1.50"}), GridField::Width, "6.50"},
       {"polesitter -14.20", Grid({"100.00 -14.20", "100.00 -10.00", "91.16 -12.70", "91.16 1.50"}),
        GridField::Polesitter, "13.00"},
-      {"offset 0.80", Grid({"100.00 -3.00", "100.00 0.00", "91.16 -2.20", "91.16 0.80"}), GridField::EvenOffset, "1.50"},
+      {"offset 0.80", Grid({"100.00 -3.00", "100.00 0.00", "91.16 -2.20", "91.16 0.80"}), GridField::EvenOffset,
+       "1.50"},
       {"offset 7", Grid({"100.00 -3.00", "100.00 0.00", "91.16 4.00", "91.16 7.00"}), GridField::EvenOffset, "6.50"},
   };
   for (const Case& c : cases) {
@@ -173,7 +202,9 @@ TEST(GridRoundTrip, LayoutsInsideTheRangesComeBackUnchanged) {
               ASSERT_TRUE(grid);
               const auto r = ReadGridLayout(*grid);
               ASSERT_TRUE(r);
-              const std::string at = (formation + QStringLiteral(" %1 %2 %3 %4 %5").arg(left).arg(p).arg(width).arg(rows).arg(even)).toStdString();
+              const std::string at =
+                  (formation + QStringLiteral(" %1 %2 %3 %4 %5").arg(left).arg(p).arg(width).arg(rows).arg(even))
+                      .toStdString();
               EXPECT_EQ(r->formation, formation) << at;
               EXPECT_EQ(r->left, left) << at;
               EXPECT_EQ(r->polesitter.position(), p) << at;

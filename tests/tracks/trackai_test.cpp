@@ -25,9 +25,9 @@ TEST_F(TracksWindowTest, ThePageHasItsControls) {
     int index, min, max;
     const char* caption;
   };
-  const Slider sliders[] = {{317, 0, 3000, "Brabham"}, {318, 0, 3000, "BRM"},         {319, 0, 3000, "Cooper"},
-                            {320, 0, 3000, "Eagle"},   {321, 0, 3000, "Ferrari"},     {322, 0, 3000, "Honda"},
-                            {323, 0, 3000, "Lotus"},   {324, 35, 200, "Separation"}, {325, 0, 100, "GHS"},
+  const Slider sliders[] = {{317, 0, 3000, "Brabham"},         {318, 0, 3000, "BRM"},         {319, 0, 3000, "Cooper"},
+                            {320, 0, 3000, "Eagle"},           {321, 0, 3000, "Ferrari"},     {322, 0, 3000, "Honda"},
+                            {323, 0, 3000, "Lotus"},           {324, 35, 200, "Separation"},  {325, 0, 100, "GHS"},
                             {326, 9000, 16000, "Speed Coeff"}, {327, 1800, 3500, "Speed Max"}};
   QStringList captions;
   for (QLabel* l : w.fra(74)->findChildren<QLabel*>()) captions << l->text();
@@ -39,7 +39,8 @@ TEST_F(TracksWindowTest, ThePageHasItsControls) {
   }
   QStringList frames;
   for (QGroupBox* f : w.fra(74)->findChildren<QGroupBox*>()) frames << f->title();
-  for (const char* f : {" Track ", " Fuel Loads (per lap) ", " Speed, Separation and Spread ", " Reset Default Values for... "})
+  for (const char* f :
+       {" Track ", " Fuel Loads (per lap) ", " Speed, Separation and Spread ", " Reset Default Values for... "})
     EXPECT_TRUE(frames.contains(QString::fromLatin1(f))) << f;
   EXPECT_TRUE(w.fra(74)->isAncestorOf(w.cbo(kTrackList)));
   EXPECT_FALSE(w.cmd(kSaveButton)->isEnabled());
@@ -52,8 +53,8 @@ TEST_F(TracksWindowTest, LoadEditSaveAndPublishOnTheBytes) {
   AddFactoryTracks();
   frmAI& w = StartAndLoad();
   ASSERT_EQ(w.cbo(kTrackList)->currentText(), QStringLiteral("Kyalami"));
-  const QStringList labels = {"1.60", "1.95", "1.73", "1.80", "1.79", "2.00", "1.76",
-                              "0.75", "1.00", "1.032000", "2.370"};
+  const QStringList labels = {"1.60", "1.95", "1.73", "1.80",     "1.79", "2.00",
+                              "1.76", "0.75", "1.00", "1.032000", "2.370"};
   for (int i = 0; i < 11; ++i) EXPECT_EQ(Label(kFirstSlider + i), labels[i]) << kFirstSlider + i;
   // Kyalami has no global hype scaling: shown as 1.00, not offered.
   EXPECT_FALSE(w.hsc(kHypeSlider)->isEnabled());
@@ -121,7 +122,8 @@ TEST_F(TracksWindowTest, ChoosingAnotherCircuitOffersTheEditsOfTheOneShown) {
   EXPECT_EQ(asked.text, QStringLiteral("Do you wish to save the changes you have made to Kyalami?"));
   EXPECT_EQ(asked.yesNo.yesTooltip, QStringLiteral(" Save Changes to Track "));
   // Yes wrote Kyalami, not the circuit chosen now.
-  EXPECT_EQ(Line(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), "brm_fuel"), "brm_fuel_load_per_lap=2.22");
+  EXPECT_EQ(Line(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), "brm_fuel"),
+            "brm_fuel_load_per_lap=2.22");
   EXPECT_FALSE(QFile::exists(Folder(QStringLiteral("monaco")) + QStringLiteral("/track.ini_backup")));
   EXPECT_EQ(Label(318), QStringLiteral("1.68"));
   EXPECT_EQ(w.tracks.CurrentTrackName, QStringLiteral("Monaco"));
@@ -142,7 +144,8 @@ TEST_F(TracksWindowTest, AFailedSaveBeforeAnotherCircuitKeepsTheOneShown) {
   ShowTrackPage();
   MoveSlider(318, 222);
   const QString target = Folder(QStringLiteral("kyalami")) + QStringLiteral("/track.ini");
-  platform::files::SetFaultRule([target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
+  platform::files::SetFaultRule(
+      [target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
   Dialogs().AnswerYes();
   // Chosen by code, which raises the same click: the input helper would choose again after the page went back.
   w.cbo(kTrackList)->setCurrentIndex(w.cbo(kTrackList)->findText(QStringLiteral("Monaco")));
@@ -151,11 +154,13 @@ TEST_F(TracksWindowTest, AFailedSaveBeforeAnotherCircuitKeepsTheOneShown) {
   EXPECT_EQ(w.tracks.CurrentTrackName, QStringLiteral("Kyalami"));
   EXPECT_EQ(Label(318), QStringLiteral("2.22"));
   EXPECT_TRUE(w.cmd(kSaveButton)->isEnabled());
-  EXPECT_EQ(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), FactoryTrackFileBytes(FactoryTrack::Kyalami));
+  EXPECT_EQ(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")),
+            FactoryTrackFileBytes(FactoryTrack::Kyalami));
   // Once the file can be written, Save publishes the kept edits.
   platform::files::SetFaultRule({});
   Click(w.cmd(kSaveButton));
-  EXPECT_EQ(Line(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), "brm_fuel"), "brm_fuel_load_per_lap=2.22");
+  EXPECT_EQ(Line(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), "brm_fuel"),
+            "brm_fuel_load_per_lap=2.22");
 }
 
 TEST_F(TracksWindowTest, LeavingTheTabOrClosingAsksAboutUnsavedEdits) {
@@ -178,7 +183,8 @@ TEST_F(TracksWindowTest, LeavingTheTabOrClosingAsksAboutUnsavedEdits) {
   MoveSlider(317, 123);
   Dialogs().AnswerYes();
   testsupport::ClickTab(w.tabDrivers(0), 1);
-  EXPECT_EQ(Line(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), "brabham_fuel"), "brabham_fuel_load_per_lap=1.23");
+  EXPECT_EQ(Line(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), "brabham_fuel"),
+            "brabham_fuel_load_per_lap=1.23");
   EXPECT_FALSE(w.cmd(kSaveButton)->isEnabled());
 
   // Closing the window asks too.
@@ -189,7 +195,8 @@ TEST_F(TracksWindowTest, LeavingTheTabOrClosingAsksAboutUnsavedEdits) {
   Dialogs().AnswerYes();  // the Track AI question
   EXPECT_TRUE(w.close());
   EXPECT_TRUE(Dialogs().Texts().contains(LoadResString(196)));
-  EXPECT_EQ(Line(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), "brabham_fuel"), "brabham_fuel_load_per_lap=1.45");
+  EXPECT_EQ(Line(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), "brabham_fuel"),
+            "brabham_fuel_load_per_lap=1.45");
 }
 
 TEST_F(TracksWindowTest, AnOutOfRangeValueIsAskedAbout) {
@@ -198,7 +205,10 @@ TEST_F(TracksWindowTest, AnOutOfRangeValueIsAskedAbout) {
     AddTrack(QStringLiteral("test"), SmallTrackFile(QStringLiteral("Test"), QStringLiteral("35.00")));
     window.reset();
     Dialogs().Clear();
-    if (yes) Dialogs().AnswerYes(); else Dialogs().AnswerNo();
+    if (yes)
+      Dialogs().AnswerYes();
+    else
+      Dialogs().AnswerNo();
     frmAI& w = StartAndLoad();
     ASSERT_EQ(Dialogs().shown().size(), 1);
     EXPECT_TRUE(Dialogs().shown()[0].text.contains(QStringLiteral("Brabham slider on the Track AI / General page")));
@@ -211,8 +221,9 @@ TEST_F(TracksWindowTest, AnOutOfRangeValueIsAskedAbout) {
     MoveSlider(318, 200);
     Click(w.cmd(kSaveButton));
     const QByteArray published = Bytes(QStringLiteral("test"), QStringLiteral("track.ini"));
-    EXPECT_EQ(Line(published, "brabham_fuel"), yes ? QByteArray("brabham_fuel_load_per_lap=1.50")
-                                                    : QByteArray("brabham_fuel_load_per_lap = 35.00        ; Brabham AI fuel loading in liters per lap"));
+    EXPECT_EQ(Line(published, "brabham_fuel"),
+              yes ? QByteArray("brabham_fuel_load_per_lap=1.50")
+                  : QByteArray("brabham_fuel_load_per_lap = 35.00        ; Brabham AI fuel loading in liters per lap"));
     EXPECT_EQ(Line(published, "brm_fuel"), "brm_fuel_load_per_lap=2.00");
   }
 }
@@ -239,7 +250,8 @@ TEST_F(TracksWindowTest, UnreadableValuesOfOneFileGiveOneBox) {
   // A later save leaves the unreadable key alone.
   MoveSlider(317, 160);
   Click(w.cmd(kSaveButton));
-  EXPECT_EQ(Line(Bytes(QStringLiteral("once"), QStringLiteral("track.ini")), "brm_fuel"), "brm_fuel_load_per_lap = lots");
+  EXPECT_EQ(Line(Bytes(QStringLiteral("once"), QStringLiteral("track.ini")), "brm_fuel"),
+            "brm_fuel_load_per_lap = lots");
 }
 
 TEST_F(TracksWindowTest, SavesGoToTheFolderShownEvenWhenFoldersComeAndGo) {
@@ -250,7 +262,8 @@ TEST_F(TracksWindowTest, SavesGoToTheFolderShownEvenWhenFoldersComeAndGo) {
   AddTrack(QStringLiteral("aaa"), SmallTrackFile(QStringLiteral("Aaa")));
   MoveSlider(317, 170);
   Click(w.cmd(kSaveButton));
-  EXPECT_EQ(Line(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), "brabham_fuel"), "brabham_fuel_load_per_lap=1.70");
+  EXPECT_EQ(Line(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), "brabham_fuel"),
+            "brabham_fuel_load_per_lap=1.70");
   EXPECT_EQ(Bytes(QStringLiteral("aaa"), QStringLiteral("track.ini")), SmallTrackFile(QStringLiteral("Aaa")));
 
   // The folder is gone: said clearly, nothing written, the edits stay pending.
@@ -278,7 +291,8 @@ TEST_F(TracksWindowTest, AFailedSaveOrPublishIsNotDone) {
     for (bool prompt : {false, true}) {
       SCOPED_TRACE(std::string(f.name) + (prompt ? " from the prompt" : " from Save"));
       const QString target = Folder(QStringLiteral("kyalami")) + QLatin1Char('/') + QLatin1String(f.file);
-      platform::files::SetFaultRule([f, target](platform::files::Op op, const QString& p) { return op == f.op && p == target; });
+      platform::files::SetFaultRule(
+          [f, target](platform::files::Op op, const QString& p) { return op == f.op && p == target; });
       Dialogs().Clear();
       ShowTrackPage();
       MoveSlider(317, ++position);

@@ -17,8 +17,9 @@ TEST_F(TracksWindowTest, TheListIsSortedAndEachEntryKeepsItsFolder) {
   AddTrack(QStringLiteral("g"), SmallTrackFile(QStringLiteral("monza")));
   frmAI& w = StartAndLoad();
 
-  EXPECT_EQ(ListTexts(), (QStringList{QStringLiteral("Élan"), QStringLiteral("Kyalami"), QStringLiteral("Kyalami"),
-                                      QStringLiteral("monza"), QStringLiteral("Not Found!"), QStringLiteral("Zandvoort")}));
+  EXPECT_EQ(ListTexts(),
+            (QStringList{QStringLiteral("Élan"), QStringLiteral("Kyalami"), QStringLiteral("Kyalami"),
+                         QStringLiteral("monza"), QStringLiteral("Not Found!"), QStringLiteral("Zandvoort")}));
   EXPECT_EQ(ListPositions(), (QList<int>{6, 3, 5, 7, 4, 2}));
   // The first entry is shown: its click loaded the page.
   EXPECT_EQ(w.cbo(kTrackList)->currentIndex(), 0);
@@ -30,7 +31,8 @@ TEST_F(TracksWindowTest, TheListIsSortedAndEachEntryKeepsItsFolder) {
   EXPECT_EQ(GetTrackFilePath(2, true), Folder(QStringLiteral("b")) + QStringLiteral("/track.vesk"));
   EXPECT_EQ(GetTrackFilePath(3, false), Folder(QStringLiteral("C")) + QStringLiteral("/track.ini"));
   // A position no folder has leads nowhere (never to another circuit).
-  for (int16_t bad : {int16_t(0), int16_t(-1), int16_t(8), int16_t(99)}) EXPECT_EQ(GetTrackFilePath(bad, false), QString());
+  for (int16_t bad : {int16_t(0), int16_t(-1), int16_t(8), int16_t(99)})
+    EXPECT_EQ(GetTrackFilePath(bad, false), QString());
   EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
 }
 
@@ -70,9 +72,11 @@ TEST_F(TracksWindowTest, WithoutTrackFilesThePageIsEmptyAndSaysWhereItLooked) {
 }
 
 TEST_F(TracksWindowTest, SeveralFailedCopiesGiveOneBox) {
-  for (const char* f : {"kyalami", "monaco", "monza"}) AddTrack(QString::fromLatin1(f), SmallTrackFile(QString::fromLatin1(f)));
+  for (const char* f : {"kyalami", "monaco", "monza"})
+    AddTrack(QString::fromLatin1(f), SmallTrackFile(QString::fromLatin1(f)));
   platform::files::SetFaultRule([](platform::files::Op op, const QString& p) {
-    return op == platform::files::Op::Write && (p.contains(QStringLiteral("/kyalami/")) || p.contains(QStringLiteral("/monza/")));
+    return op == platform::files::Op::Write &&
+           (p.contains(QStringLiteral("/kyalami/")) || p.contains(QStringLiteral("/monza/")));
   });
   StartAndLoad();
   ASSERT_EQ(Dialogs().shown().size(), 1) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
@@ -110,7 +114,8 @@ TEST_F(TracksWindowTest, TheViewerFormFillsItsListUnderTheLock) {
   auto* viewerList = new QComboBox(&w);
   w.cbo.Set(4, viewerList);
   QList<bool> lockedAtClick;
-  QObject::connect(viewerList, &QComboBox::currentIndexChanged, [&](int) { lockedAtClick << w.viewer.ViewerComboLock; });
+  QObject::connect(viewerList, &QComboBox::currentIndexChanged,
+                   [&](int) { lockedAtClick << w.viewer.ViewerComboLock; });
   const QString shown = w.tracks.CurrentTrackName;
   FillTrackLists(w, QStringLiteral("4"));
   EXPECT_EQ(ListTexts(4), (QStringList{QStringLiteral("Kyalami"), QStringLiteral("Zandvoort")}));

@@ -54,7 +54,8 @@ TEST_F(TrackResetTest, OneCircuitBothAnswers) {
   EXPECT_EQ(Dialogs().shown().size(), 1);
   EXPECT_TRUE(IsFactory(QStringLiteral("monaco"), FactoryTrack::Monaco));
   EXPECT_EQ(Bytes(QStringLiteral("monaco"), QStringLiteral("track.ini_backup")), "kept\r\n");
-  EXPECT_EQ(Bytes(QStringLiteral("monaco"), QStringLiteral("track.vesk")), WorkingCopyBytes(FactoryTrackFileBytes(FactoryTrack::Monaco)));
+  EXPECT_EQ(Bytes(QStringLiteral("monaco"), QStringLiteral("track.vesk")),
+            WorkingCopyBytes(FactoryTrackFileBytes(FactoryTrack::Monaco)));
   EXPECT_FALSE(IsFactory(QStringLiteral("kyalami"), FactoryTrack::Kyalami));
   EXPECT_EQ(Label(317), QStringLiteral("1.45"));
   EXPECT_EQ(Label(318), QStringLiteral("1.68"));
@@ -78,12 +79,14 @@ TEST_F(TrackResetTest, AFailedOneCircuitResetKeepsThePageAndItsEdits) {
   frmAI& w = StartAndLoad();
   MoveSlider(317, 222);
   const QString target = Folder(QStringLiteral("zandvort")) + QStringLiteral("/track.ini");
-  platform::files::SetFaultRule([target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
+  platform::files::SetFaultRule(
+      [target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
   Dialogs().AnswerYes();
   Click(w.cmd(kResetButton));
   ASSERT_EQ(Dialogs().shown().size(), 2);
   EXPECT_TRUE(Dialogs().shown()[1].text.contains(QStringLiteral("Zandvoort")));
-  EXPECT_EQ(Bytes(QStringLiteral("zandvort"), QStringLiteral("track.ini")), SmallTrackFile(QStringLiteral("Zandvoort")));
+  EXPECT_EQ(Bytes(QStringLiteral("zandvort"), QStringLiteral("track.ini")),
+            SmallTrackFile(QStringLiteral("Zandvoort")));
   EXPECT_EQ(Label(317), QStringLiteral("2.22"));
   EXPECT_TRUE(w.cmd(kSaveButton)->isEnabled());
 }
@@ -107,13 +110,15 @@ TEST_F(TrackResetTest, AllCircuitsEachIntoItsOwnFolder) {
   Dialogs().AnswerYes();
   Click(w.cmd(kResetButton));
   EXPECT_EQ(Dialogs().shown().size(), 1);
-  const QStringList folders = {"kyalami", "mexico", "monaco", "monza", "mosport", "nurburgring",
-                               "rouen", "silver", "spa", "watglen", "zandvort"};
+  const QStringList folders = {"kyalami", "mexico", "monaco", "monza",   "mosport", "nurburgring",
+                               "rouen",   "silver", "spa",    "watglen", "zandvort"};
   for (int i = 0; i < kFactoryTrackCount; ++i) {
     EXPECT_TRUE(IsFactory(folders[i], FactoryTrack(i))) << folders[i].toStdString();
-    EXPECT_EQ(Bytes(folders[i], QStringLiteral("track.vesk")), WorkingCopyBytes(FactoryTrackFileBytes(FactoryTrack(i))));
+    EXPECT_EQ(Bytes(folders[i], QStringLiteral("track.vesk")),
+              WorkingCopyBytes(FactoryTrackFileBytes(FactoryTrack(i))));
   }
-  EXPECT_EQ(Bytes(QStringLiteral("brands"), QStringLiteral("track.vesk")), WorkingCopyBytes(SmallTrackFile(QStringLiteral("Brands"))));
+  EXPECT_EQ(Bytes(QStringLiteral("brands"), QStringLiteral("track.vesk")),
+            WorkingCopyBytes(SmallTrackFile(QStringLiteral("Brands"))));
   EXPECT_EQ(Label(317), QStringLiteral("2.64"));
   EXPECT_FALSE(w.cmd(kSaveButton)->isEnabled());
 }
@@ -127,13 +132,15 @@ TEST_F(TrackResetTest, AllCircuitsWithFoldersMissingNameThemInOneBox) {
   frmAI& w = StartAndLoad();
   ASSERT_EQ(w.cbo(kTrackList)->currentText(), QStringLiteral("Kyalami"));
   MoveSlider(317, 50);
-  platform::files::SetFaultRule([target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
+  platform::files::SetFaultRule(
+      [target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
   Click(w.opt(kResetAll));
   Dialogs().AnswerYes();
   Click(w.cmd(kResetButton));
   ASSERT_EQ(Dialogs().shown().size(), 2) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
   const QString said = Dialogs().shown()[1].text;
-  for (const char* name : {"Kyalami", "Monza", "Nürburgring"}) EXPECT_TRUE(said.contains(QString::fromUtf8(name))) << name;
+  for (const char* name : {"Kyalami", "Monza", "Nürburgring"})
+    EXPECT_TRUE(said.contains(QString::fromUtf8(name))) << name;
   EXPECT_FALSE(said.contains(QStringLiteral("Monaco")));
   EXPECT_TRUE(IsFactory(QStringLiteral("monaco"), FactoryTrack::Monaco));
   // The page's circuit was not rewritten: it keeps its edits.

@@ -30,13 +30,15 @@ inline QByteArray SmallTrackFile(const QString& shortName, const QString& fuel =
                    "lotus_fuel_load_per_lap = 1.67\r\nmurasama_fuel_load_per_lap = 1.89\r\n\r\n";
   if (withSeparation) out += "track_dlong_sep_coeff = 0.9         ; slightly closer racing here\r\n";
   if (withHype) out += "track_global_hype_scaling = 0.66\r\n";
-  out += "\r\n[ GP ]\r\ndlong_speed_adj_coeff = 1.041000            ; value modifies\r\n"
-         "dlong_speed_maximum = 2.380000\r\n\r\n[ starting_grid_0 ]\r\nstall_0 = 3959.80 -3.88\r\n";
+  out +=
+      "\r\n[ GP ]\r\ndlong_speed_adj_coeff = 1.041000            ; value modifies\r\n"
+      "dlong_speed_maximum = 2.380000\r\n\r\n[ starting_grid_0 ]\r\nstall_0 = 3959.80 -3.88\r\n";
   if (withGrid) {
     for (int i = 1; i < 20; ++i) {
       const int row = i / 2;
       const char* dlat = row % 2 == 0 ? (i % 2 ? "1.29" : "-3.88") : (i % 2 ? "3.88" : "-1.29");
-      out += "stall_" + QByteArray::number(i) + " = " + QByteArray::number(3959.80 - 8.84 * row, 'f', 2) + " " + dlat + "\r\n";
+      out += "stall_" + QByteArray::number(i) + " = " + QByteArray::number(3959.80 - 8.84 * row, 'f', 2) + " " + dlat +
+             "\r\n";
     }
   }
   return out;
@@ -47,7 +49,8 @@ class TracksWindowTest : public mainwindowtest::MainWindowTest {
   QString Tracks() const { return sim + QStringLiteral("Tracks"); }
   QString Folder(const QString& name) const { return Tracks() + QLatin1Char('/') + name; }
   // A track folder holding a track.ini with these bytes (none for empty bytes).
-  QString AddTrack(const QString& folder, const QByteArray& bytes, const QString& fileName = QStringLiteral("track.ini")) {
+  QString AddTrack(const QString& folder, const QByteArray& bytes,
+                   const QString& fileName = QStringLiteral("track.ini")) {
     QDir().mkpath(Folder(folder));
     if (!bytes.isEmpty()) WriteBytes(Folder(folder) + QLatin1Char('/') + fileName, bytes);
     return Folder(folder);

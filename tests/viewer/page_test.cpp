@@ -21,11 +21,11 @@ struct Placed {
 TEST_F(ViewerTest, ThePageOpensAsDesignedWithBothPanelsOnTheCurrentAIFile) {
   frmAI& w = Open();
   const Placed designed[] = {
-      {"cbo", 6, {0, 0, 855, 315}, false},       {"opt", 6, {1340, 90, 735, 195}, false},
-      {"opt", 7, {2260, 90, 855, 195}, false},   {"cbo", 4, {3290, 0, 1095, 315}, false},
-      {"cbo", 7, {4395, 0, 855, 315}, false},    {"chk", 15, {5000, 60, 1455, 255}, true},
-      {"cbo", 5, {7680, 0, 1095, 315}, false},   {"txt", 4, {0, 360, 4380, 285}, false},
-      {"txt", 5, {4395, 360, 4380, 285}, false}, {"trv", 0, {0, 720, 4380, 3615}, false},
+      {"cbo", 6, {0, 0, 855, 315}, false},        {"opt", 6, {1340, 90, 735, 195}, false},
+      {"opt", 7, {2260, 90, 855, 195}, false},    {"cbo", 4, {3290, 0, 1095, 315}, false},
+      {"cbo", 7, {4395, 0, 855, 315}, false},     {"chk", 15, {5000, 60, 1455, 255}, true},
+      {"cbo", 5, {7680, 0, 1095, 315}, false},    {"txt", 4, {0, 360, 4380, 285}, false},
+      {"txt", 5, {4395, 360, 4380, 285}, false},  {"trv", 0, {0, 720, 4380, 3615}, false},
       {"trv", 1, {4395, 720, 4380, 3615}, false}, {"txt", 6, {0, 720, 8775, 3615}, true},
   };
   for (const Placed& p : designed) {
@@ -95,16 +95,27 @@ TEST_P(DispatchTest, EachKindAndSourceFillsItsPanelOnly) {
 
   if (row.nodes >= 0) EXPECT_EQ(Count(w.trv(panel)), row.nodes);
   EXPECT_GT(Count(w.trv(panel)), 0);
-  if (*row.key) EXPECT_TRUE(NodeText(panel, QString::fromLatin1(row.key)).startsWith(QString::fromLatin1(row.text)))
-      << NodeText(panel, QString::fromLatin1(row.key)).toStdString();
+  if (*row.key)
+    EXPECT_TRUE(NodeText(panel, QString::fromLatin1(row.key)).startsWith(QString::fromLatin1(row.text)))
+        << NodeText(panel, QString::fromLatin1(row.key)).toStdString();
   EXPECT_FALSE(AnyExpanded(w.trv(panel)));
   QString caption;
   switch (row.caption) {
-    case Shown::WorkingAI: caption = QLatin1Char(' ') + AIWorkingCopy; break;
-    case Shown::DefaultValues: caption = QStringLiteral(" ** default Orvo values **"); break;
-    case Shown::ChosenAI: caption = QLatin1Char(' ') + AIFilePath; break;
-    case Shown::ChosenDriver: caption = QLatin1Char(' ') + DriverFilePath; break;
-    case Shown::FirstTrack: caption = QLatin1Char(' ') + w.cbo(4 + panel)->itemText(0).toUpper(); break;
+    case Shown::WorkingAI:
+      caption = QLatin1Char(' ') + AIWorkingCopy;
+      break;
+    case Shown::DefaultValues:
+      caption = QStringLiteral(" ** default Orvo values **");
+      break;
+    case Shown::ChosenAI:
+      caption = QLatin1Char(' ') + AIFilePath;
+      break;
+    case Shown::ChosenDriver:
+      caption = QLatin1Char(' ') + DriverFilePath;
+      break;
+    case Shown::FirstTrack:
+      caption = QLatin1Char(' ') + w.cbo(4 + panel)->itemText(0).toUpper();
+      break;
   }
   ExpectFinished(4 + panel, caption);
   // The other panel keeps its tree and caption.
@@ -117,7 +128,8 @@ TEST_P(DispatchTest, EachKindAndSourceFillsItsPanelOnly) {
 }
 
 const DispatchRow kRows[] = {
-    {"AICurrent", "AI", "Current", 281, "attempt_outbrake_dlong_sep", "attempt_outbrake_dlong_sep  -  ", Shown::WorkingAI},
+    {"AICurrent", "AI", "Current", 281, "attempt_outbrake_dlong_sep", "attempt_outbrake_dlong_sep  -  ",
+     Shown::WorkingAI},
     {"AIDefault", "AI", "Default", 281, "behavior", "[ behavior ]", Shown::DefaultValues},
     {"AIGame", "AI", "Game", 281, "cornering_dlat_accel_k2", "cornering_dlat_accel_k2 -  ", Shown::ChosenAI},
     {"DriverCurrent", "Driver", "Current", 437, "driver_1_quickness", "Quickness  -  ", Shown::ChosenDriver},
@@ -204,7 +216,8 @@ TEST_F(ViewerTest, TheLayoutsArrangeThePanelsAndFillNothing) {
   EXPECT_EQ(w.trv(0)->topLevelItem(0), first0);
 
   Click(w.opt(7));
-  for (QWidget* c : std::initializer_list<QWidget*>{w.cbo(5), w.cbo(7), w.txt(5), w.trv(1)}) EXPECT_FALSE(c->isHidden());
+  for (QWidget* c : std::initializer_list<QWidget*>{w.cbo(5), w.cbo(7), w.txt(5), w.trv(1)})
+    EXPECT_FALSE(c->isHidden());
   for (QWidget* c : std::initializer_list<QWidget*>{w.txt(4), w.trv(0)}) {
     EXPECT_EQ(Twips(c).width(), 4380);
     EXPECT_FALSE(c->font().bold());

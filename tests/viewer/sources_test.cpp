@@ -61,7 +61,8 @@ TEST_F(SourcesTest, StandardRecordedInTheSettingsOnlyIsCopiedAndShown) {
   EXPECT_EQ(StandardAIWorkingCopy, StandardWorkingCopyName(standard));
   EXPECT_TRUE(QFileInfo::exists(StandardAIWorkingCopy));
   EXPECT_EQ(Count(w.trv(1)), 281);
-  EXPECT_EQ(NodeText(1, QStringLiteral("attempt_outbrake_dlong_sep")), QStringLiteral("attempt_outbrake_dlong_sep  -  99.5"));
+  EXPECT_EQ(NodeText(1, QStringLiteral("attempt_outbrake_dlong_sep")),
+            QStringLiteral("attempt_outbrake_dlong_sep  -  99.5"));
   ExpectFinished(5, QLatin1Char(' ') + StandardAIWorkingCopy);
   EXPECT_TRUE(Dialogs().shown().isEmpty());
 
@@ -70,7 +71,8 @@ TEST_F(SourcesTest, StandardRecordedInTheSettingsOnlyIsCopiedAndShown) {
   Pick(5, QStringLiteral("Current"));
   Pick(5, QStringLiteral("Standard"));
   EXPECT_TRUE(QFileInfo::exists(StandardAIWorkingCopy));
-  EXPECT_EQ(NodeText(1, QStringLiteral("attempt_outbrake_dlong_sep")), QStringLiteral("attempt_outbrake_dlong_sep  -  99.5"));
+  EXPECT_EQ(NodeText(1, QStringLiteral("attempt_outbrake_dlong_sep")),
+            QStringLiteral("attempt_outbrake_dlong_sep  -  99.5"));
 }
 
 // A recorded standard file that is gone: the copy's box alone, and the panel as it was.
@@ -167,8 +169,10 @@ TEST_F(SourcesTest, TheReloadRefreshesTheTextViewThatShows) {
   for (const auto& step : w.steps.afterFileReopened) step(w, FileKind::AI);
   ExpectFinished(4, QLatin1Char(' ') + other);
   EXPECT_EQ(TextShown(), QStringLiteral("[behavior]\nattempt_outbrake_dlong_sep=3"));
-  EXPECT_EQ(NodeText(0, QStringLiteral("attempt_outbrake_dlong_sep")), QStringLiteral("attempt_outbrake_dlong_sep  -  3"));
-  EXPECT_EQ(NodeText(1, QStringLiteral("attempt_outbrake_dlong_sep")), QStringLiteral("attempt_outbrake_dlong_sep  -  3"));
+  EXPECT_EQ(NodeText(0, QStringLiteral("attempt_outbrake_dlong_sep")),
+            QStringLiteral("attempt_outbrake_dlong_sep  -  3"));
+  EXPECT_EQ(NodeText(1, QStringLiteral("attempt_outbrake_dlong_sep")),
+            QStringLiteral("attempt_outbrake_dlong_sep  -  3"));
 }
 
 // The working driver tree reads the names itself while the driver pages have none.

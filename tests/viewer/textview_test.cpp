@@ -28,9 +28,7 @@ class TextViewTest : public ViewerTest {
     EXPECT_TRUE(TextVisible());
     return w;
   }
-  QString FirstTrackFile() const {
-    return tracks::TrackFileIn(tracks::SelectedFolder(window->cbo(4)));
-  }
+  QString FirstTrackFile() const { return tracks::TrackFileIn(tracks::SelectedFolder(window->cbo(4))); }
 };
 
 enum class Expect { WorkingAI, WorkingDriver, DefaultAI, DefaultDriver, ChosenAI, ChosenDriver, Track };
@@ -60,10 +58,18 @@ TEST_P(TextRowsTest, EveryKindAndSourceShowsAsText) {
       EXPECT_EQ(TextShown(), LinesOf(DriverWorkingCopy));
       ExpectFinished(4, QLatin1Char(' ') + DriverWorkingCopy);
       break;
-    case Expect::DefaultAI: ExpectFinished(4, QStringLiteral(" ** default Orvo orvo_ai.ini file **")); break;
-    case Expect::DefaultDriver: ExpectFinished(4, QStringLiteral(" ** default Orvo driver.ini file **")); break;
-    case Expect::ChosenAI: ExpectFinished(4, QLatin1Char(' ') + AIFilePath); break;
-    case Expect::ChosenDriver: ExpectFinished(4, QLatin1Char(' ') + DriverFilePath); break;
+    case Expect::DefaultAI:
+      ExpectFinished(4, QStringLiteral(" ** default Orvo orvo_ai.ini file **"));
+      break;
+    case Expect::DefaultDriver:
+      ExpectFinished(4, QStringLiteral(" ** default Orvo driver.ini file **"));
+      break;
+    case Expect::ChosenAI:
+      ExpectFinished(4, QLatin1Char(' ') + AIFilePath);
+      break;
+    case Expect::ChosenDriver:
+      ExpectFinished(4, QLatin1Char(' ') + DriverFilePath);
+      break;
     case Expect::Track:
       EXPECT_EQ(TextShown(), LinesOf(FirstTrackFile()));
       ExpectFinished(4, QLatin1Char(' ') + FirstTrackFile());
@@ -96,7 +102,8 @@ TEST_F(TextViewTest, LinesShowAsTheFileHoldsThem) {
   const struct {
     QByteArray bytes;
     QString shown;
-  } cases[] = {{"", ""}, {"a\r\nb", "a\nb"}, {"a\rb\n\n c \t\r\n", "a\nb\n\n c \t"}, {"\xE9t\xE9\r\n", "\u00E9t\u00E9"}};
+  } cases[] = {
+      {"", ""}, {"a\r\nb", "a\nb"}, {"a\rb\n\n c \t\r\n", "a\nb\n\n c \t"}, {"\xE9t\xE9\r\n", "\u00E9t\u00E9"}};
   int n = 0;
   for (const auto& c : cases) {
     const QString path = Write(QStringLiteral("case%1.vesk").arg(++n), c.bytes);

@@ -87,7 +87,8 @@ TEST_F(TreeFileTest, AnAIFileShowsItsKnownKeysEachFromItsOwnSection) {
   ASSERT_EQ(list.nodes.size(), 281);
   EXPECT_EQ(Keys(list.nodes).size(), 281);
   EXPECT_EQ(list.nodes.first().text, QStringLiteral("[ behavior ]"));
-  EXPECT_EQ(NodeText(list.nodes, "attempt_outbrake_dlong_sep"), QStringLiteral("attempt_outbrake_dlong_sep  -  12.410400"));
+  EXPECT_EQ(NodeText(list.nodes, "attempt_outbrake_dlong_sep"),
+            QStringLiteral("attempt_outbrake_dlong_sep  -  12.410400"));
   EXPECT_EQ(NodeText(list.nodes, "auto_blocker_line_speed_pct"), QStringLiteral("auto_blocker_line_speed_pct  -  "));
   EXPECT_EQ(NodeText(list.nodes, "cornering_dlat_accel_k2"), QStringLiteral("cornering_dlat_accel_k2 -  3.5"));
   EXPECT_EQ(NodeText(list.nodes, "cornering_dlat_accel_k22"), QStringLiteral("cornering_dlat_accel_k2  -  3.5"));
@@ -127,7 +128,8 @@ TEST_F(TreeFileTest, ADriverFileShowsThirtyOneKeysOfNineteenDrivers) {
   EXPECT_TRUE(NodeText(list.nodes, "smoothness1").startsWith(QStringLiteral("smoothness  -  ")));
   EXPECT_FALSE(Keys(list.nodes).contains(QStringLiteral("magic_grip1")));
   EXPECT_EQ(NodeText(list.nodes, "driver_1"),
-            defaults::DriverTreeRootText(NodeText(list.nodes, "last_name1").mid(14), NodeText(list.nodes, "first_name1").mid(15)));
+            defaults::DriverTreeRootText(NodeText(list.nodes, "last_name1").mid(14),
+                                         NodeText(list.nodes, "first_name1").mid(15)));
 
   // A file that ends after driver_9.
   const qsizetype cut = lines.indexOf(QByteArray("[ driver_10 ]"));
@@ -191,13 +193,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "[ statistics ]\r\nreference_value = 65.8\r\n",
                   {"|1|[ track ]", "1|2|track_num_turns = 8", "|4|[ configuration_0 ]", "4|5|; 3 checkpoint minimum",
                    "|6|[ statistics ]", "6|7|reference_value = 65.8"}},
-        TrackCase{"LeadingCommentAndBlankLines", "; made by hand\n\n\n[ GP ]\nx = 1",
+        TrackCase{"LeadingCommentAndBlankLines",
+                  "; made by hand\n\n\n[ GP ]\nx = 1",
                   {"|1|; made by hand", "|4|[ GP ]", "4|5|x = 1"}},
         // Headers ending in digits and a repeated header: the old keys "[ x ]12" collided.
-        TrackCase{"RepeatedAndNumberedHeaders",
-                  "[ x ]\nk = 1\n[ x ]\nk = 1\n[ x1 ]\n[ x ]\n\n\n\n\n\n[ x ]\nk = 2\n",
-                  {"|1|[ x ]", "1|2|k = 1", "|3|[ x ]", "3|4|k = 1", "|5|[ x1 ]", "|6|[ x ]", "|12|[ x ]", "12|13|k = 2"}},
-        TrackCase{"IndentsAndComments", "  [ GP ] \r\n\t[ not a header ]\r[ a ] ; note\r\n   \r\nlast",
+        TrackCase{
+            "RepeatedAndNumberedHeaders",
+            "[ x ]\nk = 1\n[ x ]\nk = 1\n[ x1 ]\n[ x ]\n\n\n\n\n\n[ x ]\nk = 2\n",
+            {"|1|[ x ]", "1|2|k = 1", "|3|[ x ]", "3|4|k = 1", "|5|[ x1 ]", "|6|[ x ]", "|12|[ x ]", "12|13|k = 2"}},
+        TrackCase{"IndentsAndComments",
+                  "  [ GP ] \r\n\t[ not a header ]\r[ a ] ; note\r\n   \r\nlast",
                   {"|1|[ GP ]", "1|2|\t[ not a header ]", "|3|[ a ] ; note", "3|5|last"}},
         TrackCase{"EmptyFile", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,7 +1,8 @@
+#include "web/mainmenu.h"
+
 #include <gtest/gtest.h>
 
 #include "mainwindow/frmai.h"
-#include "web/mainmenu.h"
 
 namespace tavrin {
 namespace {

@@ -1,3 +1,5 @@
+#include "web/webpages.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,7 +19,6 @@
 #include "web/frmbrowser.h"
 #include "web/frmurl.h"
 #include "web/helpwindow.h"
-#include "web/webpages.h"
 #include "web/webpane.h"
 
 namespace tavrin::web {
@@ -132,8 +133,8 @@ TEST_F(WebPagesTest, TheAddressDialogLooksAsDesigned) {
 struct Typed {
   const char* name;
   QString text;
-  QString stored;   // empty: refused
-  int message;      // string resource shown, 0: ours, -1: none
+  QString stored;  // empty: refused
+  int message;     // string resource shown, 0: ours, -1: none
 };
 
 void PrintTo(const Typed& t, std::ostream* os) { *os << t.name; }
@@ -155,15 +156,14 @@ TEST_P(AddressTest, OnlyATrimmedWebAddressIsStored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, AddressTest,
-    ::testing::Values(
-        Typed{"Trimmed", QStringLiteral("  https://new.example/my files  "), QStringLiteral("https://new.example/my files"), -1},
-        Typed{"Http", QStringLiteral("http://new.example"), QStringLiteral("http://new.example"), -1},
-        Typed{"Blank", QStringLiteral("   "), QString(), 217},
-        Typed{"Empty", QString(), QString(), 217},
-        Typed{"File", QStringLiteral("file:///etc/passwd"), QString(), 0},
-        Typed{"Script", QStringLiteral("javascript:alert(1)"), QString(), 0},
-        Typed{"NoScheme", QStringLiteral("new.example"), QString(), 0},
-        Typed{"NoHost", QStringLiteral("https://"), QString(), 0}),
+    ::testing::Values(Typed{"Trimmed", QStringLiteral("  https://new.example/my files  "),
+                            QStringLiteral("https://new.example/my files"), -1},
+                      Typed{"Http", QStringLiteral("http://new.example"), QStringLiteral("http://new.example"), -1},
+                      Typed{"Blank", QStringLiteral("   "), QString(), 217}, Typed{"Empty", QString(), QString(), 217},
+                      Typed{"File", QStringLiteral("file:///etc/passwd"), QString(), 0},
+                      Typed{"Script", QStringLiteral("javascript:alert(1)"), QString(), 0},
+                      Typed{"NoScheme", QStringLiteral("new.example"), QString(), 0},
+                      Typed{"NoHost", QStringLiteral("https://"), QString(), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebPagesTest, AnEditSurvivesAHideAndTheCloseBoxReloads) {
@@ -252,7 +252,8 @@ TEST_F(WebPagesTest, TheShortAndTheFullListInTableOrderFirstSelected) {
 
 TEST_F(WebPagesTest, PageAddressesMatchExactTextsAndJoinAsTheyStand) {
   EXPECT_EQ(GetAddOnPageURL(QStringLiteral("Tracks")), kSite + QStringLiteral("/AddOnsTracks.htm"));
-  EXPECT_EQ(GetAddOnPageURL(QStringLiteral("Driver Instruction")), kSite + QStringLiteral("/AddOnsDriverInstruction.htm"));
+  EXPECT_EQ(GetAddOnPageURL(QStringLiteral("Driver Instruction")),
+            kSite + QStringLiteral("/AddOnsDriverInstruction.htm"));
   for (const char* other : {"tracks", "Tracks ", " Tracks", "Cars/Carsets", "Cars /  Carsets", ""})
     EXPECT_EQ(GetAddOnPageURL(QString::fromUtf8(other)), QString()) << other;
   WebsiteURL = kSite + QLatin1Char('/');
@@ -311,8 +312,7 @@ TEST_P(BrowserPlacementTest, OpensAtOnePointOneTimesTheMainWindowsPosition) {
   ASSERT_EQ(BrowserWindows().size(), 1);
   frmBrowser* b = BrowserWindows().first();
   const QRect main = w->frameGeometry();
-  EXPECT_EQ(b->frameGeometry().topLeft(),
-            QPoint(qRound(main.x() * 1.1), qRound(main.y() * 1.1)));
+  EXPECT_EQ(b->frameGeometry().topLeft(), QPoint(qRound(main.x() * 1.1), qRound(main.y() * 1.1)));
   EXPECT_EQ(b->frameGeometry().size(), main.size());
   EXPECT_FALSE(b->isMaximized());
   EXPECT_EQ(b->url(), kSite + QStringLiteral("/UserFiles.htm"));
@@ -322,8 +322,7 @@ TEST_P(BrowserPlacementTest, OpensAtOnePointOneTimesTheMainWindowsPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BrowserPlacementTest,
-                         ::testing::Values(Placement{"FirstScreen", {100, 80}},
-                                           Placement{"SecondScreen", {2300, 40}}),
+                         ::testing::Values(Placement{"FirstScreen", {100, 80}}, Placement{"SecondScreen", {2300, 40}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebPagesTest, OpenBrowserTakesTwipsAsWholeNumbers) {

@@ -1,3 +1,5 @@
+#include "web/webpane.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -10,7 +12,6 @@
 #include "httpresponder.h"
 #include "support/fixtures.h"
 #include "support/input.h"
-#include "web/webpane.h"
 
 namespace tavrin::web {
 namespace {
@@ -44,7 +45,9 @@ class WebPaneTest : public testsupport::TempFolderTest {
     http.Set(QStringLiteral("/tools.zip"), {.contentType = "application/zip", .body = QByteArray(64, 'z')});
     http.Set(QStringLiteral("/setup.htm"),
              {.body = "MZ", .headers = {{"Content-Disposition", "attachment; filename=setup.exe"}}});
-    http.Set(QStringLiteral("/to-file"), {.status = 302, .reason = "Found", .contentType = "text/html",
+    http.Set(QStringLiteral("/to-file"), {.status = 302,
+                                          .reason = "Found",
+                                          .contentType = "text/html",
                                           .headers = {{"Location", "file:///etc/passwd"}}});
     pane.resize(600, 400);
   }
@@ -137,12 +140,13 @@ TEST_P(WebPaneFailureTest, GivesTheLocalPage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Http, WebPaneFailureTest,
-    ::testing::Values(Failure{"HttpError", QStringLiteral("/missing.htm"), QStringLiteral("error 404 (Not Found)")},
-                      Failure{"TimeLimit", QStringLiteral("/slow"), QStringLiteral("did not arrive within 0.4 seconds"), 400},
-                      Failure{"SizeLimit", QStringLiteral("/page.html"), QStringLiteral("larger than 100 bytes"), 20000, 100},
-                      Failure{"Download", QStringLiteral("/tools.zip"), QStringLiteral("download (application/zip)")},
-                      Failure{"Attachment", QStringLiteral("/setup.htm"), QStringLiteral("does not download or open")},
-                      Failure{"RedirectToAFile", QStringLiteral("/to-file"), QStringLiteral("does not follow")}),
+    ::testing::Values(
+        Failure{"HttpError", QStringLiteral("/missing.htm"), QStringLiteral("error 404 (Not Found)")},
+        Failure{"TimeLimit", QStringLiteral("/slow"), QStringLiteral("did not arrive within 0.4 seconds"), 400},
+        Failure{"SizeLimit", QStringLiteral("/page.html"), QStringLiteral("larger than 100 bytes"), 20000, 100},
+        Failure{"Download", QStringLiteral("/tools.zip"), QStringLiteral("download (application/zip)")},
+        Failure{"Attachment", QStringLiteral("/setup.htm"), QStringLiteral("does not download or open")},
+        Failure{"RedirectToAFile", QStringLiteral("/to-file"), QStringLiteral("does not follow")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebPaneTest, ARefusedConnectionGivesTheLocalPage) {
@@ -159,10 +163,9 @@ TEST_F(WebPaneTest, ARefusedConnectionGivesTheLocalPage) {
 // Addresses of any other scheme are never opened, whether typed, stored in
 // the settings or linked from a page; nothing is read from this computer.
 TEST_F(WebPaneTest, OtherSchemesAreNeverOpened) {
-  for (const QString& address :
-       {QStringLiteral("file:///etc/passwd"), QStringLiteral("javascript:alert(1)"),
-        QStringLiteral("data:text/html,<b>hello</b>"), QStringLiteral("ftp://127.0.0.1/x"),
-        QStringLiteral("vesk.example/page.htm"), QStringLiteral("")}) {
+  for (const QString& address : {QStringLiteral("file:///etc/passwd"), QStringLiteral("javascript:alert(1)"),
+                                 QStringLiteral("data:text/html,<b>hello</b>"), QStringLiteral("ftp://127.0.0.1/x"),
+                                 QStringLiteral("vesk.example/page.htm"), QStringLiteral("")}) {
     pane.Navigate(address);
     EXPECT_TRUE(pane.showingLocalPage()) << address.toStdString();
     EXPECT_FALSE(pane.loading());
@@ -195,7 +198,8 @@ TEST_F(WebPaneTest, AFailedOnlineHelpOffersTheBundledHelp) {
 }
 
 TEST(WebAddressTest, OnlyHttpAndHttpsWithAHost) {
-  for (const char* yes : {"http://vesk.example", "https://vesk.example/path with blanks", "HTTPS://Vesk.Example:8080/x"})
+  for (const char* yes :
+       {"http://vesk.example", "https://vesk.example/path with blanks", "HTTPS://Vesk.Example:8080/x"})
     EXPECT_TRUE(IsWebAddress(QString::fromUtf8(yes))) << yes;
   for (const char* no : {"", "vesk.example", "http://", "https:///path", "file:///etc/passwd", "javascript:alert(1)",
                          "data:text/html,x", "ftp://vesk.example", " http://vesk.example", "http:vesk.example"})

@@ -17,8 +17,8 @@ class ProfileDoor {
   virtual void ToggleChartImages(MainWindowState&) {}
   virtual void ShowComparisonChart(MainWindowState&) {}
   // The driver details window, modal: name, number 1 to 19, portrait and team picture resources.
-  virtual void ShowDriverDetails(MainWindowState&, const QString& /*name*/, int16_t /*number*/,
-                                 int16_t /*portraitId*/, int16_t /*teamPictureId*/) {}
+  virtual void ShowDriverDetails(MainWindowState&, const QString& /*name*/, int16_t /*number*/, int16_t /*portraitId*/,
+                                 int16_t /*teamPictureId*/) {}
   // The portrait of the driver chosen in cbo(12), in img(11).
   virtual void ShowTemplatePortrait(MainWindowState&) {}
 };

@@ -4,23 +4,23 @@
 #include <QTimer>
 
 #include "app/errorreport.h"
-#include "assistant/assistant.h"
-#include "assistant/assistant_routes.h"
 #include "app/frmabout.h"
 #include "app/resources.h"
 #include "app/twips.h"
+#include "app/windowdesign.h"
+#include "assistant/assistant.h"
+#include "assistant/assistant_routes.h"
 #include "cars/carmanager.h"
 #include "cars/drivercarfiles.h"
 #include "catalogue/catalogue_routes.h"
 #include "compare/compare_routes.h"
-#include "app/windowdesign.h"
+#include "drivers/drivereditor.h"
 #include "files/filemanagement.h"
+#include "profiles/profiles.h"
 #include "routing/wiring.h"
 #include "saving/saving_routes.h"
 #include "seasons/seasons.h"
 #include "tavrin_version.h"
-#include "drivers/drivereditor.h"
-#include "profiles/profiles.h"
 #include "tracks/gridpage.h"
 #include "tracks/trackspage.h"
 #include "viewer/viewer.h"
@@ -62,7 +62,6 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   setFixedSize(size());
   BuildTimers();
 
-
   // Every control array raises its events through the router; each subsystem adds its cases.
   WireEvents();
   web::AddWebRoutes(router_, *this);
@@ -97,7 +96,8 @@ void frmAI::BuildTimers() {
 }
 
 QString frmAI::Caption(bool connected) {
-  QString caption = QStringLiteral(" Vesk!'s  Tavrin  v%1.%2.%3").arg(version::Major).arg(version::Minor).arg(version::Revision);
+  QString caption =
+      QStringLiteral(" Vesk!'s  Tavrin  v%1.%2.%3").arg(version::Major).arg(version::Minor).arg(version::Revision);
   if (connected) caption += LoadResString(219);
   return caption;
 }

@@ -5,11 +5,11 @@
 
 #include "app/clsreg.h"
 #include "app/errorreport.h"
-#include "mainwindow/frmai.h"
 #include "app/globals.h"
 #include "app/resources.h"
 #include "app/workingcopies.h"
 #include "assistant/assistant.h"
+#include "mainwindow/frmai.h"
 #include "platform/dialogs.h"
 #include "platform/eventyield.h"
 #include "platform/files.h"
@@ -29,12 +29,18 @@ constexpr int kHideWaitMs = 10000;
 
 QString Goodbye(int n) {
   switch (n) {
-    case 10: return QStringLiteral("Goodbye for now.");
-    case 9: return QStringLiteral("Come again soon!");
-    case 8: return QStringLiteral("See you later!");
-    case 7: return QStringLiteral("Goodbye!");
-    case 6: return QStringLiteral("It's been good working with you, you're a true professional!");
-    default: return {};
+    case 10:
+      return QStringLiteral("Goodbye for now.");
+    case 9:
+      return QStringLiteral("Come again soon!");
+    case 8:
+      return QStringLiteral("See you later!");
+    case 7:
+      return QStringLiteral("Goodbye!");
+    case 6:
+      return QStringLiteral("It's been good working with you, you're a true professional!");
+    default:
+      return {};
   }
 }
 
@@ -54,7 +60,8 @@ void DeleteIfPresent(const QString& path, void (*remove)()) {
 bool frmAI::QueryUnload() {
   // An assistant that cannot ask is no reason to close without the exit box.
   try {
-    if (AssistantVisible() && !assistant.ExitQuestionSpoken) assistant.AssistantCharacter->Speak(tavrin::assistant::ShutDownQuestion());
+    if (AssistantVisible() && !assistant.ExitQuestionSpoken)
+      assistant.AssistantCharacter->Speak(tavrin::assistant::ShutDownQuestion());
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
@@ -119,7 +126,8 @@ void frmAI::Unload() {
       assistant.AssistantCharacter->Hide();
       QElapsedTimer waited;
       waited.start();
-      while (assistant.AssistantCharacter->Visible() && waited.elapsed() < kHideWaitMs) platform::eventyield::YieldToEventLoop();
+      while (assistant.AssistantCharacter->Visible() && waited.elapsed() < kHideWaitMs)
+        platform::eventyield::YieldToEventLoop();
     }
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);

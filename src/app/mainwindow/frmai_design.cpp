@@ -21,12 +21,12 @@ using platform::datatable::Column;
 using platform::datatable::Type;
 
 constexpr Column kControlColumns[] = {
-    {"tabControl", Type::Int},  {"onFrame", Type::Int, true}, {"designedTab", Type::Int},
-    {"marginLeft", Type::Int},  {"marginTop", Type::Int},     {"marginRight", Type::Int},
-    {"marginBottom", Type::Int},
+    {"tabControl", Type::Int}, {"onFrame", Type::Int, true}, {"designedTab", Type::Int},  {"marginLeft", Type::Int},
+    {"marginTop", Type::Int},  {"marginRight", Type::Int},   {"marginBottom", Type::Int},
 };
 constexpr Column kPageColumns[] = {
-    {"tabControl", Type::Int}, {"tab", Type::Int}, {"caption", Type::Text}, {"frame", Type::Int}, {"hidden", Type::Flag},
+    {"tabControl", Type::Int}, {"tab", Type::Int},     {"caption", Type::Text},
+    {"frame", Type::Int},      {"hidden", Type::Flag},
 };
 
 [[noreturn]] void Refuse(const platform::datatable::Table& t, const platform::datatable::Row& r, const QString& why) {
@@ -50,7 +50,8 @@ std::vector<TabControlDesign> ReadTabControls() {
     t.marginTop = r.integer("marginTop");
     t.marginRight = r.integer("marginRight");
     t.marginBottom = r.integer("marginBottom");
-    if (!byIndex.emplace(t.index, result.size()).second) Refuse(controls, r, QStringLiteral("tab control listed twice"));
+    if (!byIndex.emplace(t.index, result.size()).second)
+      Refuse(controls, r, QStringLiteral("tab control listed twice"));
     result.push_back(t);
   }
   std::set<int> frames;
@@ -59,7 +60,8 @@ std::vector<TabControlDesign> ReadTabControls() {
     if (it == byIndex.end()) Refuse(pages, r, QStringLiteral("no such tab control"));
     auto& tabs = result[it->second].tabs;
     const int tab = r.integer("tab");
-    if (tab == int(tabs.size())) tabs.push_back({r.text("caption"), {}});
+    if (tab == int(tabs.size()))
+      tabs.push_back({r.text("caption"), {}});
     else if (tab != int(tabs.size()) - 1 || tabs.back().caption != r.text("caption"))
       Refuse(pages, r, QStringLiteral("tab out of order or caption differs"));
     if (!frames.insert(r.integer("frame")).second) Refuse(pages, r, QStringLiteral("frame shown by two tabs"));
@@ -67,7 +69,8 @@ std::vector<TabControlDesign> ReadTabControls() {
   }
   for (int i = 0; i < controls.size(); ++i) {
     const TabControlDesign& t = result[size_t(i)];
-    if (t.onFrame != -1 && !frames.count(t.onFrame)) Refuse(controls, controls[i], QStringLiteral("on a frame no tab shows"));
+    if (t.onFrame != -1 && !frames.count(t.onFrame))
+      Refuse(controls, controls[i], QStringLiteral("on a frame no tab shows"));
     if (t.designedTab < 0 || t.designedTab >= int(t.tabs.size()))
       Refuse(controls, controls[i], QStringLiteral("designed tab out of range"));
   }

@@ -7,7 +7,7 @@
 namespace tavrin {
 
 struct TabPageDesign {
-  QString caption;  // "&" marks the access key, "&&" shows one ampersand
+  QString caption;                           // "&" marks the access key, "&&" shows one ampersand
   std::vector<std::pair<int, bool>> frames;  // fra index, hidden
 };
 

@@ -7,7 +7,6 @@
 #include "app/clsreg.h"
 #include "app/controls.h"
 #include "app/errorreport.h"
-#include "mainwindow/frmai.h"
 #include "app/globals.h"
 #include "app/regions.h"
 #include "app/resources.h"
@@ -15,9 +14,10 @@
 #include "assistant/assistant.h"
 #include "assistant/load.h"
 #include "drivers/drivereditor.h"
-#include "profiles/profiles.h"
 #include "files/currentfiles.h"
 #include "files/filemanagement.h"
+#include "mainwindow/frmai.h"
+#include "profiles/profiles.h"
 #include "seasons/seasons.h"
 #include "tracks/gridpage.h"
 #include "tracks/trackfolders.h"
@@ -120,8 +120,8 @@ void frmAI::LoadAssistant() {
     assistant.OverwriteRequest = character.Speak(LoadResString(kOverwriteQuestion));
     assistant.FarewellRequest = character.Speak(kFarewellText);
     for (int* slot : {&assistant.LessonRequest, &assistant.AIFileSaveRequest, &assistant.AIFileCreateRequest,
-                      &assistant.AIFileNameRequest, &assistant.DriverFileSaveRequest, &assistant.DriverFileCreateRequest,
-                      &assistant.DriverFileNameRequest, &assistant.HelpRequest})
+                      &assistant.AIFileNameRequest, &assistant.DriverFileSaveRequest,
+                      &assistant.DriverFileCreateRequest, &assistant.DriverFileNameRequest, &assistant.HelpRequest})
       *slot = character.Speak(kPlaceholderSpeech);
     for (bool* armed : {&assistant.PressAIFileSave, &assistant.PressAIFileCreate, &assistant.TypeAIFileName,
                         &assistant.PressDriverFileSave, &assistant.PressDriverFileCreate, &assistant.TypeDriverFileName,
