@@ -229,7 +229,8 @@ int main(int argc, char** argv) {
     tavrin::profiles::SetProfileWindowOpener({});
     if (details) ok = Save(details.get(), out, QStringLiteral("driver-details.png")) && ok;
     details.reset();
-    // The season import panel on that page, on the season it opens with.
+    // The season import panel on the Driver Profiles page, on the season it opens with.
+    window.tabDrivers(4)->setCurrentIndex(1);
     window.cbo(20)->setCurrentIndex(4);
     ok = Save(&window, out, QStringLiteral("import-panel.png")) && ok;
     // The Track AI page: "Cars && Tracks", then "Tracks".
