@@ -148,6 +148,20 @@ TEST_F(TextViewTest, AMissingFileKeepsTheText) {
   EXPECT_TRUE(w.chk(15)->isChecked());
 }
 
+// "Game" copies the chosen file first: when it cannot be read, the copy's one box and nothing else.
+TEST_F(TextViewTest, GameOfAnUnreadableFileShowsOneBoxAndKeepsTheText) {
+  frmAI& w = OpenText();
+  Pick(4, QStringLiteral("Default"));
+  const QString before = TextShown(), caption = Caption(4);
+  AIFilePath = sim + QStringLiteral("ai_gone.ini");
+  Pick(4, QStringLiteral("Game"));
+  ASSERT_EQ(Dialogs().shown().size(), 1);
+  EXPECT_TRUE(Dialogs().shown()[0].text.contains(QStringLiteral("53")));
+  EXPECT_EQ(TextShown(), before);
+  ExpectFinished(4, caption);
+  EXPECT_TRUE(w.chk(15)->isChecked());
+}
+
 TEST_F(TextViewTest, StandardWithNoneRecordedAsksAndKeepsTheText) {
   frmAI& w = OpenText();
   const QString before = TextShown();
