@@ -1,4 +1,7 @@
 // The greeting, the return, the idle tips and the slider sweep.
+#include <QApplication>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 
 #include "app/globals.h"
@@ -54,6 +57,15 @@ TEST_F(Timers, FirstRunGivesTheLongIntroductionAndNoDateLineEvenAtChristmas) {
   EXPECT_EQ(agent->Commands().Caption, QStringLiteral("Merlin Commands"));
   EXPECT_EQ(agent->Commands().Voice, QStringLiteral("Merlin Commands"));
   EXPECT_EQ(agent->Commands().Items().size(), 7);
+}
+
+// Shown for the greeting, the character stands two thirds of the way across and down the screen.
+TEST_F(Timers, TheGreetingStandsTwoThirdsAcrossAndDownTheScreen) {
+  Greet(false, true, QDate(2026, 3, 14));
+  const QRect screen = (w->form && w->form->screen() ? w->form->screen() : QApplication::primaryScreen())->geometry();
+  QStringList moves = agent->Transcript().filter(QRegularExpression(QStringLiteral("^move ")));
+  ASSERT_EQ(moves.size(), 1);
+  EXPECT_EQ(moves[0], QStringLiteral("move %1,%2").arg(int(screen.width() / 1.5)).arg(int(screen.height() / 1.5)));
 }
 
 TEST_F(Timers, TheDateChoosesTheGreetingsLines) {
