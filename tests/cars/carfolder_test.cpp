@@ -60,6 +60,17 @@ class CarFolderTest : public CarFixture {
     Write(rel, bytes);
   }
   void Name(const QString& name) { testsupport::TypeInto(form->txt(0), name); }
+  // Opened with one of the three ways chosen: delete the car folder, or keep it as old67 with
+  // the new one copied or (move) moved in.
+  frmCarFolder& OpenChoosing(bool del, bool move) {
+    frmCarFolder& f = Open();
+    if (del)
+      testsupport::Click(f.chk(0));
+    else
+      Name("old67");
+    if (move) testsupport::Click(f.opt(0));
+    return f;
+  }
   bool CarsUnchanged() { return Snapshot("sim/cars/cars67") == oldCars; }
   // Nothing beside the car folder: no temporary folder left.
   QStringList Beside() {
@@ -146,12 +157,7 @@ TEST_F(CarFolderTest, NoClosesChangesNothingAndStoresBothFolders) {
                              "destination ",
                              true)}};
   for (const Case& c : cases) {
-    frmCarFolder& f = Open();
-    if (c.del)
-      testsupport::Click(f.chk(0));
-    else
-      Name("old67");
-    if (c.move) testsupport::Click(f.opt(0));
+    frmCarFolder& f = OpenChoosing(c.del, c.move);
     dialogs_->Clear();
     dialogs_->AnswerNo();
     testsupport::Click(f.img(0));
@@ -335,12 +341,7 @@ TEST_F(CarFolderTest, AFailureAtEachStepLeavesTheCarFolderAsItWas) {
       if (acrossDevices && op == Op::CrossDevice) return true;
       return op == c.op && path.endsWith(c.at) && fired++ == 0;
     });
-    frmCarFolder& f = Open();
-    if (c.del)
-      testsupport::Click(f.chk(0));
-    else
-      Name("old67");
-    if (c.move) testsupport::Click(f.opt(0));
+    frmCarFolder& f = OpenChoosing(c.del, c.move);
     dialogs_->Clear();
     dialogs_->AnswerYes();
     if (!c.del) dialogs_->AnswerYes();
