@@ -11,61 +11,26 @@ namespace tavrin::drivers {
 
 // The keys of one driver section, in the order every whole-file writer uses.
 // magic_grip and starting_grid_seed are optional.
-inline constexpr std::array<const char*, 33> kDriverRecordKeys = {"team_number",
-                                                                  "team_order",
-                                                                  "car_number",
-                                                                  "first_name",
-                                                                  "last_name",
-                                                                  "home_town",
-                                                                  "nationality",
-                                                                  "helmet_color",
-                                                                  "bump_order",
-                                                                  "aggression",
-                                                                  "alertness",
-                                                                  "experience",
-                                                                  "hype",
-                                                                  "qualifying",
-                                                                  "quickness",
-                                                                  "smoothness",
-                                                                  "magic_grip",
-                                                                  "global_hype_scaling",
-                                                                  "starting_grid_seed",
-                                                                  "chance_brake_failure",
-                                                                  "chance_brake_problem",
-                                                                  "chance_coolant_leak",
-                                                                  "chance_engine_failure",
-                                                                  "chance_engine_problem",
-                                                                  "chance_fuel_leak",
-                                                                  "chance_fuel_system_failure",
-                                                                  "chance_fuel_system_problem",
-                                                                  "chance_oil_leak",
-                                                                  "chance_suspension_failure",
-                                                                  "chance_suspension_problem",
-                                                                  "chance_tire_failure",
-                                                                  "chance_tire_problem",
-                                                                  "photo"};
+// clang-format off
+inline constexpr std::array<const char*, 33> kDriverRecordKeys = {
+    "team_number", "team_order", "car_number", "first_name", "last_name", "home_town", "nationality",
+    "helmet_color", "bump_order", "aggression", "alertness", "experience", "hype", "qualifying",
+    "quickness", "smoothness", "magic_grip", "global_hype_scaling", "starting_grid_seed",
+    "chance_brake_failure", "chance_brake_problem", "chance_coolant_leak", "chance_engine_failure",
+    "chance_engine_problem", "chance_fuel_leak", "chance_fuel_system_failure", "chance_fuel_system_problem",
+    "chance_oil_leak", "chance_suspension_failure", "chance_suspension_problem", "chance_tire_failure",
+    "chance_tire_problem", "photo"};
+// clang-format on
 
 // The rated keys, in the order every copy of a driver's ratings uses.
-inline constexpr std::array<const char*, 20> kDriverRatings = {"quickness",
-                                                               "experience",
-                                                               "alertness",
-                                                               "qualifying",
-                                                               "hype",
-                                                               "global_hype_scaling",
-                                                               "aggression",
-                                                               "chance_brake_failure",
-                                                               "chance_brake_problem",
-                                                               "chance_coolant_leak",
-                                                               "chance_engine_failure",
-                                                               "chance_engine_problem",
-                                                               "chance_fuel_leak",
-                                                               "chance_fuel_system_failure",
-                                                               "chance_fuel_system_problem",
-                                                               "chance_oil_leak",
-                                                               "chance_suspension_failure",
-                                                               "chance_suspension_problem",
-                                                               "chance_tire_failure",
-                                                               "chance_tire_problem"};
+// clang-format off
+inline constexpr std::array<const char*, 20> kDriverRatings = {
+    "quickness", "experience", "alertness", "qualifying", "hype", "global_hype_scaling", "aggression",
+    "chance_brake_failure", "chance_brake_problem", "chance_coolant_leak", "chance_engine_failure",
+    "chance_engine_problem", "chance_fuel_leak", "chance_fuel_system_failure", "chance_fuel_system_problem",
+    "chance_oil_leak", "chance_suspension_failure", "chance_suspension_problem", "chance_tire_failure",
+    "chance_tire_problem"};
+// clang-format on
 
 inline constexpr int kDriverCount = 19;
 

@@ -161,38 +161,15 @@ inline QMap<int, QMap<QString, QString>> Exchanged1967Values() {
 }
 
 // The record key order, magic_grip included.
-inline const QStringList kKeyOrder = {"team_number",
-                                      "team_order",
-                                      "car_number",
-                                      "first_name",
-                                      "last_name",
-                                      "home_town",
-                                      "nationality",
-                                      "helmet_color",
-                                      "bump_order",
-                                      "aggression",
-                                      "alertness",
-                                      "experience",
-                                      "hype",
-                                      "qualifying",
-                                      "quickness",
-                                      "smoothness",
-                                      "magic_grip",
-                                      "global_hype_scaling",
-                                      "chance_brake_failure",
-                                      "chance_brake_problem",
-                                      "chance_coolant_leak",
-                                      "chance_engine_failure",
-                                      "chance_engine_problem",
-                                      "chance_fuel_leak",
-                                      "chance_fuel_system_failure",
-                                      "chance_fuel_system_problem",
-                                      "chance_oil_leak",
-                                      "chance_suspension_failure",
-                                      "chance_suspension_problem",
-                                      "chance_tire_failure",
-                                      "chance_tire_problem",
-                                      "photo"};
+// clang-format off
+inline const QStringList kKeyOrder = {
+    "team_number", "team_order", "car_number", "first_name", "last_name", "home_town", "nationality",
+    "helmet_color", "bump_order", "aggression", "alertness", "experience", "hype", "qualifying", "quickness",
+    "smoothness", "magic_grip", "global_hype_scaling", "chance_brake_failure", "chance_brake_problem",
+    "chance_coolant_leak", "chance_engine_failure", "chance_engine_problem", "chance_fuel_leak",
+    "chance_fuel_system_failure", "chance_fuel_system_problem", "chance_oil_leak", "chance_suspension_failure",
+    "chance_suspension_problem", "chance_tire_failure", "chance_tire_problem", "photo"};
+// clang-format on
 
 // One key line taken apart: key, " = ", value, blanks, ";", comment.
 struct KeyLine {
