@@ -94,10 +94,17 @@ int AssistantAgent::PlayAnimation(const QString& animation) {
   return Queue(std::move(r));
 }
 
-int AssistantAgent::ShowCharacter() { return Queue(Request{0, Kind::Show, {}, {}, {}}); }
-int AssistantAgent::HideCharacter() { return Queue(Request{0, Kind::Hide, {}, {}, {}}); }
-int AssistantAgent::MoveTo(int x, int y) { return Queue(Request{0, Kind::MoveTo, {}, {}, QPoint(x, y)}); }
-int AssistantAgent::GestureAt(int x, int y) { return Queue(Request{0, Kind::GestureAt, {}, {}, QPoint(x, y)}); }
+int AssistantAgent::ShowCharacter() { return Queue(Request{0, Kind::Show, {}, {}, {}, {}, {}}); }
+int AssistantAgent::HideCharacter() { return Queue(Request{0, Kind::Hide, {}, {}, {}, {}, {}}); }
+int AssistantAgent::MoveTo(int x, int y) { return Queue(Request{0, Kind::MoveTo, {}, {}, QPoint(x, y), {}, {}}); }
+int AssistantAgent::GestureAt(int x, int y) { return Queue(Request{0, Kind::GestureAt, {}, {}, QPoint(x, y), {}, {}}); }
+int AssistantAgent::MoveTo(Place where, const QString& label) {
+  return Queue(Request{0, Kind::MoveTo, {}, {}, {}, std::move(where), label});
+}
+int AssistantAgent::GestureAt(Place where, const QString& label) {
+  return Queue(Request{0, Kind::GestureAt, {}, {}, {}, std::move(where), label});
+}
+QSize AssistantAgent::Size() const { return window_->size(); }
 
 void AssistantAgent::Kick() {
   if (kicked_ || current_ || queue_.empty()) return;
@@ -121,6 +128,8 @@ void AssistantAgent::After(int ms, void (AssistantAgent::*step)()) {
 
 void AssistantAgent::Perform() {
   Request& r = *current_;
+  if (r.where) r.at = r.where();
+  const QString beside = r.label.isEmpty() ? QString() : QStringLiteral(" beside ") + r.label;
   switch (r.kind) {
     case Kind::Speak:
       // Hidden speech is neither voiced nor shown, and its bookmarks are not performed.
@@ -152,12 +161,13 @@ void AssistantAgent::Perform() {
       return After(Ms(Transition(QStringLiteral("Hiding"))), &AssistantAgent::FinishHide);
     case Kind::MoveTo: {
       const QPoint to = Clamp(r.at);
-      Note(QStringLiteral("move %1,%2").arg(to.x()).arg(to.y()));
+      Note(QStringLiteral("move %1,%2").arg(to.x()).arg(to.y()) + beside);
       window_->Glide(to, visible_ ? Ms(kMoveMs) : 0);
       return After(visible_ ? Ms(kMoveMs) : 0, &AssistantAgent::Finish);
     }
     case Kind::GestureAt: {
       if (!visible_) return After(0, &AssistantAgent::Finish);
+      if (!beside.isEmpty()) Note(QStringLiteral("gesture towards ") + r.label);
       const QPoint d = r.at - window_->geometry().center();
       const char* name = std::abs(d.x()) >= std::abs(d.y()) ? (d.x() >= 0 ? "GestureRight" : "GestureLeft")
                                                             : (d.y() >= 0 ? "GestureDown" : "GestureUp");

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -74,6 +75,16 @@ class AssistantAgent : public QObject, public Assistant {
   int HideCharacter();
   int MoveTo(int x, int y);     // the character's top left, screen pixels
   int GestureAt(int x, int y);  // points towards a screen pixel
+  // The same with the point found when the request is performed (a control
+  // may only come on screen after the request was queued); the label names
+  // the place in the transcript.
+  using Place = std::function<QPoint()>;
+  int MoveTo(Place where, const QString& label);
+  int GestureAt(Place where, const QString& label);
+  // The character's size on screen, in pixels.
+  QSize Size() const;
+  // The request being performed (0 when none).
+  int Current() const { return current_ ? current_->id : 0; }
   // Completes the current and every queued request; bookmarks not yet
   // reached are not performed.
   void Stop() override;
@@ -113,6 +124,8 @@ class AssistantAgent : public QObject, public Assistant {
     QString text;
     QList<Segment> segments;
     QPoint at;
+    Place where;
+    QString label;
   };
 
   int Queue(Request r);

@@ -57,9 +57,9 @@ QStringList MenuCommandNames();
 
 void Agent1_Bookmark(MainWindowState& w, int bookmark);
 
-// The lessons' hooks: a bookmark's action (1 is the commit prompt) and the
-// procedure a lesson command names in the command table. A number or name
-// with nothing registered does nothing.
+// The bookmarks' actions (1 is the commit prompt) and a procedure that
+// replaces a lesson of the lesson tables (tests). A number with nothing
+// registered does nothing; a name with nothing registered runs its table.
 using WindowAction = std::function<void(MainWindowState&)>;
 void SetBookmarkAction(int bookmark, WindowAction action);
 void SetLessonProcedure(const QString& name, WindowAction procedure);

@@ -7,6 +7,7 @@
 #include "app/mainwindowstate.h"
 #include "assistant/agent.h"
 #include "assistant/assistant.h"
+#include "assistant/lessons.h"
 #include "assistant/speech.h"
 #include "platform/datatable.h"
 #include "platform/vb.h"
@@ -102,7 +103,10 @@ void Agent1_Command(MainWindowState& w, const QString& name) {
       if (c.action == QLatin1String("script")) {
         RunSteps(w, c.name, 0);
       } else if (c.action == QLatin1String("lesson")) {
-        if (const WindowAction lesson = Lessons().value(c.argument)) lesson(w);
+        if (const WindowAction lesson = Lessons().value(c.argument))
+          lesson(w);
+        else
+          RunLesson(w, c.argument);
       } else if (c.action == QLatin1String("announce")) {
         AnnounceTutorialMenu(w, c.argument.toInt());
       } else if (c.action == QLatin1String("mainmenu")) {

@@ -1,0 +1,294 @@
+// The lesson interpreter: reads the lesson tables and queues one lesson's
+// rows with the character, making the checks and direct changes as it goes.
+#include "assistant/lessons.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QWidget>
+
+#include "app/errorreport.h"
+#include "app/mainwindowstate.h"
+#include "assistant/agent.h"
+#include "assistant/assistant.h"
+#include "assistant/speech.h"
+#include "platform/datatable.h"
+#include "platform/vb.h"
+
+namespace tavrin::assistant {
+
+namespace dt = platform::datatable;
+namespace vb = platform::vb;
+
+namespace {
+
+struct KindName {
+  StepKind kind;
+  const char* name;
+};
+constexpr KindName kKinds[] = {
+    {StepKind::Play, "Play"},     {StepKind::MoveTo, "MoveTo"}, {StepKind::GestureAt, "GestureAt"},
+    {StepKind::Think, "Think"},   {StepKind::Speak, "Speak"},   {StepKind::AssistantSpeak, "AssistantSpeak"},
+    {StepKind::Window, "Window"}, {StepKind::Call, "Call"},     {StepKind::Branch, "Branch"}};
+
+QString KindText(StepKind k) {
+  for (const KindName& n : kKinds)
+    if (n.kind == k) return QString::fromLatin1(n.name);
+  return {};
+}
+
+// The request slots a lesson line may be stored in.
+struct SlotField {
+  const char* name;
+  int MainWindowState::AssistantState::*field;
+};
+constexpr SlotField kSlots[] = {{"LessonRequest", &MainWindowState::AssistantState::LessonRequest},
+                                {"AIFileCreateRequest", &MainWindowState::AssistantState::AIFileCreateRequest},
+                                {"AIFileNameRequest", &MainWindowState::AssistantState::AIFileNameRequest},
+                                {"AIFileSaveRequest", &MainWindowState::AssistantState::AIFileSaveRequest},
+                                {"DriverFileCreateRequest", &MainWindowState::AssistantState::DriverFileCreateRequest},
+                                {"DriverFileNameRequest", &MainWindowState::AssistantState::DriverFileNameRequest},
+                                {"DriverFileSaveRequest", &MainWindowState::AssistantState::DriverFileSaveRequest}};
+
+int MainWindowState::AssistantState::*SlotOf(const QString& name) {
+  for (const SlotField& s : kSlots)
+    if (name == QLatin1String(s.name)) return s.field;
+  return nullptr;
+}
+
+const QStringList kSides = {QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("above"),
+                            QStringLiteral("below")};
+
+const QRegularExpression& ControlPattern() {
+  static const QRegularExpression re(QStringLiteral("^([A-Za-z]+)\\((\\d+)\\)$"));
+  return re;
+}
+
+[[noreturn]] void Bad(const QString& file, int line, const QString& why) {
+  throw dt::BadTable(QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(why).toStdString());
+}
+
+QString ActionName(const QString& argument) { return argument.section(QLatin1Char(':'), 0, 0); }
+
+}  // namespace
+
+QList<LessonStep> ReadLessonSteps(const QString& path) {
+  static constexpr dt::Column kColumns[] = {{"lesson", dt::Type::Text},     {"branch", dt::Type::Text, true},
+                                            {"kind", dt::Type::Text},       {"argument", dt::Type::Text, true},
+                                            {"slot", dt::Type::Text, true}, {"side", dt::Type::Text, true},
+                                            {"dx", dt::Type::Int, true},    {"dy", dt::Type::Int, true},
+                                            {"ours", dt::Type::Flag},       {"text", dt::Type::EscapedText, true}};
+  QList<LessonStep> out;
+  for (const dt::Row& r : dt::Read(path, kColumns)) {
+    LessonStep s;
+    s.lesson = r.text("lesson");
+    s.branch = r.text("branch");
+    s.argument = r.text("argument");
+    s.slot = r.text("slot");
+    s.side = r.text("side");
+    s.dx = r.integer("dx");
+    s.dy = r.integer("dy");
+    s.ours = r.flag("ours");
+    s.text = r.text("text");
+    s.file = path;
+    s.line = r.line();
+    const QString kind = r.text("kind");
+    bool known = false;
+    for (const KindName& n : kKinds)
+      if (kind == QLatin1String(n.name)) {
+        s.kind = n.kind;
+        known = true;
+      }
+    if (!known) Bad(path, s.line, QStringLiteral("unknown step kind \"%1\"").arg(kind));
+    const bool spoken = s.kind == StepKind::Speak || s.kind == StepKind::AssistantSpeak || s.kind == StepKind::Think;
+    const bool move = s.kind == StepKind::MoveTo || s.kind == StepKind::GestureAt;
+    if (spoken == s.text.isEmpty())
+      Bad(path, s.line, QStringLiteral("a line belongs to Speak, AssistantSpeak and Think only"));
+    if (!s.slot.isEmpty() && (s.kind != StepKind::Speak || !SlotOf(s.slot)))
+      Bad(path, s.line, QStringLiteral("slot \"%1\" is no request slot of a Speak").arg(s.slot));
+    if (move && !s.argument.isEmpty() && !ControlPattern().match(s.argument).hasMatch())
+      Bad(path, s.line, QStringLiteral("\"%1\" is no control").arg(s.argument));
+    if (move && (r.empty("dx") || r.empty("dy"))) Bad(path, s.line, QStringLiteral("a move needs its offsets"));
+    if (s.kind == StepKind::MoveTo && !s.argument.isEmpty() && !kSides.contains(s.side))
+      Bad(path, s.line, QStringLiteral("a move beside a control needs its side (left, right, above, below)"));
+    if (!move && !spoken && s.argument.isEmpty()) Bad(path, s.line, QStringLiteral("the step needs its argument"));
+    if (!s.branch.isEmpty() && s.branch != QLatin1String("end") && !s.branch.contains(QLatin1Char('=')))
+      Bad(path, s.line, QStringLiteral("branch \"%1\" is neither \"end\" nor Condition=outcome").arg(s.branch));
+    out.append(s);
+  }
+  return out;
+}
+
+const QList<LessonStep>& LessonSteps() {
+  static const QList<LessonStep> steps = [] {
+    QStringList files;
+    QDirIterator it(QStringLiteral(":/data/assistant"));
+    while (it.hasNext()) {
+      const QString f = it.next();
+      if (it.fileName().startsWith(QLatin1String("lessons_")) && f.endsWith(QLatin1String(".tsv"))) files << f;
+    }
+    files.sort();
+    QList<LessonStep> all;
+    for (const QString& f : files) all += ReadLessonSteps(f);
+    return all;
+  }();
+  return steps;
+}
+
+QStringList LessonNames() {
+  QStringList names;
+  for (const LessonStep& s : LessonSteps())
+    if (!names.contains(s.lesson)) names << s.lesson;
+  return names;
+}
+
+const LessonHooks& AllLessonHooks() {
+  static const LessonHooks hooks = [] {
+    LessonHooks all;
+    for (const LessonHooks& h : {SharedLessonHooks(), AITutorialHooks(), TrackTutorialHooks(), DriverTutorialHooks(),
+                                 AdvancedTutorialHooks()}) {
+      all.conditions.insert(h.conditions);
+      all.actions.insert(h.actions);
+    }
+    return all;
+  }();
+  return hooks;
+}
+
+QWidget* LessonControl(MainWindowState& w, const QString& control) {
+  const QRegularExpressionMatch m = ControlPattern().match(control);
+  if (!m.hasMatch()) return nullptr;
+  const QString array = m.captured(1);
+  const int i = m.captured(2).toInt();
+  // clang-format off
+  const QList<std::pair<QString, QWidget*>> found = {
+      {w.tabDrivers.name(), w.tabDrivers.Find(i)}, {w.fra.name(), w.fra.Find(i)},
+      {w.cmd.name(), w.cmd.Find(i)},               {w.chk.name(), w.chk.Find(i)},
+      {w.opt.name(), w.opt.Find(i)},               {w.cbo.name(), w.cbo.Find(i)},
+      {w.txt.name(), w.txt.Find(i)},               {w.txtMultiLine.name(), w.txtMultiLine.Find(i)},
+      {w.lbl.name(), w.lbl.Find(i)},               {w.img.name(), w.img.Find(i)},
+      {w.pic.name(), w.pic.Find(i)},               {w.lst.name(), w.lst.Find(i)},
+      {w.hsc.name(), w.hsc.Find(i)},               {w.trv.name(), w.trv.Find(i)},
+      {w.pgb.name(), w.pgb.Find(i)},               {w.dir.name(), w.dir.Find(i)},
+      {w.drv.name(), w.drv.Find(i)}};
+  // clang-format on
+  for (const auto& [name, widget] : found)
+    if (name == array && widget) return widget;
+  return nullptr;
+}
+
+QPoint LessonPlace(MainWindowState& w, const QString& control, const QString& side, int dx, int dy, QSize character) {
+  constexpr int kGap = 4;
+  QWidget* c = control.isEmpty() ? nullptr : LessonControl(w, control);
+  if (c && c->isVisible()) {
+    const QRect r(c->mapToGlobal(QPoint(0, 0)), c->size());
+    const int midX = r.center().x() - character.width() / 2;
+    const int midY = r.center().y() - character.height() / 2;
+    if (side == QLatin1String("left")) return {r.left() - kGap - character.width(), midY};
+    if (side == QLatin1String("above")) return {midX, r.top() - kGap - character.height()};
+    if (side == QLatin1String("below")) return {midX, r.bottom() + kGap};
+    if (side == QLatin1String("right")) return {r.right() + kGap, midY};
+    return r.center();  // a gesture points at the control's middle
+  }
+  const QPoint corner = w.form ? w.form->frameGeometry().topLeft() : QPoint();
+  return corner + QPoint(dx, dy);
+}
+
+namespace {
+
+class Interpreter {
+ public:
+  Interpreter(LessonRun& run, const QString& lesson) : run_(run), lesson_(lesson) {}
+
+  void Rows(const QString& branch) {
+    for (const LessonStep& s : LessonSteps())
+      if (s.lesson == lesson_ && s.branch == branch) Perform(s);
+  }
+  QList<QueuedStep> done;
+
+ private:
+  QString Line(const LessonStep& s) const {
+    QString text = s.text;
+    for (auto it = run_.texts.cbegin(); it != run_.texts.cend(); ++it)
+      text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
+    return Expand(text);
+  }
+
+  void Note(const LessonStep& s, const QString& text = {}) {
+    done.append({KindText(s.kind), s.argument, text, s.slot, s.ours});
+  }
+
+  void Perform(const LessonStep& s) {
+    MainWindowState& w = run_.w;
+    const LessonHooks& hooks = AllLessonHooks();
+    const bool character = s.kind != StepKind::Window && s.kind != StepKind::Call && s.kind != StepKind::Branch;
+    if (character && !run_.agent) throw vb::Error(91);
+    AssistantAgent& a = *run_.agent;
+    switch (s.kind) {
+      case StepKind::Play:
+        a.PlayAnimation(s.argument);
+        return Note(s);
+      case StepKind::Think: {
+        const QString text = Line(s);
+        a.Think(text);
+        return Note(s, text);
+      }
+      case StepKind::Speak: {
+        const QString text = Line(s);
+        const int request = a.Speak(text);
+        if (!s.slot.isEmpty()) w.assistant.*SlotOf(s.slot) = request;
+        return Note(s, text);
+      }
+      case StepKind::AssistantSpeak: {
+        const QString text = Line(s);
+        AssistantSpeak(w, text);
+        return Note(s, text);
+      }
+      case StepKind::MoveTo:
+      case StepKind::GestureAt: {
+        MainWindowState* state = &w;
+        AssistantAgent* agent = run_.agent;
+        const QString control = s.argument;
+        const QString side = s.kind == StepKind::MoveTo ? s.side : QString();
+        const int dx = s.dx, dy = s.dy;
+        auto where = [state, agent, control, side, dx, dy] {
+          return LessonPlace(*state, control, side, dx, dy, agent->Size());
+        };
+        const QString label = control.isEmpty() ? QStringLiteral("(%1,%2)").arg(dx).arg(dy) : control;
+        if (s.kind == StepKind::MoveTo)
+          a.MoveTo(where, label);
+        else
+          a.GestureAt(where, label);
+        return Note(s);
+      }
+      case StepKind::Window:
+      case StepKind::Call: {
+        const LessonAction action = hooks.actions.value(ActionName(s.argument));
+        if (!action) throw vb::Error(5, QStringLiteral("No lesson action \"%1\"").arg(s.argument));
+        Note(s);
+        return action(run_, s.argument.section(QLatin1Char(':'), 1));
+      }
+      case StepKind::Branch: {
+        const LessonCondition check = hooks.conditions.value(s.argument);
+        if (!check) throw vb::Error(5, QStringLiteral("No lesson check \"%1\"").arg(s.argument));
+        return Rows(s.argument + QLatin1Char('=') + check(run_));
+      }
+    }
+  }
+
+  LessonRun& run_;
+  QString lesson_;
+};
+
+}  // namespace
+
+QList<QueuedStep> RunLesson(MainWindowState& w, const QString& name) {
+  if (!LessonNames().contains(name)) return {};
+  w.assistant.AssistantIdle = false;
+  LessonRun run{w, Agent(w), {}};
+  Interpreter lesson(run, name);
+  ReportingErrors([&] { lesson.Rows({}); });
+  ReportingErrors([&] { lesson.Rows(QStringLiteral("end")); });
+  return lesson.done;
+}
+
+}  // namespace tavrin::assistant
