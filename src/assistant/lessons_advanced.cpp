@@ -41,9 +41,8 @@ LessonHooks AdvancedTutorialHooks() {
   h.conditions.insert(QStringLiteral("AdvMainMenuShown"), [](LessonRun& run) { return Outcome(MainMenuShown(run.w)); });
   // The button's own Enabled, as the panel's handlers leave it: a page
   // disabled around it (a new-file panel open) does not change the answer.
-  h.conditions.insert(QStringLiteral("AdvLikeSaveEnabled"), [](LessonRun& run) {
-    return Outcome(!run.w.cmd(184)->testAttribute(Qt::WA_ForceDisabled));
-  });
+  h.conditions.insert(QStringLiteral("AdvLikeSaveEnabled"),
+                      [](LessonRun& run) { return Outcome(!run.w.cmd(184)->testAttribute(Qt::WA_ForceDisabled)); });
   h.conditions.insert(QStringLiteral("AdvAIStandardTicked"),
                       [](LessonRun& run) { return Outcome(run.w.chk(13)->isChecked()); });
   h.conditions.insert(QStringLiteral("AdvDriverStandardTicked"),

@@ -2,27 +2,26 @@
 // the demo simulation, with an instant silent character: what each lesson
 // queues for every outcome of its checks, the window changes it makes at
 // once, and the creating-and-importing lesson played to its end.
-#include <QElapsedTimer>
-#include <QTest>
-#include <ostream>
+#include <string>
 
 #include "app/globals.h"
 #include "assistant/agent.h"
 #include "assistant/assistant.h"
 #include "assistant/lessons.h"
 #include "defaults/inventedpeople.h"
-#include "mainwindow/mainwindow_fixture.h"
+#include "lessonfixture.h"
 #include "support/input.h"
 #include "web/mainmenu.h"
 
 namespace tavrin::assistant {
 
-void PrintTo(const QueuedStep& s, std::ostream* os) {
-  *os << s.kind.toStdString() << " [" << s.argument.toStdString() << "] \"" << s.text.toStdString() << "\" "
-      << s.slot.toStdString() << (s.ours ? " (ours)" : "");
-}
-
 namespace {
+
+std::string Shown(const QueuedStep& s) {
+  return (s.kind + QStringLiteral(" [") + s.argument + QStringLiteral("] \"") + s.text + QStringLiteral("\" ") +
+          s.slot + (s.ours ? QStringLiteral(" (ours)") : QString()))
+      .toStdString();
+}
 
 // ---- the steps the lessons should queue
 
@@ -30,7 +29,9 @@ QString Mark(int n) { return QStringLiteral("\\mrk=%1\\").arg(n); }
 QueuedStep Play(const QString& animation) { return {QStringLiteral("Play"), animation, {}, {}, false}; }
 QueuedStep Say(const QString& text) { return {QStringLiteral("AssistantSpeak"), {}, text, {}, false}; }
 QueuedStep Speak(const QString& text) { return {QStringLiteral("Speak"), {}, text, {}, false}; }
-QueuedStep Kept(const QString& text) { return {QStringLiteral("Speak"), {}, text, QStringLiteral("LessonRequest"), false}; }
+QueuedStep Kept(const QString& text) {
+  return {QStringLiteral("Speak"), {}, text, QStringLiteral("LessonRequest"), false};
+}
 // A line of our own: only its kind and place are compared.
 QueuedStep Ours(const QString& kind) { return {kind, {}, {}, {}, true}; }
 QueuedStep Move(const QString& control) { return {QStringLiteral("MoveTo"), control, {}, {}, false}; }
@@ -102,16 +103,21 @@ QList<QueuedStep> FileLesson(bool driver, Page page, bool saveEnabled, bool tick
               "filetype we've just chosen." +
               Mark(40)),
           Play("RestPose")};
-  s += {Move(driver ? "chk(14)" : "chk(13)"), Play("GestureUp"), Say("See this checkbox?"), Play("RestPose"),
+  s += {Move(driver ? "chk(14)" : "chk(13)"),
+        Play("GestureUp"),
+        Say("See this checkbox?"),
+        Play("RestPose"),
         ticked ? Say("This box is checked, indicating that the currently selected " + kind +
                      " file is set as the Standard " + kind + " file.")
                : Say("I'm going to check the box to indicate that the currently selected " + kind +
                      " file is the Standard " + kind + " file." + Mark(driver ? 42 : 41)),
-        Say("Only one " + kind + " file may be set as the Standard, but you can change which file is the Standard at "
-                                 "any time."),
+        Say("Only one " + kind +
+            " file may be set as the Standard, but you can change which file is the Standard at "
+            "any time."),
         Say("Also note, you do not have to have any file set as the Standard."),
         Say("How the Standard file is used, is the subject of the next - and last - lesson in this tutorial."),
-        Say("Please proceed to Lesson 2 of this Tutorial whenever you're ready."), Set("IdleOn")};
+        Say("Please proceed to Lesson 2 of this Tutorial whenever you're ready."),
+        Set("IdleOn")};
   return s;
 }
 
@@ -217,9 +223,8 @@ QList<QueuedStep> DriversLesson(bool mainMenu) {
         Play("GetAttention"),
         Say("Now we'll look at how to import a pre-configured driver."),
         Move("cbo(20)"),
-        Say(tavrin +
-            " comes with over 1000 pre-configured drivers that you can import, each with their own individual "
-            "values."),
+        Say(tavrin + " comes with over 1000 pre-configured drivers that you can import, each with their own individual "
+                     "values."),
         Play("GestureLeft"),
         Say("You can choose drivers from the years 1963 to 1985 inclusive from this dropdown."),
         Speak("Now I'll pick a year." + Mark(53)),
@@ -284,8 +289,8 @@ QList<QueuedStep> DriversLesson(bool mainMenu) {
   }
   for (qsizetype i = 0; i < std::min(actual.size(), expected.size()); ++i) {
     if (actual[i] == expected[i]) continue;
-    return ::testing::AssertionFailure() << "step " << i << ": queued " << ::testing::PrintToString(actual[i])
-                                         << ", expected " << ::testing::PrintToString(expected[i]);
+    return ::testing::AssertionFailure() << "step " << i << ": queued " << Shown(actual[i]) << ", expected "
+                                         << Shown(expected[i]);
   }
   if (actual.size() != expected.size())
     return ::testing::AssertionFailure() << actual.size() << " steps queued, " << expected.size() << " expected";
@@ -294,39 +299,8 @@ QList<QueuedStep> DriversLesson(bool mainMenu) {
 
 // ---- the window
 
-class AdvancedLessonTest : public mainwindowtest::MainWindowTest {
+class AdvancedLessonTest : public testing::LessonWindowTest {
  protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    SetLoader([this](const QString&, const QString&) -> std::unique_ptr<Assistant> {
-      if (!withCharacter) return nullptr;
-      auto a = std::make_unique<AssistantAgent>(nullptr, AssistantAgent::Timing::Instant);
-      agent = a.get();
-      return a;
-    });
-  }
-
-  // Loaded and on screen, the character shown and quiet.
-  frmAI& Loaded() {
-    frmAI& w = StartAndLoad();
-    w.move(40, 30);
-    w.show();
-    for (int t : {0, 2}) w.tmr(t)->stop();
-    if (agent) {
-      agent->ShowCharacter();
-      Settle();
-      agent->ClearTranscript();
-    }
-    return w;
-  }
-
-  void Settle() {
-    QElapsedTimer t;
-    t.start();
-    while (!agent->Idle() && t.elapsed() < 10000) QTest::qWait(1);
-    ASSERT_TRUE(agent->Idle());
-  }
-
   // Puts the window on the page a check case starts from.
   static void OnPage(frmAI& w, Page page, int tab) {
     switch (page) {
@@ -346,9 +320,6 @@ class AdvancedLessonTest : public mainwindowtest::MainWindowTest {
         return;
     }
   }
-
-  bool withCharacter = true;
-  AssistantAgent* agent = nullptr;
 };
 
 // ---- the page checks of the two file lessons
@@ -407,8 +378,8 @@ TEST_P(AdvancedPanelCheckTest, TheLinesFollowThePanelAsTheLessonFoundIt) {
     if (w.chk(standardBox)->isChecked() != ticked) testsupport::Click(w.chk(standardBox));
     ASSERT_EQ(w.chk(standardBox)->isChecked(), ticked);
     if (!saveEnabled) {
-      // Both options already chosen, so the lesson's own choices change
-      // nothing, and a Save the panel left disabled.
+      // Both options already chosen, so the lesson's own choices raise no
+      // handling, and the panel's Save left disabled.
       testsupport::Click(w.opt(17));
       testsupport::Click(w.opt(target));
       w.cmd(184)->setEnabled(false);
@@ -567,8 +538,9 @@ TEST_F(AdvancedLessonTest, TheFreeSpotIsThePlaceFromTheWindowsCorner) {
 }
 
 TEST_F(AdvancedLessonTest, WithoutACharacterTheOpeningChangeIsMadeOneErrorShownAndTheLessonEnds) {
-  withCharacter = false;
-  frmAI& w = Loaded();
+  tavrin::assistant::SetLoader([](const QString&, const QString&) { return std::unique_ptr<Assistant>(); });
+  frmAI& w = StartAndLoad();
+  w.show();
   web::SelectMainPage(w, true);
   testsupport::Click(w.opt(16));
   dialogs_->Clear();
