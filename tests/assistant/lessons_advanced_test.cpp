@@ -301,6 +301,12 @@ QList<QueuedStep> DriversLesson(bool mainMenu) {
 
 class AdvancedLessonTest : public testing::LessonWindowTest {
  protected:
+  // Ends the character's queue before it reaches the lesson's bookmarks:
+  // they open pickers and boxes these tests do not answer.
+  void Quiet() {
+    agent->Stop();
+    Settle();
+  }
   // Puts the window on the page a check case starts from.
   static void OnPage(frmAI& w, Page page, int tab) {
     switch (page) {
@@ -346,7 +352,7 @@ TEST_P(AdvancedPageCheckTest, TheOpeningFitsThePageAndKeepsItsLineOnlyWhenItChan
     // Bookmarks change the page as the character speaks; the lesson itself does not.
     EXPECT_EQ(!w.fra(83)->isHidden(), GetParam().page == Page::MainMenu);
     EXPECT_TRUE(w.assistant.AssistantIdle);
-    Settle();
+    Quiet();
     window.reset();
   }
 }
@@ -390,7 +396,7 @@ TEST_P(AdvancedPanelCheckTest, TheLinesFollowThePanelAsTheLessonFoundIt) {
     // The two options are chosen at once, before a word is said.
     EXPECT_TRUE(w.opt(17)->isChecked());
     EXPECT_TRUE(w.opt(target)->isChecked());
-    Settle();
+    Quiet();
     window.reset();
   }
 }
@@ -454,7 +460,7 @@ TEST_F(AdvancedLessonTest, TheDriversLessonShowsDriverProfilesAtOnceFromAnyPage)
     EXPECT_EQ(w.tabDrivers(0)->currentIndex(), 2);
     EXPECT_EQ(w.tabDrivers(4)->currentIndex(), 1);
     EXPECT_EQ(w.assistant.LessonRequest, -1);
-    Settle();
+    Quiet();
     window.reset();
   }
 }
@@ -530,11 +536,22 @@ TEST_F(AdvancedDriversLessonPlayedTest, PlayedToItsEndItFillsThePanelsAndWritesN
 TEST_F(AdvancedLessonTest, TheFreeSpotIsThePlaceFromTheWindowsCorner) {
   frmAI& w = Loaded();
   web::SelectMainPage(w, true);
+  // The two bookmarks before the spot, as the bookmark table has them; the
+  // picker is cancelled, and the character stops once it stands there.
+  SetBookmarkAction(38, [](MainWindowState& s) { s.opt(16)->setChecked(true); });
+  SetBookmarkAction(39, [](MainWindowState& s) { s.assistant.PressButton(181); });
+  dialogs_->PickFile(QString());
+  const QString spot = QStringLiteral(" beside (30,155)");
+  QObject::connect(agent, &AssistantAgent::RequestComplete, agent, [this, spot] {
+    if (!agent->Transcript().filter(spot).isEmpty()) agent->Stop();
+  });
   RunLesson(w, QStringLiteral("RunAdvAILesson1"));
   Settle();
+  for (int mark : {38, 39}) SetBookmarkAction(mark, {});
   const QPoint at = w.frameGeometry().topLeft() + QPoint(30, 155);
-  EXPECT_TRUE(agent->Transcript().contains(QStringLiteral("move %1,%2 beside (30,155)").arg(at.x()).arg(at.y())))
+  EXPECT_TRUE(agent->Transcript().contains(QStringLiteral("move %1,%2").arg(at.x()).arg(at.y()) + spot))
       << agent->Transcript().join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(agent->Transcript().contains(QStringLiteral("bookmark 40")));
 }
 
 TEST_F(AdvancedLessonTest, WithoutACharacterTheOpeningChangeIsMadeOneErrorShownAndTheLessonEnds) {
