@@ -507,8 +507,21 @@ TEST_F(AdvancedDriversLessonPlayedTest, PlayedToItsEndItFillsThePanelsAndWritesN
   const QString year = w.cbo(20)->currentText();
   ASSERT_FALSE(workingCopy.isEmpty());
 
+  // Every control the character goes to is on screen when it gets there.
+  QStringList notShown;
+  qsizetype seen = 0;
+  QObject::connect(agent, &AssistantAgent::RequestComplete, agent, [&] {
+    const QStringList& t = agent->Transcript();
+    for (; seen < t.size(); ++seen) {
+      const QString control = t[seen].section(QStringLiteral(" beside "), 1);
+      if (!t[seen].startsWith(QLatin1String("move ")) || control.isEmpty() || !control[0].isLetter()) continue;
+      const QWidget* c = LessonControl(w, control);
+      if (!c || !c->isVisible()) notShown << control;
+    }
+  });
   Agent1_Command(w, QStringLiteral("advDRLesson2"));
   Settle();
+  EXPECT_TRUE(notShown.isEmpty()) << notShown.join(QLatin1Char(' ')).toStdString();
 
   const QStringList& t = agent->Transcript();
   for (int mark : {50, 51, 52, 53, 54, 55, 57, 58})
