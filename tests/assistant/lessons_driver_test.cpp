@@ -4,6 +4,7 @@
 // driver file that becomes current.
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "app/clsreg.h"
@@ -470,6 +471,10 @@ TEST_F(DriverLessonTest, LessonOnePlayedToItsEndCreatesTheDemoDriverFileAndMakes
     EXPECT_TRUE(platform::files::SameFile(w.txt(1)->text(), made));
     EXPECT_EQ(RegRead(reg::SectionTavrin, reg::DriverIniFile), w.txt(1)->text());
     if (first) EXPECT_TRUE(w.assistant.AssistantIdle);  // the stored opening line has been said
+    const QString did = agent->Transcript().join(QLatin1Char('\n'));
+    EXPECT_TRUE(did.contains(QRegularExpression(QStringLiteral("^move -?\\d+,-?\\d+ beside txt\\(1\\)$"),
+                                                QRegularExpression::MultilineOption)));
+    EXPECT_TRUE(did.contains(QStringLiteral("gesture towards cmd(172)")));
     EXPECT_EQ(
         dialogs_->Texts(),
         first ? QStringList()
