@@ -2,10 +2,8 @@
 // what each lesson queues for every outcome of its checks, what it changes
 // in the window at once, and lesson 1 played to its end creating the demo
 // driver file that becomes current.
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QTest>
 
 #include "app/clsreg.h"
 #include "app/globals.h"
@@ -14,7 +12,7 @@
 #include "assistant/characterwindow.h"
 #include "assistant/lessons.h"
 #include "defaults/defaultdriverfile.h"
-#include "mainwindow/mainwindow_fixture.h"
+#include "lessonfixture.h"
 #include "support/input.h"
 #include "web/mainmenu.h"
 
@@ -213,36 +211,8 @@ const QStringList kLessonFive = Lines(
 // The page in front when a lesson starts.
 enum class Page { MainMenu, Programs, AIPages, CharacterPage };
 
-class DriverLessonTest : public mainwindowtest::MainWindowTest {
+class DriverLessonTest : public testing::LessonWindowTest {
  protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    SetLoader([this](const QString&, const QString&) -> std::unique_ptr<Assistant> {
-      auto a = std::make_unique<AssistantAgent>(nullptr, AssistantAgent::Timing::Instant);
-      agent = a.get();
-      return a;
-    });
-  }
-  void TearDown() override {
-    ScriptRnd({});
-    MainWindowTest::TearDown();
-  }
-
-  frmAI& Loaded() {
-    frmAI& w = StartAndLoad();
-    w.show();
-    w.tmr(0)->stop();
-    agent->ShowCharacter();
-    Settle();
-    agent->ClearTranscript();
-    return w;
-  }
-  void Settle() {
-    QElapsedTimer t;
-    t.start();
-    while (!agent->Idle() && t.elapsed() < 10000) QTest::qWait(1);
-    ASSERT_TRUE(agent->Idle());
-  }
   // The lesson's queued steps; the character then drops them unperformed,
   // with lesson 1's presses and typing disarmed.
   QStringList Queued(frmAI& w, const QString& lesson) {
@@ -279,7 +249,6 @@ class DriverLessonTest : public mainwindowtest::MainWindowTest {
     FAIL() << caption.toStdString();
   }
 
-  AssistantAgent* agent = nullptr;
   bool idleWhenQueued = false;
 };
 
