@@ -382,6 +382,12 @@ TEST_F(DriverLessonTest, LessonThreeSetsUpTheCharacterPageAndMarksItChangedBefor
   EXPECT_EQ(aggression, (QList<int>{960, 1040, 1000}));
   EXPECT_TRUE(w.cmd(4)->isEnabled());
   EXPECT_FALSE(idleWhenQueued);
+  // So the user who leaves the page is asked about the driver's details.
+  dialogs_->AnswerNo();
+  testsupport::ClickTab(w.tabDrivers(0), 0);
+  EXPECT_EQ(dialogs_->Texts(), QStringList{QStringLiteral("Do you wish to save the details for %1 that you have "
+                                                          "just changed?")
+                                               .arg(w.cbo(0)->currentText())});
 }
 
 TEST_F(DriverLessonTest, LessonFourIsIdleAtOnceAndLessonFiveEndsTheTutorial) {
