@@ -267,19 +267,20 @@ QString Fault(const BookmarkStep& s) {
   return {};
 }
 
-QList<BookmarkStep> ReadSteps() {
-  static constexpr dt::Column kColumns[] = {{"bookmark", dt::Type::Int},
-                                            {"kind", dt::Type::Text},
-                                            {"array", dt::Type::Text, true},
-                                            {"index", dt::Type::Int, true},
-                                            {"value", dt::Type::Text, true}};
+constexpr dt::Column kColumns[] = {{"bookmark", dt::Type::Int},
+                                   {"kind", dt::Type::Text},
+                                   {"array", dt::Type::Text, true},
+                                   {"index", dt::Type::Int, true},
+                                   {"value", dt::Type::Text, true}};
+
+QList<BookmarkStep> Steps(const dt::Table& table) {
   QList<BookmarkStep> steps;
-  for (const dt::Row& r : dt::Read(kTable, kColumns)) {
+  for (const dt::Row& r : table) {
     BookmarkStep s{r.integer("bookmark"), r.text("kind"), r.text("array"), r.empty("index") ? -1 : r.integer("index"),
                    r.text("value")};
     s.line = r.line();
     if (const QString why = Fault(s); !why.isEmpty())
-      throw dt::BadTable(QStringLiteral("%1:%2: %3").arg(kTable).arg(s.line).arg(why).toStdString());
+      throw dt::BadTable(QStringLiteral("%1:%2: %3").arg(table.file).arg(s.line).arg(why).toStdString());
     steps.append(s);
   }
   return steps;
@@ -323,8 +324,12 @@ QStringList BookmarkStep::Arguments() const { return value.split(QLatin1Char(' '
 QString BookmarkStep::Procedure() const { return value.section(QLatin1Char(' '), 0, 0); }
 
 const QList<BookmarkStep>& BookmarkSteps() {
-  static const QList<BookmarkStep> steps = ReadSteps();
+  static const QList<BookmarkStep> steps = Steps(dt::Read(kTable, kColumns));
   return steps;
+}
+
+QList<BookmarkStep> ParseBookmarkSteps(const QByteArray& bytes, const QString& file) {
+  return Steps(dt::Parse(bytes, file, kColumns));
 }
 
 void RegisterBookmarkActions() {

@@ -2,6 +2,7 @@
 // The bookmarks 2 to 58 as rows of resources/data/assistant/bookmarks.tsv:
 // each number's steps set the main window's controls, press its buttons or
 // call a named procedure, in the order of the rows.
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -25,6 +26,8 @@ struct BookmarkStep {
 
 // Read and checked once; a bad table throws platform::datatable::BadTable.
 const QList<BookmarkStep>& BookmarkSteps();
+// The same reading and checks on a table's bytes (file names it in messages).
+QList<BookmarkStep> ParseBookmarkSteps(const QByteArray& bytes, const QString& file);
 // Puts the table's actions into the bookmark table (the window's build does).
 void RegisterBookmarkActions();
 // The control of a step, or nullptr when the window has none there.

@@ -12,6 +12,7 @@
 #include "assistant/assistantfixture.h"
 #include "catalogue/cataloguetable.h"
 #include "mainwindow/mainwindow_fixture.h"
+#include "platform/datatable.h"
 #include "saving/leaving.h"
 #include "saving/pendingchanges.h"
 #include "support/input.h"
@@ -46,6 +47,41 @@ TEST_F(BookmarkTable, EveryNumberTwoToFiftyEightHasStepsOnControlsOfTheWindow) {
   }
   for (int n = 2; n <= 58; ++n) EXPECT_TRUE(numbers.contains(n)) << n;
   EXPECT_EQ(numbers.size(), 57);
+}
+
+TEST(BookmarkTableReader, RefusesARowThatCouldNotRunNamingItsLine) {
+  const QByteArray header = "bookmark\tkind\tarray\tindex\tvalue\n";
+  const QList<std::pair<QByteArray, const char*>> bad = {
+      {"2\tflip\ttabDrivers\t0\t1", "unknown kind"},
+      {"2\ttab\topt\t0\t1", "needs one of tabDrivers"},
+      {"2\ttab\ttabDrivers\t\t1", "needs one of tabDrivers"},
+      {"2\ttab\ttabDrivers\t0\tsecond", "needs a number"},
+      {"2\tcheck\tchk\t0\t2", "needs 0 or 1"},
+      {"2\tpress\tcmd\t4\t1", "takes no value"},
+      {"2\tcall\thsc\t17\tToggleSliderValue 1000 970", "takes 3 arguments"},
+      {"2\tcall\tcbo\t17\tToggleSliderValue 1000 970 1030", "needs one of hsc"},
+      {"2\tcall\t\t\tSelectMainPage Maybe", "bad argument"},
+      {"2\tcall\t\t\tDanceAJig", "unknown procedure"},
+      {"2\tcall\tcmd\t4\tNoBoxOpen", "names a control"},
+      {"2\ttext\ttxt\t8\t{first:nobody-at-all}", "no person"},
+      {"59\toption\topt\t2\t", "outside 2 to 58"},
+  };
+  for (const auto& [row, why] : bad) {
+    SCOPED_TRACE(row.toStdString());
+    try {
+      ParseBookmarkSteps(header + "2\toption\topt\t2\t\n" + row + "\n", QStringLiteral("t.tsv"));
+      ADD_FAILURE() << "accepted";
+    } catch (const platform::datatable::BadTable& e) {
+      const QString message = QString::fromUtf8(e.what());
+      EXPECT_TRUE(message.startsWith(QStringLiteral("t.tsv:3: ")) && message.contains(QLatin1String(why))) << e.what();
+    }
+  }
+  const QList<BookmarkStep> good =
+      ParseBookmarkSteps(header + "51\ttext\ttxt\t10\t{town:assistant-demodriver}\n36\tcall\topt\t8\tSwapOptions 9\n",
+                         QStringLiteral("t.tsv"));
+  ASSERT_EQ(good.size(), 2);
+  EXPECT_EQ(good[1].Procedure(), QStringLiteral("SwapOptions"));
+  EXPECT_EQ(good[1].Arguments(), QStringList{QStringLiteral("9")});
 }
 
 // ---- the two procedures, on the window's controls
