@@ -8,7 +8,6 @@
 #include "assistant/agent.h"
 #include "assistant/assistant.h"
 #include "assistant/lessons.h"
-#include "defaults/inventedpeople.h"
 #include "lessonfixture.h"
 #include "support/input.h"
 #include "web/mainmenu.h"
@@ -465,42 +464,7 @@ TEST_F(AdvancedLessonTest, TheDriversLessonShowsDriverProfilesAtOnceFromAnyPage)
   }
 }
 
-// Another entry of a list, among all but its last two, as the bookmarks choose.
-void AnotherEntry(QComboBox* list) {
-  const int allowed = list->count() - 2;
-  if (allowed < 2) return;
-  list->setCurrentIndex((std::max(0, list->currentIndex()) + 1) % allowed);
-}
-
-// Stand-ins for the bookmarks the drivers lesson carries, each doing what
-// its entry of the bookmark table says.
-class AdvancedDriversLessonPlayedTest : public AdvancedLessonTest {
- protected:
-  void SetUp() override {
-    AdvancedLessonTest::SetUp();
-    SetBookmarkAction(50, [](MainWindowState& w) {
-      AnotherEntry(w.cbo(15));
-      w.cbo(16)->setCurrentIndex(6);
-      AnotherEntry(w.cbo(17));
-    });
-    SetBookmarkAction(51, [](MainWindowState& w) {
-      const defaults::InventedPerson& p = defaults::InventedPeople().front();
-      w.txt(8)->setText(QString::fromUtf8(p.first_name.data(), qsizetype(p.first_name.size())));
-      w.txt(9)->setText(QString::fromUtf8(p.last_name.data(), qsizetype(p.last_name.size())));
-      w.txt(10)->setText(QString::fromUtf8(p.home_town.data(), qsizetype(p.home_town.size())));
-    });
-    for (const auto& [mark, list] : {std::pair{52, 14}, {53, 20}, {54, 19}, {55, 18}})
-      SetBookmarkAction(mark, [list](MainWindowState& w) { AnotherEntry(w.cbo(list)); });
-    SetBookmarkAction(57, [](MainWindowState& w) { w.opt(19)->setChecked(true); });
-    SetBookmarkAction(58, [](MainWindowState& w) { w.opt(18)->setChecked(true); });
-  }
-  void TearDown() override {
-    for (int mark : {50, 51, 52, 53, 54, 55, 57, 58}) SetBookmarkAction(mark, {});
-    AdvancedLessonTest::TearDown();
-  }
-};
-
-TEST_F(AdvancedDriversLessonPlayedTest, PlayedToItsEndItFillsThePanelsAndWritesNoDriver) {
+TEST_F(AdvancedLessonTest, TheDriversLessonPlayedToItsEndFillsThePanelsAndWritesNoDriver) {
   frmAI& w = Loaded();
   const QByteArray workingCopy = testsupport::ReadBytes(DriverWorkingCopy);
   const QByteArray simFile = testsupport::ReadBytes(sim + QStringLiteral("driver.ini"));
@@ -549,10 +513,7 @@ TEST_F(AdvancedDriversLessonPlayedTest, PlayedToItsEndItFillsThePanelsAndWritesN
 TEST_F(AdvancedLessonTest, TheFreeSpotIsThePlaceFromTheWindowsCorner) {
   frmAI& w = Loaded();
   web::SelectMainPage(w, true);
-  // The two bookmarks before the spot, as the bookmark table has them; the
-  // picker is cancelled, and the character stops once it stands there.
-  SetBookmarkAction(38, [](MainWindowState& s) { s.opt(16)->setChecked(true); });
-  SetBookmarkAction(39, [](MainWindowState& s) { s.assistant.PressButton(181); });
+  // Bookmark 39's picker is cancelled; the character stops once it stands there.
   dialogs_->PickFile(QString());
   const QString spot = QStringLiteral(" beside (30,155)");
   QObject::connect(agent, &AssistantAgent::RequestComplete, agent, [this, spot] {
@@ -560,7 +521,6 @@ TEST_F(AdvancedLessonTest, TheFreeSpotIsThePlaceFromTheWindowsCorner) {
   });
   RunLesson(w, QStringLiteral("RunAdvAILesson1"));
   Settle();
-  for (int mark : {38, 39}) SetBookmarkAction(mark, {});
   const QPoint at = w.frameGeometry().topLeft() + QPoint(30, 155);
   EXPECT_TRUE(agent->Transcript().contains(QStringLiteral("move %1,%2").arg(at.x()).arg(at.y()) + spot))
       << agent->Transcript().join(QLatin1Char('\n')).toStdString();
