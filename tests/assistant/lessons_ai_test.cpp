@@ -8,7 +8,7 @@
 #include "assistantfixture.h"
 #include "catalogue/cataloguetable.h"
 #include "defaults/defaultaifile.h"
-#include "lessontranscript.h"
+#include "lessontesting.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "support/input.h"
 #include "web/mainmenu.h"
@@ -324,48 +324,8 @@ TEST_F(AILessons, ALessonStartedWhileAnotherSpeaksQueuesBehindItAndDropsNothing)
   EXPECT_TRUE(w->assistant.AssistantIdle);
 }
 
-// The real window on the demo simulation with an instant silent character.
-class AILessonWindow : public mainwindowtest::MainWindowTest {
+class AILessonWindow : public LessonWindowTest {
  protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    SetLoader([this](const QString&, const QString&) -> std::unique_ptr<Assistant> {
-      auto a = std::make_unique<AssistantAgent>(nullptr, AssistantAgent::Timing::Instant);
-      agent = a.get();
-      return a;
-    });
-  }
-  void TearDown() override {
-    for (int n : marks) SetBookmarkAction(n, {});
-    ScriptRnd({});
-    MainWindowTest::TearDown();
-  }
-  frmAI& Loaded() {
-    frmAI& w = StartAndLoad();
-    w.show();
-    w.tmr(0)->stop();
-    agent->ShowCharacter();
-    Settle();
-    return w;
-  }
-  void Settle() {
-    QElapsedTimer t;
-    t.start();
-    while (!agent->Idle() && t.elapsed() < 10000) QTest::qWait(1);
-    ASSERT_TRUE(agent->Idle());
-  }
-  // Shuts the window down with nothing left to ask about.
-  void Close(frmAI& w) {
-    w.saving.AIFileChanged = false;
-    dialogs_->AnswerYes();  // shut down
-    EXPECT_TRUE(w.close());
-    window.reset();
-  }
-  // The marks the lessons need, doing what the bookmark table says.
-  void Mark(int n, WindowAction action) {
-    SetBookmarkAction(n, std::move(action));
-    marks << n;
-  }
   static void TabIfOther(MainWindowState& w, int control, int tab) {
     if (w.tabDrivers(control)->currentIndex() != tab) w.tabDrivers(control)->setCurrentIndex(tab);
   }
@@ -392,9 +352,6 @@ class AILessonWindow : public mainwindowtest::MainWindowTest {
     ADD_FAILURE() << "no Brake Problem slider";
     return {};
   }
-
-  AssistantAgent* agent = nullptr;
-  QList<int> marks;
 };
 
 TEST_F(AILessonWindow, TheFirstLessonCreatesTheDemoFileAndASecondRunTheSecondName) {

@@ -4,7 +4,9 @@
 #include <QSignalSpy>
 
 #include "assistantfixture.h"
-#include "lessontranscript.h"
+#include "lessontesting.h"
+#include "support/input.h"
+#include "web/mainmenu.h"
 
 namespace tavrin::assistant::testing {
 namespace {
@@ -235,6 +237,31 @@ TEST_F(TrackLessons, ATrackNameFromTheFilesCannotFireABookmark) {
   Grid(QStringLiteral("Odd\\mrk=40\\Ring"), QStringLiteral(" 3 x 2"), true, false);
   for (const QueuedStep& s : RunLesson(*w, QStringLiteral("RunTRLesson2")))
     EXPECT_FALSE(s.text.contains(QStringLiteral("\\mrk=40"))) << s.text.toStdString();
+}
+
+using TrackLessonWindow = LessonWindowTest;
+
+TEST_F(TrackLessonWindow, TheSecondLessonsPageChangeAsksAboutTheLeftPageBeforeAnyLine) {
+  frmAI& w = Loaded();
+  web::SelectMainPage(w, false);
+  QScrollBar* lockBrakes = w.hsc(0);
+  const int before = lockBrakes->value();
+  testsupport::DragTo(lockBrakes, before == lockBrakes->maximum() ? before - 1 : before + 1);
+  agent->ClearTranscript();
+  dialogs_->Clear();
+  dialogs_->AnswerNo();
+  Agent1_Command(w, QStringLiteral("TRLesson2"));
+  // Asked while the lesson was being queued, so before its first line.
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_EQ(dialogs_->shown()[0].text,
+            QStringLiteral("Do you wish to save the general AI details that you have just changed?"));
+  EXPECT_TRUE(agent->Transcript().filter(QStringLiteral("speak ")).isEmpty());
+  EXPECT_EQ(lockBrakes->value(), before);  // No discarded the change
+  EXPECT_EQ(w.tabDrivers(0)->currentIndex(), 3);
+  EXPECT_EQ(w.tabDrivers(19)->currentIndex(), 1);
+  EXPECT_TRUE(w.assistant.AssistantIdle);
+  Settle();
+  Close(w);
 }
 
 }  // namespace

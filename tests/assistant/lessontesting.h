@@ -2,9 +2,17 @@
 // What a lesson is expected to queue, written as the tutorial's tables read,
 // and the comparison: a line we wrote is checked for its place, kind and
 // slot only; every other step must be equal, quoted text byte for byte.
+// Then the real window on the demo simulation for lessons played through.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "assistant/agent.h"
+#include "assistant/assistant.h"
 #include "assistant/lessons.h"
+#include "mainwindow/mainwindow_fixture.h"
+#include "support/scripteddialogs.h"
 
 namespace tavrin::assistant::testing {
 
@@ -48,5 +56,52 @@ inline Steps Join(std::initializer_list<Steps> parts) {
   for (const Steps& p : parts) out += p;
   return out;
 }
+
+// The real window on the demo simulation with an instant silent character.
+class LessonWindowTest : public mainwindowtest::MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    SetLoader([this](const QString&, const QString&) -> std::unique_ptr<Assistant> {
+      auto a = std::make_unique<AssistantAgent>(nullptr, AssistantAgent::Timing::Instant);
+      agent = a.get();
+      return a;
+    });
+  }
+  void TearDown() override {
+    for (int n : marks) SetBookmarkAction(n, {});
+    ScriptRnd({});
+    MainWindowTest::TearDown();
+  }
+  frmAI& Loaded() {
+    frmAI& w = StartAndLoad();
+    w.show();
+    w.tmr(0)->stop();
+    agent->ShowCharacter();
+    Settle();
+    return w;
+  }
+  void Settle() {
+    QElapsedTimer t;
+    t.start();
+    while (!agent->Idle() && t.elapsed() < 10000) QTest::qWait(1);
+    ASSERT_TRUE(agent->Idle());
+  }
+  // Shuts the window down with nothing left to ask about.
+  void Close(frmAI& w) {
+    w.saving.AIFileChanged = false;
+    dialogs_->AnswerYes();  // shut down
+    EXPECT_TRUE(w.close());
+    window.reset();
+  }
+  // The marks the lessons need, doing what the bookmark table says.
+  void Mark(int n, WindowAction action) {
+    SetBookmarkAction(n, std::move(action));
+    marks << n;
+  }
+
+  AssistantAgent* agent = nullptr;
+  QList<int> marks;
+};
 
 }  // namespace tavrin::assistant::testing
