@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -133,6 +134,50 @@ bool SaveCommandMenu(tavrin::frmAI& window, const QString& folder) {
   for (int i = 0; i < 200 && !agent->Idle(); ++i) QApplication::processEvents();
   const QString name = QStringLiteral("assistant-command-menu.png");
   const bool ok = picture.save(folder + QLatin1Char('/') + name);
+  std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(name));
+  return ok;
+}
+
+// A lesson in progress: the first AI lesson runs with an instant, silent
+// character until it stands beside the current AI file on the Programs page
+// and has said its line; the window, the character and its balloon on one picture.
+bool SaveLessonInProgress(tavrin::frmAI& window, const QString& folder) {
+  using tavrin::assistant::AssistantAgent;
+  auto owned = std::make_unique<AssistantAgent>(nullptr, AssistantAgent::Timing::Instant);
+  AssistantAgent* agent = owned.get();
+  window.assistant.AssistantCharacter = std::move(owned);
+  tavrin::assistant::ConnectCharacter(window);
+  agent->SetAnchor(&window);
+  window.tmr(0)->stop();
+  window.tmr(2)->stop();
+  window.show();
+  agent->ShowCharacter();
+  for (int i = 0; i < 200 && !agent->Idle(); ++i) QApplication::processEvents();
+  agent->ClearTranscript();
+  tavrin::assistant::Agent1_Command(window, QStringLiteral("AILesson1"));
+  const QString line = QStringLiteral("speak This is the currently selected AI file.");
+  auto said = [&] {
+    const QStringList& t = agent->Transcript();
+    const qsizetype at = t.indexOf(line);
+    return at >= 0 && t.indexOf(QRegularExpression(QStringLiteral("^complete ")), at) >= 0;
+  };
+  for (int i = 0; i < 20000 && !said(); ++i) QApplication::processEvents();
+  QWidget* character = agent->Window();
+  QWidget* balloon = agent->Window()->BalloonWindow();
+  const bool ready = said() && balloon->isVisible();
+  const QRect main = window.frameGeometry();
+  const QRect area = main.united(character->geometry()).united(balloon->geometry());
+  QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  {
+    QPainter p(&picture);
+    p.drawPixmap(window.geometry().topLeft() - area.topLeft(), window.grab());
+    p.drawImage(character->geometry().topLeft() - area.topLeft(), agent->Window()->Picture());
+    p.drawPixmap(balloon->geometry().topLeft() - area.topLeft(), balloon->grab());
+  }
+  agent->Stop();
+  const QString name = QStringLiteral("lesson-in-progress.png");
+  const bool ok = ready && picture.save(folder + QLatin1Char('/') + name);
   std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(name));
   return ok;
 }
@@ -284,6 +329,7 @@ int main(int argc, char** argv) {
     window.chk(15)->setChecked(true);
     ok = Save(&window, out, QStringLiteral("comparison-text.png")) && ok;
     window.opt(7)->setChecked(true);
+    ok = SaveLessonInProgress(window, out) && ok;
     window.hide();
   }
   ok = SaveAssistant(out) && ok;

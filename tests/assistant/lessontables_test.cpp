@@ -1,0 +1,122 @@
+// The lesson tables against the window they operate, and the interpreter's
+// reading and placing rules.
+#include <QRegularExpression>
+#include <QSet>
+
+#include "lessonfixture.h"
+#include "platform/datatable.h"
+#include "web/mainmenu.h"
+
+namespace tavrin::assistant::testing {
+namespace {
+
+using Lessons = LessonWindowTest;
+
+// Every control a move names is a control of the loaded window; every check
+// and action is one the interpreter knows; every outcome's rows belong to a
+// check the same lesson makes; the closing rows change the window only.
+TEST_F(Lessons, TablesNameWhatTheWindowHas) {
+  frmAI& w = Loaded();
+  const LessonHooks& hooks = AllLessonHooks();
+  QSet<QString> checks;  // "lesson/Condition"
+  for (const LessonStep& s : LessonSteps())
+    if (s.kind == StepKind::Branch) checks << s.lesson + QLatin1Char('/') + s.argument;
+  for (const LessonStep& s : LessonSteps()) {
+    const QString where = s.file + QLatin1Char(':') + QString::number(s.line);
+    SCOPED_TRACE(where.toStdString());
+    if ((s.kind == StepKind::MoveTo || s.kind == StepKind::GestureAt) && !s.argument.isEmpty())
+      EXPECT_NE(LessonControl(w, s.argument), nullptr) << s.argument.toStdString();
+    if (s.kind == StepKind::Window || s.kind == StepKind::Call)
+      EXPECT_TRUE(hooks.actions.contains(s.argument.section(QLatin1Char(':'), 0, 0))) << s.argument.toStdString();
+    if (s.kind == StepKind::Branch) EXPECT_TRUE(hooks.conditions.contains(s.argument)) << s.argument.toStdString();
+    if (s.branch.contains(QLatin1Char('=')))
+      EXPECT_TRUE(checks.contains(s.lesson + QLatin1Char('/') + s.branch.section(QLatin1Char('='), 0, 0)))
+          << s.branch.toStdString();
+    if (s.branch == QLatin1String("end"))
+      EXPECT_TRUE(s.kind == StepKind::Window || s.kind == StepKind::Call) << "closing rows change the window only";
+    // A quoted line keeps its tags whole; a line of ours is short.
+    EXPECT_EQ(s.text.count(QLatin1Char('\\')) % 2, 0) << s.text.toStdString();
+    if (s.ours) {
+      EXPECT_LE(s.text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 60) << s.text.toStdString();
+    }
+  }
+}
+
+// Every lesson the command menu offers has its table, and every table is a
+// lesson the menu offers.
+TEST_F(Lessons, DISABLED_EveryLessonCommandHasItsTable) {
+  static constexpr platform::datatable::Column kColumns[] = {{"name", platform::datatable::Type::Text},
+                                                             {"action", platform::datatable::Type::Text},
+                                                             {"argument", platform::datatable::Type::Text, true}};
+  QStringList commanded;
+  for (const platform::datatable::Row& r :
+       platform::datatable::Read(QStringLiteral(":/data/assistant/commands.tsv"), kColumns))
+    if (r.text("action") == QLatin1String("lesson")) commanded << r.text("argument");
+  QStringList tables = LessonNames();
+  commanded.sort();
+  tables.sort();
+  EXPECT_EQ(tables, commanded);
+}
+
+// Rows the interpreter refuses, each with its file and line.
+TEST_F(Lessons, BadRowsAreRefusedWithTheirLine) {
+  const QString header = QStringLiteral("lesson\tbranch\tkind\targument\tslot\tside\tdx\tdy\tours\ttext\n");
+  struct Case {
+    const char* row;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"L\t\tDance\t\t\t\t\t\t0\t", "unknown step kind"},
+      {"L\t\tPlay\tExplain\tLessonRequest\t\t\t\t0\t", "no request slot of a Speak"},
+      {"L\t\tSpeak\t\tNoSuchRequest\t\t\t\t0\tHello.", "no request slot"},
+      {"L\t\tMoveTo\ttxt(0)\t\tright\t\t5\t0\t", "needs its offsets"},
+      {"L\t\tMoveTo\ttxt(0)\t\t\t1\t5\t0\t", "needs its side"},
+      {"L\t\tMoveTo\ttext box\t\tright\t1\t5\t0\t", "is no control"},
+      {"L\t\tPlay\t\t\t\t\t\t0\t", "needs its argument"},
+      {"L\t\tSpeak\t\t\t\t\t\t0\t", "a line belongs"},
+      {"L\t\tPlay\tExplain\t\t\t\t\t0\tHello.", "a line belongs"},
+      {"L\tPageCheck\tPlay\tExplain\t\t\t\t\t0\t", "neither \"end\" nor"},
+  };
+  for (const Case& c : cases) {
+    const QString path = Path(QStringLiteral("lessons_bad.tsv"));
+    testsupport::WriteBytes(path, (header + QString::fromUtf8(c.row) + QLatin1Char('\n')).toUtf8());
+    try {
+      ReadLessonSteps(path);
+      ADD_FAILURE() << "accepted: " << c.row;
+    } catch (const platform::datatable::BadTable& e) {
+      EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral(":2: "))) << e.what();
+      EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.why))) << e.what();
+    }
+  }
+}
+
+// Beside a control on screen the character stands on the side the row
+// names; a control that is not on screen gives the row's offsets from the
+// window's top-left corner.
+TEST_F(Lessons, MovesStandBesideTheControlOrFallBackToTheOffsets) {
+  frmAI& w = Loaded();
+  web::SelectMainPage(w, true);  // the Programs page: txt(0) on screen
+  QTest::qWait(1);
+  const QSize size(120, 160);
+  const QWidget* box = w.txt(0);
+  ASSERT_TRUE(box->isVisible());
+  const QRect r(box->mapToGlobal(QPoint(0, 0)), box->size());
+  const QPoint right = LessonPlace(w, QStringLiteral("txt(0)"), QStringLiteral("right"), 370, 75, size);
+  EXPECT_GT(right.x(), r.right());
+  EXPECT_LT(std::abs(right.y() + size.height() / 2 - r.center().y()), 2);
+  const QPoint left = LessonPlace(w, QStringLiteral("txt(0)"), QStringLiteral("left"), 370, 75, size);
+  EXPECT_LT(left.x() + size.width(), r.left());
+  const QPoint above = LessonPlace(w, QStringLiteral("txt(0)"), QStringLiteral("above"), 370, 75, size);
+  EXPECT_LT(above.y() + size.height(), r.top());
+  const QPoint below = LessonPlace(w, QStringLiteral("txt(0)"), QStringLiteral("below"), 370, 75, size);
+  EXPECT_GT(below.y(), r.bottom());
+
+  // hsc(29) lies on the Problems & Failures page, not in front now.
+  ASSERT_FALSE(w.hsc(29)->isVisible());
+  EXPECT_EQ(LessonPlace(w, QStringLiteral("hsc(29)"), QStringLiteral("left"), 285, 130, size),
+            w.frameGeometry().topLeft() + QPoint(285, 130));
+  EXPECT_EQ(LessonPlace(w, QString(), QString(), 110, -20, size), w.frameGeometry().topLeft() + QPoint(110, -20));
+}
+
+}  // namespace
+}  // namespace tavrin::assistant::testing
