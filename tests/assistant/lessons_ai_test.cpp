@@ -324,7 +324,7 @@ TEST_F(AILessons, ALessonStartedWhileAnotherSpeaksQueuesBehindItAndDropsNothing)
   EXPECT_TRUE(w->assistant.AssistantIdle);
 }
 
-class AILessonWindow : public LessonWindowTest {
+class AILessonWindow : public MarkedLessonWindowTest {
  protected:
   static void TabIfOther(MainWindowState& w, int control, int tab) {
     if (w.tabDrivers(control)->currentIndex() != tab) w.tabDrivers(control)->setCurrentIndex(tab);

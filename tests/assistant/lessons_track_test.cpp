@@ -239,7 +239,7 @@ TEST_F(TrackLessons, ATrackNameFromTheFilesCannotFireABookmark) {
     EXPECT_FALSE(s.text.contains(QStringLiteral("\\mrk=40"))) << s.text.toStdString();
 }
 
-using TrackLessonWindow = LessonWindowTest;
+using TrackLessonWindow = MarkedLessonWindowTest;
 
 TEST_F(TrackLessonWindow, TheSecondLessonsPageChangeAsksAboutTheLeftPageBeforeAnyLine) {
   frmAI& w = Loaded();

@@ -5,13 +5,9 @@
 // Then the real window on the demo simulation for lessons played through.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QTest>
-
-#include "assistant/agent.h"
 #include "assistant/assistant.h"
 #include "assistant/lessons.h"
-#include "mainwindow/mainwindow_fixture.h"
+#include "lessonfixture.h"
 #include "support/scripteddialogs.h"
 
 namespace tavrin::assistant::testing {
@@ -57,35 +53,17 @@ inline Steps Join(std::initializer_list<Steps> parts) {
   return out;
 }
 
-// The real window on the demo simulation with an instant silent character.
-class LessonWindowTest : public mainwindowtest::MainWindowTest {
+// The real window with stand-ins for the bookmarks a test needs, each doing
+// what the bookmark table says; they are removed when the test ends.
+class MarkedLessonWindowTest : public LessonWindowTest {
  protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    SetLoader([this](const QString&, const QString&) -> std::unique_ptr<Assistant> {
-      auto a = std::make_unique<AssistantAgent>(nullptr, AssistantAgent::Timing::Instant);
-      agent = a.get();
-      return a;
-    });
-  }
   void TearDown() override {
     for (int n : marks) SetBookmarkAction(n, {});
-    ScriptRnd({});
-    MainWindowTest::TearDown();
+    LessonWindowTest::TearDown();
   }
-  frmAI& Loaded() {
-    frmAI& w = StartAndLoad();
-    w.show();
-    w.tmr(0)->stop();
-    agent->ShowCharacter();
-    Settle();
-    return w;
-  }
-  void Settle() {
-    QElapsedTimer t;
-    t.start();
-    while (!agent->Idle() && t.elapsed() < 10000) QTest::qWait(1);
-    ASSERT_TRUE(agent->Idle());
+  void Mark(int n, WindowAction action) {
+    SetBookmarkAction(n, std::move(action));
+    marks << n;
   }
   // Shuts the window down with nothing left to ask about.
   void Close(frmAI& w) {
@@ -94,13 +72,7 @@ class LessonWindowTest : public mainwindowtest::MainWindowTest {
     EXPECT_TRUE(w.close());
     window.reset();
   }
-  // The marks the lessons need, doing what the bookmark table says.
-  void Mark(int n, WindowAction action) {
-    SetBookmarkAction(n, std::move(action));
-    marks << n;
-  }
 
-  AssistantAgent* agent = nullptr;
   QList<int> marks;
 };
 
