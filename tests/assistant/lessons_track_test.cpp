@@ -6,6 +6,7 @@
 #include "assistantfixture.h"
 #include "lessontesting.h"
 #include "support/input.h"
+#include "tracks/factorytracks.h"
 #include "web/mainmenu.h"
 
 namespace tavrin::assistant::testing {
@@ -261,6 +262,52 @@ TEST_F(TrackLessonWindow, TheSecondLessonsPageChangeAsksAboutTheLeftPageBeforeAn
   EXPECT_EQ(w.tabDrivers(19)->currentIndex(), 1);
   EXPECT_TRUE(w.assistant.AssistantIdle);
   Settle();
+  Close(w);
+}
+
+// The factory tracks and one add-on track, as the simulation's folders hold them.
+class TrackLessonTracks : public MarkedLessonWindowTest {
+ protected:
+  frmAI& LoadedWithTracks() {
+    AddFactoryTracks();
+    QByteArray addOn = tracks::FactoryTrackFileBytes(tracks::FactoryTrack::Monza);
+    addOn.replace("track_name_short = Monza", "track_name_short = Brindle Park");
+    QDir().mkpath(sim + QStringLiteral("Tracks/brindlepark"));
+    testsupport::WriteBytes(sim + QStringLiteral("Tracks/brindlepark/track.ini"), addOn);
+    return Loaded();
+  }
+  static bool Said(const Steps& did, const QString& line) {
+    for (const QueuedStep& s : did)
+      if (s.text == line) return true;
+    return false;
+  }
+};
+
+TEST_F(TrackLessonTracks, TheResetRemarksFollowTheTrackTheUserChose) {
+  frmAI& w = LoadedWithTracks();
+  const QString enabled = QStringLiteral(
+      "The currently selected Track is an original one that came with Orvo, so these two option buttons and the "
+      "Reset Button near them are enabled.");
+  for (const char* track : {"Monza", "Brindle Park"}) {
+    SCOPED_TRACE(track);
+    const QString name = QString::fromUtf8(track);
+    const bool factory = tracks::FindFactoryTrack(name).has_value();
+    ASSERT_TRUE(testsupport::Choose(w.cbo(9), name));
+    ASSERT_TRUE(testsupport::Choose(w.cbo(10), name));
+    const QString formation = w.cbo(8)->currentText().trimmed();
+    const Steps first = Run(QStringLiteral("RunTRLesson1"));
+    EXPECT_EQ(Said(first, enabled), factory);
+    Settle();
+    ASSERT_TRUE(testsupport::Choose(w.cbo(10), name));  // the first lesson's marks may have chosen another
+    const Steps second = Run(QStringLiteral("RunTRLesson2"));
+    EXPECT_TRUE(Said(second, "...for the currently selected track, " + name + "."));
+    EXPECT_TRUE(Said(second, "This dropdown shows that the grid formation for " + name + " is " + formation.left(1) +
+                                 " by " + formation.right(1) + "."));
+    EXPECT_EQ(Said(second, "The Reset Button is enabled because " + name + " is an original Orvo track."), factory);
+    EXPECT_EQ(Said(second, "The Reset Button is disabled because " + name + " is not an original Orvo track."),
+              !factory);
+    Settle();
+  }
   Close(w);
 }
 
