@@ -1,5 +1,6 @@
 // The introductory AI tutorial: what each lesson queues for every outcome of
 // its checks, and the lessons played on the real window of a demo simulation.
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include "app/clsreg.h"
@@ -10,6 +11,7 @@
 #include "defaults/defaultaifile.h"
 #include "lessontesting.h"
 #include "mainwindow/mainwindow_fixture.h"
+#include "platform/files.h"
 #include "support/input.h"
 #include "web/mainmenu.h"
 
@@ -359,25 +361,55 @@ TEST_F(AILessonWindow, TheFirstLessonCreatesTheDemoFileAndASecondRunTheSecondNam
   frmAI& w = Loaded();
   const QString defaults = Path(QStringLiteral("defaults.ini"));
   defaults::WriteDefaultAIFile(defaults);
+  const QByteArray simFile = testsupport::ReadBytes(sim + QStringLiteral("orvo_ai.ini"));
   for (const char* file : {"ai_MyAIFile.ini", "ai_MyFile.ini"}) {
     SCOPED_TRACE(file);
-    // Nothing waits to be committed (the ticked "Overwrite orvo_ai.ini" marks
-    // the file changed at load), so creating the file asks nothing.
+    // Nothing waits to be committed: with "Overwrite orvo_ai.ini" ticked a
+    // new file counts as a change, and the question the next new file then
+    // asks is the leaving sequence's business, not the lesson's.
     w.saving.AIFileChanged = false;
+    dialogs_->Clear();
     Agent1_Command(w, QStringLiteral("AILesson1"));
     Settle();
     const QString made = sim + QString::fromLatin1(file);
-    ASSERT_TRUE(QFileInfo::exists(made));
+    ASSERT_TRUE(platform::files::FileExists(made));
     EXPECT_EQ(testsupport::ReadBytes(made), testsupport::ReadBytes(defaults));
-    EXPECT_TRUE(AIFilePath.endsWith(QString::fromLatin1(file)));
-    EXPECT_EQ(w.txt(0)->text(), AIFilePath);
-    EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AIIniFile), AIFilePath);
-    // The character stood beside the file's path on the file page.
-    EXPECT_TRUE(agent->Transcript().filter(QStringLiteral("beside txt(0)")).size() > 0);
+    EXPECT_TRUE(platform::files::SameFile(w.txt(0)->text(), made));
+    EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AIIniFile), w.txt(0)->text());
+    // The marks brought the file page forward; the character stood beside
+    // the path and gestured at the new file's Save.
     EXPECT_TRUE(w.fra(83)->isHidden());
     EXPECT_EQ(w.tabDrivers(4)->currentIndex(), 0);
+    const QString did = agent->Transcript().join(QLatin1Char('\n'));
+    EXPECT_TRUE(did.contains(QRegularExpression(QStringLiteral("^move -?\\d+,-?\\d+ beside txt\\(0\\)$"),
+                                                QRegularExpression::MultilineOption)));
+    EXPECT_TRUE(did.contains(QStringLiteral("gesture towards cmd(174)")));
+    EXPECT_TRUE(dialogs_->Texts().isEmpty());
   }
-  EXPECT_TRUE(dialogs_->shown().isEmpty());
+  EXPECT_EQ(testsupport::ReadBytes(sim + QStringLiteral("orvo_ai.ini")), simFile);
+}
+
+// Known fault, left to the leaving sequence: with "Overwrite orvo_ai.ini"
+// ticked the second run's new file asks to commit the first one. The lesson
+// has already set AssistantIdle, so the question is spoken behind the lesson's
+// remaining lines while its wait runs inside the character's own completion
+// event; the character stalls there until the wait gives up a minute later.
+TEST_F(AILessonWindow, DISABLED_ASecondRunAsksAboutTheFirstFileWithoutStalling) {
+  MarkFilePage();
+  frmAI& w = Loaded();
+  ASSERT_TRUE(w.chk(11)->isChecked());
+  w.saving.AIFileChanged = false;
+  Agent1_Command(w, QStringLiteral("AILesson1"));
+  Settle();
+  dialogs_->AnswerNo();
+  QElapsedTimer t;
+  t.start();
+  Agent1_Command(w, QStringLiteral("AILesson1"));
+  Settle();
+  EXPECT_LT(t.elapsed(), 5000);
+  EXPECT_EQ(dialogs_->Texts(),
+            QStringList{QStringLiteral("Do you wish to overwrite the Orvo Files with the changes you have made?")});
+  EXPECT_TRUE(platform::files::FileExists(sim + QStringLiteral("ai_MyFile.ini")));
 }
 
 TEST_F(AILessonWindow, TheThirdLessonsChangeIsKeptOrDiscardedAsTheSaveQuestionIsAnswered) {
