@@ -105,6 +105,10 @@ struct MainWindowState {
     int HelpRequest = 0;
     int AIFileNameRequest = 0;
     int DriverFileNameRequest = 0;
+    // The request being spoken (its start delivered, its completion not yet),
+    // and the one at whose end the Driving Style labels show the current values again.
+    int SpeakingRequest = 0;
+    int DrivingStyleRequest = 0;
     bool PressAIFileCreate = false;
     bool PressAIFileSave = false;
     bool PressDriverFileCreate = false;

@@ -10,6 +10,7 @@
 #include "app/twips.h"
 #include "app/windowdesign.h"
 #include "assistant/agent.h"
+#include "assistant/bookmarks.h"
 #include "assistant/speech.h"
 #include "platform/vb.h"
 #include "web/helpwindow.h"
@@ -89,6 +90,7 @@ void BuildAssistantPage(MainWindowState& w) {
     w.tmr.Set(index, t);
     QObject::connect(t, &QTimer::timeout, w.form, [&w, index] { tmr_Timer(w, index); });
   }
+  RegisterBookmarkActions();
 }
 
 void ConnectCharacter(MainWindowState& w) {
@@ -180,6 +182,7 @@ void RedrawAssistantButton(MainWindowState& w) {
 }
 
 void Agent1_RequestStart(MainWindowState& w, int request) {
+  BookmarkRequestStart(w, request);
   ReportingErrors([&] {
     auto& a = w.assistant;
     if (request == a.AIFileNameRequest) {
@@ -191,6 +194,7 @@ void Agent1_RequestStart(MainWindowState& w, int request) {
 }
 
 void Agent1_RequestComplete(MainWindowState& w, int request) {
+  ReportingErrors([&] { BookmarkRequestComplete(w, request); });
   ReportingErrors([&] {
     auto& a = w.assistant;
     // A press slot presses only a button the user could press now.

@@ -1,5 +1,8 @@
 #include "saving/pendingchanges.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/mainwindowstate.h"
 #include "catalogue/catalogue.h"
 
@@ -14,6 +17,19 @@ constexpr int kDriverSaveButtons[] = {2, 4, 7, 22};
 void ClearPendingChanges(MainWindowState& window, FileSet pages) {
   if (pages.Has(FileKind::AI) && window.catalogue) window.catalogue->DisableSaveButtons();
   if (pages.Has(FileKind::Driver)) DisableDriverSaveButtons(window);
+}
+
+bool HasPendingChanges(MainWindowState& window, FileKind file) {
+  auto enabled = [&](int i) {
+    const QPushButton* b = window.cmd.Find(i);
+    return b && b->isEnabled();
+  };
+  if (file == FileKind::Driver)
+    return std::any_of(std::begin(kDriverSaveButtons), std::end(kDriverSaveButtons), enabled);
+  if (file != FileKind::AI) return false;
+  for (const catalogue::GroupRow& g : catalogue::Groups())
+    if (enabled(g.save)) return true;
+  return false;
 }
 
 void DisableDriverSaveButtons(MainWindowState& window) {

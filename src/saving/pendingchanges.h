@@ -11,6 +11,9 @@ namespace tavrin::saving {
 
 void ClearPendingChanges(MainWindowState& window, FileSet pages);
 
+// Whether a page of that file has an enabled Save button: edits not yet in its working copy.
+bool HasPendingChanges(MainWindowState& window, FileKind file);
+
 // Disables the Save buttons of the driver pages.
 void DisableDriverSaveButtons(MainWindowState& window);
 
