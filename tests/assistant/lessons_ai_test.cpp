@@ -13,7 +13,6 @@
 #include "mainwindow/mainwindow_fixture.h"
 #include "platform/files.h"
 #include "support/input.h"
-#include "web/mainmenu.h"
 
 namespace tavrin::assistant::testing {
 namespace {
@@ -314,6 +313,9 @@ TEST_F(AILessons, ALessonStartedWhileAnotherSpeaksQueuesBehindItAndDropsNothing)
   ASSERT_FALSE(agent->Idle());  // still speaking
   const Steps third = RunLesson(*w, QStringLiteral("RunAILesson3"));
   EXPECT_GT(w->assistant.LessonRequest, secondLast);  // the newer lesson's line counts
+  // Each lesson leaves the AI pages with a changed value: the save question twice.
+  dialogs_->AnswerNo();
+  dialogs_->AnswerNo();
   Settle();
   QStringList expected;
   for (const Steps* lesson : {&second, &third})
@@ -326,27 +328,8 @@ TEST_F(AILessons, ALessonStartedWhileAnotherSpeaksQueuesBehindItAndDropsNothing)
   EXPECT_TRUE(w->assistant.AssistantIdle);
 }
 
-class AILessonWindow : public MarkedLessonWindowTest {
+class AILessonWindow : public ClosingLessonWindowTest {
  protected:
-  static void TabIfOther(MainWindowState& w, int control, int tab) {
-    if (w.tabDrivers(control)->currentIndex() != tab) w.tabDrivers(control)->setCurrentIndex(tab);
-  }
-  void MarkFilePage() {
-    Mark(5, [](MainWindowState& w) { web::SelectMainPage(w, false); });
-    Mark(2, [](MainWindowState& w) {
-      w.tabDrivers(0)->setCurrentIndex(2);
-      w.tabDrivers(4)->setCurrentIndex(0);
-    });
-  }
-  void MarkBrakeProblem() {
-    Mark(29, [](MainWindowState& w) {
-      if (!w.fra(83)->isHidden()) web::SelectMainPage(w, false);
-      TabIfOther(w, 0, 0);
-      TabIfOther(w, 1, 4);
-      TabIfOther(w, 2, 1);
-    });
-    Mark(30, [](MainWindowState& w) { w.hsc(29)->setValue(w.hsc(29)->value() > 50 ? 3 : 60); });
-  }
   // The Brake Problem value as the given AI file holds it.
   static QString BrakeProblem(const QString& file) {
     for (const catalogue::SliderRow& row : catalogue::Sliders())
@@ -357,7 +340,6 @@ class AILessonWindow : public MarkedLessonWindowTest {
 };
 
 TEST_F(AILessonWindow, TheFirstLessonCreatesTheDemoFileAndASecondRunTheSecondName) {
-  MarkFilePage();
   frmAI& w = Loaded();
   const QString defaults = Path(QStringLiteral("defaults.ini"));
   defaults::WriteDefaultAIFile(defaults);
@@ -395,7 +377,6 @@ TEST_F(AILessonWindow, TheFirstLessonCreatesTheDemoFileAndASecondRunTheSecondNam
 // remaining lines while its wait runs inside the character's own completion
 // event; the character stalls there until the wait gives up a minute later.
 TEST_F(AILessonWindow, DISABLED_ASecondRunAsksAboutTheFirstFileWithoutStalling) {
-  MarkFilePage();
   frmAI& w = Loaded();
   ASSERT_TRUE(w.chk(11)->isChecked());
   w.saving.AIFileChanged = false;
@@ -413,8 +394,6 @@ TEST_F(AILessonWindow, DISABLED_ASecondRunAsksAboutTheFirstFileWithoutStalling) 
 }
 
 TEST_F(AILessonWindow, TheThirdLessonsChangeIsKeptOrDiscardedAsTheSaveQuestionIsAnswered) {
-  MarkBrakeProblem();
-  Mark(31, [](MainWindowState& w) { w.tabDrivers(0)->setCurrentIndex(2); });
   for (bool yes : {true, false}) {
     SCOPED_TRACE(yes);
     frmAI& w = Loaded();
@@ -437,9 +416,6 @@ TEST_F(AILessonWindow, TheThirdLessonsChangeIsKeptOrDiscardedAsTheSaveQuestionIs
 }
 
 TEST_F(AILessonWindow, TheFourthLessonsSavedChangeReachesTheFileOnlyWhenTheUserSaysSo) {
-  MarkBrakeProblem();
-  MarkFilePage();
-  Mark(32, [](MainWindowState& w) { w.assistant.PressButton(10); });
   for (bool yes : {true, false}) {
     SCOPED_TRACE(yes);
     frmAI& w = Loaded();

@@ -240,7 +240,7 @@ TEST_F(TrackLessons, ATrackNameFromTheFilesCannotFireABookmark) {
     EXPECT_FALSE(s.text.contains(QStringLiteral("\\mrk=40"))) << s.text.toStdString();
 }
 
-using TrackLessonWindow = MarkedLessonWindowTest;
+using TrackLessonWindow = ClosingLessonWindowTest;
 
 TEST_F(TrackLessonWindow, TheSecondLessonsPageChangeAsksAboutTheLeftPageBeforeAnyLine) {
   frmAI& w = Loaded();
@@ -261,12 +261,13 @@ TEST_F(TrackLessonWindow, TheSecondLessonsPageChangeAsksAboutTheLeftPageBeforeAn
   EXPECT_EQ(w.tabDrivers(0)->currentIndex(), 3);
   EXPECT_EQ(w.tabDrivers(19)->currentIndex(), 1);
   EXPECT_TRUE(w.assistant.AssistantIdle);
+  agent->Stop();  // the rest of the lesson is not this test's business
   Settle();
   Close(w);
 }
 
 // The factory tracks and one add-on track, as the simulation's folders hold them.
-class TrackLessonTracks : public MarkedLessonWindowTest {
+class TrackLessonTracks : public ClosingLessonWindowTest {
  protected:
   frmAI& LoadedWithTracks() {
     AddFactoryTracks();
@@ -306,7 +307,12 @@ TEST_F(TrackLessonTracks, TheResetRemarksFollowTheTrackTheUserChose) {
     EXPECT_EQ(Said(second, "The Reset Button is enabled because " + name + " is an original Orvo track."), factory);
     EXPECT_EQ(Said(second, "The Reset Button is disabled because " + name + " is not an original Orvo track."),
               !factory);
+    // The pole side and formation marks leave the grid changed: the first
+    // track mark asks about it.
+    dialogs_->Clear();
+    dialogs_->AnswerNo();
     Settle();
+    EXPECT_EQ(dialogs_->Texts().size(), 1);
   }
   Close(w);
 }

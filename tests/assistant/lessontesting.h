@@ -53,27 +53,15 @@ inline Steps Join(std::initializer_list<Steps> parts) {
   return out;
 }
 
-// The real window with stand-ins for the bookmarks a test needs, each doing
-// what the bookmark table says; they are removed when the test ends.
-class MarkedLessonWindowTest : public LessonWindowTest {
+// The real window, shut down at a test's end with nothing left to ask about.
+class ClosingLessonWindowTest : public LessonWindowTest {
  protected:
-  void TearDown() override {
-    for (int n : marks) SetBookmarkAction(n, {});
-    LessonWindowTest::TearDown();
-  }
-  void Mark(int n, WindowAction action) {
-    SetBookmarkAction(n, std::move(action));
-    marks << n;
-  }
-  // Shuts the window down with nothing left to ask about.
   void Close(frmAI& w) {
     w.saving.AIFileChanged = false;
     dialogs_->AnswerYes();  // shut down
     EXPECT_TRUE(w.close());
     window.reset();
   }
-
-  QList<int> marks;
 };
 
 }  // namespace tavrin::assistant::testing
