@@ -206,11 +206,14 @@ class Interpreter {
   QList<QueuedStep> done;
 
  private:
+  // A text read from the window (a track's name from its files) is put in
+  // after the line's own names and without the tag sign, so it can neither
+  // fire a bookmark nor name a person.
   QString Line(const LessonStep& s) const {
-    QString text = s.text;
+    QString text = Expand(s.text);
     for (auto it = run_.texts.cbegin(); it != run_.texts.cend(); ++it)
-      text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
-    return Expand(text);
+      text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), QString(it.value()).remove(QLatin1Char('\\')));
+    return text;
   }
 
   void Note(const LessonStep& s, const QString& text = {}) {
