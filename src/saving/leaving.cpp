@@ -143,11 +143,12 @@ void EndEditing(MainWindowState& w, FileSet files, Farewell farewell) {
     if (files.Has(FileKind::Driver)) w.doors.drivers->AskSaveDriverPages(w);
 
     if (w.saving.AIFileChanged || w.saving.DriverFileChanged) {
-      // A question queued behind a lesson would let the lesson's bookmarks run
-      // inside the wait (one of them can start a second leaving): ask at once.
-      const bool lessonQueued =
-          !w.assistant.AssistantIdle && w.assistant.AssistantCharacter && w.assistant.AssistantCharacter->Busy();
-      if (w.AssistantVisible() && !lessonQueued) {
+      // A question queued behind other requests would let a lesson's bookmarks
+      // run inside the wait (one of them can start a second leaving), and a
+      // leaving started from one of the character's own events would wait for
+      // events that cannot come until it returns: ask with the box at once.
+      const bool characterBusy = w.assistant.AssistantCharacter && w.assistant.AssistantCharacter->Busy();
+      if (w.AssistantVisible() && !characterBusy) {
         // The assistant asks; its bookmark brings up the commit prompt, and
         // the request's completion sets OverwriteQuestionDone.
         if (QTimer* idle = w.tmr.Find(2)) idle->stop();

@@ -371,12 +371,11 @@ TEST_F(AILessonWindow, TheFirstLessonCreatesTheDemoFileAndASecondRunTheSecondNam
   EXPECT_EQ(testsupport::ReadBytes(sim + QStringLiteral("orvo_ai.ini")), simFile);
 }
 
-// Known fault, left to the leaving sequence: with "Overwrite orvo_ai.ini"
-// ticked the second run's new file asks to commit the first one. The lesson
-// has already set AssistantIdle, so the question is spoken behind the lesson's
-// remaining lines while its wait runs inside the character's own completion
-// event; the character stalls there until the wait gives up a minute later.
-TEST_F(AILessonWindow, DISABLED_ASecondRunAsksAboutTheFirstFileWithoutStalling) {
+// With "Overwrite orvo_ai.ini" ticked the second run's new file asks to
+// commit the first one. The question comes from within the character's own
+// completion event while the lesson's last lines are still queued: the box
+// comes at once, and the lesson goes on.
+TEST_F(AILessonWindow, ASecondRunAsksAboutTheFirstFileWithoutStalling) {
   frmAI& w = Loaded();
   ASSERT_TRUE(w.chk(11)->isChecked());
   w.saving.AIFileChanged = false;

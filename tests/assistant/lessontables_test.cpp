@@ -44,7 +44,7 @@ TEST_F(Lessons, TablesNameWhatTheWindowHas) {
 
 // Every lesson the command menu offers has its table, and every table is a
 // lesson the menu offers.
-TEST_F(Lessons, DISABLED_EveryLessonCommandHasItsTable) {
+TEST_F(Lessons, EveryLessonCommandHasItsTable) {
   static constexpr platform::datatable::Column kColumns[] = {{"name", platform::datatable::Type::Text},
                                                              {"action", platform::datatable::Type::Text},
                                                              {"argument", platform::datatable::Type::Text, true}};
