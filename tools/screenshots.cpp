@@ -151,6 +151,7 @@ bool SaveLessonInProgress(tavrin::frmAI& window, const QString& folder) {
   window.tmr(0)->stop();
   window.tmr(2)->stop();
   window.show();
+  window.move(160, 40);  // room for the character left of the Programs page
   agent->ShowCharacter();
   for (int i = 0; i < 200 && !agent->Idle(); ++i) QApplication::processEvents();
   agent->ClearTranscript();
@@ -159,12 +160,13 @@ bool SaveLessonInProgress(tavrin::frmAI& window, const QString& folder) {
   auto said = [&] {
     const QStringList& t = agent->Transcript();
     const qsizetype at = t.indexOf(line);
-    return at >= 0 && t.indexOf(QRegularExpression(QStringLiteral("^complete ")), at) >= 0;
+    return at >= 0 && t.indexOf(QRegularExpression(QStringLiteral("complete \\d+")), at) >= 0;
   };
   for (int i = 0; i < 20000 && !said(); ++i) QApplication::processEvents();
   QWidget* character = agent->Window();
   QWidget* balloon = agent->Window()->BalloonWindow();
   const bool ready = said() && balloon->isVisible();
+  if (!ready) std::fprintf(stderr, "%s\n", qPrintable(agent->Transcript().join(QLatin1Char('\n'))));
   const QRect main = window.frameGeometry();
   const QRect area = main.united(character->geometry()).united(balloon->geometry());
   QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
