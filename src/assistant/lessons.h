@@ -76,6 +76,19 @@ LessonHooks DriverTutorialHooks();
 LessonHooks AdvancedTutorialHooks();
 const LessonHooks& AllLessonHooks();
 
+// What several tutorials' hooks read or change (lessons_shared.cpp).
+// The main menu page fra(83) lies over the pages (its own flag, whether or
+// not the window is on screen yet).
+bool MainMenuShown(MainWindowState& w);
+// The editing pages come forward when the main menu page covers them.
+void LeaveMainMenu(MainWindowState& w);
+// Where a file lesson starts: "MainMenu", "Programs" (the file page in
+// front), "Profiles" (another page of Profiles & Comparisons) or "Other".
+QString FilePage(MainWindowState& w);
+// "C=T": tabDrivers(C) shows its tab T (changed only when it shows another,
+// so a page already in front raises no question).
+void ShowTab(MainWindowState& w, const QString& parameter);
+
 // What a lesson queued or did, in order: kind ("Play", "MoveTo",
 // "GestureAt", "Think", "Speak", "AssistantSpeak", "Window", "Call"), the
 // animation, control or action, the line as queued and its slot.

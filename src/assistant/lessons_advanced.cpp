@@ -5,7 +5,6 @@
 #include "app/mainwindowstate.h"
 #include "assistant/lessons.h"
 #include "platform/vb.h"
-#include "web/mainmenu.h"
 
 namespace tavrin::assistant {
 
@@ -13,32 +12,10 @@ namespace {
 
 QString Outcome(bool yes) { return yes ? QStringLiteral("True") : QStringLiteral("False"); }
 
-// The main menu page's own Visible: it lies over the pages until a choice
-// hides it, whether or not the window itself is on screen yet.
-bool MainMenuShown(MainWindowState& w) { return !w.fra(83)->isHidden(); }
-
-// "C=T": tab control tabDrivers(C) and its tab T.
-void ShowTab(MainWindowState& w, const QString& parameter) {
-  bool tabControlOk = false, tabOk = false;
-  const int tabControl = parameter.section(QLatin1Char('='), 0, 0).toInt(&tabControlOk);
-  const int tab = parameter.section(QLatin1Char('='), 1).toInt(&tabOk);
-  if (!tabControlOk || !tabOk) throw platform::vb::Error(5, QStringLiteral("No tab \"%1\"").arg(parameter));
-  w.tabDrivers(tabControl)->setCurrentIndex(tab);
-}
-
 }  // namespace
 
 LessonHooks AdvancedTutorialHooks() {
   LessonHooks h;
-  // Where the first lesson of each tutorial finds the window: it says so,
-  // or brings the Programs page up as it speaks.
-  h.conditions.insert(QStringLiteral("AdvPage"), [](LessonRun& run) {
-    MainWindowState& w = run.w;
-    if (MainMenuShown(w)) return QStringLiteral("MainMenu");
-    if (w.tabDrivers(0)->currentIndex() != 2) return QStringLiteral("Other");
-    return w.tabDrivers(4)->currentIndex() == 0 ? QStringLiteral("Programs") : QStringLiteral("Profiles");
-  });
-  h.conditions.insert(QStringLiteral("AdvMainMenuShown"), [](LessonRun& run) { return Outcome(MainMenuShown(run.w)); });
   // The button's own Enabled, as the panel's handlers leave it: a page
   // disabled around it (a new-file panel open) does not change the answer.
   h.conditions.insert(QStringLiteral("AdvLikeSaveEnabled"),
@@ -61,8 +38,7 @@ LessonHooks AdvancedTutorialHooks() {
   });
   h.actions.insert(QStringLiteral("AdvShowTab"),
                    [](LessonRun& run, const QString& parameter) { ShowTab(run.w, parameter); });
-  h.actions.insert(QStringLiteral("AdvLeaveMainMenu"),
-                   [](LessonRun& run, const QString&) { web::SelectMainPage(run.w, false); });
+  h.actions.insert(QStringLiteral("AdvLeaveMainMenu"), [](LessonRun& run, const QString&) { LeaveMainMenu(run.w); });
   return h;
 }
 

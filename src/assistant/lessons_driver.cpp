@@ -9,7 +9,6 @@
 
 #include "app/mainwindowstate.h"
 #include "assistant/lessons.h"
-#include "web/mainmenu.h"
 
 namespace tavrin::assistant {
 
@@ -20,7 +19,6 @@ constexpr int kAggression = 17;
 constexpr int kAggressionLow = 960;
 constexpr int kAggressionHigh = 1040;
 
-bool MainMenuShown(MainWindowState& w) { return !w.fra(83)->isHidden(); }
 bool ShowsTabs(MainWindowState& w, int inner, int outerTab, int innerTab) {
   return w.tabDrivers(0)->currentIndex() == outerTab && w.tabDrivers(inner)->currentIndex() == innerTab;
 }
@@ -29,10 +27,11 @@ bool ShowsTabs(MainWindowState& w, int inner, int outerTab, int innerTab) {
 
 LessonHooks DriverTutorialHooks() {
   LessonHooks h;
-  // Lesson 1's start: the main menu page, the Programs page in front, or any other page.
+  // Lesson 1's start: the main menu page, the Programs page in front, or any
+  // other page (the other Profiles pages among them).
   h.conditions.insert(QStringLiteral("DriverFilePage"), [](LessonRun& run) {
-    if (MainMenuShown(run.w)) return QStringLiteral("MainMenu");
-    return ShowsTabs(run.w, 4, 2, 0) ? QStringLiteral("Programs") : QStringLiteral("Other");
+    const QString page = FilePage(run.w);
+    return page == QLatin1String("Profiles") ? QStringLiteral("Other") : page;
   });
   // The demo name follows the current driver file: the simulation's own
   // file (or any name ending like it), the first demo file, or another.
@@ -41,9 +40,6 @@ LessonHooks DriverTutorialHooks() {
     if (path.endsWith(QLatin1String("driver.ini"), Qt::CaseInsensitive)) return QStringLiteral("Game");
     if (path.endsWith(QLatin1String("driver_mydriverfile.ini"), Qt::CaseInsensitive)) return QStringLiteral("Demo");
     return QStringLiteral("Other");
-  });
-  h.conditions.insert(QStringLiteral("DriverMainMenu"), [](LessonRun& run) {
-    return MainMenuShown(run.w) ? QStringLiteral("Shown") : QStringLiteral("Hidden");
   });
   // The individual driver pages with "Character / Abilities" in front.
   h.conditions.insert(QStringLiteral("DriverCharacterPage"), [](LessonRun& run) {
@@ -68,7 +64,7 @@ LessonHooks DriverTutorialHooks() {
   // Lessons 3 to 5 speak about the character page, so it comes to the front at once.
   h.actions.insert(QStringLiteral("DriverPageSetup"), [](LessonRun& run, const QString&) {
     MainWindowState& w = run.w;
-    if (MainMenuShown(w)) web::SelectMainPage(w, false);
+    LeaveMainMenu(w);
     w.tabDrivers(0)->setCurrentIndex(1);
     w.tabDrivers(3)->setCurrentIndex(1);
     if (!w.opt(2)->isChecked()) w.opt(2)->setChecked(true);

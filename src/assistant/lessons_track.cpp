@@ -1,11 +1,9 @@
 // The checks and actions of the Track AI tutorial.
 #include <QComboBox>
 #include <QRadioButton>
-#include <QTabWidget>
 
 #include "app/mainwindowstate.h"
 #include "assistant/lessons.h"
-#include "platform/vb.h"
 
 namespace tavrin::assistant {
 
@@ -13,7 +11,7 @@ namespace {
 
 QString TrackPageCheck(LessonRun& run) {
   MainWindowState& w = run.w;
-  if (!w.fra(83)->isHidden()) return QStringLiteral("MainMenu");
+  if (MainMenuShown(w)) return QStringLiteral("MainMenu");
   const bool tracks = w.tabDrivers(0)->currentIndex() == 3 && w.tabDrivers(19)->currentIndex() == 0;
   return tracks ? QStringLiteral("Tracks") : QStringLiteral("Other");
 }
@@ -22,17 +20,6 @@ QString TrackPageCheck(LessonRun& run) {
 // setting counts, not whether a disabled page around it greys it out.
 QString ResetOutcome(const QWidget* control) {
   return control->testAttribute(Qt::WA_ForceDisabled) ? QStringLiteral("Other") : QStringLiteral("Factory");
-}
-
-// "tabControl=tab": the tab control shows that tab, changed only when it
-// shows another one, so a page already in front raises no question.
-void TabIfOther(LessonRun& run, const QString& parameter) {
-  bool okControl = false, okTab = false;
-  const int control = parameter.section(QLatin1Char('='), 0, 0).toInt(&okControl);
-  const int tab = parameter.section(QLatin1Char('='), 1).toInt(&okTab);
-  if (!okControl || !okTab) throw platform::vb::Error(5, QStringLiteral("Bad tab \"%1\"").arg(parameter));
-  QTabWidget* t = run.w.tabDrivers(control);
-  if (t->currentIndex() != tab) t->setCurrentIndex(tab);
 }
 
 // The Starting Grid page as the lesson describes it: the track, the pole
@@ -53,7 +40,7 @@ LessonHooks TrackTutorialHooks() {
   h.conditions.insert(QStringLiteral("TrackPageCheck"), TrackPageCheck);
   h.conditions.insert(QStringLiteral("TrackResetCheck"), [](LessonRun& run) { return ResetOutcome(run.w.opt(11)); });
   h.conditions.insert(QStringLiteral("GridResetCheck"), [](LessonRun& run) { return ResetOutcome(run.w.cmd(177)); });
-  h.actions.insert(QStringLiteral("TabIfOther"), TabIfOther);
+  h.actions.insert(QStringLiteral("TabIfOther"), [](LessonRun& run, const QString& tab) { ShowTab(run.w, tab); });
   h.actions.insert(QStringLiteral("GridTexts"), GridTexts);
   return h;
 }
