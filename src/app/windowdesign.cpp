@@ -381,17 +381,34 @@ std::map<std::pair<QString, int>, QWidget*> BuildWindow(QWidget* window, const W
   return built;
 }
 
+namespace {
+
+// The main window's control arrays that design files place controls into.
+std::vector<ControlBinding> WindowBindings(MainWindowState& w) {
+  return {Bind(w.fra),          Bind(w.cmd), Bind(w.chk), Bind(w.opt), Bind(w.cbo), Bind(w.txt),
+          Bind(w.txtMultiLine), Bind(w.lbl), Bind(w.img), Bind(w.pic), Bind(w.lst), Bind(w.hsc),
+          Bind(w.drv),          Bind(w.dir), Bind(w.trv), Bind(w.pgb)};
+}
+
+}  // namespace
+
 void BuildPage(MainWindowState& w, const QString& name, std::initializer_list<ControlBinding> extra) {
   // Designs are compiled in and never change: each is read once.
   static std::map<QString, Design> cache;
   auto it = cache.find(name);
   if (it == cache.end()) it = cache.emplace(name, ReadDesign(name)).first;
   const Design& design = it->second;
-  std::vector<ControlBinding> bindings = {
-      Bind(w.fra), Bind(w.cmd), Bind(w.chk), Bind(w.opt), Bind(w.cbo), Bind(w.txt), Bind(w.txtMultiLine), Bind(w.lbl),
-      Bind(w.img), Bind(w.pic), Bind(w.lst), Bind(w.hsc), Bind(w.drv), Bind(w.dir), Bind(w.trv),          Bind(w.pgb)};
+  std::vector<ControlBinding> bindings = WindowBindings(w);
   bindings.insert(bindings.end(), extra.begin(), extra.end());
   BuildControls(w.form, design.controls, bindings, &design);
+}
+
+QWidget* FindWindowControl(MainWindowState& w, const QString& array, int index) {
+  if (array == w.tabDrivers.name()) return w.tabDrivers.Find(index);
+  for (const ControlBinding& b : WindowBindings(w))
+    if (b.array == array)
+      if (QWidget* found = b.find(index)) return found;
+  return nullptr;
 }
 
 }  // namespace tavrin

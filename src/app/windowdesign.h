@@ -193,6 +193,9 @@ struct MainWindowState;
 // Builds the design file `name` onto the main window's control arrays and
 // the page's own `extra` bindings (single controls a page keeps itself).
 void BuildPage(MainWindowState& w, const QString& name, std::initializer_list<ControlBinding> extra = {});
+// The main window's control `array`(index) by the array's name ("txt",
+// "tabDrivers", ...), or nullptr when the window has none there.
+QWidget* FindWindowControl(MainWindowState& w, const QString& array, int index);
 
 // One control made and dressed as a design row says, without filing it; a
 // Custom row's widget comes from `make`.

@@ -11,6 +11,7 @@
 
 #include "app/errorreport.h"
 #include "app/mainwindowstate.h"
+#include "app/windowdesign.h"
 #include "assistant/assistant.h"
 #include "assistant/speech.h"
 #include "compare/compare.h"
@@ -341,17 +342,8 @@ void RegisterBookmarkActions() {
 }
 
 QObject* FindControl(MainWindowState& w, const QString& array, int index) {
-  if (array == QLatin1String("tabDrivers")) return w.tabDrivers.Find(index);
-  if (array == QLatin1String("opt")) return w.opt.Find(index);
-  if (array == QLatin1String("chk")) return w.chk.Find(index);
-  if (array == QLatin1String("hsc")) return w.hsc.Find(index);
-  if (array == QLatin1String("cbo")) return w.cbo.Find(index);
-  if (array == QLatin1String("lst")) return w.lst.Find(index);
-  if (array == QLatin1String("txt")) return w.txt.Find(index);
-  if (array == QLatin1String("cmd")) return w.cmd.Find(index);
-  if (array == QLatin1String("fra")) return w.fra.Find(index);
-  if (array == QLatin1String("tmr")) return w.tmr.Find(index);
-  return nullptr;
+  if (array == w.tmr.name()) return w.tmr.Find(index);
+  return FindWindowControl(w, array, index);
 }
 
 void SelectRandomComboEntry(MainWindowState& w, int index) {

@@ -8,6 +8,7 @@
 
 #include "app/errorreport.h"
 #include "app/mainwindowstate.h"
+#include "app/windowdesign.h"
 #include "assistant/agent.h"
 #include "assistant/assistant.h"
 #include "assistant/speech.h"
@@ -156,24 +157,7 @@ const LessonHooks& AllLessonHooks() {
 
 QWidget* LessonControl(MainWindowState& w, const QString& control) {
   const QRegularExpressionMatch m = ControlPattern().match(control);
-  if (!m.hasMatch()) return nullptr;
-  const QString array = m.captured(1);
-  const int i = m.captured(2).toInt();
-  // clang-format off
-  const QList<std::pair<QString, QWidget*>> found = {
-      {w.tabDrivers.name(), w.tabDrivers.Find(i)}, {w.fra.name(), w.fra.Find(i)},
-      {w.cmd.name(), w.cmd.Find(i)},               {w.chk.name(), w.chk.Find(i)},
-      {w.opt.name(), w.opt.Find(i)},               {w.cbo.name(), w.cbo.Find(i)},
-      {w.txt.name(), w.txt.Find(i)},               {w.txtMultiLine.name(), w.txtMultiLine.Find(i)},
-      {w.lbl.name(), w.lbl.Find(i)},               {w.img.name(), w.img.Find(i)},
-      {w.pic.name(), w.pic.Find(i)},               {w.lst.name(), w.lst.Find(i)},
-      {w.hsc.name(), w.hsc.Find(i)},               {w.trv.name(), w.trv.Find(i)},
-      {w.pgb.name(), w.pgb.Find(i)},               {w.dir.name(), w.dir.Find(i)},
-      {w.drv.name(), w.drv.Find(i)}};
-  // clang-format on
-  for (const auto& [name, widget] : found)
-    if (name == array && widget) return widget;
-  return nullptr;
+  return m.hasMatch() ? FindWindowControl(w, m.captured(1), m.captured(2).toInt()) : nullptr;
 }
 
 QPoint LessonPlace(MainWindowState& w, const QString& control, const QString& side, int dx, int dy, QSize character) {

@@ -27,10 +27,7 @@ namespace {
 // this limit is only the last guard against one that never reports back.
 constexpr qint64 kAssistantWaitMs = 60000;
 
-bool SaveEnabled(MainWindowState& w, catalogue::Group g) {
-  QPushButton* b = w.cmd.Find(catalogue::Info(g).save);
-  return b && b->isEnabled();
-}
+bool SaveEnabled(MainWindowState& w, catalogue::Group g) { return SaveButtonEnabled(w, catalogue::Info(g).save); }
 
 platform::dialogs::YesNoRequest Question(const QString& message) {
   return {message, 4300, 1700, LoadResString(120), LoadResString(121)};

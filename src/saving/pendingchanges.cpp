@@ -19,11 +19,13 @@ void ClearPendingChanges(MainWindowState& window, FileSet pages) {
   if (pages.Has(FileKind::Driver)) DisableDriverSaveButtons(window);
 }
 
+bool SaveButtonEnabled(MainWindowState& window, int index) {
+  const QPushButton* b = window.cmd.Find(index);
+  return b && b->isEnabled();
+}
+
 bool HasPendingChanges(MainWindowState& window, FileKind file) {
-  auto enabled = [&](int i) {
-    const QPushButton* b = window.cmd.Find(i);
-    return b && b->isEnabled();
-  };
+  auto enabled = [&](int i) { return SaveButtonEnabled(window, i); };
   if (file == FileKind::Driver)
     return std::any_of(std::begin(kDriverSaveButtons), std::end(kDriverSaveButtons), enabled);
   if (file != FileKind::AI) return false;

@@ -11,6 +11,8 @@ namespace tavrin::saving {
 
 void ClearPendingChanges(MainWindowState& window, FileSet pages);
 
+// Whether the Save button cmd(index) is there and enabled.
+bool SaveButtonEnabled(MainWindowState& window, int index);
 // Whether a page of that file has an enabled Save button: edits not yet in its working copy.
 bool HasPendingChanges(MainWindowState& window, FileKind file);
 
