@@ -65,12 +65,17 @@ class SilentSeam : public platform::dialogs::Seam {
   static void Note(const QString& text) { std::fprintf(stderr, "shown: %s\n", qPrintable(text)); }
 };
 
+// Saves a picture put together here; `ready` false counts as not saved.
+bool SavePicture(const QImage& picture, const QString& folder, const QString& name, bool ready = true) {
+  const bool ok = ready && picture.save(folder + QLatin1Char('/') + name);
+  std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(name));
+  return ok;
+}
+
 bool Save(QWidget* w, const QString& folder, const QString& name) {
   w->show();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  const bool ok = w->grab().save(folder + QLatin1Char('/') + name);
-  std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(name));
-  return ok;
+  return SavePicture(w->grab().toImage(), folder, name);
 }
 
 // The assistant with its word balloon: two windows of their own, put
@@ -94,10 +99,7 @@ bool SaveAssistant(const QString& folder) {
     p.drawPixmap(balloon->geometry().topLeft() - area.topLeft(), balloon->grab());
     p.drawImage(character->geometry().topLeft() - area.topLeft(), agent.Window()->Picture());
   }
-  const QString name = QStringLiteral("assistant.png");
-  const bool ok = picture.save(folder + QLatin1Char('/') + name);
-  std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(name));
-  return ok;
+  return SavePicture(picture, folder, QStringLiteral("assistant.png"));
 }
 
 // The assistant's command menu open beside the main window, all on one picture.
@@ -132,10 +134,7 @@ bool SaveCommandMenu(tavrin::frmAI& window, const QString& folder) {
   agent->Stop();
   agent->HideCharacter();
   for (int i = 0; i < 200 && !agent->Idle(); ++i) QApplication::processEvents();
-  const QString name = QStringLiteral("assistant-command-menu.png");
-  const bool ok = picture.save(folder + QLatin1Char('/') + name);
-  std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(name));
-  return ok;
+  return SavePicture(picture, folder, QStringLiteral("assistant-command-menu.png"));
 }
 
 // A lesson in progress: the first AI lesson runs with an instant, silent
@@ -178,10 +177,7 @@ bool SaveLessonInProgress(tavrin::frmAI& window, const QString& folder) {
     p.drawPixmap(balloon->geometry().topLeft() - area.topLeft(), balloon->grab());
   }
   agent->Stop();
-  const QString name = QStringLiteral("lesson-in-progress.png");
-  const bool ok = ready && picture.save(folder + QLatin1Char('/') + name);
-  std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(name));
-  return ok;
+  return SavePicture(picture, folder, QStringLiteral("lesson-in-progress.png"), ready);
 }
 
 }  // namespace
