@@ -120,6 +120,14 @@ struct MainWindowState {
     QString DemoDriverFileName;
     // Presses a main window button as code does (set by the assistant's routes).
     std::function<void(int)> PressButton;
+    // Empties the request slots: requests still queued, or completed unperformed
+    // by a stop, then start and complete with nothing to act on.
+    void ForgetRequests() {
+      for (int* slot : {&FarewellRequest, &AIFileCreateRequest, &AIFileSaveRequest, &DriverFileCreateRequest,
+                        &DriverFileSaveRequest, &LessonRequest, &OverwriteRequest, &HelpRequest, &AIFileNameRequest,
+                        &DriverFileNameRequest, &SpeakingRequest, &DrivingStyleRequest})
+        *slot = 0;
+    }
   } assistant;
 
   // The main menu page and the web pages.

@@ -369,9 +369,7 @@ void BookmarkRequestComplete(MainWindowState& w, int request) {
   if (request == a.SpeakingRequest) a.SpeakingRequest = 0;
   if (request == 0 || request != a.DrivingStyleRequest) return;
   a.DrivingStyleRequest = 0;
-  // A character released with the window completes its requests while the
-  // window's state is already going (the window clears its catalogue first).
-  if (a.AssistantCharacter && w.catalogue) compare::ShowCurrentDrivingStyle(w);
+  compare::ShowCurrentDrivingStyle(w);
 }
 
 QString ReplaceUncommittedQuestion(bool aiFile) {

@@ -392,6 +392,26 @@ TEST_F(AILessonWindow, ASecondRunAsksAboutTheFirstFileWithoutStalling) {
   EXPECT_TRUE(platform::files::FileExists(sim + QStringLiteral("ai_MyFile.ini")));
 }
 
+// A window closed, or simply destroyed, while the first lesson still has its
+// lines queued: the lines go unsaid, and their follow-ups (the new-file
+// panel, typing the name, the Save press) do not happen on the way out.
+TEST_F(AILessonWindow, LeavingMidLessonPerformsNoneOfItsFollowUps) {
+  for (bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "closed" : "destroyed");
+    frmAI& w = Loaded();
+    Agent1_Command(w, QStringLiteral("AILesson1"));
+    ASSERT_FALSE(agent->Idle());
+    dialogs_->Clear();
+    if (closed) {
+      dialogs_->AnswerYes();  // shut down
+      EXPECT_TRUE(w.close());
+    }
+    window.reset();
+    EXPECT_FALSE(platform::files::FileExists(sim + QStringLiteral("ai_MyAIFile.ini")));
+    EXPECT_EQ(dialogs_->Texts().size(), closed ? 1 : 0) << dialogs_->Texts().join(QLatin1Char('|')).toStdString();
+  }
+}
+
 TEST_F(AILessonWindow, TheThirdLessonsChangeIsKeptOrDiscardedAsTheSaveQuestionIsAnswered) {
   for (bool yes : {true, false}) {
     SCOPED_TRACE(yes);

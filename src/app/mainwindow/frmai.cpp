@@ -80,7 +80,13 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   AddRoutes();
 }
 
-frmAI::~frmAI() { catalogue = nullptr; }
+frmAI::~frmAI() {
+  // The character completes what it still holds as it goes: it goes first,
+  // while the router and the catalogue its handlers reach are still there.
+  assistant.ForgetRequests();
+  assistant.AssistantCharacter.reset();
+  catalogue = nullptr;
+}
 
 void frmAI::BuildTimers() {
   tmrBeta = new QTimer(this);

@@ -91,7 +91,9 @@ void frmAI::Unload() {
   if (tmrBeta) tmrBeta->stop();
   if (QTimer* t = tmr.Find(0)) t->stop();
   // Closing never waits for a lesson or command to end: what the character
-  // still has to say goes unsaid.
+  // still has to say goes unsaid, and the follow-ups of its unsaid lines
+  // (a lesson's presses, the help file) do not happen.
+  assistant.ForgetRequests();
   if (assistant.AssistantCharacter) assistant.AssistantCharacter->Stop();
   for (int i : {1, 2, 3})
     if (QTimer* t = tmr.Find(i)) t->stop();
@@ -144,11 +146,7 @@ void frmAI::Unload() {
   DeleteIfPresent(StandardDriverWorkingCopy, &DeleteStandardDriverWorkingCopy);
   if (!kept.isEmpty()) platform::dialogs::Current().MessageBox(kept, AppTitle, platform::dialogs::Icon::Information);
   assistant.AssistantCharacter.reset();
-  for (int* slot : {&assistant.FarewellRequest, &assistant.AIFileCreateRequest, &assistant.AIFileSaveRequest,
-                    &assistant.DriverFileCreateRequest, &assistant.DriverFileSaveRequest, &assistant.LessonRequest,
-                    &assistant.OverwriteRequest, &assistant.HelpRequest, &assistant.AIFileNameRequest,
-                    &assistant.DriverFileNameRequest})
-    *slot = 0;
+  assistant.ForgetRequests();
 }
 
 }  // namespace tavrin
