@@ -45,6 +45,23 @@ int ErrorForFileError(QFileDevice::FileError e) {
   }
 }
 
+// The number of a failed write from the system's reason, where it gave one: a
+// full disk or a file-size limit is 61, a read-only file system a refusal (70).
+int ErrorForErrno(int e, int fallback) {
+  switch (e) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return vb::ErrDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return vb::ErrPermissionDenied;
+    default:
+      return fallback;
+  }
+}
+
 // One inotify instance for the process; each folder a file was asked about is
 // watched, and every event on an entry moves that entry's count.
 class ChangeWatch {
@@ -178,17 +195,24 @@ void WriteAtomic(const QString& path, const QByteArray& bytes) {
   if (fi.isDir()) throw vb::Error(vb::ErrPathFileAccess).At(path);
   if (IsReadOnly(path) || FaultFor(Op::Write, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) throw vb::Error(ErrorForFileError(f.error())).At(path);
-  if (f.write(bytes) != bytes.size()) {
-    int err = ErrorForFileError(f.error());
+  errno = 0;
+  if (!f.open(QIODevice::WriteOnly))
+    throw vb::Error(ErrorForErrno(errno, ErrorForFileError(f.error()))).At(path);
+  // The device buffers small payloads until the commit, which ignores a failed
+  // flush or sync and would still rename a cut file over the target: flush and
+  // sync here and check both (a file system without sync says EINVAL).
+  errno = 0;
+  if (f.write(bytes) != bytes.size() || !f.flush() || (::fsync(f.handle()) != 0 && errno != EINVAL)) {
+    const int err = ErrorForErrno(errno, vb::ErrDiskFull);
     f.cancelWriting();
-    throw vb::Error(err == vb::ErrPathFileAccess ? vb::ErrDiskFull : err).At(path);
+    throw vb::Error(err).At(path);
   }
   if (FaultFor(Op::Rename, path)) {
     f.cancelWriting();
     throw vb::Error(vb::ErrPermissionDenied).At(path);
   }
-  if (!f.commit()) throw vb::Error(ErrorForFileError(f.error())).At(path);
+  errno = 0;
+  if (!f.commit()) throw vb::Error(ErrorForErrno(errno, ErrorForFileError(f.error()))).At(path);
 }
 
 void CopyFile(const QString& source, const QString& target) {
