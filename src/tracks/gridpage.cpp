@@ -122,7 +122,8 @@ bool SaveStartingGrid(MainWindowState& w, const QString& folder) {
       const QString stall0 = GetIniValue(kGridSection, StallKey(0), path);
       const qsizetype blank = stall0.indexOf(QLatin1Char(' '));
       const auto front = vb::ParseNumber(vb::Trim(stall0.left(blank < 0 ? 0 : blank)));
-      if (!front) throw vb::Error(13);
+      if (!front) throw vb::Error(vb::ErrTypeMismatch).At(path);
+      if (!FitsSingle(*front)) throw vb::Error(vb::ErrOverflow).At(path);
       GridLayout layout;
       layout.formation = w.cbo(kFormationList)->currentText();
       layout.left = w.opt(kGridLeft)->isChecked();

@@ -213,6 +213,25 @@ TEST_F(GridPageTest, CarPicturesStayUntilAnotherCircuitIsShown) {
   EXPECT_EQ(w.img(3)->picture().toImage(), polesitter);
 }
 
+// A polesitter 41 digits out is beyond single precision: refused like an
+// unreadable place, never shown or saved back as infinite.
+TEST_F(GridPageTest, APlaceBeyondSinglePrecisionIsRefusedAtReading) {
+  QStringList places = {"3959.80 -1" + QString(40, QLatin1Char('0')), "3959.80 0.00", "3951.00 -1.50"};
+  for (int i = 3; i < 20; ++i) places << QStringLiteral("3900.00 0.00");
+  AddFactoryTracks();
+  const QByteArray huge = GridTrackFile(QStringLiteral("Westmark"), places);
+  AddTrack(QStringLiteral("westmark"), huge);
+  frmAI& w = Start();
+  ASSERT_TRUE(Choose(w.cbo(kGridTrackList), QStringLiteral("Westmark")));
+  ASSERT_EQ(Dialogs().shown().size(), 1);
+  EXPECT_TRUE(Dialogs().shown()[0].text.startsWith(QStringLiteral("The starting grid of Westmark cannot be read")));
+  EXPECT_EQ(w.grids.CurrentGridTrackName, QStringLiteral("Kyalami"));
+  EXPECT_FALSE(w.hsc(316)->isEnabled());
+  EXPECT_FALSE(Pending());
+  testsupport::ClickTab(w.tabDrivers(0), 0);
+  EXPECT_EQ(Bytes(QStringLiteral("westmark"), QStringLiteral("track.ini")), huge);
+}
+
 TEST_F(GridPageTest, AFailedReadKeepsThePageOnItsCircuitAndOffersTheReset) {
   AddFactoryTracks();
   // Zandvoort's grid without stall_1.
