@@ -113,9 +113,9 @@ TEST_F(PortraitLookupTest, TheFolderMatrix) {
     if (c.neutralFile) Put("veskdriverimages", "TestDriverTwo.bmp", kNeutral);
     EXPECT_EQ(Shown(LookUp("Test Driver Two")), c.shown);
     EXPECT_EQ(Entries(), c.after);
-    // A readme only in a folder this lookup made.
-    EXPECT_EQ(QFileInfo::exists(Sim("veskdriverimagessepia/readme.txt")), !c.scheme);
-    EXPECT_EQ(QFileInfo::exists(Sim("veskdriverimages/readme.txt")), !c.neutral && !c.schemeFile);
+    // Every folder this lookup made or looked in has its readme, also one found without.
+    EXPECT_EQ(testsupport::ReadBytes(Sim("veskdriverimagessepia/readme.txt")), DriverImageReadme("sepia"));
+    EXPECT_EQ(QFileInfo::exists(Sim("veskdriverimages/readme.txt")), !c.schemeFile);
     EXPECT_TRUE(dialogs_->Texts().isEmpty());
   }
 }
@@ -226,6 +226,28 @@ TEST_F(PortraitLookupTest, TheReadmeIsWrittenWholeAndAFailureSaidOnce) {
   WriteDriverImageReadme("blue");  // its folder is missing
   EXPECT_EQ(dialogs_->shown().size(), 1);
   EXPECT_FALSE(QFileInfo::exists(Sim("veskdriverimagesblue")));
+}
+
+// A folder left without its readme (a stop between making it and writing it)
+// gets it at the next look-up, one already there stays; a readme that cannot
+// be written (a full disk) leaves no cut file and is said once.
+TEST_F(PortraitLookupTest, AFolderFoundWithoutItsReadmeGetsIt) {
+  QDir().mkpath(Sim("VeskDriverImagesBlue"));
+  QDir().mkpath(Sim("veskdriverimages"));
+  testsupport::WriteBytes(Sim("veskdriverimages/ReadMe.TXT"), "mine");
+  {
+    testsupport::FileSizeLimit limit(100);
+    LookUp("Nobody Here", 2);
+    LookUp("Nobody Here", 2);
+  }
+  EXPECT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_TRUE(dialogs_->shown()[0].text.contains(QDir::toNativeSeparators(Sim("VeskDriverImagesBlue/readme.txt"))))
+      << dialogs_->Texts().join('|').toStdString();
+  EXPECT_EQ(QDir(Sim("VeskDriverImagesBlue")).entryList(QDir::Files), QStringList());
+  LookUp("Nobody Here", 2);
+  EXPECT_EQ(testsupport::ReadBytes(Sim("VeskDriverImagesBlue/readme.txt")), DriverImageReadme("blue"));
+  EXPECT_EQ(testsupport::ReadBytes(Sim("veskdriverimages/ReadMe.TXT")), QByteArray("mine"));
+  EXPECT_EQ(QDir(Sim("veskdriverimages")).entryList(QDir::Files), QStringList{"ReadMe.TXT"});
 }
 
 TEST(PortraitArtwork, EveryIdAtItsSizeThreeTintsOfOneDrawingDistinctRows) {
