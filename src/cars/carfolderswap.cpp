@@ -16,6 +16,20 @@ namespace {
 
 QString Canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
 
+// The canonical path of the nearest existing folder above the path, with the rest appended.
+QString CanonicalOrBelow(const QString& path) {
+  QString rest;
+  QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  while (!p.isEmpty() && !QFileInfo::exists(p)) {
+    rest = QLatin1Char('/') + QFileInfo(p).fileName() + rest;
+    const QString up = QFileInfo(p).path();
+    if (up == p) return {};
+    p = up;
+  }
+  const QString c = Canonical(p);
+  return c.isEmpty() ? QString() : QDir::cleanPath(c + rest);
+}
+
 // Two existing folders that are one, or one inside the other.
 bool Overlap(const QString& a, const QString& b) {
   const QString ca = Canonical(a), cb = Canonical(b);
@@ -32,7 +46,20 @@ QString Beside(const QString& carFolder, const QString& suffix) {
   return path;
 }
 
+// Whether the path is the folder or lies inside it, letter case ignored (two
+// names that differ only in case are one folder to the simulation).
+bool SameOrInsideIgnoringCase(const QString& path, const QString& folder) {
+  const QString p = CanonicalOrBelow(path), f = CanonicalOrBelow(folder);
+  if (p.isEmpty() || f.isEmpty()) return false;
+  return p.compare(f, Qt::CaseInsensitive) == 0 ||
+         p.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/'), Qt::CaseInsensitive);
+}
+
 }  // namespace
+
+QString CarFolderChange::Destination() const {
+  return files::ResolveCaseInsensitive(destinationFolder + QLatin1Char('/') + newName);
+}
 
 QString CheckCarFolderChange(const CarFolderChange& c) {
   if (SimFolder.isEmpty() || QDir::isRelativePath(SimFolder) || !IsRealFolder(c.carFolder))
@@ -57,8 +84,17 @@ QString CheckCarFolderChange(const CarFolderChange& c) {
     return QStringLiteral(
         "The current car folder cannot be moved into itself. Please choose a destination "
         "outside the Orvo car folder.");
-  // The chosen folder must survive the old car folder's move (and an overwrite) untouched.
+  // The kept folder may not land on the car folder, inside it or on the swap's
+  // scratch folders beside it: the overwrite would delete the car folder.
   const QString destination = c.Destination();
+  const QString scratch = QFileInfo(c.carFolder).absoluteFilePath() + QStringLiteral(".tavrin-");
+  if (SameOrInsideIgnoringCase(destination, c.carFolder) ||
+      CanonicalOrBelow(destination).startsWith(CanonicalOrBelow(scratch), Qt::CaseInsensitive))
+    return QStringLiteral(
+        "The current car folder cannot be kept as the Orvo car folder itself, inside it or beside it under "
+        "a name that Tavrin uses while it changes the car folder. Please choose another destination or "
+        "another new name.");
+  // The chosen folder must survive the old car folder's move (and an overwrite) untouched.
   const bool sameAsDestination = QFileInfo::exists(destination) && Canonical(c.source) == Canonical(destination);
   const bool destinationInSource = Overlap(c.destinationFolder, c.source) && !LiesInside(c.source, c.destinationFolder);
   if (sameAsDestination || LiesInside(c.source, destination) || destinationInSource)

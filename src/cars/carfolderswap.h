@@ -17,7 +17,9 @@ struct CarFolderChange {
   bool deleteCurrent = false;
   QString destinationFolder;  // where the current car folder goes (when not deleted)
   QString newName;            // its name there
-  QString Destination() const { return destinationFolder + QLatin1Char('/') + newName; }
+  // Where the current car folder is kept; an existing folder whose name
+  // differs only in letter case is that folder, as the simulation sees it.
+  QString Destination() const;
 };
 
 // What is wrong with the change, as a message saying what to choose instead;

@@ -22,6 +22,9 @@ using testsupport::Shown;
 
 const QString kEnterName = "Please enter the new name for the Current Car Folder.";
 const QString kUnchanged = "The Orvo car folder has not been changed.";
+const char* const kKeptOnCarFolder =
+    "The current car folder cannot be kept as the Orvo car folder itself, inside it or beside it under a name "
+    "that Tavrin uses while it changes the car folder. Please choose another destination or another new name.";
 
 QString Confirmation(const QString& start, bool move) {
   return start + " and the selected new folder will become the new Orvo Cars Folder " +
@@ -234,9 +237,10 @@ TEST_F(CarFolderTest, TheChangesGiveTheExpectedTrees) {
 
 TEST_F(CarFolderTest, AnExistingDestinationIsAskedAboutBeforeAnythingChanges) {
   Put("keep/old67/stale.txt", "stale");
+  // A name that differs only in letter case names the same folder.
   for (bool yes : {false, true}) {
     frmCarFolder& f = Open();
-    Name("old67");
+    Name(yes ? "OLD67" : "old67");
     dialogs_->Clear();
     dialogs_->AnswerYes();
     yes ? dialogs_->AnswerYes() : dialogs_->AnswerNo();
@@ -276,6 +280,11 @@ TEST_F(CarFolderTest, EachRefusalSaysWhatToChooseAndChangesNothing) {
        "cannot be the destination"},
       {"the chosen folder as the destination", "addons", "addons/set67", "set67", false, "cannot be the destination"},
       {"a name that is no plain name", "keep", "addons/set67", "a/b", false, "as one folder name"},
+      {"the chosen folder in other letter case", "addons", "addons/set67", "SET67", false,
+       "cannot be the destination"},
+      {"the car folder's own place", "sim/cars", "addons/set67", "cars67", false, kKeptOnCarFolder},
+      {"the car folder's place in other letter case", "sim/cars", "addons/set67", "CARS67", false, kKeptOnCarFolder},
+      {"the swap's scratch folder", "sim/cars", "addons/set67", "Cars67.tavrin-new", false, kKeptOnCarFolder},
   };
   for (const auto& c : cases) {
     frmCarFolder& f = Open(c.destination, c.source);
@@ -287,7 +296,7 @@ TEST_F(CarFolderTest, EachRefusalSaysWhatToChooseAndChangesNothing) {
     testsupport::Click(f.img(0));
     ASSERT_EQ(dialogs_->shown().size(), 1) << c.what;
     EXPECT_EQ(dialogs_->shown()[0].kind, Shown::Message) << c.what;
-    EXPECT_TRUE(dialogs_->shown()[0].text.contains(c.says))
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains(QString::fromLatin1(c.says)))
         << c.what << ": " << dialogs_->shown()[0].text.toStdString();
     EXPECT_TRUE(f.isVisible()) << c.what;
     EXPECT_TRUE(CarsUnchanged()) << c.what;
