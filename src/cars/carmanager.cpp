@@ -281,7 +281,7 @@ void ShowTeamAddOns(MainWindowState& w) {
   try {
     const QString folder = RemoveModeTeamFolder(w);
     const QStringList names = files::ListFiles(folder);
-    if (names.contains(InstalledCarDescription)) items << CompleteCarItem;
+    if (names.contains(InstalledCarDescription, Qt::CaseInsensitive)) items << CompleteCarItem;
     for (const QString& name : names)
       if (name.startsWith(QLatin1String("veskacc_")) && name.size() >= 13) items << name.mid(8, name.size() - 13);
   } catch (const vb::Error& e) {

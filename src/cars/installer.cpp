@@ -169,6 +169,18 @@ class Installer {
     if (!files::FolderExists(itemDir_) || !LiesInside(itemDir_, packageFolder_))
       throw vb::Error(vb::ErrPathNotFound).At(itemDir_);
     itemFiles_ = files::ListFiles(itemDir_);
+    // A link would be left out of the copy without a word: the item is refused instead.
+    for (const QFileInfo& entry :
+         QDir(itemDir_).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+      if (entry.isSymLink())
+        throw Refusal{QStringLiteral("The files cannot be added: \"%1\" is a link, not a file of the package.")
+                          .arg(QDir::toNativeSeparators(entry.filePath()))};
+    // Orvo, under Wine, sees names that differ only in letter case as one file.
+    for (int i = 1; i < itemFiles_.size(); ++i)
+      if (SameName(itemFiles_[i - 1], itemFiles_[i]))
+        throw Refusal{QStringLiteral("The files cannot be added: the package holds both \"%1\" and \"%2\", "
+                                     "names that Orvo cannot tell apart.")
+                          .arg(itemFiles_[i - 1], itemFiles_[i])};
     for (const QString& name : itemFiles_) {
       if (!IsPlainName(name))
         throw Refusal{QStringLiteral("The files cannot be added: the name \"%1\" is not a plain file name.").arg(name)};
@@ -460,7 +472,10 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
       if (status != QLatin1String("just added") && !standard.isEmpty()) {
         const QString source = files::ResolveCaseInsensitive(QDir::cleanPath(Join(standard, name)));
         if (files::FileExists(source)) {
-          files::CopyFile(source, files::FileExists(target) ? target : Join(teamDir, QFileInfo(source).fileName()));
+          // The file comes back under its own name, not the package's spelling of it.
+          const QString restored = Join(teamDir, QFileInfo(source).fileName());
+          files::CopyFile(source, restored);
+          if (files::FileExists(target) && target != restored) files::DeleteFileForced(target);
           continue;
         }
       }

@@ -94,7 +94,8 @@ TEST_F(CarManagerTest, TheAddModeShowsThePackage) {
   for (int i = 0; i < ferrari.size(); ++i) EXPECT_EQ(w.lst(1)->item(i)->text(), ferrari[i]);
 }
 
-TEST_F(CarManagerTest, AHostileTeamListsNoModelsFromOutsideTheCarFolder) {
+TEST_F(CarManagerTest, AHostileTeamListsNoModelsAndTheCarsDescriptionIsFoundInAnyCase) {
+  // A team name that climbs out of the car folder lists nothing from there.
   testsupport::WriteBytes(sim + "cars/zzz.3do", "m");
   testsupport::WriteBytes(sim + "zor12a.3do", "m");
   const QString hostile = Path("d/cars/addons/hostile");
@@ -109,6 +110,13 @@ TEST_F(CarManagerTest, AHostileTeamListsNoModelsFromOutsideTheCarFolder) {
   testsupport::Click(w.chk(7));
   EXPECT_EQ(w.txtMultiLine(13)->toPlainText(), "");
   EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join("|").toStdString();
+  // The remove view reads the installed car's description file whatever its letter case.
+  testsupport::WriteBytes(sim + "cars/cars67/brm/VESKCARDESC.VESK", "A car.\r\n");
+  testsupport::Click(w.cmd(198));
+  ASSERT_TRUE(testsupport::Choose(w.cbo(26), "BRM"));
+  ASSERT_EQ(w.cbo(25)->count(), 1);
+  EXPECT_EQ(w.cbo(25)->currentText(), "Complete Car");
+  EXPECT_EQ(w.txtMultiLine(12)->toPlainText(), "A car.");
 }
 
 TEST_F(CarManagerTest, DoubleClickEnlargesTheDescriptionAndRestoresIt) {

@@ -205,7 +205,11 @@ TEST_F(InstallerTest, CraftedCaptionsAndPlantedRecordsChangeNothing) {
 }
 
 TEST_F(InstallerTest, ItemsThatWouldPassForSomethingElseAreRefusedNamingTheFile) {
-  const QString pkg = Package("odd", "", {{"complete CAR", {{"fer12.mip", "red"}}}});
+  const QString pkg = Package("odd", "",
+                              {{"complete CAR", {{"fer12.mip", "red"}}},
+                               {"Twins", {{"fer12.3do", "a"}, {"FER12.3do", "b"}}},
+                               {"Linked", {{"fer12.mip", "red"}}}});
+  QFile::link(Path("sim/cars/cars67/ferrari/fer12.3do"), pkg + "/Linked/fer12.3do");
   const auto before = Snapshot("");
   const struct {
     QString caption;
@@ -215,6 +219,15 @@ TEST_F(InstallerTest, ItemsThatWouldPassForSomethingElseAreRefusedNamingTheFile)
       {"complete CAR", true,
        "The files cannot be added: an accessory set may not be called \"complete CAR\", the name the car manager "
        "gives an installed car."},
+      {"Twins", false,
+       "The files cannot be added: the package holds both \"FER12.3do\" and \"fer12.3do\", names that Orvo cannot "
+       "tell apart."},
+      {"Twins", true,
+       "The files cannot be added: the package holds both \"FER12.3do\" and \"fer12.3do\", names that Orvo cannot "
+       "tell apart."},
+      {"Linked", false,
+       "The files cannot be added: \"" + QDir::toNativeSeparators(pkg + "/Linked/fer12.3do") +
+           "\" is a link, not a file of the package."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption.toStdString());

@@ -170,8 +170,13 @@ TEST_F(RemovalTest, AnAccessoryCalledCompleteCarNeverTakesTheCarsRoad) {
   EXPECT_EQ(TeamSnapshot("ferrari").value("fer12.mip"), before.value("fer12.mip"));
 }
 
-TEST_F(RemovalTest, CaseARestoresFromItsOwnBackup) {
-  // The package is moved away after the install; the removal still restores from the backup.
+TEST_F(RemovalTest, ARestoredFileComesBackUnderItsOwnNameAndCaseAFromItsOwnBackup) {
+  const auto before = TeamSnapshot("ferrari");
+  Set(Package("c", "", {{"Set", {{"FER12.MIP", "red"}}}}), "Set");
+  EXPECT_EQ(TeamSnapshot("ferrari").value("FER12.MIP"), "red");
+  EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Set"), "");
+  EXPECT_EQ(TeamSnapshot("ferrari"), before);
+  // Case A: the package is moved away after the install; the removal still restores from the backup.
   const QString pkg = CarPackage();
   Car(pkg);
   const auto withCar = TeamSnapshot("ferrari");
