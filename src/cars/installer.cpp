@@ -169,6 +169,18 @@ class Installer {
     if (!files::FolderExists(itemDir_) || !LiesInside(itemDir_, packageFolder_))
       throw vb::Error(vb::ErrPathNotFound).At(itemDir_);
     itemFiles_ = files::ListFiles(itemDir_);
+    // A link would be left out of the copy without a word: the item is refused instead.
+    for (const QFileInfo& entry :
+         QDir(itemDir_).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+      if (entry.isSymLink())
+        throw Refusal{QStringLiteral("The files cannot be added: \"%1\" is a link, not a file of the package.")
+                          .arg(QDir::toNativeSeparators(entry.filePath()))};
+    // Orvo, under Wine, sees names that differ only in letter case as one file.
+    for (int i = 1; i < itemFiles_.size(); ++i)
+      if (SameName(itemFiles_[i - 1], itemFiles_[i]))
+        throw Refusal{QStringLiteral("The files cannot be added: the package holds both \"%1\" and \"%2\", "
+                                     "names that Orvo cannot tell apart.")
+                          .arg(itemFiles_[i - 1], itemFiles_[i])};
     for (const QString& name : itemFiles_) {
       if (!IsPlainName(name))
         throw Refusal{QStringLiteral("The files cannot be added: the name \"%1\" is not a plain file name.").arg(name)};
@@ -250,33 +262,19 @@ class Installer {
       const QString existing = FindName(teamFiles_, name);
       if (!existing.isEmpty()) colliding << existing;
     }
-    // Case A keeps the package's car folder as the place of the earlier files
-    // when it holds every file the set replaces; otherwise a backup is made.
-    bool fromPackageCar = addOnCar_ && !packageCarFolder_.isEmpty();
-    if (fromPackageCar)
-      for (const QString& name : colliding)
-        if (!files::FileExists(files::ResolveCaseInsensitive(Join(packageCarFolder_, name)))) fromPackageCar = false;
-
+    // Every file the set replaces is kept under cars/replacedaccessories, also over an add-on car
+    // of the same package: the removal restores only from there.
     const QString holding = MakeScratch(QStringLiteral("displaced"), j);
     QString standard;
     QList<QByteArray> lines;
     QStringList statuses;
-    if (fromPackageCar) {
-      standard = packageCarFolder_;
-      for (const QString& name : colliding) j.Move(Join(teamDir_, name), Join(holding, name));
-      for (const QString& name : installed_)
-        statuses << (files::FileExists(files::ResolveCaseInsensitive(Join(packageCarFolder_, name)))
-                         ? QStringLiteral("replaced existing")
-                         : QStringLiteral("just added"));
-    } else {
-      if (!colliding.isEmpty()) {
-        standard = MakeBackupFolder(SimFolder + QStringLiteral("cars/replacedaccessories/"), team_, j);
-        for (const QString& name : colliding) j.Move(Join(teamDir_, name), standard + name);
-      }
-      for (const QString& name : installed_)
-        statuses << (FindName(colliding, name).isEmpty() ? QStringLiteral("just added")
-                                                         : QStringLiteral("replaced existing"));
+    if (!colliding.isEmpty()) {
+      standard = MakeBackupFolder(SimFolder + QStringLiteral("cars/replacedaccessories/"), team_, j);
+      for (const QString& name : colliding) j.Move(Join(teamDir_, name), standard + name);
     }
+    for (const QString& name : installed_)
+      statuses << (FindName(colliding, name).isEmpty() ? QStringLiteral("just added")
+                                                       : QStringLiteral("replaced existing"));
     if (addOnCar_ || !standard.isEmpty()) {
       lines << QByteArrayLiteral("[standardfile]") << files::ToBytes(QStringLiteral("standard = ") + standard)
             << QByteArray();
@@ -359,6 +357,13 @@ InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, c
     Say(QStringLiteral("The files cannot be added: \"%1\" is not a plain folder name.").arg(itemCaption));
     return InstallResult::Refused;
   }
+  // The remove view names an installed car "Complete Car"; a set of that name would pass for one.
+  if (isAccessory && SameName(itemCaption, CompleteCarItem)) {
+    Say(QStringLiteral("The files cannot be added: an accessory set may not be called \"%1\", the name the car "
+                       "manager gives an installed car.")
+            .arg(itemCaption));
+    return InstallResult::Refused;
+  }
   Journal journal;
   try {
     Installer installer(team, itemFolder, itemCaption, packageCarFolder, packageFolder);
@@ -404,6 +409,11 @@ QString TeamDirOf(const QString& displayName) {
   return dir;
 }
 
+// A folder (no link) under SimFolder/<root>: a backup folder the installer made.
+bool IsOwnBackup(const QString& folder, const QString& root) {
+  return files::FolderExists(folder) && !files::IsLink(QDir::cleanPath(folder)) && LiesInside(folder, SimFolder + root);
+}
+
 void DeleteIfThere(const QString& path) {
   const QString p = files::ResolveCaseInsensitive(path);
   if (files::FileExists(p) || files::IsLink(p)) files::DeleteFileForced(p);
@@ -411,11 +421,15 @@ void DeleteIfThere(const QString& path) {
 
 }  // namespace
 
-void RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
+QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
   const QString teamDir = TeamDirOf(teamDisplayName);
   const QString folder = QFileInfo(teamDir).fileName().toLower();
   const QString dat = folder + QStringLiteral(".dat");
-  if (item == QLatin1String("Complete Car")) {
+  if (item == CompleteCarItem) {
+    // Only a car the installer recorded is taken out: the standard car has no backup to come back from.
+    if (FindName(files::ListFiles(teamDir), InstalledCarDescription).isEmpty())
+      return QStringLiteral("The car of %1 is the standard car, not an add-on car: nothing has been removed.")
+          .arg(teamDisplayName);
     // The car's description goes last, so an interrupted removal is still offered again.
     for (const QString& name : files::ListFiles(teamDir))
       if (!SameName(name, dat) && !SameName(name, InstalledCarDescription))
@@ -424,7 +438,7 @@ void RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
     if (files::FileExists(record)) {
       QString kept = GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), record);
       if (!kept.endsWith(QLatin1Char('/'))) kept += QLatin1Char('/');
-      if (files::FolderExists(kept) && LiesInside(kept, SimFolder + QStringLiteral("cars/replacedcars")))
+      if (IsOwnBackup(kept, QStringLiteral("cars/replacedcars")))
         for (const QString& name : files::ListFiles(kept)) {
           if (!IsPlainName(name) || IsStateFileName(name)) continue;
           // The backup's own spelling comes back, also where the car's file differs only in case.
@@ -435,24 +449,33 @@ void RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
     }
     DeleteIfThere(Join(teamDir, InstalledCarDescription));
     if (files::FileExists(record)) files::DeleteFileForced(record);
-    return;
+    return {};
   }
-  if (!IsPlainName(AccessoryStateFile(item))) return;
+  if (!IsPlainName(AccessoryStateFile(item))) return {};
   const QString state = files::ResolveCaseInsensitive(Join(teamDir, AccessoryStateFile(item)));
   if (files::FileExists(state)) {
-    const QString standard =
+    QString standard =
         files::ResolveCaseInsensitive(GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), state));
+    if (standard == NotFound) standard.clear();
+    // Earlier files come back only from a backup folder of ours.
+    if (!standard.isEmpty() && !IsOwnBackup(standard, QStringLiteral("cars/replacedaccessories")))
+      return QStringLiteral(
+                 "The accessory \"%1\" has not been removed: its state file names %2 as the place of the files "
+                 "it replaced, which is not a backup folder of Tavrin under cars\\replacedaccessories.")
+          .arg(item, QDir::toNativeSeparators(standard));
     for (int n = 1;; ++n) {
       const QString name = GetIniValue(QStringLiteral("accessories"), QStringLiteral("file%1").arg(n), state).toLower();
       if (name == NotFound.toLower()) break;
       if (!IsPlainName(name)) continue;
       const QString status = GetIniValue(QStringLiteral("accessories"), name, state).toLower();
       const QString target = files::ResolveCaseInsensitive(Join(teamDir, name));
-      if (status != QLatin1String("just added") && !standard.isEmpty() && standard != NotFound &&
-          files::FolderExists(standard)) {
+      if (status != QLatin1String("just added") && !standard.isEmpty()) {
         const QString source = files::ResolveCaseInsensitive(QDir::cleanPath(Join(standard, name)));
         if (files::FileExists(source)) {
-          files::CopyFile(source, files::FileExists(target) ? target : Join(teamDir, QFileInfo(source).fileName()));
+          // The file comes back under its own name, not the package's spelling of it.
+          const QString restored = Join(teamDir, QFileInfo(source).fileName());
+          files::CopyFile(source, restored);
+          if (files::FileExists(target) && target != restored) files::DeleteFileForced(target);
           continue;
         }
       }
@@ -462,6 +485,7 @@ void RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
   DeleteIfThere(Join(teamDir, AccessoryDescription(item)));
   DeleteIfThere(Join(teamDir, AccessoryPicture(item)));
   DeleteIfThere(Join(teamDir, AccessoryStateFile(item)));
+  return {};
 }
 
 }  // namespace tavrin::cars

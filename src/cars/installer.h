@@ -21,6 +21,9 @@ inline QString AccessoryPicture(const QString& caption) {
   return QStringLiteral("veskbmp_") + caption + QStringLiteral(".bmp");
 }
 
+// The remove view's name for an installed complete car.
+inline const QString CompleteCarItem = QStringLiteral("Complete Car");
+
 // Whether a package file has a name that only the installer may write.
 bool IsStateFileName(const QString& name);
 
@@ -48,6 +51,8 @@ QString BackupStamp(const QDateTime& t);
 // Takes an installed item out of the team folder named by the display name
 // ("Complete Car" or an accessory caption). Raises platform::vb::Error on a
 // failure; files already handled stay handled, and a second call finishes.
-void RemoveAddOnFiles(const QString& teamDisplayName, const QString& item);
+// Returns why nothing was removed (a standard car, a state file that points
+// outside the backups), empty when the item is out.
+QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item);
 
 }  // namespace tavrin::cars

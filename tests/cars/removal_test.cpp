@@ -143,17 +143,47 @@ TEST_F(RemovalTest, AForgedStateFileTouchesNothingOutsideTheTeamFolder) {
   QDir().mkpath(Path("sim/cars/replacedcars"));
   testsupport::WriteBytes(tavrin::cars::ReplacedCarRecord("brm"),
                           "[standardfile]\r\nstandard = " + Path("").toLatin1() + "\r\n");
-  RemoveAddOnFiles("Ferrari", "Evil");
-  RemoveAddOnFiles("Ferrari", "Gap");
-  RemoveAddOnFiles("BRM", "Complete Car");
+  EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Evil"),
+            "The accessory \"Evil\" has not been removed: its state file names " + QDir::toNativeSeparators(Path("")) +
+                " as the place of the files it replaced, which is not a backup folder of Tavrin under "
+                "cars\\replacedaccessories.");
+  EXPECT_TRUE(QFileInfo::exists(TeamDir("ferrari") + "/veskacc_Evil.vesk"));
+  EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Gap"), "");
+  // No add-on car is installed: the standard car is never taken out, whatever a record says.
+  EXPECT_EQ(RemoveAddOnFiles("BRM", "Complete Car"),
+            "The car of BRM is the standard car, not an add-on car: nothing has been removed.");
   EXPECT_EQ(Read("sim/cars/cars67/outside.3do"), "keep");
   EXPECT_EQ(Read("victim.3do"), "keep");
-  // victim.3do was "restored" into the team folder from the standard folder: a read, never a write outside.
-  EXPECT_EQ(Read("sim/cars/cars67/ferrari/victim.3do"), "keep");
+  EXPECT_FALSE(QFileInfo::exists(TeamDir("ferrari") + "/victim.3do"));
   EXPECT_EQ(Read("sim/cars/cars67/ferrari/fer12.3do"), "std model");
   EXPECT_FALSE(QFileInfo::exists(TeamDir("ferrari") + "/g1.3do"));
-  // The forged record pointed outside the backup root: nothing copied from it.
   EXPECT_EQ(TeamSnapshot("brm").keys(), QStringList{"brm.dat"});
+}
+
+TEST_F(RemovalTest, AnAccessoryCalledCompleteCarNeverTakesTheCarsRoad) {
+  // A set planted under the car's name, as an older install could leave it: the standard car stays.
+  const auto before = TeamSnapshot("ferrari");
+  Write("sim/cars/cars67/ferrari/veskacc_Complete Car.vesk", "[accessories]\r\nfile1 = x.3do\r\n");
+  EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Complete Car"),
+            "The car of Ferrari is the standard car, not an add-on car: nothing has been removed.");
+  EXPECT_EQ(TeamSnapshot("ferrari").value("fer12.3do"), before.value("fer12.3do"));
+  EXPECT_EQ(TeamSnapshot("ferrari").value("fer12.mip"), before.value("fer12.mip"));
+}
+
+TEST_F(RemovalTest, ARestoredFileComesBackUnderItsOwnNameAndCaseAFromItsOwnBackup) {
+  const auto before = TeamSnapshot("ferrari");
+  Set(Package("c", "", {{"Set", {{"FER12.MIP", "red"}}}}), "Set");
+  EXPECT_EQ(TeamSnapshot("ferrari").value("FER12.MIP"), "red");
+  EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Set"), "");
+  EXPECT_EQ(TeamSnapshot("ferrari"), before);
+  // Case A: the package is moved away after the install; the removal still restores from the backup.
+  const QString pkg = CarPackage();
+  Car(pkg);
+  const auto withCar = TeamSnapshot("ferrari");
+  Set(pkg, "Red Wheels", pkg.toLower() + "/complete car");
+  QDir(Path("packages")).removeRecursively();
+  EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Red Wheels"), "");
+  EXPECT_EQ(TeamSnapshot("ferrari"), withCar);
 }
 
 }  // namespace

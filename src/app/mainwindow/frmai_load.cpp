@@ -13,6 +13,7 @@
 #include "app/workingcopies.h"
 #include "assistant/assistant.h"
 #include "assistant/load.h"
+#include "cars/recovery.h"
 #include "drivers/drivereditor.h"
 #include "files/currentfiles.h"
 #include "files/filemanagement.h"
@@ -256,6 +257,8 @@ void frmAI::Load() {
     SetCarManagerFolders();
     // 29.
     DressPictureButton(6, kFolderPicture, kCarFolderTip);
+    // A car folder swap, install or removal that a crash stopped is put right.
+    cars::RecoverInterruptedWork();
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
   }
