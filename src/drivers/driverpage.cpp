@@ -186,7 +186,9 @@ void LoadDriverNames(MainWindowState& w) {
 
 void RefillDriverNameLists(MainWindowState& w) {
   Guarded(ErrorBoxForm::Information, [&] {
-    if (DriversViewShown(w)) FillProfilePropertyList(w, true);
+    // Either view's list is refilled and its first entry chosen, which loads
+    // it: the Properties view's sliders then hold the drivers now in the file.
+    FillProfilePropertyList(w, DriversViewShown(w));
     FitPropertyNameLabels(w);
     for (int i : {12, 18}) {
       FillDriverList(w.cbo.Find(i), w.drivers.DriverNames);

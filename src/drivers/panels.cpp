@@ -197,7 +197,6 @@ void ReplaceDriverSlot(MainWindowState& w) {
       FlagScope quiet(w.drivers.Prompting);
       LoadDriverNames(w);
     }
-    if (!DriversViewShown(w)) ShowAllDriversProperty(w);
     w.txt(8)->clear();
     w.txt(9)->clear();
     for (int i : {15, 16, 17})
