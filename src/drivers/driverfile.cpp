@@ -37,7 +37,7 @@ int16_t WholeNumber(const QString& text) {
   return platform::vb::CInt(*value);
 }
 
-DriverDocument::DriverDocument(QByteArray bytes) : doc_(platform::ini::Document::Parse(bytes)) {}
+DriverDocument::DriverDocument(QByteArray bytes) : doc_(bytes) {}
 
 DriverDocument DriverDocument::FromFile(const QString& path) { return DriverDocument(platform::files::ReadAll(path)); }
 
@@ -51,9 +51,7 @@ bool DriverDocument::Has(const QString& section, const QString& key) const {
 }
 
 void DriverDocument::Write(const QString& section, const QString& key, const QString& value) {
-  const auto bytes = doc_.Write(ToBytes(section), ToBytes(key), ToBytes(value));
-  if (!bytes) throw platform::vb::Error(platform::vb::ErrInvalidCall);
-  doc_ = platform::ini::Document::Parse(*bytes);
+  if (!doc_.Write(ToBytes(section), ToBytes(key), ToBytes(value))) throw platform::vb::Error(platform::vb::ErrInvalidCall);
 }
 
 bool RenumberTeamOrder(DriverDocument& doc, int16_t team) {

@@ -27,7 +27,7 @@ class DriverDocument {
   // Reads the whole file (errors 53, 76, 70 as platform::vb::Error).
   static DriverDocument FromFile(const QString& path);
 
-  const QByteArray& bytes() const { return doc_.bytes(); }
+  QByteArray bytes() const { return doc_.bytes(); }
   // As GetIniValue returns it: comment cut, blanks trimmed; "Not Found!" when missing.
   QString Read(const QString& section, const QString& key) const;
   bool Has(const QString& section, const QString& key) const;
@@ -35,7 +35,7 @@ class DriverDocument {
   void Write(const QString& section, const QString& key, const QString& value);
 
  private:
-  platform::ini::Document doc_;
+  platform::ini::Editor doc_;
 };
 
 // Gives the drivers of one team team_order 1, 2, 3 ... in driver order.

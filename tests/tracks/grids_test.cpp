@@ -271,7 +271,7 @@ TEST_F(GridPageTest, AFailedSaveWritesNothingAndStaysPending) {
     QString file;
     int after;  // writes let through first; the one after them fails
   };
-  for (const Fault& f : {Fault{"sixth place", platform::files::Op::Write, vesk, 5},
+  for (const Fault& f : {Fault{"working copy", platform::files::Op::Write, vesk, 0},
                          Fault{"publish", platform::files::Op::Rename, ini, 0}}) {
     SCOPED_TRACE(f.name);
     int seen = 0;
