@@ -1,5 +1,8 @@
 #include "drivers/driverfile.h"
 
+#include <QDir>
+#include <optional>
+
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "app/inifile.h"
@@ -59,7 +62,17 @@ bool RenumberTeamOrder(DriverDocument& doc, int16_t team) {
   int counter = 1;
   for (int n = 1; n <= kDriverCount; ++n) {
     const QString section = DriverSection(n);
-    if (WholeNumber(doc.Read(section, QStringLiteral("team_number"))) != team) continue;
+    int16_t number = 0;
+    try {
+      number = WholeNumber(doc.Read(section, QStringLiteral("team_number")));
+    } catch (const platform::vb::Error& e) {
+      // The box names the driver to mend.
+      const QString name = doc.Read(section, QStringLiteral("first_name")) + QLatin1Char(' ') +
+                           doc.Read(section, QStringLiteral("last_name"));
+      throw platform::vb::Error(e.number(), e.description() + QStringLiteral(" (team_number of ") + name +
+                                                QStringLiteral(", ") + section + QLatin1Char(')'));
+    }
+    if (number != team) continue;
     const QString order = QString::number(counter++);
     if (doc.Has(section, QStringLiteral("team_order")) && doc.Read(section, QStringLiteral("team_order")) == order)
       continue;
@@ -67,6 +80,18 @@ bool RenumberTeamOrder(DriverDocument& doc, int16_t team) {
     changed = true;
   }
   return changed;
+}
+
+void RenumberTeamsReporting(DriverDocument& doc, std::initializer_list<int16_t> teams, const QString& file) {
+  std::optional<platform::vb::Error> first;
+  for (const int16_t team : teams) {
+    try {
+      RenumberTeamOrder(doc, team);
+    } catch (platform::vb::Error& e) {
+      if (!first) first = e.At(file);
+    }
+  }
+  if (first) ShowErrorBox(*first, ErrorBoxForm::Critical);
 }
 
 QByteArray BuildBumpedFile(const DriverDocument& doc, const QList<int>& order) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/ini.h"
 
@@ -42,6 +43,12 @@ class DriverDocument {
 // A team_number that is no number raises error 13 after the drivers before
 // it were renumbered. Returns whether any key changed.
 bool RenumberTeamOrder(DriverDocument& doc, int16_t team);
+
+// RenumberTeamOrder for each team in turn: a driver whose team_number is no
+// number stops each renumbering there (the drivers before it keep their new
+// places) and is said once, in the critical-stop box, naming the driver and
+// the file.
+void RenumberTeamsReporting(DriverDocument& doc, std::initializer_list<int16_t> teams, const QString& file);
 
 // The file in the new order: place i holds the record of driver order[i - 1],
 // headed "[driver_i]", its keys in record order as "key = value" lines,

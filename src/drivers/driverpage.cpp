@@ -141,16 +141,6 @@ QString AssignCarNumber(MainWindowState& w, DriverDocument& doc) {
   return message;
 }
 
-// A renumbering that meets a driver whose team is no number says so and
-// stops there; the drivers before it keep their new places.
-void RenumberReporting(DriverDocument& doc, int16_t team) {
-  try {
-    RenumberTeamOrder(doc, team);
-  } catch (const platform::vb::Error& e) {
-    ShowErrorBox(e, ErrorBoxForm::Critical);
-  }
-}
-
 class PointerScope {
  public:
   PointerScope() { SetScreenPointer(ScreenPointer::Hourglass); }
@@ -398,10 +388,7 @@ bool SaveDriverIdentity(MainWindowState& w) {
     if (helmet >= 0) doc.Write(section, QStringLiteral("helmet_color"), QString::number(helmet));
     if (newTeam >= 0) doc.Write(section, QStringLiteral("team_number"), QString::number(newTeam));
     const QString swapMessage = AssignCarNumber(w, doc);
-    if (newTeam >= 0) {
-      RenumberReporting(doc, oldTeam);
-      RenumberReporting(doc, int16_t(newTeam));
-    }
+    if (newTeam >= 0) RenumberTeamsReporting(doc, {oldTeam, int16_t(newTeam)}, DriverWorkingCopy);
     if (!ReplaceDriverFile(DriverWorkingCopy, doc.bytes())) {
       UpdateIdentitySave(w);
       return false;
@@ -431,7 +418,7 @@ bool SetTeamForAllDrivers(MainWindowState& w) {
     DriverDocument doc = DriverDocument::FromFile(DriverWorkingCopy);
     for (int n = 1; n <= kDriverCount; ++n)
       doc.Write(DriverSection(n), QStringLiteral("team_number"), QString::number(team));
-    RenumberReporting(doc, int16_t(team));
+    RenumberTeamsReporting(doc, {int16_t(team)}, DriverWorkingCopy);
     if (!ReplaceDriverFile(DriverWorkingCopy, doc.bytes())) return false;
     w.drivers.DriverTeamChanged = false;
     w.saving.DriverFileChanged = true;
@@ -445,7 +432,7 @@ bool SetTeamForAllDrivers(MainWindowState& w) {
 bool RenumberTeamOrder(MainWindowState& w, int16_t team) {
   try {
     DriverDocument doc = DriverDocument::FromFile(DriverWorkingCopy);
-    RenumberReporting(doc, team);
+    RenumberTeamsReporting(doc, {team}, DriverWorkingCopy);
     if (doc.bytes() == platform::files::ReadAll(DriverWorkingCopy)) return true;
     if (!ReplaceDriverFile(DriverWorkingCopy, doc.bytes())) return false;
     w.saving.DriverFileChanged = true;

@@ -186,8 +186,7 @@ void ReplaceDriverSlot(MainWindowState& w) {
           RandomiseDriver(doc, section, ProgramDraw);
         else
           ApplyDrivertype(doc, section, type, ProgramDraw);
-        RenumberTeamOrder(doc, oldTeam);
-        RenumberTeamOrder(doc, newTeam);
+        RenumberTeamsReporting(doc, {oldTeam, newTeam}, DriverWorkingCopy);
       });
     }
     if (!written) return;
