@@ -114,13 +114,15 @@ QByteArray BuildBumpedFile(const DriverDocument& doc, const QList<int>& order) {
 
 bool ReplaceDriverFile(const QString& path, const QByteArray& bytes) {
   try {
-    if (!platform::files::FileExists(path)) throw platform::vb::Error(platform::vb::ErrFileNotFound);
-    if (platform::files::IsReadOnly(path)) throw platform::vb::Error(platform::vb::ErrPermissionDenied);
+    if (!platform::files::FileExists(path)) throw platform::vb::Error(platform::vb::ErrFileNotFound).At(path);
+    if (platform::files::IsReadOnly(path)) throw platform::vb::Error(platform::vb::ErrPermissionDenied).At(path);
     platform::files::WriteAtomic(path, bytes);
     return true;
   } catch (const platform::vb::Error& e) {
+    // Worded as the AI file's writers word it, with the file named.
     if (e.number() == platform::vb::ErrPermissionDenied || e.number() == platform::vb::ErrDiskFull)
-      platform::dialogs::Current().MessageBox(UnableToWriteText, AppTitle, platform::dialogs::Icon::None);
+      platform::dialogs::Current().MessageBox(UnableToWriteText + QStringLiteral("\n\n") + QDir::toNativeSeparators(path),
+                                              AppTitle, platform::dialogs::Icon::None);
     else
       ShowErrorBox(e, ErrorBoxForm::Information);
     return false;

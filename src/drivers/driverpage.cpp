@@ -1,6 +1,7 @@
 // The individual driver page: driver names and lists, the page's load and
 // identity panel, its value displays and its writers.
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
@@ -236,7 +237,15 @@ void LoadDriverPage(MainWindowState& w) {
       }
     }
   } catch (const platform::vb::Error& e) {
-    ShowErrorBox(e, ErrorBoxForm::Information);
+    // A record without its codes (an empty, binary or sectionless file, another
+    // kind of file) is said as an incomplete driver file, naming it.
+    QStringList missing;
+    for (const char* key : kDriverRecordKeys)
+      if (Read(section, key) == NotFound) missing << QString::fromLatin1(key);
+    if (e.number() == platform::vb::ErrTypeMismatch && !missing.isEmpty())
+      catalogue::ShowIncompleteFileBox(QDir::toNativeSeparators(DriverFilePath), QStringLiteral("driver file"), missing);
+    else
+      ShowErrorBox(e, ErrorBoxForm::Information);
     // The sliders and combos still hold the previous driver's values, which
     // must never be written into this driver's section.
     w.drivers.PageBroken = true;

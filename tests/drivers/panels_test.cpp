@@ -280,7 +280,7 @@ TEST_F(PanelsTest, AFailedWriteWritesNothingAndMarksNothing) {
   platform::files::SetReadOnly(DriverWorkingCopy, true);
   dialogs_->AnswerYes();
   testsupport::Click(w.cmd(183));
-  EXPECT_EQ(dialogs_->Texts(), QStringList({LoadResString(199), UnableToWriteText}));
+  EXPECT_EQ(dialogs_->Texts(), QStringList({LoadResString(199), testsupport::WithPath(UnableToWriteText, DriverWorkingCopy)}));
   EXPECT_EQ(CopyBytes(), before);
   EXPECT_FALSE(w.saving.DriverFileChanged);
   platform::files::SetReadOnly(DriverWorkingCopy, false);
@@ -313,7 +313,7 @@ TEST_F(PanelsTest, ANewDriverThatCannotBeWrittenKeepsTheFileAndThePanel) {
   RefusedReplacement refused(1);
   dialogs_->AnswerYes();
   testsupport::Click(w.cmd(187));
-  EXPECT_EQ(dialogs_->Texts(), QStringList({LoadResString(142) + Name(w, 2) + " with Anne Dara?", UnableToWriteText}));
+  EXPECT_EQ(dialogs_->Texts(), QStringList({LoadResString(142) + Name(w, 2) + " with Anne Dara?", testsupport::WithPath(UnableToWriteText, DriverWorkingCopy)}));
   EXPECT_EQ(CopyBytes(), before);
   EXPECT_FALSE(w.saving.DriverFileChanged);
   EXPECT_EQ(w.drivers.DriverNames, names);
@@ -349,7 +349,7 @@ TEST_P(RefusedOverwriteTest, StopsAtTheRefusedWriteWithOneMessage) {
   dialogs_->AnswerYes();  // the page's edit
   w.cmd(183)->click();
   EXPECT_EQ(dialogs_->Texts(),
-            QStringList({LoadResString(190) + Name(w, 4) + "?", DetailsQuestion(Name(w, 4)), UnableToWriteText}));
+            QStringList({LoadResString(190) + Name(w, 4) + "?", DetailsQuestion(Name(w, 4)), testsupport::WithPath(UnableToWriteText, DriverWorkingCopy)}));
   EXPECT_EQ(w.saving.DriverFileChanged, c.editWritten);
   EXPECT_EQ(w.cmd(4)->isEnabled(), !c.editWritten);
   EXPECT_EQ(w.hsc(17)->value(), 1035);

@@ -167,7 +167,7 @@ TEST_F(PropertiesViewTest, AFailedSaveWritesNothingAndStaysPending) {
   const QByteArray before = CopyBytes();
   platform::files::SetReadOnly(DriverWorkingCopy, true);
   testsupport::Click(w.cmd(22));
-  EXPECT_EQ(dialogs_->Texts(), QStringList(UnableToWriteText));
+  EXPECT_EQ(dialogs_->Texts(), QStringList(testsupport::WithPath(UnableToWriteText, DriverWorkingCopy)));
   EXPECT_TRUE(w.cmd(22)->isEnabled());
   EXPECT_FALSE(w.saving.DriverFileChanged);
   EXPECT_EQ(CopyBytes(), before);

@@ -162,7 +162,7 @@ TEST_F(DriverPageTest, AReadOnlyWorkingCopyKeepsTheEditsPending) {
   EXPECT_TRUE(w.cmd(7)->isEnabled());
   EXPECT_TRUE(w.drivers.DriverTeamChanged);
   testsupport::Click(w.cmd(193));
-  EXPECT_EQ(dialogs_->Texts(), QStringList(3, UnableToWriteText));
+  EXPECT_EQ(dialogs_->Texts(), QStringList(3, testsupport::WithPath(UnableToWriteText, DriverWorkingCopy)));
   EXPECT_EQ(CopyBytes(), before);
   EXPECT_FALSE(w.saving.DriverFileChanged);
   platform::files::SetReadOnly(DriverWorkingCopy, false);

@@ -262,7 +262,7 @@ TEST_F(ImportPanelTest, NoAMissingRecordAndAFailedWriteLeaveTheFileAndTheFlag) {
       case ReadOnly:
         platform::files::SetReadOnly(DriverWorkingCopy, true);
         dialogs_->AnswerYes();
-        expected << UnableToWriteText;
+        expected << testsupport::WithPath(UnableToWriteText, DriverWorkingCopy);
         break;
       case RenameFails: {
         const QString target = DriverWorkingCopy;
@@ -270,7 +270,7 @@ TEST_F(ImportPanelTest, NoAMissingRecordAndAFailedWriteLeaveTheFileAndTheFlag) {
           return op == platform::files::Op::Rename && p == target;
         });
         dialogs_->AnswerYes();
-        expected << UnableToWriteText;
+        expected << testsupport::WithPath(UnableToWriteText, DriverWorkingCopy);
         break;
       }
       case NoSlot:
