@@ -290,6 +290,24 @@ TEST_F(GridPageTest, AFailedSaveWritesNothingAndStaysPending) {
   }
 }
 
+// A Save that finds a folder where the working copy should be says so in one
+// box that names it, and leaves the track file.
+TEST_F(GridPageTest, ASaveWithoutItsWorkingCopyNamesIt) {
+  AddFactoryTracks();
+  frmAI& w = Start();
+  const QString vesk = Folder(QStringLiteral("kyalami")) + QStringLiteral("/track.vesk");
+  const QByteArray original = Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini"));
+  ASSERT_TRUE(QFile::remove(vesk));
+  ASSERT_TRUE(QDir().mkdir(vesk));
+  MoveSlider(316, 250);
+  Dialogs().Clear();
+  Click(w.cmd(kGridSaveButton));
+  ASSERT_EQ(Dialogs().shown().size(), 1) << Dialogs().Texts().join('\n').toStdString();
+  EXPECT_EQ(Dialogs().shown()[0].text, testsupport::WithPath(QStringLiteral("13\nType mismatch"), vesk));
+  EXPECT_EQ(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), original);
+  EXPECT_TRUE(Pending());
+}
+
 TEST_F(GridPageTest, SavesThatWouldBeNoGridAreRefused) {
   // Rows 8.84 apart from a front row at 20: row 4 would lie behind the line.
   QStringList places = {"20.00 -3.00", "20.00 0.00", "11.16 -1.50", "11.16 1.50"};
