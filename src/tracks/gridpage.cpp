@@ -83,15 +83,12 @@ GridTexts FactoryGridTexts(FactoryTrack t) {
 }
 
 bool WriteGridPlaces(const QString& workingCopy, const GridTexts& places) {
-  const QString trackFile = TrackFileIn(QFileInfo(workingCopy).absolutePath());
-  for (int i = 0; i < kGridPlaces; ++i) {
-    if (!WriteIniValue(kGridSection, StallKey(i), places[size_t(i)], workingCopy)) {
-      // WriteIniValue has said why. No half-written grid may wait for the next publish.
-      CopyIniFile(trackFile, workingCopy);
-      return false;
-    }
-  }
-  return SaveIniFile(trackFile, workingCopy, false);
+  // The twenty places go into the working copy in one replacement: a failure
+  // (said by WriteIniValues) leaves no half-written grid for the next publish.
+  QList<IniValue> values;
+  for (int i = 0; i < kGridPlaces; ++i) values.append({kGridSection, StallKey(i), places[size_t(i)]});
+  if (!WriteIniValues(values, workingCopy)) return false;
+  return SaveIniFile(TrackFileIn(QFileInfo(workingCopy).absolutePath()), workingCopy, false);
 }
 
 bool ResetStartingGrid(MainWindowState&, const QString& name, const QString& folder) {

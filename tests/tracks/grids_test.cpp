@@ -271,7 +271,7 @@ TEST_F(GridPageTest, AFailedSaveWritesNothingAndStaysPending) {
     QString file;
     int after;  // writes let through first; the one after them fails
   };
-  for (const Fault& f : {Fault{"sixth place", platform::files::Op::Write, vesk, 5},
+  for (const Fault& f : {Fault{"working copy", platform::files::Op::Write, vesk, 0},
                          Fault{"publish", platform::files::Op::Rename, ini, 0}}) {
     SCOPED_TRACE(f.name);
     int seen = 0;
@@ -288,6 +288,24 @@ TEST_F(GridPageTest, AFailedSaveWritesNothingAndStaysPending) {
     }
     EXPECT_FALSE(Dialogs().shown().isEmpty());
   }
+}
+
+// A Save that finds a folder where the working copy should be says so in one
+// box that names it, and leaves the track file.
+TEST_F(GridPageTest, ASaveWithoutItsWorkingCopyNamesIt) {
+  AddFactoryTracks();
+  frmAI& w = Start();
+  const QString vesk = Folder(QStringLiteral("kyalami")) + QStringLiteral("/track.vesk");
+  const QByteArray original = Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini"));
+  ASSERT_TRUE(QFile::remove(vesk));
+  ASSERT_TRUE(QDir().mkdir(vesk));
+  MoveSlider(316, 250);
+  Dialogs().Clear();
+  Click(w.cmd(kGridSaveButton));
+  ASSERT_EQ(Dialogs().shown().size(), 1) << Dialogs().Texts().join('\n').toStdString();
+  EXPECT_EQ(Dialogs().shown()[0].text, testsupport::WithPath(QStringLiteral("13\nType mismatch"), vesk));
+  EXPECT_EQ(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), original);
+  EXPECT_TRUE(Pending());
 }
 
 TEST_F(GridPageTest, SavesThatWouldBeNoGridAreRefused) {
