@@ -46,68 +46,188 @@ QString Join(const QString& folder, const QString& name) {
   return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-// Every change to the car folder is a rename recorded here, so it can be
-// undone in reverse; folders made for the installation are removed again.
+// An install or a removal changes the car folder only by renames, all planned
+// before the first one runs. The journal file beside the scratch folders
+// holds the plan (flushed before any folder is made and before the renames),
+// so that an operation stopped by a crash is rolled back at the next start.
+// Its lines: "what", "made" (a folder this run made), "scratch" (a folder
+// emptied at the end), "move" (a planned rename), and "done" once every
+// rename is made; fields are separated by tabs.
+QString JournalPath() { return SimFolder + QStringLiteral("cars/.tavrin-journal"); }
+
 class Journal {
  public:
-  void Move(const QString& from, const QString& to) {
-    files::RenameNoReplace(from, to);
-    moves_.append({from, to});
-  }
-  void MadeFolder(const QString& folder) { folders_.append(folder); }
-  void Scratch(const QString& folder) { scratch_.append(folder); }
+  explicit Journal(QString what) : what_(std::move(what)) {}
 
-  // Puts every moved file back, then clears the folders this run made.
-  void Rollback() {
-    for (int i = moves_.size() - 1; i >= 0; --i) {
+  void Move(const QString& from, const QString& to) { moves_.append({from, to}); }
+  // Journalled before the folder is made.
+  void MakeFolder(const QString& folder, bool scratch) {
+    (scratch ? scratch_ : made_).append(folder);
+    Write(false);
+    files::MakeFolder(folder);
+  }
+
+  // Writes the plan, then makes the renames in order.
+  void Run() {
+    Write(false);
+    for (const auto& [from, to] : moves_) {
+      files::RenameNoReplace(from, to);
+      ++done_;
+    }
+  }
+
+  // Puts every made rename back and clears the folders this run made. A
+  // rename that cannot be put back keeps the journal for the next start.
+  bool Rollback() {
+    if (!written_) return true;
+    bool whole = true;
+    for (int i = done_ - 1; i >= 0; --i) {
       try {
         files::RenameNoReplace(moves_[i].second, moves_[i].first);
       } catch (const vb::Error&) {
+        whole = false;
       }
     }
-    moves_.clear();
-    Clear(true);
+    done_ = 0;
+    if (whole) Finish(false);
+    return whole;
   }
 
-  // After success the scratch folders (staging, displaced files) go.
+  // Every rename is made: the scratch folders (staged copies, displaced files) go.
   void Commit() {
-    moves_.clear();
-    Clear(false);
+    if (!written_) return;
+    done_ = moves_.size();
+    Write(true);
+    Finish(true);
   }
+
+  // Rolls back (or, when it was done, clears up after) an operation a crash
+  // stopped, from its journal file. Returns what was done, empty for nothing.
+  static QString Recover();
 
  private:
-  static void Empty(const QString& folder) {
+  void Write(bool done) {
+    QList<QByteArray> lines{"what\t" + what_.toUtf8()};
+    for (const QString& f : made_) lines << "made\t" + f.toUtf8();
+    for (const QString& f : scratch_) lines << "scratch\t" + f.toUtf8();
+    for (const auto& [from, to] : moves_) lines << "move\t" + from.toUtf8() + '\t' + to.toUtf8();
+    if (done) lines << "done";
+    files::WriteAtomic(JournalPath(), files::JoinLinesCrLf(lines));
+    written_ = true;
+  }
+  // Clears the scratch folders and, after a rollback, the folders made (when
+  // empty); the journal goes when everything is cleared.
+  void Finish(bool done) {
+    bool cleared = true;
+    for (int i = scratch_.size() - 1; i >= 0; --i) cleared = Empty(scratch_[i]) && cleared;
+    if (!done)
+      for (int i = made_.size() - 1; i >= 0; --i) RemoveIfEmpty(made_[i]);
+    if (!cleared) return;
     try {
-      for (const QString& name : files::ListFiles(folder)) files::DeleteFileForced(Join(folder, name));
-      files::RemoveFolder(folder);
+      files::DeleteFileForced(JournalPath());
     } catch (const vb::Error&) {
     }
   }
-  void Clear(bool madeToo) {
-    for (int i = scratch_.size() - 1; i >= 0; --i) Empty(scratch_[i]);
-    scratch_.clear();
-    if (madeToo)
-      for (int i = folders_.size() - 1; i >= 0; --i) Empty(folders_[i]);
-    folders_.clear();
+  static bool Empty(const QString& folder) {
+    try {
+      if (!QFileInfo::exists(folder)) return true;
+      for (const QString& name : files::ListFiles(folder)) files::DeleteFileForced(Join(folder, name));
+      files::RemoveFolder(folder);
+      return true;
+    } catch (const vb::Error&) {
+      return false;
+    }
   }
+  static void RemoveIfEmpty(const QString& folder) {
+    try {
+      if (files::FolderExists(folder) &&
+          QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        files::RemoveFolder(folder);
+    } catch (const vb::Error&) {
+    }
+  }
+
+  QString what_;
   QList<std::pair<QString, QString>> moves_;
-  QStringList folders_, scratch_;
+  QStringList made_, scratch_;
+  int done_ = 0;
+  bool written_ = false;
 };
+
+QString Journal::Recover() {
+  const QString path = JournalPath();
+  if (SimFolder.isEmpty() || !files::FileExists(path)) return {};
+  Journal j(QString{});
+  bool done = false;
+  // Every path a journal names lies inside the simulation's cars folder: a forged one moves nothing else.
+  const QString cars = SimFolder + QStringLiteral("cars");
+  bool ours = true;
+  const auto inside = [&](const QString& p) {
+    ours = ours && !p.isEmpty() && LiesInside(p, cars);
+    return p;
+  };
+  try {
+    for (const QByteArray& line : files::SplitLines(files::ReadAll(path))) {
+      const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
+      if (f[0] == QLatin1String("what") && f.size() == 2) j.what_ = f[1];
+      if (f[0] == QLatin1String("made") && f.size() == 2) j.made_ << inside(f[1]);
+      if (f[0] == QLatin1String("scratch") && f.size() == 2) j.scratch_ << inside(f[1]);
+      if (f[0] == QLatin1String("move") && f.size() == 3) j.moves_.append({inside(f[1]), inside(f[2])});
+      if (f[0] == QLatin1String("done")) done = true;
+    }
+  } catch (const vb::Error&) {
+    ours = false;
+  }
+  const QString stopped = QStringLiteral("Tavrin was stopped while %1.").arg(j.what_);
+  if (!ours) {
+    try {
+      files::DeleteFileForced(path);
+    } catch (const vb::Error&) {
+    }
+    return QStringLiteral(
+        "A journal of Tavrin that names places outside the car folders was found and set "
+        "aside; nothing was changed.");
+  }
+  j.written_ = true;
+  if (done) {
+    j.Finish(true);
+    return stopped + QStringLiteral(" The work had been finished; what it left over has been cleared away.");
+  }
+  // A planned rename was made when its target is there and its source is not.
+  for (int i = j.moves_.size() - 1; i >= 0; --i) {
+    const auto& [from, to] = j.moves_[i];
+    if (!files::FileExists(to) || files::FileExists(from)) continue;
+    try {
+      files::RenameNoReplace(to, from);
+    } catch (const vb::Error& e) {
+      return stopped + QStringLiteral(" It could not be undone: %1 could not go back to %2 (%3 %4).")
+                           .arg(QDir::toNativeSeparators(to), QDir::toNativeSeparators(from),
+                                QString::number(e.number()), e.description());
+    }
+  }
+  j.Finish(false);
+  return stopped + QStringLiteral(" Everything has been put back as it was before.");
+}
+
+// Leftover staging folders (copies only) beside the journal go.
+void RemoveStaleStaging() {
+  const QDir cars(SimFolder + QStringLiteral("cars"));
+  for (const QString& name : cars.entryList({QStringLiteral(".tavrin-staging*")}, QDir::Dirs | QDir::Hidden)) try {
+      files::DeleteFolder(cars.filePath(name), true);
+    } catch (const vb::Error&) {
+    }
+}
 
 // A new, empty folder under the root named by the team and the stamp;
 // "1", "2" ... follow the stamp when that name is taken.
 QString MakeBackupFolder(const QString& root, const QString& team, Journal& j) {
   const QString carsFolder = SimFolder + QStringLiteral("cars");
-  if (!files::FolderExists(root)) {
-    files::MakeFolder(root);
-    j.MadeFolder(root);
-  }
+  if (!files::FolderExists(root)) j.MakeFolder(root, false);
   if (!LiesInside(root, carsFolder)) throw vb::Error(vb::ErrPathFileAccess).At(root);
   const QString base = root + team + BackupStamp(Now());
   QString folder = base;
   for (int n = 1; QFileInfo::exists(folder) || files::IsLink(folder); ++n) folder = base + QString::number(n);
-  files::MakeFolder(folder);
-  j.MadeFolder(folder);
+  j.MakeFolder(folder, false);
   return folder + QLatin1Char('/');
 }
 
@@ -115,9 +235,15 @@ QString MakeScratch(const QString& kind, Journal& j) {
   const QString base = SimFolder + QStringLiteral("cars/.tavrin-") + kind;
   QString folder = base;
   for (int n = 1; QFileInfo::exists(folder) || files::IsLink(folder); ++n) folder = base + QString::number(n);
-  files::MakeFolder(folder);
-  j.Scratch(folder);
+  j.MakeFolder(folder, true);
   return folder;
+}
+
+// Copies files into a staging folder and flushes them once.
+void Stage(const QList<std::pair<QString, QString>>& copies, const QString& stage) {
+  if (copies.isEmpty()) return;
+  for (const auto& [from, to] : copies) files::CopyFileUnsynced(from, to);
+  files::SyncFileSystem(stage);
 }
 
 // The item's description file in the package: the descriptor's item number
@@ -149,6 +275,12 @@ void Say(const QString& text, std::optional<dialogs::SizeTwips> size = std::null
 struct Refusal {
   QString message;
 };
+
+// Work an earlier run left half done is put right before new work starts.
+void SayRecovered() {
+  const QString text = Journal::Recover();
+  if (!text.isEmpty()) Say(text);
+}
 
 class Installer {
  public:
@@ -207,13 +339,13 @@ class Installer {
 
   void CompleteCar(Journal& j) {
     const QString stage = MakeScratch(QStringLiteral("staging"), j);
-    for (const QString& name : installed_) files::CopyFile(Join(itemDir_, name), Join(stage, name));
-    if (!picture_.isEmpty()) files::CopyFile(Join(itemDir_, picture_), Join(stage, InstalledCarPicture));
+    auto copies = ItemCopies(stage, InstalledCarPicture);
     if (description_)
-      files::CopyFile(*description_, Join(stage, InstalledCarDescription));
+      copies.append({*description_, Join(stage, InstalledCarDescription)});
     else
       files::WriteAtomic(Join(stage, InstalledCarDescription),
                          QByteArrayLiteral("DO NOT DELETE OR MOVE THIS FOLDER\r\n"));
+    Stage(copies, stage);
 
     const bool bringsDat = !FindName(installed_, dat_).isEmpty();
     const QString teamDat = FindName(teamFiles_, dat_);
@@ -226,11 +358,12 @@ class Installer {
     if (!addOnCar_) {
       // The standard car goes into a backup folder, the team's ".dat" with it when the item brings its own.
       if (bringsDat && !teamDat.isEmpty()) displaced << teamDat;
-      if (files::FileExists(record)) j.Move(record, Join(holding, QStringLiteral("record")));
+      const bool hadRecord = files::FileExists(record);
+      if (hadRecord) j.Move(record, Join(holding, QStringLiteral("record")));
       if (!displaced.isEmpty()) {
         const QString backup = MakeBackupFolder(SimFolder + QStringLiteral("cars/replacedcars/"), team_, j);
         for (const QString& name : displaced) j.Move(Join(teamDir_, name), backup + name);
-        WriteRecord(record, backup, holding, j);
+        WriteRecord(record, backup, holding, j, !hadRecord);
       }
     } else {
       // An add-on car goes without backup; the original ".dat" must survive it.
@@ -244,7 +377,7 @@ class Installer {
         } else {
           const QString backup = MakeBackupFolder(SimFolder + QStringLiteral("cars/replacedcars/"), team_, j);
           j.Move(Join(teamDir_, teamDat), backup + teamDat);
-          WriteRecord(record, backup, holding, j);
+          WriteRecord(record, backup, holding, j, true);
         }
       }
     }
@@ -253,9 +386,9 @@ class Installer {
 
   void Accessory(Journal& j) {
     const QString stage = MakeScratch(QStringLiteral("staging"), j);
-    for (const QString& name : installed_) files::CopyFile(Join(itemDir_, name), Join(stage, name));
-    if (!picture_.isEmpty()) files::CopyFile(Join(itemDir_, picture_), Join(stage, AccessoryPicture(caption_)));
-    if (description_) files::CopyFile(*description_, Join(stage, AccessoryDescription(caption_)));
+    auto copies = ItemCopies(stage, AccessoryPicture(caption_));
+    if (description_) copies.append({*description_, Join(stage, AccessoryDescription(caption_))});
+    Stage(copies, stage);
 
     QStringList colliding;
     for (const QString& name : installed_) {
@@ -304,11 +437,20 @@ class Installer {
     if (!files::FolderExists(folder) || !LiesInside(folder, SimFolder + QStringLiteral("cars/replacedcars"))) return {};
     return folder;
   }
-  static void WriteRecord(const QString& record, const QString& backup, const QString& holding, Journal& j) {
+  // The item's files and its picture (under its installed name) with their places in the staging folder.
+  QList<std::pair<QString, QString>> ItemCopies(const QString& stage, const QString& pictureName) const {
+    QList<std::pair<QString, QString>> copies;
+    for (const QString& name : installed_) copies.append({Join(itemDir_, name), Join(stage, name)});
+    if (!picture_.isEmpty()) copies.append({Join(itemDir_, picture_), Join(stage, pictureName)});
+    return copies;
+  }
+  // Stages the new record and plans its rename into place (the old one aside unless already planned).
+  static void WriteRecord(const QString& record, const QString& backup, const QString& holding, Journal& j,
+                          bool moveOld) {
     const QString staged = Join(holding, QStringLiteral("newrecord"));
     files::WriteAtomic(staged, files::JoinLinesCrLf({QByteArrayLiteral("[standardfile]"),
                                                      files::ToBytes(QStringLiteral("standard = ") + backup)}));
-    if (files::FileExists(record)) j.Move(record, Join(holding, QStringLiteral("oldrecord")));
+    if (moveOld && files::FileExists(record)) j.Move(record, Join(holding, QStringLiteral("oldrecord")));
     j.Move(staged, record);
   }
 
@@ -364,7 +506,8 @@ InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, c
             .arg(itemCaption));
     return InstallResult::Refused;
   }
-  Journal journal;
+  SayRecovered();
+  Journal journal(QStringLiteral("it installed \"%1\" into the team folder %2").arg(itemCaption, team));
   try {
     Installer installer(team, itemFolder, itemCaption, packageCarFolder, packageFolder);
     installer.Check();
@@ -376,6 +519,7 @@ InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, c
       installer.Accessory(journal);
     else
       installer.CompleteCar(journal);
+    journal.Run();
     journal.Commit();
   } catch (const Refusal& r) {
     journal.Rollback();
@@ -414,78 +558,95 @@ bool IsOwnBackup(const QString& folder, const QString& root) {
   return files::FolderExists(folder) && !files::IsLink(QDir::cleanPath(folder)) && LiesInside(folder, SimFolder + root);
 }
 
-void DeleteIfThere(const QString& path) {
-  const QString p = files::ResolveCaseInsensitive(path);
-  if (files::FileExists(p) || files::IsLink(p)) files::DeleteFileForced(p);
-}
-
 }  // namespace
 
 QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
   const QString teamDir = TeamDirOf(teamDisplayName);
+  SayRecovered();
   const QString folder = QFileInfo(teamDir).fileName().toLower();
   const QString dat = folder + QStringLiteral(".dat");
+  const QStringList teamFiles = files::ListFiles(teamDir);
+  QStringList removed;                          // team files that go, as they are spelt
+  QList<std::pair<QString, QString>> restores;  // a backup file and its name in the team folder
+  QString record;
+  const auto takeOut = [&](const QString& name) {
+    const QString existing = FindName(teamFiles, name);
+    if (!existing.isEmpty() && FindName(removed, existing).isEmpty()) removed << existing;
+  };
   if (item == CompleteCarItem) {
     // Only a car the installer recorded is taken out: the standard car has no backup to come back from.
-    if (FindName(files::ListFiles(teamDir), InstalledCarDescription).isEmpty())
+    if (FindName(teamFiles, InstalledCarDescription).isEmpty())
       return QStringLiteral("The car of %1 is the standard car, not an add-on car: nothing has been removed.")
           .arg(teamDisplayName);
-    // The car's description goes last, so an interrupted removal is still offered again.
-    for (const QString& name : files::ListFiles(teamDir))
-      if (!SameName(name, dat) && !SameName(name, InstalledCarDescription))
-        files::DeleteFileForced(Join(teamDir, name));
-    const QString record = ReplacedCarRecord(folder);
+    record = ReplacedCarRecord(folder);
     if (files::FileExists(record)) {
       QString kept = GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), record);
       if (!kept.endsWith(QLatin1Char('/'))) kept += QLatin1Char('/');
       if (IsOwnBackup(kept, QStringLiteral("cars/replacedcars")))
-        for (const QString& name : files::ListFiles(kept)) {
-          if (!IsPlainName(name) || IsStateFileName(name)) continue;
-          // The backup's own spelling comes back, also where the car's file differs only in case.
-          const QString existing = FindName(files::ListFiles(teamDir), name);
-          files::CopyFile(kept + name, Join(teamDir, name));
-          if (!existing.isEmpty() && existing != name) files::DeleteFileForced(Join(teamDir, existing));
-        }
+        for (const QString& name : files::ListFiles(kept))
+          if (IsPlainName(name) && !IsStateFileName(name)) restores.append({kept + name, name});
+    } else {
+      record.clear();
     }
-    DeleteIfThere(Join(teamDir, InstalledCarDescription));
-    if (files::FileExists(record)) files::DeleteFileForced(record);
-    return {};
-  }
-  if (!IsPlainName(AccessoryStateFile(item))) return {};
-  const QString state = files::ResolveCaseInsensitive(Join(teamDir, AccessoryStateFile(item)));
-  if (files::FileExists(state)) {
-    QString standard =
-        files::ResolveCaseInsensitive(GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), state));
-    if (standard == NotFound) standard.clear();
-    // Earlier files come back only from a backup folder of ours.
-    if (!standard.isEmpty() && !IsOwnBackup(standard, QStringLiteral("cars/replacedaccessories")))
-      return QStringLiteral(
-                 "The accessory \"%1\" has not been removed: its state file names %2 as the place of the files "
-                 "it replaced, which is not a backup folder of Tavrin under cars\\replacedaccessories.")
-          .arg(item, QDir::toNativeSeparators(standard));
-    for (int n = 1;; ++n) {
-      const QString name = GetIniValue(QStringLiteral("accessories"), QStringLiteral("file%1").arg(n), state).toLower();
-      if (name == NotFound.toLower()) break;
-      if (!IsPlainName(name)) continue;
-      const QString status = GetIniValue(QStringLiteral("accessories"), name, state).toLower();
-      const QString target = files::ResolveCaseInsensitive(Join(teamDir, name));
-      if (status != QLatin1String("just added") && !standard.isEmpty()) {
-        const QString source = files::ResolveCaseInsensitive(QDir::cleanPath(Join(standard, name)));
-        if (files::FileExists(source)) {
+    // The backup's own spelling comes back; the team's ".dat" goes only where the backup holds one.
+    bool restoresDat = false;
+    for (const auto& r : restores) restoresDat = restoresDat || SameName(r.second, dat);
+    for (const QString& name : teamFiles)
+      if (!SameName(name, dat) || restoresDat) takeOut(name);
+  } else {
+    if (!IsPlainName(AccessoryStateFile(item))) return {};
+    const QString state = files::ResolveCaseInsensitive(Join(teamDir, AccessoryStateFile(item)));
+    if (files::FileExists(state)) {
+      QString standard =
+          files::ResolveCaseInsensitive(GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), state));
+      if (standard == NotFound) standard.clear();
+      // Earlier files come back only from a backup folder of ours.
+      if (!standard.isEmpty() && !IsOwnBackup(standard, QStringLiteral("cars/replacedaccessories")))
+        return QStringLiteral(
+                   "The accessory \"%1\" has not been removed: its state file names %2 as the place of the files "
+                   "it replaced, which is not a backup folder of Tavrin under cars\\replacedaccessories.")
+            .arg(item, QDir::toNativeSeparators(standard));
+      for (int n = 1;; ++n) {
+        const QString name =
+            GetIniValue(QStringLiteral("accessories"), QStringLiteral("file%1").arg(n), state).toLower();
+        if (name == NotFound.toLower()) break;
+        if (!IsPlainName(name)) continue;
+        const QString status = GetIniValue(QStringLiteral("accessories"), name, state).toLower();
+        if (status != QLatin1String("just added") && !standard.isEmpty()) {
           // The file comes back under its own name, not the package's spelling of it.
-          const QString restored = Join(teamDir, QFileInfo(source).fileName());
-          files::CopyFile(source, restored);
-          if (files::FileExists(target) && target != restored) files::DeleteFileForced(target);
-          continue;
+          const QString source = files::ResolveCaseInsensitive(QDir::cleanPath(Join(standard, name)));
+          if (files::FileExists(source)) restores.append({source, QFileInfo(source).fileName()});
         }
+        takeOut(name);
       }
-      if (files::FileExists(target) || files::IsLink(target)) files::DeleteFileForced(target);
     }
+    for (const QString& own : {AccessoryDescription(item), AccessoryPicture(item), AccessoryStateFile(item)})
+      takeOut(own);
   }
-  DeleteIfThere(Join(teamDir, AccessoryDescription(item)));
-  DeleteIfThere(Join(teamDir, AccessoryPicture(item)));
-  DeleteIfThere(Join(teamDir, AccessoryStateFile(item)));
+  // Restored files are staged and flushed first; then renames alone change the team folder.
+  Journal j(QStringLiteral("it removed \"%1\" from the team folder %2").arg(item, folder));
+  try {
+    const QString stage = MakeScratch(QStringLiteral("staging"), j);
+    const QString holding = MakeScratch(QStringLiteral("displaced"), j);
+    QList<std::pair<QString, QString>> copies;
+    for (const auto& [source, name] : restores) copies.append({source, Join(stage, name)});
+    Stage(copies, stage);
+    for (const QString& name : removed) j.Move(Join(teamDir, name), Join(holding, name));
+    if (!record.isEmpty()) j.Move(record, Join(MakeScratch(QStringLiteral("record"), j), QStringLiteral("record")));
+    for (const auto& r : restores) j.Move(Join(stage, r.second), Join(teamDir, r.second));
+    j.Run();
+    j.Commit();
+  } catch (const vb::Error&) {
+    j.Rollback();
+    throw;
+  }
   return {};
+}
+
+QString RecoverInstallsAndRemovals() {
+  const QString text = Journal::Recover();
+  RemoveStaleStaging();
+  return text;
 }
 
 }  // namespace tavrin::cars
