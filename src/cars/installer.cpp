@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "app/errorreport.h"
 #include "app/globals.h"
 #include "app/inifile.h"
 #include "app/mousepointer.h"
@@ -284,8 +285,10 @@ void SayRecovered() {
 
 class Installer {
  public:
-  Installer(QString team, QString itemFolder, QString caption, QString packageCarFolder, QString packageFolder)
-      : team_(std::move(team)),
+  Installer(QString team, QString itemFolder, QString caption, QString packageCarFolder, QString packageFolder,
+            QString& doing)
+      : doing_(doing),
+        team_(std::move(team)),
         itemFolder_(std::move(itemFolder)),
         caption_(std::move(caption)),
         packageCarFolder_(std::move(packageCarFolder)),
@@ -293,6 +296,7 @@ class Installer {
 
   // Checks everything that can be checked before a file moves.
   void Check() {
+    doing_ = QStringLiteral("reading the package and the team folder");
     const QString carFolder = SimCarFolder();
     teamDir_ = files::ResolveCaseInsensitive(carFolder + team_);
     if (!files::FolderExists(teamDir_) || files::IsLink(teamDir_) || !LiesInside(teamDir_, carFolder))
@@ -339,6 +343,7 @@ class Installer {
 
   void CompleteCar(Journal& j) {
     const QString stage = MakeScratch(QStringLiteral("staging"), j);
+    doing_ = QStringLiteral("copying the new files into a staging folder");
     auto copies = ItemCopies(stage, InstalledCarPicture);
     if (description_)
       copies.append({*description_, Join(stage, InstalledCarDescription)});
@@ -346,6 +351,7 @@ class Installer {
       files::WriteAtomic(Join(stage, InstalledCarDescription),
                          QByteArrayLiteral("DO NOT DELETE OR MOVE THIS FOLDER\r\n"));
     Stage(copies, stage);
+    doing_ = QStringLiteral("making the backup of the files it replaces");
 
     const bool bringsDat = !FindName(installed_, dat_).isEmpty();
     const QString teamDat = FindName(teamFiles_, dat_);
@@ -386,9 +392,11 @@ class Installer {
 
   void Accessory(Journal& j) {
     const QString stage = MakeScratch(QStringLiteral("staging"), j);
+    doing_ = QStringLiteral("copying the new files into a staging folder");
     auto copies = ItemCopies(stage, AccessoryPicture(caption_));
     if (description_) copies.append({*description_, Join(stage, AccessoryDescription(caption_))});
     Stage(copies, stage);
+    doing_ = QStringLiteral("making the backup of the files it replaces");
 
     QStringList colliding;
     for (const QString& name : installed_) {
@@ -454,6 +462,7 @@ class Installer {
     j.Move(staged, record);
   }
 
+  QString& doing_;
   QString team_, itemFolder_, caption_, packageCarFolder_, packageFolder_;
   QString teamDir_, itemDir_, picture_, dat_;
   QStringList itemFiles_, installed_, teamFiles_;
@@ -508,8 +517,9 @@ InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, c
   }
   SayRecovered();
   Journal journal(QStringLiteral("it installed \"%1\" into the team folder %2").arg(itemCaption, team));
+  QString doing;
   try {
-    Installer installer(team, itemFolder, itemCaption, packageCarFolder, packageFolder);
+    Installer installer(team, itemFolder, itemCaption, packageCarFolder, packageFolder, doing);
     installer.Check();
     if (isAccessory && !installer.AddOnCar() && !packageCarFolder.isEmpty()) {
       Say(LoadResString(210), dialogs::SizeTwips{4500, 2000});
@@ -519,6 +529,7 @@ InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, c
       installer.Accessory(journal);
     else
       installer.CompleteCar(journal);
+    doing = QStringLiteral("moving the replaced files aside and the new ones into the team folder");
     journal.Run();
     journal.Commit();
   } catch (const Refusal& r) {
@@ -526,11 +537,14 @@ InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, c
     Say(r.message);
     return InstallResult::Refused;
   } catch (const vb::Error& e) {
-    journal.Rollback();
-    WithDefaultPointer([&] {
-      dialogs::Current().MessageBox(QString::number(e.number()) + QLatin1Char(' ') + e.description(), AppTitle,
-                                    dialogs::Icon::Critical);
-    });
+    const bool undone = journal.Rollback();
+    // The box names the file and the step, and whether the team folder is as it was.
+    const QString text =
+        ErrorBoxText(e, ErrorBoxForm::Critical) +
+        QStringLiteral("\n\nThis went wrong while %1 for \"%2\". ").arg(doing, itemCaption) +
+        (undone ? QStringLiteral("Nothing has been changed.")
+                : QStringLiteral("Not everything could be put back; Tavrin puts it right at its next start."));
+    WithDefaultPointer([&] { dialogs::Current().MessageBox(text, AppTitle, dialogs::Icon::Critical); });
     return InstallResult::Failed;
   }
   Say(LoadResString(isAccessory ? 207 : 206));
