@@ -49,11 +49,12 @@ QString Join(const QString& folder, const QString& name) {
 
 // An install or a removal changes the car folder only by renames, all planned
 // before the first one runs. The journal file beside the scratch folders
-// holds the plan (flushed before any folder is made and before the renames),
-// so that an operation stopped by a crash is rolled back at the next start.
-// Its lines: "what", "made" (a folder this run made), "scratch" (a folder
-// emptied at the end), "move" (a planned rename), and "done" once every
-// rename is made; fields are separated by tabs.
+// holds the plan, flushed before the first rename (and before each backup
+// folder is made), so that an operation stopped by a crash is rolled back at
+// the next start; it is deleted once every rename is made. Its lines: "what",
+// "made" (a backup folder this run made), "scratch" (a folder emptied at the
+// end) and "move" (a planned rename); fields are separated by tabs. Scratch
+// folders without a journal are leftovers of finished work and go.
 QString JournalPath() { return SimFolder + QStringLiteral("cars/.tavrin-journal"); }
 
 class Journal {
@@ -61,16 +62,16 @@ class Journal {
   explicit Journal(QString what) : what_(std::move(what)) {}
 
   void Move(const QString& from, const QString& to) { moves_.append({from, to}); }
-  // Journalled before the folder is made.
+  // A backup folder is journalled before it is made; a scratch folder needs no entry yet.
   void MakeFolder(const QString& folder, bool scratch) {
     (scratch ? scratch_ : made_).append(folder);
-    Write(false);
+    if (!scratch) Write();
     files::MakeFolder(folder);
   }
 
   // Writes the plan, then makes the renames in order.
   void Run() {
-    Write(false);
+    Write();
     for (const auto& [from, to] : moves_) {
       files::RenameNoReplace(from, to);
       ++done_;
@@ -80,7 +81,6 @@ class Journal {
   // Puts every made rename back and clears the folders this run made. A
   // rename that cannot be put back keeps the journal for the next start.
   bool Rollback() {
-    if (!written_) return true;
     bool whole = true;
     for (int i = done_ - 1; i >= 0; --i) {
       try {
@@ -94,36 +94,34 @@ class Journal {
     return whole;
   }
 
-  // Every rename is made: the scratch folders (staged copies, displaced files) go.
-  void Commit() {
-    if (!written_) return;
-    done_ = moves_.size();
-    Write(true);
-    Finish(true);
-  }
+  // Every rename is made: the journal goes, then the scratch folders (staged copies, displaced files).
+  void Commit() { Finish(true); }
 
-  // Rolls back (or, when it was done, clears up after) an operation a crash
-  // stopped, from its journal file. Returns what was done, empty for nothing.
+  // Rolls back an operation a crash stopped, from its journal file. Returns
+  // what was done, empty for nothing.
   static QString Recover();
 
  private:
-  void Write(bool done) {
+  void Write() {
     QList<QByteArray> lines{"what\t" + what_.toUtf8()};
     for (const QString& f : made_) lines << "made\t" + f.toUtf8();
     for (const QString& f : scratch_) lines << "scratch\t" + f.toUtf8();
     for (const auto& [from, to] : moves_) lines << "move\t" + from.toUtf8() + '\t' + to.toUtf8();
-    if (done) lines << "done";
     files::WriteAtomic(JournalPath(), files::JoinLinesCrLf(lines));
     written_ = true;
   }
-  // Clears the scratch folders and, after a rollback, the folders made (when
-  // empty); the journal goes when everything is cleared.
+  // Done: the journal goes first, the scratch folders after it. Undone: the
+  // scratch folders and the (empty) folders made go, and then the journal.
   void Finish(bool done) {
+    if (done) DeleteJournal();
     bool cleared = true;
     for (int i = scratch_.size() - 1; i >= 0; --i) cleared = Empty(scratch_[i]) && cleared;
-    if (!done)
-      for (int i = made_.size() - 1; i >= 0; --i) RemoveIfEmpty(made_[i]);
-    if (!cleared) return;
+    if (done) return;
+    for (int i = made_.size() - 1; i >= 0; --i) RemoveIfEmpty(made_[i]);
+    if (cleared) DeleteJournal();
+  }
+  void DeleteJournal() {
+    if (!written_) return;
     try {
       files::DeleteFileForced(JournalPath());
     } catch (const vb::Error&) {
@@ -159,7 +157,6 @@ QString Journal::Recover() {
   const QString path = JournalPath();
   if (SimFolder.isEmpty() || !files::FileExists(path)) return {};
   Journal j(QString{});
-  bool done = false;
   // Every path a journal names lies inside the simulation's cars folder: a forged one moves nothing else.
   const QString cars = SimFolder + QStringLiteral("cars");
   bool ours = true;
@@ -174,7 +171,6 @@ QString Journal::Recover() {
       if (f[0] == QLatin1String("made") && f.size() == 2) j.made_ << inside(f[1]);
       if (f[0] == QLatin1String("scratch") && f.size() == 2) j.scratch_ << inside(f[1]);
       if (f[0] == QLatin1String("move") && f.size() == 3) j.moves_.append({inside(f[1]), inside(f[2])});
-      if (f[0] == QLatin1String("done")) done = true;
     }
   } catch (const vb::Error&) {
     ours = false;
@@ -190,10 +186,6 @@ QString Journal::Recover() {
         "aside; nothing was changed.");
   }
   j.written_ = true;
-  if (done) {
-    j.Finish(true);
-    return stopped + QStringLiteral(" The work had been finished; what it left over has been cleared away.");
-  }
   // A planned rename was made when its target is there and its source is not.
   for (int i = j.moves_.size() - 1; i >= 0; --i) {
     const auto& [from, to] = j.moves_[i];
@@ -210,13 +202,19 @@ QString Journal::Recover() {
   return stopped + QStringLiteral(" Everything has been put back as it was before.");
 }
 
-// Leftover staging folders (copies only) beside the journal go.
-void RemoveStaleStaging() {
+// Scratch folders left without a journal hold only copies and displaced
+// files of finished work: they go. Returns whether there were any.
+bool RemoveStaleScratch() {
+  if (files::FileExists(JournalPath())) return false;
   const QDir cars(SimFolder + QStringLiteral("cars"));
-  for (const QString& name : cars.entryList({QStringLiteral(".tavrin-staging*")}, QDir::Dirs | QDir::Hidden)) try {
+  const QStringList kinds{QStringLiteral(".tavrin-staging*"), QStringLiteral(".tavrin-displaced*"),
+                          QStringLiteral(".tavrin-record*")};
+  const QStringList stale = cars.entryList(kinds, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  for (const QString& name : stale) try {
       files::DeleteFolder(cars.filePath(name), true);
     } catch (const vb::Error&) {
     }
+  return !stale.isEmpty();
 }
 
 // A new, empty folder under the root named by the team and the stamp;
@@ -279,7 +277,7 @@ struct Refusal {
 
 // Work an earlier run left half done is put right before new work starts.
 void SayRecovered() {
-  const QString text = Journal::Recover();
+  const QString text = RecoverInstallsAndRemovals();
   if (!text.isEmpty()) Say(text);
 }
 
@@ -658,8 +656,9 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
 }
 
 QString RecoverInstallsAndRemovals() {
-  const QString text = Journal::Recover();
-  RemoveStaleStaging();
+  QString text = Journal::Recover();
+  if (RemoveStaleScratch() && text.isEmpty())
+    text = QStringLiteral("Scratch folders that finished work of Tavrin left beside the car folder have been removed.");
   return text;
 }
 
