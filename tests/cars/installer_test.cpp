@@ -276,6 +276,10 @@ TEST_F(InstallerTest, AFailureAtAnyStepLeavesTheTreeAsItWas) {
       EXPECT_EQ(dialogs_->shown()[0].icon, platform::dialogs::Icon::Critical);
       EXPECT_EQ(dialogs_->shown()[0].title, tavrin::AppTitle);
       EXPECT_TRUE(QRegularExpression("^\\d+ \\S").match(dialogs_->shown()[0].text).hasMatch());
+      // The box names the file and what was being done.
+      EXPECT_TRUE(dialogs_->shown()[0].text.contains(f.pathPart)) << dialogs_->shown()[0].text.toStdString();
+      EXPECT_TRUE(dialogs_->shown()[0].text.contains("This went wrong while "));
+      EXPECT_TRUE(dialogs_->shown()[0].text.endsWith("Nothing has been changed."));
       dialogs_->Clear();
     }
   }
@@ -288,7 +292,13 @@ TEST_F(InstallerTest, AMissingItemFolderOrDescriptionChangesNothing) {
   EXPECT_EQ(InstallCar(pkg), InstallResult::Failed);
   EXPECT_EQ(InstallAddOnCar(false, "ferrari", pkg + "/Nothing", "Nothing", "", pkg), InstallResult::Failed);
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_EQ(dialogs_->shown().size(), 2);
+  ASSERT_EQ(dialogs_->shown().size(), 2);
+  EXPECT_EQ(dialogs_->shown()[0].text, "53 File not found\n\n" + QDir::toNativeSeparators(pkg + "/veskferrari1.vesk") +
+                                           "\n\nThis went wrong while reading the package and the team folder for "
+                                           "\"Complete Car\". Nothing has been changed.");
+  EXPECT_EQ(dialogs_->shown()[1].text, "76 Path not found\n\n" + QDir::toNativeSeparators(pkg + "/Nothing") +
+                                           "\n\nThis went wrong while reading the package and the team folder for "
+                                           "\"Nothing\". Nothing has been changed.");
 }
 
 }  // namespace
