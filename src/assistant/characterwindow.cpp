@@ -485,7 +485,7 @@ void CharacterWindow::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void CharacterWindow::moveEvent(QMoveEvent*) {
-  if (balloon_->isVisible()) balloon_->ShowBeside(geometry());
+  if (balloon_->Wanted()) balloon_->ShowBeside(geometry());
 }
 
 }  // namespace tavrin::assistant

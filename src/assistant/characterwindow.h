@@ -49,6 +49,7 @@ class Balloon : public QWidget {
   // hidden and comes back once the box is answered.
   void ShowBeside(const QRect& character);
   void Withdraw();  // hidden, and not waiting to come back
+  bool Wanted() const { return watch_.isActive(); }  // shown, or waiting for a box to go
   // The balloon's outline drawn on a transparent image of its size.
   QImage Picture() const;
 
