@@ -241,6 +241,10 @@ bool SaveDesktop(const QString& folder) {
   tavrin::assistant::CharacterWindow* character = agent->Window();
   QWidget* balloon = character->BalloonWindow();
   agent->Speak(QStringLiteral("This is the currently selected AI file."));
+  Pump(500);
+  // The main window comes forward as a click on it brings it; the character stays in front.
+  window.raise();
+  window.activateWindow();
   Pump(800);
   bool ok = SaveScreen({&window, character, balloon}, folder, QStringLiteral("assistant-beside-page.png"));
 
