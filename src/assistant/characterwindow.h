@@ -62,6 +62,8 @@ class Balloon : public QWidget {
   void Reshape();
   QLabel* label_;
   bool thought_ = false;
+  // Where the tail points from the body's lower edge: towards the character.
+  enum class Tail { Middle, Left, Right, None } tail_ = Tail::Middle;
   Surface surface_;
   QRect character_;  // where the balloon's character stands
   QTimer watch_;     // while wanted: stays clear of boxes opened later
