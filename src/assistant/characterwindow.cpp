@@ -159,16 +159,26 @@ bool Balloon::PlaceBeside(const QRect& character) {
   const QRect avoid = box ? box->frameGeometry() : QRect();
   const int midX = character.center().x() - width() / 2;
   // Above first; near the top of the screen or over a box, beside or below.
-  const std::array<QPoint, 4> places = {QPoint(midX, character.top() - height() + 8),
-                                        QPoint(character.right() - 10, character.top() + 10),
-                                        QPoint(character.left() - width() + 10, character.top() + 10),
-                                        QPoint(midX, character.bottom() - 8)};
-  for (QPoint at : places) {
+  struct Place {
+    QPoint at;
+    Tail tail;
+  };
+  const std::array<Place, 4> places = {Place{QPoint(midX, character.top() - height() + 8), Tail::Middle},
+                                       Place{QPoint(character.right() - 10, character.top() + 10), Tail::Left},
+                                       Place{QPoint(character.left() - width() + 10, character.top() + 10), Tail::Right},
+                                       Place{QPoint(midX, character.bottom() - 8), Tail::None}};
+  for (Place place : places) {
+    QPoint& at = place.at;
     if (!area.isEmpty()) {
       if (at.y() < area.top() || at.y() + height() > area.bottom() + 1) continue;
       at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
     }
     if (QRect(at, size()).intersects(avoid)) continue;
+    if (place.tail != tail_) {
+      tail_ = place.tail;
+      Reshape();
+      update();
+    }
     move(at);
     return true;
   }
@@ -203,12 +213,17 @@ void Balloon::Draw(QPainter& p) const {
   } else {
     QPainterPath path;
     path.addRoundedRect(body, 10, 10);
-    const double cx = width() / 2.0;
-    QPolygonF tail;
-    tail << QPointF(cx - 10, body.bottom() - 1) << QPointF(cx + 2, height() - 2) << QPointF(cx + 8, body.bottom() - 1);
-    QPainterPath t;
-    t.addPolygon(tail);
-    p.drawPath(path.united(t));
+    // Down in the middle above the character; down to the side it stands on beside it.
+    const double cx = tail_ == Tail::Left ? 30.0 : tail_ == Tail::Right ? width() - 30.0 : width() / 2.0;
+    const double tip = tail_ == Tail::Left ? 4.0 : tail_ == Tail::Right ? width() - 4.0 : cx + 2;
+    if (tail_ != Tail::None) {
+      QPolygonF tail;
+      tail << QPointF(cx - 10, body.bottom() - 1) << QPointF(tip, height() - 2) << QPointF(cx + 8, body.bottom() - 1);
+      QPainterPath t;
+      t.addPolygon(tail);
+      path = path.united(t);
+    }
+    p.drawPath(path);
   }
 }
 
@@ -485,7 +500,7 @@ void CharacterWindow::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void CharacterWindow::moveEvent(QMoveEvent*) {
-  if (balloon_->isVisible()) balloon_->ShowBeside(geometry());
+  if (balloon_->Wanted()) balloon_->ShowBeside(geometry());
 }
 
 }  // namespace tavrin::assistant

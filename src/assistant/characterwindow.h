@@ -49,6 +49,7 @@ class Balloon : public QWidget {
   // hidden and comes back once the box is answered.
   void ShowBeside(const QRect& character);
   void Withdraw();  // hidden, and not waiting to come back
+  bool Wanted() const { return watch_.isActive(); }  // shown, or waiting for a box to go
   // The balloon's outline drawn on a transparent image of its size.
   QImage Picture() const;
 
@@ -61,6 +62,8 @@ class Balloon : public QWidget {
   void Reshape();
   QLabel* label_;
   bool thought_ = false;
+  // Where the tail points from the body's lower edge: towards the character.
+  enum class Tail { Middle, Left, Right, None } tail_ = Tail::Middle;
   Surface surface_;
   QRect character_;  // where the balloon's character stands
   QTimer watch_;     // while wanted: stays clear of boxes opened later

@@ -3,11 +3,13 @@
 // an open box, and a lesson's lines waiting while a box it raised is open.
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "app/frmmsgbox.h"
 #include "app/frmyesno.h"
 #include "assistant/characterwindow.h"
+#include "assistant/placement.h"
 #include "lessonfixture.h"
 
 namespace tavrin::assistant::testing {
@@ -106,6 +108,20 @@ TEST_F(OnTheDesktop, TheCharacterStaysAboveTheMainWindowAndHidesWithIt) {
   QTest::qWait(1);
   EXPECT_TRUE(c->isVisible());
   EXPECT_TRUE(agent->Visible());
+}
+
+// After a lesson the character stands on no control of the page shown: the
+// first AI lesson ends beside the current file's path on the Programs page.
+TEST_F(OnTheDesktop, AfterALessonTheCharacterCoversNoControl) {
+  frmAI& w = Loaded();
+  w.saving.AIFileChanged = false;
+  Agent1_Command(w, QStringLiteral("AILesson1"));
+  Settle();
+  ASSERT_EQ(w.tabDrivers(4)->currentIndex(), 0);
+  const QRect at = agent->Window()->frameGeometry();
+  EXPECT_TRUE(w.screen()->availableGeometry().contains(at));
+  for (const QRect& c : VisibleControls(&w)) EXPECT_FALSE(at.intersects(c)) << c.x() << "," << c.y();
+  EXPECT_EQ(agent->Transcript().filter(QStringLiteral(" beside (free)")).size(), 1);
 }
 
 // The balloon goes to another side of the character when a box stands
