@@ -10,12 +10,15 @@ namespace {
   throw BadTable(QStringLiteral("%1:%2:%3: %4").arg(file).arg(line).arg(column).arg(why).toStdString());
 }
 
+// Digits with an optional "-" that fit an int: a larger number would read as 0.
 bool IsInt(const QString& s) {
   int i = s.startsWith(QLatin1Char('-')) ? 1 : 0;
   if (i >= s.size()) return false;
   for (; i < s.size(); ++i)
     if (!s[i].isDigit() || s[i].unicode() > 127) return false;
-  return true;
+  bool fits = false;
+  s.toInt(&fits);
+  return fits;
 }
 
 bool IsNumber(const QString& s) {

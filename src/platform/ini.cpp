@@ -12,16 +12,14 @@
 
 namespace platform::ini {
 
-namespace {
-
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
-
 QByteArray TrimSpace(const QByteArray& s) {
   qsizetype b = 0, e = s.size();
   while (b < e && IsSpace(s[b])) ++b;
   while (e > b && IsSpace(s[e - 1])) --e;
   return s.mid(b, e - b);
 }
+
+namespace {
 
 // Section and key names match without regard to ASCII letter case.
 QByteArray Fold(const QByteArray& s) {

@@ -13,6 +13,11 @@ namespace platform::ini {
 // A value longer than this comes back cut to its first characters.
 inline constexpr qsizetype kMaxValueLength = 249;
 
+// The blanks the engine trims around names and values: blank and tab, as the
+// platform's profile functions (and so the simulation) trim them.
+inline bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+QByteArray TrimSpace(const QByteArray& s);
+
 class Document {
  public:
   static Document Parse(const QByteArray& bytes);
@@ -20,7 +25,7 @@ class Document {
   const QByteArray& bytes() const { return data_; }
 
   // The raw value of the first matching key of the first matching section:
-  // the text after the first "=", blanks trimmed, comment kept, cut to
+  // the text after the first "=", TrimSpace'd, comment kept, cut to
   // kMaxValueLength. Nothing when the section or the key is missing.
   std::optional<QByteArray> Read(const QByteArray& section, const QByteArray& key) const;
 

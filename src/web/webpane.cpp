@@ -11,6 +11,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include "web/pagebudget.h"
+
 namespace tavrin::web {
 
 namespace {
@@ -239,12 +241,17 @@ void WebPane::OnPageFinished() {
 }
 
 void WebPane::ShowContent(const QByteArray& body, const QString& contentType, const QUrl& url) {
+  localPage_ = false;
+  failure_.clear();
   QString type = MediaType(contentType);
   if (type.isEmpty()) type = QMimeDatabase().mimeTypeForFileNameAndData(url.path(), body).name();
   pageUrl_ = url;
   if (type == QLatin1String("text/html") || type == QLatin1String("application/xhtml+xml")) {
+    const QString html = Decode(body, Charset(contentType), true);
+    const QString refusal = PageBudgetRefusal(html);
+    if (!refusal.isEmpty()) return ShowLocalPage(refusal);
     document()->setBaseUrl(url);
-    setHtml(Decode(body, Charset(contentType), true));
+    setHtml(html);
     document()->setBaseUrl(url);
     FetchPagePictures();
   } else if (IsPageType(type)) {

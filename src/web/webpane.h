@@ -58,6 +58,10 @@ class WebPane : public QTextBrowser {
   int timeLimit() const { return timeLimit_; }
   void setSizeLimit(qint64 bytes) { sizeLimit_ = bytes; }
 
+  // Shows a fetched body by its content type, as a fetch that has arrived
+  // does (the fuzz target feeds pages through it without a server).
+  void ShowContent(const QByteArray& body, const QString& contentType, const QUrl& url);
+
  signals:
   // A page or the local page is on screen (its pictures may still come).
   void pageShown();
@@ -74,7 +78,6 @@ class WebPane : public QTextBrowser {
   void OnPictureFinished(QNetworkReply* reply, const QUrl& key);
   void ShowBundled(const QUrl& url);
   void ShowLocalPage(const QString& reason);
-  void ShowContent(const QByteArray& body, const QString& contentType, const QUrl& url);
   void CancelFetches();
   void OnAnchor(const QUrl& link);
   void FetchPicture(const QUrl& url);

@@ -11,23 +11,14 @@
 #include <QList>
 #include <QTemporaryDir>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
+#include "fuzzcheck.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/vb.h"
 
 namespace {
-
-#define CHECK(cond)                                                                     \
-  do {                                                                                  \
-    if (!(cond)) {                                                                      \
-      std::fprintf(stderr, "ini_fuzz: check failed at line %d: %s\n", __LINE__, #cond); \
-      std::abort();                                                                     \
-    }                                                                                   \
-  } while (0)
 
 constexpr char kFieldSeparator = '\x01';
 
@@ -51,19 +42,9 @@ Request Split(const QByteArray& input) {
 
 bool HasLineBreakOrNul(const QByteArray& s) { return s.contains('\r') || s.contains('\n') || s.contains('\0'); }
 
-// The read rule: blanks (code 32 only) trimmed at both ends, then the cut.
+// The read rule: the engine's own trim at both ends, then the cut.
 QByteArray ExpectedRead(const QByteArray& value) {
-  qsizetype b = 0, e = value.size();
-  while (b < e && value[b] == ' ') ++b;
-  while (e > b && value[e - 1] == ' ') --e;
-  return value.mid(b, std::min<qsizetype>(e - b, platform::ini::kMaxValueLength));
-}
-
-QByteArray TrimBlanksAndTabs(const QByteArray& s) {
-  qsizetype b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return s.mid(b, e - b);
+  return platform::ini::TrimSpace(value).left(platform::ini::kMaxValueLength);
 }
 
 QByteArray SwapAsciiCase(const QByteArray& s) {
@@ -112,7 +93,7 @@ bool IsOneEdit(const QByteArray& in, const QByteArray& out, const QByteArray& in
 // A written key either replaced its old line, went in after a line of its
 // section, or came at the end of the file under a new header.
 bool IsExpectedEdit(const QByteArray& in, const QByteArray& out, const Request& r, bool keyWasThere) {
-  const QByteArray keyLine = TrimBlanksAndTabs(r.key) + '=' + r.value + "\r\n";
+  const QByteArray keyLine = platform::ini::TrimSpace(r.key) + '=' + r.value + "\r\n";
   if (keyWasThere) {
     qsizetype removed = in.size() + keyLine.size() - out.size();
     return removed > 0 && IsOneEdit(in, out, keyLine, removed);
@@ -127,7 +108,7 @@ void CheckLines(const QByteArray& body) {
   const QList<QByteArray> lines = platform::files::SplitLines(body);
   QByteArray joined, withoutBreaks;
   for (const QByteArray& l : lines) {
-    CHECK(!l.contains('\r') && !l.contains('\n'));
+    FUZZ_CHECK(!l.contains('\r') && !l.contains('\n'));
     joined += l;
   }
   qsizetype ends = 0;
@@ -138,17 +119,17 @@ void CheckLines(const QByteArray& body) {
     else
       withoutBreaks += body[i];
   }
-  CHECK(joined == withoutBreaks);
+  FUZZ_CHECK(joined == withoutBreaks);
   const bool unterminated = !body.isEmpty() && !body.endsWith('\r') && !body.endsWith('\n');
-  CHECK(lines.size() == ends + (unterminated ? 1 : 0));
+  FUZZ_CHECK(lines.size() == ends + (unterminated ? 1 : 0));
   const QByteArray crlf = platform::files::JoinLinesCrLf(lines);
-  CHECK(platform::files::SplitLines(crlf) == lines);
-  if (ends == body.count("\r\n") && !unterminated) CHECK(crlf == body);
+  FUZZ_CHECK(platform::files::SplitLines(crlf) == lines);
+  if (ends == body.count("\r\n") && !unterminated) FUZZ_CHECK(crlf == body);
 }
 
 QString ScratchFolder() {
   static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/ini_fuzz-XXXXXX"));
-  CHECK(dir.isValid());
+  FUZZ_CHECK(dir.isValid());
   return dir.path();
 }
 
@@ -159,16 +140,16 @@ void CheckFiles(const Request& r, const std::optional<QByteArray>& before, const
   // Through a rename, as the program replaces files: the parsed-file cache
   // must notice the new file.
   platform::files::WriteAtomic(path, r.body);
-  CHECK(platform::ini::ReadValue(path, r.section, r.key) == before);
+  FUZZ_CHECK(platform::ini::ReadValue(path, r.section, r.key) == before);
 
   const int rc = platform::ini::WriteValue(path, r.section, r.key, r.value);
-  CHECK(rc == (written ? 0 : platform::vb::ErrInvalidCall));
-  CHECK(platform::files::ReadAll(path) == (written ? *written : r.body));
-  if (written) CHECK(platform::ini::ReadValue(path, r.section, r.key) == readAfter);
+  FUZZ_CHECK(rc == (written ? 0 : platform::vb::ErrInvalidCall));
+  FUZZ_CHECK(platform::files::ReadAll(path) == (written ? *written : r.body));
+  if (written) FUZZ_CHECK(platform::ini::ReadValue(path, r.section, r.key) == readAfter);
 
   const QString missing = folder + QStringLiteral("/missing.ini");
-  CHECK(platform::ini::WriteValue(missing, r.section, r.key, r.value) == platform::vb::ErrFileNotFound);
-  CHECK(!QFile::exists(missing));
+  FUZZ_CHECK(platform::ini::WriteValue(missing, r.section, r.key, r.value) == platform::vb::ErrFileNotFound);
+  FUZZ_CHECK(!QFile::exists(missing));
 }
 
 }  // namespace
@@ -178,29 +159,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckLines(r.body);
 
   const platform::ini::Document doc = platform::ini::Document::Parse(r.body);
-  CHECK(doc.bytes() == r.body);
+  FUZZ_CHECK(doc.bytes() == r.body);
   const std::optional<QByteArray> before = doc.Read(r.section, r.key);
   if (before) {
-    CHECK(before->size() <= platform::ini::kMaxValueLength);
-    CHECK(!before->contains('\r') && !before->contains('\n') && !before->startsWith(' '));
+    FUZZ_CHECK(before->size() <= platform::ini::kMaxValueLength);
+    FUZZ_CHECK(!before->contains('\r') && !before->contains('\n') && (before->isEmpty() || !platform::ini::IsSpace(before->front())));
   }
   // Names match without regard to ASCII case and to blanks around the section.
-  CHECK(doc.Read(' ' + SwapAsciiCase(r.section) + ' ', SwapAsciiCase(r.key)) == before);
+  FUZZ_CHECK(doc.Read(' ' + SwapAsciiCase(r.section) + ' ', SwapAsciiCase(r.key)) == before);
 
   const bool writable = platform::ini::Document::IsWritable(r.section, r.key, r.value);
   if (HasLineBreakOrNul(r.section) || HasLineBreakOrNul(r.key) || HasLineBreakOrNul(r.value) || r.section.contains(']'))
-    CHECK(!writable);
+    FUZZ_CHECK(!writable);
 
   const std::optional<QByteArray> written = doc.Write(r.section, r.key, r.value);
-  CHECK(written.has_value() == writable);
+  FUZZ_CHECK(written.has_value() == writable);
   std::optional<QByteArray> readAfter;
   if (written) {
     const platform::ini::Document after = platform::ini::Document::Parse(*written);
     readAfter = after.Read(r.section, r.key);
-    CHECK(readAfter == ExpectedRead(r.value));
-    CHECK(IsExpectedEdit(r.body, *written, r, before.has_value()));
+    FUZZ_CHECK(readAfter == ExpectedRead(r.value));
+    FUZZ_CHECK(IsExpectedEdit(r.body, *written, r, before.has_value()));
     // Writing the same value again changes nothing.
-    CHECK(after.Write(r.section, r.key, r.value) == written);
+    FUZZ_CHECK(after.Write(r.section, r.key, r.value) == written);
   }
 
   CheckFiles(r, before, written, readAfter);

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include "httpresponder.h"
+#include "web/pagebudget.h"
 #include "support/fixtures.h"
 #include "support/input.h"
 
@@ -27,6 +28,9 @@ QByteArray Png() {
   image.save(&buffer, "PNG");
   return bytes;
 }
+
+// A page of `levels` nested elements, each with a word in it.
+QByteArray Nested(int levels) { return QByteArray("<div>x").repeated(levels) + QByteArray("</div>").repeated(levels); }
 
 // A pane that may contact only the responder; no question may ever be asked
 // (the scripted dialogs fail the test on one).
@@ -49,6 +53,8 @@ class WebPaneTest : public testsupport::TempFolderTest {
                                           .reason = "Found",
                                           .contentType = "text/html",
                                           .headers = {{"Location", "file:///etc/passwd"}}});
+    http.Set(QStringLiteral("/nested.html"), {.body = Nested(100000)});
+    http.Set(QStringLiteral("/many.html"), {.body = QByteArray("<b>x</b>").repeated(kMaxPageElements + 1)});
     pane.resize(600, 400);
   }
   void TearDown() override {
@@ -146,8 +152,51 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"SizeLimit", QStringLiteral("/page.html"), QStringLiteral("larger than 100 bytes"), 20000, 100},
         Failure{"Download", QStringLiteral("/tools.zip"), QStringLiteral("download (application/zip)")},
         Failure{"Attachment", QStringLiteral("/setup.htm"), QStringLiteral("does not download or open")},
-        Failure{"RedirectToAFile", QStringLiteral("/to-file"), QStringLiteral("does not follow")}),
+        Failure{"RedirectToAFile", QStringLiteral("/to-file"), QStringLiteral("does not follow")},
+        // Pages that would hold the window for minutes while laid out.
+        Failure{"DeeplyNested", QStringLiteral("/nested.html"), QStringLiteral("more than 200 levels deep")},
+        Failure{"TooManyParts", QStringLiteral("/many.html"), QStringLiteral("more than 50,000 parts")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A page at the budget's edge is shown whole.
+TEST_F(WebPaneTest, APageWithinTheBudgetIsShown) {
+  http.Set(QStringLiteral("/deep.html"), {.body = Nested(kMaxPageNesting)});
+  Open(http.Base() + QStringLiteral("/deep.html"));
+  EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+  EXPECT_EQ(Text().count(QLatin1Char('x')), kMaxPageNesting);
+}
+
+TEST(PageBudgetTest, CountsElementsAndNesting) {
+  struct Case {
+    const char* html;
+    qsizetype elements;
+    int nesting;
+  } cases[] = {
+      {"", 0, 0},
+      {"plain text, a < b and c > d", 0, 0},
+      {"<div><div><span>x</span></div></div>", 3, 3},
+      {"<DIV><Div></dIV></div>", 2, 2},
+      // Empty elements and those whose end tag may be left out open no level.
+      {"<p>a<p>b<br><img src=x><li>c<hr/><td>", 7, 0},
+      {"<ul><li><ul><li>x</ul></ul>", 4, 2},
+      {"<span/><span/>", 2, 0},
+      // Comments, declarations and the text of scripts and styles hold no elements.
+      {"<!DOCTYPE html><!-- <div><div> --><script>if (a<b) '<div>';</script><style>p>a{}</style>", 2, 0},
+      // A ">" inside a quoted attribute ends no tag.
+      {"<a title=\"x>y\" href='<div>'><b>z</b></a>", 2, 2},
+      // Stray end tags never go below the top.
+      {"</div></div><div>", 1, 1},
+      {"<div", 1, 1},
+  };
+  for (const Case& c : cases) {
+    const PageShape shape = MeasurePage(QString::fromUtf8(c.html));
+    EXPECT_EQ(shape.elements, c.elements) << c.html;
+    EXPECT_EQ(shape.nesting, c.nesting) << c.html;
+  }
+  EXPECT_TRUE(PageBudgetRefusal(QString::fromLatin1(Nested(kMaxPageNesting))).isEmpty());
+  EXPECT_FALSE(PageBudgetRefusal(QString::fromLatin1(Nested(kMaxPageNesting + 1))).isEmpty());
+  EXPECT_FALSE(PageBudgetRefusal(QString(kMaxPageCharacters + 1, QLatin1Char('a'))).isEmpty());
+}
 
 TEST_F(WebPaneTest, ARefusedConnectionGivesTheLocalPage) {
   QTcpServer closed;
