@@ -19,6 +19,12 @@ cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TARGETS[@]}" 2>&1 | tee "$log"
 built=$(grep -E '^\[[0-9]+/[0-9]+\] ' "$log" | grep -cv 'Re-checking globbed directories\|Re-running CMake' || true)
 echo "Built ${#TARGETS[@]} targets (${TARGETS[*]}) in $built build steps"
 
+# A session without a runtime folder (a login over ssh, a container) gets the
+# one Qt would choose, without Qt's warning about it.
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+  export XDG_RUNTIME_DIR="/tmp/runtime-$(id -un)"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+fi
 # Tavrin's own search (settings, then the install folders on every drive) says
 # whether there is a simulation to start on.
 if ! "$BUILD_DIR/tools/tavrin-demo-sim" --find >/dev/null; then

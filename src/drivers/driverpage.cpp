@@ -413,8 +413,8 @@ bool SaveDriverIdentity(MainWindowState& w) {
     return true;
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
-    // The choices stay pending, so the save prompt still offers them.
-    UpdateIdentitySave(w);
+    // The choices stay pending, so the save prompt still offers them; the
+    // button stays off, as pressing it again would only fail again.
     return false;
   }
 }

@@ -86,16 +86,30 @@ TEST_F(DriverPageTest, NumberCasesOfTheSliders) {
   EXPECT_EQ(w.lbl(14)->text(), QStringLiteral("100%"));
 }
 
-TEST_F(DriverPageTest, NumberTextsIgnoreACommaDecimalLocale) {
-  const QLocale before;
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+// A German default locale for one test; the fixture puts the former one back
+// however the test ends.
+class CommaLocaleTest : public DriverPageTest {
+ protected:
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    DriverPageTest::SetUp();
+  }
+  void TearDown() override {
+    DriverPageTest::TearDown();
+    QLocale::setDefault(before_);
+  }
+
+ private:
+  const QLocale before_;
+};
+
+TEST_F(CommaLocaleTest, NumberTextsIgnoreACommaDecimalLocale) {
   frmAI& w = Open();
   Show(w, 3);
   EXPECT_EQ(w.lbl(66)->text(), QStringLiteral("0.990000"));
   testsupport::DragTo(w.hsc(17), 1001);
   testsupport::Click(w.cmd(4));
   EXPECT_EQ(Copy(3, "aggression"), QStringLiteral("1.001000"));
-  QLocale::setDefault(before);
 }
 
 // An out-of-range value asks; the answer enables the Save button of its own group only.

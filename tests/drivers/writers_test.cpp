@@ -147,6 +147,22 @@ TEST_F(DriverPageTest, SpecRacePutsEveryDriverIntoTheChosenTeam) {
   EXPECT_TRUE(dialogs_->shown().isEmpty());
 }
 
+// A stored team that is no number ends the save before its first write, with one box;
+// the edits stay pending for the save prompt, the button stays off.
+TEST_F(DriverPageTest, AnUnreadableStoredTeamWritesNothing) {
+  frmAI& w = Open();
+  Show(w, 3);
+  ASSERT_TRUE(testsupport::Choose(w.cbo(21), QStringLiteral("BRM")));
+  ASSERT_EQ(platform::ini::WriteValue(DriverWorkingCopy, "driver_3", "team_number", "x"), 0);
+  const QByteArray before = CopyBytes();
+  testsupport::Click(w.cmd(7));
+  EXPECT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
+  EXPECT_EQ(CopyBytes(), before);
+  EXPECT_FALSE(w.cmd(7)->isEnabled());
+  EXPECT_TRUE(w.drivers.DriverTeamChanged);
+  EXPECT_FALSE(w.saving.DriverFileChanged);
+}
+
 // A working copy that cannot be written stays byte for byte; one message
 // each time, the edits stay pending.
 TEST_F(DriverPageTest, AReadOnlyWorkingCopyKeepsTheEditsPending) {
