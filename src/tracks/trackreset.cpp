@@ -89,7 +89,7 @@ bool ConfirmResetAllTracks(MainWindowState& w, bool rescan) {
         if (!shown.isEmpty() && platform::files::SameFile(folder, shown)) pageRewritten = true;
       }
     }
-    if (rescan) MakeTrackWorkingCopies();
+    if (rescan) RemakeTrackWorkingCopies(rewritten);
     SetScreenPointer(ScreenPointer::Default);
     if (!failed.isEmpty())
       SayNotWritten(QStringLiteral("The factory track files of these circuits could not be written; their track files "
