@@ -90,7 +90,7 @@ bool ConfirmResetAllTracks(MainWindowState& w, bool rescan) {
       }
     }
     // Nothing rewritten leaves every working copy as it was: no second box about them.
-    if (rescan && !rewritten.isEmpty()) MakeTrackWorkingCopies();
+    if (rescan && !rewritten.isEmpty()) RemakeTrackWorkingCopies(rewritten);
     SetScreenPointer(ScreenPointer::Default);
     if (!failed.isEmpty())
       SayNotWritten(QStringLiteral("The factory track files of these circuits could not be written; their track files "

@@ -209,7 +209,8 @@ void frmAI::Load() {
     viewer::FillValueSourceCombo(*this, QString());
     drivers::FillHelmetColorLists(*this);
     Call([&] { tracks::FillFormationList(*this); });
-    Call([&] { tracks::MakeTrackWorkingCopies(); });
+    // Each circuit's working copy is made when the circuit is first shown.
+    tracks::StartTrackWorkingCopies();
     Call([&] { tracks::FillTrackLists(*this, QString()); });
     Call([&] { files::FillFileTypeCombos(*this, true, true, true); });
     // The car numbers 1 to 99, none chosen; adding them is no edit. They are
