@@ -269,6 +269,56 @@ bool SaveDesktop(const QString& folder) {
   return ok;
 }
 
+// Every innermost page of the main window's tab controls, shown through its
+// tabs, on one contact sheet at half size with the tabs' captions beneath.
+bool SaveContactSheet(tavrin::frmAI& window, const QString& folder) {
+  struct Page {
+    QString caption;
+    QImage picture;
+  };
+  QList<Page> pages;
+  std::function<void(QTabWidget*, const QString&)> walk = [&](QTabWidget* tabs, const QString& path) {
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (!tabs->isTabVisible(i)) continue;
+      tabs->setCurrentIndex(i);
+      for (int k = 0; k < 3; ++k) QApplication::processEvents();
+      QString text = tabs->tabText(i);  // "&" marks the access key, "&&" shows one
+      text.replace(QStringLiteral("&&"), QChar(1)).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+      const QString caption = path.isEmpty() ? text : path + QStringLiteral(" / ") + text;
+      QList<QTabWidget*> inner;
+      for (QTabWidget* t : tabs->currentWidget()->findChildren<QTabWidget*>()) {
+        QWidget* p = t->parentWidget();
+        while (p && !qobject_cast<QTabWidget*>(p)) p = p->parentWidget();
+        if (p == tabs && t->isVisible()) inner << t;
+      }
+      if (inner.isEmpty()) pages.append({caption, window.grab().toImage()});
+      for (QTabWidget* t : inner) walk(t, caption);
+    }
+  };
+  window.show();
+  walk(window.tabDrivers(0), QString());
+  if (pages.isEmpty()) return false;
+  constexpr int kColumns = 4, kCaption = 16;
+  const QSize cell = pages.first().picture.size() / 2;
+  const int rows = int((pages.size() + kColumns - 1) / kColumns);
+  QImage sheet(kColumns * (cell.width() + 8), rows * (cell.height() + kCaption + 8), QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  {
+    QPainter p(&sheet);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QFont f = p.font();
+    f.setPixelSize(10);
+    p.setFont(f);
+    for (int i = 0; i < pages.size(); ++i) {
+      const QPoint at((i % kColumns) * (cell.width() + 8) + 4, (i / kColumns) * (cell.height() + kCaption + 8) + 4);
+      p.drawImage(QRect(at, cell), pages[i].picture);
+      p.drawText(QRect(at + QPoint(0, cell.height()), QSize(cell.width(), kCaption)),
+                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pages[i].caption);
+    }
+  }
+  return SavePicture(sheet, folder, QStringLiteral("all-pages.png"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -320,6 +370,8 @@ int main(int argc, char** argv) {
     ok = SaveCommandMenu(window, out) && ok;
     tavrin::web::SelectMainPage(window, false);
     ok = Save(&window, out, QStringLiteral("ai-pages.png")) && ok;
+    ok = SaveContactSheet(window, out) && ok;
+    tavrin::web::SelectMainPage(window, false);
     tavrin::web::SelectMainPage(window, true);
     ok = Save(&window, out, QStringLiteral("file-management.png")) && ok;
     window.web.InternetConnected = true;
@@ -452,6 +504,20 @@ int main(int argc, char** argv) {
   question.SetMyHeight(1700);
   question.Load();
   ok = Save(&question, out, QStringLiteral("yes-no-box.png")) && ok;
+
+  // A long question: the box grows until every word shows; No is the default where Yes replaces.
+  tavrin::frmYesNo replace;
+  replace.SetMessage(tavrin::LoadResString(142) + QStringLiteral("\nAurelien Maesvelt with Beat Ferroux-Lindqvist?"));
+  replace.SetMyWidth(4300);
+  replace.SetMyHeight(1700);
+  replace.SetNoIsDefault(true);
+  replace.Load();
+  ok = Save(&replace, out, QStringLiteral("yes-no-box-long.png")) && ok;
+
+  tavrin::frmMsgBox missing;
+  missing.SetMessage(tavrin::LoadResString(113));
+  missing.Load();
+  ok = Save(&missing, out, QStringLiteral("message-box-long.png")) && ok;
 
   tavrin::frmFile picker;
   picker.SetPath(platform::drives::Current().StartFolder());

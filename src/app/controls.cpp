@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
+#include <optional>
 
 #include "app/twips.h"
 
@@ -33,7 +34,14 @@ void PictureControl::setPicture(const QPixmap& picture) {
 }
 
 const QImage& PictureControl::image() const {
-  if (image_.isNull() && !picture_.isNull()) image_ = picture_.toImage().convertToFormat(QImage::Format_RGB32);
+  if (image_.isNull() && !picture_.isNull()) {
+    // One pixel of the image per pixel of the layout, whatever the screen's scale.
+    QImage shown = picture_.toImage();
+    if (picture_.devicePixelRatio() != 1.0)
+      shown = shown.scaled(picture_.deviceIndependentSize().toSize(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    image_ = shown.convertToFormat(QImage::Format_RGB32);
+    image_.setDevicePixelRatio(1.0);
+  }
   return image_;
 }
 
@@ -47,19 +55,53 @@ void PictureControl::setStretch(bool on) {
   update();
 }
 
+void PictureControl::setCaption(const QString& caption) {
+  caption_ = caption;
+  setFocusPolicy(caption.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+  setAccessibleName(caption);
+  update();
+}
+
+void PictureControl::keyPressEvent(QKeyEvent* e) {
+  if (caption_.isEmpty()) return QWidget::keyPressEvent(e);
+  switch (e->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      e->accept();
+      emit clicked();
+      return;
+    default:
+      QWidget::keyPressEvent(e);
+  }
+}
+
 void PictureControl::FitToPicture() {
   if (picture_.isNull()) return;
   const QRect r = twips::Rect(this);
-  twips::Move(this, r.left(), r.top(), twips::FromPixels(picture_.width()), twips::FromPixels(picture_.height()));
+  const QSize size = picture_.deviceIndependentSize().toSize();
+  twips::Move(this, r.left(), r.top(), twips::FromPixels(size.width()), twips::FromPixels(size.height()));
 }
 
 void PictureControl::paintEvent(QPaintEvent*) {
-  if (picture_.isNull()) return;
+  if (picture_.isNull() && caption_.isEmpty()) return;
   QPainter p(this);
   if (stretch_)
     p.drawPixmap(rect(), picture_);
   else
     p.drawPixmap(0, 0, picture_);
+  if (caption_.isEmpty()) return;
+  // White on the dark bars, bold, as large as the bar's height allows.
+  QFont f = font();
+  f.setBold(true);
+  f.setPixelSize(std::max(8, height() * 3 / 4));
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, caption_);
+  if (hasFocus()) {
+    p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(1, 1, -2, -2));
+  }
 }
 
 void PictureControl::mousePressEvent(QMouseEvent* e) {
@@ -226,17 +268,98 @@ QString ShownText(QString text) {
   text.remove(accessKey);
   return text.replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
-constexpr char kDesignPoints[] = "tavrinDesignPoints";
-constexpr double kSmallestPoints = 6.0;
+constexpr char kDesignSize[] = "tavrinDesignFontSize";
+constexpr char kWidenedFrom[] = "tavrinWidenedFrom";
+constexpr double kReadablePoints = 8.0;
+constexpr char kSmallestPoints[] = "tavrinSmallestPoints";
+constexpr int kGapPixels = 2;
+// Room a push button's caption keeps from each side: its frame and a little air.
+constexpr int kButtonPadding = 5;
+
+// The font one step smaller, or none when that would be below the smallest
+// size: the readable size, or a control's own "tavrinSmallestPoints".
+std::optional<QFont> Smaller(QFont f, const QWidget* w) {
+  const QVariant own = w->property(kSmallestPoints);
+  const double smallest = own.isValid() ? own.toDouble() : kReadablePoints;
+  if (f.pointSizeF() > 0) {
+    if (f.pointSizeF() - 0.5 < smallest) return std::nullopt;
+    f.setPointSizeF(f.pointSizeF() - 0.5);
+  } else {
+    if ((f.pixelSize() - 1) * 72.0 / 96.0 < smallest - 0.01) return std::nullopt;
+    f.setPixelSize(f.pixelSize() - 1);
+  }
+  return f;
+}
+
+// Puts the control's designed font size back (remembered at the first call:
+// points, or pixels as a negative number); the font's other settings stay.
+void DesignedFont(QWidget* w) {
+  QVariant designed = w->property(kDesignSize);
+  QFont font = w->font();
+  if (!designed.isValid()) {
+    designed = font.pointSizeF() > 0 ? font.pointSizeF() : -double(font.pixelSize());
+    w->setProperty(kDesignSize, designed);
+  }
+  const double size = designed.toDouble();
+  if (size > 0 && font.pointSizeF() != size)
+    font.setPointSizeF(size);
+  else if (size < 0 && font.pixelSize() != int(-size))
+    font.setPixelSize(int(-size));
+  else
+    return;
+  w->setFont(font);
+}
+
+Qt::Alignment TextAlignment(const QWidget* w) {
+  if (auto* l = qobject_cast<const QLabel*>(w)) return l->alignment();
+  if (qobject_cast<const QPushButton*>(w)) return Qt::AlignHCenter;
+  return Qt::AlignLeft;
+}
+
+void GrowBeside(QWidget* w) {
+  const CaptionFit fit = MeasureCaption(w);
+  if (fit.needs <= fit.has || !w->parentWidget()) return;
+  const int roomLeft = FreeRoom(w, true), roomRight = FreeRoom(w, false);
+  const int extra = std::min(fit.needs - fit.has, roomLeft + roomRight);
+  const Qt::Alignment a = TextAlignment(w);
+  int left = 0;
+  if (a & Qt::AlignRight)
+    left = std::min(extra, roomLeft);
+  else if (a & Qt::AlignHCenter)
+    left = std::clamp((extra + 1) / 2, extra - roomRight, roomLeft);
+  else
+    left = extra - std::min(extra, roomRight);
+  const QRect r = w->geometry();
+  w->setGeometry(r.adjusted(-left, 0, extra - left, 0));
+}
 }  // namespace
 
+int FreeRoom(const QWidget* w, bool left) {
+  const QRect r = w->geometry();
+  const QWidget* parent = w->parentWidget();
+  // A page never shown yet has no size of its own: its controls mark its extent.
+  const int width = std::max(parent->width(), parent->childrenRect().right() + 1);
+  int room = left ? r.left() : width - r.right() - 1;
+  for (const QObject* o : parent->children()) {
+    const auto* other = qobject_cast<const QWidget*>(o);
+    if (!other || other == w || other->isHidden() || other->isWindow()) continue;
+    const QRect g = other->geometry();
+    if (g.bottom() < r.top() || g.top() > r.bottom()) continue;  // another row
+    if (left && g.right() < r.left()) room = std::min(room, r.left() - g.right() - 1 - kGapPixels);
+    if (!left && g.left() > r.right()) room = std::min(room, g.left() - r.right() - 1 - kGapPixels);
+  }
+  return std::max(room, 0);
+}
+
 CaptionFit MeasureCaption(const QWidget* w) {
-  if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty()) {
-    int needs = b->sizeHint().width();
-    // A push button's hint adds a wide style margin the caption does not need.
-    if (qobject_cast<const QPushButton*>(w)) needs -= 2 * w->style()->pixelMetric(QStyle::PM_ButtonMargin) - 4;
+  if (auto* b = qobject_cast<const QPushButton*>(w); b && !b->text().isEmpty()) {
+    // Not the size hint: the style makes every captioned button at least 80 pixels wide.
+    int needs = b->fontMetrics().horizontalAdvance(ShownText(b->text())) + 2 * kButtonPadding;
+    if (!b->icon().isNull()) needs += b->iconSize().width() + 4;
     return {needs, b->width()};
   }
+  if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty())
+    return {b->sizeHint().width(), b->width()};
   if (auto* l = qobject_cast<const QLabel*>(w);
       l && !l->wordWrap() && !l->text().isEmpty() && l->textFormat() != Qt::RichText)
     return {l->fontMetrics().horizontalAdvance(l->text().split(QLatin1Char('\n')).first()), l->contentsRect().width()};
@@ -246,25 +369,29 @@ CaptionFit MeasureCaption(const QWidget* w) {
 }
 
 void FitCaption(QWidget* w) {
-  QVariant designed = w->property(kDesignPoints);
-  if (!designed.isValid()) {
-    designed = w->font().pointSizeF();
-    w->setProperty(kDesignPoints, designed);
-  }
-  QFont font = w->font();
-  if (font.pointSizeF() != designed.toDouble()) {
-    font.setPointSizeF(designed.toDouble());
-    w->setFont(font);
-  }
-  double points = designed.toDouble();
+  DesignedFont(w);
   for (CaptionFit fit = MeasureCaption(w); fit.needs > fit.has; fit = MeasureCaption(w)) {
-    points -= 0.5;
-    if (points < kSmallestPoints) {
+    const std::optional<QFont> smaller = Smaller(w->font(), w);
+    if (!smaller) {
+      if (!w->property(kWidenedFrom).isValid()) w->setProperty(kWidenedFrom, w->width());
       w->resize(fit.needs, w->height());
       return;
     }
-    font.setPointSizeF(points);
-    w->setFont(font);
+    w->setFont(*smaller);
+  }
+}
+
+void FitCaptions(const QList<QWidget*>& controls) {
+  for (QWidget* w : controls) {
+    if (w->isWindow() || MeasureCaption(w).has == 0) continue;
+    DesignedFont(w);
+    // A control widened while its neighbours were not yet built starts again from its own width.
+    if (const QVariant from = w->property(kWidenedFrom); from.isValid()) {
+      w->resize(from.toInt(), w->height());
+      w->setProperty(kWidenedFrom, QVariant());
+    }
+    GrowBeside(w);
+    FitCaption(w);
   }
 }
 

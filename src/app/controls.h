@@ -28,6 +28,11 @@ class PictureControl : public QWidget {
   bool autoSize() const { return autoSize_; }
   void setStretch(bool on);
 
+  // A word drawn over the picture ("Yes" on a plain bar). A control with a
+  // caption is a button: it takes focus in tab order and Space or Enter click it.
+  void setCaption(const QString& caption);
+  const QString& caption() const { return caption_; }
+
  signals:
   void clicked();
   void doubleClicked();
@@ -37,10 +42,12 @@ class PictureControl : public QWidget {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void FitToPicture();
   QPixmap picture_;
+  QString caption_;
   mutable QImage image_;
   bool autoSize_ = false;
   bool stretch_ = false;
@@ -118,10 +125,22 @@ struct CaptionFit {
 };
 CaptionFit MeasureCaption(const QWidget* w);
 
-// Makes the caption fit: the font shrinks in half points (to 6 at least) from
-// the control's designed size, which comes back when a later caption is
-// shorter; a caption that still does not fit widens the control.
+// Makes the caption fit by its font: the font shrinks in steps (half points,
+// or pixels for a font sized in pixels) from the control's designed size,
+// never below the readable size (8 points at the design's scale), and the
+// designed size comes back when a later caption is shorter; a caption that
+// still does not fit widens the control.
 void FitCaption(QWidget* w);
+
+// How far a control may grow to one side (pixels) before it meets a visible
+// neighbour of its row, less a small gap, or the edge of its container.
+int FreeRoom(const QWidget* w, bool left);
+
+// The fitting once a window's or page's controls all stand: a caption that
+// does not fit first takes the free room beside its control (to the side its
+// text grows to, not over a visible neighbour of its row nor past its
+// container), then its font shrinks as FitCaption does.
+void FitCaptions(const QList<QWidget*>& controls);
 
 // Gives a button its picture; the caption, which the picture takes room from, is fitted again.
 void SetButtonIcon(QAbstractButton* button, const QPixmap& picture);

@@ -1,6 +1,7 @@
 #include "app/frmfile.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QRegularExpression>
 
 #include "app/errorreport.h"
@@ -46,6 +47,10 @@ frmFile::frmFile(QWidget* parent)
   });
   connect(img(0), &PictureControl::clicked, this, &frmFile::Accept);
   connect(img(1), &PictureControl::clicked, this, [this] { hide(); });
+  img(0)->setCaption(QStringLiteral("OK"));
+  img(1)->setCaption(QStringLiteral("Cancel"));
+  setTabOrder(fle, img(0));
+  setTabOrder(img(0), img(1));
 }
 
 void frmFile::Load() {
@@ -121,7 +126,13 @@ void frmFile::Accept() {
 
 void frmFile::showEvent(QShowEvent* e) {
   Load();
+  CentreOverMainWindow(*this);
   SkinnedDialog::showEvent(e);
+}
+
+void frmFile::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return Accept();
+  SkinnedDialog::keyPressEvent(e);
 }
 
 QString SelectFile(const QString& startFolder, const QString& pattern, const QString& caption, QWidget* parent) {

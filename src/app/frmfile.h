@@ -2,7 +2,7 @@
 // The file picker: a drive list over the DriveList, a folder list and a file
 // list filtered by one or more patterns ("driver.ini;driver_*.ini"), a label
 // with the candidate path, and two bars: accept (grey until a file is chosen,
-// then green) and cancel (red). Paths use "/".
+// then green) and cancel (red), with "OK" and "Cancel" drawn on them. Paths use "/".
 #include <QLabel>
 #include <QString>
 
@@ -37,6 +37,8 @@ class frmFile : public SkinnedDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // Enter accepts the chosen file (the folder list keeps Enter for opening a folder).
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void OnDriveChanged(const platform::drives::Drive& drive);

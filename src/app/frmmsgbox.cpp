@@ -14,6 +14,7 @@ frmMsgBox::frmMsgBox(QWidget* parent) : SkinnedDialog(parent, Qt::Dialog | Qt::F
   BuildWindow(this, {kDesignWidth, kDesignHeight, ReadDesign(QStringLiteral("msgbox")).controls},
               {Bind(pic), Bind(lbl), Bind(img), Bind("shp", shp)});
   connect(img(0), &PictureControl::clicked, this, [this] { accept(); });  // the box unloads itself
+  img(0)->setCaption(QStringLiteral("OK"));
 }
 
 void frmMsgBox::SetMessage(const QString& message) { message_ = platform::vb::Trim(message); }
@@ -54,11 +55,24 @@ void frmMsgBox::showEvent(QShowEvent* e) {
   Load();
   if (!shown_) {
     shown_ = true;
+    // A message longer than the box makes it grow rather than lose its end.
+    GrowToFit(*this, lbl(0), [this] { Layout(); });
     Layout();
+    CentreOverMainWindow(*this);
+    img(0)->setFocus();
   }
   SkinnedDialog::showEvent(e);
 }
 
-void frmMsgBox::keyPressEvent(QKeyEvent* e) { e->ignore(); }  // only the OK bar closes it
+void frmMsgBox::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      return accept();
+    default:
+      SkinnedDialog::keyPressEvent(e);
+  }
+}
 
 }  // namespace tavrin

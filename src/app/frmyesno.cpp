@@ -15,6 +15,9 @@ frmYesNo::frmYesNo(QWidget* parent) : SkinnedDialog(parent, Qt::Dialog | Qt::Fra
               {Bind(pic), Bind(lbl), Bind(img), Bind("shp", shp)});
   connect(img(0), &PictureControl::clicked, this, [this] { Answer(true); });
   connect(img(1), &PictureControl::clicked, this, [this] { Answer(false); });
+  img(0)->setCaption(QStringLiteral("Yes"));
+  img(1)->setCaption(QStringLiteral("No"));
+  setTabOrder(img(0), img(1));
 }
 
 frmYesNo::~frmYesNo() { Unload(); }
@@ -33,6 +36,8 @@ void frmYesNo::Load() {
       twips::SetSize(this, myWidth_, twips::Size(this).height());
       Layout();
     }
+    // A question longer than the box makes it grow rather than lose its end.
+    GrowToFit(*this, lbl(0), [this] { Layout(); });
     PaintBackground(*this, res::GraniteTile);
     img(0)->setPicture(LoadResPicture(res::GreenBar));
     img(0)->setCursor(LoadResCursor(res::HandCursor));
@@ -76,10 +81,25 @@ void frmYesNo::showEvent(QShowEvent* e) {
   if (!shown_) {
     shown_ = true;
     Layout();
+    CentreOverMainWindow(*this);
+    img(noIsDefault_ ? 1 : 0)->setFocus();
   }
   SkinnedDialog::showEvent(e);
 }
 
-void frmYesNo::keyPressEvent(QKeyEvent* e) { e->ignore(); }  // answered by the bars only
+void frmYesNo::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Y:
+      return Answer(true);
+    case Qt::Key_N:
+    case Qt::Key_Escape:
+      return Answer(false);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return Answer(!noIsDefault_);
+    default:
+      SkinnedDialog::keyPressEvent(e);
+  }
+}
 
 }  // namespace tavrin

@@ -1,7 +1,8 @@
 #pragma once
 // The skinned yes/no box: the question in white on the granite texture, a
 // green Yes bar and a red No bar whose tooltips name the two outcomes. A box
-// discarded without an answer reads as No. While it is open the pointer is
+// discarded without an answer reads as No. Keys: Y and N answer, Escape is
+// No, Enter the default (Yes, or No where Yes deletes or overwrites). While it is open the pointer is
 // the arrow; a waiting pointer in force before comes back when it goes.
 #include <QLabel>
 #include <QString>
@@ -26,6 +27,7 @@ class frmYesNo : public SkinnedDialog {
   void SetNoTooltip(const QString& tip) { noTooltip_ = tip; }
   void SetMyWidth(int16_t twips) { myWidth_ = twips; }
   void SetMyHeight(int16_t twips) { myHeight_ = twips; }
+  void SetNoIsDefault(bool no) { noIsDefault_ = no; }
 
   // True exactly when Yes was clicked.
   bool Yes() const { return yes_; }
@@ -48,6 +50,7 @@ class frmYesNo : public SkinnedDialog {
   void Answer(bool yes);
   QString message_, yesTooltip_, noTooltip_;
   int16_t myWidth_ = 0, myHeight_ = 0;
+  bool noIsDefault_ = false;
   bool yes_ = false;
   bool hourglassRemembered_ = false;
   bool loaded_ = false;

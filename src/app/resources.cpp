@@ -1,6 +1,7 @@
 #include "app/resources.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -47,20 +48,23 @@ const std::map<int, QString>& StringTable() {
 // Pictures drawn from SVG are rendered over a plain background colour; edge
 // pixels are made either fully the picture's or fully the background's, so
 // that a shaped control cut at the background colour has a clean outline.
-QImage RenderSvg(const QString& file, QSize size, QColor background) {
-  QImage art(size, QImage::Format_ARGB32);
+// On a scaled screen they are drawn at its pixel ratio, so they stay sharp.
+QImage RenderSvg(const QString& file, QSize size, QColor background, qreal ratio) {
+  const QSize pixels = (QSizeF(size) * ratio).toSize();
+  QImage art(pixels, QImage::Format_ARGB32);
   art.fill(Qt::transparent);
   QSvgRenderer svg(file);
   {
     QPainter p(&art);
-    svg.render(&p, QRectF(QPointF(0, 0), size));
+    svg.render(&p, QRectF(QPointF(0, 0), pixels));
   }
-  QImage out(size, QImage::Format_RGB32);
-  for (int y = 0; y < size.height(); ++y)
-    for (int x = 0; x < size.width(); ++x) {
+  QImage out(pixels, QImage::Format_RGB32);
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x) {
       const QRgb c = art.pixel(x, y);  // not premultiplied
       out.setPixel(x, y, qAlpha(c) >= 128 ? qRgb(qRed(c), qGreen(c), qBlue(c)) : background.rgb());
     }
+  out.setDevicePixelRatio(ratio);
   return out;
 }
 
@@ -92,9 +96,9 @@ const std::map<int, Artwork>& ArtworkTable() {
   return table;
 }
 
-QImage MakePicture(int id) {
+QImage MakePicture(int id, qreal ratio) {
   auto it = ArtworkTable().find(id);
-  if (it != ArtworkTable().end()) return RenderSvg(it->second.file, it->second.size, it->second.background);
+  if (it != ArtworkTable().end()) return RenderSvg(it->second.file, it->second.size, it->second.background, ratio);
   return SkinPicture(id);
 }
 
@@ -118,12 +122,13 @@ QList<int> ResStringNumbers() {
 bool HasResPicture(int id) { return ArtworkTable().count(id) != 0 || !SkinPicture(id).isNull(); }
 
 QPixmap LoadResPicture(int id) {
-  static QHash<int, QPixmap> cache;
-  auto it = cache.find(id);
-  if (it != cache.end()) return *it;
+  static std::map<std::pair<int, qreal>, QPixmap> cache;
+  const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+  auto it = cache.find({id, ratio});
+  if (it != cache.end()) return it->second;
   if (!HasResPicture(id)) throw NoResource(id);
-  const QPixmap pm = QPixmap::fromImage(MakePicture(id));
-  cache.insert(id, pm);
+  const QPixmap pm = QPixmap::fromImage(MakePicture(id, ratio));
+  cache.emplace(std::pair(id, ratio), pm);
   return pm;
 }
 

@@ -1,6 +1,9 @@
 #include "app/skinneddialog.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 #include "app/errorreport.h"
@@ -119,6 +122,57 @@ std::vector<QRect> BackgroundTiles(QSize windowTwips, QSize tileTwips) {
       tiles.emplace_back(j * (tw - 1) + 20 * k, i * th, dw, th);
     }
   return tiles;
+}
+
+namespace {
+// The pixels the label needs beyond its height, and beyond its width for a word too long to wrap.
+QSize Shortfall(const QLabel* label) {
+  const QRect needs = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1 << 20),
+                                                        int(label->alignment()) | Qt::TextWordWrap, label->text());
+  return {std::max(0, needs.width() - label->width()), std::max(0, needs.height() - label->height())};
+}
+
+QRect ScreenArea(const QWidget& w) {
+  const QScreen* s = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+  return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+}  // namespace
+
+void GrowToFit(SkinnedDialog& box, QLabel* label, const std::function<void()>& layout) {
+  const QSize screen = ScreenArea(box).size();
+  for (int round = 0; round < 40; ++round) {
+    const QSize missing = Shortfall(label);
+    if (missing.width() == 0 && missing.height() == 0) return;
+    QSize px = box.size();
+    if (missing.width() > 0) px.rwidth() += missing.width();
+    if (missing.height() > 0) {
+      if (px.height() + missing.height() <= screen.height())
+        px.rheight() += missing.height();
+      else
+        px.rwidth() += px.width() / 4;  // at the screen's height: wider lines make fewer of them
+    }
+    px = px.boundedTo(screen);
+    if (px == box.size()) return;  // as large as the screen allows
+    // In twips, so that a side that does not grow keeps its exact size.
+    const QSize was = twips::Size(&box);
+    twips::SetSize(&box, px.width() == box.width() ? was.width() : twips::FromPixels(px.width()),
+                   px.height() == box.height() ? was.height() : twips::FromPixels(px.height()));
+    layout();
+  }
+}
+
+void CentreOverMainWindow(QWidget& window) {
+  const QWidget* over = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top != &window && top->isVisible() && top->inherits("tavrin::frmAI")) over = top;
+  if (!over && window.parentWidget()) over = window.parentWidget()->window();
+  const QRect screen = ScreenArea(over ? *over : window);
+  const QPoint centre = over ? over->frameGeometry().center() : screen.center();
+  QRect r(QPoint(0, 0), window.frameGeometry().size());
+  r.moveCenter(centre);
+  r.moveLeft(std::clamp(r.left(), screen.left(), std::max(screen.left(), screen.right() - r.width() + 1)));
+  r.moveTop(std::clamp(r.top(), screen.top(), std::max(screen.top(), screen.bottom() - r.height() + 1)));
+  window.move(r.topLeft());
 }
 
 void PaintBackground(SkinnedDialog& window, int tileBitmap) {

@@ -4,6 +4,8 @@
 // carries the invisible tile holder pic(0) that PaintBackground uses.
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
+#include <functional>
 #include <QPixmap>
 #include <QRect>
 #include <QSize>
@@ -44,6 +46,15 @@ std::vector<QRect> BackgroundTiles(QSize windowTwips, QSize tileTwips);
 // the plain bars (151 to 153) and the background tiles (154, 155); a null
 // image for any other number. LoadResPicture serves them with the artwork.
 QImage SkinPicture(int id);
+
+// Grows a box whose word-wrapped label would cut its text: first taller,
+// then, at the screen's height, wider; never smaller than it is. `layout`
+// places the label for the box's new size.
+void GrowToFit(SkinnedDialog& box, QLabel* label, const std::function<void()>& layout);
+
+// Puts a window centred over the program's main window (over its parent's
+// window while there is none, else the screen's middle), inside the screen.
+void CentreOverMainWindow(QWidget& window);
 
 // Covers the window with its tile bitmap (154 or 155), jittered at random.
 void PaintBackground(SkinnedDialog& window, int tileBitmap);

@@ -324,6 +324,7 @@ std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::
   std::map<std::pair<QString, int>, QWidget*> built;
   TabStops* tabStops = nullptr;
   std::vector<std::pair<int, QWidget*>> pageChain;  // PageTab rows
+  QList<QWidget*> made;
   for (size_t i = 0; i < rows.size(); ++i) {
     const ControlDesign& row = rows[i];
     auto refuse = [&](const QString& why) {
@@ -361,6 +362,7 @@ std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::
       refuse(QStringLiteral("control %1 does not fit its binding").arg(RowName(row)));
     }
     if (filed) built[{name, row.index}] = w;
+    made << w;
     if (row.tabIndex >= 0 && (row.flags & flags::PageTab)) {
       pageChain.emplace_back(row.tabIndex, w);
     } else if (row.tabIndex >= 0) {
@@ -371,6 +373,7 @@ std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::
   if (tabStops) tabStops->Apply();
   std::stable_sort(pageChain.begin(), pageChain.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 1; i < pageChain.size(); ++i) QWidget::setTabOrder(pageChain[i - 1].second, pageChain[i].second);
+  FitCaptions(made);  // now that every neighbour stands
   return built;
 }
 

@@ -334,6 +334,7 @@ void RemoveAddOn(MainWindowState& w) {
   ask.message = LoadResString(car ? 213 : 216);
   ask.yesTooltip = LoadResString(car ? 211 : 214);
   ask.noTooltip = LoadResString(car ? 212 : 215);
+  ask.noIsDefault = true;  // Yes deletes
   SetScreenPointer(ScreenPointer::Default);
   if (!platform::dialogs::Current().SkinnedYesNo(ask)) return;
   QString refusal;

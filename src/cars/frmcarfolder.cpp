@@ -84,6 +84,7 @@ dialogs::YesNoRequest Question(const QString& text) {
   q.message = text;
   q.myWidth = kQuestionWidth;
   q.myHeight = kQuestionHeight;
+  q.noIsDefault = true;  // Yes moves the car folders over
   return q;
 }
 

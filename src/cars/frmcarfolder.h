@@ -22,7 +22,7 @@ class frmCarFolder : public SkinnedDialog {
  public:
   explicit frmCarFolder(QWidget* parent = nullptr);
 
-  static constexpr int kDesignWidth = 6600;
+  static constexpr int kDesignWidth = 6750;
   static constexpr int kDesignHeight = 4200;
 
   // Background, buttons and both folder pairs on the simulation's folder or

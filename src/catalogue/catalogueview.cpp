@@ -1,10 +1,13 @@
 #include "catalogue/catalogueview.h"
 
 #include <QByteArray>
+#include <QEvent>
+#include <QFontMetrics>
 #include <algorithm>
 #include <map>
 #include <set>
 
+#include "app/controls.h"
 #include "app/twips.h"
 #include "app/windowdesign.h"
 #include "catalogue/cataloguetable.h"
@@ -20,19 +23,63 @@ constexpr int kValueLabelWidth = 990;
 constexpr int kValueLabelGap = 30;
 constexpr int kCaptionGap = 60;
 constexpr int kCaptionMaxWidth = 3900;
-constexpr int kTwoLineCaptionHeight = 480;
+// A two-line caption stands centred on its row, between the rows above and below.
+constexpr int kTwoLineCaptionHeight = 465;
+constexpr int kTwoLineCaptionRise = 105;
 constexpr int kSwitchWidth = 3000;
+constexpr double kReadablePoints = 8.0;  // the smallest font FitCaption gives a caption
 
 // The button row under every page: Show Defaults, Show Standard, Reset
-// Defaults, Reset All Defaults where the page has one, Save at the right.
-constexpr int kShowDefaultsLeft = 240;
-constexpr int kShowStandardLeft = 1680;
-constexpr int kResetLeft = 3120;
-constexpr int kResetAllLeft = 4560;
+// Defaults, Reset All Defaults where the page has one, Save at the right;
+// each wide enough for its caption in the page's font.
+constexpr int kShowDefaultsLeft = 120;
+constexpr int kShowDefaultsWidth = 1470;
+constexpr int kShowStandardLeft = 1665;
+constexpr int kShowStandardWidth = 1545;
+constexpr int kResetLeft = 3285;
+constexpr int kResetWidth = 1485;
+constexpr int kResetAllLeft = 4845;
+constexpr int kResetAllWidth = 1770;
 constexpr int kSaveLeft = 7440;
-constexpr int kButtonWidth = 1335;
-constexpr int kResetAllWidth = 1695;
 constexpr int kSaveWidth = 1215;
+// The least room between the row and the page's last slider row or its bottom edge.
+constexpr int kButtonBottomGap = 90;
+
+// Keeps a page's button row inside the page: at its designed top where the
+// page is tall enough, else raised to the page's bottom, never onto its rows.
+class ButtonRow : public QObject {
+ public:
+  ButtonRow(QWidget* page, int rowsBottomPx) : QObject(page), page_(page), rowsBottom_(rowsBottomPx) {
+    setObjectName(QString::fromLatin1(kName));
+    page->installEventFilter(this);
+  }
+  static constexpr char kName[] = "buttonRow";
+  void Add(QPushButton* b) {
+    buttons_ << b;
+    Place();
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) Place();
+    return false;
+  }
+
+ private:
+  void Place() {
+    const int designed = twips::ToPixels(kButtonTop), height = twips::ToPixels(kButtonHeight);
+    const int fits = page_->height() - height - twips::ToPixels(kButtonBottomGap);
+    const int top = std::max(rowsBottom_ + twips::ToPixels(kButtonBottomGap), std::min(designed, fits));
+    for (QPushButton* b : buttons_) b->move(b->x(), top);
+  }
+  QWidget* page_;
+  int rowsBottom_;
+  QList<QPushButton*> buttons_;
+};
+
+ButtonRow* RowOf(QWidget* page) {
+  if (auto* row = page->findChild<QObject*>(QString::fromLatin1(ButtonRow::kName), Qt::FindDirectChildrenOnly))
+    return static_cast<ButtonRow*>(row);
+  return new ButtonRow(page, page->childrenRect().bottom());
+}
 
 int64_t ColorRef(const QColor& c) { return int64_t(c.red()) | int64_t(c.green()) << 8 | int64_t(c.blue()) << 16; }
 
@@ -79,10 +126,15 @@ void MakeRow(QWidget* page, ControlArray<QLabel>& lbl, int sliderLeft, int top, 
   const int captionLeft = std::max(columnStart, captionRight - kCaptionMaxWidth);
   QLabel* c = MakeLabel(page, captionLabel, caption, captionLeft, top, captionRight - captionLeft, kSliderHeight,
                         flags::AlignRight | flags::NoWrap, kDefaultColor, captionTip);
-  // A caption too long for its room (the pit stall ones) takes a second line.
-  if (c->fontMetrics().horizontalAdvance(caption) > c->width()) {
+  // A caption too long for one line even at the readable size with the free
+  // room left of it (the pit stall ones) takes a second line in the page's own font.
+  QFont readable = page->font();
+  readable.setPointSizeF(kReadablePoints);
+  if (QFontMetrics(readable).horizontalAdvance(caption) > twips::ToPixels(captionRight - columnStart) + 2) {
+    c->setFont(page->font());
     c->setWordWrap(true);
-    twips::Move(c, captionLeft, top, captionRight - captionLeft, kTwoLineCaptionHeight);
+    c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    twips::Move(c, captionLeft, top - kTwoLineCaptionRise, captionRight - captionLeft, kTwoLineCaptionHeight);
   }
   if (captionLabel != kNoLabel)
     File(lbl, captionLabel, c);
@@ -102,7 +154,10 @@ QPushButton* MakeButton(QWidget* page, ControlArray<QPushButton>& cmd, int index
                     .text = caption,
                     .flags = disabled ? flags::Disabled : 0u,
                     .toolTip = toolTip};
-  return File(cmd, index, MakeControl(row, page));
+  ButtonRow* buttons = RowOf(page);  // measures the rows before the first button stands
+  QPushButton* b = File(cmd, index, MakeControl(row, page));
+  buttons->Add(b);
+  return b;
 }
 
 QScrollBar* MakeSlider(QWidget* page, ControlArray<QScrollBar>& hsc, int index, int left, int top,
@@ -186,15 +241,19 @@ void BuildCataloguePages(const FrameLookup& frame, ControlArray<QScrollBar>& hsc
       MakeRow(page, lbl, rightLeft, 480 + 6 * 360, columns.rbegin()->second, kAverageLabel,
               ColorRef(AverageLabelColor()), QString::fromLatin1(kAverageCaption), kAverageCaptionLabel, nullptr);
     }
-    MakeButton(page, cmd, g.showDefaults, kShowDefaultsCaption, kShowDefaultsLeft, kButtonWidth, kShowDefaultsTooltip,
-               false);
-    MakeButton(page, cmd, g.showStandard, kShowStandardCaption, kShowStandardLeft, kButtonWidth,
+    MakeButton(page, cmd, g.showDefaults, kShowDefaultsCaption, kShowDefaultsLeft, kShowDefaultsWidth,
+               kShowDefaultsTooltip, false);
+    MakeButton(page, cmd, g.showStandard, kShowStandardCaption, kShowStandardLeft, kShowStandardWidth,
                IsOddShowStandardButton(g.showStandard) ? kOddShowStandardTooltip : kShowStandardTooltip, false);
-    MakeButton(page, cmd, g.reset, kResetCaption, kResetLeft, kButtonWidth, kResetTooltip, false);
+    MakeButton(page, cmd, g.reset, kResetCaption, kResetLeft, kResetWidth, kResetTooltip, false);
     MakeButton(page, cmd, g.save, kSaveCaption, kSaveLeft, kSaveWidth, nullptr, true);
   }
   for (const ResetAllRow& r : ResetAllButtons())
     MakeButton(Frame(frame, r.frame), cmd, r.button, kResetAllCaption, kResetAllLeft, kResetAllWidth, r.tooltip, false);
+  for (const int f : PageFrames()) {
+    QWidget* page = Frame(frame, f);
+    FitCaptions(page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+  }
 }
 
 }  // namespace tavrin::catalogue

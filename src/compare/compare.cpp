@@ -38,26 +38,6 @@ double Finite(double v) {
 QString Shape(double v, const QString& pattern) { return pattern.isEmpty() ? vb::CStr(v) : vb::Format(v, pattern); }
 
 constexpr char kDesignGeometry[] = "tavrinCompareDesign";
-constexpr int kGapPixels = 2;
-
-// How far a label may grow to one side before it meets a visible neighbour
-// of its row (or the edge of its container).
-int FreeRoom(const QLabel* l, bool left) {
-  const QRect r = l->geometry();
-  // A page never shown yet has no size of its own: its controls mark its extent.
-  const QWidget* parent = l->parentWidget();
-  const int width = std::max(parent->width(), parent->childrenRect().right() + 1);
-  int room = left ? r.left() : width - r.right() - 1;
-  for (const QObject* o : parent->children()) {
-    const auto* other = qobject_cast<const QWidget*>(o);
-    if (!other || other == l || other->isHidden() || other->isWindow()) continue;
-    const QRect g = other->geometry();
-    if (g.bottom() < r.top() || g.top() > r.bottom()) continue;  // another row
-    if (left && g.right() < r.left()) room = std::min(room, r.left() - g.right() - 1 - kGapPixels);
-    if (!left && g.left() > r.right()) room = std::min(room, g.left() - r.right() - 1 - kGapPixels);
-  }
-  return std::max(room, 0);
-}
 
 // Sets a label's text from its design rectangle. A compare text shows whole
 // without covering the captions beside it: the label may take the free room,
@@ -68,6 +48,8 @@ int FreeRoom(const QLabel* l, bool left) {
 void Put(MainWindowState& w, int label, const QString& text, bool mayGrow = true) {
   QLabel* l = w.lbl.Find(label);
   if (!l) return;
+  // A compare text has only its row's free room; it may still take a small font.
+  l->setProperty("tavrinSmallestPoints", 6.0);
   const QVariant design = l->property(kDesignGeometry);
   if (design.isValid()) l->setGeometry(design.toRect());
   l->setText(text);

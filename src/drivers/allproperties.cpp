@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/controls.h"
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "app/inifile.h"
@@ -38,6 +39,7 @@ constexpr int kFirstNameLabel = 131;
 constexpr int kFirstValueLabel = 150;  // slider index + 97
 constexpr int kValueLabelReach = 780;  // twips a value label reaches left of its column
 constexpr int kGap = 30;
+constexpr int kNameGap = 15;  // twips between a name and the sliders left of it
 
 bool KindFromText(const platform::datatable::Table& t, const platform::datatable::Row& r) {
   const QString kind = r.text("kind");
@@ -102,12 +104,15 @@ QList<int> Positions(const MainWindowState& w) {
 }
 
 // A right-aligned label keeps its right edge and grows to the left, so a long
-// name shows whole.
-void FitRightAligned(QLabel* label, int designLeft, int designWidth) {
+// name shows whole, but not past minLeft (the sliders of the column to its
+// left): what still does not fit takes a smaller font.
+void FitRightAligned(QLabel* label, int designLeft, int designWidth, int minLeft) {
   if (!label) return;
   const int right = twips::ToPixels(designLeft + designWidth);
-  const int width = std::max(twips::ToPixels(designWidth), label->sizeHint().width());
+  const int least = twips::ToPixels(designWidth);
+  const int width = std::clamp(label->sizeHint().width(), least, std::max(least, right - twips::ToPixels(minLeft)));
   label->setGeometry(right - width, label->y(), width, label->height());
+  FitCaption(label);
 }
 
 const PropertyLayoutRow* Layout(bool character, int column) {
@@ -308,7 +313,10 @@ void FitPropertyNameLabels(MainWindowState& w) {
   for (int n = 1; n <= kDriverCount; ++n) {
     const int left = n <= 10 ? 120 : 4440;
     const int labelLeft = Layout(false, n <= 10 ? 0 : 1)->labelLeft;
-    FitRightAligned(w.lbl(kFirstNameLabel - 1 + n), left, labelLeft - 840 - left);
+    // The second column's names stop short of the first column's widest sliders.
+    const PropertyLayoutRow* first = Layout(false, 0);
+    const int minLeft = n <= 10 ? 0 : first->sliderLeft + first->sliderWidth + kNameGap;
+    FitRightAligned(w.lbl(kFirstNameLabel - 1 + n), left, labelLeft - 840 - left, minLeft);
   }
 }
 

@@ -15,6 +15,8 @@ struct YesNoRequest {
   int myHeight = 1700;
   QString yesTooltip;
   QString noTooltip;
+  // Where Yes deletes or overwrites, Enter answers No.
+  bool noIsDefault = false;
 };
 
 struct SizeTwips {

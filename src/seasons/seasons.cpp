@@ -170,7 +170,8 @@ bool ImportPreconfiguredDriver(MainWindowState& w, const QString& fullName, int1
     SetScreenPointer(ScreenPointer::Default);
     const QString message =
         LoadResString(142) + QStringLiteral("\r\n") + slotName + QStringLiteral(" with ") + fullName + QLatin1Char('?');
-    if (!platform::dialogs::Current().SkinnedYesNo({message, 4300, 1700, LoadResString(140), LoadResString(141)}))
+    if (!platform::dialogs::Current().SkinnedYesNo(
+            {message, 4300, 1700, LoadResString(140), LoadResString(141), /*noIsDefault=*/true}))
       return false;
     return ImportSeasonDriver(w, season, fullName, slot);
   } catch (const platform::vb::Error& e) {

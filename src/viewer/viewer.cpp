@@ -49,8 +49,8 @@ struct OptionPlace {
   int left, width;
   const char* caption;
 };
-constexpr OptionPlace kLongOptions[] = {{1340, 735, "1 tree"}, {2260, 855, "2 trees"}};
-constexpr OptionPlace kShortOptions[] = {{1000, 435, "1"}, {1500, 435, "2"}};
+constexpr OptionPlace kLongOptions[] = {{1100, 960, "1 tree"}, {2180, 1050, "2 trees"}};
+constexpr OptionPlace kShortOptions[] = {{1000, 510, "1"}, {1560, 510, "2"}};
 
 // Runs its action each time the page it watches is shown.
 class PageShowWatch final : public QObject {

@@ -1,5 +1,6 @@
 #include "web/frmbrowser.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -58,6 +59,14 @@ frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 widt
                  std::max(1, Pixels(static_cast<double>(height)) - frame.height()));
   if (maximise) window->setWindowState(window->windowState() | Qt::WindowMaximized);
   return window;
+}
+
+void frmBrowser::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }
 
 }  // namespace tavrin::web

@@ -26,6 +26,10 @@ class frmBrowser : public QWidget {
 
   static QString Caption();
 
+ protected:
+  // Escape closes the window, as it closes the dialogs.
+  void keyPressEvent(QKeyEvent* e) override;
+
  private:
   WebPane* web_;
   QString url_;

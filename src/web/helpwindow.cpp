@@ -1,6 +1,7 @@
 #include "web/helpwindow.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -77,5 +78,13 @@ void ShowHelpFile() {
 }
 
 HelpWindow* CurrentHelpWindow() { return Instance().data(); }
+
+void HelpWindow::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
 
 }  // namespace tavrin::web

@@ -19,6 +19,10 @@ class HelpWindow : public QWidget {
   QToolButton* forwardButton() const { return forward_; }
   QToolButton* contentsButton() const { return contents_; }
 
+ protected:
+  // Escape closes the window, as it closes the dialogs.
+  void keyPressEvent(QKeyEvent* e) override;
+
  private:
   QTextBrowser* browser_;
   QToolButton* back_;

@@ -18,6 +18,7 @@
 #include "app/resources.h"
 #include "app/twips.h"
 #include "support/fixtures.h"
+#include "support/input.h"
 
 using namespace tavrin;
 
@@ -98,21 +99,52 @@ TEST(MsgBoxTest, BoxTooSmallForTheLabelKeepsTheLabelButPlacesTheRest) {
   EXPECT_EQ(twips::Rect(box.shp), QRect(0, 0, 500, 1755));
 }
 
-TEST(MsgBoxTest, OkBarEndsTheModalShowingAndKeysDoNot) {
-  frmMsgBox box;
-  box.SetMessage(QStringLiteral("The new car has been added."));
-  bool closedByEsc = true;
-  WhenModal([&](QWidget* w) {
-    auto* b = qobject_cast<frmMsgBox*>(w);
-    ASSERT_NE(b, nullptr);
-    QTest::keyClick(b, Qt::Key_Escape);
-    QTest::keyClick(b, Qt::Key_Return);
-    closedByEsc = !b->isVisible();
-    Click(b->img(0));
-  });
-  box.exec();
-  EXPECT_FALSE(closedByEsc);
-  EXPECT_FALSE(box.isVisible());
+TEST(MsgBoxTest, OkBarEnterAndEscapeEachEndTheModalShowing) {
+  struct Case {
+    const char* what;
+    std::function<void(frmMsgBox*)> act;
+  };
+  const Case cases[] = {
+      {"OK clicked", [](frmMsgBox* b) { Click(b->img(0)); }},
+      {"Return", [](frmMsgBox* b) { testsupport::PressKeyInWindow(b, Qt::Key_Return); }},
+      {"Enter", [](frmMsgBox* b) { testsupport::PressKeyInWindow(b, Qt::Key_Enter); }},
+      {"Escape", [](frmMsgBox* b) { testsupport::PressKeyInWindow(b, Qt::Key_Escape); }},
+  };
+  for (const Case& c : cases) {
+    frmMsgBox box;
+    box.SetMessage(QStringLiteral("The new car has been added."));
+    WhenModal([&](QWidget* w) {
+      auto* b = qobject_cast<frmMsgBox*>(w);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->focusWidget(), b->img(0)) << "OK has the focus";
+      EXPECT_EQ(b->img(0)->caption(), QStringLiteral("OK"));
+      c.act(b);
+    });
+    box.exec();
+    EXPECT_FALSE(box.isVisible()) << c.what;
+  }
+}
+
+// A box never cuts its text: it keeps its designed or requested size while the
+// text fits and grows only as far as the text needs.
+TEST(MsgBoxTest, MessageLongerThanTheBoxMakesItGrow) {
+  const QString missing = QStringLiteral(
+      "The orvo_ai.ini and driver.ini files have not been located.  The program is terminating.");
+  struct Case {
+    QString text;
+    bool grows;
+  };
+  const Case cases[] = {{QStringLiteral("Saved."), false}, {missing, true}, {missing + QLatin1Char(' ') + missing, true}};
+  for (const Case& c : cases) {
+    frmMsgBox box;
+    box.SetMessage(c.text);
+    box.show();
+    QLabel* label = box.lbl(0);
+    EXPECT_LE(label->heightForWidth(label->width()), label->height()) << c.text.toStdString();
+    EXPECT_EQ(twips::Size(&box) != QSize(frmMsgBox::kDesignWidth, frmMsgBox::kDesignHeight), c.grows);
+    EXPECT_TRUE(QRect(QPoint(0, 0), box.size()).contains(box.img(0)->geometry())) << "OK stays inside";
+    EXPECT_FALSE(box.img(0)->geometry().intersects(label->geometry()));
+  }
 }
 
 // ---- frmYesNo
@@ -149,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       YesNoLayout{0, 1200, {3930, 1200}, {3420, 345}, {1680, 765}, {2760, 765}},  // can lower
                       YesNoLayout{0, 1155, {3930, 1410}, {3420, 555}, {1680, 975}, {2760, 975}}));
 
-TEST(YesNoTest, MessageWrapsAtWordsInsideTheLabelAndIsCutAtItsBottom) {
+TEST(YesNoTest, MessageWrapsAtWordsAndTheBoxGrowsUntilItFits) {
   frmYesNo box;
   box.SetMyWidth(4300);
   box.SetMyHeight(1700);
@@ -162,11 +194,23 @@ TEST(YesNoTest, MessageWrapsAtWordsInsideTheLabelAndIsCutAtItsBottom) {
   EXPECT_EQ(label->textFormat(), Qt::PlainText) << "markup is shown as it stands";
   EXPECT_TRUE(label->wordWrap());
   EXPECT_EQ(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
-  // The text needs more lines than the label holds; the label keeps its size.
-  EXPECT_GT(label->heightForWidth(label->width()), label->height());
-  EXPECT_EQ(twips::Rect(label), QRect(240, 240, 3790, 845));
+  EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "every line shows";
+  EXPECT_GT(twips::Size(&box).height(), 1700);
+  EXPECT_EQ(twips::Rect(label).topLeft(), QPoint(240, 240));
   EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 255, 255));
   EXPECT_FALSE(label->autoFillBackground()) << "the texture shows through";
+  for (int bar : {0, 1}) EXPECT_FALSE(box.img(bar)->geometry().intersects(label->geometry()));
+}
+
+TEST(YesNoTest, ReplacingADriverShowsTheWholeQuestionAtTheRequestedSize) {
+  frmYesNo box;
+  box.SetMyWidth(4300);
+  box.SetMyHeight(1700);
+  box.SetMessage(QStringLiteral("Are you sure you wish to replace\nAurelien Maesvelt with Beat Ferroux-Lindqvist?"));
+  box.show();
+  EXPECT_LE(box.lbl(0)->heightForWidth(box.lbl(0)->width()), box.lbl(0)->height());
+  EXPECT_GE(twips::Size(&box).width(), 4300);
+  EXPECT_GE(twips::Size(&box).height(), 1700);
 }
 
 TEST(YesNoTest, TooltipsKeepTheirBlanksAndTheMessageLosesOnlyOuterBlanks) {
@@ -181,32 +225,74 @@ TEST(YesNoTest, TooltipsKeepTheirBlanksAndTheMessageLosesOnlyOuterBlanks) {
             QStringLiteral("No Standard file is recorded.  Do you want to set a standard file now?"));
 }
 
-TEST(YesNoTest, AnswerIsYesOnlyWhenYesWasClicked) {
+TEST(YesNoTest, BarsCarryTheirWordsOverUnchangedPictures) {
+  frmYesNo box;
+  box.show();
+  EXPECT_EQ(box.img(0)->caption(), QStringLiteral("Yes"));
+  EXPECT_EQ(box.img(1)->caption(), QStringLiteral("No"));
+  EXPECT_EQ(box.img(0)->picture().toImage(), LoadResPicture(res::GreenBar).toImage());
+  EXPECT_EQ(box.img(1)->picture().toImage(), LoadResPicture(res::RedBar).toImage());
+  // The words are drawn: the bar's pixels differ from the bare picture.
+  EXPECT_NE(box.img(0)->grab().toImage().convertToFormat(QImage::Format_RGB32),
+            LoadResPicture(res::GreenBar).toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+TEST(YesNoTest, AnswerByMouseOrKeyboard) {
+  using testsupport::PressKeyInWindow;
   struct Case {
     const char* what;
+    bool noIsDefault;
     std::function<void(frmYesNo*)> act;
     bool yes;
   };
   const Case cases[] = {
-      {"Yes", [](frmYesNo* b) { Click(b->img(0)); }, true},
-      {"No", [](frmYesNo* b) { Click(b->img(1)); }, false},
-      {"closed without an answer", [](frmYesNo* b) { b->close(); }, false},
-      {"Esc does not answer",
+      {"Yes clicked", false, [](frmYesNo* b) { Click(b->img(0)); }, true},
+      {"No clicked", false, [](frmYesNo* b) { Click(b->img(1)); }, false},
+      {"closed without an answer", false, [](frmYesNo* b) { b->close(); }, false},
+      {"Enter: Yes is the default", false, [](frmYesNo* b) { PressKeyInWindow(b, Qt::Key_Return); }, true},
+      {"keypad Enter", false, [](frmYesNo* b) { PressKeyInWindow(b, Qt::Key_Enter); }, true},
+      {"Escape is No", false, [](frmYesNo* b) { PressKeyInWindow(b, Qt::Key_Escape); }, false},
+      {"Y", true, [](frmYesNo* b) { PressKeyInWindow(b, Qt::Key_Y); }, true},
+      {"N", false, [](frmYesNo* b) { PressKeyInWindow(b, Qt::Key_N); }, false},
+      {"Tab to No, Space", false,
        [](frmYesNo* b) {
-         QTest::keyClick(b, Qt::Key_Escape);
-         QTest::keyClick(b, Qt::Key_Return);
-         EXPECT_TRUE(b->isVisible());
-         b->close();
+         PressKeyInWindow(b, Qt::Key_Tab);
+         EXPECT_EQ(b->focusWidget(), b->img(1));
+         PressKeyInWindow(b, Qt::Key_Space);
        },
        false},
+      {"Enter where Yes deletes: No", true, [](frmYesNo* b) { PressKeyInWindow(b, Qt::Key_Return); }, false},
+      {"Escape where Yes deletes", true, [](frmYesNo* b) { PressKeyInWindow(b, Qt::Key_Escape); }, false},
+      {"Tab back to Yes, Enter", true,
+       [](frmYesNo* b) {
+         PressKeyInWindow(b, Qt::Key_Backtab, Qt::ShiftModifier);
+         PressKeyInWindow(b, Qt::Key_Return);
+       },
+       true},
   };
   for (const Case& c : cases) {
     frmYesNo box;
+    box.SetNoIsDefault(c.noIsDefault);
     EXPECT_FALSE(box.Yes());
-    WhenModal([&](QWidget* w) { c.act(qobject_cast<frmYesNo*>(w)); });
+    WhenModal([&](QWidget* w) {
+      auto* b = qobject_cast<frmYesNo*>(w);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->focusWidget(), b->img(c.noIsDefault ? 1 : 0)) << c.what << ": the default has the focus";
+      c.act(b);
+    });
     box.exec();
+    EXPECT_FALSE(box.isVisible()) << c.what;
     EXPECT_EQ(box.Yes(), c.yes) << c.what;
   }
+}
+
+TEST(YesNoTest, OpensCentredOverTheWindowItBelongsTo) {
+  QWidget owner;
+  owner.setGeometry(300, 200, 625, 380);
+  owner.show();
+  frmYesNo box(&owner);
+  box.show();
+  EXPECT_LE((box.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
 }
 
 TEST(YesNoTest, HourglassGivesWayWhileTheBoxIsOpenAndReturnsWhenItIsDiscarded) {
@@ -242,7 +328,8 @@ TEST_F(SeamTest, QuestionsAndMessagesShowTheSkinnedBoxes) {
   WhenModal([](QWidget* w) {
     auto* b = qobject_cast<frmYesNo*>(w);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(twips::Size(b), QSize(4100, 1410));
+    EXPECT_EQ(twips::Size(b).width(), 4100);
+    EXPECT_GE(twips::Size(b).height(), 1410) << "taller only where the question needs a second line";
     EXPECT_EQ(b->lbl(0)->text(), QStringLiteral("Do you wish to exit this program?"));
     Click(b->img(0));
   });
@@ -452,6 +539,31 @@ TEST_F(PickerTest, SelectFileReturnsThePathOnlyWhenAFileWasAccepted) {
       {"double-click", doubleClick, sim + QStringLiteral("/driver.ini")},
       {"cancel", chooseThen([](frmFile* f) { Click(f->img(1)); }), QString()},
       {"title bar close", chooseThen([](frmFile* f) { f->close(); }), QString()},
+      {"Enter on the file list",
+       chooseThen([](frmFile* f) {
+         f->fle->setFocus();
+         testsupport::PressKeyInWindow(f, Qt::Key_Return);
+       }),
+       sim + QStringLiteral("/driver.ini")},
+      {"Down, then Enter", [](frmFile* f) {
+         f->fle->setFocus();
+         testsupport::PressKeyInWindow(f, Qt::Key_Down);
+         testsupport::PressKeyInWindow(f, Qt::Key_Return);
+       },
+       sim + QStringLiteral("/driver.ini")},
+      {"Enter with nothing chosen stays, then Escape",
+       [](frmFile* f) {
+         testsupport::PressKeyInWindow(f, Qt::Key_Return);
+         EXPECT_TRUE(f->isVisible());
+         testsupport::PressKeyInWindow(f, Qt::Key_Escape);
+       },
+       QString()},
+      {"Cancel focused, Space", chooseThen([](frmFile* f) {
+         f->img(1)->setFocus();
+         EXPECT_EQ(f->img(1)->caption(), QStringLiteral("Cancel"));
+         testsupport::PressKeyInWindow(f, Qt::Key_Space);
+       }),
+       QString()},
   };
   for (const Case& c : cases) {
     WhenModal([&](QWidget* w) {

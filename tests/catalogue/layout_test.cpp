@@ -4,6 +4,7 @@
 
 #include <QLabel>
 
+#include "app/controls.h"
 #include "app/twips.h"
 #include "app/windowdesign.h"
 #include "catalogue/cataloguetable.h"
@@ -101,7 +102,13 @@ TEST_F(PagesTest, CaptionsTooltipsAndButtons) {
     EXPECT_EQ(cmd(g.reset)->toolTip(), QStringLiteral(" Reset these Values to Original Game Defaults "));
     EXPECT_EQ(cmd(g.showDefaults)->toolTip(), QStringLiteral(" Hold Down for Defaults & Relative Differences "));
     EXPECT_EQ(cmd(g.showStandard)->text(), QStringLiteral("Show Standard"));
-    for (int b : {g.save, g.reset, g.showDefaults, g.showStandard}) EXPECT_EQ(cmd(b)->parentWidget(), page);
+    for (int b : {g.save, g.reset, g.showDefaults, g.showStandard}) {
+      EXPECT_EQ(cmd(b)->parentWidget(), page);
+      // Every caption of the row fits at the page's own size: none is drawn smaller than its neighbours.
+      EXPECT_EQ(cmd(b)->font().pointSizeF(), page->font().pointSizeF()) << cmd(b)->text().toStdString();
+      const CaptionFit fit = MeasureCaption(cmd(b));
+      EXPECT_LE(fit.needs, fit.has) << cmd(b)->text().toStdString();
+    }
   }
   EXPECT_EQ(cmd(163)->toolTip(), QStringLiteral(" Hold Down forStandards & Relative Differences "));
   EXPECT_EQ(cmd(156)->toolTip(), QStringLiteral(" Hold Down for Standards & Relative Differences "));

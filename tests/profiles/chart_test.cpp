@@ -39,8 +39,8 @@ class ChartTest : public ProfilesTest {
 TEST_F(ChartTest, TheControlsStandAtTheirPlacesInTwips) {
   frmAI& w = OpenChart();
   // The option buttons and check boxes widen when the screen's font needs more room for the caption.
-  EXPECT_EQ(twips::Rect(w.opt(0)).topLeft(), QPoint(3360, 120));
-  EXPECT_EQ(twips::Rect(w.opt(1)).topLeft(), QPoint(4120, 120));
+  EXPECT_EQ(twips::Rect(w.opt(0)).topLeft(), QPoint(3315, 120));
+  EXPECT_EQ(twips::Rect(w.opt(1)).topLeft(), QPoint(4125, 120));
   EXPECT_EQ(twips::Rect(w.cbo(3)), QRect(6840, 120, 1815, 315));
   EXPECT_EQ(twips::Rect(w.chk(0)).topLeft(), QPoint(120, 120));
   EXPECT_EQ(twips::Rect(w.chk(1)).topLeft(), QPoint(1800, 120));

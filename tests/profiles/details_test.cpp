@@ -49,7 +49,7 @@ TEST_F(DetailsTest, TheLayoutInTwipsAndTheWindowsLook) {
   EXPECT_EQ(twips::Size(&f), QSize(2730, 4800));
   EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(twips::Rect(f.img(0)), QRect(495, 120, 1635, 1920));
-  EXPECT_EQ(twips::Rect(f.lbl(0)), QRect(120, 2040, 2535, 255));
+  EXPECT_EQ(twips::Rect(f.lbl(0)), QRect(120, 2040, 2535, 240));
   EXPECT_EQ(twips::Rect(f.pic(1)), QRect(120, 2280, 2475, 2100));
   EXPECT_EQ(twips::Rect(f.img(1)), QRect(240, 4440, 945, 225));
   EXPECT_EQ(twips::Rect(f.img(2)), QRect(1560, 4440, 945, 225));

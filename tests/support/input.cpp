@@ -60,6 +60,11 @@ void DragBy(QWidget* w, QPoint by) {
 
 void PressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(w, key, modifiers); }
 
+void PressKeyInWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QWidget* focus = window->focusWidget();
+  QTest::keyClick(focus ? focus : window, key, modifiers);
+}
+
 bool Choose(QComboBox* combo, const QString& text) {
   const int index = combo->findText(text, Qt::MatchExactly);
   if (index < 0) return false;

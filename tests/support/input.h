@@ -23,6 +23,8 @@ void Release(QWidget* w, Qt::MouseButton button = Qt::LeftButton);
 // Replaces a text box's (or an editable combo's) text by typing it.
 void TypeInto(QWidget* w, const QString& text);
 void PressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A key as the keyboard gives it: to the window's control with the focus (the window without one).
+void PressKeyInWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Chooses the item whose text is `text` as a user does: opens the list and
 // clicks the item. Returns false when no item has that text.
 bool Choose(QComboBox* combo, const QString& text);

@@ -21,9 +21,9 @@ struct Placed {
 TEST_F(ViewerTest, ThePageOpensAsDesignedWithBothPanelsOnTheCurrentAIFile) {
   frmAI& w = Open();
   const Placed designed[] = {
-      {"cbo", 6, {0, 0, 855, 315}, false},        {"opt", 6, {1340, 90, 735, 195}, false},
-      {"opt", 7, {2260, 90, 855, 195}, false},    {"cbo", 4, {3290, 0, 1095, 315}, false},
-      {"cbo", 7, {4395, 0, 855, 315}, false},     {"chk", 15, {5000, 60, 1455, 255}, true},
+      {"cbo", 6, {0, 0, 945, 315}, false},        {"opt", 6, {1100, 90, 960, 195}, false},
+      {"opt", 7, {2180, 90, 1050, 195}, false},   {"cbo", 4, {3290, 0, 1095, 315}, false},
+      {"cbo", 7, {4395, 0, 945, 315}, false},     {"chk", 15, {4680, 60, 1800, 255}, true},
       {"cbo", 5, {7680, 0, 1095, 315}, false},    {"txt", 4, {0, 360, 4380, 285}, false},
       {"txt", 5, {4395, 360, 4380, 285}, false},  {"trv", 0, {0, 720, 4380, 3615}, false},
       {"trv", 1, {4395, 720, 4380, 3615}, false}, {"txt", 6, {0, 720, 8775, 3615}, true},
@@ -162,8 +162,8 @@ TEST_P(HeaderTest, TheHeaderMakesRoomForTheTrackList) {
   Show(r.panel, r.tracks ? QStringLiteral("Tracks") : QStringLiteral("AI"), QString());
   const int list = r.panel == 0 ? 4 : 5;
   EXPECT_EQ(Twips(w.cbo(list)), QRect(r.listLeft, 0, r.listWidth, 315));
-  EXPECT_EQ(Twips(w.opt(6)), r.shortCaptions ? QRect(1000, 90, 435, 195) : QRect(1340, 90, 735, 195));
-  EXPECT_EQ(Twips(w.opt(7)), r.shortCaptions ? QRect(1500, 90, 435, 195) : QRect(2260, 90, 855, 195));
+  EXPECT_EQ(Twips(w.opt(6)), r.shortCaptions ? QRect(1000, 90, 510, 195) : QRect(1100, 90, 960, 195));
+  EXPECT_EQ(Twips(w.opt(7)), r.shortCaptions ? QRect(1560, 90, 510, 195) : QRect(2180, 90, 1050, 195));
   EXPECT_EQ(w.opt(6)->text(), r.shortCaptions ? QStringLiteral("1") : QStringLiteral("1 tree"));
   EXPECT_EQ(w.opt(7)->text(), r.shortCaptions ? QStringLiteral("2") : QStringLiteral("2 trees"));
   if (r.tracks) {
@@ -237,11 +237,11 @@ TEST_F(ViewerTest, TheLayoutsKeepTheTrackListAtItsEdge) {
   Click(w.opt(6));
   EXPECT_EQ(Twips(w.cbo(4)), QRect(6600, 0, 2175, 315));
   EXPECT_EQ(w.opt(6)->text(), QStringLiteral("1 tree"));
-  EXPECT_EQ(Twips(w.opt(7)), QRect(2260, 90, 855, 195));
+  EXPECT_EQ(Twips(w.opt(7)), QRect(2180, 90, 1050, 195));
   Click(w.opt(7));
   EXPECT_EQ(Twips(w.cbo(4)), QRect(2210, 0, 2175, 315));
   EXPECT_EQ(w.opt(6)->text(), QStringLiteral("1"));
-  EXPECT_EQ(Twips(w.opt(7)), QRect(1500, 90, 435, 195));
+  EXPECT_EQ(Twips(w.opt(7)), QRect(1560, 90, 510, 195));
 }
 
 // Choosing "2 trees" under the text view: the tick goes, tree 0 is rebuilt and shown first.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
@@ -331,6 +332,21 @@ TEST_F(WebPagesTest, OpenBrowserTakesTwipsAsWholeNumbers) {
   EXPECT_EQ(b->web()->geometry(), b->rect());  // the pane fills the window
   frmBrowser* far = OpenBrowser(QStringLiteral("https://vesk.example"), 40000, 0, 9000, 6000, false);
   EXPECT_EQ(far->frameGeometry().topLeft(), QPoint(2933, 0));
+}
+
+// Escape closes the browser and the help window from wherever the focus is in them.
+TEST_F(WebPagesTest, EscapeClosesTheBrowserAndTheHelpWindows) {
+  QPointer<frmBrowser> b = OpenBrowser(kSite, 1500, 1200, 9000, 6000, false);
+  b->web()->setFocus();
+  testsupport::PressKeyInWindow(b, Qt::Key_Escape);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(b.isNull()) << "the browser window closed and went";
+  ShowHelpFile();
+  HelpWindow* help = CurrentHelpWindow();
+  ASSERT_TRUE(help && help->isVisible());
+  help->browser()->setFocus();
+  testsupport::PressKeyInWindow(help, Qt::Key_Escape);
+  EXPECT_FALSE(help->isVisible());
 }
 
 // ---- the user-files page

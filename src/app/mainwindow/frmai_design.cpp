@@ -2,9 +2,10 @@
 // tabs show, read from two data tables and built in rounds.
 #include "mainwindow/frmai_design.h"
 
+#include <QEvent>
 #include <QGridLayout>
+#include <QMargins>
 #include <QTabWidget>
-#include <QVBoxLayout>
 #include <map>
 #include <set>
 
@@ -27,6 +28,27 @@ constexpr Column kControlColumns[] = {
 constexpr Column kPageColumns[] = {
     {"tabControl", Type::Int}, {"tab", Type::Int},     {"caption", Type::Text},
     {"frame", Type::Int},      {"hidden", Type::Flag},
+};
+
+// Keeps a tab control over the whole of its frame less the margins. Not a
+// layout: a layout would add the frame's own style margins at every level.
+class FillFrame : public QObject {
+ public:
+  FillFrame(QWidget* frame, QWidget* tabs, QMargins margins)
+      : QObject(frame), frame_(frame), tabs_(tabs), margins_(margins) {
+    frame->installEventFilter(this);
+    Fill();
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) Fill();
+    return false;
+  }
+
+ private:
+  void Fill() { tabs_->setGeometry(frame_->rect().marginsRemoved(margins_)); }
+  QWidget* frame_;
+  QWidget* tabs_;
+  QMargins margins_;
 };
 
 [[noreturn]] void Refuse(const platform::datatable::Table& t, const platform::datatable::Row& r, const QString& why) {
@@ -104,10 +126,9 @@ void frmAI::BuildDesign() {
       if (t.onFrame == -1) {
         twips::Move(tabs, 0, 0, kDesignWidth, kDesignHeight);
       } else {
-        auto* layout = new QVBoxLayout(parent);
-        layout->setContentsMargins(twips::ToPixels(t.marginLeft), twips::ToPixels(t.marginTop),
-                                   twips::ToPixels(t.marginRight), twips::ToPixels(t.marginBottom));
-        layout->addWidget(tabs);
+        new FillFrame(parent, tabs,
+                      QMargins(twips::ToPixels(t.marginLeft), twips::ToPixels(t.marginTop),
+                               twips::ToPixels(t.marginRight), twips::ToPixels(t.marginBottom)));
       }
       for (const TabPageDesign& page : t.tabs) {
         auto* w = new QWidget;

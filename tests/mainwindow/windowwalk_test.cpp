@@ -1,0 +1,182 @@
+// Walks every page of every tab control and the program's dialogs as a user
+// sees them, at the scale the run gives (QT_SCALE_FACTOR), and lists every
+// control that is cut, covered, unreadable or outside its window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTabWidget>
+
+#include "app/frmabout.h"
+#include "app/frmfile.h"
+#include "app/frmmsgbox.h"
+#include "app/frmyesno.h"
+#include "app/resources.h"
+#include "cars/carmanager.h"
+#include "cars/frmcarfolder.h"
+#include "mainwindow_fixture.h"
+#include "profiles/frmprofile.h"
+#include "support/input.h"
+#include "web/frmbrowser.h"
+#include "web/frmurl.h"
+#include "web/helpwindow.h"
+#include "web/mainmenu.h"
+#include "windowcheck.h"
+
+namespace mainwindowtest {
+namespace {
+
+// Controls drawn over each other on purpose, with the reason.
+constexpr windowcheck::Overlay kOverlays[] = {
+    {"tavrin::frmAI", "lbl(698)", "lbl(699)", "the product name and its shadow"},
+    {"tavrin::frmAI", "lbl(712)", "lbl(713)", "the product name and its shadow"},
+    {"tavrin::frmAI", "img(24)", "pic(5)", "the Cars page's banner: the logo lies on its picture"},
+    {"tavrin::frmAI", "img(24)", "lbl(712)", "the Cars page's banner: the product name lies on its picture"},
+    {"tavrin::frmAI", "img(24)", "lbl(713)", "the Cars page's banner: the name's shadow lies on its picture"},
+    {"tavrin::frmAI", "fra(1)", "fra(21)", "the Properties view's kind frame stands on the driver page's top row"},
+};
+
+QString Report(const QStringList& faults) {
+  return QStringLiteral("%1 faults:\n%2").arg(faults.size()).arg(faults.join(QLatin1Char('\n')));
+}
+
+class WindowWalkTest : public MainWindowTest {};
+
+TEST_F(WindowWalkTest, EveryPageOfEveryTabControlShowsEveryControlWhole) {
+  frmAI& w = StartAndLoad();
+  w.show();
+  web::SelectMainPage(w, false);
+  QStringList faults;
+  windowcheck::WalkTabs(w.tabDrivers(0), [&] {
+    for (const QString& f : windowcheck::Faults(&w, kOverlays))
+      if (!faults.contains(f)) faults << f;
+  });
+  EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
+}
+
+// On a scaled screen the artwork is drawn at the screen's pixel ratio (sharp),
+// and lays out at the size the windows expect.
+TEST_F(WindowWalkTest, ArtworkIsDrawnAtTheScreensPixelRatio) {
+  const QPixmap badge = LoadResPicture(139);
+  EXPECT_EQ(badge.devicePixelRatio(), qApp->devicePixelRatio());
+  EXPECT_EQ(badge.deviceIndependentSize().toSize(), QSize(165, 140));
+  PictureControl shown;
+  shown.setAutoSize(true);
+  shown.setPicture(badge);
+  EXPECT_EQ(shown.size(), QSize(165, 140));
+  EXPECT_EQ(shown.image().size(), QSize(165, 140)) << "one pixel of the image per pixel of the layout";
+}
+
+// Shows the page a control lies on, through its tab controls' tabs.
+void ShowPageOf(QWidget* control) {
+  QList<QPair<QTabWidget*, QWidget*>> chain;
+  for (QWidget* c = control; c && c->parentWidget(); c = c->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(c->parentWidget()->parentWidget()); tabs && tabs->indexOf(c) >= 0)
+      chain.prepend({tabs, c});
+  for (const auto& [tabs, page] : chain) testsupport::ClickTab(tabs, tabs->indexOf(page));
+  QApplication::processEvents();
+}
+
+// The pages whose controls change with a choice: the viewer's layouts, the
+// import panel's seasons, the car manager's modes, the driver page's views,
+// and the driver details window.
+TEST_F(WindowWalkTest, EveryStateOfThePagesThatChangeShowsEveryControlWhole) {
+  frmAI& w = StartAndLoad();
+  w.show();
+  web::SelectMainPage(w, false);
+  QStringList faults;
+  auto check = [&](QWidget* d) {
+    QApplication::processEvents();
+    for (const QString& f : windowcheck::Faults(d, kOverlays))
+      if (!faults.contains(f)) faults << f;
+  };
+  ShowPageOf(w.opt(6));
+  for (int layout : {6, 7}) {
+    w.opt(layout)->setChecked(true);
+    for (int kind : {6, 7})
+      for (int i = 0; i < w.cbo(kind)->count(); ++i) {
+        w.cbo(kind)->setCurrentIndex(i);
+        check(&w);
+      }
+  }
+  ShowPageOf(w.cbo(20));
+  for (int i = 0; i < w.cbo(20)->count(); i += 3) {
+    w.cbo(20)->setCurrentIndex(i);
+    check(&w);
+  }
+  ShowPageOf(w.cbo(25));
+  cars::EnterRemoveMode(w);
+  check(&w);
+  cars::EnterAddMode(w);
+  check(&w);
+  ShowPageOf(w.opt(3));
+  w.opt(3)->setChecked(true);
+  w.opt(5)->setChecked(true);
+  check(&w);
+  w.opt(2)->setChecked(true);
+  std::unique_ptr<profiles::frmProfile> details;
+  profiles::SetProfileWindowOpener([&](std::unique_ptr<profiles::frmProfile> f) {
+    details = std::move(f);
+    details->show();
+  });
+  drivers::ShowDriverProfile(w, 2);
+  profiles::SetProfileWindowOpener({});
+  ASSERT_TRUE(details);
+  check(details.get());
+  EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
+}
+
+// Each dialog and skinned window of the program, shown as it opens.
+TEST_F(WindowWalkTest, EveryDialogShowsEveryControlWhole) {
+  frmAI& w = StartAndLoad();
+  w.show();
+  QStringList faults;
+  auto check = [&](QWidget* d) {
+    d->show();
+    QApplication::processEvents();
+    faults << windowcheck::Faults(d, kOverlays);
+    d->hide();
+  };
+  {
+    frmYesNo question(&w);
+    question.SetMyWidth(4300);
+    question.SetMyHeight(1700);
+    question.SetMessage(LoadResString(142) + QStringLiteral("\nAurelien Maesvelt with Beat Ferroux-Lindqvist?"));
+    check(&question);
+  }
+  {
+    frmMsgBox message(&w);
+    message.SetMessage(LoadResString(113));
+    check(&message);
+  }
+  {
+    frmFile picker(&w);
+    picker.SetPath(sim);
+    picker.SetPattern(QStringLiteral("*.ini"));
+    picker.SetTopCaption(QStringLiteral(" Please select the orvo_ai.ini file..."));
+    check(&picker);
+  }
+  {
+    frmAbout about(&w);
+    about.Load();
+    check(&about);
+  }
+  {
+    web::frmURL address(&w);
+    address.Form_Load();
+    check(&address);
+  }
+  {
+    cars::frmCarFolder changer(&w);
+    changer.Form_Load();
+    check(&changer);
+  }
+  web::ShowHelpFile();
+  check(web::CurrentHelpWindow());
+  web::frmBrowser* browser = web::OpenBrowser(QStringLiteral("https://vesk.example"), 1500, 1200, 9000, 6000, false);
+  check(browser);
+  browser->close();
+  EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
+}
+
+}  // namespace
+}  // namespace mainwindowtest
