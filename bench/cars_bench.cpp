@@ -1,10 +1,12 @@
 // The car manager's file work: installing and removing a package of a few
-// hundred files against copying them plainly, the per-driver pass against
-// the driver file's commit, and a "Copy" of the demo car folder.
+// hundred files against "cp -r" with one sync and "rm -r", the per-driver pass
+// against the driver file's commit, and the car folder changer against
+// "cp -r" with one sync and "mv".
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 #include "app/globals.h"
 #include "app/workingcopies.h"
@@ -55,39 +57,65 @@ struct CarSimulation {
   Silent seam;
 };
 
-void BM_InstallAndRemoveCompleteCar(benchmark::State& state) {
+// Runs a shell command; false when it fails.
+bool Shell(const QString& command) { return std::system(command.toLocal8Bit().constData()) == 0; }
+QString Quoted(const QString& path) { return QLatin1Char('\'') + path + QLatin1Char('\''); }
+
+// Runs one step of a round, timed or not; false when it failed.
+template <typename F>
+bool Step(benchmark::State& state, bool timed, F work) {
+  if (!timed) state.PauseTiming();
+  const bool ok = work();
+  if (!timed) state.ResumeTiming();
+  return ok;
+}
+
+// A complete car installed and removed again each round, the install, the
+// removal or both timed.
+void BM_InstallAndRemove(benchmark::State& state, bool timeInstall, bool timeRemoval) {
   CarSimulation sim(static_cast<int>(state.range(0)));
   const QString item = sim.package + QStringLiteral("/Complete Car");
   for (auto _ : state) {
-    const auto result = cars::InstallAddOnCar(false, QStringLiteral("ferrari"), item, QStringLiteral("Complete Car"),
-                                              QString(), sim.package);
-    if (result != cars::InstallResult::Installed) {
-      state.SkipWithError("the install failed");
+    const bool ok =
+        Step(state, timeInstall,
+             [&] {
+               return cars::InstallAddOnCar(false, QStringLiteral("ferrari"), item, QStringLiteral("Complete Car"),
+                                            QString(), sim.package) == cars::InstallResult::Installed;
+             }) &&
+        Step(state, timeRemoval, [&] {
+          return cars::RemoveAddOnFiles(QStringLiteral("Ferrari"), QStringLiteral("Complete Car")).isEmpty();
+        });
+    if (!ok) {
+      state.SkipWithError("the install or the removal failed");
       break;
     }
-    cars::RemoveAddOnFiles(QStringLiteral("Ferrari"), QStringLiteral("Complete Car"));
     // Each install over the standard car makes a new backup folder; they are not what is measured.
-    state.PauseTiming();
-    QDir(SimFolder + QStringLiteral("cars/replacedcars")).removeRecursively();
-    state.ResumeTiming();
+    Step(state, false, [&] { return QDir(SimFolder + QStringLiteral("cars/replacedcars")).removeRecursively(); });
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_InstallAndRemoveCompleteCar)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InstallAndRemove, install, true, false)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_InstallAndRemove, removal, false, true)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_InstallAndRemove, both, true, true)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same files copied into the team folder and deleted again, with nothing staged or recorded.
-void BM_PlainCopyAndDelete(benchmark::State& state) {
+// The plain commands for the same files: "cp -r" and one sync of the file
+// system, then "rm -r" (which deletes files on the disk, as an installed
+// car's are), either or both timed.
+void BM_PlainCommands(benchmark::State& state, bool timeCopy, bool timeRemoval) {
   CarSimulation sim(static_cast<int>(state.range(0)));
-  const QString item = sim.package + QStringLiteral("/Complete Car/");
-  const QString team = SimFolder + QStringLiteral("cars/cars67/ferrari/");
-  const QStringList names = files::ListFiles(item);
+  const QString item = Quoted(sim.package + QStringLiteral("/Complete Car"));
+  const QString target = Quoted(SimFolder + QStringLiteral("cars/cars67/ferrari/plain"));
   for (auto _ : state) {
-    for (const QString& name : names) files::CopyFile(item + name, team + name);
-    for (const QString& name : names) files::DeleteFileForced(team + name);
+    if (!Step(state, timeCopy, [&] { return Shell(QStringLiteral("cp -r %1 %2 && sync -f %2").arg(item, target)); }) ||
+        !Step(state, timeRemoval, [&] { return Shell(QStringLiteral("rm -r %1").arg(target)); })) {
+      state.SkipWithError("the commands failed");
+      break;
+    }
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PlainCopyAndDelete)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlainCommands, copy, true, false)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlainCommands, removal, false, true)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlainCommands, both, true, true)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The commit's write of the driver file, then the pass it adds: with every
 // driver's files present (each later commit) and with none (the first).
@@ -134,18 +162,56 @@ void BM_DriverCarFilesPass(benchmark::State& state) {
 }
 BENCHMARK(BM_DriverCarFilesPass)->ArgName("first")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// "Copy" with "delete current": the demo car folder copied in from beside the simulation.
-void BM_CopyDemoCarFolder(benchmark::State& state) {
+// The changer keeping the current car folder beside the simulation and
+// bringing in the demo car folder: copied (against "cp -r" and one sync) and
+// moved (against "mv"). The folders are put back untimed.
+void BM_ChangeCarFolder(benchmark::State& state) {
   CarSimulation sim(0);
-  const QString source = sim.dir.path() + QStringLiteral("/otherset/");
-  demosim::WriteCarFolder(source);
+  const bool move = state.range(0) == 1;
+  const QString source = sim.dir.path() + QStringLiteral("/otherset");
+  demosim::WriteCarFolder(source + QLatin1Char('/'));
+  QDir().mkpath(sim.dir.path() + QStringLiteral("/kept"));
   cars::CarFolderChange change;
   change.carFolder = SimFolder + QStringLiteral("cars/cars67");
-  change.source = source + QStringLiteral("cars/cars67");
-  change.deleteCurrent = true;
-  for (auto _ : state) cars::SwapCarFolder(change, false);
+  change.source = source + QStringLiteral("/cars/cars67");
+  change.move = move;
+  change.destinationFolder = sim.dir.path() + QStringLiteral("/kept");
+  change.newName = QStringLiteral("old67");
+  for (auto _ : state) {
+    cars::SwapCarFolder(change, false);
+    state.PauseTiming();
+    if (move)
+      files::MoveFolder(change.carFolder, change.source);
+    else
+      files::DeleteFolder(change.carFolder, true);
+    files::MoveFolder(change.Destination(), change.carFolder);
+    state.ResumeTiming();
+  }
 }
-BENCHMARK(BM_CopyDemoCarFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeCarFolder)->ArgName("move")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainCarFolderCommand(benchmark::State& state) {
+  CarSimulation sim(0);
+  const bool move = state.range(0) == 1;
+  const QString source = sim.dir.path() + QStringLiteral("/otherset");
+  demosim::WriteCarFolder(source + QLatin1Char('/'));
+  const QString from = source + QStringLiteral("/cars/cars67");
+  const QString to = SimFolder + QStringLiteral("cars/plain67");
+  const QString command = move ? QStringLiteral("mv %1 %2") : QStringLiteral("cp -r %1 %2 && sync -f %2");
+  for (auto _ : state) {
+    if (!Shell(command.arg(Quoted(from), Quoted(to)))) {
+      state.SkipWithError("the command failed");
+      break;
+    }
+    state.PauseTiming();
+    if (move)
+      files::MoveFolder(to, from);
+    else
+      files::DeleteFolder(to, true);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PlainCarFolderCommand)->ArgName("move")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

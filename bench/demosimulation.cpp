@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "app/globals.h"
@@ -29,7 +30,7 @@ DemoWindow::~DemoWindow() {
   platform::dialogs::Install(nullptr);
 }
 
-DemoSimulation::DemoSimulation(bool withTracks) {
+DemoSimulation::DemoSimulation(bool withTracks, int extraTracks) {
   const QString sim = dir.path() + QStringLiteral("/c/Tallwater/Orvo");
   QDir().mkpath(sim);
   tavrin::defaults::WriteDefaultAIFile(sim + QStringLiteral("/orvo_ai.ini"));
@@ -42,6 +43,15 @@ DemoSimulation::DemoSimulation(bool withTracks) {
       QDir().mkpath(folder);
       tavrin::tracks::WriteFactoryTrackFile(tavrin::tracks::FactoryTrack(i), folder, false);
     }
+  const QByteArray addOn = tavrin::tracks::FactoryTrackFileBytes(tavrin::tracks::FactoryTrack(0));
+  for (int i = 0; i < extraTracks; ++i) {
+    const QString folder = sim + QStringLiteral("/Tracks/addon%1").arg(i, 4, 10, QLatin1Char('0'));
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/track.ini"));
+    if (file.open(QIODevice::WriteOnly))
+      file.write(QByteArray(addOn).replace(
+          "track_name_short", "track_name_short = Add-On " + QByteArray::number(i) + "\r\nold_short_name"));
+  }
   platform::drives::SetCurrent(platform::drives::DriveList(
       {{QStringLiteral("c:"), QFileInfo(dir.path() + QStringLiteral("/c")).canonicalFilePath()}}));
   platform::settingsstore::SetFolder(dir.path() + QStringLiteral("/settings"));

@@ -12,7 +12,9 @@
 namespace bench {
 
 struct DemoSimulation {
-  explicit DemoSimulation(bool withTracks = false);
+  // extraTracks: that many more circuit folders, each with a track.ini of its
+  // own short name (a large add-on collection).
+  explicit DemoSimulation(bool withTracks = false, int extraTracks = 0);
   // Fresh shared values and INI cache, then start-up as the program runs it;
   // false when start-up did not reach the splash.
   bool Start();

@@ -17,6 +17,7 @@
 #include "drivers/drivereditor.h"
 #include "drivers/driverfile.h"
 #include "drivers/presets.h"
+#include "drivers/drivertables.h"
 #include "mainwindow/frmai.h"
 #include "platform/dialogs.h"
 #include "platform/drives.h"
@@ -83,6 +84,55 @@ void BM_DrivertypeToAllDrivers(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrivertypeToAllDrivers)->Unit(benchmark::kMillisecond);
+
+// The same 380 keys as the file was changed before: parsed again after each
+// key (the former DriverDocument::Write), then the one replacement.
+void BM_DrivertypeToAllDriversReparsingEachKey(benchmark::State& state) {
+  DemoWindow demo;
+  auto applied = tavrin::drivers::DriverDocument::FromFile(tavrin::DriverWorkingCopy);
+  tavrin::drivers::ApplyFileTypeToAllDrivers(
+      applied, {QStringLiteral(" Average Speed, Average Caution, Average Reliability"), 0}, tavrin::drivers::ProgramDraw);
+  QList<platform::ini::KeyValue> writes;
+  for (int n = 1; n <= 19; ++n)
+    for (const char* key : tavrin::drivers::kDriverRatings)
+      writes.append({"driver_" + QByteArray::number(n), key,
+                     platform::files::ToBytes(applied.Read(tavrin::drivers::DriverSection(n), QLatin1String(key)))});
+  for (auto _ : state) {
+    auto doc = platform::ini::Document::Parse(platform::files::ReadAll(tavrin::DriverWorkingCopy));
+    for (const auto& w : writes) doc = platform::ini::Document::Parse(*doc.Write(w.section, w.key, w.value));
+    benchmark::DoNotOptimize(tavrin::drivers::ReplaceDriverFile(tavrin::DriverWorkingCopy, doc.bytes()));
+  }
+}
+BENCHMARK(BM_DrivertypeToAllDriversReparsingEachKey)->Unit(benchmark::kMillisecond);
+
+// The floor for any change of the driver file: one read, one parse, one replacement.
+void BM_ParseAndWriteDriverFile(benchmark::State& state) {
+  DemoWindow demo;
+  for (auto _ : state) {
+    auto doc = tavrin::drivers::DriverDocument::FromFile(tavrin::DriverWorkingCopy);
+    benchmark::DoNotOptimize(tavrin::drivers::ReplaceDriverFile(tavrin::DriverWorkingCopy, doc.bytes()));
+  }
+}
+BENCHMARK(BM_ParseAndWriteDriverFile)->Unit(benchmark::kMillisecond);
+
+// 380 key changes in memory on a driver file repeated 1, 4 and 16 times
+// (sections renamed apart): the cost grows with the file, not with keys x size.
+void BM_EditorKeysBySize(benchmark::State& state) {
+  DemoWindow demo;
+  const QByteArray one = platform::files::ReadAll(tavrin::DriverWorkingCopy);
+  QByteArray file;
+  for (int copy = 0; copy < state.range(0); ++copy)
+    file += copy == 0 ? one : QByteArray(one).replace("[driver_", "[copy" + QByteArray::number(copy) + "_driver_");
+  for (auto _ : state) {
+    platform::ini::Editor editor(file);
+    for (int n = 1; n <= 19; ++n)
+      for (const char* key : tavrin::drivers::kDriverRatings)
+        editor.Write("driver_" + QByteArray::number(n), key, "0.5");
+    benchmark::DoNotOptimize(editor.bytes().size());
+  }
+  state.SetLabel(std::to_string(file.size()) + " bytes");
+}
+BENCHMARK(BM_EditorKeysBySize)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,13 +1,21 @@
 // Start-up (Main) and the main window's load on a demo simulation, without
 // the splash's deliberate three seconds. The subsystems not built yet keep
 // their do-nothing defaults, so this measures the window, its design, the
-// options, the working copies and the start-up search.
+// options, the working copies and the start-up search. Also: main() to the
+// window painted (with many circuit folders) against a bare window of the
+// first page's widgets, the first show of tabs, and applying a 1967 race.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <memory>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/startup.h"
@@ -20,6 +28,8 @@
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/settingsstore.h"
+#include "racefiles/racefiles.h"
+#include "web/mainmenu.h"
 
 namespace {
 
@@ -57,6 +67,148 @@ void BM_BuildMainWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildMainWindow)->Unit(benchmark::kMillisecond);
+
+// main() to the window loaded and painted (the load runs in the first show),
+// with the eleven factory circuits and that many more add-on circuit folders.
+void BM_MainToPainted(benchmark::State& state) {
+  bench::DemoSimulation demo(true, int(state.range(0)));
+  bench::SilentDialogs dialogs;
+  platform::dialogs::Install(&dialogs);
+  for (auto _ : state) {
+    if (!demo.Start()) {
+      state.SkipWithError("start-up did not reach the splash");
+      break;
+    }
+    tavrin::frmAI window;
+    window.show();
+    benchmark::DoNotOptimize(window.grab());
+    state.PauseTiming();
+    window.hide();
+    window.Unload();
+    state.ResumeTiming();
+  }
+  platform::dialogs::Install(nullptr);
+}
+BENCHMARK(BM_MainToPainted)->Arg(0)->Arg(100)->Arg(1000)->ArgName("addOnTracks")->Unit(benchmark::kMillisecond);
+
+// The floor for the above: a bare window making and painting plain widgets of
+// the same kinds, places and texts as those the first page shows.
+struct PlainWidget {
+  enum Kind { Button, Label, Box, Other } kind;
+  QRect place;
+  QString text;
+};
+
+std::vector<PlainWidget> FirstPageWidgets(QSize* size) {
+  bench::DemoWindow demo;
+  demo.window->show();
+  QCoreApplication::processEvents();
+  *size = demo.window->size();
+  std::vector<PlainWidget> out;
+  for (QWidget* c : demo.window->findChildren<QWidget*>()) {
+    if (!c->isVisible()) continue;
+    PlainWidget p{PlainWidget::Other, QRect(c->mapTo(demo.window.get(), QPoint(0, 0)), c->size()), {}};
+    if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+      p.kind = PlainWidget::Button;
+      p.text = b->text();
+    } else if (auto* l = qobject_cast<QLabel*>(c)) {
+      p.kind = PlainWidget::Label;
+      p.text = l->text();
+    } else if (qobject_cast<QGroupBox*>(c)) {
+      p.kind = PlainWidget::Box;
+    }
+    out.push_back(p);
+  }
+  return out;
+}
+
+void BM_BareFirstPage(benchmark::State& state) {
+  QSize size;
+  const std::vector<PlainWidget> widgets = FirstPageWidgets(&size);
+  for (auto _ : state) {
+    QWidget top;
+    top.resize(size);
+    for (const PlainWidget& p : widgets) {
+      QWidget* c = nullptr;
+      switch (p.kind) {
+        case PlainWidget::Button:
+          c = new QPushButton(p.text, &top);
+          break;
+        case PlainWidget::Label:
+          c = new QLabel(p.text, &top);
+          break;
+        case PlainWidget::Box:
+          c = new QGroupBox(&top);
+          break;
+        case PlainWidget::Other:
+          c = new QWidget(&top);
+          break;
+      }
+      c->setGeometry(p.place);
+    }
+    top.show();
+    benchmark::DoNotOptimize(top.grab());
+  }
+  state.counters["widgets"] = double(widgets.size());
+}
+BENCHMARK(BM_BareFirstPage)->Unit(benchmark::kMillisecond);
+
+// The first show of a tab after the load, painted: the four main tabs, the
+// viewer's page (tabDrivers(4), tab 3) and the four tabs of "Cars && Tracks".
+void BM_FirstTabShow(benchmark::State& state) {
+  const int control = int(state.range(0));
+  const int tab = int(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto demo = std::make_unique<bench::DemoWindow>();
+    tavrin::frmAI& w = *demo->window;
+    w.show();
+    tavrin::web::SelectMainPage(w, false);
+    if (control == 4) w.tabDrivers(0)->setCurrentIndex(2);
+    if (control == 19) w.tabDrivers(0)->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    w.tabDrivers(control)->setCurrentIndex(tab);
+    benchmark::DoNotOptimize(w.grab());
+    state.PauseTiming();
+    w.hide();
+    demo.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstTabShow)
+    ->ArgNames({"tabControl", "tab"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({0, 3})
+    ->Args({4, 3})
+    ->Args({19, 0})
+    ->Args({19, 1})
+    ->Args({19, 2})
+    ->Args({19, 3})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// Applying a 1967 race as the driver file type, against writing its file.
+void BM_ApplyRace1967(benchmark::State& state) {
+  bench::DemoWindow demo;
+  tavrin::frmAI& w = *demo.window;
+  w.show();
+  tavrin::web::SelectMainPage(w, true);
+  w.opt(15)->click();
+  w.opt(17)->click();
+  w.cbo(11)->setCurrentIndex(w.cbo(11)->findText(QStringLiteral(" Kyalami 1967")));
+  for (auto _ : state) w.cmd(184)->click();
+}
+BENCHMARK(BM_ApplyRace1967)->Unit(benchmark::kMillisecond);
+
+void BM_WriteRace1967File(benchmark::State& state) {
+  bench::DemoWindow demo;
+  const auto& race = *tavrin::racefiles::FindRace(QStringLiteral(" Kyalami 1967"));
+  for (auto _ : state) tavrin::racefiles::WriteRace1967DriverFile(race, tavrin::DriverWorkingCopy);
+}
+BENCHMARK(BM_WriteRace1967File)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

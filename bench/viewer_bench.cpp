@@ -15,6 +15,7 @@
 #include "tracks/trackfolders.h"
 #include "viewer/viewer.h"
 #include "viewer/viewertrees.h"
+#include "web/mainmenu.h"
 
 namespace {
 
@@ -23,10 +24,14 @@ using namespace tavrin;
 struct DemoWindow {
   bench::DemoSimulation simulation{true};
   std::unique_ptr<frmAI> window;
+  // The trees are built while the viewer's page shows.
   DemoWindow() {
     simulation.Start();
     window = std::make_unique<frmAI>();
-    window->Load();
+    window->show();
+    web::SelectMainPage(*window, false);
+    window->tabDrivers(0)->setCurrentIndex(2);
+    window->tabDrivers(4)->setCurrentIndex(3);
   }
 };
 

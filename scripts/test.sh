@@ -6,4 +6,4 @@ bash scripts/setup.sh
 bash scripts/build.sh
 BUILD_DIR="${TAVRIN_BUILD_DIR:-build}"
 cd "$BUILD_DIR"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "${TAVRIN_JOBS:-$(nproc)}"

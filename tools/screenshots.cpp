@@ -2,6 +2,10 @@
 // each as a PNG, for the README.
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
 #include <QDir>
 #include <QImage>
 #include <QMenu>
@@ -26,6 +30,8 @@
 #include "assistant/agent.h"
 #include "assistant/assistant.h"
 #include "assistant/characterwindow.h"
+#include "assistant/lessons.h"
+#include "assistant/placement.h"
 #include "cars/carmanager.h"
 #include "cars/frmcarfolder.h"
 #include "compare/compare.h"
@@ -137,10 +143,8 @@ bool SaveCommandMenu(tavrin::frmAI& window, const QString& folder) {
   return SavePicture(picture, folder, QStringLiteral("assistant-command-menu.png"));
 }
 
-// A lesson in progress: the first AI lesson runs with an instant, silent
-// character until it stands beside the current AI file on the Programs page
-// and has said its line; the window, the character and its balloon on one picture.
-bool SaveLessonInProgress(tavrin::frmAI& window, const QString& folder) {
+// The window's character replaced by an instant, silent one, its timers stopped.
+tavrin::assistant::AssistantAgent* PutInstantCharacter(tavrin::frmAI& window) {
   using tavrin::assistant::AssistantAgent;
   auto owned = std::make_unique<AssistantAgent>(nullptr, AssistantAgent::Timing::Instant);
   AssistantAgent* agent = owned.get();
@@ -149,18 +153,28 @@ bool SaveLessonInProgress(tavrin::frmAI& window, const QString& folder) {
   agent->SetAnchor(&window);
   window.tmr(0)->stop();
   window.tmr(2)->stop();
+  return agent;
+}
+
+// The first AI lesson has said its line beside the current AI file.
+bool SaidItsLine(const tavrin::assistant::AssistantAgent& agent) {
+  const QStringList& t = agent.Transcript();
+  const qsizetype at = t.indexOf(QStringLiteral("speak This is the currently selected AI file."));
+  return at >= 0 && t.indexOf(QRegularExpression(QStringLiteral("complete \\d+")), at) >= 0;
+}
+
+// A lesson in progress: the first AI lesson runs with an instant, silent
+// character until it stands beside the current AI file on the Programs page
+// and has said its line; the window, the character and its balloon on one picture.
+bool SaveLessonInProgress(tavrin::frmAI& window, const QString& folder) {
+  tavrin::assistant::AssistantAgent* agent = PutInstantCharacter(window);
   window.show();
   window.move(160, 40);  // room for the character left of the Programs page
   agent->ShowCharacter();
   for (int i = 0; i < 200 && !agent->Idle(); ++i) QApplication::processEvents();
   agent->ClearTranscript();
   tavrin::assistant::Agent1_Command(window, QStringLiteral("AILesson1"));
-  const QString line = QStringLiteral("speak This is the currently selected AI file.");
-  auto said = [&] {
-    const QStringList& t = agent->Transcript();
-    const qsizetype at = t.indexOf(line);
-    return at >= 0 && t.indexOf(QRegularExpression(QStringLiteral("complete \\d+")), at) >= 0;
-  };
+  auto said = [agent] { return SaidItsLine(*agent); };
   for (int i = 0; i < 20000 && !said(); ++i) QApplication::processEvents();
   QWidget* character = agent->Window();
   QWidget* balloon = agent->Window()->BalloonWindow();
@@ -180,11 +194,92 @@ bool SaveLessonInProgress(tavrin::frmAI& window, const QString& folder) {
   return SavePicture(picture, folder, QStringLiteral("lesson-in-progress.png"), ready);
 }
 
+// Lets a real window system map, place and draw what was shown.
+void Pump(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(10);
+  }
+}
+
+// What the X server shows in the area around the given windows, as a person
+// at the screen sees it (no composing of separate pictures).
+bool SaveScreen(std::initializer_list<const QWidget*> windows, const QString& folder, const QString& name) {
+  QRect area;
+  for (const QWidget* w : windows)
+    if (w && w->isVisible()) area = area.united(w->frameGeometry());
+  QScreen* screen = QGuiApplication::primaryScreen();
+  area = area.adjusted(-16, -16, 16, 16).intersected(screen->geometry());
+  return SavePicture(screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage(), folder, name,
+                     !area.isEmpty());
+}
+
+// The character on a real X desktop: beside the page its lesson explains, and
+// beside a question box, its balloon clear of the box's buttons.
+bool SaveDesktop(const QString& folder) {
+  using tavrin::assistant::AssistantAgent;
+  std::printf("character windows: %s\n",
+              tavrin::assistant::DefaultSurface() == tavrin::assistant::Surface::Shaped ? "shaped" : "translucent");
+  tavrin::frmAI window;
+  window.Load();
+  AssistantAgent* agent = PutInstantCharacter(window);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  window.show();
+  window.move(screen.center() - QPoint(window.frameGeometry().width() / 2, window.frameGeometry().height() / 2));
+  Pump(500);
+  agent->ShowCharacter();
+  tavrin::assistant::Agent1_Command(window, QStringLiteral("AILesson1"));
+  auto said = [agent] { return SaidItsLine(*agent); };
+  QElapsedTimer t;
+  t.start();
+  while (!said() && t.elapsed() < 20000) QApplication::processEvents();
+  // The lesson stops where it stands: its stored lines press nothing.
+  window.assistant.PressAIFileCreate = window.assistant.TypeAIFileName = window.assistant.PressAIFileSave = false;
+  agent->Stop();
+  tavrin::assistant::CharacterWindow* character = agent->Window();
+  QWidget* balloon = character->BalloonWindow();
+  agent->Speak(QStringLiteral("This is the currently selected AI file."));
+  Pump(500);
+  // The main window comes forward as a click on it brings it; the character stays in front.
+  window.raise();
+  window.activateWindow();
+  Pump(800);
+  bool ok = SaveScreen({&window, character, balloon}, folder, QStringLiteral("assistant-beside-page.png"));
+
+  // The question before shutting down, asked aloud while its box is open.
+  tavrin::frmYesNo box(&window);
+  box.SetMessage(tavrin::LoadResString(116));
+  box.SetMyWidth(4100);
+  QTimer::singleShot(600, &box, [&] {
+    const QRect at = box.frameGeometry();
+    const QPoint beside = tavrin::assistant::BesideTarget(at, QStringLiteral("right"), {}, agent->Size(),
+                                                          tavrin::assistant::StageOf(&window));
+    agent->MoveTo(beside.x(), beside.y());
+    agent->Speak(tavrin::assistant::ShutDownQuestion());
+    Pump(800);
+    ok = SaveScreen({&window, &box, character, balloon}, folder, QStringLiteral("assistant-beside-question.png")) && ok;
+    box.done(0);
+  });
+  box.exec();
+  agent->Stop();
+  agent->HideCharacter();
+  Pump(200);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // --desktop: only the pictures taken from a real X server's screen.
+  const bool desktop = argc > 1 && qstrcmp(argv[1], "--desktop") == 0;
+  if (desktop) {
+    --argc;
+    ++argv;
+  }
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
   if (!QDir().mkpath(out)) return 1;
 
@@ -206,6 +301,11 @@ int main(int argc, char** argv) {
   tavrin::web::SetHostFilter([](const QString&) { return false; });
 
   bool ok = tavrin::Main() == tavrin::StartupOutcome::ShowSplash;
+  if (desktop) {
+    ok = SaveDesktop(out) && ok;
+    platform::dialogs::Install(nullptr);
+    return ok ? 0 : 1;
+  }
   tavrin::frmSplash splash([] {});
   splash.setAttribute(Qt::WA_DeleteOnClose, false);
   splash.Load();

@@ -16,9 +16,10 @@ QString clsIniFile::ReadIniFile(const QString& section, const QString& key, cons
   return value ? platform::files::FromBytes(*value) : NotFound;
 }
 
-bool clsIniFile::WriteIniFile(const QString& section, const QString& key, const QString& value, const QString& file) {
-  const int error = platform::ini::WriteValue(file, platform::files::ToBytes(section), platform::files::ToBytes(key),
-                                              platform::files::ToBytes(value));
+namespace {
+
+// Whether the write happened; a missing file or folder and refused names raise.
+bool Written(int error, const QString& file) {
   switch (error) {
     case 0:
       return true;
@@ -29,6 +30,14 @@ bool clsIniFile::WriteIniFile(const QString& section, const QString& key, const 
     default:
       return false;
   }
+}
+
+}  // namespace
+
+bool clsIniFile::WriteIniFile(const QString& section, const QString& key, const QString& value, const QString& file) {
+  return Written(platform::ini::WriteValue(file, platform::files::ToBytes(section), platform::files::ToBytes(key),
+                                           platform::files::ToBytes(value)),
+                 file);
 }
 
 QString GetIniValue(const QString& section, const QString& key, const QString& file) {
@@ -54,9 +63,16 @@ QString GetIniValue(const QString& section, const QString& key, const QString& f
 }
 
 bool WriteIniValue(const QString& section, const QString& key, const QString& value, const QString& file) {
+  return WriteIniValues({{section, key, value}}, file);
+}
+
+bool WriteIniValues(const QList<IniValue>& values, const QString& file) {
   try {
-    clsIniFile ini;
-    if (ini.WriteIniFile(QLatin1Char(' ') + section + QLatin1Char(' '), key, value, file)) return true;
+    QList<platform::ini::KeyValue> writes;
+    for (const IniValue& v : values)
+      writes.append({platform::files::ToBytes(QLatin1Char(' ') + v.section + QLatin1Char(' ')),
+                     platform::files::ToBytes(v.key), platform::files::ToBytes(v.value)});
+    if (Written(platform::ini::WriteValues(file, writes), file)) return true;
     platform::dialogs::Current().MessageBox(UnableToWriteText + QStringLiteral("\n\n") + QDir::toNativeSeparators(file),
                                             AppTitle, platform::dialogs::Icon::None);
   } catch (const platform::vb::Error& e) {

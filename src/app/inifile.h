@@ -1,6 +1,7 @@
 #pragma once
 // Single INI values: every value the program reads goes through GetIniValue
 // and every single value it writes through WriteIniValue.
+#include <QList>
 #include <QString>
 
 namespace tavrin {
@@ -26,6 +27,14 @@ QString GetIniValue(const QString& section, const QString& key, const QString& f
 // Writes key = value under the section (named with one blank on each side).
 // Reports a failure once and returns whether the value was written.
 bool WriteIniValue(const QString& section, const QString& key, const QString& value, const QString& file);
+
+// Several values, each written as WriteIniValue writes it, in this order, with
+// one replacement of the file: a failure is reported once and leaves the file
+// as it was. Returns whether they were written.
+struct IniValue {
+  QString section, key, value;
+};
+bool WriteIniValues(const QList<IniValue>& values, const QString& file);
 
 // The text "Unable to write to File!" box's text.
 inline const QString UnableToWriteText = QStringLiteral("Unable to write to File!");

@@ -17,6 +17,7 @@ namespace {
 constexpr int kUnknownAnimationMs = 300;
 constexpr int kMoveMs = 300;
 constexpr int kBalloonLingerMs = 1500;
+constexpr int kBoxWaitMs = 100;
 
 }  // namespace
 
@@ -43,6 +44,8 @@ AssistantAgent::AssistantAgent(std::unique_ptr<Voice> voice, Timing timing)
     if (stepFn_) (this->*stepFn_)();
   });
   connect(&watchdog_, &QTimer::timeout, this, &AssistantAgent::OnVoiceFailed);
+  boxWait_.setSingleShot(true);
+  connect(&boxWait_, &QTimer::timeout, this, &AssistantAgent::Kick);
   if (voice_) {
     connect(voice_.get(), &Voice::Done, this, &AssistantAgent::OnVoiceDone);
     connect(voice_.get(), &Voice::Failed, this, &AssistantAgent::OnVoiceFailed);
@@ -65,8 +68,14 @@ AssistantAgent::~AssistantAgent() {
   delete window_;
 }
 
+void AssistantAgent::SetAnchor(QWidget* window) {
+  anchor_ = window;
+  window_->SetOwner(window);
+}
+
 int AssistantAgent::Queue(Request r) {
   r.id = ++lastRequest_;
+  r.holds = holdForBoxes_;
   queue_.push_back(std::move(r));
   Kick();
   return lastRequest_;
@@ -115,6 +124,7 @@ void AssistantAgent::Kick() {
 void AssistantAgent::Advance() {
   kicked_ = false;
   if (current_ || queue_.empty()) return;
+  if (queue_.front().holds && OpenQuestionBox()) return boxWait_.start(kBoxWaitMs);
   current_ = std::move(queue_.front());
   queue_.pop_front();
   Raise(Event::Start, current_->id);
@@ -269,6 +279,7 @@ void AssistantAgent::Finish() {
 
 void AssistantAgent::CompleteAll(bool direct) {
   step_.stop();
+  boxWait_.stop();
   watchdog_.stop();
   if (awaitingVoice_ && voice_) voice_->Stop();
   awaitingVoice_ = false;

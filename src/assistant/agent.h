@@ -91,8 +91,12 @@ class AssistantAgent : public QObject, public Assistant {
 
   CommandMenu& Commands() { return commands_; }
   CharacterWindow* Window() const { return window_; }
-  // The character stays wholly on the screen that shows this window.
-  void SetAnchor(QWidget* window) { anchor_ = window; }
+  // The character stays wholly on the screen that shows this window, above
+  // it, and hidden while it is minimised.
+  void SetAnchor(QWidget* window);
+  // Requests queued while this is on (a lesson's) do not start while a
+  // question or message box is open; they go on once it is answered.
+  void HoldWhileBoxOpen(bool on) { holdForBoxes_ = on; }
   bool Silent() const { return silent_; }
   // Nothing queued, performing or on its way to the listeners.
   bool Idle() const { return !current_ && queue_.empty() && pending_.empty(); }
@@ -126,6 +130,7 @@ class AssistantAgent : public QObject, public Assistant {
     QPoint at;
     Place where;
     QString label;
+    bool holds = false;  // waits while a question box is open
   };
 
   int Queue(Request r);
@@ -175,6 +180,8 @@ class AssistantAgent : public QObject, public Assistant {
   bool kicked_ = false;
   QTimer step_;      // the current request's next step
   QTimer watchdog_;  // a voice that never reports back
+  QTimer boxWait_;   // a held request looks again whether the box is answered
+  bool holdForBoxes_ = false;
   void (AssistantAgent::*stepFn_)() = nullptr;
   CommandMenu commands_;
   CharacterWindow* window_ = nullptr;  // owned; deleted in the destructor

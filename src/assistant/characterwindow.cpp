@@ -2,15 +2,28 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
+#include <array>
 
+#include "app/frmmsgbox.h"
+#include "app/frmyesno.h"
 #include "assistant/speechtags.h"
+
+#if defined(TAVRIN_HAS_XCB) && QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <cstdlib>
+#define TAVRIN_ASKS_X11 1
+#endif
 
 namespace tavrin::assistant {
 
@@ -19,13 +32,97 @@ namespace {
 constexpr int kScale = 1;  // drawing units to pixels
 constexpr int kMouthMs = 140;
 constexpr int kBalloonWidth = 240;
+constexpr int kBalloonWatchMs = 150;
+const QColor kBalloonFill(255, 255, 235);
 
-Qt::WindowFlags FloatingFlags() { return Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool; }
+// Tool windows of their owner: above it, never above other programs.
+Qt::WindowFlags FloatingFlags() { return Qt::FramelessWindowHint | Qt::Tool; }
+
+#ifdef TAVRIN_ASKS_X11
+// A compositing manager owns the selection _NET_WM_CM_S<n> of its screen.
+bool X11Compositing() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return false;
+  const int screens = xcb_setup_roots_length(xcb_get_setup(c));
+  bool owned = false;
+  for (int n = 0; n < screens && !owned; ++n) {
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(n);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr);
+    if (!atom) continue;
+    if (atom->atom != XCB_ATOM_NONE) {
+      xcb_get_selection_owner_reply_t* owner =
+          xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+      owned = owner && owner->owner != XCB_NONE;
+      std::free(owner);
+    }
+    std::free(atom);
+  }
+  return owned;
+}
+#else
+bool X11Compositing() { return false; }  // unknown: a shaped window shows right either way
+#endif
+
+QRect ScreenAreaAt(QPoint p) {
+  QScreen* s = QGuiApplication::screenAt(p);
+  if (!s) s = QGuiApplication::primaryScreen();
+  return s ? s->availableGeometry() : QRect();
+}
+
+// The picture with every pixel either solid or cut away, for a shaped window.
+QImage HardEdged(const QImage& picture) {
+  QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) line[x] = qAlpha(line[x]) >= 128 ? (line[x] | 0xff000000u) : 0u;
+  }
+  return image;
+}
 
 }  // namespace
 
-Balloon::Balloon() : QWidget(nullptr, FloatingFlags() | Qt::WindowDoesNotAcceptFocus), label_(new QLabel(this)) {
-  setAttribute(Qt::WA_TranslucentBackground);
+Surface DefaultSurface() {
+  if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    return X11Compositing() ? Surface::Translucent : Surface::Shaped;
+  return Surface::Translucent;
+}
+
+QRegion OpaqueRegion(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  QList<QRect> runs;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width();) {
+      while (x < image.width() && qAlpha(line[x]) < 128) ++x;
+      const int start = x;
+      while (x < image.width() && qAlpha(line[x]) >= 128) ++x;
+      if (x > start) runs.append(QRect(start, y, x - start, 1));
+    }
+  }
+  QRegion region;
+  region.setRects(runs.constData(), int(runs.size()));
+  return region;
+}
+
+QWidget* OpenQuestionBox() {
+  QWidget* box = QApplication::activeModalWidget();
+  if (!box || !box->isVisible()) return nullptr;
+  const bool asks = qobject_cast<QMessageBox*>(box) || qobject_cast<frmYesNo*>(box) || qobject_cast<frmMsgBox*>(box);
+  return asks ? box : nullptr;
+}
+
+Balloon::Balloon(Surface surface)
+    : QWidget(nullptr, FloatingFlags() | Qt::WindowDoesNotAcceptFocus), label_(new QLabel(this)), surface_(surface) {
+  if (surface_ == Surface::Translucent) {
+    setAttribute(Qt::WA_TranslucentBackground);
+  } else {
+    // The few edge pixels inside the mask blend into the balloon's own colour.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kBalloonFill);
+    setPalette(pal);
+  }
   setAttribute(Qt::WA_ShowWithoutActivating);
   // Only text we escaped ourselves reaches the label, bold for emphasis.
   label_->setTextFormat(Qt::RichText);
@@ -35,33 +132,78 @@ Balloon::Balloon() : QWidget(nullptr, FloatingFlags() | Qt::WindowDoesNotAcceptF
   layout->setContentsMargins(14, 10, 14, 24);
   layout->addWidget(label_);
   setFixedWidth(kBalloonWidth);
+  watch_.setInterval(kBalloonWatchMs);
+  connect(&watch_, &QTimer::timeout, this, [this] {
+    if (!PlaceBeside(character_)) return hide();
+    if (!isVisible()) show();
+  });
+}
+
+void Balloon::SetThought(bool thought) {
+  thought_ = thought;
+  Reshape();
+  update();
 }
 
 void Balloon::SetHtml(const QString& html) {
   label_->setText(html);
   adjustSize();
+  Reshape();  // a hidden window gets its resize event only when shown
   update();
 }
 
-void Balloon::PlaceAbove(const QRect& character) {
+bool Balloon::PlaceBeside(const QRect& character) {
   adjustSize();
-  QPoint at(character.center().x() - width() / 2, character.top() - height() + 8);
-  // Near the top of the screen the balloon hangs beside the character instead.
-  if (QScreen* s = QGuiApplication::screenAt(character.center())) {
-    const QRect area = s->availableGeometry();
-    if (at.y() < area.top()) at = QPoint(character.right() - 10, character.top() + 10);
-    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
-    at.setY(std::max(at.y(), area.top()));
+  const QRect area = ScreenAreaAt(character.center());
+  const QWidget* box = OpenQuestionBox();
+  const QRect avoid = box ? box->frameGeometry() : QRect();
+  const int midX = character.center().x() - width() / 2;
+  // Above first; near the top of the screen or over a box, beside or below.
+  struct Place {
+    QPoint at;
+    Tail tail;
+  };
+  const std::array<Place, 4> places = {Place{QPoint(midX, character.top() - height() + 8), Tail::Middle},
+                                       Place{QPoint(character.right() - 10, character.top() + 10), Tail::Left},
+                                       Place{QPoint(character.left() - width() + 10, character.top() + 10), Tail::Right},
+                                       Place{QPoint(midX, character.bottom() - 8), Tail::None}};
+  for (Place place : places) {
+    QPoint& at = place.at;
+    if (!area.isEmpty()) {
+      if (at.y() < area.top() || at.y() + height() > area.bottom() + 1) continue;
+      at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
+    }
+    if (QRect(at, size()).intersects(avoid)) continue;
+    if (place.tail != tail_) {
+      tail_ = place.tail;
+      Reshape();
+      update();
+    }
+    move(at);
+    return true;
   }
-  move(at);
+  hide();
+  return false;
 }
 
-void Balloon::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+void Balloon::ShowBeside(const QRect& character) {
+  character_ = character;
+  watch_.start();
+  if (!PlaceBeside(character) || isVisible()) return;
+  show();
+  raise();
+}
+
+void Balloon::Withdraw() {
+  watch_.stop();
+  hide();
+}
+
+void Balloon::Draw(QPainter& p) const {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF body = QRectF(rect()).adjusted(2, 2, -2, -20);
   p.setPen(QPen(QColor(60, 50, 90), 1.5));
-  p.setBrush(QColor(255, 255, 235));
+  p.setBrush(kBalloonFill);
   if (thought_) {
     // A cloud: the body with rounder corners and two small bubbles below.
     p.drawRoundedRect(body, 20, 20);
@@ -71,17 +213,42 @@ void Balloon::paintEvent(QPaintEvent*) {
   } else {
     QPainterPath path;
     path.addRoundedRect(body, 10, 10);
-    const double cx = width() / 2.0;
-    QPolygonF tail;
-    tail << QPointF(cx - 10, body.bottom() - 1) << QPointF(cx + 2, height() - 2) << QPointF(cx + 8, body.bottom() - 1);
-    QPainterPath t;
-    t.addPolygon(tail);
-    p.drawPath(path.united(t));
+    // Down in the middle above the character; down to the side it stands on beside it.
+    const double cx = tail_ == Tail::Left ? 30.0 : tail_ == Tail::Right ? width() - 30.0 : width() / 2.0;
+    const double tip = tail_ == Tail::Left ? 4.0 : tail_ == Tail::Right ? width() - 4.0 : cx + 2;
+    if (tail_ != Tail::None) {
+      QPolygonF tail;
+      tail << QPointF(cx - 10, body.bottom() - 1) << QPointF(tip, height() - 2) << QPointF(cx + 8, body.bottom() - 1);
+      QPainterPath t;
+      t.addPolygon(tail);
+      path = path.united(t);
+    }
+    p.drawPath(path);
   }
 }
 
-CharacterWindow::CharacterWindow() : QWidget(nullptr, FloatingFlags()), balloon_(new Balloon) {
-  setAttribute(Qt::WA_TranslucentBackground);
+QImage Balloon::Picture() const {
+  QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  Draw(p);
+  return image;
+}
+
+void Balloon::Reshape() {
+  if (surface_ == Surface::Shaped && !size().isEmpty()) setMask(OpaqueRegion(Picture()));
+}
+
+void Balloon::resizeEvent(QResizeEvent*) { Reshape(); }
+
+void Balloon::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  Draw(p);
+}
+
+CharacterWindow::CharacterWindow(Surface surface)
+    : QWidget(nullptr, FloatingFlags()), surface_(surface), balloon_(new Balloon(surface)) {
+  if (surface_ == Surface::Translucent) setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFixedSize(kDrawingWidth * kScale, kDrawingHeight * kScale);
   frameTimer_.setSingleShot(true);
@@ -93,14 +260,17 @@ CharacterWindow::CharacterWindow() : QWidget(nullptr, FloatingFlags()), balloon_
   mouthTimer_.setInterval(kMouthMs);
   connect(&mouthTimer_, &QTimer::timeout, this, [this] {
     mouthOpen_ = !mouthOpen_;
+    Reshape();
     update();
   });
   lingerTimer_.setSingleShot(true);
-  connect(&lingerTimer_, &QTimer::timeout, balloon_, &QWidget::hide);
+  connect(&lingerTimer_, &QTimer::timeout, balloon_, &Balloon::Withdraw);
   connect(&glide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { move(v.toPoint()); });
+  Reshape();
 }
 
 CharacterWindow::~CharacterWindow() {
+  if (owner_) owner_->removeEventFilter(this);
   delete menu_;
   delete balloon_;
   qDeleteAll(parts_);
@@ -114,6 +284,7 @@ QSvgRenderer* CharacterWindow::Part(const QString& name) const {
 
 void CharacterWindow::SetPose(const QString& pose) {
   pose_ = CharacterArtwork().poses.contains(pose) ? pose : QString::fromLatin1(kRestPose);
+  Reshape();
   update();
 }
 
@@ -133,6 +304,7 @@ void CharacterWindow::SetTalking(bool talking) {
     mouthTimer_.start();
   else
     mouthTimer_.stop();
+  Reshape();
   update();
 }
 
@@ -144,8 +316,7 @@ void CharacterWindow::StartWords() {
 
 void CharacterWindow::AddWords(const Segment& words) {
   balloon_->SetHtml(balloon_->Text() + words.WrittenHtml());
-  balloon_->PlaceAbove(geometry());
-  if (isVisible()) balloon_->show();
+  if (isVisible()) balloon_->ShowBeside(geometry());
 }
 
 void CharacterWindow::EndWords(int lingerMs) {
@@ -157,24 +328,76 @@ void CharacterWindow::ShowThought(const QString& text) {
   lingerTimer_.stop();
   balloon_->SetThought(true);
   balloon_->SetHtml(text.toHtmlEscaped());
-  balloon_->PlaceAbove(geometry());
-  if (isVisible()) balloon_->show();
+  if (isVisible()) balloon_->ShowBeside(geometry());
 }
 
-void CharacterWindow::EndThought() { balloon_->hide(); }
+void CharacterWindow::EndThought() { balloon_->Withdraw(); }
 
 void CharacterWindow::CloseBalloon() {
   lingerTimer_.stop();
-  balloon_->hide();
+  balloon_->Withdraw();
+}
+
+void CharacterWindow::SetOwner(QWidget* owner) {
+  if (owner_) owner_->removeEventFilter(this);
+  owner_ = owner;
+  if (owner_) owner_->installEventFilter(this);
+  StandAboveOwner();
+}
+
+void CharacterWindow::StandAboveOwner() {
+  // The window system keeps a window above the one it is transient for and
+  // hides it with that one; the owner's native window exists once it is shown.
+  QWindow* main = owner_ ? owner_->windowHandle() : nullptr;
+  if (!main) return;
+  for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(balloon_)}) {
+    w->winId();
+    if (w->windowHandle()->transientParent() != main) w->windowHandle()->setTransientParent(main);
+  }
+}
+
+bool CharacterWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched != owner_) return false;
+  switch (e->type()) {
+    case QEvent::Show:
+      StandAboveOwner();
+      break;
+    case QEvent::WindowStateChange:
+      if (owner_->isMinimized() && isVisible()) {
+        hiddenWithOwner_ = true;
+        balloon_->Withdraw();
+        if (menu_) menu_->close();
+        hide();
+      } else if (!owner_->isMinimized() && hiddenWithOwner_) {
+        hiddenWithOwner_ = false;
+        show();
+        raise();
+      }
+      break;
+    case QEvent::WindowActivate:
+      // A click on the main window brings it forward; the character stays in front of it.
+      if (isVisible()) raise();
+      if (balloon_->isVisible()) balloon_->raise();
+      break;
+    default:
+      break;
+  }
+  return false;
 }
 
 void CharacterWindow::Appear() {
   SetPose(QString::fromLatin1(kRestPose));
+  StandAboveOwner();
+  if (owner_ && owner_->isMinimized()) {
+    hiddenWithOwner_ = true;
+    return;
+  }
   show();
   raise();
 }
 
 void CharacterWindow::Vanish() {
+  hiddenWithOwner_ = false;
   frameTimer_.stop();
   SetPose(QString::fromLatin1(kRestPose));
   SetTalking(false);
@@ -221,8 +444,22 @@ QImage CharacterWindow::Picture() const {
   return image;
 }
 
+void CharacterWindow::Reshape() {
+  if (surface_ != Surface::Shaped) return;
+  const QString mouth = !talking_ ? QString() : mouthOpen_ ? QStringLiteral("|open") : QStringLiteral("|closed");
+  auto it = shapes_.find(pose_ + mouth);
+  if (it == shapes_.end()) {
+    const QImage picture = HardEdged(Picture());
+    it = shapes_.insert(pose_ + mouth, {picture, OpaqueRegion(picture)});
+  }
+  shapedPicture_ = it->first;
+  // An empty mask would mean "no mask" to Qt: keep one pixel at least.
+  setMask(it->second.isEmpty() ? QRegion(0, 0, 1, 1) : it->second);
+}
+
 void CharacterWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  if (surface_ == Surface::Shaped) return p.drawImage(0, 0, shapedPicture_);
   p.setRenderHint(QPainter::Antialiasing);
   Draw(p);
 }
@@ -263,7 +500,7 @@ void CharacterWindow::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void CharacterWindow::moveEvent(QMoveEvent*) {
-  if (balloon_->isVisible()) balloon_->PlaceAbove(geometry());
+  if (balloon_->Wanted()) balloon_->ShowBeside(geometry());
 }
 
 }  // namespace tavrin::assistant

@@ -1,12 +1,17 @@
 #pragma once
-// The character's window: frameless, on top, with a transparent background,
-// drawn from our own SVG parts; its word and thought balloons are windows
-// of their own above it. The mouse tells a click from a drag by Qt's drag
-// distance; a drag moves the window.
+// The character's window: frameless, drawn from our own SVG parts; its word
+// and thought balloons are windows of their own above it. Both are tool
+// windows of the main window (its owner): above it and its boxes' owner, not
+// above other programs, and hidden while it is minimised. Where the window
+// system cannot show translucent windows (an X server without a compositing
+// manager) both are shaped by a mask cut from their pictures. The mouse
+// tells a click from a drag by Qt's drag distance; a drag moves the window.
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -18,29 +23,62 @@ namespace tavrin::assistant {
 
 struct Segment;
 
+// How the floating windows are drawn: with soft translucent edges, or cut to
+// their figure by a mask.
+enum class Surface { Translucent, Shaped };
+// Shaped on an X server without a compositing manager, translucent elsewhere.
+Surface DefaultSurface();
+// The pixels of a picture that are at least half opaque.
+QRegion OpaqueRegion(const QImage& picture);
+// The question or message box open now (the active modal box; a file picker
+// is none), or nullptr.
+QWidget* OpenQuestionBox();
+
 class Balloon : public QWidget {
   Q_OBJECT
  public:
-  Balloon();
-  void SetThought(bool thought) { thought_ = thought; }
+  explicit Balloon(Surface surface = Surface::Translucent);
+  void SetThought(bool thought);
   bool Thought() const { return thought_; }
   void SetHtml(const QString& html);
   QString Text() const { return label_->text(); }
-  void PlaceAbove(const QRect& character);
+  // Above the character, else beside or below it, on the screen and clear of
+  // an open box; false (the balloon hidden) when no such place is left.
+  bool PlaceBeside(const QRect& character);
+  // Shows it beside the character; while a box leaves it no place it waits
+  // hidden and comes back once the box is answered.
+  void ShowBeside(const QRect& character);
+  void Withdraw();  // hidden, and not waiting to come back
+  bool Wanted() const { return watch_.isActive(); }  // shown, or waiting for a box to go
+  // The balloon's outline drawn on a transparent image of its size.
+  QImage Picture() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
 
  private:
+  void Draw(QPainter& p) const;
+  void Reshape();
   QLabel* label_;
   bool thought_ = false;
+  // Where the tail points from the body's lower edge: towards the character.
+  enum class Tail { Middle, Left, Right, None } tail_ = Tail::Middle;
+  Surface surface_;
+  QRect character_;  // where the balloon's character stands
+  QTimer watch_;     // while wanted: stays clear of boxes opened later
 };
 
 class CharacterWindow : public QWidget {
   Q_OBJECT
  public:
-  CharacterWindow();
+  explicit CharacterWindow(Surface surface = DefaultSurface());
   ~CharacterWindow() override;
+
+  Surface Look() const { return surface_; }
+  // The main window the character belongs to: it stands above it and hides
+  // while it is minimised.
+  void SetOwner(QWidget* owner);
 
   QString Pose() const { return pose_; }
   void SetPose(const QString& pose);
@@ -80,10 +118,19 @@ class CharacterWindow : public QWidget {
   void mouseMoveEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
   void moveEvent(QMoveEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void Draw(QPainter& p) const;
   QSvgRenderer* Part(const QString& name) const;
+  void Reshape();
+  void StandAboveOwner();
+
+  Surface surface_;
+  QPointer<QWidget> owner_;
+  bool hiddenWithOwner_ = false;
+  QImage shapedPicture_;  // the hard-edged figure a shaped window shows
+  mutable QHash<QString, QPair<QImage, QRegion>> shapes_;  // by pose and mouth
 
   QString pose_ = QString::fromLatin1(kRestPose);
   bool talking_ = false;

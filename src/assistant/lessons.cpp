@@ -11,6 +11,9 @@
 #include "app/windowdesign.h"
 #include "assistant/agent.h"
 #include "assistant/assistant.h"
+#include "assistant/bookmarks.h"
+#include "assistant/characterwindow.h"
+#include "assistant/placement.h"
 #include "assistant/speech.h"
 #include "platform/datatable.h"
 #include "platform/vb.h"
@@ -160,21 +163,54 @@ QWidget* LessonControl(MainWindowState& w, const QString& control) {
   return m.hasMatch() ? FindWindowControl(w, m.captured(1), m.captured(2).toInt()) : nullptr;
 }
 
-QPoint LessonPlace(MainWindowState& w, const QString& control, const QString& side, int dx, int dy, QSize character) {
-  constexpr int kGap = 4;
-  QWidget* c = control.isEmpty() ? nullptr : LessonControl(w, control);
-  if (c && c->isVisible()) {
-    const QRect r(c->mapToGlobal(QPoint(0, 0)), c->size());
-    const int midX = r.center().x() - character.width() / 2;
-    const int midY = r.center().y() - character.height() / 2;
-    if (side == QLatin1String("left")) return {r.left() - kGap - character.width(), midY};
-    if (side == QLatin1String("above")) return {midX, r.top() - kGap - character.height()};
-    if (side == QLatin1String("below")) return {midX, r.bottom() + kGap};
-    if (side == QLatin1String("right")) return {r.right() + kGap, midY};
-    return r.center();  // a gesture points at the control's middle
-  }
+QPoint LessonPlace(MainWindowState& w, const QString& control, const QString& side, int dx, int dy, QSize character,
+                   const QStringList& named) {
   const QPoint corner = w.form ? w.form->frameGeometry().topLeft() : QPoint();
-  return corner + QPoint(dx, dy);
+  QWidget* c = control.isEmpty() ? nullptr : LessonControl(w, control);
+  if (c && !c->isVisible()) return corner + QPoint(dx, dy);
+  const Stage stage = StageOf(w.form);
+  if (!c) return FreeSpot(corner + QPoint(dx, dy), character, stage);
+  const QRect r(c->mapToGlobal(QPoint(0, 0)), c->size());
+  if (side.isEmpty()) return r.center();  // a gesture points at the control's middle
+  QList<QRect> avoid;
+  for (const QString& name : named)
+    if (const QWidget* other = LessonControl(w, name); other && other->isVisible())
+      avoid.append(QRect(other->mapToGlobal(QPoint(0, 0)), other->size()));
+  return BesideTarget(r, side, avoid, character, stage);
+}
+
+QStringList StepControls(const LessonStep& move) {
+  static const QRegularExpression mark(QStringLiteral("\\\\mrk=(\\d+)\\\\"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  // Bookmark steps on a control the step shows; tabs, pages and timers are none.
+  static const QStringList shown = {QStringLiteral("option"), QStringLiteral("check"), QStringLiteral("slider"),
+                                    QStringLiteral("position"), QStringLiteral("text"), QStringLiteral("press")};
+  static const QStringList callOn = {QStringLiteral("cbo"), QStringLiteral("lst"), QStringLiteral("hsc"),
+                                     QStringLiteral("opt")};
+  QStringList out;
+  const auto add = [&out](const QString& array, int index) {
+    const QString name = QStringLiteral("%1(%2)").arg(array).arg(index);
+    if (!out.contains(name)) out << name;
+  };
+  const QList<LessonStep>& steps = LessonSteps();
+  qsizetype i = 0;
+  while (i < steps.size() && &steps[i] != &move) ++i;
+  for (++i; i < steps.size(); ++i) {
+    const LessonStep& s = steps[i];
+    if (s.lesson != move.lesson || s.branch != move.branch) continue;
+    if (s.kind == StepKind::MoveTo) break;
+    if (s.kind == StepKind::GestureAt && !s.argument.isEmpty() && !out.contains(s.argument)) out << s.argument;
+    for (auto m = mark.globalMatch(s.text); m.hasNext();) {
+      const int n = m.next().captured(1).toInt();
+      for (const BookmarkStep& b : BookmarkSteps()) {
+        if (b.bookmark != n || b.array.isEmpty()) continue;
+        if (shown.contains(b.kind) || (b.kind == QLatin1String("call") && callOn.contains(b.array))) add(b.array, b.index);
+        if (b.Procedure() == QLatin1String("SwapOptions") && !b.Arguments().isEmpty())
+          add(b.array, b.Arguments().first().toInt());
+      }
+    }
+  }
+  return out;
 }
 
 namespace {
@@ -237,9 +273,10 @@ class Interpreter {
         AssistantAgent* agent = run_.agent;
         const QString control = s.argument;
         const QString side = s.kind == StepKind::MoveTo ? s.side : QString();
+        const QStringList named = s.kind == StepKind::MoveTo ? StepControls(s) : QStringList();
         const int dx = s.dx, dy = s.dy;
-        auto where = [state, agent, control, side, dx, dy] {
-          return LessonPlace(*state, control, side, dx, dy, agent->Size());
+        auto where = [state, agent, control, side, dx, dy, named] {
+          return LessonPlace(*state, control, side, dx, dy, agent->Size(), named);
         };
         const QString label = control.isEmpty() ? QStringLiteral("(%1,%2)").arg(dx).arg(dy) : control;
         if (s.kind == StepKind::MoveTo)
@@ -274,8 +311,17 @@ QList<QueuedStep> RunLesson(MainWindowState& w, const QString& name) {
   w.assistant.AssistantIdle = false;
   LessonRun run{w, Agent(w), {}};
   Interpreter lesson(run, name);
+  // The lesson's lines wait while a box it raised is open.
+  if (run.agent) run.agent->HoldWhileBoxOpen(true);
   ReportingErrors([&] { lesson.Rows({}); });
   ReportingErrors([&] { lesson.Rows(QStringLiteral("end")); });
+  if (AssistantAgent* agent = run.agent) {
+    // Done, it steps off whatever the page shows then.
+    MainWindowState* state = &w;
+    agent->MoveTo([state, agent] { return FreeSpot(agent->Window()->pos(), agent->Size(), StageOf(state->form)); },
+                  QStringLiteral("(free)"));
+    agent->HoldWhileBoxOpen(false);
+  }
   return lesson.done;
 }
 

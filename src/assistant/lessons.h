@@ -106,9 +106,15 @@ struct QueuedStep {
 QList<QueuedStep> RunLesson(MainWindowState& w, const QString& name);
 
 // Where the character goes for a move beside a control: next to the
-// control's rectangle on screen on the given side, or, when the control is
-// not on screen, the window's top left plus (dx, dy).
-QPoint LessonPlace(MainWindowState& w, const QString& control, const QString& side, int dx, int dy, QSize character);
+// control's rectangle on screen, clear of it and of the other controls the
+// step names, preferably on the given side (see placement.h); when the
+// control is not on screen, the window's top left plus (dx, dy). A move
+// beside no control goes to the free spot nearest that point.
+QPoint LessonPlace(MainWindowState& w, const QString& control, const QString& side, int dx, int dy, QSize character,
+                   const QStringList& named = {});
+// The controls a move's step names: those it gestures at and those the
+// bookmarks of its lines operate, up to the next move of its rows.
+QStringList StepControls(const LessonStep& move);
 // The control a table names ("txt(0)", "tabDrivers(4)"), or nullptr.
 QWidget* LessonControl(MainWindowState& w, const QString& control);
 

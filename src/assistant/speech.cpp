@@ -103,42 +103,55 @@ void Think(MainWindowState& w, const QString& text) {
   if (AssistantAgent* a = Agent(w)) a->Think(text);
 }
 
-void RunSteps(MainWindowState& w, const QString& set, int draw) {
-  for (const Step& s : StepsOf(set, draw)) {
-    const QString& a = s.action;
-    if (a == QLatin1String("play"))
-      Play(w, s.text);
-    else if (a == QLatin1String("speak"))
-      Speak(w, s.text);
-    else if (a == QLatin1String("say"))
-      AssistantSpeak(w, s.text);
-    else if (a == QLatin1String("keep"))
-      w.assistant.LessonRequest = Speak(w, s.text);
-    else if (a == QLatin1String("think"))
-      Think(w, s.text);
-    else if (a == QLatin1String("show")) {
-      if (w.assistant.AssistantCharacter) w.assistant.AssistantCharacter->Show();
-    } else if (a == QLatin1String("hide")) {
-      if (w.assistant.AssistantCharacter) w.assistant.AssistantCharacter->Hide();
-    } else if (a == QLatin1String("away")) {
-      if (QTimer* t = w.tmr.Find(1)) t->start();
-    } else if (a == QLatin1String("menu"))
-      BuildCommandMenu(w, s.text.toInt());
-    else if (a == QLatin1String("busy"))
-      w.assistant.AssistantIdle = false;
-    else if (a == QLatin1String("yield"))
-      platform::eventyield::YieldToEventLoop();
-    else if (a == QLatin1String("pick"))
-      Pick(w, s.text);
-    else if (a == QLatin1String("help")) {
-      // The help opens when this line has been said (the help slot).
-      w.assistant.HelpRequested = true;
-      platform::eventyield::YieldToEventLoop();
-      w.assistant.HelpRequest = Speak(w, s.text);
-    }
+namespace {
+
+void RunStep(MainWindowState& w, const Step& s, StepErrors errors) {
+  const QString& a = s.action;
+  if (a == QLatin1String("play"))
+    Play(w, s.text);
+  else if (a == QLatin1String("speak"))
+    Speak(w, s.text);
+  else if (a == QLatin1String("say"))
+    AssistantSpeak(w, s.text);
+  else if (a == QLatin1String("keep"))
+    w.assistant.LessonRequest = Speak(w, s.text);
+  else if (a == QLatin1String("think"))
+    Think(w, s.text);
+  else if (a == QLatin1String("show")) {
+    if (w.assistant.AssistantCharacter) w.assistant.AssistantCharacter->Show();
+  } else if (a == QLatin1String("hide")) {
+    if (w.assistant.AssistantCharacter) w.assistant.AssistantCharacter->Hide();
+  } else if (a == QLatin1String("away")) {
+    if (QTimer* t = w.tmr.Find(1)) t->start();
+  } else if (a == QLatin1String("menu"))
+    BuildCommandMenu(w, s.text.toInt());
+  else if (a == QLatin1String("busy"))
+    w.assistant.AssistantIdle = false;
+  else if (a == QLatin1String("yield"))
+    platform::eventyield::YieldToEventLoop();
+  else if (a == QLatin1String("pick"))
+    Pick(w, s.text, errors);
+  else if (a == QLatin1String("help")) {
+    // The help opens when this line has been said (the help slot).
+    w.assistant.HelpRequested = true;
+    platform::eventyield::YieldToEventLoop();
+    w.assistant.HelpRequest = Speak(w, s.text);
   }
 }
 
-void Pick(MainWindowState& w, const QString& set) { RunSteps(w, set, Draw(Draws(set))); }
+}  // namespace
+
+void RunSteps(MainWindowState& w, const QString& set, int draw, StepErrors errors) {
+  for (const Step& s : StepsOf(set, draw)) {
+    if (errors == StepErrors::GoOn)
+      Quietly([&] { RunStep(w, s, errors); });
+    else
+      RunStep(w, s, errors);
+  }
+}
+
+void Pick(MainWindowState& w, const QString& set, StepErrors errors) {
+  RunSteps(w, set, Draw(Draws(set)), errors);
+}
 
 }  // namespace tavrin::assistant

@@ -5,6 +5,7 @@
 // sequence.
 #include <QList>
 #include <QString>
+#include <exception>
 
 #include "app/errorreport.h"
 
@@ -31,10 +32,14 @@ QString TextOf(const QString& set, int draw);
 // Puts in {Tavrin}, {Vesk} and the registry's people ({person:id}, {first:id}, {mail:id}).
 QString Expand(const QString& text);
 
+// What a step's run-time error does: end the steps there (raised to the
+// caller), or pass silently while the next step runs (the timers' ticks).
+enum class StepErrors { EndSteps, GoOn };
+
 // Runs the steps; "pick" runs a fresh draw of the set it names.
-void RunSteps(MainWindowState& w, const QString& set, int draw);
+void RunSteps(MainWindowState& w, const QString& set, int draw, StepErrors errors = StepErrors::EndSteps);
 // Draws 1 to Draws(set) and runs that draw's steps.
-void Pick(MainWindowState& w, const QString& set);
+void Pick(MainWindowState& w, const QString& set, StepErrors errors = StepErrors::EndSteps);
 
 // A handler's body under the window's error convention: a run-time error is
 // reported once and the handler ends there.
@@ -44,6 +49,17 @@ void ReportingErrors(F&& body) {
     body();
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
+  }
+}
+
+// One statement of a timer's tick: a run-time error passes without a message,
+// and the tick goes on with its next statement.
+template <class F>
+void Quietly(F&& statement) {
+  try {
+    statement();
+  } catch (const platform::vb::Error&) {
+  } catch (const std::exception&) {
   }
 }
 

@@ -53,18 +53,20 @@ void Greet(MainWindowState& w) {
     menu.Visible = true;
     menu.Voice = QStringLiteral("Merlin Commands");
   }
-  BuildCommandMenu(w, 1);
+  Quietly([&] { BuildCommandMenu(w, 1); });
   Assistant* character = w.assistant.AssistantCharacter.get();
   if (FirstRun || ShowAssistant) {
-    if (character) character->Show();
-    MoveToGreetingPlace(w);
-    if (FirstRun)
-      RunSteps(w, QStringLiteral("first-run"), 0);
-    else
-      Pick(w, DateSet());
+    if (character) Quietly([&] { character->Show(); });
+    Quietly([&] { MoveToGreetingPlace(w); });
+    Quietly([&] {
+      if (FirstRun)
+        RunSteps(w, QStringLiteral("first-run"), 0, StepErrors::GoOn);
+      else
+        Pick(w, DateSet(), StepErrors::GoOn);
+    });
     if (QTimer* t = w.tmr.Find(2)) t->start();
   } else {
-    RedrawAssistantButton(w);
+    Quietly([&] { RedrawAssistantButton(w); });
   }
 }
 
@@ -73,20 +75,21 @@ void Return(MainWindowState& w) {
   if (++a.AwayTicks != a.AwaySeconds) return;
   Stop(w, 1);
   a.AwayTicks = 0;
-  RunSteps(w, QStringLiteral("return"), 0);
+  Quietly([&] { RunSteps(w, QStringLiteral("return"), 0, StepErrors::GoOn); });
 }
 
 void IdleTip(MainWindowState& w) {
   if (!w.assistant.AssistantIdle) return;
-  const int r = Draw(kIdleDraws);
+  int r = 0;
+  Quietly([&] { r = Draw(kIdleDraws); });
   if (r >= kBoredFrom) {
-    Pick(w, QStringLiteral("bored"));
+    Quietly([&] { Pick(w, QStringLiteral("bored"), StepErrors::GoOn); });
   } else if (r >= kChatterFrom) {
-    Play(w, QStringLiteral("GetAttention"));
-    Pick(w, QStringLiteral("chatter"));
-    Play(w, QStringLiteral("RestPose"));
+    Quietly([&] { Play(w, QStringLiteral("GetAttention")); });
+    Quietly([&] { Pick(w, QStringLiteral("chatter"), StepErrors::GoOn); });
+    Quietly([&] { Play(w, QStringLiteral("RestPose")); });
   } else {
-    RunSteps(w, QStringLiteral("lowest"), r);  // 9 to 150 have no steps
+    Quietly([&] { RunSteps(w, QStringLiteral("lowest"), r, StepErrors::GoOn); });  // 9 to 150 have no steps
   }
 }
 
@@ -98,33 +101,30 @@ void Sweep(MainWindowState& w) {
     Stop(w, 3);
     return;
   }
-  w.hsc(kOilLeakSlider)->setValue(a.SliderDemoValue);
+  Quietly([&] { w.hsc(kOilLeakSlider)->setValue(a.SliderDemoValue); });
 }
 
 }  // namespace
 
+// Each statement of a tick that can fail runs Quietly: its failure passes
+// without a message and the rest of the tick still runs.
 void tmr_Timer(MainWindowState& w, int index) {
-  // A tick's failure passes silently: the next tick tries again.
-  try {
-    switch (index) {
-      case 0:
-        Stop(w, 0);
-        Greet(w);
-        break;
-      case 1:
-        Return(w);
-        break;
-      case 2:
-        IdleTip(w);
-        break;
-      case 3:
-        Sweep(w);
-        break;
-      default:
-        break;
-    }
-  } catch (const platform::vb::Error&) {
-  } catch (const std::exception&) {
+  switch (index) {
+    case 0:
+      Stop(w, 0);
+      Greet(w);
+      break;
+    case 1:
+      Return(w);
+      break;
+    case 2:
+      IdleTip(w);
+      break;
+    case 3:
+      Sweep(w);
+      break;
+    default:
+      break;
   }
 }
 

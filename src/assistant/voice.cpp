@@ -5,6 +5,20 @@
 
 namespace tavrin::assistant {
 
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// On a machine without a sound device the sound system reports that it found
+// no server to speak on; the voice then fails and the character speaks in
+// silent balloons, so that line asks nothing of the user and is left out.
+void LeaveOutSoundServerNotice(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("PulseAudioService: pa_context_connect() failed"))) return;
+  previousHandler(type, context, message);
+}
+
+}  // namespace
+
 TextToSpeechVoice::TextToSpeechVoice() = default;
 TextToSpeechVoice::~TextToSpeechVoice() {
   if (tts_) tts_->stop();
@@ -20,6 +34,7 @@ void TextToSpeechVoice::Say(const QString& text) {
   if (!tts_) {
     const QString engine = EngineName();
     if (!engine.isEmpty()) {
+      if (!previousHandler) previousHandler = qInstallMessageHandler(LeaveOutSoundServerNotice);
       tts_ = new QTextToSpeech(engine, this);
       connect(tts_, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State s) { OnState(s); });
     }

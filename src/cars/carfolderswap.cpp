@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <optional>
 
 #include "app/globals.h"
 #include "cars/carteams.h"
@@ -15,6 +17,20 @@ namespace vb = platform::vb;
 namespace {
 
 QString Canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+
+// The canonical path of the nearest existing folder above the path, with the rest appended.
+QString CanonicalOrBelow(const QString& path) {
+  QString rest;
+  QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  while (!p.isEmpty() && !QFileInfo::exists(p)) {
+    rest = QLatin1Char('/') + QFileInfo(p).fileName() + rest;
+    const QString up = QFileInfo(p).path();
+    if (up == p) return {};
+    p = up;
+  }
+  const QString c = Canonical(p);
+  return c.isEmpty() ? QString() : QDir::cleanPath(c + rest);
+}
 
 // Two existing folders that are one, or one inside the other.
 bool Overlap(const QString& a, const QString& b) {
@@ -32,7 +48,20 @@ QString Beside(const QString& carFolder, const QString& suffix) {
   return path;
 }
 
+// Whether the path is the folder or lies inside it, letter case ignored (two
+// names that differ only in case are one folder to the simulation).
+bool SameOrInsideIgnoringCase(const QString& path, const QString& folder) {
+  const QString p = CanonicalOrBelow(path), f = CanonicalOrBelow(folder);
+  if (p.isEmpty() || f.isEmpty()) return false;
+  return p.compare(f, Qt::CaseInsensitive) == 0 ||
+         p.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/'), Qt::CaseInsensitive);
+}
+
 }  // namespace
+
+QString CarFolderChange::Destination() const {
+  return files::ResolveCaseInsensitive(destinationFolder + QLatin1Char('/') + newName);
+}
 
 QString CheckCarFolderChange(const CarFolderChange& c) {
   if (SimFolder.isEmpty() || QDir::isRelativePath(SimFolder) || !IsRealFolder(c.carFolder))
@@ -57,8 +86,17 @@ QString CheckCarFolderChange(const CarFolderChange& c) {
     return QStringLiteral(
         "The current car folder cannot be moved into itself. Please choose a destination "
         "outside the Orvo car folder.");
-  // The chosen folder must survive the old car folder's move (and an overwrite) untouched.
+  // The kept folder may not land on the car folder, inside it or on the swap's
+  // scratch folders beside it: the overwrite would delete the car folder.
   const QString destination = c.Destination();
+  const QString scratch = QFileInfo(c.carFolder).absoluteFilePath() + QStringLiteral(".tavrin-");
+  if (SameOrInsideIgnoringCase(destination, c.carFolder) ||
+      CanonicalOrBelow(destination).startsWith(CanonicalOrBelow(scratch), Qt::CaseInsensitive))
+    return QStringLiteral(
+        "The current car folder cannot be kept as the Orvo car folder itself, inside it or beside it under "
+        "a name that Tavrin uses while it changes the car folder. Please choose another destination or "
+        "another new name.");
+  // The chosen folder must survive the old car folder's move (and an overwrite) untouched.
   const bool sameAsDestination = QFileInfo::exists(destination) && Canonical(c.source) == Canonical(destination);
   const bool destinationInSource = Overlap(c.destinationFolder, c.source) && !LiesInside(c.source, c.destinationFolder);
   if (sameAsDestination || LiesInside(c.source, destination) || destinationInSource)
@@ -68,51 +106,242 @@ QString CheckCarFolderChange(const CarFolderChange& c) {
   return {};
 }
 
+namespace {
+
+// The swap's journal: the plan and how far it got, written (flushed) before
+// each phase, beside the car folder, so the next start can finish or undo it.
+struct SwapJournal {
+  QString path, source, destination, incoming, old;
+  bool move = false, deleteCurrent = false;
+
+  void Write(const QString& phase) const {
+    QList<QByteArray> lines;
+    const auto add = [&](const char* key, const QString& value) { lines << QByteArray(key) + '=' + value.toUtf8(); };
+    add("phase", phase);
+    add("source", source);
+    add("move", move ? QStringLiteral("1") : QStringLiteral("0"));
+    add("delete", deleteCurrent ? QStringLiteral("1") : QStringLiteral("0"));
+    add("destination", destination);
+    add("incoming", incoming);
+    add("old", old);
+    files::WriteAtomic(path, files::JoinLinesCrLf(lines));
+  }
+  // The journal read back; nullopt when it is missing or not one of ours.
+  static std::optional<SwapJournal> Read(const QString& path, const QString& carFolder, QString* phase) {
+    if (!files::FileExists(path)) return std::nullopt;
+    QHash<QByteArray, QString> v;
+    for (const QByteArray& line : files::SplitLines(files::ReadAll(path))) {
+      const int eq = line.indexOf('=');
+      if (eq > 0) v.insert(line.left(eq), QString::fromUtf8(line.mid(eq + 1)));
+    }
+    SwapJournal j{path, v.value("source"), v.value("destination"), v.value("incoming"), v.value("old")};
+    j.move = v.value("move") == QLatin1String("1");
+    j.deleteCurrent = v.value("delete") == QLatin1String("1");
+    *phase = v.value("phase");
+    // Its scratch folders lie beside the car folder under our names, and it names whole paths.
+    const QString scratch = carFolder + QStringLiteral(".tavrin-");
+    if (!j.incoming.startsWith(scratch) || !j.old.startsWith(scratch) ||
+        !IsPlainName(QFileInfo(j.incoming).fileName()) || !IsPlainName(QFileInfo(j.old).fileName()) ||
+        QDir::isRelativePath(j.source) || (!j.deleteCurrent && QDir::isRelativePath(j.destination)))
+      return std::nullopt;
+    return j;
+  }
+};
+
+QString JournalOf(const QString& carFolder) { return carFolder + QStringLiteral(".tavrin-swap"); }
+
+// Moves a folder by a rename, or across file systems as a copy flushed once,
+// the journal's next phase, and then the source's delete (`emptying` is set).
+void MoveInPhases(const QString& from, const QString& to, const SwapJournal& j, const QString& copiedPhase,
+                  bool& emptying) {
+  if (files::RenameFolder(from, to)) return;
+  files::CopyFolderUnsynced(from, to);
+  files::SyncFileSystem(to);
+  j.Write(copiedPhase);
+  emptying = true;
+  files::DeleteFolder(from, true);
+}
+
+// Copies back what a failed delete of `from` left out, then removes the copy:
+// `from` is whole again.
+void RefillAndRemove(const QString& from, const QString& copy) {
+  files::CopyFolderUnsynced(copy, from);
+  files::SyncFileSystem(from);
+  files::DeleteFolder(copy, true);
+}
+
+// Puts the chosen folder back as it was before it was brought in: a folder
+// moved by a rename goes back; a copy, whole or partial, goes (the source is whole).
+void UndoBringing(const SwapJournal& j) {
+  if (!QFileInfo::exists(j.incoming)) return;
+  if (j.move && !files::FolderExists(j.source))
+    files::MoveFolder(j.incoming, j.source);
+  else
+    files::DeleteFolder(j.incoming, true);
+}
+
+}  // namespace
+
 QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
-  const QString incoming = Beside(c.carFolder, QStringLiteral(".tavrin-new"));
-  const QString oldAt = c.deleteCurrent ? Beside(c.carFolder, QStringLiteral(".tavrin-old")) : c.Destination();
-  bool oldMoved = false;
+  SwapJournal j{JournalOf(c.carFolder), c.source, c.deleteCurrent ? QString() : c.Destination(),
+                Beside(c.carFolder, QStringLiteral(".tavrin-new")), Beside(c.carFolder, QStringLiteral(".tavrin-old"))};
+  j.move = c.move;
+  j.deleteCurrent = c.deleteCurrent;
+  if (QFileInfo::exists(j.path)) throw CarFolderSwapFailure{vb::Error(58).At(j.path), {}};
+  // How far the swap got: 0 nothing whole, 1 the chosen folder is beside the car
+  // folder, 2 the car folder is aside, 3 the new one is in place.
+  int done = 0;
+  bool sourceEmptied = false;  // a move across file systems began deleting the chosen folder
+  bool keeping = false, oldEmptied = false;
   try {
-    if (c.move)
-      files::MoveFolder(c.source, incoming);
-    else
-      files::CopyFolder(c.source, incoming);
-    if (!c.deleteCurrent && overwrite && files::FolderExists(oldAt)) files::DeleteFolder(oldAt, false);
-    files::MoveFolder(c.carFolder, oldAt);
-    oldMoved = true;
-    files::MoveFolder(incoming, c.carFolder);
+    j.Write(QStringLiteral("bring"));
+    if (c.move) {
+      MoveInPhases(c.source, j.incoming, j, QStringLiteral("brought"), sourceEmptied);
+    } else {
+      files::CopyFolderUnsynced(c.source, j.incoming);
+      files::SyncFileSystem(j.incoming);
+    }
+    done = 1;
+    // The car folder is away for one rename on its own file system.
+    j.Write(QStringLiteral("swap"));
+    files::MoveFolder(c.carFolder, j.old);
+    done = 2;
+    files::MoveFolder(j.incoming, c.carFolder);
+    done = 3;
+    if (!c.deleteCurrent) {
+      j.Write(QStringLiteral("keep"));
+      if (overwrite && files::FolderExists(j.destination)) files::DeleteFolder(j.destination, false);
+      keeping = true;
+      MoveInPhases(j.old, j.destination, j, QStringLiteral("kept"), oldEmptied);
+    }
   } catch (const vb::Error& e) {
     QStringList notUndone;
     const auto undo = [&](const QString& what, auto step) {
       try {
         step();
+        return true;
       } catch (const vb::Error&) {
         notUndone << what;
+        return false;
       }
     };
-    if (oldMoved)
-      undo(QStringLiteral("the car folder is at %1").arg(QDir::toNativeSeparators(oldAt)),
-           [&] { files::MoveFolder(oldAt, c.carFolder); });
-    if (QFileInfo::exists(incoming)) {
-      if (c.move)
-        undo(QStringLiteral("the chosen folder is at %1").arg(QDir::toNativeSeparators(incoming)),
-             [&] { files::MoveFolder(incoming, c.source); });
-      else
-        undo(QStringLiteral("a partial copy is at %1").arg(QDir::toNativeSeparators(incoming)),
-             [&] { files::DeleteFolder(incoming, true); });
+    const QString oldAt = QStringLiteral("the car folder is at %1").arg(QDir::toNativeSeparators(j.old));
+    if (done == 3) {
+      // A partial copy at the destination goes; a partly deleted old folder is filled in again.
+      if (oldEmptied)
+        undo(oldAt, [&] { RefillAndRemove(j.old, j.destination); });
+      else if (keeping && QFileInfo::exists(j.destination) && files::FolderExists(j.old))
+        undo(oldAt, [&] { files::DeleteFolder(j.destination, true); });
+      if (undo(QStringLiteral("the new car folder is in place"), [&] { files::MoveFolder(c.carFolder, j.incoming); }))
+        done = 2;
+    }
+    if (done == 2 && undo(oldAt, [&] { files::MoveFolder(j.old, c.carFolder); })) done = 1;
+    // The chosen folder goes back only once the car folder is back.
+    if (done <= 1 && QFileInfo::exists(j.incoming)) {
+      const QString what =
+          c.move ? QStringLiteral("the chosen folder is at %1") : QStringLiteral("a partial copy is at %1");
+      undo(what.arg(QDir::toNativeSeparators(j.incoming)), [&] {
+        if (sourceEmptied && files::FolderExists(c.source))
+          RefillAndRemove(c.source, j.incoming);
+        else
+          UndoBringing(j);
+      });
+    }
+    // A journal stays only for what could not be put back, so the next start finishes it.
+    if (notUndone.isEmpty() && files::FileExists(j.path)) {
+      try {
+        files::DeleteFileForced(j.path);
+      } catch (const vb::Error&) {
+      }
     }
     throw CarFolderSwapFailure{e, notUndone};
   }
-  if (!c.deleteCurrent) return {};
-  try {
-    files::DeleteFolder(oldAt, true);
-  } catch (const vb::Error&) {
-    return QStringLiteral(
-               "The new car folder is in place, but the old one could not be deleted entirely: what is "
-               "left of it is at %1.")
-        .arg(QDir::toNativeSeparators(oldAt));
+  QString note;
+  if (c.deleteCurrent) {
+    try {
+      files::DeleteFolder(j.old, true);
+    } catch (const vb::Error&) {
+      note = QStringLiteral(
+                 "The new car folder is in place, but the old one could not be deleted entirely: what is "
+                 "left of it is at %1.")
+                 .arg(QDir::toNativeSeparators(j.old));
+    }
   }
-  return {};
+  files::DeleteFileForced(j.path);
+  return note;
+}
+
+QString RecoverCarFolderSwap(const QString& carFolder) {
+  const QString journalPath = JournalOf(carFolder);
+  QString phase;
+  std::optional<SwapJournal> read;
+  try {
+    read = SwapJournal::Read(journalPath, carFolder, &phase);
+  } catch (const vb::Error&) {
+  }
+  const QString native = QDir::toNativeSeparators(carFolder);
+  if (!read) {
+    // Without a journal of ours only a missing car folder is put right, from a folder set aside beside it.
+    if (QFileInfo::exists(carFolder) || files::IsLink(carFolder)) return {};
+    for (const QString& suffix : {QStringLiteral(".tavrin-old"), QStringLiteral(".tavrin-new")}) {
+      const QString aside = carFolder + suffix;
+      if (!IsRealFolder(aside)) continue;
+      try {
+        files::MoveFolder(aside, carFolder);
+        return QStringLiteral(
+                   "The Orvo car folder %1 was missing; the folder %2 that Tavrin had set aside "
+                   "has been put back in its place.")
+            .arg(native, QDir::toNativeSeparators(aside));
+      } catch (const vb::Error&) {
+      }
+    }
+    return {};
+  }
+  const SwapJournal& j = *read;
+  const QString stopped = QStringLiteral("Tavrin was stopped while it changed the Orvo car folder %1. ").arg(native);
+  try {
+    if (phase == QLatin1String("bring")) {
+      UndoBringing(j);
+      files::DeleteFileForced(j.path);
+      return stopped + QStringLiteral("The change has been undone: the car folder is as it was.");
+    }
+    if (phase == QLatin1String("brought")) {
+      // The chosen folder was copied whole; its move is finished.
+      if (j.move && files::FolderExists(j.source)) files::DeleteFolder(j.source, true);
+      phase = QStringLiteral("swap");
+    }
+    if (phase == QLatin1String("swap")) {
+      if (IsRealFolder(j.incoming)) {
+        if (QFileInfo::exists(carFolder)) files::MoveFolder(carFolder, j.old);
+        files::MoveFolder(j.incoming, carFolder);
+      }
+      phase = j.deleteCurrent ? QString() : QStringLiteral("keep");
+    }
+    if (phase == QLatin1String("kept")) {
+      if (IsRealFolder(j.old)) files::DeleteFolder(j.old, true);
+    } else if (phase == QLatin1String("keep") && IsRealFolder(j.old)) {
+      // What stands at the destination is the folder the user agreed to overwrite, or a partial copy.
+      if (QFileInfo::exists(j.destination)) files::DeleteFolder(j.destination, false);
+      files::MoveFolder(j.old, j.destination);
+    }
+    if (j.deleteCurrent && IsRealFolder(j.old)) files::DeleteFolder(j.old, true);
+    files::DeleteFileForced(j.path);
+    return stopped + (j.deleteCurrent ? QStringLiteral("The change has been finished: the new car folder is in "
+                                                       "place and the old one has been deleted.")
+                                      : QStringLiteral("The change has been finished: the new car folder is in "
+                                                       "place and the old one is at %1.")
+                                            .arg(QDir::toNativeSeparators(j.destination)));
+  } catch (const vb::Error& e) {
+    return stopped + QStringLiteral(
+                         "It could not be put right (%1 %2: %3); the journal %4 is kept for the next start. "
+                         "Folders beside the car folder: %5.")
+                         .arg(QString::number(e.number()), e.description(), QDir::toNativeSeparators(e.path()),
+                              QDir::toNativeSeparators(j.path),
+                              QDir(QFileInfo(carFolder).path())
+                                  .entryList({QFileInfo(carFolder).fileName() + QStringLiteral("*")},
+                                             QDir::Dirs | QDir::NoDotAndDotDot)
+                                  .join(QStringLiteral(", ")));
+  }
 }
 
 }  // namespace tavrin::cars

@@ -17,7 +17,9 @@ struct CarFolderChange {
   bool deleteCurrent = false;
   QString destinationFolder;  // where the current car folder goes (when not deleted)
   QString newName;            // its name there
-  QString Destination() const { return destinationFolder + QLatin1Char('/') + newName; }
+  // Where the current car folder is kept; an existing folder whose name
+  // differs only in letter case is that folder, as the simulation sees it.
+  QString Destination() const;
 };
 
 // What is wrong with the change, as a message saying what to choose instead;
@@ -31,10 +33,19 @@ struct CarFolderSwapFailure {
   QStringList notUndone;
 };
 
-// Carries out a checked change; an existing destination is deleted (never
+// Carries out a checked change: the chosen folder is brought in beside the
+// car folder, the car folder is renamed aside, the new one renamed into place,
+// and only then is the old one deleted or moved to its destination. A journal
+// beside the car folder, written before each phase, lets
+// RecoverCarFolderSwap finish or undo a swap that was stopped. an existing destination is deleted (never
 // forced) only when overwrite is set. Throws CarFolderSwapFailure. Returns a
 // note when the change is done but the deleted car folder could not be
 // removed entirely (empty otherwise).
 QString SwapCarFolder(const CarFolderChange& c, bool overwrite);
+
+// Finishes (once the chosen folder was brought in whole) or undoes a swap that
+// was stopped, and puts back a car folder that is missing while a folder set
+// aside beside it is there. Returns what was done, empty when nothing was.
+QString RecoverCarFolderSwap(const QString& carFolder);
 
 }  // namespace tavrin::cars

@@ -28,7 +28,7 @@ namespace vb = platform::vb;
 namespace {
 
 constexpr int kNormalDescriptionWidth = 3360;
-const QString kCompleteCar = QStringLiteral("Complete Car");
+constexpr int kUnknownTeamPicture = 242;
 
 QString PackageFolder(MainWindowState& w) { return QDir::cleanPath(w.dir(0)->path()); }
 QString Descriptor(MainWindowState& w) {
@@ -55,10 +55,13 @@ void ClearItemPicture(MainWindowState& w) {
   w.lbl(708)->hide();
 }
 
-// The team folder of a team named in a package: the table's folder, else the name as it stands.
+// The team folder of a team named in a package: the table's folder, else the
+// name as it stands when that is one folder inside the car folder; else empty.
 QString PackageTeamFolder(const QString& team) {
   const QString folder = TeamFolderOf(team);
-  return SimCarFolder() + (folder.isEmpty() ? team : folder);
+  const QString path = SimCarFolder() + (folder.isEmpty() ? team : folder);
+  if (!IsPlainName(folder.isEmpty() ? team : folder) || !LiesInside(path, SimCarFolder())) return {};
+  return path;
 }
 
 QString RemoveModeTeamFolder(MainWindowState& w) {
@@ -111,8 +114,8 @@ void ShowCarPackage(MainWindowState& w) {
   const int index = GetTeamIndex(team);
   if (index >= 0)
     drivers::ShowTeamPicture(static_cast<int16_t>(index), w.img(23), QString(), false);
-  else
-    w.img(23)->setPicture(LoadResPicture(242));
+  else if (HasResPicture(kUnknownTeamPicture))  // the program has no picture of its own for it yet
+    w.img(23)->setPicture(LoadResPicture(kUnknownTeamPicture));
   QStringList captions;
   for (int n = 1;; ++n) {
     const QString caption = GetIniValue(QStringLiteral("files"), QStringLiteral("file%1desc").arg(n), descriptor);
@@ -160,7 +163,7 @@ void ListCarPackageContents(MainWindowState& w, bool showDescription, bool showM
       ErrorReport(e);
     }
   }
-  if (!showModels) return;
+  if (!showModels || teamFolder.isEmpty()) return;
   try {
     QString models;
     const bool exclude = w.chk(7)->isChecked();
@@ -278,7 +281,7 @@ void ShowTeamAddOns(MainWindowState& w) {
   try {
     const QString folder = RemoveModeTeamFolder(w);
     const QStringList names = files::ListFiles(folder);
-    if (names.contains(InstalledCarDescription)) items << kCompleteCar;
+    if (names.contains(InstalledCarDescription, Qt::CaseInsensitive)) items << CompleteCarItem;
     for (const QString& name : names)
       if (name.startsWith(QLatin1String("veskacc_")) && name.size() >= 13) items << name.mid(8, name.size() - 13);
   } catch (const vb::Error& e) {
@@ -303,7 +306,7 @@ void ShowInstalledItem(MainWindowState& w) {
   const QString folder = RemoveModeTeamFolder(w);
   const QString item = w.cbo(25)->currentText();
   QString description, picture;
-  if (item == kCompleteCar) {
+  if (item == CompleteCarItem) {
     description = InstalledCarDescription;
     picture = InstalledCarPicture;
   } else {
@@ -324,7 +327,7 @@ void ShowInstalledItem(MainWindowState& w) {
 }
 
 void RemoveAddOn(MainWindowState& w) {
-  const bool car = w.cbo(25)->currentText() == kCompleteCar;
+  const bool car = w.cbo(25)->currentText() == CompleteCarItem;
   platform::dialogs::YesNoRequest ask;
   ask.myWidth = 4300;
   ask.myHeight = 1700;
@@ -333,14 +336,16 @@ void RemoveAddOn(MainWindowState& w) {
   ask.noTooltip = LoadResString(car ? 212 : 215);
   SetScreenPointer(ScreenPointer::Default);
   if (!platform::dialogs::Current().SkinnedYesNo(ask)) return;
+  QString refusal;
   try {
-    RemoveAddOnFiles(w.cbo(26)->currentText(), w.cbo(25)->currentText());
+    refusal = RemoveAddOnFiles(w.cbo(26)->currentText(), w.cbo(25)->currentText());
   } catch (const vb::Error& e) {
     ErrorReport(e);
     return;
   }
   ShowTeamAddOns(w);
-  platform::dialogs::Current().SkinnedMessage(LoadResString(car ? 208 : 209), std::nullopt);
+  platform::dialogs::Current().SkinnedMessage(refusal.isEmpty() ? LoadResString(car ? 208 : 209) : refusal,
+                                              std::nullopt);
 }
 
 }  // namespace tavrin::cars

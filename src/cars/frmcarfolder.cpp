@@ -12,6 +12,7 @@
 #include "app/resources.h"
 #include "app/windowdesign.h"
 #include "cars/carfolderswap.h"
+#include "cars/recovery.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
@@ -249,6 +250,7 @@ bool frmCarFolder::eventFilter(QObject* o, QEvent* e) {
 
 void ShowCarFolderForm(MainWindowState& w) {
   try {
+    RecoverInterruptedWork();
     frmCarFolder form(w.form);
     form.Form_Load();
     form.exec();

@@ -21,6 +21,9 @@ inline QString AccessoryPicture(const QString& caption) {
   return QStringLiteral("veskbmp_") + caption + QStringLiteral(".bmp");
 }
 
+// The remove view's name for an installed complete car.
+inline const QString CompleteCarItem = QStringLiteral("Complete Car");
+
 // Whether a package file has a name that only the installer may write.
 bool IsStateFileName(const QString& name);
 
@@ -34,7 +37,10 @@ enum class InstallResult {
   Failed,     // the error box was shown; nothing changed
 };
 
-// Installs the item. Shows its own messages (success, refusal, error box) and
+// Installs the item: the item's files are copied into a staging folder and
+// flushed once, then renames alone change the team folder, each one planned
+// in a journal file (SimFolder/cars/.tavrin-journal) before the first runs.
+// Shows its own messages (success, refusal, error box) and
 // asks for the team when teamFolderName is empty.
 InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, const QString& itemFolder,
                               const QString& itemCaption, const QString& packageCarFolder,
@@ -46,8 +52,15 @@ void SetClock(std::function<QDateTime()> clock);
 QString BackupStamp(const QDateTime& t);
 
 // Takes an installed item out of the team folder named by the display name
-// ("Complete Car" or an accessory caption). Raises platform::vb::Error on a
-// failure; files already handled stay handled, and a second call finishes.
-void RemoveAddOnFiles(const QString& teamDisplayName, const QString& item);
+// ("Complete Car" or an accessory caption), staged and journalled as an
+// install is. Raises platform::vb::Error on a failure, after putting back
+// every file it had moved. Returns why nothing was removed (a standard car, a state file that points
+// outside the backups), empty when the item is out.
+QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item);
+
+// Rolls back an install or removal that a crash stopped (or clears up after
+// one that had finished) and removes leftover staging folders. Returns what
+// was done, empty when nothing was.
+QString RecoverInstallsAndRemovals();
 
 }  // namespace tavrin::cars

@@ -201,21 +201,25 @@ void Catalogue::ShowDeferredReports() {
   std::vector<DeferredReport> reports;
   reports.swap(deferred_);
   if (reports.size() > size_t(batchLimit_)) {
-    // Not a complete file of its kind (another kind of file, a cut-off copy):
-    // one box instead of one for each missing value.
+    // Not a complete file of its kind: one box instead of one for each missing value.
     QStringList keys;
-    for (size_t i = 0; i < reports.size() && i < 10; ++i) keys << reports[i].key;
-    if (reports.size() > 10) keys << QStringLiteral("...");
-    platform::dialogs::Current().MessageBox(
-        QStringLiteral("%1 of the values in the file %2 are missing or are not numbers, so it does not look like a "
-                       "complete %3. Their sliders stay disabled and saving leaves those keys alone:\r\n\r\n")
-                .arg(reports.size())
-                .arg(batchFile_, batchKind_) +
-            keys.join(QStringLiteral("\r\n")),
-        AppTitle + QStringLiteral("Error"), platform::dialogs::Icon::Exclamation);
+    for (const DeferredReport& r : reports) keys << r.key;
+    ShowIncompleteFileBox(batchFile_, batchKind_, keys);
   } else {
     for (const DeferredReport& r : reports) r.show();
   }
+}
+
+void ShowIncompleteFileBox(const QString& file, const QString& kind, const QStringList& keys) {
+  QStringList shown = keys.mid(0, 10);
+  if (keys.size() > 10) shown << QStringLiteral("...");
+  platform::dialogs::Current().MessageBox(
+      QStringLiteral("%1 of the values in the file %2 are missing or are not numbers, so it does not look like a "
+                     "complete %3. Their sliders stay disabled and saving leaves those keys alone:\r\n\r\n")
+              .arg(keys.size())
+              .arg(file, kind) +
+          shown.join(QStringLiteral("\r\n")),
+      AppTitle + QStringLiteral("Error"), platform::dialogs::Icon::Exclamation);
 }
 
 void Catalogue::ClearValueLabels() {

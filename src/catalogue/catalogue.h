@@ -145,6 +145,10 @@ class Catalogue {
   std::vector<DeferredReport> deferred_;
 };
 
+// The one box for a file whose values are missing or no numbers (another kind
+// of file, a cut-off copy): their number, the file, the first ten keys.
+void ShowIncompleteFileBox(const QString& file, const QString& kind, const QStringList& keys);
+
 // Asks whether an out-of-range value is to become the simulation's default; true for Yes.
 bool WarnValueOutOfRange(const QString& Section, const QString& Key, const QString& Caption,
                          const QString& GroupCaption);

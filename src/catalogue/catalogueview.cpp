@@ -105,6 +105,19 @@ QPushButton* MakeButton(QWidget* page, ControlArray<QPushButton>& cmd, int index
   return File(cmd, index, MakeControl(row, page));
 }
 
+QScrollBar* MakeSlider(QWidget* page, ControlArray<QScrollBar>& hsc, int index, int left, int top,
+                       unsigned flagsSet) {
+  ControlDesign row{.kind = ControlKind::HScrollBar,
+                    .array = "hsc",
+                    .index = index,
+                    .left = left,
+                    .top = top,
+                    .width = kSliderWidth,
+                    .height = kSliderHeight,
+                    .flags = flagsSet};
+  return File(hsc, index, MakeControl(row, page));
+}
+
 // Where each column of a page starts: the first at the page's left margin,
 // the next just after the previous column's sliders.
 std::map<int, int> ColumnStarts(Group g) {
@@ -147,14 +160,7 @@ void BuildCataloguePages(const FrameLookup& frame, ControlArray<QScrollBar>& hsc
     }
     const std::map<int, int> columns = ColumnStarts(g.group);
     for (const SliderRow& r : SlidersOf(g.group)) {
-      ControlDesign row{.kind = ControlKind::HScrollBar,
-                        .array = "hsc",
-                        .index = r.slider,
-                        .left = r.left,
-                        .top = r.top,
-                        .width = kSliderWidth,
-                        .height = kSliderHeight};
-      auto* s = File(hsc, r.slider, MakeControl(row, page));
+      QScrollBar* s = MakeSlider(page, hsc, r.slider, r.left, r.top, 0);
       s->setRange(r.min, r.max);
       s->setSingleStep(1);
       s->setPageStep(std::max(1, (r.max - r.min) / 10));
@@ -163,6 +169,16 @@ void BuildCataloguePages(const FrameLookup& frame, ControlArray<QScrollBar>& hsc
       const QString caption = QString::fromLatin1(r.pageCaption ? r.pageCaption : r.caption);
       MakeRow(page, lbl, r.left, r.top, columns.at(r.left), r.label, valueColor, caption, r.captionLabel,
               r.captionTooltip);
+    }
+    if (g.group == Group::LeavingPitsStraight) {
+      // This group has no transition time, yet its frame keeps that eighth row as the
+      // other straightline frames have it: invisible, in no group, touched by nothing.
+      constexpr int kLeft = 6720, kTop = 1320, kSlider = 224, kValueLabel = 473, kCaptionLabel = 460;
+      MakeSlider(page, hsc, kSlider, kLeft, kTop, flags::Hidden);
+      MakeRow(page, lbl, kLeft, kTop, columns.at(kLeft), kValueLabel, valueColor, QStringLiteral("Trans. Time"),
+              kCaptionLabel, nullptr);
+      lbl(kValueLabel)->setVisible(false);
+      lbl(kCaptionLabel)->setVisible(false);
     }
     if (g.group == Group::ProblemsFailures) {
       // The average stands in the seventh row of the right column.

@@ -203,9 +203,7 @@ void ShowCurrentSwitches(MainWindowState& w) {
 // Reads the rows in their writing order; returns false when the hold ended
 // while reading (the current values are then shown).
 bool ShowStandardRows(MainWindowState& w, const CompareGroup& g, quint64 serial) {
-  auto rows = RowsOf(g.group);
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const CompareRow* a, const CompareRow* b) { return a->standardOrder < b->standardOrder; });
+  const auto rows = StandardRowsOf(g.group);
   const QString file = StandardFile(g.group);
   for (const CompareRow* row : rows) {
     if (row->standard == StandardRule::None) continue;

@@ -1,6 +1,7 @@
 #include "compare/comparetable.h"
 
 #include <QHash>
+#include <algorithm>
 
 #include "platform/datatable.h"
 #include "platform/vb.h"
@@ -120,6 +121,13 @@ std::vector<const CompareRow*> RowsOf(const QString& group) {
   for (const CompareRow& r : AllRows())
     if (r.group == group) out.push_back(&r);
   return out;
+}
+
+std::vector<const CompareRow*> StandardRowsOf(const QString& group) {
+  auto rows = RowsOf(group);
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const CompareRow* a, const CompareRow* b) { return a->standardOrder < b->standardOrder; });
+  return rows;
 }
 
 std::span<const CompareGroup> CompareGroups() { return AllGroups(); }

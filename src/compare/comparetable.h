@@ -50,8 +50,10 @@ struct SwitchCompare {
 
 // All rows in writing order (the groups', then the driver pages').
 std::span<const CompareRow> Rows();
-// One group's rows in table order.
+// One group's rows in table order, the order Show Defaults and the release write them.
 std::vector<const CompareRow*> RowsOf(const QString& group);
+// One group's rows in the order Show Standard reads and writes them.
+std::vector<const CompareRow*> StandardRowsOf(const QString& group);
 std::span<const CompareGroup> CompareGroups();
 const CompareGroup* FindGroup(const QString& group);
 std::span<const SwitchCompare> SwitchCompares();

@@ -169,12 +169,6 @@ QString PropertyFileText(const PropertyRow& property, int position) {
   return platform::vb::CStr(double(position) / property.scale);
 }
 
-QString PropertyLabelText(const PropertyRow& property, int position) {
-  if (!property.character) return QString::number(position) + QLatin1Char('%');
-  return platform::vb::Format(double(position) / (property.scale > 0 ? property.scale : 1000),
-                              QStringLiteral("0.000000"));
-}
-
 QString AverageText(const QList<int>& positions) {
   if (positions.isEmpty()) return QStringLiteral("0%");
   int sum = 0;

@@ -29,8 +29,6 @@ const PropertyRow* FindProperty(const QString& caption);
 // scale for a character property ("1.02", "1", "0.995"), the whole number
 // for a chance.
 QString PropertyFileText(const PropertyRow& property, int position);
-// The value label: "1.020000" or "35%".
-QString PropertyLabelText(const PropertyRow& property, int position);
 // "n%" of the nearest whole number to the positions' mean.
 QString AverageText(const QList<int>& positions);
 

@@ -1,5 +1,8 @@
 #include "drivers/driverfile.h"
 
+#include <QDir>
+#include <optional>
+
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "app/inifile.h"
@@ -37,7 +40,7 @@ int16_t WholeNumber(const QString& text) {
   return platform::vb::CInt(*value);
 }
 
-DriverDocument::DriverDocument(QByteArray bytes) : doc_(platform::ini::Document::Parse(bytes)) {}
+DriverDocument::DriverDocument(QByteArray bytes) : doc_(bytes) {}
 
 DriverDocument DriverDocument::FromFile(const QString& path) { return DriverDocument(platform::files::ReadAll(path)); }
 
@@ -51,9 +54,7 @@ bool DriverDocument::Has(const QString& section, const QString& key) const {
 }
 
 void DriverDocument::Write(const QString& section, const QString& key, const QString& value) {
-  const auto bytes = doc_.Write(ToBytes(section), ToBytes(key), ToBytes(value));
-  if (!bytes) throw platform::vb::Error(platform::vb::ErrInvalidCall);
-  doc_ = platform::ini::Document::Parse(*bytes);
+  if (!doc_.Write(ToBytes(section), ToBytes(key), ToBytes(value))) throw platform::vb::Error(platform::vb::ErrInvalidCall);
 }
 
 bool RenumberTeamOrder(DriverDocument& doc, int16_t team) {
@@ -61,7 +62,17 @@ bool RenumberTeamOrder(DriverDocument& doc, int16_t team) {
   int counter = 1;
   for (int n = 1; n <= kDriverCount; ++n) {
     const QString section = DriverSection(n);
-    if (WholeNumber(doc.Read(section, QStringLiteral("team_number"))) != team) continue;
+    int16_t number = 0;
+    try {
+      number = WholeNumber(doc.Read(section, QStringLiteral("team_number")));
+    } catch (const platform::vb::Error& e) {
+      // The box names the driver to mend.
+      const QString name = doc.Read(section, QStringLiteral("first_name")) + QLatin1Char(' ') +
+                           doc.Read(section, QStringLiteral("last_name"));
+      throw platform::vb::Error(e.number(), e.description() + QStringLiteral(" (team_number of ") + name +
+                                                QStringLiteral(", ") + section + QLatin1Char(')'));
+    }
+    if (number != team) continue;
     const QString order = QString::number(counter++);
     if (doc.Has(section, QStringLiteral("team_order")) && doc.Read(section, QStringLiteral("team_order")) == order)
       continue;
@@ -69,6 +80,18 @@ bool RenumberTeamOrder(DriverDocument& doc, int16_t team) {
     changed = true;
   }
   return changed;
+}
+
+void RenumberTeamsReporting(DriverDocument& doc, std::initializer_list<int16_t> teams, const QString& file) {
+  std::optional<platform::vb::Error> first;
+  for (const int16_t team : teams) {
+    try {
+      RenumberTeamOrder(doc, team);
+    } catch (platform::vb::Error& e) {
+      if (!first) first = e.At(file);
+    }
+  }
+  if (first) ShowErrorBox(*first, ErrorBoxForm::Critical);
 }
 
 QByteArray BuildBumpedFile(const DriverDocument& doc, const QList<int>& order) {
@@ -91,13 +114,15 @@ QByteArray BuildBumpedFile(const DriverDocument& doc, const QList<int>& order) {
 
 bool ReplaceDriverFile(const QString& path, const QByteArray& bytes) {
   try {
-    if (!platform::files::FileExists(path)) throw platform::vb::Error(platform::vb::ErrFileNotFound);
-    if (platform::files::IsReadOnly(path)) throw platform::vb::Error(platform::vb::ErrPermissionDenied);
+    if (!platform::files::FileExists(path)) throw platform::vb::Error(platform::vb::ErrFileNotFound).At(path);
+    if (platform::files::IsReadOnly(path)) throw platform::vb::Error(platform::vb::ErrPermissionDenied).At(path);
     platform::files::WriteAtomic(path, bytes);
     return true;
   } catch (const platform::vb::Error& e) {
+    // Worded as the AI file's writers word it, with the file named.
     if (e.number() == platform::vb::ErrPermissionDenied || e.number() == platform::vb::ErrDiskFull)
-      platform::dialogs::Current().MessageBox(UnableToWriteText, AppTitle, platform::dialogs::Icon::None);
+      platform::dialogs::Current().MessageBox(UnableToWriteText + QStringLiteral("\n\n") + QDir::toNativeSeparators(path),
+                                              AppTitle, platform::dialogs::Icon::None);
     else
       ShowErrorBox(e, ErrorBoxForm::Information);
     return false;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/ini.h"
 
@@ -27,7 +28,7 @@ class DriverDocument {
   // Reads the whole file (errors 53, 76, 70 as platform::vb::Error).
   static DriverDocument FromFile(const QString& path);
 
-  const QByteArray& bytes() const { return doc_.bytes(); }
+  QByteArray bytes() const { return doc_.bytes(); }
   // As GetIniValue returns it: comment cut, blanks trimmed; "Not Found!" when missing.
   QString Read(const QString& section, const QString& key) const;
   bool Has(const QString& section, const QString& key) const;
@@ -35,13 +36,19 @@ class DriverDocument {
   void Write(const QString& section, const QString& key, const QString& value);
 
  private:
-  platform::ini::Document doc_;
+  platform::ini::Editor doc_;
 };
 
 // Gives the drivers of one team team_order 1, 2, 3 ... in driver order.
 // A team_number that is no number raises error 13 after the drivers before
 // it were renumbered. Returns whether any key changed.
 bool RenumberTeamOrder(DriverDocument& doc, int16_t team);
+
+// RenumberTeamOrder for each team in turn: a driver whose team_number is no
+// number stops each renumbering there (the drivers before it keep their new
+// places) and is said once, in the critical-stop box, naming the driver and
+// the file.
+void RenumberTeamsReporting(DriverDocument& doc, std::initializer_list<int16_t> teams, const QString& file);
 
 // The file in the new order: place i holds the record of driver order[i - 1],
 // headed "[driver_i]", its keys in record order as "key = value" lines,

@@ -1,6 +1,7 @@
 // The individual driver page: driver names and lists, the page's load and
 // identity panel, its value displays and its writers.
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
@@ -141,16 +142,6 @@ QString AssignCarNumber(MainWindowState& w, DriverDocument& doc) {
   return message;
 }
 
-// A renumbering that meets a driver whose team is no number says so and
-// stops there; the drivers before it keep their new places.
-void RenumberReporting(DriverDocument& doc, int16_t team) {
-  try {
-    RenumberTeamOrder(doc, team);
-  } catch (const platform::vb::Error& e) {
-    ShowErrorBox(e, ErrorBoxForm::Critical);
-  }
-}
-
 class PointerScope {
  public:
   PointerScope() { SetScreenPointer(ScreenPointer::Hourglass); }
@@ -186,7 +177,9 @@ void LoadDriverNames(MainWindowState& w) {
 
 void RefillDriverNameLists(MainWindowState& w) {
   Guarded(ErrorBoxForm::Information, [&] {
-    if (DriversViewShown(w)) FillProfilePropertyList(w, true);
+    // Either view's list is refilled and its first entry chosen, which loads
+    // it: the Properties view's sliders then hold the drivers now in the file.
+    FillProfilePropertyList(w, DriversViewShown(w));
     FitPropertyNameLabels(w);
     for (int i : {12, 18}) {
       FillDriverList(w.cbo.Find(i), w.drivers.DriverNames);
@@ -244,7 +237,15 @@ void LoadDriverPage(MainWindowState& w) {
       }
     }
   } catch (const platform::vb::Error& e) {
-    ShowErrorBox(e, ErrorBoxForm::Information);
+    // A record without its codes (an empty, binary or sectionless file, another
+    // kind of file) is said as an incomplete driver file, naming it.
+    QStringList missing;
+    for (const char* key : kDriverRecordKeys)
+      if (Read(section, key) == NotFound) missing << QString::fromLatin1(key);
+    if (e.number() == platform::vb::ErrTypeMismatch && !missing.isEmpty())
+      catalogue::ShowIncompleteFileBox(QDir::toNativeSeparators(DriverFilePath), QStringLiteral("driver file"), missing);
+    else
+      ShowErrorBox(e, ErrorBoxForm::Information);
     // The sliders and combos still hold the previous driver's values, which
     // must never be written into this driver's section.
     w.drivers.PageBroken = true;
@@ -396,10 +397,7 @@ bool SaveDriverIdentity(MainWindowState& w) {
     if (helmet >= 0) doc.Write(section, QStringLiteral("helmet_color"), QString::number(helmet));
     if (newTeam >= 0) doc.Write(section, QStringLiteral("team_number"), QString::number(newTeam));
     const QString swapMessage = AssignCarNumber(w, doc);
-    if (newTeam >= 0) {
-      RenumberReporting(doc, oldTeam);
-      RenumberReporting(doc, int16_t(newTeam));
-    }
+    if (newTeam >= 0) RenumberTeamsReporting(doc, {oldTeam, int16_t(newTeam)}, DriverWorkingCopy);
     if (!ReplaceDriverFile(DriverWorkingCopy, doc.bytes())) {
       UpdateIdentitySave(w);
       return false;
@@ -415,8 +413,8 @@ bool SaveDriverIdentity(MainWindowState& w) {
     return true;
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
-    // The choices stay pending, so the save prompt still offers them.
-    UpdateIdentitySave(w);
+    // The choices stay pending, so the save prompt still offers them; the
+    // button stays off, as pressing it again would only fail again.
     return false;
   }
 }
@@ -429,7 +427,7 @@ bool SetTeamForAllDrivers(MainWindowState& w) {
     DriverDocument doc = DriverDocument::FromFile(DriverWorkingCopy);
     for (int n = 1; n <= kDriverCount; ++n)
       doc.Write(DriverSection(n), QStringLiteral("team_number"), QString::number(team));
-    RenumberReporting(doc, int16_t(team));
+    RenumberTeamsReporting(doc, {int16_t(team)}, DriverWorkingCopy);
     if (!ReplaceDriverFile(DriverWorkingCopy, doc.bytes())) return false;
     w.drivers.DriverTeamChanged = false;
     w.saving.DriverFileChanged = true;
@@ -443,7 +441,7 @@ bool SetTeamForAllDrivers(MainWindowState& w) {
 bool RenumberTeamOrder(MainWindowState& w, int16_t team) {
   try {
     DriverDocument doc = DriverDocument::FromFile(DriverWorkingCopy);
-    RenumberReporting(doc, team);
+    RenumberTeamsReporting(doc, {team}, DriverWorkingCopy);
     if (doc.bytes() == platform::files::ReadAll(DriverWorkingCopy)) return true;
     if (!ReplaceDriverFile(DriverWorkingCopy, doc.bytes())) return false;
     w.saving.DriverFileChanged = true;

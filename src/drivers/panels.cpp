@@ -186,8 +186,7 @@ void ReplaceDriverSlot(MainWindowState& w) {
           RandomiseDriver(doc, section, ProgramDraw);
         else
           ApplyDrivertype(doc, section, type, ProgramDraw);
-        RenumberTeamOrder(doc, oldTeam);
-        RenumberTeamOrder(doc, newTeam);
+        RenumberTeamsReporting(doc, {oldTeam, newTeam}, DriverWorkingCopy);
       });
     }
     if (!written) return;
@@ -197,7 +196,6 @@ void ReplaceDriverSlot(MainWindowState& w) {
       FlagScope quiet(w.drivers.Prompting);
       LoadDriverNames(w);
     }
-    if (!DriversViewShown(w)) ShowAllDriversProperty(w);
     w.txt(8)->clear();
     w.txt(9)->clear();
     for (int i : {15, 16, 17})

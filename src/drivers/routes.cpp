@@ -83,7 +83,11 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
   for (Event e : {Event::Change, Event::Scroll})
     router(w.hsc.name(), e).OnRange(53, 71, [win, e](int i, int) {
       ShowAllDriversLabels(*win, int16_t(i));
-      if (e == Event::Scroll || !win->drivers.AllDriversLoading) Enable(*win, 22, true);
+      // A load's own slider changes are no edit: they leave Save disabled.
+      if (e == Event::Scroll)
+        Enable(*win, 22, true);
+      else
+        Enable(*win, 22, !win->drivers.AllDriversLoading);
     });
   // upd(0), a pair of tool buttons: the event's second value is the step.
   router(QStringLiteral("upd"), Event::Click).On(0, [win](int, int step) { StepAllDrivers(*win, step); });

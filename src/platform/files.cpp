@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -42,6 +43,23 @@ int ErrorForFileError(QFileDevice::FileError e) {
       return vb::ErrDeviceIO;
     default:
       return vb::ErrPathFileAccess;
+  }
+}
+
+// The number of a failed write from the system's reason, where it gave one: a
+// full disk or a file-size limit is 61, a read-only file system a refusal (70).
+int ErrorForErrno(int e, int fallback) {
+  switch (e) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return vb::ErrDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return vb::ErrPermissionDenied;
+    default:
+      return fallback;
   }
 }
 
@@ -178,17 +196,24 @@ void WriteAtomic(const QString& path, const QByteArray& bytes) {
   if (fi.isDir()) throw vb::Error(vb::ErrPathFileAccess).At(path);
   if (IsReadOnly(path) || FaultFor(Op::Write, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) throw vb::Error(ErrorForFileError(f.error())).At(path);
-  if (f.write(bytes) != bytes.size()) {
-    int err = ErrorForFileError(f.error());
+  errno = 0;
+  if (!f.open(QIODevice::WriteOnly))
+    throw vb::Error(ErrorForErrno(errno, ErrorForFileError(f.error()))).At(path);
+  // The device buffers small payloads until the commit, which ignores a failed
+  // flush or sync and would still rename a cut file over the target: flush and
+  // sync here and check both (a file system without sync says EINVAL).
+  errno = 0;
+  if (f.write(bytes) != bytes.size() || !f.flush() || (::fsync(f.handle()) != 0 && errno != EINVAL)) {
+    const int err = ErrorForErrno(errno, vb::ErrDiskFull);
     f.cancelWriting();
-    throw vb::Error(err == vb::ErrPathFileAccess ? vb::ErrDiskFull : err).At(path);
+    throw vb::Error(err).At(path);
   }
   if (FaultFor(Op::Rename, path)) {
     f.cancelWriting();
     throw vb::Error(vb::ErrPermissionDenied).At(path);
   }
-  if (!f.commit()) throw vb::Error(ErrorForFileError(f.error())).At(path);
+  errno = 0;
+  if (!f.commit()) throw vb::Error(ErrorForErrno(errno, ErrorForFileError(f.error()))).At(path);
 }
 
 void CopyFile(const QString& source, const QString& target) {
@@ -338,18 +363,25 @@ bool IsFolder(const QString& path) { return FolderExists(path) && !IsLink(QDir::
 
 }  // namespace
 
-void CopyFolder(const QString& source, const QString& target) {
+namespace {
+
+// Copies a folder tree, each file with the given copy.
+void CopyTree(const QString& source, const QString& target, void (*copy)(const QString&, const QString&)) {
   if (!IsFolder(source)) throw vb::Error(vb::ErrPathNotFound).At(source);
   if (!FolderExists(target)) MakeFolder(target);
   for (const QFileInfo& fi : FolderEntries(source)) {
     if (fi.isSymLink()) continue;
     const QString to = target + QLatin1Char('/') + fi.fileName();
     if (fi.isDir())
-      CopyFolder(fi.filePath(), to);
+      CopyTree(fi.filePath(), to, copy);
     else
-      CopyFile(fi.filePath(), to);
+      copy(fi.filePath(), to);
   }
 }
+
+}  // namespace
+
+void CopyFolder(const QString& source, const QString& target) { CopyTree(source, target, &CopyFile); }
 
 void DeleteFolder(const QString& path, bool force) {
   if (!IsFolder(path)) throw vb::Error(vb::ErrPathNotFound).At(path);
@@ -389,6 +421,41 @@ void MoveFolder(const QString& source, const QString& target) {
     }
     throw;
   }
+}
+
+void CopyFileUnsynced(const QString& source, const QString& target) {
+  const QByteArray data = ReadAll(source);
+  if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound).At(target);
+  if (FaultFor(Op::Copy, target) || FaultFor(Op::Write, target) || IsReadOnly(target))
+    throw vb::Error(vb::ErrPermissionDenied).At(target);
+  QFile f(target);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw vb::Error(ErrorForFileError(f.error())).At(target);
+  if (f.write(data) != data.size()) {
+    const int err = ErrorForFileError(f.error());
+    throw vb::Error(err == vb::ErrPathFileAccess ? vb::ErrDiskFull : err).At(target);
+  }
+  if (!f.flush()) throw vb::Error(vb::ErrDiskFull).At(target);
+}
+
+void CopyFolderUnsynced(const QString& source, const QString& target) { CopyTree(source, target, &CopyFileUnsynced); }
+
+void SyncFileSystem(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw vb::Error(vb::ErrPathNotFound).At(path);
+  const int result = ::syncfs(fd);
+  ::close(fd);
+  if (result != 0) throw vb::Error(vb::ErrDeviceIO).At(path);
+}
+
+bool RenameFolder(const QString& source, const QString& target) {
+  if (!IsFolder(source)) throw vb::Error(vb::ErrPathNotFound).At(source);
+  if (QFileInfo::exists(target) || IsLink(target)) throw vb::Error(58).At(target);
+  if (FaultFor(Op::Rename, target)) throw vb::Error(vb::ErrPermissionDenied).At(target);
+  if (FaultFor(Op::CrossDevice, target)) return false;
+  const QByteArray from = QFile::encodeName(source), to = QFile::encodeName(target);
+  if (::rename(from.constData(), to.constData()) == 0) return true;
+  if (errno == EXDEV) return false;
+  throw vb::Error(errno == ENOENT ? vb::ErrPathNotFound : vb::ErrPermissionDenied).At(target);
 }
 
 }  // namespace platform::files

@@ -117,4 +117,16 @@ void DeleteFolder(const QString& path, bool force);
 // in again from the copy. Missing source: 76.
 void MoveFolder(const QString& source, const QString& target);
 
+// Bulk copies that leave the flush to one SyncFileSystem call at the end, for
+// copies into a scratch folder that nothing uses before that call returns.
+// A file copied so replaces a file of the same name (not atomically).
+void CopyFileUnsynced(const QString& source, const QString& target);
+// As CopyFolder, each file copied by CopyFileUnsynced.
+void CopyFolderUnsynced(const QString& source, const QString& target);
+// Flushes everything written to the file system that holds the path. Fails: 57.
+void SyncFileSystem(const QString& path);
+// Renames a folder within one file system; false (nothing changed) when the
+// target is on another one. Target exists: 58; missing source: 76.
+bool RenameFolder(const QString& source, const QString& target);
+
 }  // namespace platform::files

@@ -160,6 +160,123 @@ std::optional<QByteArray> Document::Write(const QByteArray& section, const QByte
   return out;
 }
 
+Editor::Editor(const QByteArray& bytes) : size_(bytes.size()) {
+  const qsizetype n = bytes.size();
+  qsizetype start = 0, i = 0;
+  const auto add = [&](qsizetype end, qsizetype eol) {
+    Line line{bytes.mid(start, end - start), bytes.mid(end, eol)};
+    if (auto name = HeaderName(line.text)) {
+      sections_.append({std::move(line), {}, {}});
+      const QByteArray folded = Fold(*name);
+      if (!sectionIndex_.contains(folded)) sectionIndex_.insert(folded, int(sections_.size() - 1));
+    } else if (sections_.isEmpty()) {
+      preamble_.append(std::move(line));
+    } else {
+      Section& s = sections_.last();
+      if (auto key = KeyName(line.text)) {
+        const QByteArray folded = Fold(*key);
+        if (!s.keys.contains(folded)) s.keys.insert(folded, int(s.body.size()));
+      }
+      s.body.append(std::move(line));
+    }
+  };
+  while (i < n) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      const qsizetype eol = (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
+      add(i, eol);
+      i += eol;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < n) add(n, 0);
+}
+
+const Editor::Section* Editor::FindSection(const QByteArray& name) const {
+  auto it = sectionIndex_.constFind(Fold(TrimSpace(name)));
+  return it == sectionIndex_.constEnd() ? nullptr : &sections_[*it];
+}
+
+Editor::Line* Editor::LastLine() {
+  if (!sections_.isEmpty()) {
+    Section& s = sections_.last();
+    return s.body.isEmpty() ? &s.header : &s.body.last();
+  }
+  return preamble_.isEmpty() ? nullptr : &preamble_.last();
+}
+
+std::optional<QByteArray> Editor::Read(const QByteArray& section, const QByteArray& key) const {
+  const Section* s = FindSection(section);
+  if (!s) return std::nullopt;
+  auto it = s->keys.constFind(Fold(TrimSpace(key)));
+  if (it == s->keys.constEnd()) return std::nullopt;
+  const QByteArray& line = s->body[*it].text;
+  QByteArray value = TrimSpace(line.mid(line.indexOf('=') + 1));
+  if (value.size() > kMaxValueLength) value.truncate(kMaxValueLength);
+  return value;
+}
+
+bool Editor::Write(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
+  if (!Document::IsWritable(section, key, value)) return false;
+  static const QByteArray kCrLf = "\r\n";
+  Line newLine{TrimSpace(key) + '=' + value, kCrLf};
+  const QByteArray foldedKey = Fold(TrimSpace(key));
+  // A line without a line end is the file's last: it gets one before anything follows it.
+  const auto ended = [&](Line& l) {
+    if (l.eol.isEmpty()) {
+      l.eol = kCrLf;
+      size_ += 2;
+    }
+  };
+  if (const Section* found = FindSection(section)) {
+    Section& s = sections_[qsizetype(found - sections_.constData())];
+    auto it = s.keys.constFind(foldedKey);
+    if (it != s.keys.constEnd()) {
+      Line& l = s.body[*it];
+      size_ += newLine.text.size() + 2 - l.text.size() - l.eol.size();
+      l = std::move(newLine);
+      return true;
+    }
+    // After the section's last non-blank line.
+    int at = int(s.body.size());
+    while (at > 0 && TrimSpace(s.body[at - 1].text).isEmpty()) --at;
+    ended(at > 0 ? s.body[at - 1] : s.header);
+    for (int& line : s.keys)
+      if (line >= at) ++line;
+    s.keys.insert(foldedKey, at);
+    size_ += newLine.text.size() + 2;
+    s.body.insert(at, std::move(newLine));
+    return true;
+  }
+  // A new section at the end, named as passed.
+  if (Line* last = LastLine()) ended(*last);
+  Section s{{'[' + section + ']', kCrLf}, {}, {}};
+  size_ += s.header.text.size() + 2 + newLine.text.size() + 2;
+  s.keys.insert(foldedKey, 0);
+  s.body.append(std::move(newLine));
+  const QByteArray folded = Fold(HeaderName(s.header.text).value_or(QByteArray()));
+  sections_.append(std::move(s));
+  if (!sectionIndex_.contains(folded)) sectionIndex_.insert(folded, int(sections_.size() - 1));
+  return true;
+}
+
+QByteArray Editor::bytes() const {
+  QByteArray out;
+  out.reserve(size_);
+  const auto put = [&](const Line& l) {
+    out += l.text;
+    out += l.eol;
+  };
+  for (const Line& l : preamble_) put(l);
+  for (const Section& s : sections_) {
+    put(s.header);
+    for (const Line& l : s.body) put(l);
+  }
+  return out;
+}
+
 namespace {
 
 struct Stamp {
@@ -269,21 +386,27 @@ std::optional<QByteArray> ReadValue(const QString& path, const QByteArray& secti
 }
 
 int WriteValue(const QString& path, const QByteArray& section, const QByteArray& key, const QByteArray& value) {
+  return WriteValues(path, {{section, key, value}});
+}
+
+int WriteValues(const QString& path, const QList<KeyValue>& values) {
   if (!files::FileExists(path))
     return files::FolderExists(QFileInfo(path).absolutePath()) ? vb::ErrFileNotFound : vb::ErrPathNotFound;
-  if (!Document::IsWritable(section, key, value)) return vb::ErrInvalidCall;
+  for (const KeyValue& v : values)
+    if (!Document::IsWritable(v.section, v.key, v.value)) return vb::ErrInvalidCall;
   if (files::IsReadOnly(path)) return vb::ErrPermissionDenied;
   TheCache().entries.remove(path);
   const Document* doc = Load(path);
   if (!doc) return vb::ErrPermissionDenied;
-  auto bytes = doc->Write(section, key, value);
-  if (!bytes) return vb::ErrInvalidCall;
+  Editor editor(doc->bytes());
+  for (const KeyValue& v : values) editor.Write(v.section, v.key, v.value);
+  const QByteArray bytes = editor.bytes();
   try {
-    files::WriteAtomic(path, *bytes);
+    files::WriteAtomic(path, bytes);
   } catch (const vb::Error& e) {
     return e.number();
   }
-  Remember(path, *bytes);
+  Remember(path, bytes);
   return 0;
 }
 

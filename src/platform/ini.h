@@ -58,6 +58,38 @@ class Document {
   const Section* FindSection(const QByteArray& name) const;
 };
 
+// A file changed key by key in memory and written once: every Write gives the
+// bytes that Document::Write on the previous bytes would, without parsing the
+// file again (a key's line is replaced or inserted where it stands).
+class Editor {
+ public:
+  explicit Editor(const QByteArray& bytes = {});
+
+  // As Document::Read.
+  std::optional<QByteArray> Read(const QByteArray& section, const QByteArray& key) const;
+  // As Document::Write; false (nothing changes) for names or values it refuses.
+  bool Write(const QByteArray& section, const QByteArray& key, const QByteArray& value);
+  QByteArray bytes() const;
+
+ private:
+  struct Line {
+    QByteArray text;
+    QByteArray eol;  // as found: "", "\r", "\n" or "\r\n"
+  };
+  struct Section {
+    Line header;
+    QList<Line> body;
+    QHash<QByteArray, int> keys;  // folded key -> first body line
+  };
+  QList<Line> preamble_;  // lines before the first header
+  QList<Section> sections_;
+  QHash<QByteArray, int> sectionIndex_;  // folded name -> first section
+  qsizetype size_ = 0;
+
+  const Section* FindSection(const QByteArray& name) const;
+  Line* LastLine();
+};
+
 // Reads one raw value from a file. Nothing when the file, the section or the
 // key is missing.
 std::optional<QByteArray> ReadValue(const QString& path, const QByteArray& section, const QByteArray& key);
@@ -66,6 +98,13 @@ std::optional<QByteArray> ReadValue(const QString& path, const QByteArray& secti
 // written, else the run-time error number: 53 missing file, 76 missing folder,
 // 70 read-only or refused, 61 no room, 5 names or value refused.
 int WriteValue(const QString& path, const QByteArray& section, const QByteArray& key, const QByteArray& value);
+
+// Several values written in this order as WriteValue writes each, with one
+// replacement of the file: on any failure the file stays as it was.
+struct KeyValue {
+  QByteArray section, key, value;
+};
+int WriteValues(const QString& path, const QList<KeyValue>& values);
 
 // A run of reads that belong together (a page load): each file is checked for
 // changes by other programs once, at its first read in the run, and served

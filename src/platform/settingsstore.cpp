@@ -1,7 +1,15 @@
 #include "platform/settingsstore.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QSettings>
+#include <functional>
 
+#include "platform/files.h"
 #include "platform/vb.h"
 
 namespace platform::settingsstore {
@@ -12,9 +20,60 @@ namespace {
 // section.
 QString GroupKey(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
 
-void Check(QSettings& s) {
-  s.sync();
-  if (s.status() != QSettings::NoError) throw vb::Error(vb::ErrPathFileAccess);
+QString StoreFile(const QString& app) { return QSettings(QSettings::IniFormat, QSettings::UserScope, app).fileName(); }
+
+// A name beside the store that no settings object has read yet (they keep what
+// they read by name for the life of the process).
+QString FreshName(const QString& store) {
+  static quint64 serial = 0;
+  return store + QStringLiteral(".new%1.%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+}
+
+QHash<QString, QString> Values(QSettings& s) {
+  QHash<QString, QString> values;
+  for (const QString& key : s.allKeys()) values.insert(key, s.value(key).toString());
+  return values;
+}
+
+// The settings object renames its file over the old one even when its last
+// flush failed (a full disk), leaving a cut store. So the change is made in a
+// copy, the copy is read back whole under a name not read before, and only
+// then does the file layer, which checks every byte, replace the store.
+void Change(const QString& app, const std::function<void(QSettings&)>& change) {
+  const QString store = StoreFile(app);
+  if (!QDir().mkpath(QFileInfo(store).absolutePath())) throw vb::Error(vb::ErrPathFileAccess).At(store);
+  const QString draft = FreshName(store), readBack = FreshName(store);
+  struct Cleanup {
+    QStringList paths;
+    ~Cleanup() {
+      for (const QString& p : paths) QFile::remove(p);
+    }
+  } cleanup{{draft, readBack}};
+
+  const bool existed = files::FileExists(store);
+  const QDateTime oldStamp = QFileInfo(store).lastModified();
+  if (existed) files::WriteAtomic(draft, files::ReadAll(store));
+  QHash<QString, QString> expected;
+  {
+    QSettings s(draft, QSettings::IniFormat);
+    change(s);
+    s.sync();
+    if (s.status() != QSettings::NoError) throw vb::Error(vb::ErrPathFileAccess).At(store);
+    expected = Values(s);
+  }
+  files::MoveFile(draft, readBack);
+  {
+    QSettings check(readBack, QSettings::IniFormat);
+    if (check.status() != QSettings::NoError || Values(check) != expected)
+      throw vb::Error(vb::ErrDiskFull).At(store);
+  }
+  files::WriteAtomic(store, files::ReadAll(readBack));
+  // Readers of the store notice a change by its size and time to the
+  // millisecond: a new file of the same size must not carry the same time.
+  if (existed && QFileInfo(store).lastModified() == oldStamp) {
+    QFile f(store);
+    if (f.open(QIODevice::ReadWrite)) f.setFileTime(oldStamp.addMSecs(1), QFileDevice::FileModificationTime);
+  }
 }
 
 }  // namespace
@@ -25,15 +84,11 @@ QString Get(const QString& app, const QString& section, const QString& key) {
 }
 
 void Save(const QString& app, const QString& section, const QString& key, const QString& value) {
-  QSettings s(QSettings::IniFormat, QSettings::UserScope, app);
-  s.setValue(GroupKey(section, key), value);
-  Check(s);
+  Change(app, [&](QSettings& s) { s.setValue(GroupKey(section, key), value); });
 }
 
 void Delete(const QString& app, const QString& section, const QString& key) {
-  QSettings s(QSettings::IniFormat, QSettings::UserScope, app);
-  s.remove(GroupKey(section, key));
-  Check(s);
+  Change(app, [&](QSettings& s) { s.remove(GroupKey(section, key)); });
 }
 
 void SetFolder(const QString& folder) { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder); }

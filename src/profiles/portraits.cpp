@@ -75,6 +75,25 @@ void ReportOnce(QStringList& reported, const QString& subject, const vb::Error& 
   ErrorReport(e);
 }
 
+// Writes the readme of the image folder of `key` into that folder. Throws.
+void WriteReadmeIn(const QString& folder, const QString& key) {
+  const QByteArray text = DriverImageReadme(key);
+  if (text.isEmpty()) throw vb::Error(vb::ErrInvalidCall);
+  if (!platform::files::FolderExists(folder)) throw vb::Error(vb::ErrPathNotFound).At(folder);
+  platform::files::WriteAtomic(QDir(folder).filePath(QStringLiteral("readme.txt")), text);
+}
+
+// Gives a found image folder its readme when it has none (a run stopped
+// between making the folder and writing it); a failure is said once.
+void EnsureReadme(const QString& folder, const QString& key, PortraitReports& reports) {
+  if (!FindEntry(folder, QStringLiteral("readme.txt"), QDir::Files).isEmpty()) return;
+  try {
+    WriteReadmeIn(folder, key);
+  } catch (const vb::Error& e) {
+    ReportOnce(reports.files, QDir(folder).filePath(QStringLiteral("readme.txt")), e);
+  }
+}
+
 // Makes a missing image folder with its readme; returns false (reported
 // once) when it cannot be made.
 bool MakeImageFolder(const QString& folderName, const QString& key, PortraitReports& reports) {
@@ -84,7 +103,7 @@ bool MakeImageFolder(const QString& folderName, const QString& key, PortraitRepo
     ReportOnce(reports.folders, folderName, e);
     return false;
   }
-  WriteDriverImageReadme(key);
+  EnsureReadme(SimPath(folderName), key, reports);
   return true;
 }
 
@@ -143,13 +162,17 @@ QImage LookUpPortrait(const QString& name, int16_t scheme, PortraitReports& repo
   const QString word = SchemeWord(scheme);
   const QString schemeFolder = FindEntry(SimFolder, kNeutralFolder + word, QDir::Dirs);
   if (!schemeFolder.isEmpty()) {
+    EnsureReadme(schemeFolder, word, reports);
     // A file there is the answer, also one that cannot be read.
     if (const FolderPortrait found = FromFolder(schemeFolder, fileName, reports); found.present) return found.image;
   } else if (!MakeImageFolder(kNeutralFolder + word, word, reports)) {
     return {};
   }
   const QString neutral = FindEntry(SimFolder, kNeutralFolder, QDir::Dirs);
-  if (!neutral.isEmpty()) return FromFolder(neutral, fileName, reports).image;
+  if (!neutral.isEmpty()) {
+    EnsureReadme(neutral, QStringLiteral("all"), reports);
+    return FromFolder(neutral, fileName, reports).image;
+  }
   MakeImageFolder(kNeutralFolder, QStringLiteral("all"), reports);
   return {};
 }
@@ -193,12 +216,7 @@ QByteArray DriverImageReadme(const QString& key) {
 
 void WriteDriverImageReadme(const QString& key) {
   try {
-    const QByteArray text = DriverImageReadme(key);
-    if (text.isEmpty()) throw vb::Error(vb::ErrInvalidCall);
-    const QString folderName = key == QLatin1String("all") ? kNeutralFolder : kNeutralFolder + key;
-    const QString folder = SimPath(folderName);
-    if (!platform::files::FolderExists(folder)) throw vb::Error(vb::ErrPathNotFound).At(folder);
-    platform::files::WriteAtomic(QDir(folder).filePath(QStringLiteral("readme.txt")), text);
+    WriteReadmeIn(SimPath(key == QLatin1String("all") ? kNeutralFolder : kNeutralFolder + key), key);
   } catch (const vb::Error& e) {
     ErrorReport(e);
   }

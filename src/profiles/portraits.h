@@ -46,7 +46,7 @@ struct PortraitReports {
 // The portrait for a name in a scheme: a built-in one for the exact full
 // name of a PortraitTable row (no disk touched), else the user's bitmap from
 // the scheme's image folder or the neutral one (missing folders are made,
-// each with its readme), stretched to 105 x 124; a null image for none. A
+// and each folder looked in gets its readme when it has none), stretched to 105 x 124; a null image for none. A
 // name with "/", "\" or ":" has no portrait file. Failures are reported
 // through ErrorReport, once per folder or file and run, and give none.
 QImage LookUpPortrait(const QString& name, int16_t scheme, PortraitReports& reports);

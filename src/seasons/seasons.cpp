@@ -148,7 +148,6 @@ void ImportSelectedSeasonDriver(MainWindowState& w) {
       const QScopedValueRollback<bool> quiet(w.drivers.Prompting, true);
       drivers::LoadDriverNames(w);
     }
-    if (!drivers::DriversViewShown(w)) drivers::ShowAllDriversProperty(w);
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Plain);
   }

@@ -114,7 +114,7 @@ bool WriteFactoryTrackFile(FactoryTrack t, const QString& folder, bool rescan, Q
     if (error) *error = e.description();
     return false;
   }
-  if (rescan) MakeTrackWorkingCopies();
+  if (rescan) RemakeTrackWorkingCopies({folder});
   return true;
 }
 

@@ -58,8 +58,8 @@ QString FactoryFolderOf(FactoryTrack t);
 
 // Writes the circuit's factory file as "track.ini" into folder, whole or not
 // at all (the old file stays on failure; no backup is made). With rescan the
-// working copies of every track folder are made again afterwards. Shows
-// nothing; a failure's reason goes to *error.
+// working copies this run made, and this folder's, are made again afterwards.
+// Shows nothing; a failure's reason goes to *error.
 bool WriteFactoryTrackFile(FactoryTrack t, const QString& folder, bool rescan, QString* error = nullptr);
 
 #define TAVRIN_FACTORY_TRACKS(X)                                                                           \

@@ -83,15 +83,12 @@ GridTexts FactoryGridTexts(FactoryTrack t) {
 }
 
 bool WriteGridPlaces(const QString& workingCopy, const GridTexts& places) {
-  const QString trackFile = TrackFileIn(QFileInfo(workingCopy).absolutePath());
-  for (int i = 0; i < kGridPlaces; ++i) {
-    if (!WriteIniValue(kGridSection, StallKey(i), places[size_t(i)], workingCopy)) {
-      // WriteIniValue has said why. No half-written grid may wait for the next publish.
-      CopyIniFile(trackFile, workingCopy);
-      return false;
-    }
-  }
-  return SaveIniFile(trackFile, workingCopy, false);
+  // The twenty places go into the working copy in one replacement: a failure
+  // (said by WriteIniValues) leaves no half-written grid for the next publish.
+  QList<IniValue> values;
+  for (int i = 0; i < kGridPlaces; ++i) values.append({kGridSection, StallKey(i), places[size_t(i)]});
+  if (!WriteIniValues(values, workingCopy)) return false;
+  return SaveIniFile(TrackFileIn(QFileInfo(workingCopy).absolutePath()), workingCopy, false);
 }
 
 bool ResetStartingGrid(MainWindowState&, const QString& name, const QString& folder) {
@@ -122,7 +119,8 @@ bool SaveStartingGrid(MainWindowState& w, const QString& folder) {
       const QString stall0 = GetIniValue(kGridSection, StallKey(0), path);
       const qsizetype blank = stall0.indexOf(QLatin1Char(' '));
       const auto front = vb::ParseNumber(vb::Trim(stall0.left(blank < 0 ? 0 : blank)));
-      if (!front) throw vb::Error(13);
+      if (!front) throw vb::Error(vb::ErrTypeMismatch).At(path);
+      if (!FitsSingle(*front)) throw vb::Error(vb::ErrOverflow).At(path);
       GridLayout layout;
       layout.formation = w.cbo(kFormationList)->currentText();
       layout.left = w.opt(kGridLeft)->isChecked();

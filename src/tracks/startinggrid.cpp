@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/vb.h"
 
@@ -37,9 +38,11 @@ std::optional<Place> Split(const QString& value) {
   const qsizetype blank = value.indexOf(QLatin1Char(' '));
   const QString rest = blank < 0 ? value : value.mid(blank + 1);
   if (blank >= 0) p.dlongText = value.left(blank + 1);
-  p.dlong = float(vb::Val(p.dlongText));
+  const double dlong = vb::Val(p.dlongText);
   const auto dlat = vb::ParseNumber(vb::Trim(rest));
-  if (!dlat) return std::nullopt;
+  // Beyond single precision a place would be shown and saved back as infinite.
+  if (!dlat || !FitsSingle(dlong) || !FitsSingle(*dlat)) return std::nullopt;
+  p.dlong = float(dlong);
   p.dlat = float(*dlat);
   return p;
 }
@@ -51,6 +54,8 @@ GridDistance Clamped(float value, float low, float high) {
 }
 
 }  // namespace
+
+bool FitsSingle(double v) { return std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max()); }
 
 const QStringList& GridFormations() {
   static const QStringList texts = {QStringLiteral(" 4 x 3"), QStringLiteral(" 3 x 2"), QStringLiteral(" 2 x 2"),

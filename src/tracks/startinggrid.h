@@ -30,6 +30,10 @@ struct GridLayout {
 // formation, a row behind the start/finish line).
 std::optional<GridTexts> GenerateGrid(const GridLayout& layout, float frontDlong, QString* refusal);
 
+// Whether a number read from a grid place converts to single precision
+// (beyond it the conversion overflows).
+bool FitsSingle(double v);
+
 // The dlong of a grid place's text: its leading number ("Not " reads 0).
 float PlaceDlong(const QString& place);
 
@@ -53,7 +57,7 @@ enum class GridField { Polesitter, Width, Rows, EvenOffset };
 QString GridRangeMessage(GridField f);
 
 // Reads the places back. A missing or unreadable stall_0, stall_1 or first
-// place of the second row gives nullopt.
+// place of the second row, or one beyond single precision, gives nullopt.
 std::optional<GridReading> ReadGridLayout(const GridTexts& places);
 
 // The preview: car images img(3) to img(9) in a frame 4590 x 3780 twips,

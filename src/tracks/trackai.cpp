@@ -16,7 +16,6 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/vb.h"
-#include "saving/groupwriters.h"
 #include "tracks/factorytracks.h"
 #include "tracks/trackfolders.h"
 
@@ -206,17 +205,19 @@ bool SaveTrackAI(MainWindowState& w, const QString& folder) {
       return false;
     }
     const QString path = WorkingCopyIn(folder);
-    bool changed = false;
+    // The values go into the working copy in one replacement: a failure leaves
+    // none of them there.
+    QList<IniValue> values;
     for (const TrackValue& v : TrackValues()) {
       if (v.optional && GetIniValue(v.section, v.key, path) == NotFound) continue;
-      const auto wrote = saving::WriteSliderValue(w, int16_t(v.slider), v.section, v.key,
-                                                  ValueText(v, w.hsc(v.slider)->value()), path, changed);
-      if (!wrote) {
-        // WriteIniValue has said why; the page stays pending and nothing is published.
-        save->setEnabled(true);
-        return false;
-      }
-      changed = *wrote;
+      // A slider left disabled holds no value of this file.
+      if (!w.hsc(v.slider)->isEnabled()) continue;
+      values.append({v.section, v.key, ValueText(v, w.hsc(v.slider)->value())});
+    }
+    if (!values.isEmpty() && !WriteIniValues(values, path)) {
+      // WriteIniValues has said why; the page stays pending and nothing is published.
+      save->setEnabled(true);
+      return false;
     }
     if (!SaveIniFile(TrackFileIn(folder), path, false)) {
       save->setEnabled(true);

@@ -1,6 +1,7 @@
 #include "tracks/trackfolders.h"
 
 #include <QDir>
+#include <QSet>
 #include <algorithm>
 
 #include "app/globals.h"
@@ -44,21 +45,40 @@ QString TrackFileIn(const QString& folder) {
   return files::ResolveCaseInsensitive(folder + QStringLiteral("/track.ini"));
 }
 
-QString WorkingCopyIn(const QString& folder) {
+QString WorkingCopyPathIn(const QString& folder) {
   return files::ResolveCaseInsensitive(folder + QStringLiteral("/track.vesk"));
 }
 
-QStringList MakeTrackWorkingCopies() {
+namespace {
+
+// The folders whose working copy this run has made (or tried to make: a
+// failure is reported once).
+QSet<QString>& MadeThisRun() {
+  static QSet<QString> made;
+  return made;
+}
+
+}  // namespace
+
+QString WorkingCopyIn(const QString& folder) {
+  if (!folder.isEmpty() && !MadeThisRun().contains(folder)) MakeTrackWorkingCopies({folder});
+  return WorkingCopyPathIn(folder);
+}
+
+void StartTrackWorkingCopies() { MadeThisRun().clear(); }
+
+QStringList MakeTrackWorkingCopies(const QStringList& folders) {
   QStringList failed;
   QStringList reasons;
-  for (const TrackFolder& f : TrackFolders()) {
-    const QString trackFile = TrackFileIn(f.path);
+  for (const QString& folder : folders) {
+    MadeThisRun().insert(folder);
+    const QString trackFile = TrackFileIn(folder);
     if (!files::FileExists(trackFile)) continue;
     try {
-      files::WriteAtomic(WorkingCopyIn(f.path), WorkingCopyBytes(files::ReadAll(trackFile)));
+      files::WriteAtomic(WorkingCopyPathIn(folder), WorkingCopyBytes(files::ReadAll(trackFile)));
     } catch (const platform::vb::Error& e) {
-      failed << f.path;
-      reasons << f.name + QStringLiteral(": ") + e.description();
+      failed << folder;
+      reasons << QDir(folder).dirName() + QStringLiteral(": ") + e.description();
     }
   }
   if (!failed.isEmpty())
@@ -70,6 +90,14 @@ QStringList MakeTrackWorkingCopies() {
             reasons.join(QStringLiteral("\r\n")),
         AppTitle + QStringLiteral("Error"), platform::dialogs::Icon::Exclamation);
   return failed;
+}
+
+QStringList RemakeTrackWorkingCopies(const QStringList& rewritten) {
+  QStringList folders = MadeThisRun().values();
+  for (const QString& folder : rewritten)
+    if (!MadeThisRun().contains(folder)) folders << folder;
+  folders.sort();
+  return MakeTrackWorkingCopies(folders);
 }
 
 QString TrackSortKey(const QString& name) {
@@ -88,13 +116,16 @@ struct Entry {
   TrackFolder folder;
 };
 
-// The entries of the folders that hold a working copy, in list order.
+// The entries of the folders that hold a track file or a working copy, in list order.
 std::vector<Entry> TrackEntries() {
   std::vector<Entry> entries;
   for (const TrackFolder& f : TrackFolders()) {
-    const QString copy = WorkingCopyIn(f.path);
-    if (!files::FileExists(copy)) continue;
-    entries.push_back({GetIniValue(QStringLiteral("track"), QStringLiteral("track_name_short"), copy), f});
+    // The short name is read where it stands, without making a copy; a
+    // working copy left without its track file still names its circuit.
+    QString source = TrackFileIn(f.path);
+    if (!files::FileExists(source)) source = WorkingCopyPathIn(f.path);
+    if (!files::FileExists(source)) continue;
+    entries.push_back({GetIniValue(QStringLiteral("track"), QStringLiteral("track_name_short"), source), f});
   }
   std::stable_sort(entries.begin(), entries.end(),
                    [](const Entry& a, const Entry& b) { return TrackSortKey(a.text) < TrackSortKey(b.text); });
@@ -151,7 +182,7 @@ void FillTrackLists(MainWindowState& w, const QString& comboIndex) {
 
 QString GetTrackFilePath(int16_t index, bool working) {
   for (const TrackFolder& f : TrackFolders())
-    if (f.index == index) return working ? WorkingCopyIn(f.path) : TrackFileIn(f.path);
+    if (f.index == index) return working ? WorkingCopyPathIn(f.path) : TrackFileIn(f.path);
   return {};
 }
 

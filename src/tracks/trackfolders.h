@@ -28,11 +28,24 @@ std::vector<TrackFolder> TrackFolders();
 // A folder's "track.ini" and "track.vesk", in whatever letter case they have
 // (the names as written when the file is not there).
 QString TrackFileIn(const QString& folder);
+QString WorkingCopyPathIn(const QString& folder);
+
+// The circuit's working copy, for showing or saving it: the first call of a
+// run makes it from the track file, replacing a copy an earlier run left, so
+// circuits nobody opens cost no write at start.
 QString WorkingCopyIn(const QString& folder);
 
-// Copies every folder's track file to its working copy with compacted section
-// headers. Folders whose copy failed are named together in one box; returns them.
-QStringList MakeTrackWorkingCopies();
+// A new run: every circuit's working copy is made again when next asked for.
+void StartTrackWorkingCopies();
+
+// Copies the folders' track files to their working copies with compacted
+// section headers. Folders whose copy failed are named together in one box;
+// returns them.
+QStringList MakeTrackWorkingCopies(const QStringList& folders);
+
+// After track files were rewritten: the copies this run made already, and
+// those of the rewritten folders, are made again.
+QStringList RemakeTrackWorkingCopies(const QStringList& rewritten);
 
 // An empty comboIndex fills the page lists cbo(10) and cbo(9) and selects
 // their first entries, whose clicks load the pages; "4" or "5" fills that
@@ -41,8 +54,8 @@ QStringList MakeTrackWorkingCopies();
 // position (ItemData) and its folder (kFolderRole).
 void FillTrackLists(MainWindowState& w, const QString& comboIndex);
 
-// The working copy (working) or the track file of the folder at that
-// position; empty for a position no folder has.
+// Where the working copy (working) or the track file of the folder at that
+// position is; empty for a position no folder has.
 QString GetTrackFilePath(int16_t index, bool working);
 
 inline constexpr int kFolderRole = Qt::UserRole + 1;

@@ -89,7 +89,8 @@ bool ConfirmResetAllTracks(MainWindowState& w, bool rescan) {
         if (!shown.isEmpty() && platform::files::SameFile(folder, shown)) pageRewritten = true;
       }
     }
-    if (rescan) MakeTrackWorkingCopies();
+    // Nothing rewritten leaves every working copy as it was: no second box about them.
+    if (rescan && !rewritten.isEmpty()) RemakeTrackWorkingCopies(rewritten);
     SetScreenPointer(ScreenPointer::Default);
     if (!failed.isEmpty())
       SayNotWritten(QStringLiteral("The factory track files of these circuits could not be written; their track files "

@@ -30,8 +30,8 @@ TAVRIN_FACTORY_TRACKS(TAVRIN_X)
 #undef TAVRIN_X
 
 // All eleven circuits, each into its own folder; the circuits that could not
-// be written are named in one box. With rescan the working copies are made
-// again once at the end.
+// be written are named in one box. With rescan the working copies this run
+// made, and those of the rewritten circuits, are made again once at the end.
 bool ConfirmResetAllTracks(MainWindowState& w, bool rescan);
 
 // Tells the Starting Grid page which folders' track files were rewritten: it

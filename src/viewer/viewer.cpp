@@ -1,8 +1,10 @@
 #include "viewer/viewer.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "app/clsreg.h"
 #include "app/controls.h"
@@ -27,6 +29,9 @@ namespace {
 
 using platform::vb::Error;
 
+constexpr int kPage = 72;  // fra(72)
+// Set on a tree asked for while the page was hidden: it is built when the page shows.
+const char* const kWaiting = "tavrinWaiting";
 constexpr int kPageWidth = 8775;
 constexpr int kHalfWidth = 4380;
 constexpr int kTwoTreeListEdge = 4385;  // right edge of cbo(4) with two trees
@@ -46,6 +51,21 @@ struct OptionPlace {
 };
 constexpr OptionPlace kLongOptions[] = {{1340, 735, "1 tree"}, {2260, 855, "2 trees"}};
 constexpr OptionPlace kShortOptions[] = {{1000, 435, "1"}, {1500, 435, "2"}};
+
+// Runs its action each time the page it watches is shown.
+class PageShowWatch final : public QObject {
+ public:
+  PageShowWatch(QWidget* page, std::function<void()> onShow) : QObject(page), onShow_(std::move(onShow)) {
+    page->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show) onShow_();
+    return false;
+  }
+
+ private:
+  std::function<void()> onShow_;
+};
 
 // Puts the nodes into one tree of the page, each keeping its key as item data.
 // Every load raises the tree's serial number; an older load that finds the
@@ -305,6 +325,16 @@ void FillValueSourceCombo(MainWindowState& w, const QString& comboIndex) {
 }
 
 void ShowViewerTrees(MainWindowState& w, int16_t tree, int16_t caption) {
+  // Nobody sees a tree on a hidden page: it is built when the page next shows,
+  // and a load still running for it stops.
+  if (tree == 0 || tree == 1) {
+    const bool hidden = !w.fra(kPage)->isVisible();
+    w.trv(tree)->setProperty(kWaiting, hidden);
+    if (hidden) {
+      ++w.viewer.LoadSerial[size_t(tree)];
+      return;
+    }
+  }
   SetScreenPointer(ScreenPointer::Hourglass);
   Reported(ErrorBoxForm::Information, [&] {
     if (tree != 0 && tree != 1) return;
@@ -511,6 +541,10 @@ void ReloadViewer(MainWindowState& w) {
 
 void BuildViewerPage(MainWindowState& w) {
   BuildPage(w, QStringLiteral("viewer"));
+  new PageShowWatch(w.fra(kPage), [&w] {
+    for (int16_t tree : {0, 1})
+      if (w.trv(tree)->property(kWaiting).toBool()) ShowViewerTrees(w, tree, int16_t(tree == 0 ? 4 : 5));
+  });
   for (int i : {4, 5}) w.txt(i)->setReadOnly(true);
   QPlainTextEdit* view = w.txtMultiLine(6);
   view->setReadOnly(true);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "platform/settingsstore.h"
 #include "platform/vb.h"
 #include "support/fixtures.h"
@@ -67,6 +70,34 @@ TEST_F(ClsRegTest, AStoreThatCannotBeWrittenRaisesToTheCaller) {
   } catch (const platform::vb::Error& e) {
     EXPECT_EQ(e.number(), platform::vb::ErrPathFileAccess);
   }
+}
+
+// A store that cannot grow (a full disk, here a file-size limit just above its
+// size) refuses the save with 61 and keeps every value; the next save succeeds.
+TEST_F(ClsRegTest, AFullDiskKeepsTheStoreWhole) {
+  // Large enough for the settings object's own lock file to fit under the limit.
+  RegWrite(reg::SectionTavrin, reg::AIIniFile, QStringLiteral("C:/Orvo/vesk/") + QString(300, QLatin1Char('a')));
+  RegWrite(reg::SectionVesk, reg::AIIniFile, QStringLiteral("other"));
+  const QString store = QDir(dir_.path()).filePath(QStringLiteral("settings/%1.ini").arg(reg::App));
+  const QByteArray before = testsupport::ReadBytes(store);
+  ASSERT_FALSE(before.isEmpty());
+  int error = 0;
+  {
+    testsupport::FileSizeLimit limit(before.size() + 8);
+    try {
+      RegWrite(reg::SectionTavrin, reg::FirstTime, QString(1000, QLatin1Char('x')));
+    } catch (const platform::vb::Error& e) {
+      error = e.number();
+    }
+  }
+  EXPECT_EQ(error, platform::vb::ErrDiskFull);
+  EXPECT_EQ(testsupport::ReadBytes(store), before);
+  EXPECT_EQ(QDir(dir_.path() + QStringLiteral("/settings")).entryList(QDir::Files),
+            QStringList{QFileInfo(store).fileName()});
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::FirstTime), QString());
+  RegWrite(reg::SectionTavrin, reg::FirstTime, QStringLiteral("False"));
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::FirstTime), QStringLiteral("False"));
+  EXPECT_EQ(RegRead(reg::SectionVesk, reg::AIIniFile), QStringLiteral("other"));
 }
 
 }  // namespace

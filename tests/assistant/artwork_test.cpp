@@ -48,7 +48,8 @@ TEST(Artwork, TheBundledCharacterLoadsAndABadTableIsRefused) {
   ASSERT_TRUE(agent);
   EXPECT_FALSE(agent->Visible());
   const Qt::WindowFlags flags = agent->Window()->windowFlags();
-  EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint) && flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint) && agent->Window()->windowType() == Qt::Tool);
+  EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint)) << "above its own window, not above other programs";
   EXPECT_TRUE(agent->Window()->testAttribute(Qt::WA_TranslucentBackground));
   QTemporaryDir dir;
   const QString bad = dir.filePath(QStringLiteral("animations.tsv"));

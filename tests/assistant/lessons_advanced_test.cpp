@@ -2,12 +2,15 @@
 // the demo simulation, with an instant silent character: what each lesson
 // queues for every outcome of its checks, the window changes it makes at
 // once, and the creating-and-importing lesson played to its end.
+#include <algorithm>
 #include <string>
 
 #include "app/globals.h"
 #include "assistant/agent.h"
 #include "assistant/assistant.h"
+#include "assistant/characterwindow.h"
 #include "assistant/lessons.h"
+#include "assistant/placement.h"
 #include "lessonfixture.h"
 #include "support/input.h"
 #include "web/mainmenu.h"
@@ -510,19 +513,30 @@ TEST_F(AdvancedLessonTest, TheDriversLessonPlayedToItsEndFillsThePanelsAndWrites
 
 // ---- the frame
 
-TEST_F(AdvancedLessonTest, TheFreeSpotIsThePlaceFromTheWindowsCorner) {
+// The spot the lesson gives from the window's corner, moved to the nearest
+// place that covers no control of the page then shown.
+TEST_F(AdvancedLessonTest, TheFreeSpotIsNearestThePlaceFromTheWindowsCorner) {
   frmAI& w = Loaded();
   web::SelectMainPage(w, true);
   // Bookmark 39's picker is cancelled; the character stops once it stands there.
   dialogs_->PickFile(QString());
   const QString spot = QStringLiteral(" beside (30,155)");
-  QObject::connect(agent, &AssistantAgent::RequestComplete, agent, [this, spot] {
-    if (!agent->Transcript().filter(spot).isEmpty()) agent->Stop();
+  QPoint expected, stood;
+  bool covers = true;
+  QObject::connect(agent, &AssistantAgent::RequestComplete, agent, [&] {
+    if (agent->Transcript().filter(spot).isEmpty() || !stood.isNull()) return;
+    const Stage stage = StageOf(&w);
+    expected = FreeSpot(w.frameGeometry().topLeft() + QPoint(30, 155), agent->Size(), stage);
+    stood = agent->Window()->pos();
+    const QRect at(stood, agent->Size());
+    covers = std::any_of(stage.controls.begin(), stage.controls.end(), [&](const QRect& c) { return c.intersects(at); });
+    agent->Stop();
   });
   RunLesson(w, QStringLiteral("RunAdvAILesson1"));
   Settle();
-  const QPoint at = w.frameGeometry().topLeft() + QPoint(30, 155);
-  EXPECT_TRUE(agent->Transcript().contains(QStringLiteral("move %1,%2").arg(at.x()).arg(at.y()) + spot))
+  EXPECT_EQ(stood, expected);
+  EXPECT_FALSE(covers);
+  EXPECT_TRUE(agent->Transcript().contains(QStringLiteral("move %1,%2").arg(stood.x()).arg(stood.y()) + spot))
       << agent->Transcript().join(QLatin1Char('\n')).toStdString();
   EXPECT_FALSE(agent->Transcript().contains(QStringLiteral("bookmark 40")));
 }

@@ -2,8 +2,11 @@
 // reading and placing rules.
 #include <QRegularExpression>
 #include <QSet>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 #include "lessonfixture.h"
+#include "assistant/placement.h"
 #include "platform/datatable.h"
 #include "web/mainmenu.h"
 
@@ -91,8 +94,9 @@ TEST_F(Lessons, BadRowsAreRefusedWithTheirLine) {
 }
 
 // Beside a control on screen the character stands on the side the row
-// names; a control that is not on screen gives the row's offsets from the
-// window's top-left corner.
+// names when that side has room, clear of the control; a control that is not
+// on screen gives the row's offsets from the window's top-left corner; a
+// move beside no control goes to the free spot nearest them.
 TEST_F(Lessons, MovesStandBesideTheControlOrFallBackToTheOffsets) {
   frmAI& w = Loaded();
   web::SelectMainPage(w, true);  // the Programs page: txt(0) on screen
@@ -101,21 +105,94 @@ TEST_F(Lessons, MovesStandBesideTheControlOrFallBackToTheOffsets) {
   const QWidget* box = w.txt(0);
   ASSERT_TRUE(box->isVisible());
   const QRect r(box->mapToGlobal(QPoint(0, 0)), box->size());
-  const QPoint right = LessonPlace(w, QStringLiteral("txt(0)"), QStringLiteral("right"), 370, 75, size);
-  EXPECT_GT(right.x(), r.right());
-  EXPECT_LT(std::abs(right.y() + size.height() / 2 - r.center().y()), 2);
-  const QPoint left = LessonPlace(w, QStringLiteral("txt(0)"), QStringLiteral("left"), 370, 75, size);
-  EXPECT_LT(left.x() + size.width(), r.left());
-  const QPoint above = LessonPlace(w, QStringLiteral("txt(0)"), QStringLiteral("above"), 370, 75, size);
-  EXPECT_LT(above.y() + size.height(), r.top());
-  const QPoint below = LessonPlace(w, QStringLiteral("txt(0)"), QStringLiteral("below"), 370, 75, size);
-  EXPECT_GT(below.y(), r.bottom());
+  const QRect screen = w.screen()->availableGeometry();
+  for (const char* side : {"left", "right", "above", "below"}) {
+    SCOPED_TRACE(side);
+    const QRect place(LessonPlace(w, QStringLiteral("txt(0)"), QString::fromLatin1(side), 370, 75, size), size);
+    EXPECT_FALSE(place.intersects(r));
+    EXPECT_TRUE(screen.contains(place));
+  }
+  // Room on the right of the screen: the character stands there, level with the box.
+  const QRect right(LessonPlace(w, QStringLiteral("txt(0)"), QStringLiteral("right"), 370, 75, size), size);
+  if (screen.right() - w.frameGeometry().right() > size.width() + 8) {
+    EXPECT_GT(right.left(), r.right());
+    EXPECT_LT(right.top(), r.bottom());
+    EXPECT_GT(right.bottom(), r.top());
+  }
 
   // hsc(29) lies on the Problems & Failures page, not in front now.
   ASSERT_FALSE(w.hsc(29)->isVisible());
   EXPECT_EQ(LessonPlace(w, QStringLiteral("hsc(29)"), QStringLiteral("left"), 285, 130, size),
             w.frameGeometry().topLeft() + QPoint(285, 130));
-  EXPECT_EQ(LessonPlace(w, QString(), QString(), 110, -20, size), w.frameGeometry().topLeft() + QPoint(110, -20));
+  const QRect free(LessonPlace(w, QString(), QString(), 110, -20, size), size);
+  EXPECT_TRUE(screen.contains(free));
+  for (const QRect& c : VisibleControls(&w)) EXPECT_FALSE(free.intersects(c));
+}
+
+// Brings the control's page to the front: the main menu page or the file
+// pages, then every tab it lies on.
+bool Reveal(frmAI& w, QWidget* control) {
+  for (bool files : {false, true}) {
+    web::SelectMainPage(w, files);
+    for (QWidget* p = control; p && p != &w; p = p->parentWidget()) {
+      auto* stack = qobject_cast<QStackedWidget*>(p->parentWidget());
+      auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+      if (tabs && tabs->currentWidget() != p) tabs->setCurrentWidget(p);
+    }
+    if (control->isVisible()) return true;
+  }
+  return false;
+}
+
+QRect OnScreen(const QWidget* c) { return QRect(c->mapToGlobal(QPoint(0, 0)), c->size()); }
+
+// Every move beside a control, with its page in front: the character stands
+// wholly on the screen and covers neither the control nor any other control
+// its step names. A move beside no control covers no control at all.
+TEST_F(Lessons, EveryMoveStandsClearOfWhatItsStepNames) {
+  frmAI& w = Loaded();
+  const QSize size = agent->Size();
+  const QRect screen = w.screen()->availableGeometry();
+  int moves = 0;
+  for (const LessonStep& s : LessonSteps()) {
+    if (s.kind != StepKind::MoveTo) continue;
+    SCOPED_TRACE((s.file + QLatin1Char(':') + QString::number(s.line) + QLatin1Char(' ') + s.argument).toStdString());
+    QWidget* c = s.argument.isEmpty() ? nullptr : LessonControl(w, s.argument);
+    if (c) ASSERT_TRUE(Reveal(w, c)) << "never on screen";
+    const QStringList named = StepControls(s);
+    const QRect place(LessonPlace(w, s.argument, s.side, s.dx, s.dy, size, named), size);
+    EXPECT_TRUE(screen.contains(place));
+    if (!c) {
+      for (const QRect& r : VisibleControls(&w)) EXPECT_FALSE(place.intersects(r)) << "covers a control";
+      continue;
+    }
+    ++moves;
+    EXPECT_FALSE(place.intersects(OnScreen(c)));
+    for (const QString& name : named) {
+      const QWidget* other = LessonControl(w, name);
+      ASSERT_NE(other, nullptr) << name.toStdString();
+      if (other->isVisible()) EXPECT_FALSE(place.intersects(OnScreen(other))) << name.toStdString();
+    }
+  }
+  EXPECT_GT(moves, 50);
+}
+
+// What a step names: its gestures and the controls its bookmarks operate,
+// not the tabs they turn.
+TEST_F(Lessons, AStepNamesItsGesturesAndTheControlsItsBookmarksSet) {
+  const auto move = [](const QString& lesson, const QString& control) {
+    for (const LessonStep& s : LessonSteps())
+      if (s.lesson == lesson && s.kind == StepKind::MoveTo && s.argument == control) return StepControls(s);
+    ADD_FAILURE() << "no move beside " << control.toStdString();
+    return QStringList();
+  };
+  // AI lesson 3: beside the brake problem slider, whose bookmark 30 toggles it.
+  EXPECT_TRUE(move(QStringLiteral("RunAILesson3"), QStringLiteral("hsc(29)")).contains(QStringLiteral("hsc(29)")));
+  // AI lesson 1: beside the path, then a gesture at the panel's Save.
+  EXPECT_TRUE(move(QStringLiteral("RunAILesson1"), QStringLiteral("txt(0)")).contains(QStringLiteral("cmd(174)")));
+  for (const LessonStep& s : LessonSteps())
+    if (s.kind == StepKind::MoveTo)
+      for (const QString& name : StepControls(s)) EXPECT_FALSE(name.startsWith(QLatin1String("tab"))) << name.toStdString();
 }
 
 }  // namespace

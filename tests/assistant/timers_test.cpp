@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "app/globals.h"
+#include "platform/vb.h"
 #include "assistantfixture.h"
 
 namespace tavrin::assistant::testing {
@@ -98,6 +99,21 @@ TEST_F(Timers, TheDateChoosesTheGreetingsLines) {
     EXPECT_TRUE(w->tmr(2)->isActive());
     w->tmr(2)->stop();
   }
+}
+
+// A statement of a tick that fails passes without a message; the rest of the tick runs.
+TEST_F(Timers, AFailingStatementPassesSilentlyAndTheTickGoesOn) {
+  FirstRun = false;
+  ShowAssistant = true;
+  SetClock([]() -> QDate { throw platform::vb::Error(5); });  // the greeting's line cannot be chosen
+  w->tmr(0)->start();
+  tmr_Timer(*w, 0);
+  Settle();
+  EXPECT_EQ(Did(), QStringList{QStringLiteral("show")});
+  EXPECT_EQ(agent->Transcript().filter(QRegularExpression(QStringLiteral("^move "))).size(), 1);
+  EXPECT_FALSE(w->tmr(0)->isActive());
+  EXPECT_TRUE(w->tmr(2)->isActive());
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
 }
 
 TEST_F(Timers, StartedHiddenNoGreetingAndNoIdleTipAllRun) {

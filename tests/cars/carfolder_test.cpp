@@ -8,7 +8,9 @@
 #include "app/clsreg.h"
 #include "app/globals.h"
 #include "carfixture.h"
+#include "cars/carfolderswap.h"
 #include "cars/frmcarfolder.h"
+#include "cars/recovery.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "support/input.h"
@@ -22,6 +24,9 @@ using testsupport::Shown;
 
 const QString kEnterName = "Please enter the new name for the Current Car Folder.";
 const QString kUnchanged = "The Orvo car folder has not been changed.";
+const char* const kKeptOnCarFolder =
+    "The current car folder cannot be kept as the Orvo car folder itself, inside it or beside it under a name "
+    "that Tavrin uses while it changes the car folder. Please choose another destination or another new name.";
 
 QString Confirmation(const QString& start, bool move) {
   return start + " and the selected new folder will become the new Orvo Cars Folder " +
@@ -234,9 +239,10 @@ TEST_F(CarFolderTest, TheChangesGiveTheExpectedTrees) {
 
 TEST_F(CarFolderTest, AnExistingDestinationIsAskedAboutBeforeAnythingChanges) {
   Put("keep/old67/stale.txt", "stale");
+  // A name that differs only in letter case names the same folder.
   for (bool yes : {false, true}) {
     frmCarFolder& f = Open();
-    Name("old67");
+    Name(yes ? "OLD67" : "old67");
     dialogs_->Clear();
     dialogs_->AnswerYes();
     yes ? dialogs_->AnswerYes() : dialogs_->AnswerNo();
@@ -276,6 +282,10 @@ TEST_F(CarFolderTest, EachRefusalSaysWhatToChooseAndChangesNothing) {
        "cannot be the destination"},
       {"the chosen folder as the destination", "addons", "addons/set67", "set67", false, "cannot be the destination"},
       {"a name that is no plain name", "keep", "addons/set67", "a/b", false, "as one folder name"},
+      {"the chosen folder in other letter case", "addons", "addons/set67", "SET67", false, "cannot be the destination"},
+      {"the car folder's own place", "sim/cars", "addons/set67", "cars67", false, kKeptOnCarFolder},
+      {"the car folder's place in other letter case", "sim/cars", "addons/set67", "CARS67", false, kKeptOnCarFolder},
+      {"the swap's scratch folder", "sim/cars", "addons/set67", "Cars67.tavrin-new", false, kKeptOnCarFolder},
   };
   for (const auto& c : cases) {
     frmCarFolder& f = Open(c.destination, c.source);
@@ -287,7 +297,7 @@ TEST_F(CarFolderTest, EachRefusalSaysWhatToChooseAndChangesNothing) {
     testsupport::Click(f.img(0));
     ASSERT_EQ(dialogs_->shown().size(), 1) << c.what;
     EXPECT_EQ(dialogs_->shown()[0].kind, Shown::Message) << c.what;
-    EXPECT_TRUE(dialogs_->shown()[0].text.contains(c.says))
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains(QString::fromLatin1(c.says)))
         << c.what << ": " << dialogs_->shown()[0].text.toStdString();
     EXPECT_TRUE(f.isVisible()) << c.what;
     EXPECT_TRUE(CarsUnchanged()) << c.what;
@@ -330,7 +340,7 @@ TEST_F(CarFolderTest, AFailureAtEachStepLeavesTheCarFolderAsItWas) {
       {"deleting the existing destination", false, false, Op::Remove, "keep/old67/stale.txt", false},
       {"moving the car folder to its destination", false, true, Op::Rename, "keep/old67", true},
       {"moving the car folder aside", true, true, Op::Rename, ".tavrin-old", false},
-      {"renaming the set into place", false, true, Op::Rename, "cars/cars67", true},
+      {"renaming the set into place", false, true, Op::Rename, "cars/cars67", false},
       {"renaming the copy into place", true, false, Op::Rename, "cars/cars67", false},
   };
   for (const auto& c : cases) {
@@ -388,6 +398,97 @@ TEST_F(CarFolderTest, AnExistingDestinationWithReadOnlyContentIsNotDeleted) {
   EXPECT_EQ(Read("keep/old67/locked.txt"), "locked");
   EXPECT_TRUE(CarsUnchanged());
   platform::files::SetReadOnly(Path("keep/old67/locked.txt"), false);
+}
+
+}  // namespace
+}  // namespace carstest
+
+namespace carstest {
+namespace {
+
+// Thrown from the file layer's fault rule: the swap stops there as a kill would
+// stop it, with no rollback running.
+struct Killed {};
+
+class CarFolderKillTest : public CarFolderTest {};
+
+TEST_F(CarFolderKillTest, AStopAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
+  const struct {
+    const char* how;
+    bool del, move, acrossSource, acrossKeep;
+  } ways[] = {
+      {"delete, copy in", true, false, false, false},
+      {"keep, copy in", false, false, false, false},
+      {"keep, move in", false, true, false, false},
+      {"keep, move in from another file system", false, true, true, false},
+      {"keep on another file system, copy in", false, false, false, true},
+  };
+  for (const auto& w : ways) {
+    bool finished = false;
+    for (int stopAt = 1; !finished && stopAt < 400; ++stopAt) {
+      const QString what = QString("%1, stopped at check %2").arg(w.how).arg(stopAt);
+      Put("keep/old67/stale.txt", "agreed to overwrite");
+      tavrin::cars::CarFolderChange c;
+      c.carFolder = Path("sim/cars/cars67");
+      c.source = Path("addons/set67");
+      c.move = w.move;
+      c.deleteCurrent = w.del;
+      c.destinationFolder = Path("keep");
+      c.newName = "old67";
+      int checks = 0;
+      platform::files::SetFaultRule([&](Op op, const QString& path) {
+        if (op == Op::CrossDevice)
+          return (w.acrossSource && path.contains(".tavrin-new")) || (w.acrossKeep && path.contains("keep/"));
+        if (++checks == stopAt) throw Killed{};
+        return false;
+      });
+      try {
+        tavrin::cars::SwapCarFolder(c, true);
+        finished = true;
+      } catch (const Killed&) {
+      }
+      platform::files::SetFaultRule({});
+      dialogs_->Clear();
+      const QString said = tavrin::cars::RecoverInterruptedWork();
+      EXPECT_LE(dialogs_->shown().size(), 1) << what.toStdString();
+      const bool changed = Snapshot("sim/cars/cars67") == newCars;
+      if (changed) {
+        if (!w.del) EXPECT_EQ(Snapshot("keep/old67"), oldCars) << what.toStdString();
+        if (w.move)
+          EXPECT_FALSE(QFileInfo::exists(Path("addons/set67"))) << what.toStdString();
+        else
+          EXPECT_EQ(Snapshot("addons/set67"), newCars) << what.toStdString();
+        if (!finished) EXPECT_TRUE(said.contains("has been finished")) << what.toStdString() << said.toStdString();
+      } else {
+        EXPECT_TRUE(CarsUnchanged()) << what.toStdString() << said.toStdString();
+        EXPECT_EQ(Snapshot("addons/set67"), newCars) << what.toStdString();
+        EXPECT_EQ(Read("keep/old67/stale.txt"), "agreed to overwrite") << what.toStdString();
+      }
+      EXPECT_EQ(Beside(), QStringList{"cars67"}) << what.toStdString();
+      // Back to the start for the next stop.
+      QDir(Path("sim/cars/cars67")).removeRecursively();
+      QDir(Path("keep/old67")).removeRecursively();
+      QDir(Path("addons/set67")).removeRecursively();
+      for (auto it = oldCars.begin(); it != oldCars.end(); ++it) Put("sim/cars/cars67/" + it.key(), it.value());
+      for (auto it = newCars.begin(); it != newCars.end(); ++it) Put("addons/set67/" + it.key(), it.value());
+    }
+    EXPECT_TRUE(finished) << w.how;
+  }
+}
+
+TEST_F(CarFolderKillTest, AMissingCarFolderComesBackFromTheFolderSetAsideWithOneMessage) {
+  QDir(Path("sim/cars")).rename("cars67", "cars67.tavrin-old");
+  tavrin::cars::RecoverInterruptedWork();
+  EXPECT_TRUE(CarsUnchanged());
+  EXPECT_EQ(Beside(), QStringList{"cars67"});
+  EXPECT_EQ(dialogs_->Texts(),
+            QStringList{"The Orvo car folder " + QDir::toNativeSeparators(Path("sim/cars/cars67")) +
+                        " was missing; the folder " + QDir::toNativeSeparators(Path("sim/cars/cars67.tavrin-old")) +
+                        " that Tavrin had set aside has been put back in its place."});
+  // Nothing to do: nothing said.
+  dialogs_->Clear();
+  tavrin::cars::RecoverInterruptedWork();
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
 }
 
 }  // namespace

@@ -94,6 +94,31 @@ TEST_F(CarManagerTest, TheAddModeShowsThePackage) {
   for (int i = 0; i < ferrari.size(); ++i) EXPECT_EQ(w.lst(1)->item(i)->text(), ferrari[i]);
 }
 
+TEST_F(CarManagerTest, AHostileTeamListsNoModelsAndTheCarsDescriptionIsFoundInAnyCase) {
+  // A team name that climbs out of the car folder lists nothing from there.
+  testsupport::WriteBytes(sim + "cars/zzz.3do", "m");
+  testsupport::WriteBytes(sim + "zor12a.3do", "m");
+  const QString hostile = Path("d/cars/addons/hostile");
+  QDir().mkpath(hostile + "/Car");
+  testsupport::WriteBytes(hostile + "/veskcar.vesk",
+                          "[header]\r\nteam = ../..\r\n[files]\r\nfile1desc = Car\r\ncar = car\r\n");
+  frmAI& w = Open();
+  dialogs_->Clear();
+  w.dir(0)->setPath(hostile);
+  EXPECT_EQ(w.cbo(24)->count(), 1);
+  EXPECT_EQ(w.txtMultiLine(13)->toPlainText(), "");
+  testsupport::Click(w.chk(7));
+  EXPECT_EQ(w.txtMultiLine(13)->toPlainText(), "");
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join("|").toStdString();
+  // The remove view reads the installed car's description file whatever its letter case.
+  testsupport::WriteBytes(sim + "cars/cars67/brm/VESKCARDESC.VESK", "A car.\r\n");
+  testsupport::Click(w.cmd(198));
+  ASSERT_TRUE(testsupport::Choose(w.cbo(26), "BRM"));
+  ASSERT_EQ(w.cbo(25)->count(), 1);
+  EXPECT_EQ(w.cbo(25)->currentText(), "Complete Car");
+  EXPECT_EQ(w.txtMultiLine(12)->toPlainText(), "A car.");
+}
+
 TEST_F(CarManagerTest, DoubleClickEnlargesTheDescriptionAndRestoresIt) {
   frmAI& w = Open();
   w.tabDrivers(0)->setCurrentIndex(3);

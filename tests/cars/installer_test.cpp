@@ -131,17 +131,19 @@ TEST_F(InstallerTest, AccessoryCaseCWithoutCollisionWritesNoStandardSection) {
 TEST_F(InstallerTest, AccessoryCasesAAndBOverAnAddOnCar) {
   const QString pkg = CarPackage();
   ASSERT_EQ(InstallCar(pkg), InstallResult::Installed);
-  // Case A: the package's car folder holds the file the set replaces.
+  // Case A: what the set replaces is kept under cars/replacedaccessories, not left to the package's car folder.
   ASSERT_EQ(InstallSet(pkg, "Red Wheels", pkg.toLower() + "/complete car"), InstallResult::Installed);
+  const QString backupA = Path("sim/cars/replacedaccessories/ferrari5320021479/");
   EXPECT_EQ(
       FerrariFile("veskacc_Red Wheels.vesk"),
-      "[standardfile]\r\nstandard = " + pkg.toLower() +
-          "/complete car\r\n\r\n[accessories]\r\n"
+      "[standardfile]\r\nstandard = " + backupA +
+          "\r\n\r\n[accessories]\r\n"
           "file1 = fer12.mip\r\nfer12.mip = replaced existing\r\nfile2 = wheel.3do\r\nwheel.3do = just added\r\n");
+  EXPECT_EQ(testsupport::ReadBytes(backupA + "fer12.mip"), "new texture");
   // Case B: a set from a package without a car; what it replaces is backed up.
   const QString solo = Package("solo", "", {{"Mirrors", {{"fer12.3do", "mirror model"}, {"mirror.3do", "m"}}}});
   ASSERT_EQ(InstallSet(solo, "Mirrors", ""), InstallResult::Installed);
-  const QString backup = Path("sim/cars/replacedaccessories/ferrari5320021479/");
+  const QString backup = Path("sim/cars/replacedaccessories/ferrari53200214791/");
   EXPECT_EQ(FerrariFile("veskacc_Mirrors.vesk"),
             "[standardfile]\r\nstandard = " + backup +
                 "\r\n\r\n[accessories]\r\nfile1 = fer12.3do\r\n"
@@ -202,6 +204,41 @@ TEST_F(InstallerTest, CraftedCaptionsAndPlantedRecordsChangeNothing) {
   }
 }
 
+TEST_F(InstallerTest, ItemsThatWouldPassForSomethingElseAreRefusedNamingTheFile) {
+  const QString pkg = Package("odd", "",
+                              {{"complete CAR", {{"fer12.mip", "red"}}},
+                               {"Twins", {{"fer12.3do", "a"}, {"FER12.3do", "b"}}},
+                               {"Linked", {{"fer12.mip", "red"}}}});
+  QFile::link(Path("sim/cars/cars67/ferrari/fer12.3do"), pkg + "/Linked/fer12.3do");
+  const auto before = Snapshot("");
+  const struct {
+    QString caption;
+    bool accessory;
+    QString says;
+  } cases[] = {
+      {"complete CAR", true,
+       "The files cannot be added: an accessory set may not be called \"complete CAR\", the name the car manager "
+       "gives an installed car."},
+      {"Twins", false,
+       "The files cannot be added: the package holds both \"FER12.3do\" and \"fer12.3do\", names that Orvo cannot "
+       "tell apart."},
+      {"Twins", true,
+       "The files cannot be added: the package holds both \"FER12.3do\" and \"fer12.3do\", names that Orvo cannot "
+       "tell apart."},
+      {"Linked", false,
+       "The files cannot be added: \"" + QDir::toNativeSeparators(pkg + "/Linked/fer12.3do") +
+           "\" is a link, not a file of the package."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption.toStdString());
+    dialogs_->Clear();
+    EXPECT_EQ(InstallAddOnCar(c.accessory, "ferrari", pkg + "/" + c.caption, c.caption, "", pkg),
+              InstallResult::Refused);
+    EXPECT_EQ(dialogs_->Texts(), QStringList{c.says});
+    EXPECT_EQ(Snapshot(""), before);
+  }
+}
+
 TEST_F(InstallerTest, AFailureAtAnyStepLeavesTheTreeAsItWas) {
   using platform::files::Op;
   const QString pkg = CarPackage();
@@ -239,6 +276,10 @@ TEST_F(InstallerTest, AFailureAtAnyStepLeavesTheTreeAsItWas) {
       EXPECT_EQ(dialogs_->shown()[0].icon, platform::dialogs::Icon::Critical);
       EXPECT_EQ(dialogs_->shown()[0].title, tavrin::AppTitle);
       EXPECT_TRUE(QRegularExpression("^\\d+ \\S").match(dialogs_->shown()[0].text).hasMatch());
+      // The box names the file and what was being done.
+      EXPECT_TRUE(dialogs_->shown()[0].text.contains(f.pathPart)) << dialogs_->shown()[0].text.toStdString();
+      EXPECT_TRUE(dialogs_->shown()[0].text.contains("This went wrong while "));
+      EXPECT_TRUE(dialogs_->shown()[0].text.endsWith("Nothing has been changed."));
       dialogs_->Clear();
     }
   }
@@ -251,7 +292,13 @@ TEST_F(InstallerTest, AMissingItemFolderOrDescriptionChangesNothing) {
   EXPECT_EQ(InstallCar(pkg), InstallResult::Failed);
   EXPECT_EQ(InstallAddOnCar(false, "ferrari", pkg + "/Nothing", "Nothing", "", pkg), InstallResult::Failed);
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_EQ(dialogs_->shown().size(), 2);
+  ASSERT_EQ(dialogs_->shown().size(), 2);
+  EXPECT_EQ(dialogs_->shown()[0].text, "53 File not found\n\n" + QDir::toNativeSeparators(pkg + "/veskferrari1.vesk") +
+                                           "\n\nThis went wrong while reading the package and the team folder for "
+                                           "\"Complete Car\". Nothing has been changed.");
+  EXPECT_EQ(dialogs_->shown()[1].text, "76 Path not found\n\n" + QDir::toNativeSeparators(pkg + "/Nothing") +
+                                           "\n\nThis went wrong while reading the package and the team folder for "
+                                           "\"Nothing\". Nothing has been changed.");
 }
 
 }  // namespace

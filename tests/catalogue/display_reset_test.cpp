@@ -80,11 +80,12 @@ TEST_F(PagesTest, ChangesEnableSaveUnlessLoadingAndDraggingAlwaysDoes) {
   EXPECT_EQ(s->value(), 230);
   EXPECT_TRUE(cmd(53)->isEnabled());
 
-  // Only the group's own display writes its labels; the unused slot has no case.
+  // Only the group's own display writes its labels; the hidden slider of no group has no case.
   catalogue->UpdateGlobalScalingLabel(91);
   EXPECT_EQ(lbl(210)->text(), QStringLiteral("xxx"));
+  ASSERT_NE(hsc.Find(224), nullptr);
   EXPECT_FALSE(catalogue->hsc_Change(224));
-  EXPECT_EQ(hsc.Find(224), nullptr);
+  EXPECT_EQ(lbl(473)->text(), QStringLiteral("xxx"));
 }
 
 TEST_F(PagesTest, ResetPutsDefaultsBackAndMarksOnlyMovedGroups) {

@@ -14,10 +14,11 @@ namespace tavrin::catalogue {
 namespace {
 
 TEST_F(PagesTest, EveryControlIsFiledOnce) {
-  EXPECT_EQ(hsc.Count(), 250);
+  EXPECT_EQ(hsc.Count(), 250 + 1);  // and the hidden slider of Leaving Pits / Straightline
   EXPECT_EQ(chk.Count(), 8);
   EXPECT_EQ(cmd.Count(), 31 * 4 + 13);
-  EXPECT_EQ(lbl.Count(), 250 + 4 + 9 + 15 + 2);  // value labels, named caption labels, the average pair
+  // Value labels, named caption labels, the average pair, the hidden row's two.
+  EXPECT_EQ(lbl.Count(), 250 + 4 + 9 + 15 + 2 + 2);
   for (const SliderRow& r : Sliders()) {
     EXPECT_EQ(hsc(r.slider)->minimum(), r.min) << r.slider;
     EXPECT_EQ(hsc(r.slider)->maximum(), r.max) << r.slider;

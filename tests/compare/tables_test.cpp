@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <vector>
 
 #include "catalogue/cataloguetable.h"
 #include "catalogue/parameters.h"
@@ -33,6 +34,71 @@ TEST(CompareTables, CountsAndOrder) {
   EXPECT_EQ(driverRows, 20);
   EXPECT_EQ(SwitchCompares().size(), 8u);
   EXPECT_EQ(CompareGroups().size(), 33u);  // 31 catalogue groups and the 2 driver pages
+
+  // Every group's value labels in the order Show Defaults and the release write them,
+  // and where it differs, the order Show Standard reads and writes them.
+  struct Order {
+    const char* group;
+    std::vector<int> labels, standard;
+  };
+  const auto range = [](int first, int last) {
+    std::vector<int> out;
+    for (int l = first; l <= last; ++l) out.push_back(l);
+    return out;
+  };
+  const auto join = [](std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Order orders[] = {
+      {"Competence", {6, 10, 11, 12}, {6, 10, 12, 11}},
+      {"Consumables", {0, 2, 4, 294, 295}},
+      {"ProblemsFailures", join(range(87, 99), {171})},
+      {"Suspension", range(272, 281)},
+      {"Tires", range(282, 291)},
+      {"Forces", range(172, 186)},
+      {"EnginePhysics", range(202, 205)},
+      {"GlobalPhysics", range(498, 500)},
+      {"GlobalScaling", range(264, 269)},
+      {"ParameterScaling", range(210, 224)},
+      {"DrivingLineStraight", range(299, 305)},
+      {"DrivingLineCornering", range(326, 333)},
+      {"BasicTransitionStraight", range(317, 324)},
+      {"BasicTransitionCornering", range(334, 342)},
+      {"AbruptTransitionStraight", range(368, 375)},
+      {"AbruptTransitionCornering", range(385, 393)},
+      {"LineImprovementStraight", range(520, 526)},
+      {"LineImprovementCornering", range(541, 548)},
+      {"EnteringPitsStraight", range(402, 409)},
+      {"EnteringPitsCornering", range(419, 426)},
+      // The right column first, then the transition times of the two neighbouring sections.
+      {"ApproachPitStallStraight", join(range(427, 430), join(range(432, 435), {431, 436}))},
+      {"ApproachPitStallCornering", range(443, 450)},
+      {"LeavingPitsStraight", range(466, 472)},
+      {"LeavingPitsCornering", range(486, 493)},
+      {"Random", range(550, 558)},
+      {"MagicNumbers", range(568, 579)},
+      {"DrivingStyle", range(592, 601)},
+      {"DrivingStyle2", range(613, 621)},
+      {"LossOfControl", range(643, 648)},
+      {"PracticeMisc", range(700, 705)},
+      {"DriverCharacter", join(range(66, 71), {50})},
+      {"DriverMechanical", join({14}, range(28, 39))},
+  };
+  const auto labelsOf = [](const std::vector<const CompareRow*>& rows) {
+    std::vector<int> out;
+    for (const CompareRow* r : rows) out.push_back(r->label);
+    return out;
+  };
+  size_t rows = 0;
+  for (const Order& o : orders) {
+    const QString group = QString::fromLatin1(o.group);
+    ASSERT_NE(FindGroup(group), nullptr) << o.group;
+    EXPECT_EQ(labelsOf(RowsOf(group)), o.labels) << o.group;
+    EXPECT_EQ(labelsOf(StandardRowsOf(group)), o.standard.empty() ? o.labels : o.standard) << o.group;
+    rows += o.labels.size();
+  }
+  EXPECT_EQ(rows, Rows().size());
 }
 
 TEST(CompareTables, RowsMatchTheCatalogue) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 
@@ -113,6 +115,28 @@ TEST_F(CompareWindowTest, EveryGroupsShowDefaultsShowsItsTextsAndTheReleaseResto
     EXPECT_EQ(LabelsOf(w, g.group), expected) << g.group.toStdString();
   }
   EXPECT_EQ(SaveStates(w), saves);
+}
+
+// Leaving Pits / Straightline keeps an invisible eighth row that belongs to no group.
+TEST_F(CompareWindowTest, TheHiddenRowOfLeavingPitsStaysUntouched) {
+  frmAI& w = Open();
+  QScrollBar* slider = w.hsc.Find(224);
+  QLabel* value = w.lbl.Find(473);
+  QLabel* caption = w.lbl.Find(460);
+  ASSERT_TRUE(slider && value && caption);
+  EXPECT_EQ(caption->text(), QStringLiteral("Trans. Time"));
+  EXPECT_EQ(slider->parentWidget(), w.hsc(223)->parentWidget());
+  const int position = slider->value();
+  const QString text = value->text();
+  MakeStandard();
+  for (int button : {114, 113}) {
+    Press(w.cmd(button));
+    Release(w.cmd(button));
+  }
+  for (QWidget* c : {static_cast<QWidget*>(slider), static_cast<QWidget*>(value), static_cast<QWidget*>(caption)})
+    EXPECT_FALSE(c->isVisibleTo(w.hsc(223)->parentWidget())) << c->objectName().toStdString();
+  EXPECT_EQ(slider->value(), position);
+  EXPECT_EQ(value->text(), text);
 }
 
 TEST_F(CompareWindowTest, RelativeDifferencesOfTheFailureChancesAndTheirAverage) {

@@ -114,7 +114,7 @@ TEST_F(DriverPageTest, AFailedBumpSaveLeavesTheCopyAndTheMoves) {
   testsupport::Click(w.cmd(7));
   platform::files::SetReadOnly(DriverWorkingCopy, false);
   EXPECT_EQ(CopyBytes(), before);
-  EXPECT_EQ(dialogs_->Texts(), QStringList{UnableToWriteText});
+  EXPECT_EQ(dialogs_->Texts(), QStringList{testsupport::WithPath(UnableToWriteText, DriverWorkingCopy)});
   EXPECT_TRUE(w.drivers.BumpOrderChanged);
   EXPECT_TRUE(w.cmd(7)->isEnabled());
   EXPECT_EQ(w.lst(0)->item(3)->data(Qt::UserRole).toInt(), 5);

@@ -1,5 +1,6 @@
 // Choosing drivers: what the load puts into every control, the number cases
 // and the loads that cannot read a driver.
+#include <QDir>
 #include <QLocale>
 
 #include "driverpage_fixture.h"
@@ -85,16 +86,30 @@ TEST_F(DriverPageTest, NumberCasesOfTheSliders) {
   EXPECT_EQ(w.lbl(14)->text(), QStringLiteral("100%"));
 }
 
-TEST_F(DriverPageTest, NumberTextsIgnoreACommaDecimalLocale) {
-  const QLocale before;
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+// A German default locale for one test; the fixture puts the former one back
+// however the test ends.
+class CommaLocaleTest : public DriverPageTest {
+ protected:
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    DriverPageTest::SetUp();
+  }
+  void TearDown() override {
+    DriverPageTest::TearDown();
+    QLocale::setDefault(before_);
+  }
+
+ private:
+  const QLocale before_;
+};
+
+TEST_F(CommaLocaleTest, NumberTextsIgnoreACommaDecimalLocale) {
   frmAI& w = Open();
   Show(w, 3);
   EXPECT_EQ(w.lbl(66)->text(), QStringLiteral("0.990000"));
   testsupport::DragTo(w.hsc(17), 1001);
   testsupport::Click(w.cmd(4));
   EXPECT_EQ(Copy(3, "aggression"), QStringLiteral("1.001000"));
-  QLocale::setDefault(before);
 }
 
 // An out-of-range value asks; the answer enables the Save button of its own group only.
@@ -203,13 +218,30 @@ TEST_F(DriverPageTest, AnUnreadableDriverLeavesNothingToWrite) {
   EXPECT_FALSE(w.cbo(21)->isEnabled());
 }
 
+// A file that holds no driver records (an AI file, an empty, binary or UTF-16
+// file): one box that names the file as no complete driver file.
 TEST_F(DriverPageTest, AFileThatIsNoDriverFileGivesOneBox) {
-  // An AI file chosen as the driver file: its first driver cannot even be named.
-  testsupport::WriteBytes(sim + QStringLiteral("driver.ini"), "[general]\r\nnationality = 3\r\n");
-  frmAI& w = Open();
-  EXPECT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
-  EXPECT_EQ(w.cbo(0)->count(), 19);
-  EXPECT_TRUE(w.drivers.DriverNames.contains(QStringLiteral("Not Found! Not Found!")));
+  QByteArray binary;
+  for (int i = 0; i < 512; ++i) binary.append(char((i * 37) % 256));
+  const QByteArray utf16 = QByteArray("\xff\xfe", 2) +
+                           QByteArray(reinterpret_cast<const char*>(u"[driver_1]\r\nteam_number = 1\r\n"), 58);
+  for (const QByteArray& bytes : {QByteArray("[general]\r\nnationality = 3\r\n"), QByteArray(), binary, utf16}) {
+    SCOPED_TRACE(bytes.left(12).toHex().toStdString());
+    window.reset();
+    dialogs_->Clear();
+    QFile::remove(sim + QStringLiteral("driver.vesk"));  // no leftover of the run before
+    testsupport::WriteBytes(sim + QStringLiteral("driver.ini"), bytes);
+    frmAI& w = Open();
+    ASSERT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
+    EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(
+        QStringLiteral("33 of the values in the file %1 are missing or are not numbers, so it does not look like a "
+                       "complete driver file.")
+            .arg(QDir::toNativeSeparators(DriverFilePath))))
+        << Texts().toStdString();
+    EXPECT_EQ(w.cbo(0)->count(), 19);
+    EXPECT_TRUE(w.drivers.DriverNames.contains(QStringLiteral("Not Found! Not Found!")));
+    EXPECT_FALSE(w.hsc(4)->isEnabled());
+  }
 }
 
 // A record whose codes read but whose values are missing: the slider reports

@@ -219,6 +219,44 @@ TEST_F(PanelsTest, ANewDriverReplacesTheSlotAndBothTeamsAreRenumbered) {
   EXPECT_EQ(w.cbo(12)->currentIndex(), 0);
 }
 
+// Another driver's team that is no number stops each renumbering at him, with
+// one critical box naming him and the file; the new driver is still written,
+// and the drivers before him keep their new places.
+TEST_F(PanelsTest, ANewDriverIsWrittenWhenAnotherDriversTeamIsUnreadable) {
+  SetSimValue(5, "team_number", "abc");
+  frmAI& w = OpenPanels();
+  dialogs_->Clear();
+  const QString broken = Name(w, 5);
+  ASSERT_TRUE(testsupport::Choose(w.cbo(12), Name(w, 2)));
+  testsupport::TypeInto(w.txt(8), QStringLiteral("Anne"));
+  testsupport::TypeInto(w.txt(9), QStringLiteral("Dara"));
+  testsupport::TypeInto(w.txt(10), QStringLiteral("Esk"));
+  ASSERT_TRUE(testsupport::Choose(w.cbo(15), QStringLiteral("Ferrari")));
+  QStringList ordersAfter;
+  for (int n = 6; n <= 19; ++n) ordersAfter.append(Copy(n, "team_order"));
+  const QString replaced = Name(w, 2);
+  dialogs_->AnswerYes();
+  testsupport::Click(w.cmd(187));
+  ASSERT_EQ(dialogs_->shown().size(), 2) << Texts().toStdString();
+  EXPECT_EQ(dialogs_->shown()[1].text,
+            testsupport::WithPath("13 Type mismatch (team_number of " + broken + ", driver_5)", DriverWorkingCopy));
+  EXPECT_EQ(dialogs_->shown()[1].icon, platform::dialogs::Icon::Critical);
+  EXPECT_EQ(QStringList({Copy(2, "first_name"), Copy(2, "last_name"), Copy(2, "team_number")}),
+            QStringList({"Anne", "Dara", "4"}));
+  EXPECT_EQ(Copy(5, "team_number"), "abc");
+  int ferrari = 1;
+  for (int n = 1; n < 5; ++n)
+    if (Copy(n, "team_number") == "4") {
+      EXPECT_EQ(Copy(n, "team_order"), QString::number(ferrari++)) << n;
+    }
+  QStringList after;
+  for (int n = 6; n <= 19; ++n) after.append(Copy(n, "team_order"));
+  EXPECT_EQ(after, ordersAfter);
+  EXPECT_TRUE(w.saving.DriverFileChanged);
+  EXPECT_TRUE(w.drivers.DriverNames.contains("Anne Dara"));
+  EXPECT_NE(Name(w, 2), replaced);
+}
+
 TEST_F(PanelsTest, PastedTextFollowsTheTypingRules) {
   frmAI& w = OpenPanels();
   for (const QString& bad :
@@ -242,7 +280,7 @@ TEST_F(PanelsTest, AFailedWriteWritesNothingAndMarksNothing) {
   platform::files::SetReadOnly(DriverWorkingCopy, true);
   dialogs_->AnswerYes();
   testsupport::Click(w.cmd(183));
-  EXPECT_EQ(dialogs_->Texts(), QStringList({LoadResString(199), UnableToWriteText}));
+  EXPECT_EQ(dialogs_->Texts(), QStringList({LoadResString(199), testsupport::WithPath(UnableToWriteText, DriverWorkingCopy)}));
   EXPECT_EQ(CopyBytes(), before);
   EXPECT_FALSE(w.saving.DriverFileChanged);
   platform::files::SetReadOnly(DriverWorkingCopy, false);
@@ -275,7 +313,7 @@ TEST_F(PanelsTest, ANewDriverThatCannotBeWrittenKeepsTheFileAndThePanel) {
   RefusedReplacement refused(1);
   dialogs_->AnswerYes();
   testsupport::Click(w.cmd(187));
-  EXPECT_EQ(dialogs_->Texts(), QStringList({LoadResString(142) + Name(w, 2) + " with Anne Dara?", UnableToWriteText}));
+  EXPECT_EQ(dialogs_->Texts(), QStringList({LoadResString(142) + Name(w, 2) + " with Anne Dara?", testsupport::WithPath(UnableToWriteText, DriverWorkingCopy)}));
   EXPECT_EQ(CopyBytes(), before);
   EXPECT_FALSE(w.saving.DriverFileChanged);
   EXPECT_EQ(w.drivers.DriverNames, names);
@@ -311,7 +349,7 @@ TEST_P(RefusedOverwriteTest, StopsAtTheRefusedWriteWithOneMessage) {
   dialogs_->AnswerYes();  // the page's edit
   w.cmd(183)->click();
   EXPECT_EQ(dialogs_->Texts(),
-            QStringList({LoadResString(190) + Name(w, 4) + "?", DetailsQuestion(Name(w, 4)), UnableToWriteText}));
+            QStringList({LoadResString(190) + Name(w, 4) + "?", DetailsQuestion(Name(w, 4)), testsupport::WithPath(UnableToWriteText, DriverWorkingCopy)}));
   EXPECT_EQ(w.saving.DriverFileChanged, c.editWritten);
   EXPECT_EQ(w.cmd(4)->isEnabled(), !c.editWritten);
   EXPECT_EQ(w.hsc(17)->value(), 1035);

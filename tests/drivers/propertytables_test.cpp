@@ -46,36 +46,42 @@ TEST(PropertyTable, CaptionsKeysAndRangesFollowTheirRules) {
 }
 
 TEST(PropertyLayouts, TwoColumnsPerKindWithTheLabelsLeftOfTheSliders) {
+  // Twips: each kind's two columns of sliders with their value labels' left edges.
+  const PropertyLayoutRow expected[] = {
+      {true, 0, 3240, 1095, 2940},
+      {true, 1, 7800, 1095, 7620},
+      {false, 0, 2640, 1695, 2460},
+      {false, 1, 7200, 1695, 7020},
+  };
   const auto& rows = PropertyLayouts();
-  ASSERT_EQ(rows.size(), 4);
-  for (bool character : {true, false})
-    for (int column : {0, 1}) {
-      int found = 0;
-      for (const PropertyLayoutRow& r : rows)
-        if (r.character == character && r.column == column) {
-          ++found;
-          EXPECT_LT(r.labelLeft, r.sliderLeft);
-          EXPECT_EQ(r.sliderWidth, character ? 1095 : 1695);
-          EXPECT_EQ(r.sliderLeft + r.sliderWidth, column == 0 ? 4335 : 8895);  // both layouts end alike
-        }
-      EXPECT_EQ(found, 1);
-    }
+  ASSERT_EQ(rows.size(), int(std::size(expected)));
+  for (const PropertyLayoutRow& e : expected) {
+    int found = 0;
+    for (const PropertyLayoutRow& r : rows)
+      if (r.character == e.character && r.column == e.column) {
+        ++found;
+        SCOPED_TRACE(testing::Message() << (e.character ? "character" : "mechanical") << " column " << e.column);
+        EXPECT_EQ(r.sliderLeft, e.sliderLeft);
+        EXPECT_EQ(r.sliderWidth, e.sliderWidth);
+        EXPECT_EQ(r.labelLeft, e.labelLeft);
+        EXPECT_LT(r.labelLeft, r.sliderLeft);
+      }
+    EXPECT_EQ(found, 1);
+  }
 }
 
-TEST(PropertyTexts, LabelsSavesAndAverages) {
+// The value labels the user sees are checked on the window (views_test.cpp).
+TEST(PropertyTexts, SavesAndAverages) {
   const PropertyRow& hype = *FindProperty("Hype");
   const PropertyRow& aggression = *FindProperty("Aggression");
   const PropertyRow& brakes = *FindProperty("Brake Failure");
   struct Case {
     QString got, expected;
   } cases[] = {
-      {PropertyLabelText(hype, 10100), "1.010000"},
       {PropertyFileText(hype, 10100), "1.01"},
       {PropertyFileText(hype, 9950), "0.995"},
       {PropertyFileText(aggression, 1020), "1.02"},
       {PropertyFileText(aggression, 1000), "1"},
-      {PropertyLabelText(aggression, 1020), "1.020000"},
-      {PropertyLabelText(brakes, 35), "35%"},
       {PropertyFileText(brakes, 35), "35"},
       {AverageText(QList<int>(19, 0)), "0%"},
       {AverageText(QList<int>{28} + QList<int>(18, 0)), "1%"},  // 1.47

@@ -82,28 +82,61 @@ TEST(DriverTables, HelmetColoursListedAlphabetically) {
 }
 
 TEST(DriverTables, TheTwentySlidersCoverTheRatedKeysOnce) {
+  // The individual page's sliders in registration order, with their labels and the
+  // character page's ratio labels.
+  struct Expected {
+    int slider;
+    const char* key;
+    const char* caption;
+    double scale;
+    int minimum, maximum, defaultPosition, nameLabel, valueLabel, percentLabel;
+  };
+  const Expected expected[] = {
+      {4, "chance_engine_failure", "Engine Failure", 0, 0, 100, 40, 18, 14, -1},
+      {5, "chance_engine_problem", "Engine Problem", 0, 0, 100, 55, 19, 28, -1},
+      {6, "chance_fuel_leak", "Fuel Leak", 0, 0, 100, 35, 20, 29, -1},
+      {7, "chance_fuel_system_failure", "Fuel System Failure", 0, 0, 100, 35, 21, 30, -1},
+      {8, "chance_fuel_system_problem", "Fuel System Problem", 0, 0, 100, 35, 22, 31, -1},
+      {9, "chance_oil_leak", "Oil Leak", 0, 0, 100, 35, 23, 32, -1},
+      {10, "chance_coolant_leak", "Coolant Leak", 0, 0, 100, 35, 17, 33, -1},
+      {11, "chance_brake_failure", "Brake Failure", 0, 0, 100, 35, 15, 34, -1},
+      {12, "chance_brake_problem", "Brake Problem", 0, 0, 100, 35, 16, 35, -1},
+      {13, "chance_suspension_failure", "Suspension Failure", 0, 0, 100, 35, 27, 36, -1},
+      {14, "chance_suspension_problem", "Suspension Problem", 0, 0, 100, 35, 26, 37, -1},
+      {15, "chance_tire_failure", "Tire Failure", 0, 0, 100, 35, 25, 38, -1},
+      {16, "chance_tire_problem", "Tire Problem", 0, 0, 100, 35, 24, 39, -1},
+      {17, "aggression", "Aggression", 1000, 960, 1040, 1020, 57, 66, 63},
+      {18, "alertness", "Alertness", 1000, 960, 1040, 1020, 58, 67, 65},
+      {19, "experience", "Experience", 1000, 940, 1070, 1020, 59, 68, 72},
+      {20, "qualifying", "Qualifying", 1000, 970, 1030, 1000, 61, 69, 100},
+      {21, "quickness", "Quickness", 1000, 950, 1060, 1020, 62, 70, 101},
+      {22, "global_hype_scaling", "Global Hype Scaling", 1000, 40, 1100, 150, 64, 71, 102},
+      {23, "hype", "Hype", 10000, 9600, 10150, 10100, 60, 50, 103},
+  };
   const auto& rows = DriverSliders();
-  ASSERT_EQ(rows.size(), 20);
+  ASSERT_EQ(rows.size(), int(std::size(expected)));
   QSet<QString> keys;
-  QSet<int> labels;
   for (int i = 0; i < rows.size(); ++i) {
     const DriverSliderRow& r = rows[i];
-    EXPECT_EQ(r.slider, 4 + i) << "registration order is index order";
-    EXPECT_EQ(r.group, r.slider <= 16 ? SliderGroup::Chances : SliderGroup::Character);
-    EXPECT_EQ(r.scale, r.group == SliderGroup::Chances ? 0 : (r.key == QLatin1String("hype") ? 10000 : 1000));
-    EXPECT_LT(r.minimum, r.maximum);
-    EXPECT_GE(r.defaultPosition, r.minimum) << r.key.toStdString();
-    EXPECT_LE(r.defaultPosition, r.maximum) << r.key.toStdString();
-    EXPECT_EQ(r.percentLabel >= 0, r.group == SliderGroup::Character);
+    const Expected& e = expected[i];
+    SCOPED_TRACE(e.key);
+    EXPECT_EQ(r.slider, e.slider);
+    EXPECT_EQ(r.key, QLatin1String(e.key));
+    EXPECT_EQ(r.caption, QLatin1String(e.caption));
+    EXPECT_EQ(r.scale, e.scale);
+    EXPECT_EQ(r.minimum, e.minimum);
+    EXPECT_EQ(r.maximum, e.maximum);
+    EXPECT_EQ(r.defaultPosition, e.defaultPosition);
+    EXPECT_EQ(r.group, e.slider <= 16 ? SliderGroup::Chances : SliderGroup::Character);
+    EXPECT_EQ(r.nameLabel, e.nameLabel);
+    EXPECT_EQ(r.valueLabel, e.valueLabel);
+    EXPECT_EQ(r.percentLabel, e.percentLabel);
+    EXPECT_EQ(FindDriverSlider(e.slider), &r);
     keys.insert(r.key);
-    for (int l : {r.nameLabel, r.valueLabel, r.percentLabel})
-      if (l >= 0) EXPECT_FALSE(labels.contains(l)) << l, labels.insert(l);
   }
   QSet<QString> rated;
   for (const char* k : kDriverRatings) rated.insert(QString::fromLatin1(k));
   EXPECT_EQ(keys, rated);
-  EXPECT_EQ(FindDriverSlider(22)->minimum, 40);
-  EXPECT_EQ(FindDriverSlider(23)->maximum, 10150);
 }
 
 // The record layout agrees with the default driver data the program writes.

@@ -5,6 +5,7 @@
 
 #include "driverpage_fixture.h"
 #include "drivers/allproperties.h"
+#include "files/filemanagement.h"
 #include "platform/files.h"
 
 namespace driverstest {
@@ -166,11 +167,77 @@ TEST_F(PropertiesViewTest, AFailedSaveWritesNothingAndStaysPending) {
   const QByteArray before = CopyBytes();
   platform::files::SetReadOnly(DriverWorkingCopy, true);
   testsupport::Click(w.cmd(22));
-  EXPECT_EQ(dialogs_->Texts(), QStringList(UnableToWriteText));
+  EXPECT_EQ(dialogs_->Texts(), QStringList(testsupport::WithPath(UnableToWriteText, DriverWorkingCopy)));
   EXPECT_TRUE(w.cmd(22)->isEnabled());
   EXPECT_FALSE(w.saving.DriverFileChanged);
   EXPECT_EQ(CopyBytes(), before);
   platform::files::SetReadOnly(DriverWorkingCopy, false);
+}
+
+// Every replacement of the driver file as a whole reloads the Properties view
+// from the new file, leaving Save disabled, and the next Save writes the new
+// file's values, never the old view's.
+TEST_F(PropertiesViewTest, AWholeNewDriverFileIsShownAndSavedFromTheNewValues) {
+  const QString other = sim + QStringLiteral("driver_other.ini");
+  platform::files::CopyFile(sim + QStringLiteral("driver.ini"), other);
+  for (int n = 1; n <= 19; ++n)
+    ASSERT_EQ(platform::ini::WriteValue(other, "driver_" + QByteArray::number(n), "aggression",
+                                        "0.9" + QByteArray::number(70 + n)),
+              0);
+  const struct {
+    const char* name;
+    std::function<void(frmAI&)> replace;
+  } cases[] = {
+      {"Like File",
+       [&](frmAI& w) {
+         w.opt(15)->click();
+         w.opt(16)->click();
+         w.txt(7)->setText(other);
+         files::ApplyFileLike(w);
+       }},
+      {"1967",
+       [](frmAI& w) {
+         w.opt(15)->click();
+         w.opt(17)->click();
+         ASSERT_EQ(w.cbo(11)->currentText(), QStringLiteral(" 1967"));
+         files::ApplyFileLike(w);
+       }},
+      {"race file type",
+       [](frmAI& w) {
+         w.opt(15)->click();
+         w.opt(17)->click();
+         w.cbo(11)->setCurrentIndex(1);
+         files::ApplyFileLike(w);
+       }},
+      // Last: the file chosen stays the driver file of the next run.
+      {"another file", [&](frmAI& w) { files::GetNewDriverFile(w, other); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.reset();
+    defaults::WriteDefaultDriverFile(sim + QStringLiteral("driver.ini"));
+    frmAI& w = OpenProperties();
+    const QByteArray old = CopyBytes();
+    dialogs_->Clear();
+    c.replace(w);
+    ASSERT_NE(CopyBytes(), old);
+    // Only a race's note on the drivers it added; no question about the old view's values.
+    for (const auto& box : dialogs_->shown())
+      EXPECT_TRUE(box.text.startsWith(QStringLiteral("The following driver(s)"))) << box.text.toStdString();
+    EXPECT_EQ(w.drivers.ShownAllDriversProperty, "Aggression");
+    EXPECT_FALSE(w.cmd(22)->isEnabled());
+    QList<int> positions;
+    for (int n = 1; n <= 19; ++n) {
+      positions.append(int(std::lround(Copy(n, "aggression").toDouble() * 1000)));
+      EXPECT_EQ(w.hsc(52 + n)->value(), positions.last()) << n;
+      EXPECT_EQ(w.lbl(130 + n)->text(), w.drivers.DriverNames[n - 1]);
+    }
+    testsupport::DragTo(w.hsc(59), positions[6] + 1);
+    testsupport::Click(w.cmd(22));
+    positions[6] += 1;
+    for (int n = 1; n <= 19; ++n)
+      EXPECT_EQ(std::lround(Copy(n, "aggression").toDouble() * 1000), positions[n - 1]) << n;
+  }
 }
 
 // An out-of-range value found by the Properties load asks once; Yes puts the

@@ -87,6 +87,23 @@ TEST_F(DriverPageTest, ATeamChangeRenumbersBothTeams) {
   EXPECT_TRUE(dialogs_->shown().isEmpty()) << Texts().toStdString();
 }
 
+// A driver after the shown one whose team is no number: the team change is
+// written, both renumberings stop at him, and one critical box names him.
+TEST_F(DriverPageTest, ATeamChangeNamesTheDriverWhoseTeamIsUnreadableOnce) {
+  SetSimValue(9, "team_number", "x");
+  frmAI& w = Open();
+  Show(w, 3);
+  dialogs_->Clear();
+  ASSERT_TRUE(testsupport::Choose(w.cbo(21), QStringLiteral("BRM")));
+  testsupport::Click(w.cmd(7));
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_EQ(dialogs_->shown()[0].text, testsupport::WithPath("13 Type mismatch (team_number of " +
+                                                                 w.drivers.DriverNames[8] + ", driver_9)",
+                                                             DriverWorkingCopy));
+  EXPECT_EQ(Copy(3, "team_number"), QStringLiteral("1"));
+  EXPECT_FALSE(w.cmd(7)->isEnabled());
+}
+
 TEST_F(DriverPageTest, TheCarNumberOfAnotherDriverIsExchanged) {
   frmAI& w = Open();
   Show(w, 3);  // car 20; driver 1 holds 5
@@ -130,6 +147,22 @@ TEST_F(DriverPageTest, SpecRacePutsEveryDriverIntoTheChosenTeam) {
   EXPECT_TRUE(dialogs_->shown().isEmpty());
 }
 
+// A stored team that is no number ends the save before its first write, with one box;
+// the edits stay pending for the save prompt, the button stays off.
+TEST_F(DriverPageTest, AnUnreadableStoredTeamWritesNothing) {
+  frmAI& w = Open();
+  Show(w, 3);
+  ASSERT_TRUE(testsupport::Choose(w.cbo(21), QStringLiteral("BRM")));
+  ASSERT_EQ(platform::ini::WriteValue(DriverWorkingCopy, "driver_3", "team_number", "x"), 0);
+  const QByteArray before = CopyBytes();
+  testsupport::Click(w.cmd(7));
+  EXPECT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
+  EXPECT_EQ(CopyBytes(), before);
+  EXPECT_FALSE(w.cmd(7)->isEnabled());
+  EXPECT_TRUE(w.drivers.DriverTeamChanged);
+  EXPECT_FALSE(w.saving.DriverFileChanged);
+}
+
 // A working copy that cannot be written stays byte for byte; one message
 // each time, the edits stay pending.
 TEST_F(DriverPageTest, AReadOnlyWorkingCopyKeepsTheEditsPending) {
@@ -145,7 +178,7 @@ TEST_F(DriverPageTest, AReadOnlyWorkingCopyKeepsTheEditsPending) {
   EXPECT_TRUE(w.cmd(7)->isEnabled());
   EXPECT_TRUE(w.drivers.DriverTeamChanged);
   testsupport::Click(w.cmd(193));
-  EXPECT_EQ(dialogs_->Texts(), QStringList(3, UnableToWriteText));
+  EXPECT_EQ(dialogs_->Texts(), QStringList(3, testsupport::WithPath(UnableToWriteText, DriverWorkingCopy)));
   EXPECT_EQ(CopyBytes(), before);
   EXPECT_FALSE(w.saving.DriverFileChanged);
   platform::files::SetReadOnly(DriverWorkingCopy, false);

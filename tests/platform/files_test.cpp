@@ -70,6 +70,31 @@ TEST_F(FilesTest, WriteAtomicReplacesWholeAndKeepsTheOldFileOnFailure) {
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.ini")}) << "no temporary left";
 }
 
+// A full disk or a file-size limit below the new bytes: small payloads only
+// reach the disk at the commit, large ones while they are written; both fail
+// with 61 and leave the old file and no temporary.
+TEST_F(FilesTest, WriteAtomicBeyondTheFileSizeLimitFailsWith61AndKeepsTheOldBytes) {
+  const QByteArray old = "old\r\n";
+  const QString path = Write(QStringLiteral("track.ini"), old);
+  for (const int size : {100, 4096, 20 * 1024}) {
+    int error = 0;
+    QString named;
+    {
+      testsupport::FileSizeLimit limit(64);
+      try {
+        platform::files::WriteAtomic(path, QByteArray(size, 'x'));
+      } catch (const platform::vb::Error& e) {
+        error = e.number();
+        named = e.path();
+      }
+    }
+    EXPECT_EQ(error, platform::vb::ErrDiskFull) << size;
+    EXPECT_EQ(named, path) << size;
+    EXPECT_EQ(Read(QStringLiteral("track.ini")), old) << size;
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("track.ini")}) << size;
+  }
+}
+
 TEST_F(FilesTest, ReadOnlyIsTheOwnersWriteBit) {
   const QString path = Write(QStringLiteral("r.ini"), "x");
   platform::files::SetReadOnly(path, true);

@@ -123,6 +123,43 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"CrOnlyFileKeepsItsLines", "[a]\rk=1\rj=2\r", "a", "j", "3", "[a]\rk=1\rj=3\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The in-memory editor gives after every write the bytes that a write to the
+// file and a parse of the result would: replacements, inserts behind blank
+// lines, new sections, files without a final line end or with CR or LF only,
+// repeated sections, keys before any section, refused names.
+TEST(IniEditor, EveryWriteGivesTheBytesOfAWriteAndAParse) {
+  const QByteArray files[] = {kSimFile,
+                              "",
+                              "[a]\rk=1\rj=2\r",
+                              "[a]\nk=1",
+                              "k=1\n[a]\n",
+                              "; only a comment",
+                              "[a]\r\nk=1\r\n[A]\r\nk=2\r\nj=3\r\n\r\n \t\r\n",
+                              "[a]\n\n\n[b]\n  [ c ]  ; note\nx = 1\n\r\n[a]"};
+  const char* const sections[] = {"behavior", " behavior ", "PHYSICS", "a", " A ", "b", " c ", "new one", "\tx ", "a]"};
+  const char* const keys[] = {"avoid_time_coeff", "k", "K", "j", " spaced ", "new_key", "x", "=bad", "Mixed_Case"};
+  quint32 seed = 12345;
+  const auto next = [&](quint32 n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (const QByteArray& file : files) {
+    platform::ini::Editor editor(file);
+    QByteArray expected = file;
+    for (int step = 0; step < 300; ++step) {
+      const QByteArray section = sections[next(std::size(sections))];
+      const QByteArray key = keys[next(std::size(keys))];
+      const QByteArray value = next(5) == 0 ? QByteArray() : QByteArray::number(next(1000));
+      const auto written = platform::ini::Document::Parse(expected).Write(section, key, value);
+      ASSERT_EQ(editor.Write(section, key, value), written.has_value()) << section.constData() << "/" << key.constData();
+      if (written) expected = *written;
+      ASSERT_EQ(editor.bytes(), expected) << "step " << step << " of " << file.left(20).constData();
+      const QByteArray probe = sections[next(std::size(sections))], probeKey = keys[next(std::size(keys))];
+      ASSERT_EQ(editor.Read(probe, probeKey), platform::ini::Document::Parse(expected).Read(probe, probeKey));
+    }
+  }
+}
+
 TEST(IniDocument, RefusesNamesAndValuesThatWouldBreakTheFile) {
   const auto doc = platform::ini::Document::Parse("[a]\r\nk=1\r\n");
   const struct {

@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QDir>
+#include <QHash>
+#include <QSet>
 #include <QImage>
 
 #include "app/globals.h"
 #include "bitmaps.h"
 #include "defaults/gamedefaults.h"
 #include "defaults/inventedpeople.h"
+#include "platform/datatable.h"
 #include "platform/files.h"
 #include "support/fixtures.h"
 
@@ -113,9 +115,9 @@ TEST_F(PortraitLookupTest, TheFolderMatrix) {
     if (c.neutralFile) Put("veskdriverimages", "TestDriverTwo.bmp", kNeutral);
     EXPECT_EQ(Shown(LookUp("Test Driver Two")), c.shown);
     EXPECT_EQ(Entries(), c.after);
-    // A readme only in a folder this lookup made.
-    EXPECT_EQ(QFileInfo::exists(Sim("veskdriverimagessepia/readme.txt")), !c.scheme);
-    EXPECT_EQ(QFileInfo::exists(Sim("veskdriverimages/readme.txt")), !c.neutral && !c.schemeFile);
+    // Every folder this lookup made or looked in has its readme, also one found without.
+    EXPECT_EQ(testsupport::ReadBytes(Sim("veskdriverimagessepia/readme.txt")), DriverImageReadme("sepia"));
+    EXPECT_EQ(QFileInfo::exists(Sim("veskdriverimages/readme.txt")), !c.schemeFile);
     EXPECT_TRUE(dialogs_->Texts().isEmpty());
   }
 }
@@ -228,6 +230,28 @@ TEST_F(PortraitLookupTest, TheReadmeIsWrittenWholeAndAFailureSaidOnce) {
   EXPECT_FALSE(QFileInfo::exists(Sim("veskdriverimagesblue")));
 }
 
+// A folder left without its readme (a stop between making it and writing it)
+// gets it at the next look-up, one already there stays; a readme that cannot
+// be written (a full disk) leaves no cut file and is said once.
+TEST_F(PortraitLookupTest, AFolderFoundWithoutItsReadmeGetsIt) {
+  QDir().mkpath(Sim("VeskDriverImagesBlue"));
+  QDir().mkpath(Sim("veskdriverimages"));
+  testsupport::WriteBytes(Sim("veskdriverimages/ReadMe.TXT"), "mine");
+  {
+    testsupport::FileSizeLimit limit(100);
+    LookUp("Nobody Here", 2);
+    LookUp("Nobody Here", 2);
+  }
+  EXPECT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_TRUE(dialogs_->shown()[0].text.contains(QDir::toNativeSeparators(Sim("VeskDriverImagesBlue/readme.txt"))))
+      << dialogs_->Texts().join('|').toStdString();
+  EXPECT_EQ(QDir(Sim("VeskDriverImagesBlue")).entryList(QDir::Files), QStringList());
+  LookUp("Nobody Here", 2);
+  EXPECT_EQ(testsupport::ReadBytes(Sim("VeskDriverImagesBlue/readme.txt")), DriverImageReadme("blue"));
+  EXPECT_EQ(testsupport::ReadBytes(Sim("veskdriverimages/ReadMe.TXT")), QByteArray("mine"));
+  EXPECT_EQ(QDir(Sim("veskdriverimages")).entryList(QDir::Files), QStringList{"ReadMe.TXT"});
+}
+
 TEST(PortraitArtwork, EveryIdAtItsSizeThreeTintsOfOneDrawingDistinctRows) {
   QList<QImage> sepias;
   for (const PortraitRow& row : PortraitTable()) {
@@ -255,17 +279,48 @@ TEST(PortraitArtwork, EveryIdAtItsSizeThreeTintsOfOneDrawingDistinctRows) {
   EXPECT_TRUE(PortraitPicture(139).isNull());
 }
 
-TEST(PortraitArtwork, TheSamePixelsInEveryRun) {
-  // A digest of all 60 pictures as this program draws them: a change of the
-  // drawing (or a drawing that depended on the run) shows here.
-  QCryptographicHash digest(QCryptographicHash::Sha1);
-  for (const PortraitRow& row : PortraitTable())
-    for (int id : {row.sepia, row.blue, row.green}) {
-      const QImage image = PortraitPicture(id).convertToFormat(QImage::Format_RGB32);
+// What every drawing must hold, whatever the Qt release renders at the edges of its
+// shapes: drawn again it is the same, every pixel lies on its tint's ramp, and the
+// helmet's stripe shows the driver's helmet colour through that ramp.
+TEST(PortraitArtwork, DrawnAlikeEachTimeInItsTintWithTheHelmetColour) {
+  struct Tint {
+    QColor dark, light;
+  };
+  const Tint tints[] = {{QColor(44, 28, 14), QColor(246, 232, 204)},
+                        {QColor(12, 22, 52), QColor(212, 226, 250)},
+                        {QColor(12, 40, 16), QColor(216, 240, 210)}};
+  const auto onRamp = [](const Tint& t, int l) {
+    const auto mix = [l](int a, int b) { return a + (b - a) * l / 255; };
+    return qRgb(mix(t.dark.red(), t.light.red()), mix(t.dark.green(), t.light.green()),
+                mix(t.dark.blue(), t.light.blue()));
+  };
+  QHash<int, QColor> shades;
+  static constexpr platform::datatable::Column kColumns[] = {{"number", platform::datatable::Type::Int},
+                                                             {"name", platform::datatable::Type::Text},
+                                                             {"rgb", platform::datatable::Type::Text}};
+  for (const auto& r : platform::datatable::Read(QStringLiteral(":/data/profiles/helmetshades.tsv"), kColumns))
+    shades.insert(r.integer("number"), QColor(QString(r.text("rgb")).replace(QStringLiteral("0x"), QStringLiteral("#"))));
+
+  for (const PortraitRow& row : PortraitTable()) {
+    SCOPED_TRACE(row.fullName.toStdString());
+    const auto drawn = DrawPortraitRow(row);
+    ASSERT_TRUE(shades.contains(row.helmetColor)) << row.helmetColor;
+    // The stripe down the middle of the helmet is the helmet colour, darkened.
+    const int stripe = qGray(shades.value(row.helmetColor).darker(140).rgb());
+    for (int t = 0; t < 3; ++t) {
+      const QImage image = drawn[size_t(t)].convertToFormat(QImage::Format_RGB32);
+      EXPECT_EQ(image.size(), QSize(105, 124));
+      EXPECT_EQ(image, DrawPortraitRow(row)[size_t(t)]);
+      EXPECT_EQ(image, PortraitPicture(t == 0 ? row.sepia : t == 1 ? row.blue : row.green));
+      QSet<QRgb> ramp;
+      for (int l = 0; l < 256; ++l) ramp.insert(onRamp(tints[t], l));
+      int off = 0;
       for (int y = 0; y < image.height(); ++y)
-        digest.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4));
+        for (int x = 0; x < image.width(); ++x) off += !ramp.contains(image.pixel(x, y) | 0xff000000u);
+      EXPECT_EQ(off, 0) << "tint " << t;
+      EXPECT_EQ(image.pixel(52, 26) | 0xff000000u, onRamp(tints[t], stripe)) << "tint " << t;
     }
-  EXPECT_EQ(digest.result().toHex().toStdString(), "5cde42ca0a86b24bb6e9ac9677caaeef8b024f29");
+  }
 }
 
 }  // namespace

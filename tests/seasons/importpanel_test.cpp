@@ -262,7 +262,7 @@ TEST_F(ImportPanelTest, NoAMissingRecordAndAFailedWriteLeaveTheFileAndTheFlag) {
       case ReadOnly:
         platform::files::SetReadOnly(DriverWorkingCopy, true);
         dialogs_->AnswerYes();
-        expected << UnableToWriteText;
+        expected << testsupport::WithPath(UnableToWriteText, DriverWorkingCopy);
         break;
       case RenameFails: {
         const QString target = DriverWorkingCopy;
@@ -270,7 +270,7 @@ TEST_F(ImportPanelTest, NoAMissingRecordAndAFailedWriteLeaveTheFileAndTheFlag) {
           return op == platform::files::Op::Rename && p == target;
         });
         dialogs_->AnswerYes();
-        expected << UnableToWriteText;
+        expected << testsupport::WithPath(UnableToWriteText, DriverWorkingCopy);
         break;
       }
       case NoSlot:
@@ -291,6 +291,34 @@ TEST_F(ImportPanelTest, NoAMissingRecordAndAFailedWriteLeaveTheFileAndTheFlag) {
     platform::files::SetFaultRule({});
     platform::files::SetReadOnly(DriverWorkingCopy, false);
   }
+}
+
+// With the Properties view shown, the import's reload of the driver names
+// shows the property again from the written file, and Save writes that.
+TEST_F(ImportPanelTest, ThePropertiesViewShowsTheImportedValues) {
+  SetSimValue(4, "chance_brake_failure", "80");
+  frmAI& w = Open();
+  testsupport::Click(w.opt(3));
+  testsupport::Click(w.opt(5));
+  ASSERT_EQ(w.drivers.ShownAllDriversProperty, "Brake Failure");
+  ASSERT_EQ(w.hsc(52 + 4)->value(), 80);
+  testsupport::ClickTab(w.tabDrivers(0), 2);
+  testsupport::ClickTab(w.tabDrivers(4), 1);
+  const SeasonDriver& d = SeasonDrivers(1967)[1];
+  Pick(w, 4, 1967, d.key);
+  dialogs_->Clear();
+  dialogs_->AnswerYes();
+  testsupport::Click(w.cmd(kImportButton));
+  EXPECT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
+  ASSERT_EQ(Copy(4, "chance_brake_failure"), "34.000000");
+  EXPECT_EQ(w.drivers.ShownAllDriversProperty, "Brake Failure");
+  EXPECT_FALSE(w.cmd(22)->isEnabled());
+  for (int n = 1; n <= 19; ++n) EXPECT_EQ(w.hsc(52 + n)->value(), int(Copy(n, "chance_brake_failure").toDouble())) << n;
+  EXPECT_EQ(w.lbl(130 + 4)->text(), d.key);
+  testsupport::ClickTab(w.tabDrivers(0), 1);
+  testsupport::DragTo(w.hsc(52 + 5), w.hsc(52 + 5)->value() + 1);
+  testsupport::Click(w.cmd(22));
+  EXPECT_EQ(Copy(4, "chance_brake_failure"), "34");
 }
 
 TEST_F(ImportPanelTest, TheDriverPagesEditsAreOfferedBeforeTheQuestion) {

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include <sys/resource.h>
+
 #include "support/scripteddialogs.h"
 
 namespace testsupport {
@@ -30,5 +32,20 @@ QByteArray ReadBytes(const QString& path);
 // An error box's text followed by the file it concerns, as the program names it.
 QString WithPath(const QString& text, const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);
+
+// A low file-size limit for this process while it lives, as a full disk shows
+// itself to a writer (no root, no small file system needed): writes beyond it
+// fail with EFBIG, SIGXFSZ ignored. Both are restored afterwards.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
 
 }  // namespace testsupport

@@ -213,6 +213,25 @@ TEST_F(GridPageTest, CarPicturesStayUntilAnotherCircuitIsShown) {
   EXPECT_EQ(w.img(3)->picture().toImage(), polesitter);
 }
 
+// A polesitter 41 digits out is beyond single precision: refused like an
+// unreadable place, never shown or saved back as infinite.
+TEST_F(GridPageTest, APlaceBeyondSinglePrecisionIsRefusedAtReading) {
+  QStringList places = {"3959.80 -1" + QString(40, QLatin1Char('0')), "3959.80 0.00", "3951.00 -1.50"};
+  for (int i = 3; i < 20; ++i) places << QStringLiteral("3900.00 0.00");
+  AddFactoryTracks();
+  const QByteArray huge = GridTrackFile(QStringLiteral("Westmark"), places);
+  AddTrack(QStringLiteral("westmark"), huge);
+  frmAI& w = Start();
+  ASSERT_TRUE(Choose(w.cbo(kGridTrackList), QStringLiteral("Westmark")));
+  ASSERT_EQ(Dialogs().shown().size(), 1);
+  EXPECT_TRUE(Dialogs().shown()[0].text.startsWith(QStringLiteral("The starting grid of Westmark cannot be read")));
+  EXPECT_EQ(w.grids.CurrentGridTrackName, QStringLiteral("Kyalami"));
+  EXPECT_FALSE(w.hsc(316)->isEnabled());
+  EXPECT_FALSE(Pending());
+  testsupport::ClickTab(w.tabDrivers(0), 0);
+  EXPECT_EQ(Bytes(QStringLiteral("westmark"), QStringLiteral("track.ini")), huge);
+}
+
 TEST_F(GridPageTest, AFailedReadKeepsThePageOnItsCircuitAndOffersTheReset) {
   AddFactoryTracks();
   // Zandvoort's grid without stall_1.
@@ -252,7 +271,7 @@ TEST_F(GridPageTest, AFailedSaveWritesNothingAndStaysPending) {
     QString file;
     int after;  // writes let through first; the one after them fails
   };
-  for (const Fault& f : {Fault{"sixth place", platform::files::Op::Write, vesk, 5},
+  for (const Fault& f : {Fault{"working copy", platform::files::Op::Write, vesk, 0},
                          Fault{"publish", platform::files::Op::Rename, ini, 0}}) {
     SCOPED_TRACE(f.name);
     int seen = 0;
@@ -269,6 +288,24 @@ TEST_F(GridPageTest, AFailedSaveWritesNothingAndStaysPending) {
     }
     EXPECT_FALSE(Dialogs().shown().isEmpty());
   }
+}
+
+// A Save that finds a folder where the working copy should be says so in one
+// box that names it, and leaves the track file.
+TEST_F(GridPageTest, ASaveWithoutItsWorkingCopyNamesIt) {
+  AddFactoryTracks();
+  frmAI& w = Start();
+  const QString vesk = Folder(QStringLiteral("kyalami")) + QStringLiteral("/track.vesk");
+  const QByteArray original = Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini"));
+  ASSERT_TRUE(QFile::remove(vesk));
+  ASSERT_TRUE(QDir().mkdir(vesk));
+  MoveSlider(316, 250);
+  Dialogs().Clear();
+  Click(w.cmd(kGridSaveButton));
+  ASSERT_EQ(Dialogs().shown().size(), 1) << Dialogs().Texts().join('\n').toStdString();
+  EXPECT_EQ(Dialogs().shown()[0].text, testsupport::WithPath(QStringLiteral("13\nType mismatch"), vesk));
+  EXPECT_EQ(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), original);
+  EXPECT_TRUE(Pending());
 }
 
 TEST_F(GridPageTest, SavesThatWouldBeNoGridAreRefused) {

@@ -186,6 +186,14 @@ TEST(GridReading, UnreadablePlacesGiveNothing) {
   EXPECT_FALSE(ReadGridLayout(Grid({"100.00 -3.00", "100.00 x"})));
   // The second row's first place is read too.
   EXPECT_FALSE(ReadGridLayout(Grid({"100.00 -3.00", "100.00 0.00", "91.16 abc"})));
+  // Beyond single precision (41 digits) in either number of any place read.
+#define HUGE_PLACE "10000000000000000000000000000000000000000"
+  EXPECT_FALSE(ReadGridLayout(Grid({"100.00 " HUGE_PLACE, "100.00 0.00"})));
+  EXPECT_FALSE(ReadGridLayout(Grid({HUGE_PLACE " -3.00", HUGE_PLACE " 0.00"})));
+  EXPECT_FALSE(ReadGridLayout(Grid({"100.00 -3.00", "100.00 -" HUGE_PLACE})));
+  EXPECT_FALSE(ReadGridLayout(Grid({"100.00 -3.00", "100.00 0.00", "91.16 " HUGE_PLACE})));
+#undef HUGE_PLACE
+  EXPECT_TRUE(ReadGridLayout(Grid({"100.00 -3.00", "100.00 0.00", "91.16 -1.50"})));
 }
 
 // Every layout inside the ranges, saved and read back, is the same layout.

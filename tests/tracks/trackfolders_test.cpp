@@ -1,5 +1,6 @@
 // Track folders, working copies and the track list, on the real window.
 #include "app/workingcopies.h"
+#include "tracks/gridpage.h"
 #include "tracks_fixture.h"
 
 namespace trackstest {
@@ -71,18 +72,61 @@ TEST_F(TracksWindowTest, WithoutTrackFilesThePageIsEmptyAndSaysWhereItLooked) {
   }
 }
 
-TEST_F(TracksWindowTest, SeveralFailedCopiesGiveOneBox) {
+// A circuit's working copy is made when it is first shown: a failure is
+// reported then, once, and the circuit stays listed from its track file.
+TEST_F(TracksWindowTest, AFailedCopyIsReportedWhenItsCircuitIsFirstShown) {
   for (const char* f : {"kyalami", "monaco", "monza"})
     AddTrack(QString::fromLatin1(f), SmallTrackFile(QString::fromLatin1(f)));
   platform::files::SetFaultRule([](platform::files::Op op, const QString& p) {
     return op == platform::files::Op::Write &&
            (p.contains(QStringLiteral("/kyalami/")) || p.contains(QStringLiteral("/monza/")));
   });
-  StartAndLoad();
-  ASSERT_EQ(Dialogs().shown().size(), 1) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
-  EXPECT_TRUE(Dialogs().shown()[0].text.contains(QStringLiteral("kyalami")));
-  EXPECT_TRUE(Dialogs().shown()[0].text.contains(QStringLiteral("monza")));
-  EXPECT_EQ(ListTexts(), QStringList{QStringLiteral("monaco")});
+  const auto copyBoxes = [&] {
+    QStringList texts;
+    for (const QString& text : Dialogs().Texts())
+      if (text.startsWith(QStringLiteral("The working copy of the track file could not be made"))) texts << text;
+    return texts;
+  };
+  frmAI& w = StartAndLoad();
+  ASSERT_EQ(copyBoxes().size(), 1) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
+  EXPECT_TRUE(copyBoxes()[0].contains(QStringLiteral("kyalami")));
+  EXPECT_FALSE(copyBoxes()[0].contains(QStringLiteral("monza")));
+  EXPECT_EQ(ListTexts(), (QStringList{QStringLiteral("kyalami"), QStringLiteral("monaco"), QStringLiteral("monza")}));
+  ShowTrackPage();
+  for (const char* f : {"monaco", "monza", "kyalami", "monza"})
+    ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QString::fromLatin1(f)));
+  ASSERT_EQ(copyBoxes().size(), 2) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
+  EXPECT_TRUE(copyBoxes()[1].contains(QStringLiteral("monza")));
+  EXPECT_TRUE(QFile::exists(Folder(QStringLiteral("monaco")) + QStringLiteral("/track.vesk")));
+}
+
+// The lists read each circuit's name without writing; only the circuits
+// shown get a working copy, each from its track file, replacing a copy an
+// earlier run left.
+TEST_F(TracksWindowTest, OnlyTheCircuitsShownGetAWorkingCopy) {
+  const QStringList names = {"Brands", "Clermont", "Kyalami", "Monaco", "Monza", "Rouen"};
+  for (const QString& name : names) AddTrack(name.toLower(), SmallTrackFile(name));
+  WriteBytes(Folder(QStringLiteral("monza")) + QStringLiteral("/track.vesk"), SmallTrackFile(QStringLiteral("Old")));
+  auto copies = [&] {
+    QStringList made;
+    for (const QString& name : names)
+      if (QFile::exists(Folder(name.toLower()) + QStringLiteral("/track.vesk"))) made << name;
+    return made;
+  };
+  frmAI& w = StartAndLoad();
+  EXPECT_EQ(ListTexts(), names);
+  EXPECT_EQ(ListTexts(kGridTrackList), names);
+  // The first circuit of both pages' lists is shown at load; the old copy is not touched.
+  EXPECT_EQ(copies(), (QStringList{QStringLiteral("Brands"), QStringLiteral("Monza")}));
+  EXPECT_EQ(Bytes(QStringLiteral("monza"), QStringLiteral("track.vesk")), SmallTrackFile(QStringLiteral("Old")));
+
+  ShowTrackPage();
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QStringLiteral("Monza")));
+  EXPECT_EQ(Bytes(QStringLiteral("monza"), QStringLiteral("track.vesk")),
+            WorkingCopyBytes(SmallTrackFile(QStringLiteral("Monza"))));
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kGridTrackList), QStringLiteral("Kyalami")));
+  EXPECT_EQ(copies(), (QStringList{QStringLiteral("Brands"), QStringLiteral("Kyalami"), QStringLiteral("Monza")}));
+  EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
 }
 
 }  // namespace

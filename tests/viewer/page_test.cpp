@@ -302,3 +302,37 @@ TEST_F(ViewerTest, ATrackFileShowsEveryLineAndAMissingOneKeepsThePanel) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace viewertest;
+
+// The trees are built while the page shows: none at start, both when the page
+// is first shown, and a reload while it is hidden (an applied file type) waits
+// for its next showing.
+TEST_F(ViewerTest, TreesAreBuiltOnlyWhileThePageShows) {
+  AddFactoryTracks();
+  frmAI& w = StartAndLoad();
+  w.show();
+  for (int tree : {0, 1}) EXPECT_EQ(Count(w.trv(tree)), 0) << tree;
+  EXPECT_EQ(Caption(4), QString());
+  EXPECT_EQ(Caption(5), QString());
+
+  testsupport::ClickTab(w.tabDrivers(0), 2);
+  testsupport::ClickTab(w.tabDrivers(4), 3);
+  for (int tree : {0, 1}) EXPECT_EQ(Count(w.trv(tree)), 281) << tree;
+  ExpectFinished(4, QLatin1Char(' ') + AIWorkingCopy);
+  QTreeWidgetItem* const shown = w.trv(1)->topLevelItem(0);
+
+  testsupport::ClickTab(w.tabDrivers(0), 0);
+  viewer::ReloadViewer(w);
+  Select(7, QStringLiteral("Driver"));
+  EXPECT_EQ(w.trv(1)->topLevelItem(0), shown);  // nothing rebuilt while hidden
+  testsupport::ClickTab(w.tabDrivers(0), 2);
+  EXPECT_EQ(Count(w.trv(0)), 281);
+  EXPECT_EQ(Count(w.trv(1)), 437);
+  ExpectFinished(5, QLatin1Char(' ') + DriverFilePath);
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+}
+
+}  // namespace

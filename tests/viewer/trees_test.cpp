@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <algorithm>
+#include <utility>
 
 #include "defaults/defaultaifile.h"
 #include "defaults/defaultdriverfile.h"
@@ -31,17 +33,96 @@ QSet<QString> Keys(const QList<TreeNode>& nodes) {
 }
 
 TEST(ViewerTables, TheAITreeIsTheDefaultFilesActiveKeysInOrder) {
-  EXPECT_EQ(AITreeEntries().size(), 266);
-  const QStringList sections = AITreeSections();
-  ASSERT_EQ(sections.size(), 15);
-  const int counts[] = {31, 40, 22, 38, 19, 15, 17, 17, 16, 16, 15, 15, 1, 1, 3};
-  for (int i = 0; i < 15; ++i) {
-    int n = 0;
-    for (const AITreeEntry& e : AITreeEntries()) n += e.section == sections[i];
-    EXPECT_EQ(n, counts[i]) << sections[i].toStdString();
+  // The fuzzy-line sections take their keys from one list of 17 names, in its order,
+  // each section leaving some out (by their place in the list, from 1).
+  const QStringList line = {"avoid_time_coeff", "desired_dlong_sep", "dlat_accel_k1", "dlat_accel_k2",
+                            "dlat_lookahead", "dlat_trans_time", "long_term_lookahead", "short_term_lookahead",
+                            "cornering_avoid_time_coeff", "cornering_desired_dlong_sep", "cornering_dlat_accel_k1",
+                            "cornering_dlat_accel_k2", "cornering_dlat_lookahead", "cornering_dlat_trans_time",
+                            "cornering_long_term_lookahead", "cornering_short_term_lookahead",
+                            "switch_to_cornering_dlat_velocity"};
+  const auto lineKeys = [&](std::initializer_list<int> without) {
+    QStringList out;
+    for (int i = 1; i <= line.size(); ++i)
+      if (std::find(without.begin(), without.end(), i) == without.end()) out << line[i - 1];
+    return out;
+  };
+  const QList<std::pair<QString, QStringList>> expected = {
+      {"behavior",
+       {"attempt_outbrake_dlong_sep", "auto_blocker_line_speed_pct", "base_gearshift_hiatus", "base_race_start_hiatus",
+        "being_squeezed_speed_coeff", "crashing_recovery_alt", "crashing_recovery_pitch_roll",
+        "crashing_recovery_slip_angle", "crashing_recovery_yaw_velocity", "dlong_speed_dropoff_coeff",
+        "long_term_avoid_time_coeff", "long_term_check_min_speed", "loss_of_control_coeff",
+        "loss_of_control_speed_adj_scaling", "low_speed_override_threshold", "max_practice_pit_wait",
+        "min_cornering_outside_pass_radius", "min_dlat_sep_back", "min_dlat_sep_front", "min_dlong_sep_back",
+        "min_practice_pit_wait", "min_speed_dropoff_coeff", "no_pass_zone_speed_pct_override",
+        "passee_dlong_sep_coeff", "slow_lap_speed_adj_coeff", "start_practice_dlong_sep", "start_practice_pit_wait",
+        "straightaway_pass_closing_velocity", "straightaway_pass_dlong_sep", "straightaway_pass_max_accel_pct",
+        "straightaway_pass_speed_coeff"}},
+      {"driver_modeling",
+       {"global_driver_mod_scaling", "fast_global_hype_scaling", "slow_global_hype_scaling",
+        "novice_behavior_scaling", "intermediate_behavior_scaling", "pro_behavior_scaling",
+        "aggression_desired_sep_scaling", "aggression_trans_time_scaling", "aggression_yaw_k1_scaling",
+        "alertness_desired_sep_scaling", "alertness_lookahead_scaling", "experience_lookahead_scaling",
+        "experience_nom_traction_scaling", "hype_dlong_accel_scaling", "hype_nom_traction_scaling",
+        "quickness_adj_traction_scaling", "quickness_dlong_accel_scaling", "quickness_gearshift_scaling",
+        "smoothness_adj_traction_scaling", "smoothness_trans_time_scaling", "smoothness_yaw_k1_scaling",
+        "base_brake_lock_chance", "base_missed_gear_chance", "check_driver_mistake_interval", "n_mods_per_interval",
+        "in_session_chance_aggression_mod", "in_session_chance_alertness_mod", "in_session_chance_experience_mod",
+        "in_session_chance_hype_mod", "in_session_chance_qualifying_mod", "in_session_chance_quickness_mod",
+        "in_session_chance_smoothness_mod", "in_session_driver_mod_interval", "start_session_chance_aggression_mod",
+        "start_session_chance_alertness_mod", "start_session_chance_experience_mod",
+        "start_session_chance_hype_mod", "start_session_chance_qualifying_mod",
+        "start_session_chance_quickness_mod", "start_session_chance_smoothness_mod"}},
+      {"magic",
+       {"disable_random_modifiers", "dump_turn_map", "global_speed_override", "improve_base_index_ahead",
+        "improve_down_amt", "improve_down_threshold", "improve_initial_increase", "improve_initial_lookahead",
+        "improve_lookahead_increment", "improve_max_waypoint_hype", "improve_n_index_to_adjust", "improve_up_amt",
+        "improve_up_threshold", "line_to_improve", "log_spreadsheet_tcircle", "log_spreadsheet_telemetry",
+        "n_ai_cars", "npt_override", "override_difficulty_hype", "parameter_table_magic_number",
+        "signal_induced_problems", "startup_npt"}},
+      {"mechanical",
+       {"base_brake_wear", "base_fuel_consumption", "base_fuel_drag", "base_suspension_failure_coeff",
+        "base_suspension_problem_coeff", "base_tire_failure_coeff", "base_tire_wear", "brake_failure_chance",
+        "brake_problem_chance", "coolant_leak_chance", "driver_fuel_consumption_scaling",
+        "driver_tire_break_wear_scaling", "engine_failure_chance", "engine_problem_chance",
+        "front_tire_failure_yaw_k1_scale", "fuel_leak_chance", "fuel_system_failure_chance",
+        "fuel_system_problem_chance", "mechanical_failure_chance", "mechanical_failure_interval", "oil_leak_chance",
+        "rear_tire_failure_yaw_k1_scale", "suspension_cond_accel_scaling", "suspension_cond_decel_scaling",
+        "suspension_failure_chance", "suspension_failure_yaw_k1_scale", "suspension_mechanical_drag_coeff",
+        "suspension_problem_chance", "suspension_problem_pitch_adj_coeff", "suspension_problem_roll_adj_coeff",
+        "suspension_problem_slip_angle_adj", "suspension_problem_yaw_k1_scale", "tire_cond_accel_scaling",
+        "tire_cond_decel_scaling", "tire_failure_chance", "tire_failure_mechanical_drag_coeff",
+        "tire_problem_chance", "tire_problem_slip_angle_adj"}},
+      {"physics",
+       {"alt_accel_k1", "alt_accel_k2", "drive_train_friction_adj", "gear_shift_rpm_decrement", "idle_scaled_power",
+        "inertial_factor", "inverse_slipcurve_k", "max_lat_acc_from_speed", "minimum_rpm",
+        "nominal_downforce_coeff", "nominal_drag_coeff", "pitch_accel_coeff", "roll_accel_coeff",
+        "rolling_drag_amt", "yaw_accel_k1", "yaw_accel_k2", "max_ws_interval", "min_ws_interval",
+        "wheelspin_min_adj_coeff"}},
+      {"follow_line", lineKeys({6, 14})},
+      {"basic_line_transition", lineKeys({})},
+      {"abrupt_line_transition", lineKeys({})},
+      {"entering_pits", lineKeys({14})},
+      {"approaching_pit_stall", lineKeys({14})},
+      {"leaving_pits", lineKeys({6, 14})},
+      {"line_improvement", lineKeys({6, 14})},
+      {"entering_pit_stall", {"dlat_trans_time"}},
+      {"leaving_pit_stall", {"dlat_trans_time"}},
+      {"GP", {"braking_efficiency_coeff", "nominal_max_accel", "nominal_traction_circle"}},
+  };
+  QStringList sections;
+  QList<std::pair<QString, QString>> want, got;
+  for (const auto& [section, keys] : expected) {
+    sections << section;
+    for (const QString& key : keys) want.append({section, key});
   }
-  EXPECT_EQ(sections.first(), QStringLiteral("behavior"));
-  EXPECT_EQ(sections.last(), QStringLiteral("GP"));
+  for (const AITreeEntry& e : AITreeEntries()) got.append({e.section, e.key});
+  EXPECT_EQ(AITreeSections(), sections);
+  EXPECT_EQ(want.size(), 266);
+  ASSERT_EQ(got.size(), want.size());
+  for (int i = 0; i < want.size(); ++i)
+    EXPECT_EQ(got[i], want[i]) << i << ": " << want[i].first.toStdString() << " " << want[i].second.toStdString();
 }
 
 TEST(ViewerTables, DriverKeysAreTheRecordLessTwo) {
@@ -53,24 +134,50 @@ TEST(ViewerTables, DriverKeysAreTheRecordLessTwo) {
   EXPECT_EQ(keys.last(), QStringLiteral("photo"));
 }
 
-// resources/data/viewer/workingtree.tsv: seven character rows, then thirteen mechanical ones.
+// The twenty leaves under each driver: the seven character ratings, then the thirteen chances.
 TEST(ViewerTables, TheWorkingTreeFileHoldsTheTwentyRatings) {
+  struct Leaf {
+    const char* group;
+    const char* key;
+    const char* label;
+    const char* suffix;
+  };
+  const Leaf expected[] = {
+      {"Char", "aggression", "Aggression  -  ", "_aggression"},
+      {"Char", "alertness", "Alertness  -  ", "_alertness"},
+      {"Char", "experience", "Experience  -  ", "_experience"},
+      {"Char", "qualifying", "Qualifying  -  ", "_qualifying"},
+      {"Char", "quickness", "Quickness  -  ", "_quickness"},
+      {"Char", "hype", "Hype  -  ", "_hype"},
+      {"Char", "global_hype_scaling", "Global Hype Scaling  -  ", "_ghs"},
+      {"Mech", "chance_brake_failure", "Brake Failure  -  ", "_brakef"},
+      {"Mech", "chance_brake_problem", "Brake Problem  -  ", "_brakep"},
+      {"Mech", "chance_coolant_leak", "Coolant Leak  -  ", "_coolantl"},
+      {"Mech", "chance_engine_failure", "Engine Failure  -  ", "_enginef"},
+      {"Mech", "chance_engine_problem", "Engine Problem  -  ", "_enginep"},
+      {"Mech", "chance_fuel_leak", "Fuel Leak  -  ", "_fuell"},
+      {"Mech", "chance_fuel_system_failure", "Fuel System Failure  -  ", "_fuelsysf"},
+      {"Mech", "chance_fuel_system_problem", "Fuel System Problem  -  ", "_fuelsysp"},
+      {"Mech", "chance_oil_leak", "Oil Leak  -  ", "_oill"},
+      {"Mech", "chance_suspension_failure", "Suspension Failure  -  ", "_suspf"},
+      {"Mech", "chance_suspension_problem", "Suspension Problem  -  ", "_suspp"},
+      {"Mech", "chance_tire_failure", "Tire Failure  -  ", "_tiref"},
+      {"Mech", "chance_tire_problem", "Tire Problem  -  ", "_tirep"},
+  };
   const QList<WorkingTreeLeaf>& leaves = WorkingTreeLeaves();
-  ASSERT_EQ(leaves.size(), 20);
-  QSet<QString> keys, suffixes;
+  ASSERT_EQ(leaves.size(), int(std::size(expected)));
+  QSet<QString> keys;
   for (int i = 0; i < leaves.size(); ++i) {
-    EXPECT_EQ(leaves[i].group, i < 7 ? QStringLiteral("Char") : QStringLiteral("Mech")) << i;
-    EXPECT_TRUE(leaves[i].label.endsWith(QStringLiteral("  -  "))) << i;
-    EXPECT_TRUE(leaves[i].suffix.startsWith(QLatin1Char('_'))) << i;
+    EXPECT_EQ(leaves[i].group, QLatin1String(expected[i].group)) << i;
+    EXPECT_EQ(leaves[i].key, QLatin1String(expected[i].key)) << i;
+    EXPECT_EQ(leaves[i].label, QLatin1String(expected[i].label)) << i;
+    EXPECT_EQ(leaves[i].suffix, QLatin1String(expected[i].suffix)) << i;
     keys.insert(leaves[i].key);
-    suffixes.insert(leaves[i].suffix);
   }
+  // The same twenty keys as the ratings the driver pages edit.
   QSet<QString> ratings;
   for (const char* k : drivers::kDriverRatings) ratings.insert(QString::fromLatin1(k));
   EXPECT_EQ(keys, ratings);
-  EXPECT_EQ(suffixes.size(), 20);
-  EXPECT_EQ(leaves[4].label, QStringLiteral("Quickness  -  "));
-  EXPECT_EQ(leaves[6].suffix, QStringLiteral("_ghs"));
 }
 
 class TreeFileTest : public testsupport::TempFolderTest {};

@@ -13,6 +13,7 @@
 #include "app/workingcopies.h"
 #include "assistant/assistant.h"
 #include "assistant/load.h"
+#include "cars/recovery.h"
 #include "drivers/drivereditor.h"
 #include "files/currentfiles.h"
 #include "files/filemanagement.h"
@@ -208,7 +209,8 @@ void frmAI::Load() {
     viewer::FillValueSourceCombo(*this, QString());
     drivers::FillHelmetColorLists(*this);
     Call([&] { tracks::FillFormationList(*this); });
-    Call([&] { tracks::MakeTrackWorkingCopies(); });
+    // Each circuit's working copy is made when the circuit is first shown.
+    tracks::StartTrackWorkingCopies();
     Call([&] { tracks::FillTrackLists(*this, QString()); });
     Call([&] { files::FillFileTypeCombos(*this, true, true, true); });
     // The car numbers 1 to 99, none chosen; adding them is no edit. They are
@@ -256,6 +258,8 @@ void frmAI::Load() {
     SetCarManagerFolders();
     // 29.
     DressPictureButton(6, kFolderPicture, kCarFolderTip);
+    // A car folder swap, install or removal that a crash stopped is put right.
+    cars::RecoverInterruptedWork();
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
   }

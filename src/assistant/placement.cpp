@@ -1,0 +1,148 @@
+#include "assistant/placement.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTabBar>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/controls.h"
+
+namespace tavrin::assistant {
+
+namespace {
+
+constexpr int kGap = 4;
+constexpr int kStep = 12;  // the grid of places tried, in pixels
+
+bool IsControl(const QWidget* w) {
+  if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+      qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+      qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+      qobject_cast<const QTabBar*>(w) || qobject_cast<const QProgressBar*>(w) ||
+      qobject_cast<const tavrin::PictureControl*>(w))
+    return true;
+  const auto* label = qobject_cast<const QLabel*>(w);
+  return label && (!label->text().trimmed().isEmpty() || !label->pixmap().isNull());
+}
+
+qint64 Area(const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.height(); }
+
+// How far apart two rectangles are (0 when they touch or meet).
+double Distance(const QRect& a, const QRect& b) {
+  const int dx = std::max({0, b.left() - a.right() - 1, a.left() - b.right() - 1});
+  const int dy = std::max({0, b.top() - a.bottom() - 1, a.top() - b.bottom() - 1});
+  return std::hypot(dx, dy);
+}
+
+// Which side of the target a place lies on, "" when on none wholly.
+QString SideOf(const QRect& place, const QRect& target) {
+  if (place.right() < target.left()) return QStringLiteral("left");
+  if (place.left() > target.right()) return QStringLiteral("right");
+  if (place.bottom() < target.top()) return QStringLiteral("above");
+  if (place.top() > target.bottom()) return QStringLiteral("below");
+  return {};
+}
+
+// Covering a control weighs most, then standing on the main window at all.
+double Covering(const QRect& place, const Stage& stage) {
+  qint64 covered = 0;
+  for (const QRect& c : stage.controls) covered += Area(place.intersected(c));
+  return 100.0 * double(covered) + double(Area(place.intersected(stage.window))) / 4.0;
+}
+
+// Every grid place on the screen, plus the given ones.
+QList<QPoint> Candidates(QSize size, const Stage& stage, const QList<QPoint>& extra) {
+  QList<QPoint> out = extra;
+  const QRect& s = stage.screen;
+  for (int y = s.top(); y + size.height() <= s.bottom() + 1; y += kStep)
+    for (int x = s.left(); x + size.width() <= s.right() + 1; x += kStep) out.append(QPoint(x, y));
+  return out;
+}
+
+}  // namespace
+
+QList<QRect> VisibleControls(const QWidget* window) {
+  QList<QRect> out;
+  if (!window) return out;
+  for (const QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->isWindow() || !w->isVisible() || !IsControl(w)) continue;
+    if (const QWidget* parent = w->parentWidget(); parent && IsControl(parent)) continue;  // a control's own part
+    out.append(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+  }
+  return out;
+}
+
+Stage StageOf(const QWidget* window) {
+  Stage stage;
+  QScreen* screen = window ? window->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  stage.screen = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  if (window && window->isVisible()) {
+    stage.window = window->frameGeometry();
+    stage.controls = VisibleControls(window);
+  }
+  return stage;
+}
+
+QPoint BesideTarget(const QRect& target, const QString& side, const QList<QRect>& avoid, QSize size,
+                    const Stage& stage) {
+  const QPoint mid(target.center().x() - size.width() / 2, target.center().y() - size.height() / 2);
+  const QPoint left(target.left() - kGap - size.width(), mid.y());
+  const QPoint right(target.right() + 1 + kGap, mid.y());
+  const QPoint above(mid.x(), target.top() - kGap - size.height());
+  const QPoint below(mid.x(), target.bottom() + 1 + kGap);
+  QList<QPoint> extra = {left, right, above, below};
+  // Just outside the main window, level with the target.
+  const QRect& win = stage.window;
+  if (!win.isEmpty())
+    extra << QPoint(win.left() - kGap - size.width(), mid.y()) << QPoint(win.right() + 1 + kGap, mid.y())
+          << QPoint(mid.x(), win.top() - kGap - size.height()) << QPoint(mid.x(), win.bottom() + 1 + kGap);
+  QPoint best = side == QLatin1String("left")    ? left
+                : side == QLatin1String("above") ? above
+                : side == QLatin1String("below") ? below
+                                                 : right;
+  double bestScore = std::numeric_limits<double>::max();
+  for (const QPoint& p : Candidates(size, stage, extra)) {
+    const QRect place(p, size);
+    if (!stage.screen.contains(place) || place.intersects(target)) continue;
+    if (std::any_of(avoid.begin(), avoid.end(), [&](const QRect& a) { return place.intersects(a); })) continue;
+    const double score = Covering(place, stage) + 8.0 * Distance(place, target) +
+                         (SideOf(place, target) == side ? 0.0 : 2000.0);
+    if (score < bestScore) {
+      bestScore = score;
+      best = p;
+    }
+  }
+  return best;
+}
+
+QPoint FreeSpot(QPoint wanted, QSize size, const Stage& stage) {
+  QPoint best = wanted;
+  double bestScore = std::numeric_limits<double>::max();
+  for (const QPoint& p : Candidates(size, stage, {wanted})) {
+    const QRect place(p, size);
+    if (!stage.screen.contains(place)) continue;
+    qint64 covered = 0;
+    for (const QRect& c : stage.controls) covered += Area(place.intersected(c));
+    // Any control covered weighs more than any way across the screen.
+    const double score = (covered > 0 ? 1e7 + double(covered) : 0.0) + std::hypot(p.x() - wanted.x(), p.y() - wanted.y());
+    if (score < bestScore) {
+      bestScore = score;
+      best = p;
+    }
+  }
+  return best;
+}
+
+}  // namespace tavrin::assistant

@@ -1,0 +1,39 @@
+#pragma once
+// Where the character stands on the screen: beside a control without
+// covering it or the other controls its lesson step names, preferably
+// outside the main window, else over the emptiest part of the page; and
+// free spots that cover no control of the page shown.
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace tavrin::assistant {
+
+// What the character can stand on: the screen's free area, the main window's
+// frame and the rectangles of the page's controls on screen.
+struct Stage {
+  QRect screen;
+  QRect window;
+  QList<QRect> controls;
+};
+// The stage of a main window as it is shown now (global coordinates).
+Stage StageOf(const QWidget* window);
+// The visible controls of a window (buttons, sliders, boxes, lists, tab
+// bars, labels and pictures), global rectangles.
+QList<QRect> VisibleControls(const QWidget* window);
+
+// Next to the target rectangle, preferably on the given side ("left",
+// "right", "above", "below"), wholly on the screen and intersecting neither
+// the target nor any rectangle to avoid; among such places the one that
+// covers the least of the page, outside the main window where it can.
+QPoint BesideTarget(const QRect& target, const QString& side, const QList<QRect>& avoid, QSize size,
+                    const Stage& stage);
+// The place nearest to the wanted top left that covers no control (or the
+// least of them), wholly on the screen.
+QPoint FreeSpot(QPoint wanted, QSize size, const Stage& stage);
+
+}  // namespace tavrin::assistant

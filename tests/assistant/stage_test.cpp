@@ -1,0 +1,243 @@
+// The character on the desktop: shaped by its figure where windows cannot be
+// translucent, above the main window and hidden with it, its balloon clear of
+// an open box, and a lesson's lines waiting while a box it raised is open.
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "app/frmmsgbox.h"
+#include "app/frmyesno.h"
+#include "assistant/characterwindow.h"
+#include "assistant/placement.h"
+#include "lessonfixture.h"
+
+namespace tavrin::assistant::testing {
+namespace {
+
+// Every pixel of the window's mask is a drawn pixel of the picture and the
+// other way round; something is cut away.
+void ExpectShapedBy(const QWidget& window, const QImage& picture) {
+  const QRegion mask = window.mask();
+  ASSERT_FALSE(mask.isEmpty());
+  int inside = 0, wrong = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const bool drawn = qAlpha(picture.pixel(x, y)) >= 128;
+      inside += drawn;
+      wrong += drawn != mask.contains(QPoint(x, y));
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(inside, 0);
+  EXPECT_LT(inside, picture.width() * picture.height());
+}
+
+TEST(CharacterSurface, ShapedByItsPicturesWithoutTranslucencyAndTranslucentWithIt) {
+  for (Surface surface : {Surface::Translucent, Surface::Shaped}) {
+    SCOPED_TRACE(int(surface));
+    CharacterWindow c(surface);
+    c.show();
+    Balloon* b = c.BalloonWindow();
+    b->SetHtml(QStringLiteral("Hello there, this is a line."));
+    const bool shaped = surface == Surface::Shaped;
+    EXPECT_EQ(c.testAttribute(Qt::WA_TranslucentBackground), !shaped);
+    EXPECT_EQ(b->testAttribute(Qt::WA_TranslucentBackground), !shaped);
+    if (!shaped) {
+      EXPECT_TRUE(c.mask().isEmpty());
+      EXPECT_TRUE(b->mask().isEmpty());
+      continue;
+    }
+    // The mask follows the figure through poses and the talking mouth, and
+    // the balloon's through its outline.
+    for (const char* pose : {"rest", "explain2", "pleased2"}) {
+      c.SetPose(QString::fromLatin1(pose));
+      ExpectShapedBy(c, c.Picture());
+    }
+    c.SetTalking(true);
+    ExpectShapedBy(c, c.Picture());
+    c.SetTalking(false);
+    ExpectShapedBy(*b, b->Picture());
+    b->SetThought(true);
+    ExpectShapedBy(*b, b->Picture());
+    // What a shaped window shows inside its mask is solid: no black box and no
+    // half-transparent rim that the X server would show dark.
+    const QImage shown = c.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    for (const QRect& r : c.mask())
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) ASSERT_EQ(qAlpha(shown.pixel(x, y)), 255);
+  }
+}
+
+using OnTheDesktop = LessonWindowTest;
+
+// Tool windows of the main window: above it whatever the user clicks, not
+// above other programs, hidden while it is minimised.
+TEST_F(OnTheDesktop, TheCharacterStaysAboveTheMainWindowAndHidesWithIt) {
+  frmAI& w = Loaded();
+  CharacterWindow* c = agent->Window();
+  Balloon* b = c->BalloonWindow();
+  agent->Speak(QStringLiteral("Look here."));
+  Settle();
+  ASSERT_TRUE(c->isVisible());
+  ASSERT_TRUE(b->isVisible());
+  for (QWidget* floating : {static_cast<QWidget*>(c), static_cast<QWidget*>(b)}) {
+    EXPECT_EQ(floating->windowType(), Qt::Tool);
+    EXPECT_FALSE(floating->windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_NE(floating->windowHandle(), nullptr);
+    EXPECT_EQ(floating->windowHandle()->transientParent(), w.windowHandle());
+  }
+
+  // A click on the main window activates it; the character is still in front.
+  QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(5, 5));
+  QApplication::setActiveWindow(&w);
+  QTest::qWait(1);
+  EXPECT_TRUE(c->isVisible());
+  EXPECT_EQ(c->windowHandle()->transientParent(), w.windowHandle());
+  EXPECT_EQ(b->windowHandle()->transientParent(), w.windowHandle());
+
+  w.showMinimized();
+  QTest::qWait(1);
+  EXPECT_FALSE(c->isVisible());
+  EXPECT_FALSE(b->isVisible());
+  // Shown again while the window is down, it waits for the window.
+  agent->HideCharacter();
+  agent->ShowCharacter();
+  Settle();
+  EXPECT_FALSE(c->isVisible());
+  w.showNormal();
+  QTest::qWait(1);
+  EXPECT_TRUE(c->isVisible());
+  EXPECT_TRUE(agent->Visible());
+}
+
+// After a lesson the character stands on no control of the page shown: the
+// first AI lesson ends beside the current file's path on the Programs page.
+TEST_F(OnTheDesktop, AfterALessonTheCharacterCoversNoControl) {
+  frmAI& w = Loaded();
+  w.saving.AIFileChanged = false;
+  Agent1_Command(w, QStringLiteral("AILesson1"));
+  Settle();
+  ASSERT_EQ(w.tabDrivers(4)->currentIndex(), 0);
+  const QRect at = agent->Window()->frameGeometry();
+  EXPECT_TRUE(w.screen()->availableGeometry().contains(at));
+  for (const QRect& c : VisibleControls(&w)) EXPECT_FALSE(at.intersects(c)) << c.x() << "," << c.y();
+  EXPECT_EQ(agent->Transcript().filter(QStringLiteral(" beside (free)")).size(), 1);
+}
+
+// The balloon goes to another side of the character when a box stands
+// where it would be, waits hidden when no side is free, and never covers
+// the box, also when the box opens after the balloon.
+TEST_F(OnTheDesktop, TheBalloonNeverCoversAnOpenQuestion) {
+  Loaded();
+  CharacterWindow* c = agent->Window();
+  Balloon* b = c->BalloonWindow();
+  const QRect screen = c->screen()->availableGeometry();
+  agent->MoveTo(screen.center().x() - 60, screen.center().y() - 40);
+  Settle();
+  const QRect character = c->frameGeometry();
+  struct Case {
+    const char* name;
+    QRect box;  // global; empty: the whole screen
+    bool before;  // the box opens before the balloon shows
+  };
+  const Case cases[] = {
+      {"over the place above", QRect(character.left() - 40, character.top() - 110, 200, 100), true},
+      {"opened over the balloon", QRect(), false},
+      {"all over the screen", screen, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    agent->Stop();
+    Settle();
+    if (!k.before) {
+      agent->Speak(QStringLiteral("Something to read while you decide."));
+      Settle();
+      ASSERT_TRUE(b->isVisible());
+    }
+    frmMsgBox box;
+    box.SetMessage(QStringLiteral("A message."));
+    const QRect at = k.box.isEmpty() ? b->frameGeometry().adjusted(-10, -10, 10, 10) : k.box;
+    box.SetSizeTwips(at.width() * 15, at.height() * 15);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    box.setGeometry(at);
+    QTest::qWait(1);
+    ASSERT_EQ(OpenQuestionBox(), &box);
+    if (k.before) {
+      agent->Speak(QStringLiteral("Something to read while you decide."));
+      Settle();
+    }
+    QTest::qWait(400);  // the balloon looks again now and then
+    const bool room = k.box != screen;
+    EXPECT_EQ(b->isVisible(), room);
+    EXPECT_FALSE(b->isVisible() && b->frameGeometry().intersects(box.frameGeometry()));
+    box.hide();
+    QTest::qWait(400);
+    EXPECT_TRUE(b->isVisible()) << "back once the box is answered";
+  }
+}
+
+// A yes/no box the program really shows, answered after a while; what the
+// character had done by then is kept.
+class ShownQuestions : public testsupport::ScriptedDialogs {
+ public:
+  explicit ShownQuestions(AssistantAgent** agent) : agent_(agent) {}
+  bool SkinnedYesNo(const platform::dialogs::YesNoRequest& request) override {
+    frmYesNo box;
+    box.SetMessage(request.message);
+    QTimer::singleShot(500, &box, [&] {
+      openWhile = OpenQuestionBox() == &box;
+      doneWhileOpen = (*agent_)->Transcript();
+      box.done(0);
+    });
+    box.exec();
+    return ScriptedDialogs::SkinnedYesNo(request);
+  }
+  bool openWhile = false;
+  QStringList doneWhileOpen;
+
+ private:
+  AssistantAgent** agent_;
+};
+
+TEST_F(OnTheDesktop, ALessonWaitsForTheAnswerToTheQuestionItRaised) {
+  frmAI& w = Loaded();
+  dialogs_.reset();
+  auto* questions = new ShownQuestions(&agent);
+  dialogs_.reset(questions);
+  dialogs_->AnswerNo();
+  Agent1_Command(w, QStringLiteral("AILesson3"));
+  Settle();
+  ASSERT_TRUE(questions->openWhile);
+  // Leaving the page at bookmark 31 asked; the line that carried it may end,
+  // but no later request starts until the answer.
+  const QStringList& open = questions->doneWhileOpen;
+  const qsizetype asked = open.indexOf(QStringLiteral("bookmark 31"));
+  ASSERT_GE(asked, 0) << open.join(QLatin1Char('\n')).toStdString();
+  for (qsizetype i = asked + 1; i < open.size(); ++i)
+    EXPECT_FALSE(open[i].startsWith(QLatin1String("start "))) << open[i].toStdString();
+  // Answered, the lesson goes on to its end.
+  EXPECT_GT(Lines({QStringLiteral("start ")}).size(), open.filter(QRegularExpression(QStringLiteral("^start "))).size());
+  w.saving.AIFileChanged = false;
+  dialogs_->AnswerYes();  // shut down
+  EXPECT_TRUE(w.close());
+  window.reset();
+}
+
+// Outside a lesson the character goes on speaking while a box is open (the
+// question before shutting down is said while its box asks).
+TEST_F(OnTheDesktop, OutsideALessonSpeechGoesOnWhileABoxIsOpen) {
+  Loaded();
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tavrin"), QStringLiteral("Sure?"));
+  box.setWindowModality(Qt::ApplicationModal);
+  box.show();
+  QTest::qWait(1);
+  ASSERT_EQ(OpenQuestionBox(), &box);
+  agent->Speak(QStringLiteral("Are you sure?"));
+  Settle();
+  EXPECT_TRUE(agent->Transcript().contains(QStringLiteral("say Are you sure?")));
+  box.hide();
+}
+
+}  // namespace
+}  // namespace tavrin::assistant::testing
