@@ -47,9 +47,16 @@ BENCHMARK(BM_FlatElements)->Arg(tavrin::web::kMaxPageElements)->Unit(benchmark::
 
 void BM_TableCells(benchmark::State& state) {
   // Cells open no level: a table as large as the element budget lets it be.
-  Show(state, "<table>" + QByteArray("<tr><td>a<td>b<td>c<td>d").repeated(state.range(0) / 5) + "</table>");
+  Show(state, "<table>" + QByteArray("<tr><td>a<td>b<td>c<td>d").repeated(state.range(0) / 5 - 1) + "</table>");
 }
 BENCHMARK(BM_TableCells)->Arg(tavrin::web::kMaxPageElements)->Unit(benchmark::kMillisecond);
+
+void BM_DeepRuns(benchmark::State& state) {
+  // Runs as deep as the budget lets them, as many as its elements allow.
+  const int depth = tavrin::web::kMaxPageNesting;
+  Show(state, Nested("<div>x", "</div>", depth).repeated(state.range(0) / depth));
+}
+BENCHMARK(BM_DeepRuns)->Arg(tavrin::web::kMaxPageElements)->Unit(benchmark::kMillisecond);
 
 void BM_LongText(benchmark::State& state) {
   Show(state, "<p>" + QByteArray("words and more words ").repeated(state.range(0) / 21) + "</p>");

@@ -245,19 +245,20 @@ class Interpreter {
     const LessonHooks& hooks = AllLessonHooks();
     const bool character = s.kind != StepKind::Window && s.kind != StepKind::Call && s.kind != StepKind::Branch;
     if (character && !run_.agent) throw vb::Error(91);
-    AssistantAgent& a = *run_.agent;
+    // Only the character's steps use it: the window's own steps run without one.
+    AssistantAgent* const a = run_.agent;
     switch (s.kind) {
       case StepKind::Play:
-        a.PlayAnimation(s.argument);
+        a->PlayAnimation(s.argument);
         return Note(s);
       case StepKind::Think: {
         const QString text = Line(s);
-        a.Think(text);
+        a->Think(text);
         return Note(s, text);
       }
       case StepKind::Speak: {
         const QString text = Line(s);
-        const int request = a.Speak(text);
+        const int request = a->Speak(text);
         if (!s.slot.isEmpty()) w.assistant.*SlotOf(s.slot) = request;
         return Note(s, text);
       }
@@ -279,9 +280,9 @@ class Interpreter {
         };
         const QString label = control.isEmpty() ? QStringLiteral("(%1,%2)").arg(dx).arg(dy) : control;
         if (s.kind == StepKind::MoveTo)
-          a.MoveTo(where, label);
+          a->MoveTo(where, label);
         else
-          a.GestureAt(where, label);
+          a->GestureAt(where, label);
         return Note(s);
       }
       case StepKind::Window:

@@ -7,9 +7,9 @@
 
 namespace tavrin::web {
 
-inline constexpr qsizetype kMaxPageElements = 50000;
+inline constexpr qsizetype kMaxPageElements = 20000;
 inline constexpr int kMaxPageNesting = 200;
-inline constexpr qsizetype kMaxPageCharacters = 4 * 1024 * 1024;
+inline constexpr qsizetype kMaxPageCharacters = 2 * 1024 * 1024;
 
 struct PageShape {
   qsizetype elements = 0;  // start tags

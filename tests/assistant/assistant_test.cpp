@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QRegion>
 #include <QSet>
+#include <vector>
 
 #include "app/resources.h"
 #include "app/twips.h"
@@ -265,7 +266,9 @@ TEST_F(Slots, PressSlotsPressOnlyAnEnabledArmedButton) {
         w->assistant.*c.slot = ++request;
         w->assistant.*c.armed = armed;
         Agent1_RequestComplete(*w, request);
-        EXPECT_EQ(pressed, (enabled && armed ? QList<int>{c.button} : QList<int>{}));
+        // As vectors: QList's own comparison hands memcmp a null pointer when one side never held anything.
+        EXPECT_EQ(std::vector<int>(pressed.cbegin(), pressed.cend()),
+                  (enabled && armed ? std::vector<int>{c.button} : std::vector<int>{}));
       }
   }
 }

@@ -83,13 +83,15 @@ TEST_F(DriverPageTest, ThePromptAsksAboutTheMovesThenTheDetails) {
 TEST_F(DriverPageTest, ClosingOffersTheEditsThenTheOverwrite) {
   frmAI& w = Open();
   Show(w, 3);
+  // The window forgets its driver names as it closes.
+  const QString name = w.drivers.DriverNames[2];
   testsupport::DragTo(w.hsc(9), 44);
   dialogs_->AnswerYes();  // shut down
   dialogs_->AnswerYes();  // save the details
   dialogs_->AnswerYes();  // overwrite the simulation's files
   EXPECT_TRUE(w.close());
   EXPECT_EQ(SimValue(sim, 3, "chance_oil_leak"), QStringLiteral("44"));
-  EXPECT_TRUE(dialogs_->Texts().contains(drivers::DetailsQuestion(w.drivers.DriverNames[2])));
+  EXPECT_TRUE(dialogs_->Texts().contains(drivers::DetailsQuestion(name)));
 }
 
 TEST_F(DriverPageTest, AnotherDriverFileOffersTheEditsFirst) {

@@ -59,7 +59,8 @@ void CheckRow(const datatable::Row& row, const QStringList& raw) {
         FUZZ_CHECK(field == raw[c]);
         break;
       case Type::EscapedText:
-        FUZZ_CHECK(Escape(field) == raw[c]);
+        // A carriage return inside a line is text as it stands, as an escaped one is.
+        FUZZ_CHECK(Escape(field) == QString(raw[c]).replace(QLatin1Char('\r'), QLatin1String("\\r")));
         break;
       case Type::Int: {
         bool ok = false;

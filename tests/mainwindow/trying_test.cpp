@@ -46,9 +46,8 @@ TEST_F(TryingTest, ABrokenFileChosenWhileRunningGivesOneBox) {
     QByteArray bytes;
   } cases[] = {
       {"ai_empty.ini", QByteArray()},
-      {"ai_binary.ini", QByteArray("\x7f"
-                                   "ELF\x02\x01\x01\0\0\0\xff\xfe\x10\x80",
-                                   16)
+      {"ai_binary.ini", QByteArrayLiteral("\x7f"
+                                          "ELF\x02\x01\x01\0\0\0\xff\xfe\x10\x80")
                             .repeated(64)},
       {"ai_utf16.ini", QByteArray("\xff\xfe", 2) + utf16},
       {"ai_drivers.ini", DriverFileFixture()},

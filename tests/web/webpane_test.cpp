@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"RedirectToAFile", QStringLiteral("/to-file"), QStringLiteral("does not follow")},
         // Pages that would hold the window for minutes while laid out.
         Failure{"DeeplyNested", QStringLiteral("/nested.html"), QStringLiteral("more than 200 levels deep")},
-        Failure{"TooManyParts", QStringLiteral("/many.html"), QStringLiteral("more than 50,000 parts")}),
+        Failure{"TooManyParts", QStringLiteral("/many.html"), QStringLiteral("more than 20,000 parts")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A page at the budget's edge is shown whole.
