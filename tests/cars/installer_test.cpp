@@ -301,5 +301,25 @@ TEST_F(InstallerTest, AMissingItemFolderOrDescriptionChangesNothing) {
                                            "\"Nothing\". Nothing has been changed.");
 }
 
+// A full disk (a low file-size limit) cuts neither the state file nor any other
+// file of an accessory set or a complete car: one box, the tree as it was.
+TEST_F(InstallerTest, AFullDiskLeavesTheTreeAsItWasWithOneBox) {
+  const QString pkg = CarPackage();
+  for (bool accessory : {false, true}) {
+    SCOPED_TRACE(accessory ? "accessory" : "car");
+    const auto before = Snapshot();
+    InstallResult result;
+    {
+      testsupport::FileSizeLimit limit(64);
+      result = accessory ? InstallSet(pkg, "Red Wheels", "") : InstallCar(pkg);
+    }
+    EXPECT_EQ(result, InstallResult::Failed);
+    EXPECT_EQ(Snapshot(), before);
+    ASSERT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join("|").toStdString();
+    EXPECT_TRUE(dialogs_->shown()[0].text.startsWith("61 ")) << dialogs_->shown()[0].text.toStdString();
+    dialogs_->Clear();
+  }
+}
+
 }  // namespace
 }  // namespace carstest
