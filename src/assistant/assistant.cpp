@@ -83,7 +83,8 @@ AssistantAgent* Agent(MainWindowState& w) {
 void BuildAssistantPage(MainWindowState& w) {
   BuildPage(w, QStringLiteral("assistant"));
   // Designed disabled: each starts on its own event.
-  for (auto [index, ms] : {std::pair{1, 1000}, std::pair{2, 20000}, std::pair{3, 300}}) {
+  for (const auto& [timer, ms] : {std::pair{1, 1000}, std::pair{2, 20000}, std::pair{3, 300}}) {
+    const int index = timer;  // clang before 16 cannot capture a structured binding
     auto* t = new QTimer(w.form);
     t->setObjectName(QStringLiteral("tmr%1").arg(index));
     t->setInterval(ms);
