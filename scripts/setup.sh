@@ -3,7 +3,13 @@
 set -euo pipefail
 PACKAGES=(cmake g++ qt6-base-dev qt6-svg-dev qt6-speech-dev qt6-declarative-dev qt6-speech-flite-plugin
           libgtest-dev libgmock-dev libbenchmark-dev ninja-build ccache fonts-dejavu-core)
-if [[ "${1:-}" == "--fuzz" ]]; then PACKAGES+=(clang libclang-rt-14-dev); fi
+for option in "$@"; do
+  case "$option" in
+    --fuzz) PACKAGES+=(clang libclang-rt-14-dev) ;;
+    # A virtual X server and a simple window manager without compositing, for the desktop screenshots.
+    --desktop) PACKAGES+=(xvfb openbox xauth) ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
