@@ -25,15 +25,6 @@ namespace {
 using namespace tavrin;
 namespace files = platform::files;
 
-// Every message is answered at once.
-class Silent : public platform::dialogs::Seam {
- public:
-  void MessageBox(const QString&, const QString&, platform::dialogs::Icon) override {}
-  void SkinnedMessage(const QString&, std::optional<platform::dialogs::SizeTwips>) override {}
-  bool SkinnedYesNo(const platform::dialogs::YesNoRequest&) override { return false; }
-  QString SelectFile(const QString&, const QString&, const QString&) override { return {}; }
-};
-
 // A simulation folder with the demo car folder, and a package whose complete
 // car has `count` small files.
 struct CarSimulation {
@@ -54,7 +45,7 @@ struct CarSimulation {
   ~CarSimulation() { platform::dialogs::Install(nullptr); }
   QTemporaryDir dir;
   QString package;
-  Silent seam;
+  bench::SilentDialogs seam;
 };
 
 // Runs a shell command; false when it fails.
