@@ -2,18 +2,18 @@
 // each as a PNG, for the README.
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QScreen>
-#include <QThread>
-#include <QTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -72,6 +72,9 @@ class SilentSeam : public platform::dialogs::Seam {
 };
 
 // Saves a picture put together here; `ready` false counts as not saved.
+// The pictures never go online: every page is the local page.
+const tavrin::web::HostFilter kOffline = [](const QString&) { return false; };
+
 bool SavePicture(const QImage& picture, const QString& folder, const QString& name, bool ready = true) {
   const bool ok = ready && picture.save(folder + QLatin1Char('/') + name);
   std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(name));
@@ -223,6 +226,7 @@ bool SaveDesktop(const QString& folder) {
   std::printf("character windows: %s\n",
               tavrin::assistant::DefaultSurface() == tavrin::assistant::Surface::Shaped ? "shaped" : "translucent");
   tavrin::frmAI window;
+  tavrin::web::SetHostFilter(window, kOffline);
   window.Load();
   AssistantAgent* agent = PutInstantCharacter(window);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -347,9 +351,6 @@ int main(int argc, char** argv) {
   platform::settingsstore::SetFolder(work.path() + QStringLiteral("/settings"));
   SilentSeam seam;
   platform::dialogs::Install(&seam);
-  // The pictures never go online: every page is the local page.
-  tavrin::web::SetHostFilter([](const QString&) { return false; });
-
   bool ok = tavrin::Main() == tavrin::StartupOutcome::ShowSplash;
   if (desktop) {
     ok = SaveDesktop(out) && ok;
@@ -364,6 +365,7 @@ int main(int argc, char** argv) {
 
   {
     tavrin::frmAI window;
+    tavrin::web::SetHostFilter(window, kOffline);
     window.Load();
     tavrin::web::TickCredits(window);
     ok = Save(&window, out, QStringLiteral("main-menu.png")) && ok;
@@ -385,8 +387,8 @@ int main(int argc, char** argv) {
     ok = Save(&address, out, QStringLiteral("address-dialog.png")) && ok;
     address.hide();
 
-    tavrin::web::frmBrowser* browser =
-        tavrin::web::OpenBrowser(tavrin::web::OnlineHelpURL(tavrin::WebsiteURL), 1500, 1200, 9000, 6000, false);
+    tavrin::web::frmBrowser* browser = tavrin::web::OpenBrowser(tavrin::web::OnlineHelpURL(tavrin::WebsiteURL), 1500,
+                                                                1200, 9000, 6000, false, kOffline);
     ok = Save(browser, out, QStringLiteral("browser-window.png")) && ok;
     delete browser;
 

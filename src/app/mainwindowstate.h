@@ -5,6 +5,7 @@
 // the window. frmAI owns one of these; nothing else makes one except tests.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -120,6 +122,12 @@ struct MainWindowState {
     QString DemoDriverFileName;
     // Presses a main window button as code does (set by the assistant's routes).
     std::function<void(int)> PressButton;
+    // Set by tests only, and only for this window: what the load calls in place
+    // of the character's own loader, the date in place of the system's, and
+    // values the draws take before the generator's own.
+    std::function<std::unique_ptr<Assistant>(const QString& identifier, const QString& characterFile)> Loader;
+    std::function<QDate()> Clock;
+    std::deque<double> ScriptedDraws;
     // Empties the request slots: requests still queued, or completed unperformed
     // by a stop, then start and complete with nothing to act on.
     void ForgetRequests() {
@@ -137,6 +145,8 @@ struct MainWindowState {
     bool InternetConnected = false;
     // The two embedded browsers web(0) ("Find Add-Ons") and web(1) (the user-files frame).
     ControlArray<web::WebPane> web{QStringLiteral("web")};
+    // The hosts this window's panes and browser windows may contact; empty allows all.
+    std::function<bool(const QString& host)> AllowedHosts;
   } web;
 
   // Editing and committing the working copies.

@@ -26,16 +26,6 @@ constexpr int kShortestFragment = 6;
 constexpr int kLeftButton = 1;
 constexpr int kDropOdds = 40;  // drops drawing above the ten reactions pass in silence
 
-std::deque<double>& ScriptedRnd() {
-  static std::deque<double> values;
-  return values;
-}
-
-std::function<QDate()>& Clock() {
-  static std::function<QDate()> clock;
-  return clock;
-}
-
 // Where the text's tags lie: each from its opening to its closing backslash.
 struct Span {
   qsizetype from;
@@ -57,20 +47,22 @@ bool IsBookmark(const QString& tag) { return tag.startsWith(QStringLiteral("\\mr
 
 }  // namespace
 
-int Draw(int n) { return int(platform::vb::Int(n * NextRnd())) + 1; }
+int Draw(MainWindowState& w, int n) { return int(platform::vb::Int(n * NextRnd(w))) + 1; }
 
-double NextRnd() {
-  std::deque<double>& scripted = ScriptedRnd();
+double NextRnd(MainWindowState& w) {
+  std::deque<double>& scripted = w.assistant.ScriptedDraws;
   if (scripted.empty()) return platform::vb::Rnd();
   const double v = scripted.front();
   scripted.pop_front();
   return v;
 }
 
-void ScriptRnd(const QList<double>& values) { ScriptedRnd().assign(values.begin(), values.end()); }
+void ScriptRnd(MainWindowState& w, const QList<double>& values) {
+  w.assistant.ScriptedDraws.assign(values.begin(), values.end());
+}
 
-QDate Today() { return Clock() ? Clock()() : QDate::currentDate(); }
-void SetClock(std::function<QDate()> clock) { Clock() = std::move(clock); }
+QDate Today(const MainWindowState& w) { return w.assistant.Clock ? w.assistant.Clock() : QDate::currentDate(); }
+void SetClock(MainWindowState& w, std::function<QDate()> clock) { w.assistant.Clock = std::move(clock); }
 
 QString ShutDownQuestion() {
   return QStringLiteral("Are you sure you want to shut %1 down?").arg(QString::fromLatin1(kTavrinTag));
@@ -111,14 +103,14 @@ void ConnectCharacter(MainWindowState& w) {
 
 void AssistantSpeak(MainWindowState& w, const QString& text) {
   ReportingErrors([&] {
-    if (Draw(kSneezeOdds) != kSneezeDraw) {
+    if (Draw(w, kSneezeOdds) != kSneezeDraw) {
       Speak(w, text);
       return;
     }
-    const QString buildUp = TextOf(QStringLiteral("buildup"), Draw(Draws(QStringLiteral("buildup"))));
+    const QString buildUp = TextOf(QStringLiteral("buildup"), Draw(w, Draws(QStringLiteral("buildup"))));
     // The cut never falls inside a tag, and the fragment's bookmarks are left
     // for the repeat, so none is performed twice.
-    qsizetype cut = qsizetype(platform::vb::Int(0.9 * double(text.size()) * NextRnd() + kShortestFragment));
+    qsizetype cut = qsizetype(platform::vb::Int(0.9 * double(text.size()) * NextRnd(w) + kShortestFragment));
     const QList<Span> spans = TagSpans(text);
     for (const Span& s : spans)
       if (cut > s.from && cut < s.to) cut = s.to;
@@ -137,7 +129,7 @@ void AssistantSpeak(MainWindowState& w, const QString& text) {
     Play(w, QStringLiteral("Surprised"));
     Pick(w, QStringLiteral("sneeze"));
     Play(w, QStringLiteral("RestPose"));
-    const QString prefix = TextOf(QStringLiteral("resume"), Draw(Draws(QStringLiteral("resume"))));
+    const QString prefix = TextOf(QStringLiteral("resume"), Draw(w, Draws(QStringLiteral("resume"))));
     Speak(w, prefix + text.left(1).toLower() + text.mid(1));
   });
 }
@@ -154,7 +146,7 @@ void Agent1_DragStart(MainWindowState& w) {
 
 void Agent1_DragComplete(MainWindowState& w) {
   if (!w.assistant.AssistantIdle) return;
-  ReportingErrors([&] { RunSteps(w, QStringLiteral("drop"), Draw(kDropOdds)); });
+  ReportingErrors([&] { RunSteps(w, QStringLiteral("drop"), Draw(w, kDropOdds)); });
 }
 
 void Agent1_Show(MainWindowState& w) {
@@ -177,9 +169,9 @@ void RedrawAssistantButton(MainWindowState& w) {
   PictureControl* summon = w.pic(0);
   const QRect at = twips::Rect(summon);
   twips::Move(summon, 6250, 1200, at.width(), at.height());
-  DressPictureButton(w.pic(0), 236 + Draw(3), kSummonTip);
+  DressPictureButton(w.pic(0), 236 + Draw(w, 3), kSummonTip);
   // The raised hand stays on the driver page.
-  DressPictureButton(w.pic(2), 237 + Draw(2), kSummonTip);
+  DressPictureButton(w.pic(2), 237 + Draw(w, 2), kSummonTip);
 }
 
 void Agent1_RequestStart(MainWindowState& w, int request) {

@@ -65,14 +65,14 @@ void SetBookmarkAction(int bookmark, WindowAction action);
 void SetLessonProcedure(const QString& name, WindowAction procedure);
 
 // Int(n * Rnd + 1): 1 to n from the program's one generator.
-int Draw(int n);
-// The generator's next value, or the next one a test scripted.
-double NextRnd();
-// Tests: values NextRnd returns before the generator's own (each in [0, 1)).
-void ScriptRnd(const QList<double>& values);
-// Today's date (the greeting's Christmas and New Year); tests set the clock,
-// an empty clock restores the system's.
-QDate Today();
-void SetClock(std::function<QDate()> clock);
+int Draw(MainWindowState& w, int n);
+// The generator's next value, or the next one a test scripted for this window.
+double NextRnd(MainWindowState& w);
+// Tests: values this window's draws take before the generator's own (each in [0, 1)).
+void ScriptRnd(MainWindowState& w, const QList<double>& values);
+// Today's date (the greeting's Christmas and New Year); tests set the window's
+// clock, an empty clock restores the system's.
+QDate Today(const MainWindowState& w);
+void SetClock(MainWindowState& w, std::function<QDate()> clock);
 
 }  // namespace tavrin::assistant

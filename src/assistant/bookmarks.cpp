@@ -115,7 +115,7 @@ const QList<Procedure>& Procedures() {
        2,
        [](MainWindowState& w, const BookmarkStep& s, const QStringList& a) {
          const int from = a[0].toInt(), to = a[1].toInt();
-         SelectPosition(w, s, from + Draw(to - from + 1) - 1);
+         SelectPosition(w, s, from + Draw(w, to - from + 1) - 1);
          return true;
        }},
       {"ToggleSliderValue",
@@ -353,7 +353,7 @@ void SelectRandomComboEntry(MainWindowState& w, int index) {
   // Nothing to draw but the selected entry: the selection stays.
   if (allowed <= 0 || (allowed == 1 && current == 0)) return;
   int k = current;
-  while (k == current) k = Draw(box->count() - 2) - 1;
+  while (k == current) k = Draw(w, box->count() - 2) - 1;
   box->setCurrentIndex(k);
 }
 

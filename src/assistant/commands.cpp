@@ -122,8 +122,8 @@ void Agent1_Command(MainWindowState& w, const QString& name) {
 void AnnounceTutorialMenu(MainWindowState& w, int mode) {
   w.assistant.AssistantIdle = false;
   BuildCommandMenu(w, mode);
-  const QString first = TextOf(QStringLiteral("announce-first"), Draw(Draws(QStringLiteral("announce-first"))));
-  const QString second = TextOf(QStringLiteral("announce-second"), Draw(Draws(QStringLiteral("announce-second"))));
+  const QString first = TextOf(QStringLiteral("announce-first"), Draw(w, Draws(QStringLiteral("announce-first"))));
+  const QString second = TextOf(QStringLiteral("announce-second"), Draw(w, Draws(QStringLiteral("announce-second"))));
   Speak(w, first + second);
 }
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QSvgRenderer>
 
+#include "app/mainwindowstate.h"
 #include "assistant/animations.h"
 #include "assistant/characterwindow.h"
 #include "platform/datatable.h"
@@ -14,11 +15,6 @@ namespace tavrin::assistant {
 namespace {
 
 constexpr int kFileNotFound = 53;
-
-Loader& TestLoader() {
-  static Loader loader;
-  return loader;
-}
 
 // Every pose's parts must draw, or the character would show holes.
 void CheckBundle(const QString& characterFile) {
@@ -51,11 +47,11 @@ std::unique_ptr<AssistantAgent> LoadAgent(const QString& identifier, const QStri
   return agent;
 }
 
-std::unique_ptr<Assistant> Load(const QString& identifier, const QString& characterFile) {
-  if (TestLoader()) return TestLoader()(identifier, characterFile);
+std::unique_ptr<Assistant> Load(MainWindowState& w, const QString& identifier, const QString& characterFile) {
+  if (w.assistant.Loader) return w.assistant.Loader(identifier, characterFile);
   return LoadAgent(identifier, characterFile);
 }
 
-void SetLoader(Loader loader) { TestLoader() = std::move(loader); }
+void SetLoader(MainWindowState& w, Loader loader) { w.assistant.Loader = std::move(loader); }
 
 }  // namespace tavrin::assistant

@@ -8,6 +8,10 @@
 
 #include "assistant/agent.h"
 
+namespace tavrin {
+struct MainWindowState;
+}
+
 namespace tavrin::assistant {
 
 // The agent with the offline voice when the system has a speech engine,
@@ -16,9 +20,9 @@ std::unique_ptr<AssistantAgent> LoadAgent(const QString& identifier, const QStri
                                           AssistantAgent::Timing timing = AssistantAgent::Timing::Real);
 
 // What the main window's load calls: the agent, unless a test put its own
-// character in (an empty loader restores the agent).
+// character in for this window (an empty loader restores the agent).
 using Loader = std::function<std::unique_ptr<Assistant>(const QString& identifier, const QString& characterFile)>;
-std::unique_ptr<Assistant> Load(const QString& identifier, const QString& characterFile);
-void SetLoader(Loader loader);
+std::unique_ptr<Assistant> Load(MainWindowState& w, const QString& identifier, const QString& characterFile);
+void SetLoader(MainWindowState& w, Loader loader);
 
 }  // namespace tavrin::assistant

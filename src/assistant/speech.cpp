@@ -150,8 +150,6 @@ void RunSteps(MainWindowState& w, const QString& set, int draw, StepErrors error
   }
 }
 
-void Pick(MainWindowState& w, const QString& set, StepErrors errors) {
-  RunSteps(w, set, Draw(Draws(set)), errors);
-}
+void Pick(MainWindowState& w, const QString& set, StepErrors errors) { RunSteps(w, set, Draw(w, Draws(set)), errors); }
 
 }  // namespace tavrin::assistant

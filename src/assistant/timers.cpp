@@ -39,8 +39,8 @@ void MoveToGreetingPlace(MainWindowState& w) {
   a->MoveTo(int(g.width() / 1.5), int(g.height() / 1.5));
 }
 
-QString DateSet() {
-  const QDate today = Today();
+QString DateSet(const MainWindowState& w) {
+  const QDate today = Today(w);
   if (today == QDate(today.year(), 12, 25)) return QStringLiteral("christmas");
   if (today == QDate(today.year(), 1, 1)) return QStringLiteral("new-year");
   return QStringLiteral("ordinary");
@@ -62,7 +62,7 @@ void Greet(MainWindowState& w) {
       if (FirstRun)
         RunSteps(w, QStringLiteral("first-run"), 0, StepErrors::GoOn);
       else
-        Pick(w, DateSet(), StepErrors::GoOn);
+        Pick(w, DateSet(w), StepErrors::GoOn);
     });
     if (QTimer* t = w.tmr.Find(2)) t->start();
   } else {
@@ -81,7 +81,7 @@ void Return(MainWindowState& w) {
 void IdleTip(MainWindowState& w) {
   if (!w.assistant.AssistantIdle) return;
   int r = 0;
-  Quietly([&] { r = Draw(kIdleDraws); });
+  Quietly([&] { r = Draw(w, kIdleDraws); });
   if (r >= kBoredFrom) {
     Quietly([&] { Pick(w, QStringLiteral("bored"), StepErrors::GoOn); });
   } else if (r >= kChatterFrom) {

@@ -25,13 +25,6 @@ namespace vb = platform::vb;
 
 namespace {
 
-std::function<QDateTime()>& Clock() {
-  static std::function<QDateTime()> clock;
-  return clock;
-}
-
-QDateTime Now() { return Clock() ? Clock()() : QDateTime::currentDateTime(); }
-
 const QString kVeskBmp = QStringLiteral("vesk.bmp");
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -219,11 +212,11 @@ bool RemoveStaleScratch() {
 
 // A new, empty folder under the root named by the team and the stamp;
 // "1", "2" ... follow the stamp when that name is taken.
-QString MakeBackupFolder(const QString& root, const QString& team, Journal& j) {
+QString MakeBackupFolder(const QString& root, const QString& team, const QDateTime& now, Journal& j) {
   const QString carsFolder = SimFolder + QStringLiteral("cars");
   if (!files::FolderExists(root)) j.MakeFolder(root, false);
   if (!LiesInside(root, carsFolder)) throw vb::Error(vb::ErrPathFileAccess).At(root);
-  const QString base = root + team + BackupStamp(Now());
+  const QString base = root + team + BackupStamp(now);
   QString folder = base;
   for (int n = 1; QFileInfo::exists(folder) || files::IsLink(folder); ++n) folder = base + QString::number(n);
   j.MakeFolder(folder, false);
@@ -284,8 +277,9 @@ void SayRecovered() {
 class Installer {
  public:
   Installer(QString team, QString itemFolder, QString caption, QString packageCarFolder, QString packageFolder,
-            QString& doing)
+            const Clock& clock, QString& doing)
       : doing_(doing),
+        clock_(clock),
         team_(std::move(team)),
         itemFolder_(std::move(itemFolder)),
         caption_(std::move(caption)),
@@ -365,7 +359,7 @@ class Installer {
       const bool hadRecord = files::FileExists(record);
       if (hadRecord) j.Move(record, Join(holding, QStringLiteral("record")));
       if (!displaced.isEmpty()) {
-        const QString backup = MakeBackupFolder(SimFolder + QStringLiteral("cars/replacedcars/"), team_, j);
+        const QString backup = MakeBackupFolder(SimFolder + QStringLiteral("cars/replacedcars/"), team_, Now(), j);
         for (const QString& name : displaced) j.Move(Join(teamDir_, name), backup + name);
         WriteRecord(record, backup, holding, j, !hadRecord);
       }
@@ -379,7 +373,7 @@ class Installer {
         } else if (!kept.isEmpty()) {
           j.Move(Join(teamDir_, teamDat), kept + teamDat);
         } else {
-          const QString backup = MakeBackupFolder(SimFolder + QStringLiteral("cars/replacedcars/"), team_, j);
+          const QString backup = MakeBackupFolder(SimFolder + QStringLiteral("cars/replacedcars/"), team_, Now(), j);
           j.Move(Join(teamDir_, teamDat), backup + teamDat);
           WriteRecord(record, backup, holding, j, true);
         }
@@ -408,7 +402,7 @@ class Installer {
     QList<QByteArray> lines;
     QStringList statuses;
     if (!colliding.isEmpty()) {
-      standard = MakeBackupFolder(SimFolder + QStringLiteral("cars/replacedaccessories/"), team_, j);
+      standard = MakeBackupFolder(SimFolder + QStringLiteral("cars/replacedaccessories/"), team_, Now(), j);
       for (const QString& name : colliding) j.Move(Join(teamDir_, name), standard + name);
     }
     for (const QString& name : installed_)
@@ -460,7 +454,11 @@ class Installer {
     j.Move(staged, record);
   }
 
+  // The backup folders' names come from it: the system's clock when it is empty.
+  QDateTime Now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
+
   QString& doing_;
+  const Clock& clock_;
   QString team_, itemFolder_, caption_, packageCarFolder_, packageFolder_;
   QString teamDir_, itemDir_, picture_, dat_;
   QStringList itemFiles_, installed_, teamFiles_;
@@ -481,8 +479,6 @@ QString ReplacedCarRecord(const QString& teamFolder) {
   return SimFolder + QStringLiteral("cars/replacedcars/") + teamFolder + QStringLiteral(".vesk");
 }
 
-void SetClock(std::function<QDateTime()> clock) { Clock() = std::move(clock); }
-
 QString BackupStamp(const QDateTime& t) {
   const QDate d = t.date();
   const QTime h = t.time();
@@ -496,8 +492,8 @@ QString BackupStamp(const QDateTime& t) {
 }
 
 InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, const QString& itemFolder,
-                              const QString& itemCaption, const QString& packageCarFolder,
-                              const QString& packageFolder) {
+                              const QString& itemCaption, const QString& packageCarFolder, const QString& packageFolder,
+                              const Clock& clock) {
   QString team = teamFolderName;
   if (team.isEmpty()) WithDefaultPointer([&] { team = dialogs::Current().ChooseTeam(); });
   team = TeamFolderOf(team.toLower());
@@ -517,7 +513,7 @@ InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, c
   Journal journal(QStringLiteral("it installed \"%1\" into the team folder %2").arg(itemCaption, team));
   QString doing;
   try {
-    Installer installer(team, itemFolder, itemCaption, packageCarFolder, packageFolder, doing);
+    Installer installer(team, itemFolder, itemCaption, packageCarFolder, packageFolder, clock, doing);
     installer.Check();
     if (isAccessory && !installer.AddOnCar() && !packageCarFolder.isEmpty()) {
       Say(LoadResString(210), dialogs::SizeTwips{4500, 2000});

@@ -37,17 +37,18 @@ enum class InstallResult {
   Failed,     // the error box was shown; nothing changed
 };
 
+// What names the backup folders; an empty clock is the system's (tests give their own).
+using Clock = std::function<QDateTime()>;
+
 // Installs the item: the item's files are copied into a staging folder and
 // flushed once, then renames alone change the team folder, each one planned
 // in a journal file (SimFolder/cars/.tavrin-journal) before the first runs.
 // Shows its own messages (success, refusal, error box) and
 // asks for the team when teamFolderName is empty.
 InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, const QString& itemFolder,
-                              const QString& itemCaption, const QString& packageCarFolder,
-                              const QString& packageFolder);
+                              const QString& itemCaption, const QString& packageCarFolder, const QString& packageFolder,
+                              const Clock& clock = {});
 
-// The clock that names backup folders (tests set it; empty restores the real one).
-void SetClock(std::function<QDateTime()> clock);
 // "d m yyyy h n s" run together without leading zeros.
 QString BackupStamp(const QDateTime& t);
 

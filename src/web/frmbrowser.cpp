@@ -40,9 +40,11 @@ void frmBrowser::Load() {
   web_->Navigate(url_);
 }
 
-frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 width, qint64 height, bool maximise) {
+frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 width, qint64 height, bool maximise,
+                        const HostFilter& allowed) {
   auto* window = new frmBrowser;
   window->URL(url);
+  window->web()->setHostFilter(allowed);
   try {
     window->Load();
   } catch (const platform::vb::Error& e) {

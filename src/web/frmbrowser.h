@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "web/webpane.h"
+
 namespace tavrin::web {
 
 class WebPane;
@@ -40,6 +42,8 @@ class frmBrowser : public QWidget {
 // width and height (all twips: the outer window), maximised when asked.
 // Positions are whole numbers of any size: a main window on a second screen
 // still opens its browser windows.
-frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 width, qint64 height, bool maximise);
+// Its pane contacts only the hosts allowed (every host when the filter is empty).
+frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 width, qint64 height, bool maximise,
+                        const HostFilter& allowed = {});
 
 }  // namespace tavrin::web

@@ -6,6 +6,9 @@
 
 namespace tavrin::web {
 
-void BuildWebPanes(MainWindowState& w) { BuildPage(w, QStringLiteral("webpanes"), {BindCustom(w.web.web)}); }
+void BuildWebPanes(MainWindowState& w) {
+  BuildPage(w, QStringLiteral("webpanes"), {BindCustom(w.web.web)});
+  SetHostFilter(w, w.web.AllowedHosts);
+}
 
 }  // namespace tavrin::web

@@ -131,7 +131,12 @@ void OpenWebsite(MainWindowState& w) {
 frmBrowser* OpenBrowserFromMainWindow(MainWindowState& w, const QString& url, bool maximise) {
   const QRect r = w.form ? w.form->frameGeometry() : QRect();
   constexpr qint64 k = 15;  // twips per pixel
-  return OpenBrowser(url, r.x() * k, r.y() * k, r.width() * k, r.height() * k, maximise);
+  return OpenBrowser(url, r.x() * k, r.y() * k, r.width() * k, r.height() * k, maximise, w.web.AllowedHosts);
+}
+
+void SetHostFilter(MainWindowState& w, std::function<bool(const QString& host)> allowed) {
+  w.web.AllowedHosts = std::move(allowed);
+  for (int i : w.web.web.Indexes()) w.web.web(i)->setHostFilter(w.web.AllowedHosts);
 }
 
 void HelpButtonClick(MainWindowState& w) {

@@ -55,6 +55,8 @@ void OpenWebsite(MainWindowState& w);
 void HelpButtonClick(MainWindowState& w);
 // A browser window placed from the main window's position and size.
 frmBrowser* OpenBrowserFromMainWindow(MainWindowState& w, const QString& url, bool maximise);
+// Which hosts the window's panes, and the browser windows it opens from now on, may contact.
+void SetHostFilter(MainWindowState& w, std::function<bool(const QString& host)> allowed);
 
 // The embedded browsers web(0) on "Find Add-Ons" and web(1) in the user-files
 // frame; after the file management page, which holds that frame.

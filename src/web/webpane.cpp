@@ -20,13 +20,6 @@ namespace {
 // A page may ask for this many pictures; the rest stay blank.
 constexpr int kMaxPictures = 64;
 
-std::function<bool(const QString&)>& HostFilter() {
-  static std::function<bool(const QString&)> filter;
-  return filter;
-}
-
-bool HostAllowed(const QString& host) { return !HostFilter() || HostFilter()(host); }
-
 bool IsHttp(const QString& address) {
   return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
          address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
@@ -134,8 +127,6 @@ bool IsWebAddress(const QString& address) {
   return url.isValid() && !url.host().isEmpty() &&
          (url.scheme().toLower() == QLatin1String("http") || url.scheme().toLower() == QLatin1String("https"));
 }
-
-void SetHostFilter(std::function<bool(const QString&)> allowed) { HostFilter() = std::move(allowed); }
 
 WebPane::WebPane(QWidget* parent) : QTextBrowser(parent), network_(new QNetworkAccessManager(this)) {
   setOpenLinks(false);

@@ -26,9 +26,9 @@ inline const QString kHelpContentsAddress = QStringLiteral("qrc:/help/contents.h
 // Whether a text is a web address the program may open: http or https with a host.
 bool IsWebAddress(const QString& address);
 
-// Which hosts this run may contact. Every run may contact any host; the tests
-// allow only their own responder on 127.0.0.1. An empty function allows all.
-void SetHostFilter(std::function<bool(const QString& host)> allowed);
+// Which hosts a pane may contact; an empty function allows all (the program's
+// own panes). The tests allow only their own responder on 127.0.0.1, or none.
+using HostFilter = std::function<bool(const QString& host)>;
 
 class WebPane : public QTextBrowser {
   Q_OBJECT
@@ -52,6 +52,8 @@ class WebPane : public QTextBrowser {
   QString failure() const { return failure_; }
   bool loading() const { return reply_ != nullptr; }
   int picturesPending() const { return static_cast<int>(pictureReplies_.size()); }
+
+  void setHostFilter(HostFilter allowed) { hostFilter_ = std::move(allowed); }
 
   // Limits of one page and one picture: the whole fetch, and the bytes.
   void setTimeLimit(int ms) { timeLimit_ = ms; }
@@ -82,6 +84,7 @@ class WebPane : public QTextBrowser {
   void OnAnchor(const QUrl& link);
   void FetchPicture(const QUrl& url);
   void FetchPagePictures();
+  bool HostAllowed(const QString& host) const { return !hostFilter_ || hostFilter_(host); }
 
   QNetworkAccessManager* network_;
   QPointer<QNetworkReply> reply_;
@@ -100,6 +103,7 @@ class WebPane : public QTextBrowser {
   QString failure_;
   int timeLimit_ = 20000;
   qint64 sizeLimit_ = 8 * 1024 * 1024;
+  HostFilter hostFilter_;
 };
 
 }  // namespace tavrin::web

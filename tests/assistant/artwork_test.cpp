@@ -5,6 +5,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
+#include "app/mainwindowstate.h"
 #include "assistant/animations.h"
 #include "assistant/characterwindow.h"
 #include "assistant/load.h"
@@ -43,7 +44,8 @@ TEST(Artwork, EveryPlayedAnimationIsThereWithPosesAndPartsThatExist) {
 TEST(Artwork, TheBundledCharacterLoadsAndABadTableIsRefused) {
   EXPECT_NO_THROW(LoadAgent(QStringLiteral("Orvo Character"), QStringLiteral("merlin.acs")));
   // With no test loader in place the window gets our agent, hidden, on top and frameless.
-  const auto loaded = Load(QStringLiteral("Orvo Character"), QStringLiteral("merlin.acs"));
+  MainWindowState window;
+  const auto loaded = Load(window, QStringLiteral("Orvo Character"), QStringLiteral("merlin.acs"));
   auto* agent = dynamic_cast<AssistantAgent*>(loaded.get());
   ASSERT_TRUE(agent);
   EXPECT_FALSE(agent->Visible());

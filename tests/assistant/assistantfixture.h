@@ -32,11 +32,13 @@ class AssistantTest : public testsupport::TempFolderTest {
     ConnectCharacter(*w);
   }
   void TearDown() override {
-    ScriptRnd({});
-    SetClock({});
     w.reset();
     TempFolderTest::TearDown();
   }
+
+  // The draws and the date of this test's window.
+  void ScriptRnd(const QList<double>& values) { tavrin::assistant::ScriptRnd(*w, values); }
+  void SetClock(std::function<QDate()> clock) { tavrin::assistant::SetClock(*w, std::move(clock)); }
 
   // Runs the event loop until the character has nothing left to do.
   void Settle() {

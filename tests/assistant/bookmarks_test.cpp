@@ -133,7 +133,7 @@ TEST_F(Procedures, SelectRandomComboEntryDrawsAmongAllButTheLastTwoAndNeverTheSe
     ScriptRnd(c.draws + QList<double>{0.77});
     SelectRandomComboEntry(*w, 13);
     EXPECT_EQ(box->currentIndex(), c.expected);
-    EXPECT_EQ(NextRnd(), 0.77) << "each scripted draw taken, and no more";
+    EXPECT_EQ(NextRnd(*w), 0.77) << "each scripted draw taken, and no more";
   }
 }
 
@@ -182,15 +182,11 @@ class BookmarkWindow : public mainwindowtest::MainWindowTest {
     MainWindowTest::SetUp();
     dialogs_.reset();
     dialogs_ = std::make_unique<HookedDialogs>();
-    SetLoader([this](const QString&, const QString&) -> std::unique_ptr<Assistant> {
+    characterLoader = [this](const QString&, const QString&) -> std::unique_ptr<Assistant> {
       auto a = std::make_unique<AssistantAgent>(nullptr, AssistantAgent::Timing::Instant);
       agent = a.get();
       return a;
-    });
-  }
-  void TearDown() override {
-    ScriptRnd({});
-    MainWindowTest::TearDown();
+    };
   }
   HookedDialogs& Dialogs() { return static_cast<HookedDialogs&>(*dialogs_); }
 
@@ -326,7 +322,7 @@ TEST_F(BookmarkWindow, EveryBookmarkDoesWhatTheUserSees) {
        [](frmAI& w) {
          EXPECT_EQ(Tabs(w, {0, 3}), (QList{1, 0}));
        }},
-      {10, [](frmAI&) { ScriptRnd({R(3, 5)}); },
+      {10, [](frmAI& w) { tavrin::assistant::ScriptRnd(w, {R(3, 5)}); },
        [&](frmAI& w) {
          EXPECT_EQ(w.lst(0)->currentRow(), 15);
          bumped = w.lst(0)->currentItem()->text();

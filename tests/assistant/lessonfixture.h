@@ -30,15 +30,11 @@ class LessonWindowTest : public mainwindowtest::MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    tavrin::assistant::SetLoader([this](const QString&, const QString&) -> std::unique_ptr<Assistant> {
+    characterLoader = [this](const QString&, const QString&) -> std::unique_ptr<Assistant> {
       auto a = std::make_unique<AssistantAgent>(nullptr, AssistantAgent::Timing::Instant);
       agent = a.get();
       return a;
-    });
-  }
-  void TearDown() override {
-    ScriptRnd({});
-    MainWindowTest::TearDown();
+    };
   }
 
   // The eleven circuits' factory track files in the simulation's folders.

@@ -529,7 +529,8 @@ TEST_F(AdvancedLessonTest, TheFreeSpotIsNearestThePlaceFromTheWindowsCorner) {
     expected = FreeSpot(w.frameGeometry().topLeft() + QPoint(30, 155), agent->Size(), stage);
     stood = agent->Window()->pos();
     const QRect at(stood, agent->Size());
-    covers = std::any_of(stage.controls.begin(), stage.controls.end(), [&](const QRect& c) { return c.intersects(at); });
+    covers =
+        std::any_of(stage.controls.begin(), stage.controls.end(), [&](const QRect& c) { return c.intersects(at); });
     agent->Stop();
   });
   RunLesson(w, QStringLiteral("RunAdvAILesson1"));
@@ -542,7 +543,7 @@ TEST_F(AdvancedLessonTest, TheFreeSpotIsNearestThePlaceFromTheWindowsCorner) {
 }
 
 TEST_F(AdvancedLessonTest, WithoutACharacterTheOpeningChangeIsMadeOneErrorShownAndTheLessonEnds) {
-  tavrin::assistant::SetLoader([](const QString&, const QString&) { return std::unique_ptr<Assistant>(); });
+  characterLoader = [](const QString&, const QString&) { return std::unique_ptr<Assistant>(); };
   frmAI& w = StartAndLoad();
   w.show();
   web::SelectMainPage(w, true);

@@ -44,12 +44,12 @@ class AssistantWindowTest : public mainwindowtest::MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    SetLoader([this](const QString&, const QString&) -> std::unique_ptr<Assistant> {
+    characterLoader = [this](const QString&, const QString&) -> std::unique_ptr<Assistant> {
       auto a = std::make_unique<KeptAgent>(std::make_unique<TestVoice>(voiceFails), &closedTranscript);
       a->SetVoiceGraceMs(20);
       agent = a.get();
       return a;
-    });
+    };
   }
 
   // Loaded and shown, with one saved change in the AI working copy.

@@ -20,12 +20,10 @@ class CarFixture : public testsupport::TempFolderTest {
     for (const char* team : {"brabham", "brm", "coventry", "eagle", "ferrari", "lotus", "murasama"})
       Team(QString::fromLatin1(team), {{QString::fromLatin1(team) + ".dat", "dat of " + QByteArray(team)}});
     Team("ferrari", {{"fer12.3do", "std model"}, {"fer12.mip", "std texture"}});
-    tavrin::cars::SetClock([] { return QDateTime(QDate(2002, 3, 5), QTime(14, 7, 9)); });
   }
-  void TearDown() override {
-    tavrin::cars::SetClock({});
-    TempFolderTest::TearDown();
-  }
+
+  // The installs' clock: the backup folders are named by this moment.
+  const tavrin::cars::Clock clock = [] { return QDateTime(QDate(2002, 3, 5), QTime(14, 7, 9)); };
 
   // Adds files to a team folder (made when missing).
   void Team(const QString& team, const QMap<QString, QByteArray>& files) {

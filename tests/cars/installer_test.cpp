@@ -26,11 +26,11 @@ class InstallerTest : public CarFixture {
                    {{"veskferrari1.vesk", "A fast car.\r\n"}, {"veskferrari2.vesk", "Red\r\nwheels\r\n"}});
   }
   InstallResult InstallCar(const QString& pkg, const QString& team = "ferrari") {
-    return InstallAddOnCar(false, team, pkg + "/Complete Car", "Complete Car", "", pkg);
+    return InstallAddOnCar(false, team, pkg + "/Complete Car", "Complete Car", "", pkg, clock);
   }
   InstallResult InstallSet(const QString& pkg, const QString& caption, const QString& carFolder,
                            const QString& team = "ferrari") {
-    return InstallAddOnCar(true, team, pkg + "/" + caption, caption, carFolder, pkg);
+    return InstallAddOnCar(true, team, pkg + "/" + caption, caption, carFolder, pkg, clock);
   }
   QString FerrariFile(const QString& name) { return QString::fromLatin1(Read("sim/cars/cars67/ferrari/" + name)); }
 };
@@ -58,7 +58,7 @@ TEST_F(InstallerTest, CompleteCarOverStandardFolderBacksUpAllButTheDat) {
 
 TEST_F(InstallerTest, CompleteCarOverOnlyTheDatMakesNoBackupAndWritesThePlaceholderDescription) {
   const QString pkg = Package("bare", "", {{"Car", {{"bra1.3do", "m"}}}});
-  ASSERT_EQ(InstallAddOnCar(false, "brabham", pkg + "/Car", "Car", "", pkg), InstallResult::Installed);
+  ASSERT_EQ(InstallAddOnCar(false, "brabham", pkg + "/Car", "Car", "", pkg, clock), InstallResult::Installed);
   EXPECT_EQ(TeamSnapshot("brabham"),
             (QMap<QString, QByteArray>{{"brabham.dat", "dat of brabham"},
                                        {"bra1.3do", "m"},
@@ -76,7 +76,7 @@ TEST_F(InstallerTest, TeamNamesInAnyCaseAndUnknownTeams) {
     SCOPED_TRACE(c.team.toStdString());
     const QString pkg = Package("p", "", {{"Car", {{"x1.3do", "m"}}}});
     const auto before = Snapshot();
-    const auto result = InstallAddOnCar(false, c.team, pkg + "/Car", "Car", "", pkg);
+    const auto result = InstallAddOnCar(false, c.team, pkg + "/Car", "Car", "", pkg, clock);
     if (c.folder.isEmpty()) {
       EXPECT_EQ(result, InstallResult::NoTeam);
       EXPECT_EQ(Snapshot(), before);
@@ -92,13 +92,13 @@ TEST_F(InstallerTest, TeamNamesInAnyCaseAndUnknownTeams) {
 TEST_F(InstallerTest, AnEmptyTeamAsksTheChooser) {
   const QString pkg = Package("p", "", {{"Car", {{"x1.3do", "m"}}}});
   dialogs_->ChooseTeamAnswer("Honda");
-  EXPECT_EQ(InstallAddOnCar(false, "", pkg + "/Car", "Car", "", pkg), InstallResult::Installed);
+  EXPECT_EQ(InstallAddOnCar(false, "", pkg + "/Car", "Car", "", pkg, clock), InstallResult::Installed);
   EXPECT_EQ(testsupport::ReadBytes(TeamDir("murasama") + "/x1.3do"), "m");
   // Closing the chooser installs nothing.
   dialogs_->Clear();
   const auto before = Snapshot();
   dialogs_->ChooseTeamAnswer("");
-  EXPECT_EQ(InstallAddOnCar(false, "", pkg + "/Car", "Car", "", pkg), InstallResult::NoTeam);
+  EXPECT_EQ(InstallAddOnCar(false, "", pkg + "/Car", "Car", "", pkg, clock), InstallResult::NoTeam);
   EXPECT_EQ(Snapshot(), before);
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(dialogs_->shown()[0].kind, Shown::TeamChooser);
@@ -196,7 +196,7 @@ TEST_F(InstallerTest, CraftedCaptionsAndPlantedRecordsChangeNothing) {
                {"Plant2", pkg + "/Plant2", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption.toStdString());
-    EXPECT_EQ(InstallAddOnCar(c.accessory, "ferrari", c.folder, c.caption, "", pkg), InstallResult::Refused);
+    EXPECT_EQ(InstallAddOnCar(c.accessory, "ferrari", c.folder, c.caption, "", pkg, clock), InstallResult::Refused);
     ASSERT_EQ(dialogs_->shown().size(), 1);
     EXPECT_EQ(dialogs_->shown()[0].kind, Shown::Message);
     dialogs_->Clear();
@@ -232,7 +232,7 @@ TEST_F(InstallerTest, ItemsThatWouldPassForSomethingElseAreRefusedNamingTheFile)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption.toStdString());
     dialogs_->Clear();
-    EXPECT_EQ(InstallAddOnCar(c.accessory, "ferrari", pkg + "/" + c.caption, c.caption, "", pkg),
+    EXPECT_EQ(InstallAddOnCar(c.accessory, "ferrari", pkg + "/" + c.caption, c.caption, "", pkg, clock),
               InstallResult::Refused);
     EXPECT_EQ(dialogs_->Texts(), QStringList{c.says});
     EXPECT_EQ(Snapshot(""), before);
@@ -290,7 +290,7 @@ TEST_F(InstallerTest, AMissingItemFolderOrDescriptionChangesNothing) {
   QFile::remove(pkg + "/veskferrari1.vesk");
   const auto before = Snapshot();
   EXPECT_EQ(InstallCar(pkg), InstallResult::Failed);
-  EXPECT_EQ(InstallAddOnCar(false, "ferrari", pkg + "/Nothing", "Nothing", "", pkg), InstallResult::Failed);
+  EXPECT_EQ(InstallAddOnCar(false, "ferrari", pkg + "/Nothing", "Nothing", "", pkg, clock), InstallResult::Failed);
   EXPECT_EQ(Snapshot(), before);
   ASSERT_EQ(dialogs_->shown().size(), 2);
   EXPECT_EQ(dialogs_->shown()[0].text, "53 File not found\n\n" + QDir::toNativeSeparators(pkg + "/veskferrari1.vesk") +

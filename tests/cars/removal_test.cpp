@@ -22,11 +22,12 @@ class RemovalTest : public CarFixture {
         {{"veskferrari1.vesk", "Car.\r\n"}, {"veskferrari2.vesk", "Wheels.\r\n"}});
   }
   void Car(const QString& pkg) {
-    ASSERT_EQ(InstallAddOnCar(false, "ferrari", pkg + "/Complete Car", "Complete Car", "", pkg),
+    ASSERT_EQ(InstallAddOnCar(false, "ferrari", pkg + "/Complete Car", "Complete Car", "", pkg, clock),
               InstallResult::Installed);
   }
   void Set(const QString& pkg, const QString& caption, const QString& carFolder = "") {
-    ASSERT_EQ(InstallAddOnCar(true, "Ferrari", pkg + "/" + caption, caption, carFolder, pkg), InstallResult::Installed);
+    ASSERT_EQ(InstallAddOnCar(true, "Ferrari", pkg + "/" + caption, caption, carFolder, pkg, clock),
+              InstallResult::Installed);
   }
 };
 
@@ -91,7 +92,7 @@ TEST_F(RemovalTest, EachAccessoryCaseComesOffWhole) {
 
 TEST_F(RemovalTest, TeamDisplayNamesAndAMissingTeamFolder) {
   const QString pkg = Package("p", "", {{"Car", {{"cov1.3do", "m"}}}});
-  ASSERT_EQ(InstallAddOnCar(false, "cooper", pkg + "/Car", "Car", "", pkg), InstallResult::Installed);
+  ASSERT_EQ(InstallAddOnCar(false, "cooper", pkg + "/Car", "Car", "", pkg, clock), InstallResult::Installed);
   RemoveAddOnFiles("Cooper", "Complete Car");
   EXPECT_EQ(TeamSnapshot("coventry").keys(), QStringList{"coventry.dat"});
   QDir(TeamDir("lotus")).removeRecursively();

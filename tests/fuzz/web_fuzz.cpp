@@ -21,8 +21,8 @@ namespace {
 WebPane& Pane() {
   static WebPane* pane = [] {
     fuzz::EnsureApplication();
-    tavrin::web::SetHostFilter([](const QString&) { return false; });
     auto* p = new WebPane;
+    p->setHostFilter([](const QString&) { return false; });
     p->resize(600, 400);
     return p;
   }();

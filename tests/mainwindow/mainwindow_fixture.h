@@ -8,6 +8,7 @@
 #include "app/clsreg.h"
 #include "app/globals.h"
 #include "app/startup.h"
+#include "assistant/assistant.h"
 #include "assistant/load.h"
 #include "defaults/defaultaifile.h"
 #include "defaults/defaultdriverfile.h"
@@ -17,6 +18,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "support/fixtures.h"
+#include "web/webpages.h"
 #include "web/webpane.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -107,15 +109,11 @@ class MainWindowTest : public testsupport::TempFolderTest {
     sim = Canon(QStringLiteral("c/Tallwater/Orvo")) + QLatin1Char('/');
     defaults::WriteDefaultAIFile(sim + QStringLiteral("orvo_ai.ini"));
     testsupport::WriteBytes(sim + QStringLiteral("driver.ini"), DriverFileFixture());
-    // The embedded browsers never go online here: every address gives the local page.
-    web::SetHostFilter([](const QString&) { return false; });
     assistant.present = false;  // the tests that want a character say so
-    tavrin::assistant::SetLoader([this](const QString& id, const QString& file) { return assistant.Load(id, file); });
+    characterLoader = [this](const QString& id, const QString& file) { return assistant.Load(id, file); };
   }
   void TearDown() override {
     window.reset();
-    web::SetHostFilter({});
-    tavrin::assistant::SetLoader({});
     platform::drives::ResetCurrent();
     TempFolderTest::TearDown();
   }
@@ -135,11 +133,19 @@ class MainWindowTest : public testsupport::TempFolderTest {
     Doors doors;
     doors.drivers = &driverPrompts;
     window = std::make_unique<frmAI>(nullptr, doors);
+    // The embedded browsers never go online here: every address gives the local page.
+    web::SetHostFilter(*window, [](const QString&) { return false; });
+    tavrin::assistant::SetLoader(*window, characterLoader);
     window->steps.afterAllGroupsLoaded.push_back([this](MainWindowState& w) { catalogue.LoadAllGroups(w); });
     return *window;
   }
 
+  // Values the window's draws take before the generator's own.
+  void ScriptRnd(const QList<double>& values) { tavrin::assistant::ScriptRnd(*window, values); }
+
   QString sim;
+  // What the window's load calls for its character (a test may put its own in before the window is made).
+  tavrin::assistant::Loader characterLoader;
   std::unique_ptr<frmAI> window;
   RecordingCatalogue catalogue;
   RecordingDriverPrompts driverPrompts;

@@ -172,7 +172,8 @@ TEST_F(WindowWalkTest, EveryDialogShowsEveryControlWhole) {
   }
   web::ShowHelpFile();
   check(web::CurrentHelpWindow());
-  web::frmBrowser* browser = web::OpenBrowser(QStringLiteral("https://vesk.example"), 1500, 1200, 9000, 6000, false);
+  web::frmBrowser* browser = web::OpenBrowser(QStringLiteral("https://vesk.example"), 1500, 1200, 9000, 6000, false,
+                                              [](const QString&) { return false; });
   check(browser);
   browser->close();
   EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();

@@ -28,6 +28,7 @@ namespace {
 using testsupport::Click;
 
 const QString kSite = QStringLiteral("https://vesk.example");
+const HostFilter kOffline = [](const QString&) { return false; };
 
 // Records the notice's size beside what the scripted dialogs record.
 class Dialogs : public testsupport::ScriptedDialogs {
@@ -76,9 +77,9 @@ class WebPagesTest : public testsupport::TempFolderTest {
     TempFolderTest::SetUp();
     dialogs_.reset();
     dialogs_ = std::make_unique<Dialogs>();
-    SetHostFilter([](const QString&) { return false; });
     WebsiteURL = kSite;
     w = std::make_unique<frmAI>();
+    SetHostFilter(*w, kOffline);
     w->setWindowTitle(frmAI::Caption(false));
   }
   void TearDown() override {
@@ -86,7 +87,6 @@ class WebPagesTest : public testsupport::TempFolderTest {
     if (frmURL* form = CurrentURLForm()) delete form;
     if (HelpWindow* help = CurrentHelpWindow()) help->hide();
     w.reset();
-    SetHostFilter({});
     WebsiteURL.clear();
     TempFolderTest::TearDown();
   }
@@ -327,16 +327,16 @@ INSTANTIATE_TEST_SUITE_P(Screens, BrowserPlacementTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebPagesTest, OpenBrowserTakesTwipsAsWholeNumbers) {
-  frmBrowser* b = OpenBrowser(QStringLiteral("https://vesk.example"), 1500, 1200, 9000, 6000, false);
+  frmBrowser* b = OpenBrowser(QStringLiteral("https://vesk.example"), 1500, 1200, 9000, 6000, false, kOffline);
   EXPECT_EQ(b->frameGeometry(), QRect(110, 88, 600, 400));
   EXPECT_EQ(b->web()->geometry(), b->rect());  // the pane fills the window
-  frmBrowser* far = OpenBrowser(QStringLiteral("https://vesk.example"), 40000, 0, 9000, 6000, false);
+  frmBrowser* far = OpenBrowser(QStringLiteral("https://vesk.example"), 40000, 0, 9000, 6000, false, kOffline);
   EXPECT_EQ(far->frameGeometry().topLeft(), QPoint(2933, 0));
 }
 
 // Escape closes the browser and the help window from wherever the focus is in them.
 TEST_F(WebPagesTest, EscapeClosesTheBrowserAndTheHelpWindows) {
-  QPointer<frmBrowser> b = OpenBrowser(kSite, 1500, 1200, 9000, 6000, false);
+  QPointer<frmBrowser> b = OpenBrowser(kSite, 1500, 1200, 9000, 6000, false, kOffline);
   b->web()->setFocus();
   testsupport::PressKeyInWindow(b, Qt::Key_Escape);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -10,9 +10,9 @@
 #include <QTextDocument>
 
 #include "httpresponder.h"
-#include "web/pagebudget.h"
 #include "support/fixtures.h"
 #include "support/input.h"
+#include "web/pagebudget.h"
 
 namespace tavrin::web {
 namespace {
@@ -38,7 +38,7 @@ class WebPaneTest : public testsupport::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    SetHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
+    pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
     http.Set(QStringLiteral("/page.html"),
              {.body = "<html><body><p>First page</p><img src=\"pic.png\"><a href=\"second.html\">Next page</a>"
                       "<a href=\"file:///etc/passwd\">Local file</a></body></html>"});
@@ -58,7 +58,6 @@ class WebPaneTest : public testsupport::TempFolderTest {
     pane.resize(600, 400);
   }
   void TearDown() override {
-    SetHostFilter({});
     EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('|')).toStdString();
     TempFolderTest::TearDown();
   }

@@ -111,7 +111,7 @@ void frmAI::LoadAssistant() {
   assistant.FarewellDone = true;
   assistant.OverwriteQuestionDone = true;
   try {
-    assistant.AssistantCharacter = tavrin::assistant::Load(kCharacterId, kCharacterFile);
+    assistant.AssistantCharacter = tavrin::assistant::Load(*this, kCharacterId, kCharacterFile);
     if (!assistant.AssistantCharacter) return;
     // The character keeps to the screen that shows this window.
     if (auto* agent = tavrin::assistant::Agent(*this)) agent->SetAnchor(this);
