@@ -134,7 +134,12 @@ void MakeRow(QWidget* page, ControlArray<QLabel>& lbl, int sliderLeft, int top, 
     c->setFont(page->font());
     c->setWordWrap(true);
     c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    twips::Move(c, captionLeft, top - kTwoLineCaptionRise, captionRight - captionLeft, kTwoLineCaptionHeight);
+    // Where its words need a third line at this width, the caption hangs lower rather than lose it.
+    const QRect lines = QFontMetrics(page->font())
+                            .boundingRect(QRect(0, 0, twips::ToPixels(captionRight - captionLeft), 1 << 20),
+                                          Qt::AlignRight | Qt::TextWordWrap, caption);
+    twips::Move(c, captionLeft, top - kTwoLineCaptionRise, captionRight - captionLeft,
+                std::max(kTwoLineCaptionHeight, twips::FromPixels(lines.height() + 2)));
   }
   if (captionLabel != kNoLabel)
     File(lbl, captionLabel, c);

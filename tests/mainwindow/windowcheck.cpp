@@ -13,6 +13,7 @@
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <functional>
 
 #include "app/controls.h"
@@ -59,6 +60,17 @@ bool ComboTextFits(const QComboBox* c) {
   return c->fontMetrics().horizontalAdvance(c->currentText()) <= field.width();
 }
 
+// A word-wrapped label's lines inside its rectangle, and no word wider than it.
+bool WrappedTextFits(const QLabel* l) {
+  if (!l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText ||
+      (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+    return true;
+  const QRect room = l->contentsRect();
+  const QRect needs = l->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1 << 20),
+                                                    int(l->alignment()) | Qt::TextWordWrap, l->text());
+  return needs.width() <= room.width() && needs.height() <= room.height();
+}
+
 bool Listed(std::span<const Overlay> overlays, const QWidget* window, const QString& a, const QString& b) {
   const QString name = window->objectName(), cls = QString::fromLatin1(window->metaObject()->className());
   for (const Overlay& o : overlays) {
@@ -98,6 +110,7 @@ QStringList Faults(QWidget* window, std::span<const Overlay> overlays) {
       fault(w, QStringLiteral("font of %1 pt").arg(Points(w->font())));
     const tavrin::CaptionFit fit = tavrin::MeasureCaption(w);
     if (fit.needs > fit.has) fault(w, QStringLiteral("caption cut (needs %1, has %2)").arg(fit.needs).arg(fit.has));
+    if (auto* l = qobject_cast<QLabel*>(w); l && !WrappedTextFits(l)) fault(w, QStringLiteral("wrapped text cut"));
     if (auto* c = qobject_cast<QComboBox*>(w); c && !ComboTextFits(c))
       fault(w, QStringLiteral("chosen text \"%1\" cut").arg(c->currentText()));
     if (IsDecoration(w)) continue;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include "app/frmabout.h"
@@ -13,6 +16,7 @@
 #include "app/resources.h"
 #include "cars/carmanager.h"
 #include "cars/frmcarfolder.h"
+#include "compare/compare.h"
 #include "mainwindow_fixture.h"
 #include "profiles/frmprofile.h"
 #include "support/input.h"
@@ -26,6 +30,10 @@ namespace mainwindowtest {
 namespace {
 
 // Controls drawn over each other on purpose, with the reason.
+// The driver page's Show Defaults of the character and of the chances.
+constexpr int kDriverCharacterDefaults = 17;
+constexpr int kDriverChancesDefaults = 18;
+
 constexpr windowcheck::Overlay kOverlays[] = {
     {"tavrin::frmAI", "lbl(698)", "lbl(699)", "the product name and its shadow"},
     {"tavrin::frmAI", "lbl(712)", "lbl(713)", "the product name and its shadow"},
@@ -122,6 +130,72 @@ TEST_F(WindowWalkTest, EveryStateOfThePagesThatChangeShowsEveryControlWhole) {
   profiles::SetProfileWindowOpener({});
   ASSERT_TRUE(details);
   check(details.get());
+  EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
+}
+
+// Where each label of a page stands, and whether it wraps.
+QString Layout(const QWidget* page) {
+  QStringList out;
+  for (const QLabel* l : page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    const QRect g = l->geometry();
+    out << QStringLiteral("%1 %2,%3 %4x%5%6")
+               .arg(l->objectName())
+               .arg(g.x())
+               .arg(g.y())
+               .arg(g.width())
+               .arg(g.height())
+               .arg(l->wordWrap() ? QStringLiteral(" wraps") : QString());
+  }
+  return out.join(QLatin1Char('\n'));
+}
+
+// The rows whose Show Defaults adds the difference from the slider's position.
+bool ShowsDifference(const compare::CompareRow& r) { return r.relative || r.group == compare::kDriverMechanical; }
+
+// While a Show Defaults or Show Standard button is held, its group's labels
+// show the compare texts: whole, readable and clear of their row's controls.
+// The sliders of the differences stand at their ends, where those are longest;
+// the standard files are the ones the program writes.
+TEST_F(WindowWalkTest, TheCompareLabelsShowWholeWhileTheirButtonsAreHeld) {
+  frmAI& w = StartAndLoad();
+  w.show();
+  web::SelectMainPage(w, false);
+  StandardAIWorkingCopy = Path(QStringLiteral("standard_ai.svesk"));
+  defaults::WriteDefaultAIFile(StandardAIWorkingCopy);
+  StandardDriverWorkingCopy = Path(QStringLiteral("standard_driver.svesk"));
+  testsupport::WriteBytes(StandardDriverWorkingCopy, DriverFileFixture());
+  struct Held {
+    QString group;
+    int button;
+  };
+  QList<Held> buttons;
+  for (const compare::CompareGroup& g : compare::CompareGroups())
+    for (int b : {g.showDefaults, g.showStandard})
+      if (b >= 0) buttons.append({g.group, b});
+  buttons.append({compare::kDriverCharacter, kDriverCharacterDefaults});
+  buttons.append({compare::kDriverMechanical, kDriverChancesDefaults});
+  QStringList faults;
+  for (const Held& held : buttons) {
+    QPushButton* button = w.cmd(held.button);
+    if (held.group == compare::kDriverCharacter && w.tabDrivers(0)->currentIndex() == 0)
+      dialogs_->AnswerNo();  // leaving the moved AI sliders unsaved for the driver page
+    ShowPageOf(button);
+    for (bool atMaximum : {true, false}) {
+      for (const compare::CompareRow* r : compare::RowsOf(held.group))
+        if (QScrollBar* s = r->slider >= 0 ? w.hsc.Find(r->slider) : nullptr; s && ShowsDifference(*r))
+          s->setValue(atMaximum ? s->maximum() : s->minimum());
+      const QString before = Layout(button->parentWidget());
+      testsupport::Press(button);
+      QApplication::processEvents();
+      for (const QString& f : windowcheck::Faults(&w, kOverlays))
+        if (const QString line = QStringLiteral("%1 held: %2").arg(button->text(), f); !faults.contains(line))
+          faults << line;
+      testsupport::Release(button);
+      EXPECT_EQ(Layout(button->parentWidget()), before) << "the release gives the page its layout back";
+    }
+  }
+  StandardAIWorkingCopy.clear();
+  StandardDriverWorkingCopy.clear();
   EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
 }
 
