@@ -171,12 +171,9 @@ QString Layout(const QWidget* page) {
   return out.join(QLatin1Char('\n'));
 }
 
-// The rows whose Show Defaults adds the difference from the slider's position.
-bool ShowsDifference(const compare::CompareRow& r) { return r.relative || r.group == compare::kDriverMechanical; }
-
 // While a Show Defaults or Show Standard button is held, its group's labels
 // show the compare texts: whole, readable and clear of their row's controls.
-// The sliders of the differences stand at their ends, where those are longest;
+// The sliders stand at their ends, where the differences and the values are longest;
 // the standard files are the ones the program writes.
 TEST_F(WindowWalkTest, TheCompareLabelsShowWholeWhileTheirButtonsAreHeld) {
   frmAI& w = StartAndLoad();
@@ -204,7 +201,7 @@ TEST_F(WindowWalkTest, TheCompareLabelsShowWholeWhileTheirButtonsAreHeld) {
     ShowPageOf(button);
     for (bool atMaximum : {true, false}) {
       for (const compare::CompareRow* r : compare::RowsOf(held.group))
-        if (QScrollBar* s = r->slider >= 0 ? w.hsc.Find(r->slider) : nullptr; s && ShowsDifference(*r))
+        if (QScrollBar* s = r->slider >= 0 ? w.hsc.Find(r->slider) : nullptr)
           s->setValue(atMaximum ? s->maximum() : s->minimum());
       const QString before = Layout(button->parentWidget());
       testsupport::Press(button);
