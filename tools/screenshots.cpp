@@ -23,6 +23,7 @@
 #include "app/frmfile.h"
 #include "app/frmmsgbox.h"
 #include "app/frmsplash.h"
+#include "app/frmteamfolder.h"
 #include "app/frmyesno.h"
 #include "app/globals.h"
 #include "app/resources.h"
@@ -43,6 +44,7 @@
 #include "platform/drives.h"
 #include "platform/settingsstore.h"
 #include "profiles/frmprofile.h"
+#include "profiles/profiles.h"
 #include "racefiles/racefiles.h"
 #include "web/frmbrowser.h"
 #include "web/frmurl.h"
@@ -470,6 +472,19 @@ int main(int argc, char** argv) {
     ok = Save(&window, out, QStringLiteral("show-defaults.png")) && ok;
     tavrin::compare::ShowCurrentProblemsFailures(window);
     window.cmd(12)->setDown(false);
+    // The driver page's Mechanical tab while its Show Defaults is held after two chances moved.
+    window.tabDrivers(0)->setCurrentIndex(1);
+    window.tabDrivers(3)->setCurrentIndex(2);
+    const int engine = window.hsc(4)->value(), brakes = window.hsc(11)->value();
+    window.hsc(4)->setValue(engine + 12);
+    window.hsc(11)->setValue(brakes - 20);
+    window.cmd(18)->setDown(true);
+    tavrin::profiles::ShowGameDefaultDriverChances(window);
+    ok = Save(&window, out, QStringLiteral("driver-show-defaults.png")) && ok;
+    tavrin::compare::RestoreDriverChanceLabels(window);
+    window.cmd(18)->setDown(false);
+    window.hsc(4)->setValue(engine);
+    window.hsc(11)->setValue(brakes);
     // The file viewer: the current AI file beside the default values, then one tree as text.
     tavrin::web::SelectMainPage(window, false);
     window.tabDrivers(0)->setCurrentIndex(2);
@@ -527,6 +542,9 @@ int main(int argc, char** argv) {
   picker.SetTopCaption(QStringLiteral(" Please select the orvo_ai.ini file..."));
   picker.Load();
   ok = Save(&picker, out, QStringLiteral("file-picker.png")) && ok;
+
+  tavrin::frmTeamFolder chooser;
+  ok = Save(&chooser, out, QStringLiteral("team-chooser.png")) && ok;
 
   tavrin::frmAbout about;
   about.Load();

@@ -1,5 +1,7 @@
 #include "app/frmteamfolder.h"
 
+#include <QKeyEvent>
+
 #include "app/resources.h"
 #include "app/twips.h"
 #include "platform/dialogs.h"
@@ -25,6 +27,7 @@ frmTeamFolder::frmTeamFolder(QWidget* parent) : SkinnedDialog(parent, Qt::Framel
   accept->setPicture(LoadResPicture(152));
   accept->setCursor(Qt::PointingHandCursor);
   twips::Move(accept, 2430, 1350, 945, 225);
+  accept->setCaption(QStringLiteral("OK"));  // a plain bar: the word says what it does
   img.Set(0, accept);
   connect(accept, &PictureControl::clicked, this, [this] { img_Click(); });
 }
@@ -34,6 +37,11 @@ void frmTeamFolder::showEvent(QShowEvent* e) {
   if (painted_) return;
   painted_ = true;
   PaintBackground(*this, 154);
+}
+
+void frmTeamFolder::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return img_Click();
+  SkinnedDialog::keyPressEvent(e);  // Escape closes, choosing nothing
 }
 
 void frmTeamFolder::img_Click() {

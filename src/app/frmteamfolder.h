@@ -1,6 +1,7 @@
 #pragma once
 // The car installer's team chooser: a small skinned dialog with the seven
-// team names; accepting needs a choice, closing chooses nothing.
+// team names; accepting (its OK bar or Enter) needs a choice, closing
+// (Escape) chooses nothing.
 #include <QComboBox>
 #include <QLabel>
 
@@ -21,6 +22,7 @@ class frmTeamFolder : public SkinnedDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void img_Click();

@@ -125,6 +125,7 @@ Balloon::Balloon(Surface surface)
   }
   setAttribute(Qt::WA_ShowWithoutActivating);
   // Only text we escaped ourselves reaches the label, bold for emphasis.
+  label_->setObjectName(QStringLiteral("balloonText"));
   label_->setTextFormat(Qt::RichText);
   label_->setWordWrap(true);
   label_->setFixedWidth(kBalloonWidth - 28);

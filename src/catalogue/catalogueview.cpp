@@ -117,10 +117,11 @@ QLabel* MakeLabel(QWidget* parent, int index, const QString& text, int left, int
 
 // A value label and its caption label on one row, left of a slider at sliderLeft.
 void MakeRow(QWidget* page, ControlArray<QLabel>& lbl, int sliderLeft, int top, int columnStart, int valueLabel,
-             int64_t valueColor, const QString& caption, int captionLabel, const char* captionTip) {
-  const int valueLeft = sliderLeft - kValueLabelGap - kValueLabelWidth;
+             int64_t valueColor, const QString& caption, int captionLabel, const char* captionTip,
+             int valueWidth = kValueLabelWidth) {
+  const int valueLeft = sliderLeft - kValueLabelGap - valueWidth;
   File(lbl, valueLabel,
-       MakeLabel(page, valueLabel, QString::fromLatin1(kLabelPlaceholder), valueLeft, top, kValueLabelWidth,
+       MakeLabel(page, valueLabel, QString::fromLatin1(kLabelPlaceholder), valueLeft, top, valueWidth,
                  kSliderHeight, flags::AlignRight | flags::NoWrap, valueColor, nullptr));
   const int captionRight = valueLeft - kCaptionGap;
   const int captionLeft = std::max(columnStart, captionRight - kCaptionMaxWidth);
@@ -134,7 +135,12 @@ void MakeRow(QWidget* page, ControlArray<QLabel>& lbl, int sliderLeft, int top, 
     c->setFont(page->font());
     c->setWordWrap(true);
     c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    twips::Move(c, captionLeft, top - kTwoLineCaptionRise, captionRight - captionLeft, kTwoLineCaptionHeight);
+    // Where its words need a third line at this width, the caption hangs lower rather than lose it.
+    const QRect lines = QFontMetrics(page->font())
+                            .boundingRect(QRect(0, 0, twips::ToPixels(captionRight - captionLeft), 1 << 20),
+                                          Qt::AlignRight | Qt::TextWordWrap, caption);
+    twips::Move(c, captionLeft, top - kTwoLineCaptionRise, captionRight - captionLeft,
+                std::max(kTwoLineCaptionHeight, twips::FromPixels(lines.height() + 2)));
   }
   if (captionLabel != kNoLabel)
     File(lbl, captionLabel, c);
@@ -171,6 +177,16 @@ QScrollBar* MakeSlider(QWidget* page, ControlArray<QScrollBar>& hsc, int index, 
                     .height = kSliderHeight,
                     .flags = flagsSet};
   return File(hsc, index, MakeControl(row, page));
+}
+
+// A value label's width: the design's, or more where the slider's longest
+// value ("1000.000000") needs it at the readable size.
+int ValueLabelWidth(const QWidget* page, const SliderRow& r) {
+  QFont readable = page->font();
+  readable.setPointSizeF(kReadablePoints);
+  const QFontMetrics m(readable);
+  const int needs = std::max(m.horizontalAdvance(DisplayText(r, r.min)), m.horizontalAdvance(DisplayText(r, r.max)));
+  return std::max(kValueLabelWidth, twips::FromPixels(needs + 1));
 }
 
 // Where each column of a page starts: the first at the page's left margin,
@@ -223,7 +239,7 @@ void BuildCataloguePages(const FrameLookup& frame, ControlArray<QScrollBar>& hsc
       s->setTracking(false);
       const QString caption = QString::fromLatin1(r.pageCaption ? r.pageCaption : r.caption);
       MakeRow(page, lbl, r.left, r.top, columns.at(r.left), r.label, valueColor, caption, r.captionLabel,
-              r.captionTooltip);
+              r.captionTooltip, ValueLabelWidth(page, r));
     }
     if (g.group == Group::LeavingPitsStraight) {
       // This group has no transition time, yet its frame keeps that eighth row as the

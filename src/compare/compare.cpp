@@ -38,37 +38,185 @@ double Finite(double v) {
 QString Shape(double v, const QString& pattern) { return pattern.isEmpty() ? vb::CStr(v) : vb::Format(v, pattern); }
 
 constexpr char kDesignGeometry[] = "tavrinCompareDesign";
+// On a caption that made room for a compare text: its own rectangle, and the label it made room for.
+constexpr char kLentFrom[] = "tavrinCompareLentFrom";
+constexpr char kLentTo[] = "tavrinCompareLentTo";
+constexpr char kLentAlignment[] = "tavrinCompareLentAlignment";
+// The driver page's average chance label, which its Show Defaults also fills.
+constexpr int kDriverChanceAverage = 41;
+// Kept between a caption's text and the compare text beside it.
+constexpr int kTextGap = 5;
+// The gap FreeRoom keeps from a neighbour.
+constexpr int kFreeRoomGap = 2;
 
-// Sets a label's text from its design rectangle. A compare text shows whole
-// without covering the captions beside it: the label may take the free room,
-// first on the side its text grows to, with the largest font that fits there
-// (FitCaption), and then keeps only the width that font needs. The current
-// values fit as the value display fits them, by the font alone, so the
-// release gives the design back.
-void Put(MainWindowState& w, int label, const QString& text, bool mayGrow = true) {
-  QLabel* l = w.lbl.Find(label);
-  if (!l) return;
-  // A compare text has only its row's free room; it may still take a small font.
-  l->setProperty("tavrinSmallestPoints", 6.0);
-  const QVariant design = l->property(kDesignGeometry);
-  if (design.isValid()) l->setGeometry(design.toRect());
-  l->setText(text);
+// The visible control nearest to a label on one side of its row, or none.
+QWidget* Neighbour(const QLabel* l, bool left) {
   const QRect r = l->geometry();
-  if (!mayGrow || !l->parentWidget()) {
-    FitCaption(l);
-    return;
+  QWidget* nearest = nullptr;
+  for (QObject* o : l->parentWidget()->children()) {
+    auto* other = qobject_cast<QWidget*>(o);
+    if (!other || other == l || other->isHidden() || other->isWindow()) continue;
+    const QRect g = other->geometry();
+    if (g.bottom() < r.top() || g.top() > r.bottom()) continue;  // another row
+    if (left ? g.right() >= r.left() : g.left() <= r.right()) continue;
+    if (!nearest || (left ? g.right() > nearest->geometry().right() : g.left() < nearest->geometry().left()))
+      nearest = other;
   }
-  if (!design.isValid()) l->setProperty(kDesignGeometry, r);
+  return nearest;
+}
+
+// A one-line caption beside the label whose text stands on the label's side, or none.
+QLabel* Lender(QWidget* neighbour, bool onLeft) {
+  auto* c = qobject_cast<QLabel*>(neighbour);
+  if (!c || c->wordWrap() || c->text().isEmpty() || c->textFormat() == Qt::RichText ||
+      c->property(kDesignGeometry).isValid())
+    return nullptr;
+  const Qt::Alignment towards = onLeft ? Qt::AlignRight : Qt::AlignLeft;
+  return (c->alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute) == towards ? c : nullptr;
+}
+
+// The width of a caption's text broken at its best blank onto two lines; 0 for a single word.
+int TwoLineWidth(const QLabel* c) {
+  const QFontMetrics m = c->fontMetrics();
+  const QString text = c->text();
+  int best = 0;
+  for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0; at = text.indexOf(QLatin1Char(' '), at + 1)) {
+    const int w = std::max(m.horizontalAdvance(text.left(at)), m.horizontalAdvance(text.mid(at + 1).trimmed()));
+    if (best == 0 || w < best) best = w;
+  }
+  return best;
+}
+
+// The caption's rectangle on two lines, centred on its row, when no visible
+// control above or below it is in the way; a null rectangle otherwise.
+QRect TwoLinePlace(const QLabel* c) {
+  const QRect r = c->geometry();
+  const int height = 2 * c->fontMetrics().lineSpacing() + 2;
+  if (height <= r.height()) return r;
+  QRect place = r.adjusted(0, -(height - r.height()) / 2, 0, 0);
+  place.setHeight(height);
+  for (QObject* o : c->parentWidget()->children()) {
+    auto* other = qobject_cast<QWidget*>(o);
+    if (!other || other == c || other->isHidden() || other->isWindow()) continue;
+    const QRect g = other->geometry();
+    if (g.intersects(place) && !g.intersects(r)) return {};
+  }
+  return place;
+}
+
+// The blank a caption beside the label leaves before its text on one line.
+int OneLineSlack(const QLabel* c) {
+  if (!c) return 0;
+  const CaptionFit fit = MeasureCaption(c);
+  return std::max(0, fit.has - fit.needs);
+}
+
+// How far a caption beside the label can narrow on the label's side and keep
+// its text whole: its blank on one line, or, when that is less than wanted,
+// its width on two lines where its row leaves the room (`twoLines`).
+int Slack(const QLabel* c, int wanted, bool& twoLines) {
+  twoLines = false;
+  const int oneLine = OneLineSlack(c);
+  if (!c || oneLine >= wanted) return oneLine;
+  const int two = TwoLineWidth(c);
+  if (two == 0 || TwoLinePlace(c).isNull()) return oneLine;
+  twoLines = true;
+  return std::max(oneLine, c->contentsRect().width() - two);
+}
+
+// Narrows a caption on the label's side by `by` pixels, on two lines when
+// asked; GiveBack undoes it.
+void Lend(QLabel* caption, QLabel* l, bool onLeft, int by, bool twoLines) {
+  if (by <= 0) return;
+  if (!caption->property(kLentFrom).isValid()) caption->setProperty(kLentFrom, caption->geometry());
+  caption->setProperty(kLentTo, QVariant::fromValue<QObject*>(l));
+  QRect g = caption->geometry();
+  if (twoLines) {
+    g = TwoLinePlace(caption);
+    caption->setProperty(kLentAlignment, int(caption->alignment()));
+    caption->setWordWrap(true);
+    caption->setAlignment((caption->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+  }
+  caption->setGeometry(g.adjusted(onLeft ? 0 : by, 0, onLeft ? -by : 0, 0));
+}
+
+// The label's designed rectangle back, and the room its neighbours gave it.
+void GiveBack(QLabel* l) {
+  if (const QVariant design = l->property(kDesignGeometry); design.isValid()) l->setGeometry(design.toRect());
+  if (!l->parentWidget()) return;
+  for (QObject* o : l->parentWidget()->children()) {
+    auto* c = qobject_cast<QLabel*>(o);
+    if (!c || c->property(kLentTo).value<QObject*>() != l) continue;
+    if (const QVariant alignment = c->property(kLentAlignment); alignment.isValid()) {
+      c->setWordWrap(false);
+      c->setAlignment(Qt::Alignment(alignment.toInt()));
+    }
+    c->setGeometry(c->property(kLentFrom).toRect());
+    for (const char* p : {kLentFrom, kLentTo, kLentAlignment}) c->setProperty(p, QVariant());
+  }
+}
+
+}  // namespace
+
+// The label takes the free room beside it, first on the side its text grows
+// to, then the blank that the captions beside it leave before their text
+// (they move their text aside for the hold, onto two lines where one is not
+// enough and their row has the height), with the largest font that fits
+// there, never below the readable size (FitCaption), and keeps only the width
+// that font needs.
+void ShowHeldText(QLabel* l, const QString& text) {
+  GiveBack(l);
+  l->setText(text);
+  if (!l->parentWidget()) return FitCaption(l);
+  const QRect r = l->geometry();
+  if (!l->property(kDesignGeometry).isValid()) l->setProperty(kDesignGeometry, r);
   const bool growLeft = l->alignment() & Qt::AlignRight;
-  const int roomLeft = FreeRoom(l, true), roomRight = FreeRoom(l, false);
-  l->setGeometry(r.adjusted(-roomLeft, 0, roomRight, 0));
+  QLabel* beside[2] = {Lender(Neighbour(l, true), true), Lender(Neighbour(l, false), false)};
+  // Beside a caption, the free room ends a text gap before it.
+  int room[2] = {FreeRoom(l, true), FreeRoom(l, false)};
+  for (int side : {0, 1})
+    if (beside[side]) room[side] = std::max(0, room[side] + kFreeRoomGap - kTextGap);
+  // What the text needs beyond its free room at the readable size.
+  l->setGeometry(r.adjusted(-room[0], 0, room[1], 0));
+  FitCaption(l);
+  const int wanted = std::max(0, MeasureCaption(l).needs - (r.width() + room[0] + room[1]));
+  bool twoLines[2] = {false, false};
+  const int first = growLeft ? 0 : 1;
+  int lend[2] = {};
+  lend[first] = Slack(beside[first], wanted, twoLines[first]);
+  lend[1 - first] = Slack(beside[1 - first], std::max(0, wanted - lend[first]), twoLines[1 - first]);
+  l->setGeometry(r.adjusted(-room[0] - lend[0], 0, room[1] + lend[1], 0));
   FitCaption(l);
   const CaptionFit fit = MeasureCaption(l);
   int extra = std::max(0, fit.needs - fit.has + l->width() - r.width());
-  extra = std::min(extra, roomLeft + roomRight);
-  const int preferred = std::min(extra, growLeft ? roomLeft : roomRight);
-  const int other = extra - preferred;
-  l->setGeometry(r.adjusted(-(growLeft ? preferred : other), 0, growLeft ? other : preferred, 0));
+  // Free room first, the preferred side before the other; then the captions' blanks in the same order.
+  int take[2][2] = {};  // [side][0 free room, 1 lent]
+  for (int kind : {0, 1})
+    for (int side : {first, 1 - first}) {
+      take[side][kind] = std::min(extra, kind == 0 ? room[side] : lend[side]);
+      extra -= take[side][kind];
+    }
+  l->setGeometry(r.adjusted(-(take[0][0] + take[0][1]), 0, take[1][0] + take[1][1], 0));
+  for (int side : {0, 1})
+    if (beside[side])
+      Lend(beside[side], l, side == 0, take[side][1], twoLines[side] && take[side][1] > OneLineSlack(beside[side]));
+}
+
+void ShowCurrentText(QLabel* l, const QString& text) {
+  GiveBack(l);
+  l->setText(text);
+  FitCaption(l);
+}
+
+namespace {
+
+void Put(MainWindowState& w, int label, const QString& text, bool held = true) {
+  QLabel* l = w.lbl.Find(label);
+  if (!l) return;
+  if (held)
+    ShowHeldText(l, text);
+  else
+    ShowCurrentText(l, text);
 }
 
 int Position(const MainWindowState& w, int slider) {
@@ -306,7 +454,10 @@ void ShowCurrent(MainWindowState& w, const QString& group) {
     if (row->ratio >= 0)
       if (QLabel* r = w.lbl.Find(row->ratio)) r->setVisible(false);
   }
-  if (group == kDriverMechanical) drivers::ShowDriverChanceLabels(w);
+  if (group == kDriverMechanical) {
+    if (QLabel* average = w.lbl.Find(kDriverChanceAverage)) GiveBack(average);
+    drivers::ShowDriverChanceLabels(w);
+  }
 }
 
 void ShowStandardDriverCharacter(MainWindowState& w) { ShowStandard(w, kDriverCharacter); }

@@ -5,6 +5,7 @@
 // family works over the compare tables (comparetable.h); the named routines
 // are one-line wrappers. Only label texts change, except for the [magic]
 // switches, whose boxes show the compare and get their states back.
+#include <QLabel>
 #include <QString>
 
 #include "app/mainwindowstate.h"
@@ -19,6 +20,12 @@ QString StandardText(const CompareRow& row, const QString& read);
 QString CurrentText(const CompareRow& row, int position);
 // The default text followed by "  (+3%)" when the current value differs.
 QString WithRelativeDifference(const QString& defaultText, int current);
+
+// ---- a value label while a button is held: the text whole and readable,
+// in the room its row leaves beside it; and the designed label back with the
+// current value, fitted as the value display fits it.
+void ShowHeldText(QLabel* label, const QString& text);
+void ShowCurrentText(QLabel* label, const QString& text);
 
 // ---- the three families, by group key (a catalogue group or a driver page)
 void ShowDefaults(MainWindowState& w, const QString& group);

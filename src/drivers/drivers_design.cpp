@@ -31,12 +31,13 @@ constexpr int kChancesFrame = 7;
 
 // Slider rows: name label, slider and value label side by side; the
 // character rows have a percent label after the value (shown only while a
-// Show Defaults or Show Standard button is held).
+// Show Defaults or Show Standard button is held). A chance value label is wide
+// enough for the hold texts "35.000000%" and "35%  (+65%)" at the readable size.
 struct RowLayout {
   int columnLeft[2];
   int nameWidth, sliderLeft, sliderWidth, valueLeft, valueWidth, percentLeft, percentWidth;
 };
-constexpr RowLayout kChanceRows{{120, 4560}, 1980, 2040, 1560, 3660, 660, 0, 0};
+constexpr RowLayout kChanceRows{{120, 4560}, 1980, 2040, 1140, 3240, 1080, 0, 0};
 constexpr RowLayout kCharacterRows{{120, 120}, 2040, 2160, 3960, 6240, 900, 7200, 840};
 constexpr int kFirstRowTop = 240;
 constexpr int kRowPitch = 420;

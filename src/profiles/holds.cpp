@@ -68,13 +68,13 @@ void ShowGameDefaultDriverCharacter(MainWindowState& w) {
     for (const drivers::DriverSliderRow& s : drivers::DriverSliders())
       if (s.group == drivers::SliderGroup::Character) sliders.push_back(&s);
     for (size_t k = 0; k < sliders.size() && k < row->character.size(); ++k)
-      w.lbl(sliders[k]->valueLabel)
-          ->setText(vb::Format(row->character[k] / sliders[k]->scale, QStringLiteral("0.000000")));
+      compare::ShowHeldText(w.lbl(sliders[k]->valueLabel),
+                            vb::Format(row->character[k] / sliders[k]->scale, QStringLiteral("0.000000")));
     for (size_t k = 0; k < sliders.size() && k < row->character.size(); ++k) {
       // Positions share the scale, so their ratio is the values' ratio.
       const double ratio = w.hsc(sliders[k]->slider)->value() * 100.0 / row->character[k];
       QLabel* percent = w.lbl(sliders[k]->percentLabel);
-      percent->setText(vb::Format(ratio, QStringLiteral("00")) + QLatin1Char('%'));
+      compare::ShowHeldText(percent, vb::Format(ratio, QStringLiteral("00")) + QLatin1Char('%'));
       percent->setVisible(true);
     }
   });
@@ -92,12 +92,14 @@ void ShowGameDefaultDriverChances(MainWindowState& w) {
       const int v = w.hsc(s.slider)->value();
       sum += d;
       currentSum += v;
-      w.lbl(s.valueLabel)->setText(compare::WithRelativeDifference(QString::number(d) + QLatin1Char('%'), v));
+      compare::ShowHeldText(w.lbl(s.valueLabel),
+                            compare::WithRelativeDifference(QString::number(d) + QLatin1Char('%'), v));
     }
     // The averages as the page computes its own (no default's mean falls on a half).
     const int average = int(std::lround(sum / 13.0));
     const int current = int(std::lround(currentSum / 13.0));
-    w.lbl(41)->setText(compare::WithRelativeDifference(QString::number(average) + QLatin1Char('%'), current));
+    compare::ShowHeldText(w.lbl(41),
+                          compare::WithRelativeDifference(QString::number(average) + QLatin1Char('%'), current));
   });
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/frmfile.h"
 #include "app/frmmsgbox.h"
+#include "app/frmteamfolder.h"
 #include "app/frmyesno.h"
 #include "app/mousepointer.h"
 #include "app/qtdialogs.h"
@@ -122,6 +123,29 @@ TEST(MsgBoxTest, OkBarEnterAndEscapeEachEndTheModalShowing) {
     });
     box.exec();
     EXPECT_FALSE(box.isVisible()) << c.what;
+  }
+}
+
+// The car installer's team chooser: its bar reads OK; Enter accepts the chosen
+// team as the bar does, Escape closes it choosing nothing.
+TEST(TeamFolderTest, EnterAcceptsTheChosenTeamAndEscapeChoosesNothing) {
+  const struct {
+    Qt::Key key;
+    const char* chosen;
+  } cases[] = {{Qt::Key_Return, "Honda"}, {Qt::Key_Enter, "Honda"}, {Qt::Key_Escape, ""}};
+  for (const auto& c : cases) {
+    frmTeamFolder chooser;
+    WhenModal([&](QWidget* w) {
+      auto* d = qobject_cast<frmTeamFolder*>(w);
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(d->img(0)->caption(), QStringLiteral("OK"));
+      d->cbo(0)->setCurrentIndex(d->cbo(0)->findText(QStringLiteral("Honda")));
+      d->cbo(0)->setFocus();
+      testsupport::PressKeyInWindow(d, c.key);
+    });
+    chooser.exec();
+    EXPECT_FALSE(chooser.isVisible()) << c.chosen;
+    EXPECT_EQ(chooser.Chosen(), QString::fromLatin1(c.chosen));
   }
 }
 

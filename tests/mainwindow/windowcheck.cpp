@@ -9,10 +9,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <functional>
 
 #include "app/controls.h"
@@ -59,6 +61,18 @@ bool ComboTextFits(const QComboBox* c) {
   return c->fontMetrics().horizontalAdvance(c->currentText()) <= field.width();
 }
 
+// A word-wrapped label's lines inside its rectangle, and no word wider than it.
+bool WrappedTextFits(const QLabel* l) {
+  if (!l->wordWrap() || l->text().isEmpty() ||
+      (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+    return true;
+  const QRect room = l->contentsRect();
+  if (l->textFormat() == Qt::RichText) return l->heightForWidth(room.width()) <= room.height();
+  const QRect needs = l->fontMetrics().boundingRect(QRect(0, 0, room.width(), 1 << 20),
+                                                    int(l->alignment()) | Qt::TextWordWrap, l->text());
+  return needs.width() <= room.width() && needs.height() <= room.height();
+}
+
 bool Listed(std::span<const Overlay> overlays, const QWidget* window, const QString& a, const QString& b) {
   const QString name = window->objectName(), cls = QString::fromLatin1(window->metaObject()->className());
   for (const Overlay& o : overlays) {
@@ -70,6 +84,20 @@ bool Listed(std::span<const Overlay> overlays, const QWidget* window, const QStr
   return false;
 }
 
+// A menu's entries: each whole inside the menu, its words not cut, in a readable font.
+template <class Fault>
+void MenuFaults(const QMenu* menu, const Fault& fault) {
+  if (Points(menu->font()) < kReadablePoints - 0.01) fault(menu, QStringLiteral("font of %1 pt").arg(Points(menu->font())));
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator() || !a->isVisible()) continue;
+    const QRect g = menu->actionGeometry(a);
+    QString text = a->text();
+    text.replace(QStringLiteral("&&"), QChar(1)).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+    if (!menu->rect().contains(g) || menu->fontMetrics().horizontalAdvance(text) > g.width())
+      fault(menu, QStringLiteral("entry \"%1\" cut").arg(text));
+  }
+}
+
 }  // namespace
 
 QStringList Faults(QWidget* window, std::span<const Overlay> overlays) {
@@ -79,6 +107,7 @@ QStringList Faults(QWidget* window, std::span<const Overlay> overlays) {
   auto fault = [&](const QWidget* w, const QString& what) {
     faults << QStringLiteral("%1: %2: %3").arg(where, w->objectName(), what);
   };
+  if (auto* menu = qobject_cast<QMenu*>(window)) MenuFaults(menu, fault);
   const QRect windowRect = window->rect();
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!w->isVisible() || !IsControl(w, window) || w->size().isEmpty()) continue;
@@ -98,6 +127,7 @@ QStringList Faults(QWidget* window, std::span<const Overlay> overlays) {
       fault(w, QStringLiteral("font of %1 pt").arg(Points(w->font())));
     const tavrin::CaptionFit fit = tavrin::MeasureCaption(w);
     if (fit.needs > fit.has) fault(w, QStringLiteral("caption cut (needs %1, has %2)").arg(fit.needs).arg(fit.has));
+    if (auto* l = qobject_cast<QLabel*>(w); l && !WrappedTextFits(l)) fault(w, QStringLiteral("wrapped text cut"));
     if (auto* c = qobject_cast<QComboBox*>(w); c && !ComboTextFits(c))
       fault(w, QStringLiteral("chosen text \"%1\" cut").arg(c->currentText()));
     if (IsDecoration(w)) continue;

@@ -4,17 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include "app/frmabout.h"
+#include "app/frmsplash.h"
+#include "app/frmteamfolder.h"
 #include "app/frmfile.h"
 #include "app/frmmsgbox.h"
 #include "app/frmyesno.h"
 #include "app/resources.h"
+#include "assistant/agent.h"
+#include "assistant/assistant.h"
+#include "assistant/characterwindow.h"
 #include "cars/carmanager.h"
 #include "cars/frmcarfolder.h"
+#include "compare/compare.h"
 #include "mainwindow_fixture.h"
 #include "profiles/frmprofile.h"
+#include "support/fixtures.h"
 #include "support/input.h"
 #include "web/frmbrowser.h"
 #include "web/frmurl.h"
@@ -26,12 +38,23 @@ namespace mainwindowtest {
 namespace {
 
 // Controls drawn over each other on purpose, with the reason.
+// The car manager's Install Files and Remove Mode buttons.
+constexpr int kInstallFiles = 194;
+constexpr int kRemoveMode = 198;
+// The command menu's modes: the pages' own tutorial menus.
+constexpr int kLastTutorialMode = 9;
+
+// The driver page's Show Defaults of the character and of the chances.
+constexpr int kDriverCharacterDefaults = 17;
+constexpr int kDriverChancesDefaults = 18;
+
 constexpr windowcheck::Overlay kOverlays[] = {
     {"tavrin::frmAI", "lbl(698)", "lbl(699)", "the product name and its shadow"},
     {"tavrin::frmAI", "lbl(712)", "lbl(713)", "the product name and its shadow"},
     {"tavrin::frmAI", "img(24)", "pic(5)", "the Cars page's banner: the logo lies on its picture"},
     {"tavrin::frmAI", "img(24)", "lbl(712)", "the Cars page's banner: the product name lies on its picture"},
     {"tavrin::frmAI", "img(24)", "lbl(713)", "the Cars page's banner: the name's shadow lies on its picture"},
+    {"tavrin::frmAI", "img(24)", "lbl(708)", "the car picture's place says when the car has no picture"},
     {"tavrin::frmAI", "fra(1)", "fra(21)", "the Properties view's kind frame stands on the driver page's top row"},
 };
 
@@ -40,6 +63,13 @@ QString Report(const QStringList& faults) {
 }
 
 class WindowWalkTest : public MainWindowTest {};
+
+// Adds a shown window's faults to the list, each once.
+void Collect(QStringList& faults, QWidget* window) {
+  QApplication::processEvents();
+  for (const QString& f : windowcheck::Faults(window, kOverlays))
+    if (!faults.contains(f)) faults << f;
+}
 
 TEST_F(WindowWalkTest, EveryPageOfEveryTabControlShowsEveryControlWhole) {
   frmAI& w = StartAndLoad();
@@ -122,6 +152,148 @@ TEST_F(WindowWalkTest, EveryStateOfThePagesThatChangeShowsEveryControlWhole) {
   profiles::SetProfileWindowOpener({});
   ASSERT_TRUE(details);
   check(details.get());
+  EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
+}
+
+// Where each label of a page stands, and whether it wraps.
+QString Layout(const QWidget* page) {
+  QStringList out;
+  for (const QLabel* l : page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    const QRect g = l->geometry();
+    out << QStringLiteral("%1 %2,%3 %4x%5%6")
+               .arg(l->objectName())
+               .arg(g.x())
+               .arg(g.y())
+               .arg(g.width())
+               .arg(g.height())
+               .arg(l->wordWrap() ? QStringLiteral(" wraps") : QString());
+  }
+  return out.join(QLatin1Char('\n'));
+}
+
+// While a Show Defaults or Show Standard button is held, its group's labels
+// show the compare texts: whole, readable and clear of their row's controls.
+// The sliders stand at their ends, where the differences and the values are longest;
+// the standard files are the ones the program writes.
+TEST_F(WindowWalkTest, TheCompareLabelsShowWholeWhileTheirButtonsAreHeld) {
+  frmAI& w = StartAndLoad();
+  w.show();
+  web::SelectMainPage(w, false);
+  StandardAIWorkingCopy = Path(QStringLiteral("standard_ai.svesk"));
+  defaults::WriteDefaultAIFile(StandardAIWorkingCopy);
+  StandardDriverWorkingCopy = Path(QStringLiteral("standard_driver.svesk"));
+  testsupport::WriteBytes(StandardDriverWorkingCopy, DriverFileFixture());
+  struct Held {
+    QString group;
+    int button;
+  };
+  QList<Held> buttons;
+  for (const compare::CompareGroup& g : compare::CompareGroups())
+    for (int b : {g.showDefaults, g.showStandard})
+      if (b >= 0) buttons.append({g.group, b});
+  buttons.append({compare::kDriverCharacter, kDriverCharacterDefaults});
+  buttons.append({compare::kDriverMechanical, kDriverChancesDefaults});
+  QStringList faults;
+  for (const Held& held : buttons) {
+    QPushButton* button = w.cmd(held.button);
+    if (held.group == compare::kDriverCharacter && w.tabDrivers(0)->currentIndex() == 0)
+      dialogs_->AnswerNo();  // leaving the moved AI sliders unsaved for the driver page
+    ShowPageOf(button);
+    for (bool atMaximum : {true, false}) {
+      for (const compare::CompareRow* r : compare::RowsOf(held.group))
+        if (QScrollBar* s = r->slider >= 0 ? w.hsc.Find(r->slider) : nullptr)
+          s->setValue(atMaximum ? s->maximum() : s->minimum());
+      const QString before = Layout(button->parentWidget());
+      testsupport::Press(button);
+      QApplication::processEvents();
+      for (const QString& f : windowcheck::Faults(&w, kOverlays))
+        if (const QString line = QStringLiteral("%1 held: %2").arg(button->text(), f); !faults.contains(line))
+          faults << line;
+      testsupport::Release(button);
+      EXPECT_EQ(Layout(button->parentWidget()), before) << "the release gives the page its layout back";
+    }
+  }
+  StandardAIWorkingCopy.clear();
+  StandardDriverWorkingCopy.clear();
+  EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
+}
+
+// The car manager's remove mode showing a package's car installed in its team's folder.
+TEST_F(WindowWalkTest, TheCarManagerWithAnInstalledPackageShowsEveryControlWhole) {
+  for (const char* team : {"brabham", "brm", "coventry", "eagle", "ferrari", "lotus", "murasama"}) {
+    QDir().mkpath(sim + "cars/cars67/" + team);
+    testsupport::WriteBytes(sim + "cars/cars67/" + team + "/" + team + ".dat", "dat");
+  }
+  const QString package = Path(QStringLiteral("d/cars/addons/Crimson 67"));
+  QDir().mkpath(package + "/Complete Car");
+  testsupport::WriteBytes(package + "/veskcar.vesk",
+                          "[header]\r\nteam = Ferrari\r\n[files]\r\nfile1desc = Complete Car\r\n"
+                          "completecar = car\r\n1 = veskferrari1\r\n");
+  testsupport::WriteBytes(package + "/veskferrari1.vesk", "A crimson car of the season, for the walk.\r\n");
+  testsupport::WriteBytes(package + "/Complete Car/fer12.3do", "model");
+  frmAI& w = StartAndLoad();
+  w.show();
+  web::SelectMainPage(w, false);
+  ShowPageOf(w.cbo(24));
+  w.dir(0)->setPath(package);
+  QStringList faults;
+  Collect(faults, &w);
+  testsupport::Click(w.cmd(kInstallFiles));
+  testsupport::Click(w.cmd(kRemoveMode));
+  ASSERT_EQ(w.cbo(25)->count(), 1) << "the package's car is installed";
+  Collect(faults, &w);
+  EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
+}
+
+// The start's splash window and the car installer's team chooser.
+TEST_F(WindowWalkTest, TheSplashAndTheTeamChooserShowEveryControlWhole) {
+  frmAI& w = StartAndLoad();
+  w.show();
+  QStringList faults;
+  frmSplash splash([] {});
+  splash.setAttribute(Qt::WA_DeleteOnClose, false);
+  splash.Load();
+  splash.tmr(0)->stop();
+  splash.show();
+  Collect(faults, &splash);
+  frmTeamFolder chooser(&w);
+  chooser.show();
+  Collect(faults, &chooser);
+  EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
+}
+
+// The character, its word balloon with a long sentence, and its command menu
+// in each of the tutorial modes the pages set.
+TEST_F(WindowWalkTest, TheAssistantsWindowsShowEveryControlWhole) {
+  frmAI& w = StartAndLoad();
+  w.show();
+  w.tmr(0)->stop();
+  w.tmr(2)->stop();
+  using assistant::AssistantAgent;
+  auto owned = std::make_unique<AssistantAgent>(nullptr, AssistantAgent::Timing::Instant);
+  AssistantAgent* agent = owned.get();
+  w.assistant.AssistantCharacter = std::move(owned);
+  assistant::ConnectCharacter(w);
+  agent->SetAnchor(&w);
+  agent->ShowCharacter();
+  for (int i = 0; i < 200 && !agent->Idle(); ++i) QApplication::processEvents();
+  QStringList faults;
+  assistant::CharacterWindow* character = agent->Window();
+  Collect(faults, character);
+  assistant::Balloon* balloon = character->BalloonWindow();
+  balloon->SetHtml(QStringLiteral("These are the values that the simulation gives every computer-driven car when "
+                                  "it leaves the pits: hold <b>Show Defaults</b> to see them beside yours."));
+  balloon->ShowBeside(character->geometry());
+  Collect(faults, balloon);
+  balloon->Withdraw();
+  for (int mode = 0; mode <= kLastTutorialMode; ++mode) {
+    assistant::BuildCommandMenu(w, mode);
+    emit character->MenuWanted(character->geometry().center());
+    QMenu* menu = character->OpenMenu();
+    ASSERT_TRUE(menu) << "mode " << mode;
+    Collect(faults, menu);
+    menu->close();
+  }
   EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
 }
 
