@@ -1,7 +1,8 @@
 // How long a page load's worth of INI reads takes: every key of a full-size
 // global AI file, read through the program's own path, through the engine
 // alone, through QSettings (its cached parse and a fresh one), with the
-// parsed-file cache off, and just after the file was saved.
+// parsed-file cache off, and just after the file was saved; and the read's
+// yield alone, against a full pass of the event loop.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/inifile.h"
+#include "platform/eventyield.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 
@@ -88,6 +90,20 @@ void BM_GetIniValueInLoad(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_entries.size()));
 }
 
+// (y) The yield alone, once per key, with nothing pending: its share of (a).
+void BM_YieldIfPending(benchmark::State& state) {
+  for (auto _ : state)
+    for (size_t i = 0; i < g_entries.size(); ++i) platform::eventyield::YieldIfPending();
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_entries.size()));
+}
+
+// (y') A full pass of the event loop once per key, as a yield without the check would cost.
+void BM_ProcessEvents(benchmark::State& state) {
+  for (auto _ : state)
+    for (size_t i = 0; i < g_entries.size(); ++i) platform::eventyield::YieldToEventLoop();
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_entries.size()));
+}
+
 // (b) The engine alone: raw value from the cached parse, no yield.
 void BM_ReadValue(benchmark::State& state) {
   platform::ini::SetCacheEnabled(true);
@@ -151,6 +167,8 @@ void BM_ReadValueFreshFile(benchmark::State& state) {
 
 BENCHMARK(BM_GetIniValue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetIniValueInLoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_YieldIfPending)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessEvents)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadValue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QSettings)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QSettingsChangedFile)->Unit(benchmark::kMicrosecond);
@@ -178,6 +196,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ratio("a/c", "BM_GetIniValue", "BM_QSettings");
     ratio("b/c", "BM_ReadValue", "BM_QSettings");
     ratio("a/b", "BM_GetIniValue", "BM_ReadValue");
+    ratio("y/a", "BM_YieldIfPending", "BM_GetIniValue");
+    ratio("y'/a", "BM_ProcessEvents", "BM_GetIniValue");
     ratio("d/b", "BM_ReadValueUncached", "BM_ReadValue");
     ratio("c'/c", "BM_QSettingsChangedFile", "BM_QSettings");
     ratio("a/c'", "BM_GetIniValue", "BM_QSettingsChangedFile");

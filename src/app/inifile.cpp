@@ -57,8 +57,7 @@ QString GetIniValue(const QString& section, const QString& key, const QString& f
     ShowErrorBox(e, ErrorBoxForm::Information);
     result.clear();
   }
-  // A page load reads hundreds of values: the window stays alive, at a hundredth of the cost.
-  platform::eventyield::YieldNowAndThen();
+  platform::eventyield::YieldIfPending();
   return result;
 }
 

@@ -9,6 +9,7 @@
 
 #include "assistant/animations.h"
 #include "assistant/characterwindow.h"
+#include "platform/eventyield.h"
 
 namespace tavrin::assistant {
 
@@ -349,13 +350,37 @@ int AssistantAgent::ReadingMs(const QString& text) {
 void AssistantAgent::Raise(Event e, int value, const QString& name, bool direct) {
   if (direct) return Deliver(e, value, name);
   pending_.push_back(Pending{e, value, name});
+  PostDelivery();
+}
+
+void AssistantAgent::PostDelivery() {
   QMetaObject::invokeMethod(this, &AssistantAgent::DeliverNext, Qt::QueuedConnection);
+}
+
+// A handler still busy with its own work (yielding in passing, no box opened
+// since it began) has the next event come after it, as it would without the
+// yield: a bookmark's page load finishes before the next bookmark or the
+// sentence's end is handled. A handler that waits gets it at once.
+bool AssistantAgent::HoldBack() const {
+  if (delivering_.empty()) return false;
+  const Delivery& d = delivering_.back();
+  return platform::eventyield::OnlyPassingSince(d.yields) && QApplication::activeModalWidget() == d.box;
 }
 
 void AssistantAgent::DeliverNext() {
   if (pending_.empty()) return;
+  if (HoldBack()) return PostDelivery();  // asks again at the next pass
   const Pending p = pending_.front();
   pending_.pop_front();
+  // A delivery posted before the current round of posted events does not run
+  // in a loop nested in it (a handler's wait), so the next event gets a fresh
+  // one; whichever runs first delivers it, the other finds nothing.
+  if (!pending_.empty()) PostDelivery();
+  struct Running {
+    std::vector<Delivery>& all;
+    ~Running() { all.pop_back(); }
+  } running{delivering_};
+  delivering_.push_back({platform::eventyield::OpenYields(), QApplication::activeModalWidget()});
   Deliver(p.event, p.value, p.name);
 }
 

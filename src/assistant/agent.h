@@ -6,7 +6,9 @@
 // starts and completes exactly once and in queue order, whichever way it
 // ends (performed, stopped, hidden, the voice failing, the agent destroyed);
 // a Speak's bookmarks arrive in text order between the two. Events are
-// posted, so they also arrive inside modal boxes and waiting loops.
+// posted, so they also arrive inside modal boxes and waiting loops; they come
+// one after the other: a handler that yields in passing (a page load's reads)
+// gets the next one only when it returns.
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/doors/assistantdoor.h"
 #include "assistant/speechtags.h"
@@ -158,6 +161,15 @@ class AssistantAgent : public QObject, public Assistant {
   void Raise(Event e, int value = 0, const QString& name = {}, bool direct = false);
   void Deliver(Event e, int value, const QString& name);
   void DeliverNext();
+  void PostDelivery();
+  bool HoldBack() const;
+  // The deliveries whose handlers are running, innermost last: the yields
+  // open and the modal box active when each began.
+  struct Delivery {
+    int yields;
+    QPointer<QWidget> box;
+  };
+  std::vector<Delivery> delivering_;
   struct Pending {
     Event event;
     int value;

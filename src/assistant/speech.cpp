@@ -128,7 +128,7 @@ void RunStep(MainWindowState& w, const Step& s, StepErrors errors) {
   else if (a == QLatin1String("busy"))
     w.assistant.AssistantIdle = false;
   else if (a == QLatin1String("yield"))
-    platform::eventyield::YieldToEventLoop();
+    platform::eventyield::WaitTurn();
   else if (a == QLatin1String("pick"))
     Pick(w, s.text, errors);
   else if (a == QLatin1String("help")) {

@@ -1,26 +1,101 @@
 #include "platform/eventyield.h"
 
+#include <dlfcn.h>
+
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QList>
+#include <QPointer>
+#include <QThread>
 
 namespace platform::eventyield {
 
 namespace {
-QElapsedTimer& SinceLastYield() {
-  static QElapsedTimer timer;
-  return timer;
+
+// The few calls of the glib main loop that Qt's own dispatcher runs on. They
+// are looked up in the running process: where Qt was built without glib the
+// dispatcher is another one and every yield is a full pass.
+struct GlibLoop {
+  using Context = void;
+  Context* (*contextDefault)() = nullptr;
+  int (*acquire)(Context*) = nullptr;
+  int (*prepare)(Context*, int*) = nullptr;
+  void (*release)(Context*) = nullptr;
+
+  GlibLoop() {
+    contextDefault = reinterpret_cast<Context* (*)()>(dlsym(RTLD_DEFAULT, "g_main_context_default"));
+    acquire = reinterpret_cast<int (*)(Context*)>(dlsym(RTLD_DEFAULT, "g_main_context_acquire"));
+    prepare = reinterpret_cast<int (*)(Context*, int*)>(dlsym(RTLD_DEFAULT, "g_main_context_prepare"));
+    release = reinterpret_cast<void (*)(Context*)>(dlsym(RTLD_DEFAULT, "g_main_context_release"));
+  }
+  bool usable() const { return contextDefault && acquire && prepare && release; }
+
+  // Asks every source of the main thread's context whether it is ready without
+  // polling: posted events, due timers and queued window-system events answer
+  // from memory. Unknown (true) when the context belongs to another thread.
+  bool Pending() const {
+    Context* context = contextDefault();
+    if (!acquire(context)) return true;
+    int priority = 0;
+    const bool ready = prepare(context, &priority) != 0;
+    release(context);
+    return ready;
+  }
+};
+
+// The glib loop when this thread's dispatcher is Qt's glib dispatcher on the
+// default context (the main thread's); nothing otherwise.
+const GlibLoop* CheapCheck() {
+  static const GlibLoop loop;
+  if (!loop.usable()) return nullptr;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || app->thread() != QThread::currentThread()) return nullptr;
+  static QPointer<QAbstractEventDispatcher> known;
+  static bool glib = false;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (dispatcher != known) {
+    known = dispatcher;
+    glib = dispatcher && dispatcher->inherits("QEventDispatcherGlib");
+  }
+  return glib ? &loop : nullptr;
 }
+
+// The yields running now, innermost last (the main thread's only): true for a wait.
+QList<bool>& Open() {
+  static QList<bool> open;
+  return open;
+}
+
+void Pass(bool wait) {
+  if (!QCoreApplication::instance()) return;
+  struct Opened {
+    explicit Opened(bool wait) { Open().append(wait); }
+    ~Opened() { Open().removeLast(); }
+  } opened(wait);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 }  // namespace
 
-void YieldToEventLoop() {
-  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  SinceLastYield().start();
+void YieldToEventLoop() { Pass(false); }
+
+void WaitTurn() { Pass(true); }
+
+int OpenYields() { return int(Open().size()); }
+
+bool OnlyPassingSince(int depth) {
+  const QList<bool>& open = Open();
+  if (depth < 0 || depth >= open.size()) return false;
+  for (qsizetype i = depth; i < open.size(); ++i)
+    if (open[i]) return false;
+  return true;
 }
 
-void YieldNowAndThen() {
-  QElapsedTimer& since = SinceLastYield();
-  if (!since.isValid() || since.elapsed() >= kYieldIntervalMs) YieldToEventLoop();
+void YieldIfPending() {
+  if (!QCoreApplication::instance()) return;
+  const GlibLoop* glib = CheapCheck();
+  if (!glib || glib->Pending()) YieldToEventLoop();
 }
 
 }  // namespace platform::eventyield

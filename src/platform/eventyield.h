@@ -4,11 +4,24 @@
 // a second load must never run inside one.
 namespace platform::eventyield {
 
+// One pass of the event loop in passing: the code that yields is still busy
+// with its own work (a page load) and goes on right after.
 void YieldToEventLoop();
 
-// The same, at most once per interval: loops that yield after every small step
-// (one value read) keep the window alive without paying for a yield each time.
-inline constexpr int kYieldIntervalMs = 10;
-void YieldNowAndThen();
+// The same, for loops that yield after every small step (one value read): it
+// first asks whether anything is waiting, which costs far less than a pass of
+// the event loop, and runs the pass only then.
+void YieldIfPending();
+
+// One turn of a loop that waits for what an event will bring (the end of a
+// spoken question): a pass like the others, marked as a wait, so that events
+// held back from passing yields come in.
+void WaitTurn();
+
+// The yields running now, and whether all of those opened after the first
+// `depth` of them pass by (at least one, none a wait): whoever opened them is
+// in the middle of its own work.
+int OpenYields();
+bool OnlyPassingSince(int depth);
 
 }  // namespace platform::eventyield

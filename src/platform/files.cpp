@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <QHash>
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include "platform/vb.h"
@@ -63,14 +66,34 @@ int ErrorForErrno(int e, int fallback) {
   }
 }
 
+// Set when the system signals that the watch's queue holds events; the
+// queue is read only then. The signal comes from within the call that changed
+// the file (on this thread, before that call returns), so a change made just
+// before a read, by this program or by another, is seen by that read.
+std::atomic<bool> watchSignalled{true};
+struct sigaction watchPreviousAction;
+
+void OnWatchSignal(int signal, siginfo_t* info, void* context) {
+  watchSignalled.store(true);
+  const struct sigaction& previous = watchPreviousAction;
+  if (previous.sa_flags & SA_SIGINFO) {
+    if (previous.sa_sigaction) previous.sa_sigaction(signal, info, context);
+  } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+    previous.sa_handler(signal);
+  }
+}
+
 // One inotify instance for the process; each folder a file was asked about is
 // watched, and every event on an entry moves that entry's count.
 class ChangeWatch {
  public:
-  ChangeWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+  ChangeWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), owner_(pthread_self()) {
+    if (fd_ >= 0) signalled_ = SignalWhenQueued();
+  }
   ~ChangeWatch() {
     if (fd_ >= 0) ::close(fd_);
   }
+  int QueueReads() const { return queueReads_; }
 
   std::optional<quint64> Count(const QString& path) {
     if (fd_ < 0 || path.isEmpty()) return std::nullopt;
@@ -87,7 +110,11 @@ class ChangeWatch {
       if (e.wd < 0) return std::nullopt;
       folderOfWd_.insert(e.wd, e.folder);
     }
-    Drain();
+    // The signal reaches the thread that made the watch; others read the queue every time.
+    if (!signalled_ || !pthread_equal(owner_, pthread_self()) || watchSignalled.exchange(false)) {
+      ++queueReads_;
+      Drain();
+    }
     // A lost event (queue overflow) or a folder that went counts as a change of everything.
     return (epoch_ << 40) + counts_.value({e.wd, e.name});
   }
@@ -98,6 +125,20 @@ class ChangeWatch {
     QByteArray name;  // as the system names it
     int wd;
   };
+
+  // Has the system raise SIGIO on this thread whenever an event is queued.
+  bool SignalWhenQueued() {
+    struct sigaction action {};
+    action.sa_sigaction = OnWatchSignal;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(SIGIO, &action, &watchPreviousAction) != 0) return false;
+    const struct f_owner_ex owner {
+      F_OWNER_TID, static_cast<pid_t>(::gettid())
+    };
+    const int flags = fcntl(fd_, F_GETFL);
+    return flags >= 0 && fcntl(fd_, F_SETOWN_EX, &owner) == 0 && fcntl(fd_, F_SETFL, flags | O_ASYNC) == 0;
+  }
 
   void Drain() {
     alignas(struct inotify_event) char buffer[16384];
@@ -118,6 +159,9 @@ class ChangeWatch {
   }
 
   int fd_;
+  int queueReads_ = 0;
+  pthread_t owner_;
+  bool signalled_ = false;
   quint64 epoch_ = 0;
   QHash<int, QString> folderOfWd_;
   QHash<std::pair<int, QByteArray>, quint64> counts_;
@@ -137,6 +181,8 @@ QHash<QString, int>& Reads() {
 }  // namespace
 
 std::optional<quint64> ChangeCount(const QString& path) { return Watch().Count(path); }
+
+int ChangeQueueReads() { return Watch().QueueReads(); }
 
 int ReadCount(const QString& path) { return Reads().value(QFileInfo(path).absoluteFilePath()); }
 

@@ -33,8 +33,12 @@ bool FaultFor(Op op, const QString& path);
 // Changes made to a file by any program, as the system reports them: a number
 // that moves whenever the file's entry in its folder is written, replaced,
 // removed or touched. Nothing where the folder cannot be watched; callers then
-// compare stamps and bytes instead.
+// compare stamps and bytes instead. The system's queue of changes is read only
+// after it has signalled that the queue holds some (at once, from within the
+// call that made the change), so asking about an unchanged file costs a lookup.
 std::optional<quint64> ChangeCount(const QString& path);
+// How often ChangeCount has read that queue (tests count the system calls with it).
+int ChangeQueueReads();
 
 // How often ReadAll has read that file whole (tests count disk reads with it).
 int ReadCount(const QString& path);

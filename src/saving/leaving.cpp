@@ -38,7 +38,7 @@ void WaitUntil(MainWindowState& w, const bool& done, int request) {
   waited.start();
   while (!done && w.assistant.AssistantCharacter && !w.assistant.AssistantCharacter->Completed(request) &&
          waited.elapsed() < kAssistantWaitMs)
-    platform::eventyield::YieldToEventLoop();
+    platform::eventyield::WaitTurn();
 }
 
 }  // namespace

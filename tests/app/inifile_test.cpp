@@ -6,8 +6,8 @@
 #include <QEvent>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 
-#include "platform/eventyield.h"
 #include "platform/files.h"
 #include "support/fixtures.h"
 
@@ -56,7 +56,7 @@ TEST_F(IniAccessTest, GetIniValuePassesNotFoundAndCutsLongValues) {
   EXPECT_TRUE(dialogs_->shown().isEmpty());
 }
 
-TEST_F(IniAccessTest, GetIniValueLetsPendingEventsRun) {
+TEST_F(IniAccessTest, GetIniValueLetsPendingEventsRunOnEveryRead) {
   struct Counter : QObject {
     int seen = 0;
     bool event(QEvent* e) override {
@@ -65,16 +65,19 @@ TEST_F(IniAccessTest, GetIniValueLetsPendingEventsRun) {
     }
   } counter;
   const QString path = FileWithValue(" 1");
-  // Reads yield at least once per interval: a load of hundreds of values keeps the window alive.
-  const auto afterAnInterval = [] { QThread::msleep(platform::eventyield::kYieldIntervalMs + 1); };
-  afterAnInterval();
-  QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
-  GetIniValue(QStringLiteral("behavior"), QStringLiteral("k"), path);
-  EXPECT_EQ(counter.seen, 1);
-  afterAnInterval();
-  QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
-  GetIniValue(QStringLiteral("behavior"), QStringLiteral("missing"), path);
-  EXPECT_EQ(counter.seen, 2);
+  int timers = 0, dueTimers = 0;
+  // One read after another, with no time between them: each lets in what was posted before it.
+  for (const QString& key : {QStringLiteral("k"), QStringLiteral("missing"), QStringLiteral("k")}) {
+    const int before = timers;
+    QTimer::singleShot(0, &counter, [&] { ++timers; });
+    QTimer::singleShot(1, &counter, [&] { ++dueTimers; });
+    QThread::msleep(2);  // the second timer's time has come
+    QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
+    GetIniValue(QStringLiteral("behavior"), key, path);
+    EXPECT_EQ(timers, before + 1) << key.toStdString();
+    EXPECT_EQ(dueTimers, timers) << key.toStdString();
+    EXPECT_EQ(counter.seen, timers) << key.toStdString();
+  }
 }
 
 TEST_F(IniAccessTest, WriteIniValueWritesUnderTheBareSectionName) {

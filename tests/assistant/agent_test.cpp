@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "assistant/characterwindow.h"
+#include "platform/eventyield.h"
 #include "support/input.h"
 
 namespace tavrin::assistant {
@@ -134,6 +135,35 @@ TEST_F(AgentTest, EventsArriveThroughTheEventLoopAsSignals) {
   EXPECT_TRUE(seen.isEmpty());
   Settle();
   EXPECT_EQ(seen, Lines({"start 1", "show", "complete 1", "start 2", "bookmark 1", "complete 2"}));
+}
+
+// A handler busy with its own work (a bookmark's page load, yielding in
+// passing) gets the next event when it returns; one that waits gets them inside
+// the wait: those raised before it began (the sentence's end) and those of a
+// question it has the character ask.
+TEST_F(AgentTest, EventsComeOneAfterTheOtherUnlessTheHandlerWaits) {
+  auto& a = Make();
+  QStringList seen;
+  int sentence = 0;
+  QObject::connect(&a, &AssistantAgent::RequestComplete, [&](int r) { seen << QStringLiteral("complete %1").arg(r); });
+  QObject::connect(&a, &AssistantAgent::Bookmark, [&](int n) {
+    seen << QStringLiteral("bookmark %1").arg(n);
+    if (n == 1) {
+      // Until the sentence has been said to its end.
+      for (int turn = 0; turn < 1000 && a.Current() != 0; ++turn) platform::eventyield::YieldToEventLoop();
+    } else {
+      for (int turn = 0; turn < 1000 && !a.Completed(sentence); ++turn) platform::eventyield::WaitTurn();
+      seen << QStringLiteral("said");
+      const int question = a.Speak(QStringLiteral("Sure?"));
+      for (int turn = 0; turn < 1000 && !a.Completed(question); ++turn) platform::eventyield::WaitTurn();
+    }
+    seen << QStringLiteral("end of bookmark %1").arg(n);
+  });
+  a.ShowCharacter();
+  sentence = a.Speak(QStringLiteral("One\\mrk=1\\ two\\mrk=2\\ three."));
+  Settle();
+  EXPECT_EQ(seen, Lines({"complete 1", "bookmark 1", "end of bookmark 1", "bookmark 2", "complete 2", "said",
+                         "complete 3", "end of bookmark 2"}));
 }
 
 TEST_F(AgentTest, StopCompletesEveryPendingRequestWithoutItsBookmarks) {

@@ -6,14 +6,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QThread>
 #include <QTimer>
 
 #include "../mainwindow/mainwindow_fixture.h"
 #include "app/controls.h"
 #include "app/inifile.h"
 #include "compare/compare.h"
-#include "platform/eventyield.h"
 #include "platform/ini.h"
 #include "support/input.h"
 
@@ -326,14 +324,12 @@ TEST_F(CompareWindowTest, AReleaseDuringThePressesFirstReadLeavesCurrentValues) 
   frmAI& w = Open();
   MakeStandard({{"magic", "dump_turn_map", "1"}});
   const QStringList before = LabelsOf(w, QStringLiteral("Random"));
-  // Reads yield at least once per interval: past one, the press's first read lets the timer in.
-  QThread::msleep(platform::eventyield::kYieldIntervalMs + 1);
+  // Every read yields: the press's first read lets the timer in.
   QTimer::singleShot(0, &w, [&] { Release(w.cmd(137)); });
   Press(w.cmd(137));
   EXPECT_EQ(LabelsOf(w, QStringLiteral("Random")), before);
   // The switches: the boxes end with their pre-press states.
   w.chk(3)->setChecked(false);
-  QThread::msleep(platform::eventyield::kYieldIntervalMs + 1);
   QTimer::singleShot(0, &w, [&] { Release(w.cmd(149)); });
   Press(w.cmd(149));
   EXPECT_FALSE(w.chk(3)->isChecked());

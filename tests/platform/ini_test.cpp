@@ -5,6 +5,7 @@
 #include <utime.h>
 
 #include <QFile>
+#include <QProcess>
 
 #include "platform/files.h"
 #include "platform/vb.h"
@@ -205,6 +206,11 @@ TEST_F(IniFileTest, ReadsSeeAChangeMadeByAnotherProgram) {
   ::utime(QFile::encodeName(other).constData(), &times);
   ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
   EXPECT_EQ(platform::ini::ReadValue(path, "a", "k"), QByteArray("3"));
+  // A program of its own, in place, at the same size: seen by the first read after it ended.
+  ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
+                                                          QStringLiteral("printf '[a]\\r\\nk=4\\r\\n' 1<>\"$0\""), path}),
+            0);
+  EXPECT_EQ(platform::ini::ReadValue(path, "a", "k"), QByteArray("4"));
 }
 
 TEST_F(IniFileTest, AWriteReportsEveryFailureAndNeverCreatesAFile) {
@@ -238,8 +244,12 @@ class IniCacheTest : public testsupport::TempFolderTest {};
 TEST_F(IniCacheTest, ServesWhatItKnowsAndSeesEveryOtherChange) {
   const QString path = Write(QStringLiteral("a.ini"), "[s]\r\nk=1\r\nm=2\r\n");
   const int before = platform::files::ReadCount(path);
+  EXPECT_EQ(platform::ini::ReadValue(path, "s", "k"), QByteArray("1"));
+  // Nobody changed it since: each further read is a lookup, not even the change queue is read.
+  const int queueReads = platform::files::ChangeQueueReads();
   for (int i = 0; i < 50; ++i) EXPECT_EQ(platform::ini::ReadValue(path, "s", "k"), QByteArray("1"));
   EXPECT_EQ(platform::files::ReadCount(path), before + 1);
+  EXPECT_EQ(platform::files::ChangeQueueReads(), queueReads);
 
   // The program's own write: its bytes are the file, nothing is read back.
   ASSERT_EQ(platform::ini::WriteValue(path, "s", "k", "3"), 0);

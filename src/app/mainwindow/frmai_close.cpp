@@ -129,7 +129,7 @@ void frmAI::Unload() {
       QElapsedTimer waited;
       waited.start();
       while (assistant.AssistantCharacter->Visible() && waited.elapsed() < kHideWaitMs)
-        platform::eventyield::YieldToEventLoop();
+        platform::eventyield::WaitTurn();
     }
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
