@@ -7,6 +7,8 @@
 
 #include "app/windowdesign.h"
 #include "cars/carmanager.h"
+#include "seasons/seasons.h"
+#include "viewer/viewer.h"
 #include "mainwindow_fixture.h"
 #include "web/mainmenu.h"
 
@@ -24,6 +26,8 @@ struct LazyPage {
 
 const LazyPage kLazyPages[] = {
     {cars::kPage, 3, 19, 2, "cmd", 194},
+    {seasons::kPage, 2, 4, 1, "cmd", seasons::kImportButton},
+    {viewer::kPage, 2, 4, 3, "cbo", 6},
 };
 
 QWidget* LookUp(frmAI& w, const LazyPage& p) { return FindWindowControl(w, QString::fromLatin1(p.array), p.index); }
@@ -49,6 +53,7 @@ TEST_F(PagesTest, NoPageOfAnUnopenedTabIsMadeAtStart) {
   frmAI& w = ShownAndLoaded();
   EXPECT_TRUE(w.loaded());
   EXPECT_EQ(w.pages.MadePages(), QStringList());
+  EXPECT_TRUE(w.trv.MadeIndexes().empty());  // the viewer's trees come with their page
   EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('|')).toStdString();
 }
 

@@ -52,10 +52,8 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   web::BuildWebPanes(*this);
   drivers::BuildDriversPage(*this);
   profiles::BuildProfilesPage(*this);
-  seasons::BuildSeasonsPage(*this);
   tracks::BuildTracksPage(*this);
   tracks::BuildGridsPage(*this);
-  viewer::BuildViewerPage(*this);
   tavrin::assistant::BuildAssistantPage(*this);
   catalogue_ = catalogue::BuildCataloguePage(*this);
   setFixedSize(size());
@@ -67,6 +65,8 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
     routing::WireButtonHolds(cmd, router_, this);
   });
   pages.Add(cars::kPage, cars::kPage, {}, [this] { cars::BuildCarsPage(*this); });
+  pages.Add(seasons::kPage, seasons::kPage, {}, [this] { seasons::BuildSeasonsPage(*this); });
+  pages.Add(viewer::kPage, viewer::kPage, {}, [this] { viewer::BuildViewerPage(*this); });
 
   // Every control array raises its events through the router; each subsystem adds its cases.
   WireEvents();

@@ -219,8 +219,10 @@ void frmAI::Load() {
     // 15. The lists of the pages.
     Call([&] { profiles::FillChartPropertyList(*this); });
     viewer.ViewerComboLock = false;
-    viewer::FillViewerKindLists(*this);
-    viewer::FillValueSourceCombo(*this, QString());
+    OnPage(viewer::kPage, [this] {
+      viewer::FillViewerKindLists(*this);
+      viewer::FillValueSourceCombo(*this, QString());
+    });
     drivers::FillHelmetColorLists(*this);
     Call([&] { tracks::FillFormationList(*this); });
     // Each circuit's working copy is made when the circuit is first shown.
@@ -239,8 +241,10 @@ void frmAI::Load() {
     // 17.
     drivers::FillNewDriverTeamList(*this);
     drivers::FillNationalityList(*this);
-    seasons::FillSeasonYears(*this);
-    seasons::ShowSeasonDrivers(*this);
+    OnPage(seasons::kPage, [this] {
+      seasons::FillSeasonYears(*this);
+      seasons::ShowSeasonDrivers(*this);
+    });
     // 18. Bump order buttons.
     SetButtonIcon(cmd(188), LoadResPicture(kArrowUp));
     SetButtonIcon(cmd(189), LoadResPicture(kArrowDown));
