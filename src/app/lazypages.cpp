@@ -40,8 +40,8 @@ void LazyPages::Add(const QString& name, const QString& design, const std::vecto
   const QString fra = frames_.name();
   QList<int> hosts;
   for (const ControlDesign& row : d.controls)
-    if (row.container && fra == QLatin1String(row.container) && !own.contains({fra, row.containerIndex}) &&
-        !hosts.contains(row.containerIndex))
+    if (row.container && fra == QLatin1String(row.container) && !(row.flags & flags::Hidden) &&
+        !own.contains({fra, row.containerIndex}) && !hosts.contains(row.containerIndex))
       hosts.append(row.containerIndex);
   for (int index : hosts) {
     QGroupBox* host = frames_.Find(index);
@@ -84,13 +84,14 @@ void LazyPages::Make(const QString& name) {
   if (i >= 0) MakeAt(size_t(i));
 }
 
-void LazyPages::MakeAt(size_t i) {
+void LazyPages::MakeAt(size_t i, const std::function<void()>& afterBuild) {
   if (pages_[i].made) return;
   // Marked first: the page's own lookups while it is made must not make it again.
   pages_[i].made = true;
   --pending_;
   madeOrder_.append(pages_[i].name);
   pages_[i].make();
+  if (afterBuild) afterBuild();
   if (afterMake_) afterMake_(pages_[i].name);
   // A step may look up another page's control and so make that one: take the list first.
   std::vector<std::function<void()>> waiting = std::move(pages_[i].waiting);
@@ -98,18 +99,25 @@ void LazyPages::MakeAt(size_t i) {
   for (auto& step : waiting) step();
 }
 
-// Controls made on a frame that is shown already stay hidden until shown
-// themselves: those the design did not hide are shown as the frame's showing
-// would have shown them.
+// A control made on a frame that shows already counts as hidden by the
+// program, and the caption fitting takes no room from hidden neighbours: the
+// page is made while its shown hosts count as not shown, as at start, and the
+// controls the design did not hide are shown afterwards as the frame's
+// showing would have shown them.
 void LazyPages::MakeShown(size_t i) {
   QSet<QObject*> before;
-  for (QGroupBox* host : pages_[i].hosts)
+  std::vector<QGroupBox*> shown;
+  for (QGroupBox* host : pages_[i].hosts) {
     for (QObject* c : host->children()) before.insert(c);
-  MakeAt(i);
-  for (QGroupBox* host : pages_[i].hosts)
-    for (QObject* c : host->children())
-      if (auto* w = qobject_cast<QWidget*>(c); w && !before.contains(c) && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
-        w->show();
+    if (host->isVisible()) shown.push_back(host);
+  }
+  for (QGroupBox* host : shown) host->setAttribute(Qt::WA_WState_Visible, false);
+  MakeAt(i, [&] {
+    for (QGroupBox* host : shown) host->setAttribute(Qt::WA_WState_Visible, true);
+    for (QGroupBox* host : shown)
+      for (QObject* c : host->children())
+        if (auto* w = qobject_cast<QWidget*>(c); w && !before.contains(c) && !w->isHidden()) w->show();
+  });
 }
 
 void LazyPages::Need(const QString& array, int index) {

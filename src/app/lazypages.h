@@ -29,8 +29,8 @@ class LazyPages : public LookupHook {
 
   // A page made by `make` on first need. Its controls are the indexed rows of
   // the design file `design` and the `extra` ones its code makes; its host
-  // frames are the frames the design's rows stand on without making them
-  // (shared with other pages, so looking one up makes nothing).
+  // frames are the frames the design's shown rows stand on without making
+  // them (shared with other pages, so looking one up makes nothing).
   void Add(const QString& name, const QString& design, const std::vector<std::pair<QString, int>>& extra,
            std::function<void()> make);
 
@@ -60,7 +60,7 @@ class LazyPages : public LookupHook {
     bool made = false;
   };
   class ShowWatch;
-  void MakeAt(size_t page);
+  void MakeAt(size_t page, const std::function<void()>& afterBuild = {});
   void MakeShown(size_t page);
   int Find(const QString& name) const;
 

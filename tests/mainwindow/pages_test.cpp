@@ -7,6 +7,7 @@
 
 #include "app/windowdesign.h"
 #include "cars/carmanager.h"
+#include "profiles/profiles.h"
 #include "seasons/seasons.h"
 #include "viewer/viewer.h"
 #include "mainwindow_fixture.h"
@@ -28,6 +29,7 @@ const LazyPage kLazyPages[] = {
     {cars::kPage, 3, 19, 2, "cmd", 194},
     {seasons::kPage, 2, 4, 1, "cmd", seasons::kImportButton},
     {viewer::kPage, 2, 4, 3, "cbo", 6},
+    {profiles::kPage, 2, 4, 2, "cbo", 3},
 };
 
 QWidget* LookUp(frmAI& w, const LazyPage& p) { return FindWindowControl(w, QString::fromLatin1(p.array), p.index); }

@@ -51,7 +51,6 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   files::BuildFileManagementPage(*this);
   web::BuildWebPanes(*this);
   drivers::BuildDriversPage(*this);
-  profiles::BuildProfilesPage(*this);
   tracks::BuildTracksPage(*this);
   tracks::BuildGridsPage(*this);
   tavrin::assistant::BuildAssistantPage(*this);
@@ -67,6 +66,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   pages.Add(cars::kPage, cars::kPage, {}, [this] { cars::BuildCarsPage(*this); });
   pages.Add(seasons::kPage, seasons::kPage, {}, [this] { seasons::BuildSeasonsPage(*this); });
   pages.Add(viewer::kPage, viewer::kPage, {}, [this] { viewer::BuildViewerPage(*this); });
+  pages.Add(profiles::kPage, profiles::kPage, {}, [this] { profiles::BuildProfilesPage(*this); });
 
   // Every control array raises its events through the router; each subsystem adds its cases.
   WireEvents();

@@ -217,7 +217,7 @@ void frmAI::Load() {
     tracks.TrackListsLoading = false;
     GroupLoading[grouploading::MagicFlags] = false;
     // 15. The lists of the pages.
-    Call([&] { profiles::FillChartPropertyList(*this); });
+    OnPage(profiles::kPage, [this] { Call([&] { profiles::FillChartPropertyList(*this); }); });
     viewer.ViewerComboLock = false;
     OnPage(viewer::kPage, [this] {
       viewer::FillViewerKindLists(*this);
