@@ -16,6 +16,17 @@ namespace tavrin {
 // The run-time error for an index the array does not hold.
 platform::vb::Error NoSuchElement(const QString& array, int index);
 
+// Told of every lookup of an array that has one, so that a window can make a
+// page when one of its controls is first needed rather than at start.
+class LookupHook {
+ public:
+  virtual ~LookupHook() = default;
+  // Makes the page that holds array(index), if it is not made yet.
+  virtual void Need(const QString& array, int index) = 0;
+  // Makes every page not made yet.
+  virtual void NeedAll() = 0;
+};
+
 template <class T>
 class ControlArray {
  public:
@@ -33,6 +44,7 @@ class ControlArray {
   }
   // The element at index, or nullptr.
   T* Find(int index) const {
+    if (hook_) hook_->Need(name_, index);
     auto it = items_.find(index);
     return it == items_.end() ? nullptr : it->second.data();
   }
@@ -51,8 +63,13 @@ class ControlArray {
     return -1;
   }
 
-  // Live indexes in ascending order.
+  // Live indexes in ascending order, every page made.
   std::vector<int> Indexes() const {
+    if (hook_) hook_->NeedAll();
+    return MadeIndexes();
+  }
+  // Live indexes of the controls made so far.
+  std::vector<int> MadeIndexes() const {
     std::vector<int> out;
     for (const auto& [i, p] : items_)
       if (p) out.push_back(i);
@@ -60,22 +77,40 @@ class ControlArray {
   }
   int Count() const { return static_cast<int>(Indexes().size()); }
 
-  // One handler for the whole array: handler(index, signal arguments...).
+  // One handler for the whole array (the controls made so far): handler(index, signal arguments...).
   template <class Signal, class Handler>
   void Connect(Signal signal, QObject* context, Handler handler) const {
+    for (const auto& [i, p] : items_)
+      if (p) ConnectOne(i, p.data(), signal, context, handler);
+  }
+
+  // Calls f(index, control) once for each control made so far that does not
+  // carry `mark` yet, and marks it: a wiring run again after a page was made
+  // reaches only that page's controls.
+  template <class F>
+  void ForEachUnmarked(const char* mark, F f) const {
     for (const auto& [i, p] : items_) {
-      if (!p) continue;
-      const int index = i;
-      QObject::connect(p.data(), signal, context,
-                       [index, handler](auto&&... args) { handler(index, std::forward<decltype(args)>(args)...); });
+      if (!p || p->property(mark).toBool()) continue;
+      p->setProperty(mark, true);
+      f(i, p.data());
     }
   }
+
+  template <class Signal, class Handler>
+  static void ConnectOne(int index, T* control, Signal signal, QObject* context, Handler handler) {
+    QObject::connect(control, signal, context,
+                     [index, handler](auto&&... args) { handler(index, std::forward<decltype(args)>(args)...); });
+  }
+
+  // The window's page maker, told of every lookup (none: the array holds what it holds).
+  void SetHook(LookupHook* hook) { hook_ = hook; }
 
   static constexpr const char* kIndexProperty = "tavrinIndex";
 
  private:
   QString name_;
   std::map<int, QPointer<T>> items_;
+  LookupHook* hook_ = nullptr;
 };
 
 }  // namespace tavrin

@@ -2,7 +2,10 @@
 
 namespace tavrin {
 
-MainWindowState::MainWindowState() = default;
+MainWindowState::MainWindowState() {
+  auto hook = [this](auto&... arrays) { (arrays.SetHook(&pages), ...); };
+  hook(tabDrivers, fra, cmd, chk, opt, cbo, txt, txtMultiLine, lbl, img, pic, lst, hsc, drv, dir, trv, tmr, pgb);
+}
 MainWindowState::~MainWindowState() = default;
 
 bool MainWindowState::AssistantVisible() const {

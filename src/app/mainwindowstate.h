@@ -31,6 +31,7 @@
 #include "app/doors/doors.h"
 #include "app/filekinds.h"
 #include "app/filelists.h"
+#include "app/lazypages.h"
 
 namespace tavrin {
 
@@ -80,6 +81,8 @@ struct MainWindowState {
   ControlArray<QTimer> tmr{QStringLiteral("tmr")};
   ControlArray<BarControl> pgb{QStringLiteral("pgb")};  // the comparison chart's bars
   QTimer* tmrBeta = nullptr;
+  // The pages made on first need; every array above asks it on each lookup.
+  LazyPages pages{fra};
 
   // ---- form-level state, grouped by the subsystem that owns it
   // The assistant (src/assistant): absent when its character failed to load.

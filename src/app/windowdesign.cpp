@@ -395,12 +395,16 @@ std::vector<ControlBinding> WindowBindings(MainWindowState& w) {
 
 }  // namespace
 
-void BuildPage(MainWindowState& w, const QString& name, std::initializer_list<ControlBinding> extra) {
+const Design& PageDesign(const QString& name) {
   // Designs are compiled in and never change: each is read once.
   static std::map<QString, Design> cache;
   auto it = cache.find(name);
   if (it == cache.end()) it = cache.emplace(name, ReadDesign(name)).first;
-  const Design& design = it->second;
+  return it->second;
+}
+
+void BuildPage(MainWindowState& w, const QString& name, std::initializer_list<ControlBinding> extra) {
+  const Design& design = PageDesign(name);
   std::vector<ControlBinding> bindings = WindowBindings(w);
   bindings.insert(bindings.end(), extra.begin(), extra.end());
   BuildControls(w.form, design.controls, bindings, &design);

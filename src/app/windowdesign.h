@@ -189,6 +189,9 @@ std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::
 std::map<std::pair<QString, int>, QWidget*> BuildWindow(QWidget* window, const WindowDesign& design,
                                                         std::initializer_list<ControlBinding> bindings);
 
+// The design file `name`, read once and kept for the program's run.
+const Design& PageDesign(const QString& name);
+
 struct MainWindowState;
 // Builds the design file `name` onto the main window's control arrays and
 // the page's own `extra` bindings (single controls a page keeps itself).

@@ -12,6 +12,8 @@ class Router;
 
 namespace tavrin::cars {
 
+// The car manager's page (its design's name), made on first need.
+inline const QString kPage = QStringLiteral("cars");
 void BuildCarsPage(MainWindowState& w);
 void AddCarsRoutes(routing::Router& router, MainWindowState& w);
 

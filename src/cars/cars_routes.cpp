@@ -48,7 +48,9 @@ void AddCarsRoutes(routing::Router& router, MainWindowState& w) {
   router(w.dir.name(), Event::Click).On(0, [s] { ShowCarPackage(*s); });
   router(w.pic.name(), Event::Click).On(6, [s] { ShowCarFolderForm(*s); });
   router(w.chk.name(), Event::Click).On(7, [s] { ListCarPackageContents(*s, false, true); });
-  w.txtMultiLine(11)->viewport()->installEventFilter(new DoubleClicks(router, w.txtMultiLine(11)));
+  w.pages.WhenMade(kPage, [&router, s] {
+    s->txtMultiLine(11)->viewport()->installEventFilter(new DoubleClicks(router, s->txtMultiLine(11)));
+  });
   router(w.txtMultiLine.name(), Event::DblClick).On(11, [s] {
     ArrangeCarManagerPanels(*s, twips::FromPixels(s->txtMultiLine(11)->width()) == 3360);
   });

@@ -103,11 +103,10 @@ void ShowTeamPicture(int16_t team, QWidget* picture, const QString& prefix, bool
   }
 }
 
-void FillTeamLists(MainWindowState& w) {
+void FillTeamList(MainWindowState& w, int box) {
   Guarded(ErrorBoxForm::Information, [&] {
     w.drivers.TeamComboLock = true;
-    FillQuietly(w.cbo.Find(21), TeamEntries());
-    FillQuietly(w.cbo.Find(26), TeamEntries());
+    FillQuietly(w.cbo.Find(box), TeamEntries());
     w.drivers.TeamComboLock = false;
   });
   w.drivers.TeamComboLock = false;

@@ -41,7 +41,8 @@ QString GetCountry(int16_t code, QWidget* picture, bool adjective, bool padded);
 QString GetHelmetColor(int16_t number);
 void SelectHelmetColor(MainWindowState& w, int16_t number, int comboIndex);
 void ShowTeamPicture(int16_t team, QWidget* picture, const QString& prefix, bool driverCaption);
-void FillTeamLists(MainWindowState& w);
+// Fills a team list (cbo(21) of the driver page, cbo(26) of the car manager) with every team.
+void FillTeamList(MainWindowState& w, int box);
 void FillNewDriverTeamList(MainWindowState& w);
 void FillNationalityList(MainWindowState& w);
 void FillHelmetColorLists(MainWindowState& w);

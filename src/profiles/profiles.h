@@ -19,7 +19,8 @@ namespace tavrin::profiles {
 
 // ---- the page
 // Builds the chart's controls into fra(38) (resources/designs/profiles.tsv):
-// "Char" selected, "Show Image" ticked, "Show Values" not.
+// "Char" selected, "Show Image" ticked, "Show Values" not. Made on first need.
+inline const QString kPage = QStringLiteral("profiles");
 void BuildProfilesPage(MainWindowState& w);
 // The holds of cmd(17) and cmd(18), the chart's cases, the bars' double
 // clicks, and the chart's steps after files were opened.

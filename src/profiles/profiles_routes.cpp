@@ -54,8 +54,10 @@ void AddProfilesRoutes(routing::Router& router, MainWindowState& w) {
   // After the driver pages' reload (their names are the captions). A driver
   // file opened alone refreshes the chart as well.
   const auto refresh = [](MainWindowState& st) {
-    ToggleChartImages(st);
-    ShowComparisonChart(st);
+    st.pages.WhenMade(kPage, [&st] {
+      ToggleChartImages(st);
+      ShowComparisonChart(st);
+    });
   };
   w.steps.afterAllGroupsLoaded.push_back(refresh);
   w.steps.afterFileReopened.push_back([refresh](MainWindowState& st, FileSet files) {
@@ -67,7 +69,10 @@ namespace {
 // The driver pages sit below the profiles and reach them through this door.
 class Service : public ProfileDoor {
  public:
-  void ToggleChartImages(MainWindowState& w) override { profiles::ToggleChartImages(w); }
+  // A chart not made yet takes the driver names' pictures when it is made.
+  void ToggleChartImages(MainWindowState& w) override {
+    w.pages.WhenMade(kPage, [&w] { profiles::ToggleChartImages(w); });
+  }
   void ShowComparisonChart(MainWindowState& w) override { profiles::ShowComparisonChart(w); }
   void ShowDriverPortrait(MainWindowState& w, const QString& name) override { profiles::ShowDriverPortrait(w, name); }
   void ShowTemplatePortrait(MainWindowState& w) override { profiles::ShowTemplatePortrait(w); }

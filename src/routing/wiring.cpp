@@ -11,6 +11,9 @@ namespace {
 constexpr const char* kPreviousTab = "tavrinPreviousTab";
 constexpr const char* kHeld = "tavrinHoldDown";
 constexpr const char* kHoldWired = "tavrinHoldWired";
+// Set on a control once its array's wiring reached it: the window wires again
+// after it makes a page, and only that page's controls are new.
+constexpr const char* kWired = "tavrinWired";
 
 // Label clicks: a release of the left button over the label.
 class LabelClicks : public QObject {
@@ -37,7 +40,9 @@ class LabelClicks : public QObject {
 
 void WireButtons(const ControlArray<QPushButton>& a, Router& r, QObject* context) {
   const QString name = a.name();
-  a.Connect(&QPushButton::clicked, context, [&r, name](int index, bool) { r.Raise(name, Event::Click, index); });
+  a.ForEachUnmarked(kWired, [&](int i, QPushButton* b) {
+    a.ConnectOne(i, b, &QPushButton::clicked, context, [&r, name](int index, bool) { r.Raise(name, Event::Click, index); });
+  });
 }
 
 namespace {
@@ -84,7 +89,7 @@ class HoldFilter : public QObject {
 }  // namespace
 
 void WireButtonHolds(const ControlArray<QPushButton>& a, Router& r, QObject* context) {
-  for (int i : a.Indexes()) {
+  for (int i : a.MadeIndexes()) {
     if (!r(a.name(), Event::MouseDown).Handles(i) || a(i)->property(kHoldWired).toBool()) continue;
     a(i)->setProperty(kHoldWired, true);
     a(i)->installEventFilter(new HoldFilter(r, a.name(), i, context));
@@ -99,22 +104,28 @@ void EndHold(QPushButton* button) {
 
 void WireCheckBoxes(const ControlArray<QCheckBox>& a, Router& r, QObject* context) {
   const QString name = a.name();
-  a.Connect(&QCheckBox::toggled, context, [&r, name](int index, bool) { r.Raise(name, Event::Click, index); });
+  a.ForEachUnmarked(kWired, [&](int i, QCheckBox* b) {
+    a.ConnectOne(i, b, &QCheckBox::toggled, context, [&r, name](int index, bool) { r.Raise(name, Event::Click, index); });
+  });
 }
 
 void WireOptionButtons(const ControlArray<QRadioButton>& a, Router& r, QObject* context) {
   const QString name = a.name();
-  a.Connect(&QRadioButton::toggled, context, [&r, name](int index, bool on) {
-    if (on) r.Raise(name, Event::Click, index);
+  a.ForEachUnmarked(kWired, [&](int i, QRadioButton* b) {
+    a.ConnectOne(i, b, &QRadioButton::toggled, context, [&r, name](int index, bool on) {
+      if (on) r.Raise(name, Event::Click, index);
+    });
   });
 }
 
 void WireComboBoxes(const ControlArray<QComboBox>& a, Router& r, QObject* context) {
   const QString name = a.name();
-  a.Connect(&QComboBox::currentIndexChanged, context, [&r, name](int index, int entry) {
-    if (entry >= 0) r.Raise(name, Event::Click, index);
+  a.ForEachUnmarked(kWired, [&](int i, QComboBox* box) {
+    a.ConnectOne(i, box, &QComboBox::currentIndexChanged, context, [&r, name](int index, int entry) {
+      if (entry >= 0) r.Raise(name, Event::Click, index);
+    });
+    InstallTypeAhead(box);
   });
-  for (int i : a.Indexes()) InstallTypeAhead(a(i));
 }
 
 namespace {
@@ -157,64 +168,84 @@ void RaiseClickOnReselect(const ControlArray<QComboBox>& a, std::initializer_lis
 
 void WireListBoxes(const ControlArray<QListWidget>& a, Router& r, QObject* context) {
   const QString name = a.name();
-  a.Connect(&QListWidget::currentRowChanged, context, [&r, name](int index, int row) {
-    if (row >= 0) r.Raise(name, Event::Click, index);
+  a.ForEachUnmarked(kWired, [&](int i, QListWidget* list) {
+    a.ConnectOne(i, list, &QListWidget::currentRowChanged, context, [&r, name](int index, int row) {
+      if (row >= 0) r.Raise(name, Event::Click, index);
+    });
   });
 }
 
 void WireScrollBars(const ControlArray<QScrollBar>& a, Router& r, QObject* context) {
   const QString name = a.name();
-  for (int i : a.Indexes()) a(i)->setTracking(false);
-  a.Connect(&QScrollBar::valueChanged, context, [&r, name](int index, int) { r.Raise(name, Event::Change, index); });
-  a.Connect(&QScrollBar::sliderMoved, context, [&r, name](int index, int) { r.Raise(name, Event::Scroll, index); });
+  a.ForEachUnmarked(kWired, [&](int i, QScrollBar* bar) {
+    bar->setTracking(false);
+    a.ConnectOne(i, bar, &QScrollBar::valueChanged, context,
+                 [&r, name](int index, int) { r.Raise(name, Event::Change, index); });
+    a.ConnectOne(i, bar, &QScrollBar::sliderMoved, context,
+                 [&r, name](int index, int) { r.Raise(name, Event::Scroll, index); });
+  });
 }
 
 void WireTextBoxes(const ControlArray<QLineEdit>& a, Router& r, QObject* context) {
   const QString name = a.name();
-  a.Connect(&QLineEdit::textChanged, context,
-            [&r, name](int index, const QString&) { r.Raise(name, Event::Change, index); });
+  a.ForEachUnmarked(kWired, [&](int i, QLineEdit* box) {
+    a.ConnectOne(i, box, &QLineEdit::textChanged, context,
+                 [&r, name](int index, const QString&) { r.Raise(name, Event::Change, index); });
+  });
 }
 
 void WireTabs(const ControlArray<QTabWidget>& a, Router& r, QObject* context) {
   const QString name = a.name();
-  for (int i : a.Indexes()) a(i)->setProperty(kPreviousTab, a(i)->currentIndex());
-  a.Connect(&QTabWidget::currentChanged, context, [&r, &a, name](int index, int tab) {
-    QTabWidget* w = a.Find(index);
-    if (!w) return;
-    const int previous = w->property(kPreviousTab).toInt();
-    w->setProperty(kPreviousTab, tab);
-    if (tab >= 0) r.Raise(name, Event::Click, index, previous);
+  a.ForEachUnmarked(kWired, [&](int i, QTabWidget* tabs) {
+    tabs->setProperty(kPreviousTab, tabs->currentIndex());
+    a.ConnectOne(i, tabs, &QTabWidget::currentChanged, context, [&r, &a, name](int index, int tab) {
+      QTabWidget* w = a.Find(index);
+      if (!w) return;
+      const int previous = w->property(kPreviousTab).toInt();
+      w->setProperty(kPreviousTab, tab);
+      if (tab >= 0) r.Raise(name, Event::Click, index, previous);
+    });
   });
 }
 
 void WirePictures(const ControlArray<PictureControl>& a, Router& r, QObject* context) {
   const QString name = a.name();
-  a.Connect(&PictureControl::clicked, context, [&r, name](int index) { r.Raise(name, Event::Click, index); });
-  a.Connect(&PictureControl::doubleClicked, context, [&r, name](int index) { r.Raise(name, Event::DblClick, index); });
+  a.ForEachUnmarked(kWired, [&](int i, PictureControl* p) {
+    a.ConnectOne(i, p, &PictureControl::clicked, context, [&r, name](int index) { r.Raise(name, Event::Click, index); });
+    a.ConnectOne(i, p, &PictureControl::doubleClicked, context,
+                 [&r, name](int index) { r.Raise(name, Event::DblClick, index); });
+  });
 }
 
 void WireBars(const ControlArray<BarControl>& a, Router& r, QObject* context) {
   const QString name = a.name();
-  a.Connect(&BarControl::clicked, context, [&r, name](int index) { r.Raise(name, Event::Click, index); });
-  a.Connect(&BarControl::doubleClicked, context, [&r, name](int index) { r.Raise(name, Event::DblClick, index); });
+  a.ForEachUnmarked(kWired, [&](int i, BarControl* b) {
+    a.ConnectOne(i, b, &BarControl::clicked, context, [&r, name](int index) { r.Raise(name, Event::Click, index); });
+    a.ConnectOne(i, b, &BarControl::doubleClicked, context,
+                 [&r, name](int index) { r.Raise(name, Event::DblClick, index); });
+  });
 }
 
 void WireLabels(const ControlArray<QLabel>& a, Router& r, QObject* context) {
-  for (int i : a.Indexes()) a(i)->installEventFilter(new LabelClicks(r, a.name(), i, context));
+  a.ForEachUnmarked(kWired, [&](int i, QLabel* l) { l->installEventFilter(new LabelClicks(r, a.name(), i, context)); });
 }
 
 void WireDriveBoxes(const ControlArray<DriveListBox>& a, Router& r, QObject* context) {
   const QString name = a.name();
-  a.Connect(&DriveListBox::driveChanged, context,
-            [&r, name](int index, const platform::drives::Drive&) { r.Raise(name, Event::Change, index); });
+  a.ForEachUnmarked(kWired, [&](int i, DriveListBox* box) {
+    a.ConnectOne(i, box, &DriveListBox::driveChanged, context,
+                 [&r, name](int index, const platform::drives::Drive&) { r.Raise(name, Event::Change, index); });
+  });
 }
 
 void WireFolderBoxes(const ControlArray<DirListBox>& a, Router& r, QObject* context) {
   const QString name = a.name();
-  a.Connect(&DirListBox::pathChanged, context,
-            [&r, name](int index, const QString&) { r.Raise(name, Event::Change, index); });
-  a.Connect(&QListWidget::itemClicked, context,
-            [&r, name](int index, QListWidgetItem*) { r.Raise(name, Event::Click, index); });
+  a.ForEachUnmarked(kWired, [&](int i, DirListBox* box) {
+    a.ConnectOne(i, box, &DirListBox::pathChanged, context,
+                 [&r, name](int index, const QString&) { r.Raise(name, Event::Change, index); });
+    a.ConnectOne(i, box, &QListWidget::itemClicked, context,
+                 [&r, name](int index, QListWidgetItem*) { r.Raise(name, Event::Click, index); });
+  });
 }
 
 void Press(Router& r, const ControlArray<QPushButton>& a, int index) {

@@ -3,7 +3,8 @@
 // for the user's action and equally when code sets the control (Qt's own
 // signals differ: setChecked emits toggled, not clicked; a combo's first
 // addItem selects and emits). Connect after the window is built and before
-// any value is given to the controls.
+// any value is given to the controls. Calling a wiring again wires only the
+// controls made since (a page made on first need).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>

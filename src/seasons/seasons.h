@@ -26,6 +26,8 @@ inline constexpr int kFlagPicture = 13, kTeamPicture = 17;
 inline constexpr int kFirstValueLabel = 693, kLastValueLabel = 697;
 
 // ---- the page
+// The season import panel (its design's name), made on first need.
+inline const QString kPage = QStringLiteral("seasons");
 void BuildSeasonsPage(MainWindowState& w);
 void AddSeasonsRoutes(routing::Router& router, MainWindowState& w);
 

@@ -31,7 +31,7 @@ void AddSeasonsRoutes(routing::Router& router, MainWindowState& w) {
     ShowSeasonDriverProfile(*s);
   });
   // Choosing the year or driver already shown runs the panel again, as a new choice does.
-  routing::RaiseClickOnReselect(w.cbo, {kYearList, kDriverList}, router, w.form);
+  w.pages.WhenMade(kPage, [&router, s] { routing::RaiseClickOnReselect(s->cbo, {kYearList, kDriverList}, router, s->form); });
   router(w.cmd.name(), Event::Click).On(kImportButton, [s] { ImportSelectedSeasonDriver(*s); });
 }
 

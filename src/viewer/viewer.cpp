@@ -29,7 +29,7 @@ namespace {
 
 using platform::vb::Error;
 
-constexpr int kPage = 72;  // fra(72)
+constexpr int kPageFrame = 72;  // fra(72)
 // Set on a tree asked for while the page was hidden: it is built when the page shows.
 const char* const kWaiting = "tavrinWaiting";
 constexpr int kPageWidth = 8775;
@@ -328,7 +328,7 @@ void ShowViewerTrees(MainWindowState& w, int16_t tree, int16_t caption) {
   // Nobody sees a tree on a hidden page: it is built when the page next shows,
   // and a load still running for it stops.
   if (tree == 0 || tree == 1) {
-    const bool hidden = !w.fra(kPage)->isVisible();
+    const bool hidden = !w.fra(kPageFrame)->isVisible();
     w.trv(tree)->setProperty(kWaiting, hidden);
     if (hidden) {
       ++w.viewer.LoadSerial[size_t(tree)];
@@ -541,7 +541,7 @@ void ReloadViewer(MainWindowState& w) {
 
 void BuildViewerPage(MainWindowState& w) {
   BuildPage(w, QStringLiteral("viewer"));
-  new PageShowWatch(w.fra(kPage), [&w] {
+  new PageShowWatch(w.fra(kPageFrame), [&w] {
     for (int16_t tree : {0, 1})
       if (w.trv(tree)->property(kWaiting).toBool()) ShowViewerTrees(w, tree, int16_t(tree == 0 ? 4 : 5));
   });

@@ -30,7 +30,8 @@ inline const QString kStandard = QStringLiteral("Standard");
 inline constexpr int kTrackListWidth = 2175;
 inline constexpr int kSourceListWidth = 1095;
 
-// The page (resources/designs/viewer.tsv) and its cases on the window's router.
+// The page (resources/designs/viewer.tsv, made on first need) and its cases on the window's router.
+inline const QString kPage = QStringLiteral("viewer");
 void BuildViewerPage(MainWindowState& w);
 void AddViewerRoutes(routing::Router& router, MainWindowState& w);
 

@@ -27,9 +27,11 @@ void AddViewerRoutes(routing::Router& router, MainWindowState& w) {
   option.On(6, [win] { SetViewerOneTree(*win); });
   option.On(7, [win] { SetViewerTwoTrees(*win); });
 
-  // After the driver pages have read their names: both panels from the working copies now current.
-  w.steps.afterAllGroupsLoaded.push_back([](MainWindowState& s) { ReloadViewer(s); });
-  w.steps.afterFileReopened.push_back([](MainWindowState& s, FileSet) { ReloadViewer(s); });
+  // After the driver pages have read their names: both panels from the working copies now current
+  // (a page not made yet reloads when it is made).
+  const auto reload = [](MainWindowState& s) { s.pages.WhenMade(kPage, [&s] { ReloadViewer(s); }); };
+  w.steps.afterAllGroupsLoaded.push_back(reload);
+  w.steps.afterFileReopened.push_back([reload](MainWindowState& s, FileSet) { reload(s); });
 }
 
 }  // namespace tavrin::viewer

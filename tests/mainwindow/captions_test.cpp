@@ -26,6 +26,7 @@ class CaptionsTest : public MainWindowTest {};
 
 TEST_F(CaptionsTest, EveryCaptionOfTheWindowFitsItsControl) {
   frmAI& w = StartAndLoad();
+  w.pages.NeedAll();  // the pages made on first need too
   const QStringList cut = CutCaptions(&w);
   EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << cut.join(QLatin1Char('\n')).toStdString();
 }

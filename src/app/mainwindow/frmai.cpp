@@ -51,16 +51,22 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   files::BuildFileManagementPage(*this);
   web::BuildWebPanes(*this);
   drivers::BuildDriversPage(*this);
-  profiles::BuildProfilesPage(*this);
-  seasons::BuildSeasonsPage(*this);
   tracks::BuildTracksPage(*this);
   tracks::BuildGridsPage(*this);
-  cars::BuildCarsPage(*this);
-  viewer::BuildViewerPage(*this);
   tavrin::assistant::BuildAssistantPage(*this);
   catalogue_ = catalogue::BuildCataloguePage(*this);
   setFixedSize(size());
   BuildTimers();
+  // Pages of tabs nobody has opened yet are made when first shown or looked
+  // up; their new controls are wired as the others are below.
+  pages.SetAfterMake([this](const QString&) {
+    WireEvents();
+    routing::WireButtonHolds(cmd, router_, this);
+  });
+  pages.Add(cars::kPage, cars::kPage, {}, [this] { cars::BuildCarsPage(*this); });
+  pages.Add(seasons::kPage, seasons::kPage, {}, [this] { seasons::BuildSeasonsPage(*this); });
+  pages.Add(viewer::kPage, viewer::kPage, {}, [this] { viewer::BuildViewerPage(*this); });
+  pages.Add(profiles::kPage, profiles::kPage, {}, [this] { profiles::BuildProfilesPage(*this); });
 
   // Every control array raises its events through the router; each subsystem adds its cases.
   WireEvents();

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 // The main window: the main menu page over twenty tab controls of editing
 // pages. Its controls and form-level state are the MainWindowState it
@@ -59,6 +60,7 @@ class frmAI : public QWidget, public MainWindowState {
   void DressPictureButton(int index, int picture, int toolTip);
   void ApplyOption(const QString& key, const char* whenEmpty);
   void LoadAssistant();
+  void OnPage(const QString& page, std::function<void()> step);
   void SetCarManagerFolders();
   void OnDriveChange();
 

@@ -13,6 +13,7 @@
 #include "app/workingcopies.h"
 #include "assistant/assistant.h"
 #include "assistant/load.h"
+#include "cars/carmanager.h"
 #include "cars/recovery.h"
 #include "drivers/drivereditor.h"
 #include "files/currentfiles.h"
@@ -154,6 +155,18 @@ void frmAI::SetCarManagerFolders() {
   }
 }
 
+// A step for a page made on first need runs when the page is made; its
+// errors are reported as the load's own are, and the rest goes on.
+void frmAI::OnPage(const QString& page, std::function<void()> step) {
+  pages.WhenMade(page, [this, step = std::move(step)] {
+    try {
+      step();
+    } catch (const platform::vb::Error& e) {
+      ShowErrorBox(e, ErrorBoxForm::Information);
+    }
+  });
+}
+
 void frmAI::Load() {
   if (loaded_ || loading_) return;
   loading_ = true;
@@ -165,7 +178,7 @@ void frmAI::Load() {
     img(21)->setPicture(LoadResPicture(kBanner));
     // 3. Help buttons of the main menu and the car manager.
     DressPictureButton(3, kHelpBook, kHelpTip);
-    DressPictureButton(4, kHelpBook, kHelpTip);
+    OnPage(cars::kPage, [this] { DressPictureButton(4, kHelpBook, kHelpTip); });
     // 4. The portraits' colour scheme for the run: 1, 2 or 3.
     profiles.PortraitScheme = int16_t(platform::vb::Int(3 * platform::vb::Rnd() + 1));
     // 5. The ticker's names.
@@ -184,7 +197,8 @@ void frmAI::Load() {
     txt(1)->setText(DriverFilePath);
     cmd(175)->setEnabled(files::IsAlternativeDriverFile());
     // 9.
-    drivers::FillTeamLists(*this);
+    drivers::FillTeamList(*this, 21);
+    OnPage(cars::kPage, [this] { drivers::FillTeamList(*this, 26); });
     // 10. The options, each key after the other.
     for (const reg::OptionDefault& option : reg::Options) ApplyOption(*option.key, option.whenEmpty);
     // 11. Icon and caption.
@@ -203,10 +217,12 @@ void frmAI::Load() {
     tracks.TrackListsLoading = false;
     GroupLoading[grouploading::MagicFlags] = false;
     // 15. The lists of the pages.
-    Call([&] { profiles::FillChartPropertyList(*this); });
+    OnPage(profiles::kPage, [this] { Call([&] { profiles::FillChartPropertyList(*this); }); });
     viewer.ViewerComboLock = false;
-    viewer::FillViewerKindLists(*this);
-    viewer::FillValueSourceCombo(*this, QString());
+    OnPage(viewer::kPage, [this] {
+      viewer::FillViewerKindLists(*this);
+      viewer::FillValueSourceCombo(*this, QString());
+    });
     drivers::FillHelmetColorLists(*this);
     Call([&] { tracks::FillFormationList(*this); });
     // Each circuit's working copy is made when the circuit is first shown.
@@ -225,8 +241,10 @@ void frmAI::Load() {
     // 17.
     drivers::FillNewDriverTeamList(*this);
     drivers::FillNationalityList(*this);
-    seasons::FillSeasonYears(*this);
-    seasons::ShowSeasonDrivers(*this);
+    OnPage(seasons::kPage, [this] {
+      seasons::FillSeasonYears(*this);
+      seasons::ShowSeasonDrivers(*this);
+    });
     // 18. Bump order buttons.
     SetButtonIcon(cmd(188), LoadResPicture(kArrowUp));
     SetButtonIcon(cmd(189), LoadResPicture(kArrowDown));
@@ -235,29 +253,31 @@ void frmAI::Load() {
     LoadAssistant();
     // 21. Help buttons of the driver page and the car manager.
     DressPictureButton(1, kHelpBook, kHelpTip);
-    DressPictureButton(5, kHelpBook, kHelpTip);
+    OnPage(cars::kPage, [this] { DressPictureButton(5, kHelpBook, kHelpTip); });
     // 22.
     assistant.ExitQuestionSpoken = false;
     // 23. (filled before the files are opened, step 15)
     // 24.
     if (web.InternetConnected) Call([&] { web::FillAddOnCategories(*this); });
     // 25. Pointers and tooltips of the car manager.
-    for (QWidget* w : {static_cast<QWidget*>(txtMultiLine(11)), static_cast<QWidget*>(lst(1))}) {
-      w->setCursor(hand);
-      w->setToolTip(LoadResString(kIncreaseViewTip));
-    }
-    for (int i : {698, 699, 712, 713}) {
-      lbl(i)->setCursor(hand);
-      lbl(i)->setToolTip(LoadResString(kAboutTip));
-    }
+    OnPage(cars::kPage, [this, hand] {
+      for (QWidget* w : {static_cast<QWidget*>(txtMultiLine(11)), static_cast<QWidget*>(lst(1))}) {
+        w->setCursor(hand);
+        w->setToolTip(LoadResString(kIncreaseViewTip));
+      }
+      for (int i : {698, 699, 712, 713}) {
+        lbl(i)->setCursor(hand);
+        lbl(i)->setToolTip(LoadResString(kAboutTip));
+      }
+    });
     // 26. The user-files page, when online.
     if (web.InternetConnected) web.web(1)->Navigate(web::UserFilesPageURL(WebsiteURL));
     // 27.
     SetButtonIcon(cmd(197), LoadResPicture(kArrowLeft));
     // 28. The car manager's drive and folder boxes.
-    SetCarManagerFolders();
+    OnPage(cars::kPage, [this] { SetCarManagerFolders(); });
     // 29.
-    DressPictureButton(6, kFolderPicture, kCarFolderTip);
+    OnPage(cars::kPage, [this] { DressPictureButton(6, kFolderPicture, kCarFolderTip); });
     // A car folder swap, install or removal that a crash stopped is put right.
     cars::RecoverInterruptedWork();
   } catch (const platform::vb::Error& e) {
@@ -265,6 +285,7 @@ void frmAI::Load() {
   }
   loading_ = false;
   loaded_ = true;
+  pages.WatchShows();
   if (closeRequested_) QTimer::singleShot(0, this, [this] { close(); });
 }
 

@@ -1,0 +1,136 @@
+#include "app/lazypages.h"
+
+#include <QEvent>
+#include <QSet>
+#include <algorithm>
+
+#include "app/windowdesign.h"
+
+namespace tavrin {
+
+// Makes its page when a host frame is first shown (its tab came to the front).
+class LazyPages::ShowWatch : public QObject {
+ public:
+  ShowWatch(LazyPages& pages, size_t page, QObject* parent) : QObject(parent), pages_(pages), page_(page) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show && pages_.watching_ && !pages_.pages_[page_].made) pages_.MakeShown(page_);
+    return false;
+  }
+
+ private:
+  LazyPages& pages_;
+  size_t page_;
+};
+
+void LazyPages::Add(const QString& name, const QString& design, const std::vector<std::pair<QString, int>>& extra,
+                    std::function<void()> make) {
+  const int page = int(pages_.size());
+  pages_.push_back({name, std::move(make), {}, {}, false});
+  ++pending_;
+  QSet<std::pair<QString, int>> own;
+  auto file = [&](const QString& array, int index) {
+    own.insert({array, index});
+    QList<int>& owners = owner_[array][index];
+    if (!owners.contains(page)) owners.append(page);
+  };
+  const Design& d = PageDesign(design);
+  for (const ControlDesign& row : d.controls)
+    if (row.index != kNoIndex) file(QString::fromUtf8(row.array), row.index);
+  for (const auto& [array, index] : extra) file(array, index);
+  const QString fra = frames_.name();
+  QList<int> hosts;
+  for (const ControlDesign& row : d.controls)
+    if (row.container && fra == QLatin1String(row.container) && !(row.flags & flags::Hidden) &&
+        !own.contains({fra, row.containerIndex}) && !hosts.contains(row.containerIndex))
+      hosts.append(row.containerIndex);
+  for (int index : hosts) {
+    QGroupBox* host = frames_.Find(index);
+    if (!host) throw DesignError(QStringLiteral("%1: host frame fra(%2) missing").arg(name).arg(index).toStdString());
+    pages_.back().hosts.push_back(host);
+    host->installEventFilter(new ShowWatch(*this, size_t(page), host));
+  }
+}
+
+int LazyPages::Find(const QString& name) const {
+  for (size_t i = 0; i < pages_.size(); ++i)
+    if (pages_[i].name == name) return int(i);
+  return -1;
+}
+
+bool LazyPages::Made(const QString& name) const {
+  const int i = Find(name);
+  return i >= 0 && pages_[size_t(i)].made;
+}
+
+void LazyPages::WhenMade(const QString& name, std::function<void()> step) {
+  const int i = Find(name);
+  if (i < 0 || pages_[size_t(i)].made)
+    step();
+  else
+    pages_[size_t(i)].waiting.push_back(std::move(step));
+}
+
+void LazyPages::WatchShows() {
+  watching_ = true;
+  for (size_t i = 0; i < pages_.size(); ++i) {
+    const auto& hosts = pages_[i].hosts;
+    if (!pages_[i].made && std::any_of(hosts.begin(), hosts.end(), [](QGroupBox* h) { return h->isVisible(); }))
+      MakeShown(i);
+  }
+}
+
+void LazyPages::Make(const QString& name) {
+  const int i = Find(name);
+  if (i >= 0) MakeAt(size_t(i));
+}
+
+void LazyPages::MakeAt(size_t i, const std::function<void()>& afterBuild) {
+  if (pages_[i].made) return;
+  // Marked first: the page's own lookups while it is made must not make it again.
+  pages_[i].made = true;
+  --pending_;
+  madeOrder_.append(pages_[i].name);
+  pages_[i].make();
+  if (afterBuild) afterBuild();
+  if (afterMake_) afterMake_(pages_[i].name);
+  // A step may look up another page's control and so make that one: take the list first.
+  std::vector<std::function<void()>> waiting = std::move(pages_[i].waiting);
+  pages_[i].waiting.clear();
+  for (auto& step : waiting) step();
+}
+
+// A control made on a frame that shows already counts as hidden by the
+// program, and the caption fitting takes no room from hidden neighbours: the
+// page is made while its shown hosts count as not shown, as at start, and the
+// controls the design did not hide are shown afterwards as the frame's
+// showing would have shown them.
+void LazyPages::MakeShown(size_t i) {
+  QSet<QObject*> before;
+  std::vector<QGroupBox*> shown;
+  for (QGroupBox* host : pages_[i].hosts) {
+    for (QObject* c : host->children()) before.insert(c);
+    if (host->isVisible()) shown.push_back(host);
+  }
+  for (QGroupBox* host : shown) host->setAttribute(Qt::WA_WState_Visible, false);
+  MakeAt(i, [&] {
+    for (QGroupBox* host : shown) host->setAttribute(Qt::WA_WState_Visible, true);
+    for (QGroupBox* host : shown)
+      for (QObject* c : host->children())
+        if (auto* w = qobject_cast<QWidget*>(c); w && !before.contains(c) && !w->isHidden()) w->show();
+  });
+}
+
+void LazyPages::Need(const QString& array, int index) {
+  if (pending_ == 0) return;
+  const auto a = owner_.constFind(array);
+  if (a == owner_.cend()) return;
+  const auto p = a->constFind(index);
+  if (p == a->cend()) return;
+  for (int page : *p) MakeAt(size_t(page));
+}
+
+void LazyPages::NeedAll() {
+  for (size_t i = 0; i < pages_.size() && pending_ > 0; ++i) MakeAt(i);
+}
+
+}  // namespace tavrin

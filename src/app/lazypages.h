@@ -1,0 +1,76 @@
+#pragma once
+// The main window's pages that are made when first needed rather than at
+// start: when their tab first shows one of their host frames, or when code
+// looks up one of their controls by index (then the page is made hidden, as
+// it would have stood). Steps of the window's load that fill such a page wait
+// for it and run, in their order, right after it is made.
+#include <QGroupBox>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "app/controlarray.h"
+
+namespace tavrin {
+
+class LazyPages : public LookupHook {
+ public:
+  // The window's frames: a page's host frames are found and watched there.
+  explicit LazyPages(ControlArray<QGroupBox>& frames) : frames_(frames) {}
+  LazyPages(const LazyPages&) = delete;
+  LazyPages& operator=(const LazyPages&) = delete;
+
+  // Runs after each page is made and before its waiting steps (the window
+  // wires the new controls to its router there).
+  void SetAfterMake(std::function<void(const QString& page)> afterMake) { afterMake_ = std::move(afterMake); }
+
+  // A page made by `make` on first need. Its controls are the indexed rows of
+  // the design file `design` and the `extra` ones its code makes; its host
+  // frames are the frames the design's shown rows stand on without making
+  // them (shared with other pages, so looking one up makes nothing).
+  void Add(const QString& name, const QString& design, const std::vector<std::pair<QString, int>>& extra,
+           std::function<void()> make);
+
+  // Runs `step` now when the page is made (or is no page of this list), else
+  // right after the page is made.
+  void WhenMade(const QString& name, std::function<void()> step);
+
+  // From now on a host frame's show makes its page, and the pages whose host
+  // shows already are made now. The window calls it once its load has put the
+  // tabs where they start: the designed tabs it shows before are not the user's.
+  void WatchShows();
+
+  void Make(const QString& name);
+  bool Made(const QString& name) const;
+  // The pages of this list made so far, in the order they were made.
+  const QStringList& MadePages() const { return madeOrder_; }
+
+  void Need(const QString& array, int index) override;
+  void NeedAll() override;
+
+ private:
+  struct Page {
+    QString name;
+    std::function<void()> make;
+    std::vector<QGroupBox*> hosts;
+    std::vector<std::function<void()>> waiting;
+    bool made = false;
+  };
+  class ShowWatch;
+  void MakeAt(size_t page, const std::function<void()>& afterBuild = {});
+  void MakeShown(size_t page);
+  int Find(const QString& name) const;
+
+  ControlArray<QGroupBox>& frames_;
+  std::vector<Page> pages_;
+  QHash<QString, QHash<int, QList<int>>> owner_;  // array name -> index -> pages
+  int pending_ = 0;
+  bool watching_ = false;
+  QStringList madeOrder_;
+  std::function<void(const QString&)> afterMake_;
+};
+
+}  // namespace tavrin
