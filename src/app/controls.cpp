@@ -272,7 +272,6 @@ constexpr char kDesignSize[] = "tavrinDesignFontSize";
 constexpr char kWidenedFrom[] = "tavrinWidenedFrom";
 constexpr double kReadablePoints = 8.0;
 constexpr char kSmallestPoints[] = "tavrinSmallestPoints";
-constexpr int kGapPixels = 2;
 // Room a push button's caption keeps from each side: its frame and a little air.
 constexpr int kButtonPadding = 5;
 
@@ -334,19 +333,30 @@ void GrowBeside(QWidget* w) {
 }
 }  // namespace
 
+QWidget* NearestBeside(const QWidget* w, bool left) {
+  const QRect r = w->geometry();
+  QWidget* nearest = nullptr;
+  for (QObject* o : w->parentWidget()->children()) {
+    auto* other = qobject_cast<QWidget*>(o);
+    if (!other || other == w || other->isHidden() || other->isWindow()) continue;
+    const QRect g = other->geometry();
+    if (g.bottom() < r.top() || g.top() > r.bottom()) continue;  // another row
+    if (left ? g.right() >= r.left() : g.left() <= r.right()) continue;
+    if (!nearest || (left ? g.right() > nearest->geometry().right() : g.left() < nearest->geometry().left()))
+      nearest = other;
+  }
+  return nearest;
+}
+
 int FreeRoom(const QWidget* w, bool left) {
   const QRect r = w->geometry();
   const QWidget* parent = w->parentWidget();
   // A page never shown yet has no size of its own: its controls mark its extent.
   const int width = std::max(parent->width(), parent->childrenRect().right() + 1);
   int room = left ? r.left() : width - r.right() - 1;
-  for (const QObject* o : parent->children()) {
-    const auto* other = qobject_cast<const QWidget*>(o);
-    if (!other || other == w || other->isHidden() || other->isWindow()) continue;
-    const QRect g = other->geometry();
-    if (g.bottom() < r.top() || g.top() > r.bottom()) continue;  // another row
-    if (left && g.right() < r.left()) room = std::min(room, r.left() - g.right() - 1 - kGapPixels);
-    if (!left && g.left() > r.right()) room = std::min(room, g.left() - r.right() - 1 - kGapPixels);
+  if (const QWidget* n = NearestBeside(w, left)) {
+    const QRect g = n->geometry();
+    room = std::min(room, left ? r.left() - g.right() - 1 - kFreeRoomGap : g.left() - r.right() - 1 - kFreeRoomGap);
   }
   return std::max(room, 0);
 }

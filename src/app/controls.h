@@ -132,8 +132,11 @@ CaptionFit MeasureCaption(const QWidget* w);
 // still does not fit widens the control.
 void FitCaption(QWidget* w);
 
+// The visible control of its row nearest to a control on one side, or none.
+QWidget* NearestBeside(const QWidget* w, bool left);
 // How far a control may grow to one side (pixels) before it meets a visible
-// neighbour of its row, less a small gap, or the edge of its container.
+// neighbour of its row, less kFreeRoomGap, or the edge of its container.
+inline constexpr int kFreeRoomGap = 2;
 int FreeRoom(const QWidget* w, bool left);
 
 // The fitting once a window's or page's controls all stand: a caption that

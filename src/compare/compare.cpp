@@ -46,24 +46,6 @@ constexpr char kLentAlignment[] = "tavrinCompareLentAlignment";
 constexpr int kDriverChanceAverage = 41;
 // Kept between a caption's text and the compare text beside it.
 constexpr int kTextGap = 5;
-// The gap FreeRoom keeps from a neighbour.
-constexpr int kFreeRoomGap = 2;
-
-// The visible control nearest to a label on one side of its row, or none.
-QWidget* Neighbour(const QLabel* l, bool left) {
-  const QRect r = l->geometry();
-  QWidget* nearest = nullptr;
-  for (QObject* o : l->parentWidget()->children()) {
-    auto* other = qobject_cast<QWidget*>(o);
-    if (!other || other == l || other->isHidden() || other->isWindow()) continue;
-    const QRect g = other->geometry();
-    if (g.bottom() < r.top() || g.top() > r.bottom()) continue;  // another row
-    if (left ? g.right() >= r.left() : g.left() <= r.right()) continue;
-    if (!nearest || (left ? g.right() > nearest->geometry().right() : g.left() < nearest->geometry().left()))
-      nearest = other;
-  }
-  return nearest;
-}
 
 // A one-line caption beside the label whose text stands on the label's side, or none.
 QLabel* Lender(QWidget* neighbour, bool onLeft) {
@@ -171,7 +153,7 @@ void ShowHeldText(QLabel* l, const QString& text) {
   const QRect r = l->geometry();
   if (!l->property(kDesignGeometry).isValid()) l->setProperty(kDesignGeometry, r);
   const bool growLeft = l->alignment() & Qt::AlignRight;
-  QLabel* beside[2] = {Lender(Neighbour(l, true), true), Lender(Neighbour(l, false), false)};
+  QLabel* beside[2] = {Lender(NearestBeside(l, true), true), Lender(NearestBeside(l, false), false)};
   // Beside a caption, the free room ends a text gap before it.
   int room[2] = {FreeRoom(l, true), FreeRoom(l, false)};
   for (int side : {0, 1})

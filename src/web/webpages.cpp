@@ -136,7 +136,7 @@ frmBrowser* OpenBrowserFromMainWindow(MainWindowState& w, const QString& url, bo
 
 void SetHostFilter(MainWindowState& w, std::function<bool(const QString& host)> allowed) {
   w.web.AllowedHosts = std::move(allowed);
-  for (int i : w.web.web.Indexes()) w.web.web(i)->setHostFilter(w.web.AllowedHosts);
+  for (int i : w.web.web.MadeIndexes()) w.web.web(i)->setHostFilter(w.web.AllowedHosts);
 }
 
 void HelpButtonClick(MainWindowState& w) {
