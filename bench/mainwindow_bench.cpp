@@ -79,12 +79,14 @@ void BM_MainToPainted(benchmark::State& state) {
       state.SkipWithError("start-up did not reach the splash");
       break;
     }
-    tavrin::frmAI window;
-    window.show();
-    benchmark::DoNotOptimize(window.grab());
+    auto window = std::make_unique<tavrin::frmAI>();
+    window->show();
+    benchmark::DoNotOptimize(window->grab());
+    // The close and the teardown come after the painted window: not timed.
     state.PauseTiming();
-    window.hide();
-    window.Unload();
+    window->hide();
+    window->Unload();
+    window.reset();
     state.ResumeTiming();
   }
   platform::dialogs::Install(nullptr);
@@ -126,7 +128,8 @@ void BM_BareFirstPage(benchmark::State& state) {
   QSize size;
   const std::vector<PlainWidget> widgets = FirstPageWidgets(&size);
   for (auto _ : state) {
-    QWidget top;
+    auto owner = std::make_unique<QWidget>();
+    QWidget& top = *owner;
     top.resize(size);
     for (const PlainWidget& p : widgets) {
       QWidget* c = nullptr;
@@ -148,6 +151,9 @@ void BM_BareFirstPage(benchmark::State& state) {
     }
     top.show();
     benchmark::DoNotOptimize(top.grab());
+    state.PauseTiming();
+    owner.reset();
+    state.ResumeTiming();
   }
   state.counters["widgets"] = double(widgets.size());
 }
