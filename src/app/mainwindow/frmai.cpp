@@ -50,7 +50,6 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   web::BuildWebPage(*this);
   files::BuildFileManagementPage(*this);
   web::BuildWebPanes(*this);
-  drivers::BuildDriversPage(*this);
   tracks::BuildTracksPage(*this);
   tracks::BuildGridsPage(*this);
   tavrin::assistant::BuildAssistantPage(*this);
@@ -63,6 +62,8 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
     WireEvents();
     routing::WireButtonHolds(cmd, router_, this);
   });
+  pages.Add(drivers::kPage, drivers::kPage, drivers::PageExtraControls(*this),
+            [this] { drivers::BuildDriversPage(*this); });
   pages.Add(cars::kPage, cars::kPage, {}, [this] { cars::BuildCarsPage(*this); });
   pages.Add(seasons::kPage, seasons::kPage, {}, [this] { seasons::BuildSeasonsPage(*this); });
   pages.Add(viewer::kPage, viewer::kPage, {}, [this] { viewer::BuildViewerPage(*this); });
@@ -92,6 +93,9 @@ frmAI::~frmAI() {
   assistant.ForgetRequests();
   assistant.AssistantCharacter.reset();
   catalogue = nullptr;
+  // The focus leaves while the router is still there: the teardown's hiding
+  // would otherwise raise a text box's LostFocus into a router already gone.
+  if (QWidget* focus = focusWidget()) focus->clearFocus();
 }
 
 void frmAI::BuildTimers() {
