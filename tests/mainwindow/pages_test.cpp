@@ -35,7 +35,9 @@ struct LazyPage {
   int innerTab;
   const char* array;  // a control of the page to look up
   int index;
-  QStringList sharing = {};  // the other pages the same tab shows
+  // The other pages the same tab shows, made before it (their controls come
+  // first in the focus order, as when they were made at start).
+  QStringList sharing = {};
 };
 
 const LazyPage kLazyPages[] = {
@@ -45,11 +47,6 @@ const LazyPage kLazyPages[] = {
     {profiles::kPage, 2, 4, 2, "cbo", 3},
     {drivers::kPage, 1, 3, 1, "hsc", 17},
 };
-
-QStringList Sorted(QStringList pages) {
-  pages.sort();
-  return pages;
-}
 
 QWidget* LookUp(frmAI& w, const LazyPage& p) { return FindWindowControl(w, QString::fromLatin1(p.array), p.index); }
 
@@ -100,7 +97,7 @@ TEST_F(PagesTest, TheFirstShowOfItsTabMakesThePageVisible) {
     SCOPED_TRACE(p.page.toStdString());
     frmAI& w = ShownAndLoaded();
     ShowTab(w, p);
-    EXPECT_EQ(Sorted(w.pages.MadePages()), Sorted(QStringList{p.page} + p.sharing));
+    EXPECT_EQ(w.pages.MadePages(), p.sharing + QStringList{p.page});
     EXPECT_TRUE(LookUp(w, p)->isVisible());
     window.reset();
   }

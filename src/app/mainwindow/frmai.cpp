@@ -62,12 +62,14 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
     WireEvents();
     routing::WireButtonHolds(cmd, router_, this);
   });
-  pages.Add(drivers::kPage, drivers::kPage, drivers::PageExtraControls(*this),
-            [this] { drivers::BuildDriversPage(*this); });
   pages.Add(cars::kPage, cars::kPage, {}, [this] { cars::BuildCarsPage(*this); });
   pages.Add(seasons::kPage, seasons::kPage, {}, [this] { seasons::BuildSeasonsPage(*this); });
   pages.Add(viewer::kPage, viewer::kPage, {}, [this] { viewer::BuildViewerPage(*this); });
   pages.Add(profiles::kPage, profiles::kPage, {}, [this] { profiles::BuildProfilesPage(*this); });
+  // Added last, its watch on the Driver Profiles frame runs first: the
+  // frame's show makes it before the season import panel, as at start.
+  pages.Add(drivers::kPage, drivers::kPage, drivers::PageExtraControls(*this),
+            [this] { drivers::BuildDriversPage(*this); });
 
   // Every control array raises its events through the router; each subsystem adds its cases.
   WireEvents();
