@@ -48,6 +48,10 @@ const LazyPage kLazyPages[] = {
     {drivers::kPage, 1, 3, 1, "hsc", 17},
 };
 
+const LazyPage& Row(const QString& page) {
+  return *std::find_if(std::begin(kLazyPages), std::end(kLazyPages), [&](const LazyPage& p) { return p.page == page; });
+}
+
 QWidget* LookUp(frmAI& w, const LazyPage& p) { return FindWindowControl(w, QString::fromLatin1(p.array), p.index); }
 
 class PagesTest : public MainWindowTest {
@@ -189,7 +193,7 @@ class DriverPageTest : public PagesTest, public ::testing::WithParamInterface<Dr
   }
 };
 
-TEST_P(DriverPageTest, TheLoadAsksAsItDidAndTheLookedUpPageShowsWhatThePageMadeFirstShows) {
+TEST_P(DriverPageTest, TheLoadAsksAsItDidAndThePageMadeLaterShowsWhatItShowedMadeFirst) {
   const DriverFileCase& c = GetParam();
   const int first = FirstListed();
   if (c.key)
@@ -203,16 +207,23 @@ TEST_P(DriverPageTest, TheLoadAsksAsItDidAndTheLookedUpPageShowsWhatThePageMadeF
   window.reset();
   dialogs_->Clear();
 
-  Answer(c.answers);
-  frmAI& w = ShownAndLoaded();
-  // The questions and reports came with the load, before anything looked.
-  EXPECT_EQ(dialogs_->Texts(), asked);
-  EXPECT_EQ(w.pages.Made(drivers::kPage), c.key != nullptr);
-  EXPECT_EQ(w.drivers.DriverNames.size(), 19);
-  EXPECT_EQ(DriverPageState(w), made);
-  EXPECT_EQ(w.drivers.SelectedDriverSection, drivers::DriverSection(first));
-  EXPECT_FALSE(w.hsc(17)->isVisible());
-  EXPECT_EQ(dialogs_->Texts(), asked);
+  // Made by a lookup (hidden) or by the first show of its tab.
+  for (bool byShow : {false, true}) {
+    SCOPED_TRACE(byShow ? "shown" : "looked up");
+    Answer(c.answers);
+    frmAI& w = ShownAndLoaded();
+    // The questions and reports came with the load, before anything looked.
+    EXPECT_EQ(dialogs_->Texts(), asked);
+    EXPECT_EQ(w.pages.Made(drivers::kPage), c.key != nullptr);
+    EXPECT_EQ(w.drivers.DriverNames.size(), 19);
+    if (byShow) ShowTab(w, Row(drivers::kPage));
+    EXPECT_EQ(DriverPageState(w), made);
+    EXPECT_EQ(w.drivers.SelectedDriverSection, drivers::DriverSection(first));
+    EXPECT_EQ(w.hsc(17)->isVisible(), byShow);
+    EXPECT_EQ(dialogs_->Texts(), asked);
+    window.reset();
+    dialogs_->Clear();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DriverPageTest, ::testing::ValuesIn(kDriverFiles),
