@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/windowdesign.h"
+#include "platform/eventyield.h"
 
 namespace tavrin {
 
@@ -105,6 +106,7 @@ void LazyPages::MakeAt(size_t i, const std::function<void()>& afterBuild) {
 // controls the design did not hide are shown afterwards as the frame's
 // showing would have shown them.
 void LazyPages::MakeShown(size_t i) {
+  const platform::eventyield::Hold inPassing;
   QSet<QObject*> before;
   std::vector<QGroupBox*> shown;
   for (QGroupBox* host : pages_[i].hosts) {
@@ -121,15 +123,20 @@ void LazyPages::MakeShown(size_t i) {
 }
 
 void LazyPages::Need(const QString& array, int index) {
-  if (pending_ == 0) return;
+  if (pending_ == 0 || madeOnly_ > 0) return;
   const auto a = owner_.constFind(array);
   if (a == owner_.cend()) return;
   const auto p = a->constFind(index);
   if (p == a->cend()) return;
+  // The page and its waiting steps are made inside the code that looked up,
+  // which goes on at once: no event runs in between.
+  const platform::eventyield::Hold inPassing;
   for (int page : *p) MakeAt(size_t(page));
 }
 
 void LazyPages::NeedAll() {
+  if (madeOnly_ > 0) return;
+  const platform::eventyield::Hold inPassing;
   for (size_t i = 0; i < pages_.size() && pending_ > 0; ++i) MakeAt(i);
 }
 

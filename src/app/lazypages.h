@@ -48,6 +48,20 @@ class LazyPages : public LookupHook {
   // The pages of this list made so far, in the order they were made.
   const QStringList& MadePages() const { return madeOrder_; }
 
+  // While one lives, lookups find only the controls made so far and make no
+  // page: for work that has nothing to do on a page still as designed (a
+  // label cleared that is blank there, a Save button disabled that is so).
+  class MadeOnly {
+   public:
+    explicit MadeOnly(LazyPages& pages) : pages_(pages) { ++pages_.madeOnly_; }
+    ~MadeOnly() { --pages_.madeOnly_; }
+    MadeOnly(const MadeOnly&) = delete;
+    MadeOnly& operator=(const MadeOnly&) = delete;
+
+   private:
+    LazyPages& pages_;
+  };
+
   void Need(const QString& array, int index) override;
   void NeedAll() override;
 
@@ -68,6 +82,7 @@ class LazyPages : public LookupHook {
   std::vector<Page> pages_;
   QHash<QString, QHash<int, QList<int>>> owner_;  // array name -> index -> pages
   int pending_ = 0;
+  int madeOnly_ = 0;
   bool watching_ = false;
   QStringList madeOrder_;
   std::function<void(const QString&)> afterMake_;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "app/mainwindowstate.h"
 
@@ -23,8 +25,11 @@ namespace tavrin::drivers {
 // ---- the page
 // Builds the driver page's controls into the frames of the main design
 // (cbo(0) and img(0) over the driver tabs, the General, Character and
-// Mechanical tabs). Call after the main design, before the arrays are wired.
+// Mechanical tabs, the Driver Profiles tab). Made on first need.
+inline const QString kPage = QStringLiteral("drivers");
 void BuildDriversPage(MainWindowState& w);
+// The controls the page makes beyond its design's rows: the slider rows.
+std::vector<std::pair<QString, int>> PageExtraControls(const MainWindowState& w);
 // The page's cases on the window's router, and its steps in the reloads
 // after a driver file was opened (all groups, or the driver file alone), in
 // the leaving sequence and before the new-driver-file panel.

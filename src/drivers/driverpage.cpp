@@ -16,6 +16,7 @@
 #include "app/mousepointer.h"
 #include "app/resources.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/parameters.h"
 #include "drivers/drivereditor.h"
 #include "drivers/driverfile.h"
 #include "drivers/driverpage_internal.h"
@@ -23,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "platform/eventyield.h"
 #include "platform/files.h"
+#include "platform/ini.h"
 #include "platform/vb.h"
 
 namespace tavrin::drivers {
@@ -37,14 +39,21 @@ QString Read(const QString& section, const char* key) {
   return GetIniValue(section, QString::fromLatin1(key), DriverWorkingCopy);
 }
 
-// Fills a driver list with the names sorted by text (letter case not
-// counted), each entry carrying its driver number; nothing chosen.
-void FillDriverList(QComboBox* box, const QStringList& names) {
-  if (!box) return;
+// The driver numbers in the order the driver lists show their names: sorted
+// by text, letter case not counted.
+QList<int> ListOrder(const QStringList& names) {
   QList<int> numbers;
   for (int i = 0; i < names.size(); ++i) numbers.append(i + 1);
   std::stable_sort(numbers.begin(), numbers.end(),
                    [&](int a, int b) { return names[a - 1].compare(names[b - 1], Qt::CaseInsensitive) < 0; });
+  return numbers;
+}
+
+// Fills a driver list with the names in list order, each entry carrying its
+// driver number; nothing chosen.
+void FillDriverList(QComboBox* box, const QStringList& names) {
+  if (!box) return;
+  const QList<int> numbers = ListOrder(names);
   const QSignalBlocker block(box);
   box->clear();
   for (int n : numbers) box->addItem(names[n - 1], n);
@@ -186,6 +195,29 @@ void RefillDriverNameLists(MainWindowState& w) {
       SelectFirst(w.cbo.Find(i));
     }
   });
+}
+
+bool internal::PageLoadIsQuiet(MainWindowState& w, QStringList& names) {
+  try {
+    const platform::ini::ReadBatch reads;
+    names = QStringList(kDriverCount, QString());
+    for (int n = 1; n <= kDriverCount; ++n)
+      names[n - 1] = Read(DriverSection(n), "first_name") + QLatin1Char(' ') + Read(DriverSection(n), "last_name");
+    const int first = ListOrder(names).value(0, 1);
+    const QString section = DriverSection(first);
+    for (const char* key : {"nationality", "team_number", "helmet_color"}) WholeNumber(Read(section, key));
+    if (w.doors.profiles->PortraitReadsDisk(names[first - 1])) return false;
+    if (!w.catalogue) return true;
+    for (const DriverSliderRow& s : DriverSliders()) {
+      const QString text = GetIniValue(section, s.key, DriverWorkingCopy);
+      const QString number = platform::vb::IsNumeric(text) ? text : catalogue::GetNumericPrefix(text);
+      if (catalogue::ConvertValue(number, s.scale, s.minimum, s.maximum).outcome != catalogue::LoadOutcome::Success)
+        return false;
+    }
+    return true;
+  } catch (const platform::vb::Error&) {
+    return false;
+  }
 }
 
 // ---- the page

@@ -46,6 +46,12 @@ class FlagScope {
   bool& flag_;
 };
 
+// Whether the page's load would ask and say nothing for the driver working
+// copy as it stands (every name readable; the driver its lists show first
+// with whole-number codes, a built-in portrait and every slider value in
+// range), read as the load reads it; `names` gets the 19 names.
+bool PageLoadIsQuiet(MainWindowState& w, QStringList& names);
+
 // The identity panel's edit-mode fill without touching its combos (returning
 // from "Show Bump Driver" keeps the choices the user made).
 void ShowDriverIdentityLabels(MainWindowState& w, int16_t number, const QString& name);

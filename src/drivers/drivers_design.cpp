@@ -141,11 +141,22 @@ void BuildViewsAndPanels(MainWindowState& w) {
 
 }  // namespace
 
+std::vector<std::pair<QString, int>> PageExtraControls(const MainWindowState& w) {
+  std::vector<std::pair<QString, int>> out;
+  for (const DriverSliderRow& s : DriverSliders()) {
+    out.emplace_back(w.hsc.name(), s.slider);
+    for (int label : {s.nameLabel, s.valueLabel, s.percentLabel})
+      if (label >= 0) out.emplace_back(w.lbl.name(), label);
+  }
+  return out;
+}
+
 void BuildDriversPage(MainWindowState& w) {
   // The design's labels show driver-file texts (names, towns) as plain text, never as markup.
   BuildPage(w, QStringLiteral("drivers"));
   for (const DriverSliderRow& s : DriverSliders()) BuildSliderRow(w, s);
   BuildViewsAndPanels(w);
+  w.drivers.PageMade = true;
 }
 
 }  // namespace tavrin::drivers

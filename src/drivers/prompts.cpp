@@ -115,9 +115,30 @@ void ReloadDriverPages(MainWindowState& w) {
   w.drivers.DriverTeamChanged = false;
   w.drivers.HelmetColorChanged = false;
   w.drivers.BumpOrderChanged = false;
-  saving::DisableDriverSaveButtons(w);
-  LoadDriverNames(w);
-  ResetBumpOrder(w, true);
+  const auto reload = [](MainWindowState& s) {
+    saving::DisableDriverSaveButtons(s);
+    LoadDriverNames(s);
+    ResetBumpOrder(s, true);
+  };
+  if (w.drivers.PageMade) return reload(w);
+  // A page not made yet is loaded once, from the file as it then stands, when
+  // it is made. A load that would ask or report something makes it now, so
+  // that its questions come as the file is loaded; the names are there now
+  // for the chart and the other lists.
+  QStringList names;
+  const bool quiet = PageLoadIsQuiet(w, names);
+  if (quiet) {
+    w.drivers.DriverNames = names;
+    w.doors.profiles->ToggleChartImages(w);
+  }
+  if (!w.drivers.ReloadWaiting) {
+    w.drivers.ReloadWaiting = true;
+    w.pages.WhenMade(kPage, [&w, reload] {
+      reload(w);
+      w.drivers.ReloadWaiting = false;
+    });
+  }
+  if (!quiet) w.pages.Make(kPage);
 }
 
 }  // namespace tavrin::drivers

@@ -52,6 +52,15 @@ class LostFocusFilter : public QObject {
   int index_;
 };
 
+// upd(0)'s two tool buttons, and the new-driver boxes' LostFocus.
+void ConnectPageControls(routing::Router& router, MainWindowState& w) {
+  for (const auto& [name, step] : {std::pair{"upd(0).up", 1}, std::pair{"upd(0).down", -1}})
+    if (auto* b = w.fra(22)->findChild<QToolButton*>(QLatin1String(name)))
+      QObject::connect(b, &QToolButton::clicked, w.fra(22),
+                       [&router, step = step] { router.Raise(QStringLiteral("upd"), Event::Click, 0, step); });
+  for (int i : {8, 9, 10}) w.txt(i)->installEventFilter(new LostFocusFilter(router, w.txt.name(), i, w.txt(i)));
+}
+
 void ShowBumpDriver(MainWindowState& w) {
   const QListWidgetItem* item = w.lst(0)->currentItem();
   if (item) ShowDriverIdentity(w, int16_t(item->data(Qt::UserRole).toInt()), item->text(), false, false);
@@ -91,10 +100,8 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
     });
   // upd(0), a pair of tool buttons: the event's second value is the step.
   router(QStringLiteral("upd"), Event::Click).On(0, [win](int, int step) { StepAllDrivers(*win, step); });
-  for (const auto& [name, step] : {std::pair{"upd(0).up", 1}, std::pair{"upd(0).down", -1}})
-    if (auto* b = w.fra(22)->findChild<QToolButton*>(QLatin1String(name)))
-      QObject::connect(b, &QToolButton::clicked, w.fra(22),
-                       [&router, step = step] { router.Raise(QStringLiteral("upd"), Event::Click, 0, step); });
+  // The page's own controls outside the arrays are reached once it is made.
+  w.pages.WhenMade(kPage, [win, &router] { ConnectPageControls(router, *win); });
 
   auto& cmd = router(w.cmd.name(), Event::Click);
   cmd.On(22, [win] { SaveAllDriversProperty(*win, !win->opt(5)->isChecked()); });
@@ -163,7 +170,6 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
       QLineEdit* box = win->txt(index);
       box->setText(box->text().trimmed());
     });
-    w.txt(i)->installEventFilter(new LostFocusFilter(router, w.txt.name(), i, w.txt(i)));
   }
 
   router(w.chk.name(), Event::Click).On(19, [win] {
@@ -188,7 +194,7 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
   w.steps.afterFileReopened.push_back([](MainWindowState& s, FileSet files) {
     if (files.Has(FileKind::Driver))
       ReloadDriverPages(s);
-    else if (files.Has(FileKind::AI))
+    else if (files.Has(FileKind::AI) && s.drivers.PageMade)
       ShowDriverLabelsAgain(s);
   });
 }
@@ -199,11 +205,15 @@ namespace {
 // file management sit below the driver pages and ask through this door.
 class Prompts : public DriverEditorDoor {
  public:
+  // A page not made yet holds no edit: there is nothing to offer.
   void AskSaveDriverPages(MainWindowState& s) override {
+    if (!s.drivers.PageMade) return;
     AskSaveDriverChanges(s, false);
     AskSaveAllDriversChanges(s, true);
   }
-  void AskSaveDriverChanges(MainWindowState& s, bool overwrite) override { AskSaveShownDriverView(s, overwrite); }
+  void AskSaveDriverChanges(MainWindowState& s, bool overwrite) override {
+    if (s.drivers.PageMade) AskSaveShownDriverView(s, overwrite);
+  }
 };
 }  // namespace
 

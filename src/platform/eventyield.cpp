@@ -67,8 +67,13 @@ QList<bool>& Open() {
   return open;
 }
 
+int& Held() {
+  static int held = 0;
+  return held;
+}
+
 void Pass(bool wait) {
-  if (!QCoreApplication::instance()) return;
+  if (!QCoreApplication::instance() || (!wait && Held() > 0)) return;
   struct Opened {
     explicit Opened(bool wait) { Open().append(wait); }
     ~Opened() { Open().removeLast(); }
@@ -77,6 +82,9 @@ void Pass(bool wait) {
 }
 
 }  // namespace
+
+Hold::Hold() { ++Held(); }
+Hold::~Hold() { --Held(); }
 
 void YieldToEventLoop() { Pass(false); }
 
@@ -93,7 +101,7 @@ bool OnlyPassingSince(int depth) {
 }
 
 void YieldIfPending() {
-  if (!QCoreApplication::instance()) return;
+  if (!QCoreApplication::instance() || Held() > 0) return;
   const GlibLoop* glib = CheapCheck();
   if (!glib || glib->Pending()) YieldToEventLoop();
 }

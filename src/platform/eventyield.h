@@ -18,6 +18,17 @@ void YieldIfPending();
 // held back from passing yields come in.
 void WaitTurn();
 
+// While one lives, the passing yields (YieldToEventLoop, YieldIfPending) run
+// nothing: the code that holds them goes on at once and must not be entered
+// again from an event. Waits still turn.
+class Hold {
+ public:
+  Hold();
+  ~Hold();
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+};
+
 // The yields running now, and whether all of those opened after the first
 // `depth` of them pass by (at least one, none a wait): whoever opened them is
 // in the middle of its own work.

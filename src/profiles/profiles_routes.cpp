@@ -1,9 +1,12 @@
 // The profiles' cases on the window's router: the game-default holds of the
 // driver page, the chart's controls, and the chart's refresh after files
 // were opened.
+#include <algorithm>
+
 #include "compare/compare.h"
 #include "drivers/drivereditor.h"
 #include "profiles/frmprofile.h"
+#include "profiles/portraits.h"
 #include "profiles/profiles.h"
 #include "routing/router.h"
 #include "routing/wiring.h"
@@ -75,6 +78,10 @@ class Service : public ProfileDoor {
   }
   void ShowComparisonChart(MainWindowState& w) override { profiles::ShowComparisonChart(w); }
   void ShowDriverPortrait(MainWindowState& w, const QString& name) override { profiles::ShowDriverPortrait(w, name); }
+  bool PortraitReadsDisk(const QString& name) override {
+    const auto& rows = PortraitTable();
+    return std::none_of(rows.begin(), rows.end(), [&](const PortraitRow& r) { return r.fullName == name; });
+  }
   void ShowTemplatePortrait(MainWindowState& w) override { profiles::ShowTemplatePortrait(w); }
   void ShowDriverDetails(MainWindowState& w, const QString& name, int16_t number, int16_t portraitId,
                          int16_t teamPictureId) override {

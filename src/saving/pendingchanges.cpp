@@ -26,8 +26,11 @@ bool SaveButtonEnabled(MainWindowState& window, int index) {
 
 bool HasPendingChanges(MainWindowState& window, FileKind file) {
   auto enabled = [&](int i) { return SaveButtonEnabled(window, i); };
-  if (file == FileKind::Driver)
+  if (file == FileKind::Driver) {
+    // A driver page not made yet holds its buttons as designed: disabled.
+    const LazyPages::MadeOnly standing(window.pages);
     return std::any_of(std::begin(kDriverSaveButtons), std::end(kDriverSaveButtons), enabled);
+  }
   if (file != FileKind::AI) return false;
   for (const catalogue::GroupRow& g : catalogue::Groups())
     if (enabled(g.save)) return true;
@@ -35,6 +38,7 @@ bool HasPendingChanges(MainWindowState& window, FileKind file) {
 }
 
 void DisableDriverSaveButtons(MainWindowState& window) {
+  const LazyPages::MadeOnly standing(window.pages);
   for (int i : kDriverSaveButtons)
     if (QPushButton* b = window.cmd.Find(i)) b->setEnabled(false);
 }

@@ -34,7 +34,11 @@ void AddWebRoutes(routing::Router& router, MainWindowState& w) {
   auto& check = router(w.chk.name(), Event::Click);
   check.On(22, [s] { FillAddOnCategories(*s); });
   // The two "Internet Help" boxes follow each other; an unchanged tick raises nothing.
-  check.On(23, [s] { s->chk(24)->setChecked(s->chk(23)->isChecked()); });
+  // A driver page not made yet takes the tick when it is made.
+  check.On(23, [s] {
+    const LazyPages::MadeOnly standing(s->pages);
+    if (QCheckBox* help = s->chk.Find(24)) help->setChecked(s->chk(23)->isChecked());
+  });
   check.On(24, [s] { s->chk(23)->setChecked(s->chk(24)->isChecked()); });
   router(w.cbo.name(), Event::Click).On(23, [s] { ShowChosenAddOnPage(*s); });
   auto& label = router(w.lbl.name(), Event::Click);

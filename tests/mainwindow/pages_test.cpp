@@ -4,9 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <algorithm>
 
+#include "app/inifile.h"
 #include "app/windowdesign.h"
 #include "cars/carmanager.h"
+#include "drivers/drivereditor.h"
+#include "drivers/driverfile.h"
+#include "drivers/drivertables.h"
+#include "platform/ini.h"
 #include "profiles/profiles.h"
 #include "seasons/seasons.h"
 #include "viewer/viewer.h"
@@ -23,14 +35,22 @@ struct LazyPage {
   int innerTab;
   const char* array;  // a control of the page to look up
   int index;
+  // The other pages the same tab shows, made before it (their controls come
+  // first in the focus order, as when they were made at start).
+  QStringList sharing = {};
 };
 
 const LazyPage kLazyPages[] = {
     {cars::kPage, 3, 19, 2, "cmd", 194},
-    {seasons::kPage, 2, 4, 1, "cmd", seasons::kImportButton},
+    {seasons::kPage, 2, 4, 1, "cmd", seasons::kImportButton, {drivers::kPage}},
     {viewer::kPage, 2, 4, 3, "cbo", 6},
     {profiles::kPage, 2, 4, 2, "cbo", 3},
+    {drivers::kPage, 1, 3, 1, "hsc", 17},
 };
+
+const LazyPage& Row(const QString& page) {
+  return *std::find_if(std::begin(kLazyPages), std::end(kLazyPages), [&](const LazyPage& p) { return p.page == page; });
+}
 
 QWidget* LookUp(frmAI& w, const LazyPage& p) { return FindWindowControl(w, QString::fromLatin1(p.array), p.index); }
 
@@ -81,10 +101,162 @@ TEST_F(PagesTest, TheFirstShowOfItsTabMakesThePageVisible) {
     SCOPED_TRACE(p.page.toStdString());
     frmAI& w = ShownAndLoaded();
     ShowTab(w, p);
-    EXPECT_EQ(w.pages.MadePages(), QStringList{p.page});
+    EXPECT_EQ(w.pages.MadePages(), p.sharing + QStringList{p.page});
     EXPECT_TRUE(LookUp(w, p)->isVisible());
     window.reset();
   }
+}
+
+// ---- the driver page: its load waits for it, unless that load asks or
+// reports something, which it still does as the file is loaded.
+
+// What the driver page shows and holds: each control of its design and of
+// its slider rows, and the window's note of the driver shown.
+QStringList DriverPageState(frmAI& w) {
+  QStringList out;
+  auto add = [&](const QString& array, int index) {
+    QWidget* c = FindWindowControl(w, array, index);
+    if (!c) return;
+    QString line = QStringLiteral("%1(%2) on=%3 hidden=%4 tip=%5 ")
+                       .arg(array)
+                       .arg(index)
+                       .arg(c->isEnabled())
+                       .arg(c->isHidden())
+                       .arg(c->toolTip());
+    if (auto* l = qobject_cast<QLabel*>(c)) {
+      line += l->text();
+    } else if (auto* b = qobject_cast<QScrollBar*>(c)) {
+      line += QString::number(b->value());
+    } else if (auto* b = qobject_cast<QComboBox*>(c)) {
+      line += QStringLiteral("%1/%2 %3").arg(b->currentIndex()).arg(b->count()).arg(b->currentText());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+      line += QStringLiteral("%1 %2 icon=%3").arg(b->isChecked()).arg(b->text()).arg(!b->icon().isNull());
+    } else if (auto* b = qobject_cast<QListWidget*>(c)) {
+      for (int i = 0; i < b->count(); ++i) line += b->item(i)->text() + QLatin1Char('|');
+    } else if (auto* b = qobject_cast<QLineEdit*>(c)) {
+      line += b->text();
+    }
+    out << line;
+  };
+  for (const ControlDesign& row : PageDesign(drivers::kPage).controls)
+    if (row.index != kNoIndex) add(QString::fromUtf8(row.array), row.index);
+  for (const auto& [array, index] : drivers::PageExtraControls(w)) add(array, index);
+  out << w.drivers.SelectedDriverSection << w.drivers.SelectedDriverName << w.drivers.DriverNames.join(QLatin1Char('|'))
+      << QString::number(w.saving.DriverFileChanged);
+  return out;
+}
+
+struct DriverFileCase {
+  const char* label;
+  const char* key;  // a value of the first driver listed, changed (none: the demo file)
+  QByteArray value;
+  QList<bool> answers;
+};
+
+const DriverFileCase kDriverFiles[] = {
+    {"Demo", nullptr, {}, {}},
+    {"OutOfRangeDefaultAccepted", "chance_engine_failure", "150", {true}},
+    {"OutOfRangeKept", "aggression", "0.5", {false}},
+    {"Corrupt", "experience", "fast", {}},
+};
+
+void PrintTo(const DriverFileCase& c, std::ostream* os) { *os << c.label; }
+
+class DriverPageTest : public PagesTest, public ::testing::WithParamInterface<DriverFileCase> {
+ protected:
+  // The driver the page shows first: the first name in the lists' order.
+  int FirstListed() const {
+    const QString file = sim + QStringLiteral("driver.ini");
+    QStringList names;
+    for (int n = 1; n <= 19; ++n) {
+      const QString section = drivers::DriverSection(n);
+      names << GetIniValue(section, QStringLiteral("first_name"), file) + QLatin1Char(' ') +
+                   GetIniValue(section, QStringLiteral("last_name"), file);
+    }
+    const auto first = std::min_element(names.begin(), names.end(), [](const QString& a, const QString& b) {
+      return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return int(first - names.begin()) + 1;
+  }
+  void Answer(const QList<bool>& answers) {
+    for (bool yes : answers) yes ? dialogs_->AnswerYes() : dialogs_->AnswerNo();
+  }
+  // The window as it stood when the driver page was made with the window:
+  // the page is there before the load, whose steps fill it as they come.
+  frmAI& MadeBeforeTheLoad() {
+    EXPECT_EQ(Main(), StartupOutcome::ShowSplash);
+    MakeWindow();
+    window->pages.Make(drivers::kPage);
+    window->show();
+    QApplication::processEvents();
+    return *window;
+  }
+};
+
+TEST_P(DriverPageTest, TheLoadAsksAsItDidAndThePageMadeLaterShowsWhatItShowedMadeFirst) {
+  const DriverFileCase& c = GetParam();
+  const int first = FirstListed();
+  if (c.key)
+    ASSERT_EQ(platform::ini::WriteValue(sim + QStringLiteral("driver.ini"), "driver_" + QByteArray::number(first), c.key,
+                                        c.value),
+              0);
+  Answer(c.answers);
+  const QStringList made = DriverPageState(MadeBeforeTheLoad());
+  const QStringList asked = dialogs_->Texts();
+  EXPECT_EQ(asked.isEmpty(), c.key == nullptr) << asked.join(QLatin1Char('|')).toStdString();
+  window.reset();
+  dialogs_->Clear();
+
+  // Made by a lookup (hidden) or by the first show of its tab.
+  for (bool byShow : {false, true}) {
+    SCOPED_TRACE(byShow ? "shown" : "looked up");
+    Answer(c.answers);
+    frmAI& w = ShownAndLoaded();
+    // The questions and reports came with the load, before anything looked.
+    EXPECT_EQ(dialogs_->Texts(), asked);
+    EXPECT_EQ(w.pages.Made(drivers::kPage), c.key != nullptr);
+    EXPECT_EQ(w.drivers.DriverNames.size(), 19);
+    if (byShow) ShowTab(w, Row(drivers::kPage));
+    EXPECT_EQ(DriverPageState(w), made);
+    EXPECT_EQ(w.drivers.SelectedDriverSection, drivers::DriverSection(first));
+    EXPECT_EQ(w.hsc(17)->isVisible(), byShow);
+    EXPECT_EQ(dialogs_->Texts(), asked);
+    window.reset();
+    dialogs_->Clear();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DriverPageTest, ::testing::ValuesIn(kDriverFiles),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Leaving commits the driver working copy: with the page never made nothing
+// of it is needed, and the file written is the same.
+TEST_F(PagesTest, TheDriverFileCommittedBeforeThePageWasShownHasTheSameBytes) {
+  QByteArray committed[2];
+  for (bool madeFirst : {true, false}) {
+    SCOPED_TRACE(madeFirst);
+    EXPECT_EQ(Main(), StartupOutcome::ShowSplash);
+    MakeWindow();
+    window->doors.drivers = &drivers::Door();
+    if (madeFirst) window->pages.Make(drivers::kPage);
+    window->show();
+    QApplication::processEvents();
+    // A tick of "Overwrite driver.ini" marks the driver file for the commit.
+    window->chk(12)->setChecked(false);
+    window->chk(12)->setChecked(true);
+    dialogs_->AnswerYes();  // shut down
+    dialogs_->AnswerYes();  // overwrite the simulation's files
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(window->pages.Made(drivers::kPage), madeFirst);
+    const QString file = sim + QStringLiteral("driver.ini");
+    EXPECT_TRUE(platform::files::FileExists(file + QStringLiteral("_backup")));
+    committed[madeFirst] = testsupport::ReadBytes(file);
+    window.reset();
+    platform::files::DeleteFile(file + QStringLiteral("_backup"));
+    testsupport::WriteBytes(file, DriverFileFixture());
+  }
+  EXPECT_EQ(committed[0], committed[1]);
+  EXPECT_FALSE(committed[0].isEmpty());
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ class ProfileDoor {
   virtual ~ProfileDoor() = default;
   // The driver's portrait in img(1) of the identity panel.
   virtual void ShowDriverPortrait(MainWindowState&, const QString& driverName) {}
+  // Whether showing that portrait looks in (and may make) the image folders,
+  // which can report: no built-in portrait has the name.
+  virtual bool PortraitReadsDisk(const QString& /*driverName*/) { return false; }
   // The chart's bar pictures, after the driver names were reloaded.
   virtual void ToggleChartImages(MainWindowState&) {}
   virtual void ShowComparisonChart(MainWindowState&) {}

@@ -50,7 +50,6 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   web::BuildWebPage(*this);
   files::BuildFileManagementPage(*this);
   web::BuildWebPanes(*this);
-  drivers::BuildDriversPage(*this);
   tracks::BuildTracksPage(*this);
   tracks::BuildGridsPage(*this);
   tavrin::assistant::BuildAssistantPage(*this);
@@ -67,6 +66,10 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   pages.Add(seasons::kPage, seasons::kPage, {}, [this] { seasons::BuildSeasonsPage(*this); });
   pages.Add(viewer::kPage, viewer::kPage, {}, [this] { viewer::BuildViewerPage(*this); });
   pages.Add(profiles::kPage, profiles::kPage, {}, [this] { profiles::BuildProfilesPage(*this); });
+  // Added last, its watch on the Driver Profiles frame runs first: the
+  // frame's show makes it before the season import panel, as at start.
+  pages.Add(drivers::kPage, drivers::kPage, drivers::PageExtraControls(*this),
+            [this] { drivers::BuildDriversPage(*this); });
 
   // Every control array raises its events through the router; each subsystem adds its cases.
   WireEvents();
@@ -92,6 +95,9 @@ frmAI::~frmAI() {
   assistant.ForgetRequests();
   assistant.AssistantCharacter.reset();
   catalogue = nullptr;
+  // The focus leaves while the router is still there: the teardown's hiding
+  // would otherwise raise a text box's LostFocus into a router already gone.
+  if (QWidget* focus = focusWidget()) focus->clearFocus();
 }
 
 void frmAI::BuildTimers() {

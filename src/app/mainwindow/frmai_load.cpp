@@ -95,7 +95,7 @@ void frmAI::ApplyOption(const QString& key, const char* whenEmpty) {
     if (on) chk(12)->setChecked(true);
   } else if (key == reg::InternetHelp) {
     if (on) chk(23)->setChecked(true);
-    chk(24)->setChecked(chk(23)->isChecked());
+    OnPage(drivers::kPage, [this] { chk(24)->setChecked(chk(23)->isChecked()); });
   } else if (key == reg::AddOnsOnly) {
     if (on) chk(22)->setChecked(true);
   } else if (key == reg::AutoLogon) {
@@ -197,7 +197,7 @@ void frmAI::Load() {
     txt(1)->setText(DriverFilePath);
     cmd(175)->setEnabled(files::IsAlternativeDriverFile());
     // 9.
-    drivers::FillTeamList(*this, 21);
+    OnPage(drivers::kPage, [this] { drivers::FillTeamList(*this, 21); });
     OnPage(cars::kPage, [this] { drivers::FillTeamList(*this, 26); });
     // 10. The options, each key after the other.
     for (const reg::OptionDefault& option : reg::Options) ApplyOption(*option.key, option.whenEmpty);
@@ -223,36 +223,43 @@ void frmAI::Load() {
       viewer::FillViewerKindLists(*this);
       viewer::FillValueSourceCombo(*this, QString());
     });
-    drivers::FillHelmetColorLists(*this);
+    OnPage(drivers::kPage, [this] { drivers::FillHelmetColorLists(*this); });
     Call([&] { tracks::FillFormationList(*this); });
     // Each circuit's working copy is made when the circuit is first shown.
     tracks::StartTrackWorkingCopies();
     Call([&] { tracks::FillTrackLists(*this, QString()); });
-    Call([&] { files::FillFileTypeCombos(*this, true, true, true); });
+    Call([&] { files::FillFileTypeCombos(*this, true, false, false); });
+    OnPage(drivers::kPage, [this] { files::FillFileTypeCombos(*this, false, true, true); });
     // The car numbers 1 to 99, none chosen; adding them is no edit. They are
     // there before the files are opened, so the first driver shown shows his.
-    drivers.CarNumberComboLock = true;
-    QStringList numbers;
-    for (int n = 1; n <= 99; ++n) numbers.append(QString::number(n));
-    AddItemsQuietly(cbo(22), numbers, false);
-    drivers.CarNumberComboLock = false;
+    OnPage(drivers::kPage, [this] {
+      drivers.CarNumberComboLock = true;
+      QStringList numbers;
+      for (int n = 1; n <= 99; ++n) numbers.append(QString::number(n));
+      AddItemsQuietly(cbo(22), numbers, false);
+      drivers.CarNumberComboLock = false;
+    });
     // 16. The chosen files into their working copies, every group loaded.
     files::OpenCurrentFiles(*this);
     // 17.
-    drivers::FillNewDriverTeamList(*this);
-    drivers::FillNationalityList(*this);
+    OnPage(drivers::kPage, [this] {
+      drivers::FillNewDriverTeamList(*this);
+      drivers::FillNationalityList(*this);
+    });
     OnPage(seasons::kPage, [this] {
       seasons::FillSeasonYears(*this);
       seasons::ShowSeasonDrivers(*this);
     });
     // 18. Bump order buttons.
-    SetButtonIcon(cmd(188), LoadResPicture(kArrowUp));
-    SetButtonIcon(cmd(189), LoadResPicture(kArrowDown));
+    OnPage(drivers::kPage, [this] {
+      SetButtonIcon(cmd(188), LoadResPicture(kArrowUp));
+      SetButtonIcon(cmd(189), LoadResPicture(kArrowDown));
+    });
     // 19. The splash closes itself as soon as this load returns.
     // 20. The assistant, when there is one.
     LoadAssistant();
     // 21. Help buttons of the driver page and the car manager.
-    DressPictureButton(1, kHelpBook, kHelpTip);
+    OnPage(drivers::kPage, [this] { DressPictureButton(1, kHelpBook, kHelpTip); });
     OnPage(cars::kPage, [this] { DressPictureButton(5, kHelpBook, kHelpTip); });
     // 22.
     assistant.ExitQuestionSpoken = false;
