@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/errorreport.h"
 #include "app/frmabout.h"
@@ -164,6 +165,28 @@ void frmAI::tmr0_Timer() { tavrin::assistant::tmr_Timer(*this, 0); }
 void frmAI::showEvent(QShowEvent* e) {
   Load();
   QWidget::showEvent(e);
+  if (QWindow* window = windowHandle(); window && characterDue_) window->installEventFilter(this);
+}
+
+// The first paint of the shown window after the load brings the character,
+// behind the painting: the window's first exposure paints it at once, a later
+// paint comes with an update request.
+bool frmAI::event(QEvent* e) {
+  const bool handled = QWidget::event(e);
+  if (e->type() == QEvent::UpdateRequest) CharacterAfterPaint();
+  return handled;
+}
+
+bool frmAI::eventFilter(QObject* o, QEvent* e) {
+  if (o == windowHandle() && e->type() == QEvent::Expose) CharacterAfterPaint();
+  return QWidget::eventFilter(o, e);
+}
+
+void frmAI::CharacterAfterPaint() {
+  if (!characterDue_ || !loaded_ || loading_ || characterPosted_ || !windowHandle() || !windowHandle()->isExposed())
+    return;
+  characterPosted_ = true;
+  QTimer::singleShot(0, this, [this] { WaitForCharacter(); });
 }
 
 void frmAI::closeEvent(QCloseEvent* e) {

@@ -58,6 +58,8 @@ void DeleteIfPresent(const QString& path, void (*remove)()) {
 }  // namespace
 
 bool frmAI::QueryUnload() {
+  // A close before the character came finds it there, as after it.
+  WaitForCharacter();
   // An assistant that cannot ask is no reason to close without the exit box.
   try {
     if (AssistantVisible() && !assistant.ExitQuestionSpoken)

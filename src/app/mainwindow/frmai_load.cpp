@@ -104,13 +104,30 @@ void frmAI::ApplyOption(const QString& key, const char* whenEmpty) {
   }
 }
 
-// A character that fails to load is reported once and the load goes on with
-// the assistant off.
+// The assistant's state is set by the load; its character, the slowest part,
+// loads once the window is painted (WaitForCharacter).
 void frmAI::LoadAssistant() {
   assistant.AwaySeconds = 6;
   assistant.AssistantIdle = true;
   assistant.FarewellDone = true;
   assistant.OverwriteQuestionDone = true;
+  characterDue_ = true;
+}
+
+void frmAI::WaitForCharacter() {
+  // Never inside the load itself: the character comes after it.
+  if (!characterDue_ || loading_) return;
+  characterDue_ = false;
+  // A close arriving meanwhile (the error box waits for an answer) waits as it does during the load.
+  loading_ = true;
+  LoadCharacter();
+  loading_ = false;
+  CloseIfRequested();
+}
+
+// A character that fails to load is reported once and the window goes on
+// with the assistant off.
+void frmAI::LoadCharacter() {
   try {
     assistant.AssistantCharacter = tavrin::assistant::Load(*this, kCharacterId, kCharacterFile);
     if (!assistant.AssistantCharacter) return;
@@ -249,7 +266,7 @@ void frmAI::Load() {
     SetButtonIcon(cmd(188), LoadResPicture(kArrowUp));
     SetButtonIcon(cmd(189), LoadResPicture(kArrowDown));
     // 19. The splash closes itself as soon as this load returns.
-    // 20. The assistant, when there is one.
+    // 20. The assistant, when there is one: its character once the window is painted.
     LoadAssistant();
     // 21. Help buttons of the driver page and the car manager.
     DressPictureButton(1, kHelpBook, kHelpTip);
@@ -286,7 +303,15 @@ void frmAI::Load() {
   loading_ = false;
   loaded_ = true;
   pages.WatchShows();
-  if (closeRequested_) QTimer::singleShot(0, this, [this] { close(); });
+  // A window shown already may have painted while the load yielded: one more paint brings the character.
+  if (characterDue_ && isVisible()) update();
+  CloseIfRequested();
+}
+
+void frmAI::CloseIfRequested() {
+  if (!closeRequested_) return;
+  closeRequested_ = false;
+  QTimer::singleShot(0, this, [this] { close(); });
 }
 
 }  // namespace tavrin
