@@ -49,8 +49,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   // through the designed controls first.
   BuildDesign();
   web::BuildWebPage(*this);
-  files::BuildFileManagementPage(*this);
-  web::BuildWebPanes(*this);
+  web::BuildWebPane(*this, 0);
   drivers::BuildDriversPage(*this);
   tracks::BuildTracksPage(*this);
   tracks::BuildGridsPage(*this);
@@ -68,6 +67,10 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   pages.Add(seasons::kPage, seasons::kPage, {}, [this] { seasons::BuildSeasonsPage(*this); });
   pages.Add(viewer::kPage, viewer::kPage, {}, [this] { viewer::BuildViewerPage(*this); });
   pages.Add(profiles::kPage, profiles::kPage, {}, [this] { profiles::BuildProfilesPage(*this); });
+  pages.Add(files::kPage, files::kPage, {{web.web.name(), 1}}, [this] {
+    files::BuildFileManagementPage(*this);
+    web::BuildWebPane(*this, 1);
+  });
 
   // Every control array raises its events through the router; each subsystem adds its cases.
   WireEvents();

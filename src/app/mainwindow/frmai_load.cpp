@@ -89,10 +89,16 @@ void frmAI::ApplyOption(const QString& key, const char* whenEmpty) {
     value = store.Setting();
   }
   const bool on = value == QLatin1String("1");
-  if (key == reg::AIOverwrite) {
-    if (on) chk(11)->setChecked(true);
-  } else if (key == reg::DriverOverwrite) {
-    if (on) chk(12)->setChecked(true);
+  if (key == reg::AIOverwrite || key == reg::DriverOverwrite) {
+    // The Programs page starts with the tick when it is made later; the tick
+    // marks the change there as it would have on the box.
+    const bool ai = key == reg::AIOverwrite;
+    (ai ? fileManagement.OverwriteAITicked : fileManagement.OverwriteDriverTicked) = on;
+    if (pages.Made(files::kPage)) {
+      if (on) chk(ai ? 11 : 12)->setChecked(true);
+    } else if (on) {
+      (ai ? saving.AIFileChanged : saving.DriverFileChanged) = true;
+    }
   } else if (key == reg::InternetHelp) {
     if (on) chk(23)->setChecked(true);
     chk(24)->setChecked(chk(23)->isChecked());
@@ -204,15 +210,18 @@ void frmAI::Load() {
     // 6. Hand pointers of the main menu buttons and the links.
     const QCursor hand = LoadResCursor(res::HandCursor);
     for (int i : {190, 191, 201}) cmd(i)->setCursor(hand);
-    for (int i : {706, 707}) lbl(i)->setCursor(hand);
+    lbl(706)->setCursor(hand);
+    OnPage(files::kPage, [this, hand] { lbl(707)->setCursor(hand); });
     // 7. The working copies' names; nothing is copied yet.
     AIWorkingCopy = WorkingCopyName(AIFilePath);
     DriverWorkingCopy = WorkingCopyName(DriverFilePath);
     // 8. The file management page.
-    txt(0)->setText(AIFilePath);
-    cmd(176)->setEnabled(files::IsAlternativeAIFile());
-    txt(1)->setText(DriverFilePath);
-    cmd(175)->setEnabled(files::IsAlternativeDriverFile());
+    OnPage(files::kPage, [this] {
+      txt(0)->setText(AIFilePath);
+      cmd(176)->setEnabled(files::IsAlternativeAIFile());
+      txt(1)->setText(DriverFilePath);
+      cmd(175)->setEnabled(files::IsAlternativeDriverFile());
+    });
     // 9.
     drivers::FillTeamList(*this, 21);
     OnPage(cars::kPage, [this] { drivers::FillTeamList(*this, 26); });
@@ -245,7 +254,8 @@ void frmAI::Load() {
     // Each circuit's working copy is made when the circuit is first shown.
     tracks::StartTrackWorkingCopies();
     Call([&] { tracks::FillTrackLists(*this, QString()); });
-    Call([&] { files::FillFileTypeCombos(*this, true, true, true); });
+    Call([&] { files::FillFileTypeCombos(*this, false, true, true); });
+    OnPage(files::kPage, [this] { Call([&] { files::FillFileTypeCombos(*this, true, false, false); }); });
     // The car numbers 1 to 99, none chosen; adding them is no edit. They are
     // there before the files are opened, so the first driver shown shows his.
     drivers.CarNumberComboLock = true;
@@ -288,9 +298,10 @@ void frmAI::Load() {
       }
     });
     // 26. The user-files page, when online.
-    if (web.InternetConnected) web.web(1)->Navigate(web::UserFilesPageURL(WebsiteURL));
+    if (web.InternetConnected)
+      OnPage(files::kPage, [this] { web.web(1)->Navigate(web::UserFilesPageURL(WebsiteURL)); });
     // 27.
-    SetButtonIcon(cmd(197), LoadResPicture(kArrowLeft));
+    OnPage(files::kPage, [this] { SetButtonIcon(cmd(197), LoadResPicture(kArrowLeft)); });
     // 28. The car manager's drive and folder boxes.
     OnPage(cars::kPage, [this] { SetCarManagerFolders(); });
     // 29.
