@@ -173,6 +173,7 @@ void BM_FirstTabShow(benchmark::State& state) {
     if (control == 4) w.tabDrivers(0)->setCurrentIndex(2);
     if (control == 19) w.tabDrivers(0)->setCurrentIndex(3);
     QCoreApplication::processEvents();
+    w.WaitForCharacter();  // it comes before any input the user gives
     state.ResumeTiming();
     w.tabDrivers(control)->setCurrentIndex(tab);
     benchmark::DoNotOptimize(w.grab());

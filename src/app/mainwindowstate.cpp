@@ -4,7 +4,7 @@ namespace tavrin {
 
 MainWindowState::MainWindowState() {
   auto hook = [this](auto&... arrays) { (arrays.SetHook(&pages), ...); };
-  hook(tabDrivers, fra, cmd, chk, opt, cbo, txt, txtMultiLine, lbl, img, pic, lst, hsc, drv, dir, trv, tmr, pgb);
+  hook(tabDrivers, fra, cmd, chk, opt, cbo, txt, txtMultiLine, lbl, img, pic, lst, hsc, drv, dir, trv, tmr, pgb, web.web);
 }
 MainWindowState::~MainWindowState() = default;
 

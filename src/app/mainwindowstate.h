@@ -170,6 +170,10 @@ struct MainWindowState {
     // Set while code ticks "Set as Standard", so that the tick does not store the standard again.
     bool StandardAIBoxLock = false;
     bool StandardDriverBoxLock = false;
+    // The "Overwrite" boxes chk(11) and chk(12) as the load's stored options
+    // tick them: the Programs page, made on first need, starts with them.
+    bool OverwriteAITicked = false;
+    bool OverwriteDriverTicked = false;
   } fileManagement;
 
   // The driver pages (src/drivers). The page's loading flag is GroupLoading[grouploading::DriverPage].

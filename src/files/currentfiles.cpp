@@ -20,13 +20,16 @@ namespace tavrin::files {
 namespace {
 
 // Ticks a "Set as Standard" box with its lock held, so that the tick's click
-// handling does not record the standard again.
+// handling does not record the standard again; on the Programs page once it
+// is made.
 void SetStandardBox(MainWindowState& w, int index, bool& lock, bool ticked) {
-  QCheckBox* box = w.chk.Find(index);
-  if (!box) return;
-  lock = true;
-  box->setChecked(ticked);
-  lock = false;
+  w.pages.WhenMade(kPage, [&w, index, &lock, ticked] {
+    QCheckBox* box = w.chk.Find(index);
+    if (!box) return;
+    lock = true;
+    box->setChecked(ticked);
+    lock = false;
+  });
 }
 
 // A recorded standard file that is gone is said once, by its path; its record

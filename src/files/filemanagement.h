@@ -21,6 +21,9 @@ class Router;
 
 namespace tavrin::files {
 
+// The "Programs" page's name among the pages made on first need.
+inline const QString kPage = QStringLiteral("files");
+
 // ---- the page's controls beyond the file frame fra(64)
 namespace filepage {
 inline constexpr int FileLikePanel = 10;   // fra: applying a file or a file type
@@ -32,8 +35,9 @@ inline constexpr int CancelNewAIFile = 173;
 
 // Builds the "Programs" page on fra(15) from resources/designs/files.tsv (the
 // file frame fra(64), the user-files frame, the new-file panels and the
-// file-like panel), filing its controls into the window's arrays. Call after
-// the main design and before the arrays are wired to the router.
+// file-like panel), filing its controls into the window's arrays, the
+// "Overwrite" boxes ticked as w.fileManagement holds them. Call after the
+// main design and before the arrays are wired to the router.
 void BuildFileManagementPage(MainWindowState& w);
 
 // The page's cases: Get File, Create File, the panels' Save and Cancel,

@@ -23,6 +23,9 @@ void BuildFileManagementPage(MainWindowState& w) {
   }
   // Only the picker fills the file box, so Save is enabled for a real file.
   w.txt(7)->setReadOnly(true);
+  // Ticked before the boxes are wired: the load's ticks mark no change here.
+  w.chk(11)->setChecked(w.fileManagement.OverwriteAITicked);
+  w.chk(12)->setChecked(w.fileManagement.OverwriteDriverTicked);
 }
 
 }  // namespace tavrin::files

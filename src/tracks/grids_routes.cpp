@@ -1,7 +1,6 @@
 // The Starting Grid page's controls, from resources/designs/grids.tsv, and its
 // cases in the main window's handlers.
 #include "app/mainwindowstate.h"
-#include "app/resources.h"
 #include "app/windowdesign.h"
 #include "platform/vb.h"
 #include "routing/router.h"
@@ -12,8 +11,6 @@
 namespace tavrin::tracks {
 
 namespace {
-
-constexpr int kDrySurface = 2, kWetSurface = 10;
 
 // A layout control changed: label, preview and the pending edit, unless a load set it.
 void LayoutChanged(MainWindowState& w) {
@@ -36,8 +33,7 @@ void BuildGridsPage(MainWindowState& w) {
     w.hsc(s.slider)->setRange(s.min, s.max);
     w.hsc(s.slider)->setValue(s.min);
   }
-  w.img(kDrySurface)->setPicture(LoadResPicture(163));
-  w.img(kWetSurface)->setPicture(LoadResPicture(164));
+  // The track surfaces img(2) and img(10) are drawn once, by the window's load.
 }
 
 void AddGridsRoutes(routing::Router& router, MainWindowState& w) {

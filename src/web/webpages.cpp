@@ -1,5 +1,7 @@
 #include "web/webpages.h"
 
+#include <algorithm>
+
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "app/resources.h"
@@ -103,6 +105,10 @@ void OpenUserFilesPage(MainWindowState& w) {
 }
 
 void ShowUserFilesPage(MainWindowState& w, bool show) {
+  // The pane comes with the Programs page, which is made showing its file
+  // frame: until then there is nothing to put back.
+  const std::vector<int> made = w.web.web.MadeIndexes();
+  if (!show && std::find(made.begin(), made.end(), kUserFilesPane) == made.end()) return;
   Trapped([&] {
     QGroupBox* files = w.fra(64);
     QGroupBox* userFiles = w.fra(98);

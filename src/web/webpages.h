@@ -58,8 +58,8 @@ frmBrowser* OpenBrowserFromMainWindow(MainWindowState& w, const QString& url, bo
 // Which hosts the window's panes, and the browser windows it opens from now on, may contact.
 void SetHostFilter(MainWindowState& w, std::function<bool(const QString& host)> allowed);
 
-// The embedded browsers web(0) on "Find Add-Ons" and web(1) in the user-files
-// frame; after the file management page, which holds that frame.
-void BuildWebPanes(MainWindowState& w);
+// The embedded browser web(index): web(0) on "Find Add-Ons", web(1) in the
+// user-files frame (made with the file management page, which holds that frame).
+void BuildWebPane(MainWindowState& w, int index);
 
 }  // namespace tavrin::web

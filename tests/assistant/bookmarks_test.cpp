@@ -194,6 +194,7 @@ class BookmarkWindow : public mainwindowtest::MainWindowTest {
   // leaving sequence asks its questions itself.
   frmAI& Load() {
     frmAI& w = StartAndLoad();
+    w.WaitForCharacter();
     w.tmr(0)->stop();
     dialogs_->Clear();
     return w;

@@ -52,6 +52,7 @@ class LessonWindowTest : public mainwindowtest::MainWindowTest {
   // with an empty transcript; the generator seeded.
   frmAI& Loaded() {
     frmAI& w = StartAndLoad();
+    w.WaitForCharacter();
     w.show();
     w.tmr(0)->stop();
     w.tmr(2)->stop();

@@ -545,6 +545,7 @@ TEST_F(AdvancedLessonTest, TheFreeSpotIsNearestThePlaceFromTheWindowsCorner) {
 TEST_F(AdvancedLessonTest, WithoutACharacterTheOpeningChangeIsMadeOneErrorShownAndTheLessonEnds) {
   characterLoader = [](const QString&, const QString&) { return std::unique_ptr<Assistant>(); };
   frmAI& w = StartAndLoad();
+  w.WaitForCharacter();
   w.show();
   web::SelectMainPage(w, true);
   testsupport::Click(w.opt(16));

@@ -55,6 +55,7 @@ class AssistantWindowTest : public mainwindowtest::MainWindowTest {
   // Loaded and shown, with one saved change in the AI working copy.
   frmAI& LoadWithSavedChange() {
     frmAI& w = StartAndLoad();
+    w.WaitForCharacter();
     w.show();
     w.tmr(0)->stop();
     agent->ShowCharacter();

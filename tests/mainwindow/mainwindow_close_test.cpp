@@ -107,6 +107,7 @@ TEST_F(MainWindowCloseTest, TheVisibleAssistantAsksOnceAndSaysGoodbye) {
   assistant.present = true;
   assistant.visibleAtLoad = true;
   frmAI& w = StartAndLoad();
+  w.WaitForCharacter();
   const QString question = QStringLiteral("Speak:Are you sure you want to shut \\Map=\"Tav rin\"=\"Tavrin\"\\ down?");
 
   Calls().clear();

@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, FirstLoadOnTheDemoSimulation) {
 }
 
 TEST_F(MainWindowTest, TheLoadCallsTheSubsystemsInItsOrder) {
-  StartAndLoad();
+  StartAndLoad().WaitForCharacter();
   const QStringList expected = {
       QStringLiteral("LoadAllGroups"),
       QStringLiteral("LoadCharacter(Orvo Character,merlin.acs)"),
@@ -179,6 +179,7 @@ TEST_F(MainWindowTest, AnAssistantThatFailsToLoadIsReportedOnceAndTheLoadGoesOn)
   assistant.present = true;
   assistant.fail = true;
   frmAI& w = StartAndLoad();
+  w.WaitForCharacter();
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(dialogs_->shown()[0].icon, platform::dialogs::Icon::Information);
   EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(QStringLiteral("53\n")));
@@ -193,6 +194,7 @@ TEST_F(MainWindowTest, AnAssistantThatFailsToLoadIsReportedOnceAndTheLoadGoesOn)
 TEST_F(MainWindowTest, TheAssistantIsLoadedHiddenWithItsFirstRequestsQueued) {
   assistant.present = true;
   frmAI& w = StartAndLoad();
+  w.WaitForCharacter();
   ASSERT_TRUE(w.assistant.AssistantCharacter);
   EXPECT_FALSE(w.AssistantVisible());
   EXPECT_TRUE(w.tmr(0)->isActive());
@@ -216,6 +218,40 @@ TEST_F(MainWindowTest, TheAssistantIsLoadedHiddenWithItsFirstRequestsQueued) {
   for (bool armed : {a.PressAIFileSave, a.PressAIFileCreate, a.TypeAIFileName, a.PressDriverFileSave,
                      a.PressDriverFileCreate, a.TypeDriverFileName, a.HelpRequested})
     EXPECT_FALSE(armed);
+}
+
+// The load only asks for the character: it comes once the window is painted,
+// behind the painting, with its greeting timer and its requests.
+TEST_F(MainWindowTest, TheCharacterComesOnceTheWindowIsPainted) {
+  assistant.present = true;
+  ASSERT_EQ(Main(), StartupOutcome::ShowSplash);
+  MakeWindow();
+  window->Load();
+  EXPECT_FALSE(window->assistant.AssistantCharacter);
+  EXPECT_FALSE(window->tmr(0)->isActive());
+  EXPECT_EQ(Calls(), QStringList{QStringLiteral("LoadAllGroups")});
+  window->show();
+  for (int i = 0; i < 50 && !window->assistant.AssistantCharacter; ++i) QApplication::processEvents();
+  ASSERT_TRUE(window->assistant.AssistantCharacter);
+  EXPECT_TRUE(window->tmr(0)->isActive());
+  EXPECT_EQ(Calls().filter(QStringLiteral("Speak:")).size(), 10);
+  EXPECT_EQ(Calls().count(QStringLiteral("LoadCharacter(Orvo Character,merlin.acs)")), 1);
+  // Asked once: waiting again loads nothing more.
+  window->WaitForCharacter();
+  EXPECT_EQ(Calls().count(QStringLiteral("LoadCharacter(Orvo Character,merlin.acs)")), 1);
+}
+
+// A close that comes before the character finds it there, as one after it does.
+TEST_F(MainWindowTest, ACloseBeforeTheCharacterCameFindsItThere) {
+  assistant.present = true;
+  assistant.visibleAtLoad = true;
+  frmAI& w = StartAndLoad();
+  ASSERT_FALSE(w.assistant.AssistantCharacter);
+  dialogs_->AnswerNo();
+  EXPECT_FALSE(w.close());
+  ASSERT_TRUE(w.assistant.AssistantCharacter);
+  EXPECT_TRUE(w.tmr(0)->isActive());
+  EXPECT_TRUE(Calls().last().startsWith(QStringLiteral("Speak:Are you sure you want to shut")));
 }
 
 struct SavedFolder {

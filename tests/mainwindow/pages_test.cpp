@@ -18,6 +18,7 @@
 #include "drivers/drivereditor.h"
 #include "drivers/driverfile.h"
 #include "drivers/drivertables.h"
+#include "files/filemanagement.h"
 #include "platform/ini.h"
 #include "profiles/profiles.h"
 #include "seasons/seasons.h"
@@ -46,6 +47,7 @@ const LazyPage kLazyPages[] = {
     {viewer::kPage, 2, 4, 3, "cbo", 6},
     {profiles::kPage, 2, 4, 2, "cbo", 3},
     {drivers::kPage, 1, 3, 1, "hsc", 17},
+    {files::kPage, 2, 4, 0, "txt", 0},
 };
 
 const LazyPage& Row(const QString& page) {
@@ -65,8 +67,10 @@ class PagesTest : public MainWindowTest {
   }
   void ShowTab(frmAI& w, const LazyPage& p) {
     web::SelectMainPage(w, false);
-    w.tabDrivers(0)->setCurrentIndex(p.mainTab);
+    // The inner tab first: the main tab then shows that page and no other
+    // (tabDrivers(4) otherwise shows "Programs" on the way).
     if (p.innerControl >= 0) w.tabDrivers(p.innerControl)->setCurrentIndex(p.innerTab);
+    w.tabDrivers(0)->setCurrentIndex(p.mainTab);
     QApplication::processEvents();
   }
 };
@@ -257,6 +261,45 @@ TEST_F(PagesTest, TheDriverFileCommittedBeforeThePageWasShownHasTheSameBytes) {
   }
   EXPECT_EQ(committed[0], committed[1]);
   EXPECT_FALSE(committed[0].isEmpty());
+}
+
+// The load's effects on the Programs page wait in the window's state: the
+// stored "Overwrite" ticks, the standard box and the file boxes are there
+// when the page is made (here by its user-files pane), and mark no change.
+TEST_F(PagesTest, TheProgramsPageMadeLaterStandsAsTheLoadLeftIt) {
+  RegWrite(reg::SectionTavrin, reg::AIOverwrite, QStringLiteral("1"));
+  RegWrite(reg::SectionTavrin, reg::DriverOverwrite, QStringLiteral("0"));
+  RegWrite(reg::SectionTavrin, reg::StandardAIFile, sim + QStringLiteral("orvo_ai.ini"));
+  frmAI& w = ShownAndLoaded();
+  ASSERT_FALSE(w.pages.Made(files::kPage));
+  ASSERT_NE(w.web.web.Find(1), nullptr);
+  EXPECT_EQ(w.pages.MadePages(), QStringList{files::kPage});
+  EXPECT_TRUE(w.chk(11)->isChecked());
+  EXPECT_FALSE(w.chk(12)->isChecked());
+  EXPECT_TRUE(w.chk(13)->isChecked());
+  EXPECT_FALSE(w.chk(14)->isChecked());
+  EXPECT_EQ(w.txt(0)->text(), AIFilePath);
+  EXPECT_EQ(w.txt(1)->text(), DriverFilePath);
+  EXPECT_EQ(w.cbo(11)->count(), files::FileTypeTexts().size());
+  EXPECT_FALSE(w.saving.AIFileChanged);
+  EXPECT_FALSE(w.saving.DriverFileChanged);
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::StandardAIFile), sim + QStringLiteral("orvo_ai.ini"));
+  // The user's tick still marks the change.
+  w.chk(12)->setChecked(true);
+  EXPECT_TRUE(w.saving.DriverFileChanged);
+}
+
+// A close stores the "Overwrite" options as the load ticked them, without
+// making the page nobody opened.
+TEST_F(PagesTest, TheCloseStoresTheTicksOfAProgramsPageNeverMade) {
+  RegWrite(reg::SectionTavrin, reg::AIOverwrite, QStringLiteral("yes"));
+  RegWrite(reg::SectionTavrin, reg::DriverOverwrite, QStringLiteral("1"));
+  frmAI& w = ShownAndLoaded();
+  dialogs_->AnswerYes();
+  EXPECT_TRUE(w.close());
+  EXPECT_FALSE(w.pages.Made(files::kPage));
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AIOverwrite), QStringLiteral("0"));
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::DriverOverwrite), QStringLiteral("1"));
 }
 
 }  // namespace

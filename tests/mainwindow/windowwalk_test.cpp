@@ -266,6 +266,7 @@ TEST_F(WindowWalkTest, TheSplashAndTheTeamChooserShowEveryControlWhole) {
 // in each of the tutorial modes the pages set.
 TEST_F(WindowWalkTest, TheAssistantsWindowsShowEveryControlWhole) {
   frmAI& w = StartAndLoad();
+  w.WaitForCharacter();  // the window's own, before this test's is put in
   w.show();
   w.tmr(0)->stop();
   w.tmr(2)->stop();

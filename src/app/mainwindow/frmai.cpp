@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/errorreport.h"
 #include "app/frmabout.h"
@@ -48,8 +49,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   // through the designed controls first.
   BuildDesign();
   web::BuildWebPage(*this);
-  files::BuildFileManagementPage(*this);
-  web::BuildWebPanes(*this);
+  web::BuildWebPane(*this, 0);
   tracks::BuildTracksPage(*this);
   tracks::BuildGridsPage(*this);
   tavrin::assistant::BuildAssistantPage(*this);
@@ -66,6 +66,10 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   pages.Add(seasons::kPage, seasons::kPage, {}, [this] { seasons::BuildSeasonsPage(*this); });
   pages.Add(viewer::kPage, viewer::kPage, {}, [this] { viewer::BuildViewerPage(*this); });
   pages.Add(profiles::kPage, profiles::kPage, {}, [this] { profiles::BuildProfilesPage(*this); });
+  pages.Add(files::kPage, files::kPage, {{web.web.name(), 1}}, [this] {
+    files::BuildFileManagementPage(*this);
+    web::BuildWebPane(*this, 1);
+  });
   // Added last, its watch on the Driver Profiles frame runs first: the
   // frame's show makes it before the season import panel, as at start.
   pages.Add(drivers::kPage, drivers::kPage, drivers::PageExtraControls(*this),
@@ -170,6 +174,28 @@ void frmAI::tmr0_Timer() { tavrin::assistant::tmr_Timer(*this, 0); }
 void frmAI::showEvent(QShowEvent* e) {
   Load();
   QWidget::showEvent(e);
+  if (QWindow* window = windowHandle(); window && characterDue_) window->installEventFilter(this);
+}
+
+// The first paint of the shown window after the load brings the character,
+// behind the painting: the window's first exposure paints it at once, a later
+// paint comes with an update request.
+bool frmAI::event(QEvent* e) {
+  const bool handled = QWidget::event(e);
+  if (e->type() == QEvent::UpdateRequest) CharacterAfterPaint();
+  return handled;
+}
+
+bool frmAI::eventFilter(QObject* o, QEvent* e) {
+  if (o == windowHandle() && e->type() == QEvent::Expose) CharacterAfterPaint();
+  return QWidget::eventFilter(o, e);
+}
+
+void frmAI::CharacterAfterPaint() {
+  if (!characterDue_ || !loaded_ || loading_ || characterPosted_ || !windowHandle() || !windowHandle()->isExposed())
+    return;
+  characterPosted_ = true;
+  QTimer::singleShot(0, this, [this] { WaitForCharacter(); });
 }
 
 void frmAI::closeEvent(QCloseEvent* e) {

@@ -26,6 +26,10 @@ class frmAI : public QWidget, public MainWindowState {
 
   // Form_Load: runs once, before the window is first shown.
   void Load();
+  // The load only asks for the assistant's character: it loads once the
+  // window has been painted. This loads it now when it is still to come (a
+  // close waits for it so, and tests that look at the character after Load).
+  void WaitForCharacter();
   bool loaded() const { return loaded_; }
   bool loading() const { return loading_; }
 
@@ -48,6 +52,8 @@ class frmAI : public QWidget, public MainWindowState {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void changeEvent(QEvent* e) override;
@@ -60,6 +66,9 @@ class frmAI : public QWidget, public MainWindowState {
   void DressPictureButton(int index, int picture, int toolTip);
   void ApplyOption(const QString& key, const char* whenEmpty);
   void LoadAssistant();
+  void LoadCharacter();
+  void CloseIfRequested();
+  void CharacterAfterPaint();
   void OnPage(const QString& page, std::function<void()> step);
   void SetCarManagerFolders();
   void OnDriveChange();
@@ -69,6 +78,8 @@ class frmAI : public QWidget, public MainWindowState {
   bool loaded_ = false;
   bool loading_ = false;
   bool closeRequested_ = false;
+  bool characterDue_ = false;     // asked for by the load, not loaded yet
+  bool characterPosted_ = false;  // its load waits behind the first paint
   bool unloaded_ = false;
   // The folder the folder box last showed on each drive: a drive change goes
   // back to it, as a drive's current folder did.

@@ -9,6 +9,7 @@
 #include "app/resources.h"
 #include "app/workingcopies.h"
 #include "assistant/assistant.h"
+#include "files/filemanagement.h"
 #include "mainwindow/frmai.h"
 #include "platform/dialogs.h"
 #include "platform/eventyield.h"
@@ -44,7 +45,8 @@ QString Goodbye(int n) {
   }
 }
 
-QString OptionText(const QCheckBox* box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
+QString OptionText(bool ticked) { return ticked ? QStringLiteral("1") : QStringLiteral("0"); }
+QString OptionText(const QCheckBox* box) { return OptionText(box->isChecked()); }
 
 // A working copy that is not there, or has no name, is passed over.
 void DeleteIfPresent(const QString& path, void (*remove)()) {
@@ -58,6 +60,8 @@ void DeleteIfPresent(const QString& path, void (*remove)()) {
 }  // namespace
 
 bool frmAI::QueryUnload() {
+  // A close before the character came finds it there, as after it.
+  WaitForCharacter();
   // An assistant that cannot ask is no reason to close without the exit box.
   try {
     if (AssistantVisible() && !assistant.ExitQuestionSpoken)
@@ -111,8 +115,10 @@ void frmAI::Unload() {
       store.Setting(value);
       store.RegSave();
     };
-    put(reg::AIOverwrite, OptionText(chk(11)));
-    put(reg::DriverOverwrite, OptionText(chk(12)));
+    // The Programs page's boxes stand as the load ticked them while the page was never made.
+    const bool programs = pages.Made(files::kPage);
+    put(reg::AIOverwrite, OptionText(programs ? chk(11)->isChecked() : fileManagement.OverwriteAITicked));
+    put(reg::DriverOverwrite, OptionText(programs ? chk(12)->isChecked() : fileManagement.OverwriteDriverTicked));
     put(reg::FirstTime, QStringLiteral("False"));
     put(reg::ShowMerlin, AssistantVisible() ? QStringLiteral("True") : QStringLiteral("False"));
     put(reg::InternetHelp, OptionText(chk(23)));

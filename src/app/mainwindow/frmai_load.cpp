@@ -89,10 +89,16 @@ void frmAI::ApplyOption(const QString& key, const char* whenEmpty) {
     value = store.Setting();
   }
   const bool on = value == QLatin1String("1");
-  if (key == reg::AIOverwrite) {
-    if (on) chk(11)->setChecked(true);
-  } else if (key == reg::DriverOverwrite) {
-    if (on) chk(12)->setChecked(true);
+  if (key == reg::AIOverwrite || key == reg::DriverOverwrite) {
+    // The Programs page starts with the tick when it is made later; the tick
+    // marks the change there as it would have on the box.
+    const bool ai = key == reg::AIOverwrite;
+    (ai ? fileManagement.OverwriteAITicked : fileManagement.OverwriteDriverTicked) = on;
+    if (pages.Made(files::kPage)) {
+      if (on) chk(ai ? 11 : 12)->setChecked(true);
+    } else if (on) {
+      (ai ? saving.AIFileChanged : saving.DriverFileChanged) = true;
+    }
   } else if (key == reg::InternetHelp) {
     if (on) chk(23)->setChecked(true);
     OnPage(drivers::kPage, [this] { chk(24)->setChecked(chk(23)->isChecked()); });
@@ -104,13 +110,30 @@ void frmAI::ApplyOption(const QString& key, const char* whenEmpty) {
   }
 }
 
-// A character that fails to load is reported once and the load goes on with
-// the assistant off.
+// The assistant's state is set by the load; its character, the slowest part,
+// loads once the window is painted (WaitForCharacter).
 void frmAI::LoadAssistant() {
   assistant.AwaySeconds = 6;
   assistant.AssistantIdle = true;
   assistant.FarewellDone = true;
   assistant.OverwriteQuestionDone = true;
+  characterDue_ = true;
+}
+
+void frmAI::WaitForCharacter() {
+  // Never inside the load itself: the character comes after it.
+  if (!characterDue_ || loading_) return;
+  characterDue_ = false;
+  // A close arriving meanwhile (the error box waits for an answer) waits as it does during the load.
+  loading_ = true;
+  LoadCharacter();
+  loading_ = false;
+  CloseIfRequested();
+}
+
+// A character that fails to load is reported once and the window goes on
+// with the assistant off.
+void frmAI::LoadCharacter() {
   try {
     assistant.AssistantCharacter = tavrin::assistant::Load(*this, kCharacterId, kCharacterFile);
     if (!assistant.AssistantCharacter) return;
@@ -187,15 +210,18 @@ void frmAI::Load() {
     // 6. Hand pointers of the main menu buttons and the links.
     const QCursor hand = LoadResCursor(res::HandCursor);
     for (int i : {190, 191, 201}) cmd(i)->setCursor(hand);
-    for (int i : {706, 707}) lbl(i)->setCursor(hand);
+    lbl(706)->setCursor(hand);
+    OnPage(files::kPage, [this, hand] { lbl(707)->setCursor(hand); });
     // 7. The working copies' names; nothing is copied yet.
     AIWorkingCopy = WorkingCopyName(AIFilePath);
     DriverWorkingCopy = WorkingCopyName(DriverFilePath);
     // 8. The file management page.
-    txt(0)->setText(AIFilePath);
-    cmd(176)->setEnabled(files::IsAlternativeAIFile());
-    txt(1)->setText(DriverFilePath);
-    cmd(175)->setEnabled(files::IsAlternativeDriverFile());
+    OnPage(files::kPage, [this] {
+      txt(0)->setText(AIFilePath);
+      cmd(176)->setEnabled(files::IsAlternativeAIFile());
+      txt(1)->setText(DriverFilePath);
+      cmd(175)->setEnabled(files::IsAlternativeDriverFile());
+    });
     // 9.
     OnPage(drivers::kPage, [this] { drivers::FillTeamList(*this, 21); });
     OnPage(cars::kPage, [this] { drivers::FillTeamList(*this, 26); });
@@ -228,7 +254,7 @@ void frmAI::Load() {
     // Each circuit's working copy is made when the circuit is first shown.
     tracks::StartTrackWorkingCopies();
     Call([&] { tracks::FillTrackLists(*this, QString()); });
-    Call([&] { files::FillFileTypeCombos(*this, true, false, false); });
+    OnPage(files::kPage, [this] { Call([&] { files::FillFileTypeCombos(*this, true, false, false); }); });
     OnPage(drivers::kPage, [this] { files::FillFileTypeCombos(*this, false, true, true); });
     // The car numbers 1 to 99, none chosen; adding them is no edit. They are
     // there before the files are opened, so the first driver shown shows his.
@@ -256,7 +282,7 @@ void frmAI::Load() {
       SetButtonIcon(cmd(189), LoadResPicture(kArrowDown));
     });
     // 19. The splash closes itself as soon as this load returns.
-    // 20. The assistant, when there is one.
+    // 20. The assistant, when there is one: its character once the window is painted.
     LoadAssistant();
     // 21. Help buttons of the driver page and the car manager.
     OnPage(drivers::kPage, [this] { DressPictureButton(1, kHelpBook, kHelpTip); });
@@ -278,9 +304,10 @@ void frmAI::Load() {
       }
     });
     // 26. The user-files page, when online.
-    if (web.InternetConnected) web.web(1)->Navigate(web::UserFilesPageURL(WebsiteURL));
+    if (web.InternetConnected)
+      OnPage(files::kPage, [this] { web.web(1)->Navigate(web::UserFilesPageURL(WebsiteURL)); });
     // 27.
-    SetButtonIcon(cmd(197), LoadResPicture(kArrowLeft));
+    OnPage(files::kPage, [this] { SetButtonIcon(cmd(197), LoadResPicture(kArrowLeft)); });
     // 28. The car manager's drive and folder boxes.
     OnPage(cars::kPage, [this] { SetCarManagerFolders(); });
     // 29.
@@ -293,7 +320,15 @@ void frmAI::Load() {
   loading_ = false;
   loaded_ = true;
   pages.WatchShows();
-  if (closeRequested_) QTimer::singleShot(0, this, [this] { close(); });
+  // A window shown already may have painted while the load yielded: one more paint brings the character.
+  if (characterDue_ && isVisible()) update();
+  CloseIfRequested();
+}
+
+void frmAI::CloseIfRequested() {
+  if (!closeRequested_) return;
+  closeRequested_ = false;
+  QTimer::singleShot(0, this, [this] { close(); });
 }
 
 }  // namespace tavrin
