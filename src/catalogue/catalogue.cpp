@@ -171,9 +171,11 @@ void Catalogue::PageMade(int frame) {
     const bool loading = IsLoading(g.group);
     SetLoading(g.group, true);
     try {
-      if (g.group == Group::MagicFlags)
-        for (const SwitchRow& s : Switches())
-          if (const auto tick = heldTicks_.find(s.box); tick != heldTicks_.end()) chk_(s.box)->setChecked(tick->second);
+      if (g.group == Group::MagicFlags) {
+        const std::map<int, bool> ticks = std::move(heldTicks_);
+        heldTicks_.clear();
+        for (const auto& [box, ticked] : ticks) chk_(box)->setChecked(ticked);
+      }
       for (const SliderRow& row : SlidersOf(g.group)) {
         const auto found = held_.find(row.slider);
         if (found == held_.end()) continue;
