@@ -190,6 +190,7 @@ BENCHMARK(BM_FirstTabShow)
     ->Args({0, 2})
     ->Args({0, 3})
     ->Args({4, 3})
+    ->Args({1, 4})  // a parameter page: Mechanical, its first tab Chance / Consumables / Time
     ->Args({19, 0})
     ->Args({19, 1})
     ->Args({19, 2})

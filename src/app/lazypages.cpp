@@ -23,27 +23,53 @@ class LazyPages::ShowWatch : public QObject {
   size_t page_;
 };
 
+// Makes the pages that show once the cover is put away (not when it only
+// goes with its window).
+class LazyPages::CoverWatch : public QObject {
+ public:
+  CoverWatch(LazyPages& pages, QWidget* cover) : QObject(cover), pages_(pages), cover_(cover) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide && pages_.watching_ && cover_->isHidden()) pages_.MakeVisible();
+    return false;
+  }
+
+ private:
+  LazyPages& pages_;
+  QWidget* cover_;
+};
+
+void LazyPages::SetCover(QWidget* cover) {
+  cover_ = cover;
+  cover->installEventFilter(new CoverWatch(*this, cover));
+}
+
 void LazyPages::Add(const QString& name, const QString& design, const std::vector<std::pair<QString, int>>& extra,
                     std::function<void()> make) {
+  std::vector<std::pair<QString, int>> controls;
+  const Design& d = PageDesign(design);
+  for (const ControlDesign& row : d.controls)
+    if (row.index != kNoIndex) controls.emplace_back(QString::fromUtf8(row.array), row.index);
+  controls.insert(controls.end(), extra.begin(), extra.end());
+  const QSet<std::pair<QString, int>> own(controls.begin(), controls.end());
+  const QString fra = frames_.name();
+  std::vector<int> hosts;
+  for (const ControlDesign& row : d.controls)
+    if (row.container && fra == QLatin1String(row.container) && !(row.flags & flags::Hidden) &&
+        !own.contains({fra, row.containerIndex}) &&
+        std::find(hosts.begin(), hosts.end(), row.containerIndex) == hosts.end())
+      hosts.push_back(row.containerIndex);
+  Add(name, controls, hosts, std::move(make));
+}
+
+void LazyPages::Add(const QString& name, const std::vector<std::pair<QString, int>>& controls,
+                    const std::vector<int>& hosts, std::function<void()> make) {
   const int page = int(pages_.size());
   pages_.push_back({name, std::move(make), {}, {}, false});
   ++pending_;
-  QSet<std::pair<QString, int>> own;
-  auto file = [&](const QString& array, int index) {
-    own.insert({array, index});
+  for (const auto& [array, index] : controls) {
     QList<int>& owners = owner_[array][index];
     if (!owners.contains(page)) owners.append(page);
-  };
-  const Design& d = PageDesign(design);
-  for (const ControlDesign& row : d.controls)
-    if (row.index != kNoIndex) file(QString::fromUtf8(row.array), row.index);
-  for (const auto& [array, index] : extra) file(array, index);
-  const QString fra = frames_.name();
-  QList<int> hosts;
-  for (const ControlDesign& row : d.controls)
-    if (row.container && fra == QLatin1String(row.container) && !(row.flags & flags::Hidden) &&
-        !own.contains({fra, row.containerIndex}) && !hosts.contains(row.containerIndex))
-      hosts.append(row.containerIndex);
+  }
   for (int index : hosts) {
     QGroupBox* host = frames_.Find(index);
     if (!host) throw DesignError(QStringLiteral("%1: host frame fra(%2) missing").arg(name).arg(index).toStdString());
@@ -73,6 +99,11 @@ void LazyPages::WhenMade(const QString& name, std::function<void()> step) {
 
 void LazyPages::WatchShows() {
   watching_ = true;
+  MakeVisible();
+}
+
+void LazyPages::MakeVisible() {
+  if (Covered()) return;
   for (size_t i = 0; i < pages_.size(); ++i) {
     const auto& hosts = pages_[i].hosts;
     if (!pages_[i].made && std::any_of(hosts.begin(), hosts.end(), [](QGroupBox* h) { return h->isVisible(); }))
@@ -82,7 +113,7 @@ void LazyPages::WatchShows() {
 
 void LazyPages::Make(const QString& name) {
   const int i = Find(name);
-  if (i >= 0) MakeAt(size_t(i));
+  if (i >= 0) MakeShown(size_t(i));
 }
 
 void LazyPages::MakeAt(size_t i, const std::function<void()>& afterBuild) {
@@ -104,8 +135,10 @@ void LazyPages::MakeAt(size_t i, const std::function<void()>& afterBuild) {
 // program, and the caption fitting takes no room from hidden neighbours: the
 // page is made while its shown hosts count as not shown, as at start, and the
 // controls the design did not hide are shown afterwards as the frame's
-// showing would have shown them.
+// showing would have shown them. A lookup makes its page so too: a host may
+// show under the cover.
 void LazyPages::MakeShown(size_t i) {
+  if (pages_[i].made) return;
   const platform::eventyield::Hold inPassing;
   QSet<QObject*> before;
   std::vector<QGroupBox*> shown;
@@ -131,13 +164,13 @@ void LazyPages::Need(const QString& array, int index) {
   // The page and its waiting steps are made inside the code that looked up,
   // which goes on at once: no event runs in between.
   const platform::eventyield::Hold inPassing;
-  for (int page : *p) MakeAt(size_t(page));
+  for (int page : *p) MakeShown(size_t(page));
 }
 
 void LazyPages::NeedAll() {
   if (madeOnly_ > 0) return;
   const platform::eventyield::Hold inPassing;
-  for (size_t i = 0; i < pages_.size() && pending_ > 0; ++i) MakeAt(i);
+  for (size_t i = 0; i < pages_.size() && pending_ > 0; ++i) MakeShown(i);
 }
 
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 // for it and run, in their order, right after it is made.
 #include <QGroupBox>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -33,10 +34,19 @@ class LazyPages : public LookupHook {
   // them (shared with other pages, so looking one up makes nothing).
   void Add(const QString& name, const QString& design, const std::vector<std::pair<QString, int>>& extra,
            std::function<void()> make);
+  // A page that no design file describes: its controls and its host frames
+  // (fra indexes) as they are.
+  void Add(const QString& name, const std::vector<std::pair<QString, int>>& controls, const std::vector<int>& hosts,
+           std::function<void()> make);
 
   // Runs `step` now when the page is made (or is no page of this list), else
   // right after the page is made.
   void WhenMade(const QString& name, std::function<void()> step);
+
+  // A panel that stands over every page's frames while it shows (the main
+  // menu): the pages whose hosts show under it when the load ends are made
+  // when it is put away.
+  void SetCover(QWidget* cover);
 
   // From now on a host frame's show makes its page, and the pages whose host
   // shows already are made now. The window calls it once its load has put the
@@ -74,6 +84,10 @@ class LazyPages : public LookupHook {
     bool made = false;
   };
   class ShowWatch;
+  class CoverWatch;
+  bool Covered() const { return cover_ && cover_->isVisible(); }
+  // Makes the pages a host of which shows.
+  void MakeVisible();
   void MakeAt(size_t page, const std::function<void()>& afterBuild = {});
   void MakeShown(size_t page);
   int Find(const QString& name) const;
@@ -84,6 +98,7 @@ class LazyPages : public LookupHook {
   int pending_ = 0;
   int madeOnly_ = 0;
   bool watching_ = false;
+  QPointer<QWidget> cover_;
   QStringList madeOrder_;
   std::function<void(const QString&)> afterMake_;
 };

@@ -84,8 +84,25 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
   try {
     const QString text = GetIniValue(Section, Key, File);
     const QString number = platform::vb::IsNumeric(text) ? text : GetNumericPrefix(text);
-    QScrollBar* slider = hsc_(Index);
-    const Conversion c = ConvertValue(number, Scale, slider->minimum(), slider->maximum());
+    // A slider whose page is not made yet has the table's range and keeps what
+    // it is given (asked again after the question: its answer may have made it).
+    const SliderRow* row = Held(Index) ? FindSlider(Index) : nullptr;
+    const QScrollBar* slider = row ? nullptr : hsc_(Index);
+    const Conversion c =
+        ConvertValue(number, Scale, row ? row->min : slider->minimum(), row ? row->max : slider->maximum());
+    auto place = [this, Index](int position) {
+      HeldSlider* held = Held(Index);
+      if (!held) return GiveSliderPosition(Index, position);
+      const SliderRow* r = FindSlider(Index);
+      if (position < r->min || position > r->max) throw platform::vb::Error(platform::vb::ErrInvalidProperty);
+      held->position = position;
+    };
+    auto enable = [this, Index](bool on) {
+      if (HeldSlider* held = Held(Index))
+        held->enabled = on;
+      else
+        hsc_(Index)->setEnabled(on);
+    };
     auto report = [this, &Section, &Key](std::function<void()> show) {
       if (batchDepth_ > 0)
         deferred_.push_back({Section + QStringLiteral(" / ") + Key, std::move(show)});
@@ -94,9 +111,9 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
     };
     switch (c.outcome) {
       case LoadOutcome::OutOfRange: {
-        GiveSliderPosition(Index, DefaultPosition);
+        place(DefaultPosition);
         const bool yes = WarnValueOutOfRange(Section, Key, Caption, GroupCaption);
-        slider->setEnabled(yes);
+        enable(yes);
         if (yes) DefaultAccepted = true;
         break;
       }
@@ -107,20 +124,73 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
         });
         // The slider still holds the previous file's value: disabled, its
         // group's writer leaves this file's key alone.
-        slider->setEnabled(false);
+        enable(false);
         return;
       case LoadOutcome::Overflow:
         report([] { ErrorReport(platform::vb::Error(platform::vb::ErrOverflow)); });
-        slider->setEnabled(false);
+        enable(false);
         return;
       case LoadOutcome::Success:
-        GiveSliderPosition(Index, c.position);
-        slider->setEnabled(true);
+        place(c.position);
+        enable(true);
         break;
     }
-    changeRoute_(Index);
+    if (Held(Index))
+      HeldChange(Index);
+    else
+      changeRoute_(Index);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
+  }
+}
+
+// ---- pages made on first need
+
+void Catalogue::DeferPage(int frame) { deferredPages_.insert(frame); }
+
+Catalogue::HeldSlider* Catalogue::Held(int index) {
+  if (deferredPages_.empty()) return nullptr;
+  const SliderRow* row = FindSlider(index);
+  return row && Deferred(row->group) ? &held_[index] : nullptr;
+}
+
+void Catalogue::HeldChange(int index) {
+  HeldSlider& held = held_[index];
+  held.shown = true;
+  held.cleared = false;
+  const Group g = FindSlider(index)->group;
+  SetSaveEnabled(g, !IsLoading(g));
+}
+
+void Catalogue::PageMade(int frame) {
+  if (!deferredPages_.erase(frame)) return;
+  for (const GroupRow& g : Groups()) {
+    if (g.frame != frame) continue;
+    QPushButton* save = cmd_(g.save);
+    const bool saveEnabled = save->isEnabled();
+    const bool loading = IsLoading(g.group);
+    SetLoading(g.group, true);
+    try {
+      if (g.group == Group::MagicFlags) {
+        const std::map<int, bool> ticks = std::move(heldTicks_);
+        heldTicks_.clear();
+        for (const auto& [box, ticked] : ticks) chk_(box)->setChecked(ticked);
+      }
+      for (const SliderRow& row : SlidersOf(g.group)) {
+        const auto found = held_.find(row.slider);
+        if (found == held_.end()) continue;
+        const HeldSlider held = found->second;
+        held_.erase(found);
+        if (held.position) GiveSliderPosition(row.slider, *held.position);
+        hsc_(row.slider)->setEnabled(held.enabled);
+        if (held.shown) changeRoute_(row.slider);
+        if (held.cleared) lbl_(row.label)->setText(QString());
+      }
+    } catch (const platform::vb::Error& e) {
+      ErrorReport(e);
+    }
+    SetLoading(g.group, loading);
+    save->setEnabled(saveEnabled);
   }
 }
 
@@ -166,7 +236,10 @@ void Catalogue::LoadSwitches() {
   try {
     for (const SwitchRow& s : Switches()) {
       const QString text = GetIniValue(QStringLiteral("magic"), QString::fromLatin1(s.key), AIWorkingCopy);
-      chk_(s.box)->setChecked(SwitchTicked(s, text));
+      if (Deferred(Group::MagicFlags))
+        heldTicks_[s.box] = SwitchTicked(s, text);
+      else
+        chk_(s.box)->setChecked(SwitchTicked(s, text));
     }
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
@@ -223,8 +296,16 @@ void ShowIncompleteFileBox(const QString& file, const QString& kind, const QStri
 }
 
 void Catalogue::ClearValueLabels() {
-  for (int i : kClearedLabels)
+  for (int i : kClearedLabels) {
+    if (!deferredPages_.empty())
+      if (const auto row =
+              std::find_if(Sliders().begin(), Sliders().end(), [i](const SliderRow& r) { return r.label == i; });
+          row != Sliders().end() && Deferred(row->group)) {
+        held_[row->slider].cleared = true;
+        continue;
+      }
     if (QLabel* l = lbl_.Find(i)) l->setText(QString());
+  }
 }
 
 // ---- display

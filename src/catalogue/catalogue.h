@@ -13,6 +13,9 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "app/controlarray.h"
@@ -97,6 +100,16 @@ class Catalogue {
   // sliderMoved is Scroll; boxes: every change of the tick; buttons: clicked.
   void ConnectDirect(QObject* context);
 
+  // ---- pages made on first need
+  // The page on fra(frame) is not made yet: until PageMade(frame), the loads,
+  // the label clearing and the Save buttons' changes keep what they would
+  // have given its controls (a position, enabled or not, a label shown or
+  // emptied, a tick) without making it, and ask and report as ever.
+  void DeferPage(int frame);
+  // Puts what was kept on the page just made, as the loads left it, inside
+  // its group's loading flag: the Save button keeps its state.
+  void PageMade(int frame);
+
   bool IsLoading(Group g) const;
   // Clears every group's loading flag.
   void ClearGroupLoadingFlags();
@@ -127,6 +140,20 @@ class Catalogue {
   // Gives a slider a position inside its range; Qt would clamp one outside.
   void GiveSliderPosition(int index, int position);
 
+  // What the loads gave a slider whose page is not made yet.
+  struct HeldSlider {
+    std::optional<int> position;  // none: still where it was made
+    bool enabled = true;
+    bool shown = false;    // a change was raised for it: its label shows its value
+    bool cleared = false;  // its label was emptied after that
+  };
+  bool Deferred(Group g) const { return deferredPages_.count(Info(g).frame) > 0; }
+  // The kept state of a catalogue slider whose page is not made, else nullptr.
+  HeldSlider* Held(int index);
+  // What a change raised on a held slider does: its label will show the
+  // value; its group's Save follows the loading flag as hsc_Change sets it.
+  void HeldChange(int index);
+
   ControlArray<QScrollBar>& hsc_;
   ControlArray<QLabel>& lbl_;
   ControlArray<QCheckBox>& chk_;
@@ -143,6 +170,9 @@ class Catalogue {
   int batchLimit_ = kSingleReportLimit;
   QString batchFile_, batchKind_;
   std::vector<DeferredReport> deferred_;
+  std::set<int> deferredPages_;
+  std::map<int, HeldSlider> held_;  // by slider
+  std::map<int, bool> heldTicks_;   // by switch box
 };
 
 // The one box for a file whose values are missing or no numbers (another kind

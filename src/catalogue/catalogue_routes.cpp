@@ -8,10 +8,23 @@ namespace tavrin::catalogue {
 
 using routing::Event;
 
+QString PageName(int fraIndex) { return QStringLiteral("parameters(%1)").arg(fraIndex); }
+
 std::unique_ptr<Catalogue> BuildCataloguePage(MainWindowState& w) {
-  BuildCataloguePages([&w](int i) -> QWidget* { return w.fra.Find(i); }, w.hsc, w.lbl, w.chk, w.cmd);
+  const FrameLookup frame = [&w](int i) -> QWidget* { return w.fra.Find(i); };
+  BuildSaveButtons(frame, w.cmd);
   auto catalogue = std::make_unique<Catalogue>(w.hsc, w.lbl, w.chk, w.cmd, w.GroupLoading);
   w.catalogue = catalogue.get();
+  // Each page is made when its tab first shows it or one of its controls is
+  // looked up; what the loads gave it meanwhile is put on it then.
+  for (const int f : PageFrames()) {
+    catalogue->DeferPage(f);
+    w.pages.Add(PageName(f), PageControls(f), {f},
+                [&w, frame, f] { BuildParameterPage(f, frame, w.hsc, w.lbl, w.chk, w.cmd); });
+    w.pages.WhenMade(PageName(f), [&w, f] {
+      if (w.catalogue) w.catalogue->PageMade(f);
+    });
+  }
   return catalogue;
 }
 

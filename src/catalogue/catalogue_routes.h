@@ -14,10 +14,12 @@ class Router;
 
 namespace tavrin::catalogue {
 
-// Builds every slider, label, switch and button of the parameter groups into
-// the window's frames and returns the catalogue over them (the window keeps
-// it; w.catalogue points at it).
+// Registers the parameter pages with the window's pages made on first need
+// (one for each frame, named PageName(frame)), builds their Save buttons now
+// and returns the catalogue over them (the window keeps it; w.catalogue
+// points at it).
 std::unique_ptr<Catalogue> BuildCataloguePage(MainWindowState& w);
+QString PageName(int fraIndex);
 
 // The sliders' Change and Scroll, the switches, the resets.
 void AddCatalogueRoutes(routing::Router& router, MainWindowState& w);

@@ -75,10 +75,16 @@ class ButtonRow : public QObject {
   QList<QPushButton*> buttons_;
 };
 
-ButtonRow* RowOf(QWidget* page) {
+// The first call measures the page's rows: what stands on it but `besides`
+// (a Save button made before its page), as QWidget::childrenRect measures.
+ButtonRow* RowOf(QWidget* page, const QWidget* besides = nullptr) {
   if (auto* row = page->findChild<QObject*>(QString::fromLatin1(ButtonRow::kName), Qt::FindDirectChildrenOnly))
     return static_cast<ButtonRow*>(row);
-  return new ButtonRow(page, page->childrenRect().bottom());
+  QRect rows(0, 0, 0, 0);
+  for (QObject* o : page->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && w != besides && !w->isWindow() && !w->isHidden())
+      rows |= w->geometry();
+  return new ButtonRow(page, rows.bottom());
 }
 
 int64_t ColorRef(const QColor& c) { return int64_t(c.red()) | int64_t(c.green()) << 8 | int64_t(c.blue()) << 16; }
@@ -148,8 +154,8 @@ void MakeRow(QWidget* page, ControlArray<QLabel>& lbl, int sliderLeft, int top, 
     c->setObjectName(QStringLiteral("caption(%1)").arg(caption));
 }
 
-QPushButton* MakeButton(QWidget* page, ControlArray<QPushButton>& cmd, int index, const char* caption, int left,
-                        int width, const char* toolTip, bool disabled) {
+QPushButton* MakeButtonOnly(QWidget* page, ControlArray<QPushButton>& cmd, int index, const char* caption, int left,
+                            int width, const char* toolTip, bool disabled) {
   ControlDesign row{.kind = ControlKind::CommandButton,
                     .array = "cmd",
                     .index = index,
@@ -160,11 +166,21 @@ QPushButton* MakeButton(QWidget* page, ControlArray<QPushButton>& cmd, int index
                     .text = caption,
                     .flags = disabled ? flags::Disabled : 0u,
                     .toolTip = toolTip};
+  return File(cmd, index, MakeControl(row, page));
+}
+
+QPushButton* MakeButton(QWidget* page, ControlArray<QPushButton>& cmd, int index, const char* caption, int left,
+                        int width, const char* toolTip, bool disabled) {
   ButtonRow* buttons = RowOf(page);  // measures the rows before the first button stands
-  QPushButton* b = File(cmd, index, MakeControl(row, page));
+  QPushButton* b = MakeButtonOnly(page, cmd, index, caption, left, width, toolTip, disabled);
   buttons->Add(b);
   return b;
 }
+
+// The eighth row of Leaving Pits / Straightline: it has no transition time,
+// yet its frame keeps that row as the other straightline frames have it:
+// invisible, in no group, touched by nothing.
+constexpr int kSpareLeft = 6720, kSpareTop = 1320, kSpareSlider = 224, kSpareValueLabel = 473, kSpareCaptionLabel = 460;
 
 QScrollBar* MakeSlider(QWidget* page, ControlArray<QScrollBar>& hsc, int index, int left, int top,
                        unsigned flagsSet) {
@@ -211,11 +227,17 @@ std::vector<int> PageFrames() {
   return {frames.begin(), frames.end()};
 }
 
-void BuildCataloguePages(const FrameLookup& frame, ControlArray<QScrollBar>& hsc, ControlArray<QLabel>& lbl,
-                         ControlArray<QCheckBox>& chk, ControlArray<QPushButton>& cmd) {
+void BuildSaveButtons(const FrameLookup& frame, ControlArray<QPushButton>& cmd) {
+  for (const GroupRow& g : Groups())
+    MakeButtonOnly(Frame(frame, g.frame), cmd, g.save, kSaveCaption, kSaveLeft, kSaveWidth, nullptr, true);
+}
+
+void BuildParameterPage(int fraIndex, const FrameLookup& frame, ControlArray<QScrollBar>& hsc,
+                        ControlArray<QLabel>& lbl, ControlArray<QCheckBox>& chk, ControlArray<QPushButton>& cmd) {
   const int64_t valueColor = ColorRef(ValueLabelColor());
+  QWidget* page = Frame(frame, fraIndex);
   for (const GroupRow& g : Groups()) {
-    QWidget* page = Frame(frame, g.frame);
+    if (g.frame != fraIndex) continue;
     if (g.group == Group::MagicFlags) {
       for (const SwitchRow& s : Switches()) {
         ControlDesign row{.kind = ControlKind::CheckBox,
@@ -242,14 +264,11 @@ void BuildCataloguePages(const FrameLookup& frame, ControlArray<QScrollBar>& hsc
               r.captionTooltip, ValueLabelWidth(page, r));
     }
     if (g.group == Group::LeavingPitsStraight) {
-      // This group has no transition time, yet its frame keeps that eighth row as the
-      // other straightline frames have it: invisible, in no group, touched by nothing.
-      constexpr int kLeft = 6720, kTop = 1320, kSlider = 224, kValueLabel = 473, kCaptionLabel = 460;
-      MakeSlider(page, hsc, kSlider, kLeft, kTop, flags::Hidden);
-      MakeRow(page, lbl, kLeft, kTop, columns.at(kLeft), kValueLabel, valueColor, QStringLiteral("Trans. Time"),
-              kCaptionLabel, nullptr);
-      lbl(kValueLabel)->setVisible(false);
-      lbl(kCaptionLabel)->setVisible(false);
+      MakeSlider(page, hsc, kSpareSlider, kSpareLeft, kSpareTop, flags::Hidden);
+      MakeRow(page, lbl, kSpareLeft, kSpareTop, columns.at(kSpareLeft), kSpareValueLabel, valueColor,
+              QStringLiteral("Trans. Time"), kSpareCaptionLabel, nullptr);
+      lbl(kSpareValueLabel)->setVisible(false);
+      lbl(kSpareCaptionLabel)->setVisible(false);
     }
     if (g.group == Group::ProblemsFailures) {
       // The average stands in the seventh row of the right column.
@@ -257,19 +276,56 @@ void BuildCataloguePages(const FrameLookup& frame, ControlArray<QScrollBar>& hsc
       MakeRow(page, lbl, rightLeft, 480 + 6 * 360, columns.rbegin()->second, kAverageLabel,
               ColorRef(AverageLabelColor()), QString::fromLatin1(kAverageCaption), kAverageCaptionLabel, nullptr);
     }
+    QPushButton* save = cmd(g.save);
+    RowOf(page, save);
     MakeButton(page, cmd, g.showDefaults, kShowDefaultsCaption, kShowDefaultsLeft, kShowDefaultsWidth,
                kShowDefaultsTooltip, false);
     MakeButton(page, cmd, g.showStandard, kShowStandardCaption, kShowStandardLeft, kShowStandardWidth,
                IsOddShowStandardButton(g.showStandard) ? kOddShowStandardTooltip : kShowStandardTooltip, false);
-    MakeButton(page, cmd, g.reset, kResetCaption, kResetLeft, kResetWidth, kResetTooltip, false);
-    MakeButton(page, cmd, g.save, kSaveCaption, kSaveLeft, kSaveWidth, nullptr, true);
+    QPushButton* reset = MakeButton(page, cmd, g.reset, kResetCaption, kResetLeft, kResetWidth, kResetTooltip, false);
+    // The Save stands, is stacked and is reached by Tab right after Reset, as if made here.
+    save->raise();
+    QWidget::setTabOrder(reset, save);
+    RowOf(page)->Add(save);
   }
   for (const ResetAllRow& r : ResetAllButtons())
-    MakeButton(Frame(frame, r.frame), cmd, r.button, kResetAllCaption, kResetAllLeft, kResetAllWidth, r.tooltip, false);
-  for (const int f : PageFrames()) {
-    QWidget* page = Frame(frame, f);
-    FitCaptions(page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    if (r.frame == fraIndex)
+      MakeButton(page, cmd, r.button, kResetAllCaption, kResetAllLeft, kResetAllWidth, r.tooltip, false);
+  FitCaptions(page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+void BuildCataloguePages(const FrameLookup& frame, ControlArray<QScrollBar>& hsc, ControlArray<QLabel>& lbl,
+                         ControlArray<QCheckBox>& chk, ControlArray<QPushButton>& cmd) {
+  BuildSaveButtons(frame, cmd);
+  for (const int f : PageFrames()) BuildParameterPage(f, frame, hsc, lbl, chk, cmd);
+}
+
+std::vector<std::pair<QString, int>> PageControls(int fraIndex) {
+  std::vector<std::pair<QString, int>> controls;
+  auto add = [&controls](const char* array, int index) { controls.emplace_back(QString::fromLatin1(array), index); };
+  for (const GroupRow& g : Groups()) {
+    if (g.frame != fraIndex) continue;
+    if (g.group == Group::MagicFlags)
+      for (const SwitchRow& s : Switches()) add("chk", s.box);
+    for (const SliderRow& r : SlidersOf(g.group)) {
+      add("hsc", r.slider);
+      add("lbl", r.label);
+      if (r.captionLabel != kNoLabel) add("lbl", r.captionLabel);
+    }
+    if (g.group == Group::LeavingPitsStraight) {
+      add("hsc", kSpareSlider);
+      add("lbl", kSpareValueLabel);
+      add("lbl", kSpareCaptionLabel);
+    }
+    if (g.group == Group::ProblemsFailures) {
+      add("lbl", kAverageLabel);
+      add("lbl", kAverageCaptionLabel);
+    }
+    for (int button : {g.showDefaults, g.showStandard, g.reset}) add("cmd", button);
   }
+  for (const ResetAllRow& r : ResetAllButtons())
+    if (r.frame == fraIndex) add("cmd", r.button);
+  return controls;
 }
 
 }  // namespace tavrin::catalogue

@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QString>
 #include <QWidget>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/controlarray.h"
@@ -32,5 +34,16 @@ inline constexpr int kButtonHeight = 375;
 // programming error (DesignError). Save buttons start disabled.
 void BuildCataloguePages(const FrameLookup& frame, ControlArray<QScrollBar>& hsc, ControlArray<QLabel>& lbl,
                          ControlArray<QCheckBox>& chk, ControlArray<QPushButton>& cmd);
+
+// The same one page at a time, for a window that makes each page on first
+// need. The Save buttons come first, at start: the loads, the leaving and the
+// compare holds read and set them before any page is shown. A page made later
+// takes its Save into its button row as if it had made it there.
+void BuildSaveButtons(const FrameLookup& frame, ControlArray<QPushButton>& cmd);
+void BuildParameterPage(int fraIndex, const FrameLookup& frame, ControlArray<QScrollBar>& hsc,
+                        ControlArray<QLabel>& lbl, ControlArray<QCheckBox>& chk, ControlArray<QPushButton>& cmd);
+// The controls BuildParameterPage makes on fra(fraIndex) as (array, index):
+// all of the page's but its Save buttons.
+std::vector<std::pair<QString, int>> PageControls(int fraIndex);
 
 }  // namespace tavrin::catalogue

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <map>
+#include <set>
+#include <utility>
 
 #include "app/controls.h"
 #include "app/twips.h"
@@ -29,6 +32,28 @@ TEST_F(PagesTest, EveryControlIsFiledOnce) {
   }
   // Building twice into the same arrays is a programming error.
   EXPECT_THROW(BuildCataloguePages([this](int i) { return frames.at(i); }, hsc, lbl, chk, cmd), DesignError);
+}
+
+// A window that makes each page on first need finds a page's controls in
+// PageControls: every control on the frame but the Save made before it.
+TEST_F(PagesTest, PageControlsListEveryControlOfItsFrameButTheSave) {
+  std::map<int, std::set<std::pair<QString, int>>> onFrame;
+  auto collect = [&](const auto& array) {
+    for (int i : array.MadeIndexes())
+      for (const auto& [f, frame] : frames)
+        if (array(i)->parentWidget() == frame) onFrame[f].insert({array.name(), i});
+  };
+  collect(hsc);
+  collect(lbl);
+  collect(chk);
+  collect(cmd);
+  for (const GroupRow& g : Groups()) onFrame[g.frame].erase({cmd.name(), g.save});
+  for (const int f : PageFrames()) {
+    const auto listed = PageControls(f);
+    const std::set<std::pair<QString, int>> unique(listed.begin(), listed.end());
+    EXPECT_EQ(unique, onFrame[f]) << f;
+    EXPECT_EQ(listed.size(), onFrame[f].size()) << f;
+  }
 }
 
 TEST_F(PagesTest, SlidersStandWhereThePagesPutThem) {

@@ -9,21 +9,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
 
 #include "app/inifile.h"
 #include "app/windowdesign.h"
 #include "cars/carmanager.h"
+#include "catalogue/catalogue_routes.h"
+#include "catalogue/catalogueview.h"
 #include "drivers/drivereditor.h"
 #include "drivers/driverfile.h"
 #include "drivers/drivertables.h"
 #include "files/filemanagement.h"
+#include "mainwindow_fixture.h"
 #include "platform/ini.h"
 #include "profiles/profiles.h"
 #include "seasons/seasons.h"
 #include "viewer/viewer.h"
-#include "mainwindow_fixture.h"
 #include "web/mainmenu.h"
 
 namespace mainwindowtest {
@@ -31,10 +34,8 @@ namespace {
 
 struct LazyPage {
   QString page;
-  int mainTab;       // tab of tabDrivers(0) that holds it
-  int innerControl;  // tab control inside that tab (-1: none)
-  int innerTab;
-  const char* array;  // a control of the page to look up
+  std::vector<std::pair<int, int>> tabs;  // (tab control, tab) from tabDrivers(0) down to the page
+  const char* array;                      // a control of the page to look up
   int index;
   // The other pages the same tab shows, made before it (their controls come
   // first in the focus order, as when they were made at start).
@@ -42,12 +43,16 @@ struct LazyPage {
 };
 
 const LazyPage kLazyPages[] = {
-    {cars::kPage, 3, 19, 2, "cmd", 194},
-    {seasons::kPage, 2, 4, 1, "cmd", seasons::kImportButton, {drivers::kPage}},
-    {viewer::kPage, 2, 4, 3, "cbo", 6},
-    {profiles::kPage, 2, 4, 2, "cbo", 3},
-    {drivers::kPage, 1, 3, 1, "hsc", 17},
-    {files::kPage, 2, 4, 0, "txt", 0},
+    {cars::kPage, {{0, 3}, {19, 2}}, "cmd", 194},
+    {seasons::kPage, {{0, 2}, {4, 1}}, "cmd", seasons::kImportButton, {drivers::kPage}},
+    {viewer::kPage, {{0, 2}, {4, 3}}, "cbo", 6},
+    {profiles::kPage, {{0, 2}, {4, 2}}, "cbo", 3},
+    {drivers::kPage, {{0, 1}, {3, 1}}, "hsc", 17},
+    {files::kPage, {{0, 2}, {4, 0}}, "txt", 0},
+    // Parameter pages: one four tabs deep, one three tabs deep, the switches.
+    {catalogue::PageName(61), {{0, 0}, {1, 0}, {8, 0}, {18, 1}}, "hsc", 300},
+    {catalogue::PageName(3), {{0, 0}, {1, 4}, {2, 0}}, "lbl", 0},
+    {catalogue::PageName(31), {{0, 0}, {1, 3}, {9, 2}}, "chk", 2},
 };
 
 const LazyPage& Row(const QString& page) {
@@ -65,14 +70,14 @@ class PagesTest : public MainWindowTest {
     QApplication::processEvents();
     return *window;
   }
+  // Its tabs chosen, the innermost first, while the main menu still stands
+  // over the pages, then the menu put away.
   void ShowTab(frmAI& w, const LazyPage& p) {
-    web::SelectMainPage(w, false);
-    // The inner tab first: the main tab then shows that page and no other
-    // (tabDrivers(4) otherwise shows "Programs" on the way).
-    if (p.innerControl >= 0) w.tabDrivers(p.innerControl)->setCurrentIndex(p.innerTab);
-    w.tabDrivers(0)->setCurrentIndex(p.mainTab);
+    for (auto t = p.tabs.rbegin(); t != p.tabs.rend(); ++t) w.tabDrivers(t->first)->setCurrentIndex(t->second);
+    w.fra(kMainMenu)->hide();
     QApplication::processEvents();
   }
+  static constexpr int kMainMenu = 83;
 };
 
 TEST_F(PagesTest, NoPageOfAnUnopenedTabIsMadeAtStart) {
@@ -300,6 +305,170 @@ TEST_F(PagesTest, TheCloseStoresTheTicksOfAProgramsPageNeverMade) {
   EXPECT_FALSE(w.pages.Made(files::kPage));
   EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AIOverwrite), QStringLiteral("0"));
   EXPECT_EQ(RegRead(reg::SectionTavrin, reg::DriverOverwrite), QStringLiteral("1"));
+}
+
+// ---- the parameter pages: a page made late shows what the load gave it
+
+struct ValueChange {
+  const char* section;
+  const char* key;
+  const char* value;
+};
+
+struct LoadCase {
+  const char* name;
+  std::vector<ValueChange> changes;   // in the simulation's AI file before the start
+  std::vector<bool> answers;          // to the load's questions, in order
+  std::vector<ValueChange> reopened;  // then written and the AI file opened again (none: not reopened)
+};
+
+const LoadCase kLoadCases[] = {
+    {"clean", {}, {}, {}},
+    {"questionsAndReports",
+     {{"behavior", "min_dlat_sep_back", "20.0"},            // out of range: Yes, the default
+      {"physics", "nominal_drag_coeff", "20000"},           // out of range: No, disabled
+      {"mechanical", "base_brake_wear", "worn"},            // corrupt
+      {"mechanical", "base_fuel_consumption", "99999999"},  // overflows
+      {"magic", "disable_random_modifiers", "1"},
+      {"behavior", "min_dlat_sep_front", "3.1"}},
+     {true, false},
+     {}},
+    // The label the opening empties stays empty over the corrupt value.
+    {"reopenedWithACorruptValue",
+     {{"mechanical", "base_brake_wear", "0.05"}},
+     {},
+     {{"mechanical", "base_brake_wear", "worn"}}},
+};
+
+QString Geometry(const QWidget* c) {
+  const QRect r = c->geometry();
+  return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Every control of the parameter pages as the user sees it and saving reads it; makes every page.
+QStringList ParameterPagesState(frmAI& w) {
+  QStringList state;
+  for (const int f : catalogue::PageFrames()) {
+    auto controls = catalogue::PageControls(f);
+    for (const catalogue::GroupRow& g : catalogue::Groups())
+      if (g.frame == f) controls.emplace_back(QStringLiteral("cmd"), g.save);
+    for (const auto& [array, index] : controls) {
+      QWidget* c = FindWindowControl(w, array, index);
+      QString line = QStringLiteral("%1(%2) enabled %3 hidden %4 at %5 font %6")
+                         .arg(array)
+                         .arg(index)
+                         .arg(c->isEnabled())
+                         .arg(c->isHidden())
+                         .arg(Geometry(c))
+                         .arg(c->font().pointSizeF());
+      if (auto* l = qobject_cast<QLabel*>(c))
+        line += QStringLiteral(" text \"%1\" tip \"%2\" %3")
+                    .arg(l->text(), l->toolTip(), l->palette().color(QPalette::WindowText).name());
+      if (auto* b = qobject_cast<QScrollBar*>(c)) line += QStringLiteral(" value %1").arg(b->value());
+      if (auto* x = qobject_cast<QCheckBox*>(c)) line += QStringLiteral(" ticked %1").arg(x->isChecked());
+      state << line;
+    }
+  }
+  return state;
+}
+
+class ParameterPagesTest : public PagesTest {
+ protected:
+  // Starts on the case's file; `eager` makes every page before the load, as the window did at start before.
+  frmAI& Start(const LoadCase& c, bool eager) {
+    const QString file = sim + QStringLiteral("orvo_ai.ini");
+    defaults::WriteDefaultAIFile(file);
+    Write(c.changes, file);
+    EXPECT_EQ(Main(), StartupOutcome::ShowSplash);
+    MakeWindow();
+    if (eager) window->hsc.Indexes();
+    for (bool yes : c.answers) yes ? dialogs_->AnswerYes() : dialogs_->AnswerNo();
+    window->show();
+    QApplication::processEvents();
+    if (!c.reopened.empty()) {
+      // The same change in the working copy: the opening takes it for no leftover edit.
+      for (const QString& f : {AIFilePath, AIWorkingCopy}) Write(c.reopened, f);
+      files::OpenCurrentAIFile(*window);
+    }
+    return *window;
+  }
+  static void Write(const std::vector<ValueChange>& changes, const QString& file) {
+    for (const ValueChange& v : changes)
+      ASSERT_TRUE(WriteIniValue(QString::fromLatin1(v.section), QString::fromLatin1(v.key),
+                                QString::fromLatin1(v.value), file));
+  }
+  static bool AnyParameterPageMade(const frmAI& w) {
+    for (const QString& page : w.pages.MadePages())
+      if (page.startsWith(QStringLiteral("parameters"))) return true;
+    return false;
+  }
+  QPushButton* Save(frmAI& w, catalogue::Group g) { return w.cmd(catalogue::Info(g).save); }
+};
+
+TEST_F(ParameterPagesTest, APageMadeAfterTheLoadShowsWhatTheLoadGaveIt) {
+  for (const LoadCase& c : kLoadCases) {
+    SCOPED_TRACE(c.name);
+    QStringList dialogs[2], state[2];
+    for (const bool eager : {true, false}) {
+      frmAI& w = Start(c, eager);
+      dialogs[eager] = dialogs_->Texts();
+      dialogs_->Clear();
+      if (!eager) EXPECT_FALSE(AnyParameterPageMade(w));
+      state[eager] = ParameterPagesState(w);
+      window.reset();
+      // The next start finds no working copies left over.
+      for (const QString& copy : {AIWorkingCopy, DriverWorkingCopy}) QFile::remove(copy);
+    }
+    EXPECT_EQ(dialogs[false], dialogs[true]);
+    EXPECT_EQ(state[false], state[true]);
+  }
+}
+
+TEST_F(ParameterPagesTest, TheLoadAsksAndReportsInOrderAndTheAnswersWaitOnThePage) {
+  frmAI& w = Start(kLoadCases[1], false);
+  const QStringList shown = dialogs_->Texts();
+  ASSERT_EQ(shown.size(), 4) << shown.join(QStringLiteral("\n----\n")).toStdString();
+  EXPECT_TRUE(shown[0].contains(QStringLiteral("min_dlat_sep_back")));
+  EXPECT_TRUE(shown[1].contains(QStringLiteral("nominal_drag_coeff")));
+  EXPECT_TRUE(shown[2].contains(QStringLiteral("base_brake_wear")));
+  EXPECT_TRUE(shown[3].contains(QStringLiteral("Overflow")));
+  // The accepted default is an edit to save; the No is none.
+  EXPECT_TRUE(Save(w, catalogue::Group::DrivingStyle)->isEnabled());
+  EXPECT_FALSE(Save(w, catalogue::Group::Forces)->isEnabled());
+  EXPECT_FALSE(AnyParameterPageMade(w));
+
+  // Code that reads a slider gets the loaded value.
+  EXPECT_EQ(w.hsc(287)->value(), 3100);  // min_dlat_sep_front
+  EXPECT_EQ(w.pages.MadePages(), QStringList{catalogue::PageName(60)});
+  EXPECT_EQ(w.hsc(286)->value(), 2700);  // the default of min_dlat_sep_back
+  EXPECT_TRUE(w.hsc(286)->isEnabled());
+  EXPECT_TRUE(Save(w, catalogue::Group::DrivingStyle)->isEnabled());
+  EXPECT_EQ(w.hsc(78)->value(), 2638);  // nominal_drag_coeff: the default, disabled
+  EXPECT_FALSE(w.hsc(78)->isEnabled());
+  EXPECT_FALSE(w.hsc(24)->isEnabled());
+  EXPECT_FALSE(w.hsc(25)->isEnabled());
+  EXPECT_TRUE(w.hsc(26)->isEnabled());
+  EXPECT_FALSE(Save(w, catalogue::Group::Consumables)->isEnabled());
+  EXPECT_FALSE(w.chk(2)->isChecked());  // disable_random_modifiers, ticked when 0
+}
+
+TEST_F(ParameterPagesTest, SavingBeforeAnyParameterPageShowsWritesTheSameFile) {
+  const QString file = sim + QStringLiteral("orvo_ai.ini");
+  QByteArray saved[2];
+  for (const bool eager : {true, false}) {
+    frmAI& w = Start(kLoadCases[1], eager);
+    if (!eager) EXPECT_FALSE(AnyParameterPageMade(w));
+    dialogs_->AnswerYes();  // shut down
+    dialogs_->AnswerYes();  // save the page with the accepted default
+    dialogs_->AnswerYes();  // overwrite the simulation's file
+    EXPECT_TRUE(w.close());
+    saved[eager] = testsupport::ReadBytes(file);
+    window.reset();
+  }
+  EXPECT_EQ(saved[false], saved[true]);
+  EXPECT_EQ(platform::vb::Val(GetIniValue(QStringLiteral("behavior"), QStringLiteral("min_dlat_sep_back"), file)), 2.7);
+  EXPECT_EQ(GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_drag_coeff"), file),
+            QStringLiteral("20000"));
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
     WireEvents();
     routing::WireButtonHolds(cmd, router_, this);
   });
+  pages.SetCover(fra(83));  // the main menu
   pages.Add(cars::kPage, cars::kPage, {}, [this] { cars::BuildCarsPage(*this); });
   pages.Add(seasons::kPage, seasons::kPage, {}, [this] { seasons::BuildSeasonsPage(*this); });
   pages.Add(viewer::kPage, viewer::kPage, {}, [this] { viewer::BuildViewerPage(*this); });
