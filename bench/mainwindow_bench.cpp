@@ -63,7 +63,8 @@ BENCHMARK(BM_MainAndMainWindowLoad)->Arg(1)->Arg(0)->ArgName("firstRun")->Unit(b
 void BM_BuildMainWindow(benchmark::State& state) {
   for (auto _ : state) {
     tavrin::frmAI window;
-    benchmark::DoNotOptimize(window.tabDrivers.Count());
+    // MadeIndexes: Count() would make every page made on first need.
+    benchmark::DoNotOptimize(window.tabDrivers.MadeIndexes().size());
   }
 }
 BENCHMARK(BM_BuildMainWindow)->Unit(benchmark::kMillisecond);
