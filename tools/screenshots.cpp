@@ -230,6 +230,8 @@ bool SaveDesktop(const QString& folder) {
   tavrin::frmAI window;
   tavrin::web::SetHostFilter(window, kOffline);
   window.Load();
+  // The character comes after the first paint: here before it is replaced.
+  window.WaitForCharacter();
   AssistantAgent* agent = PutInstantCharacter(window);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   window.show();
@@ -369,6 +371,7 @@ int main(int argc, char** argv) {
     tavrin::frmAI window;
     tavrin::web::SetHostFilter(window, kOffline);
     window.Load();
+    window.WaitForCharacter();
     tavrin::web::TickCredits(window);
     ok = Save(&window, out, QStringLiteral("main-menu.png")) && ok;
     ok = SaveCommandMenu(window, out) && ok;
