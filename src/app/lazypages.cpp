@@ -136,7 +136,8 @@ void LazyPages::MakeAt(size_t i, const std::function<void()>& afterBuild) {
 // page is made while its shown hosts count as not shown, as at start, and the
 // controls the design did not hide are shown afterwards as the frame's
 // showing would have shown them. A lookup makes its page so too: a host may
-// show under the cover.
+// show under the cover. The page and its waiting steps are made inside the
+// code that looked up or showed, which goes on at once: no event runs between.
 void LazyPages::MakeShown(size_t i) {
   if (pages_[i].made) return;
   const platform::eventyield::Hold inPassing;
@@ -161,15 +162,11 @@ void LazyPages::Need(const QString& array, int index) {
   if (a == owner_.cend()) return;
   const auto p = a->constFind(index);
   if (p == a->cend()) return;
-  // The page and its waiting steps are made inside the code that looked up,
-  // which goes on at once: no event runs in between.
-  const platform::eventyield::Hold inPassing;
   for (int page : *p) MakeShown(size_t(page));
 }
 
 void LazyPages::NeedAll() {
   if (madeOnly_ > 0) return;
-  const platform::eventyield::Hold inPassing;
   for (size_t i = 0; i < pages_.size() && pending_ > 0; ++i) MakeShown(i);
 }
 

@@ -201,9 +201,8 @@ struct MainWindowState {
     QString ShownAllDriversProperty;  // the Properties view's property
     // Set while the Properties view sets up or loads its sliders: no edit.
     bool AllDriversLoading = false;
-    // The page's controls are made (they are made on first need); its reload
-    // waits for them, and then runs, while ReloadWaiting.
-    bool PageMade = false;
+    // The page is made on first need: its reload waits for it, and then runs,
+    // while ReloadWaiting.
     bool ReloadWaiting = false;
   } drivers;
 

@@ -156,7 +156,6 @@ void BuildDriversPage(MainWindowState& w) {
   BuildPage(w, QStringLiteral("drivers"));
   for (const DriverSliderRow& s : DriverSliders()) BuildSliderRow(w, s);
   BuildViewsAndPanels(w);
-  w.drivers.PageMade = true;
 }
 
 }  // namespace tavrin::drivers

@@ -120,7 +120,7 @@ void ReloadDriverPages(MainWindowState& w) {
     LoadDriverNames(s);
     ResetBumpOrder(s, true);
   };
-  if (w.drivers.PageMade) return reload(w);
+  if (w.pages.Made(kPage)) return reload(w);
   // A page not made yet is loaded once, from the file as it then stands, when
   // it is made. A load that would ask or report something makes it now, so
   // that its questions come as the file is loaded; the names are there now

@@ -194,7 +194,7 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
   w.steps.afterFileReopened.push_back([](MainWindowState& s, FileSet files) {
     if (files.Has(FileKind::Driver))
       ReloadDriverPages(s);
-    else if (files.Has(FileKind::AI) && s.drivers.PageMade)
+    else if (files.Has(FileKind::AI) && s.pages.Made(kPage))
       ShowDriverLabelsAgain(s);
   });
 }
@@ -207,12 +207,12 @@ class Prompts : public DriverEditorDoor {
  public:
   // A page not made yet holds no edit: there is nothing to offer.
   void AskSaveDriverPages(MainWindowState& s) override {
-    if (!s.drivers.PageMade) return;
+    if (!s.pages.Made(kPage)) return;
     AskSaveDriverChanges(s, false);
     AskSaveAllDriversChanges(s, true);
   }
   void AskSaveDriverChanges(MainWindowState& s, bool overwrite) override {
-    if (s.drivers.PageMade) AskSaveShownDriverView(s, overwrite);
+    if (s.pages.Made(kPage)) AskSaveShownDriverView(s, overwrite);
   }
 };
 }  // namespace
