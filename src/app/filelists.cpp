@@ -86,10 +86,16 @@ void DirListBox::Open(QListWidgetItem* item) {
   }
 }
 
+QString DirListBox::CleanPath(const QString& folder) { return Clean(folder); }
+
+bool DirListBox::CanOpen(const QString& folder) {
+  const QString p = Clean(folder);
+  return QFileInfo(p).isDir() && QDir(p).isReadable();
+}
+
 void DirListBox::setPath(const QString& folder) {
   const QString p = Clean(folder);
-  const QFileInfo fi(p);
-  if (!fi.isDir() || !QDir(p).isReadable()) throw platform::vb::Error(platform::vb::ErrPathNotFound).At(p);
+  if (!CanOpen(p)) throw platform::vb::Error(platform::vb::ErrPathNotFound).At(p);
   if (p == path_) return;
   path_ = p;
   Fill();

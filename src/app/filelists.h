@@ -37,6 +37,10 @@ class DirListBox : public QListWidget {
   // Opens a folder; an unreadable one raises run-time error 76 and leaves
   // the list as it was. Emits pathChanged when the folder changes.
   void setPath(const QString& folder);
+  // The path the list shows for a folder it opens, and whether setPath opens
+  // it: for code that needs the folder a list not yet made would show.
+  static QString CleanPath(const QString& folder);
+  static bool CanOpen(const QString& folder);
 
  signals:
   void pathChanged(const QString& path);

@@ -285,6 +285,9 @@ struct MainWindowState {
   bool AssistantVisible() const;
   // Whether check box chk(index) exists and is ticked.
   bool Ticked(int index) const;
+  // Whether "Overwrite" is ticked for the AI or the driver file: the box once
+  // the Programs page is made, before that the tick the page will start with.
+  bool OverwriteTicked(FileKind kind);
 };
 
 }  // namespace tavrin

@@ -82,7 +82,7 @@ void CommitWorkingCopies(MainWindowState& w) {
       if (w.saving.AIFileChanged) {
         const QString simFile = SimFolder + platform::installpaths::AIFileName;
         bool ok = SaveIniFile(AIFilePath, AIWorkingCopy, false);
-        if (ok && w.Ticked(11) && !platform::files::SameFile(AIFilePath, simFile))
+        if (ok && w.OverwriteTicked(FileKind::AI) && !platform::files::SameFile(AIFilePath, simFile))
           ok = SaveIniFile(platform::files::ResolveCaseInsensitive(simFile), AIWorkingCopy, true);
         w.saving.AICommitFailed = !ok;
         // The working copy now equals the file: a second leaving must not
@@ -96,7 +96,7 @@ void CommitWorkingCopies(MainWindowState& w) {
       if (w.saving.DriverFileChanged) {
         bool ok = SaveIniFile(DriverFilePath, DriverWorkingCopy, false);
         w.saving.DriverCommitFailed = !ok;
-        if (ok && w.Ticked(12) && !platform::files::SameFile(DriverFilePath, simFile)) {
+        if (ok && w.OverwriteTicked(FileKind::Driver) && !platform::files::SameFile(DriverFilePath, simFile)) {
           w.saving.DriverCommitFailed =
               !SaveIniFile(platform::files::ResolveCaseInsensitive(simFile), DriverWorkingCopy, true);
           if (!w.saving.DriverCommitFailed) w.doors.cars->CreateDriverCarFiles(w);

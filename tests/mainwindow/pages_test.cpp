@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -305,6 +306,98 @@ TEST_F(PagesTest, TheCloseStoresTheTicksOfAProgramsPageNeverMade) {
   EXPECT_FALSE(w.pages.Made(files::kPage));
   EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AIOverwrite), QStringLiteral("0"));
   EXPECT_EQ(RegRead(reg::SectionTavrin, reg::DriverOverwrite), QStringLiteral("1"));
+}
+
+// ---- the close stores and commits what the pages nobody opened would hold,
+// without making them.
+
+struct CloseCase {
+  const char* name;
+  const char* carFolder;    // stored for the car manager, below the test folder (none: nothing stored)
+  const char* aiOverwrite;  // the stored "Overwrite orvo_ai.ini" (none: the default)
+};
+
+const CloseCase kCloseCases[] = {
+    {"nothingStored", nullptr, nullptr},
+    {"folderOnAnotherDrive", "d/cars/addons", "0"},
+    {"folderWithATrailingSlash", "d/cars/addons/", "1"},
+    {"folderGone", "d/cars/sold", "0"},
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class ClosePagesTest : public PagesTest, public ::testing::WithParamInterface<CloseCase> {
+ protected:
+  // Every file of the settings store, each name followed by its bytes.
+  QByteArray StoredSettings() const {
+    QByteArray out;
+    QDirIterator it(Path(QStringLiteral("settings")), QDir::Files, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext()) files << it.next();
+    files.sort();
+    for (const QString& f : files) out += f.toUtf8() + '\n' + testsupport::ReadBytes(f);
+    return out;
+  }
+  // A fresh store holding the case's settings, the simulation's AI file as
+  // installed and the user's own AI file (one value apart) as the current one.
+  void Prepare(const CloseCase& c) {
+    QDir(Path(QStringLiteral("settings"))).removeRecursively();
+    platform::ini::ClearCache();
+    defaults::WriteDefaultAIFile(SimAIFile());
+    for (const QString& backup : QDir(sim).entryList({QStringLiteral("*_backup")}, QDir::Files))
+      QFile::remove(sim + backup);
+    defaults::WriteDefaultAIFile(OwnAIFile());
+    ASSERT_TRUE(WriteIniValue(QStringLiteral("behavior"), QStringLiteral("min_dlat_sep_front"), QStringLiteral("3.1"),
+                              OwnAIFile()));
+    RegWrite(reg::SectionTavrin, reg::AIIniFile, OwnAIFile());
+    if (c.carFolder) RegWrite(reg::SectionTavrin, reg::CarManagerDirectory, Path(QString::fromLatin1(c.carFolder)));
+    if (c.aiOverwrite) RegWrite(reg::SectionTavrin, reg::AIOverwrite, QString::fromLatin1(c.aiOverwrite));
+  }
+  QString SimAIFile() const { return sim + QStringLiteral("orvo_ai.ini"); }
+  QString OwnAIFile() const { return sim + QStringLiteral("own_ai.ini"); }
+};
+
+TEST_P(ClosePagesTest, TheCloseStoresAndCommitsTheSameWithoutMakingThePages) {
+  const CloseCase& c = GetParam();
+  QByteArray settings[2], simFile[2];
+  for (const bool madeFirst : {true, false}) {
+    SCOPED_TRACE(madeFirst ? "car manager and Programs made" : "never made");
+    Prepare(c);
+    frmAI& w = ShownAndLoaded();
+    if (madeFirst) {
+      w.pages.Make(cars::kPage);
+      w.pages.Make(files::kPage);
+    }
+    // An edit to commit: "Overwrite" decides whether the simulation's file takes it too.
+    w.saving.AIFileChanged = true;
+    dialogs_->AnswerYes();  // shut down
+    dialogs_->AnswerYes();  // overwrite the files
+    EXPECT_TRUE(w.close());
+    if (!madeFirst) EXPECT_EQ(w.pages.MadePages(), QStringList());
+    settings[madeFirst] = StoredSettings();
+    simFile[madeFirst] = testsupport::ReadBytes(SimAIFile());
+    window.reset();
+  }
+  EXPECT_EQ(settings[false], settings[true]);
+  EXPECT_EQ(simFile[false], simFile[true]);
+  // The folder the car manager would have opened on; the simulation's file overwritten when ticked.
+  const bool opens = c.carFolder && QString::fromLatin1(c.carFolder) != QLatin1String("d/cars/sold");
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::CarManagerDirectory),
+            QDir::cleanPath(opens ? Path(QString::fromLatin1(c.carFolder)) : sim));
+  const bool overwrite = !c.aiOverwrite || QByteArray(c.aiOverwrite) == "1";
+  EXPECT_EQ(simFile[false] == testsupport::ReadBytes(OwnAIFile()), overwrite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, ClosePagesTest, ::testing::ValuesIn(kCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Once the car manager is made, the folder the user moved it to is stored.
+TEST_F(PagesTest, TheCloseStoresTheFolderTheCarManagerWasMovedTo) {
+  frmAI& w = ShownAndLoaded();
+  w.dir(0)->setPath(Path(QStringLiteral("d/cars/addons")));
+  dialogs_->AnswerYes();
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::CarManagerDirectory), QDir::cleanPath(Path(QStringLiteral("d/cars/addons"))));
 }
 
 // ---- the parameter pages: a page made late shows what the load gave it

@@ -71,6 +71,7 @@ class frmAI : public QWidget, public MainWindowState {
   void CharacterAfterPaint();
   void OnPage(const QString& page, std::function<void()> step);
   void SetCarManagerFolders();
+  QString CarManagerStartFolder() const;
   void OnDriveChange();
 
   routing::Router router_;

@@ -9,7 +9,7 @@
 #include "app/resources.h"
 #include "app/workingcopies.h"
 #include "assistant/assistant.h"
-#include "files/filemanagement.h"
+#include "cars/carmanager.h"
 #include "mainwindow/frmai.h"
 #include "platform/dialogs.h"
 #include "platform/eventyield.h"
@@ -115,15 +115,14 @@ void frmAI::Unload() {
       store.Setting(value);
       store.RegSave();
     };
-    // The Programs page's boxes stand as the load ticked them while the page was never made.
-    const bool programs = pages.Made(files::kPage);
-    put(reg::AIOverwrite, OptionText(programs ? chk(11)->isChecked() : fileManagement.OverwriteAITicked));
-    put(reg::DriverOverwrite, OptionText(programs ? chk(12)->isChecked() : fileManagement.OverwriteDriverTicked));
+    put(reg::AIOverwrite, OptionText(OverwriteTicked(FileKind::AI)));
+    put(reg::DriverOverwrite, OptionText(OverwriteTicked(FileKind::Driver)));
     put(reg::FirstTime, QStringLiteral("False"));
     put(reg::ShowMerlin, AssistantVisible() ? QStringLiteral("True") : QStringLiteral("False"));
     put(reg::InternetHelp, OptionText(chk(23)));
     put(reg::AddOnsOnly, OptionText(chk(22)));
-    put(reg::CarManagerDirectory, dir(0)->path());
+    // A car manager never made stores the folder it would have opened on.
+    put(reg::CarManagerDirectory, pages.Made(cars::kPage) ? dir(0)->path() : CarManagerStartFolder());
     put(reg::AutoLogon, OptionText(chk(25)));
 
     if (AssistantVisible()) {

@@ -163,12 +163,7 @@ void frmAI::LoadCharacter() {
 void frmAI::SetCarManagerFolders() {
   drv(0)->setDrive(SimFolder);
   dir(0)->setPath(SimFolder);
-  clsReg store;
-  store.AppName(reg::App);
-  store.Section(reg::SectionTavrin);
-  store.Key(reg::CarManagerDirectory);
-  store.RegGet();
-  const QString saved = store.Setting();
+  const QString saved = RegRead(reg::SectionTavrin, reg::CarManagerDirectory);
   if (saved.isEmpty()) return;
   // A saved folder that is gone leaves both boxes on the simulation folder.
   try {
@@ -176,6 +171,19 @@ void frmAI::SetCarManagerFolders() {
     drv(0)->setDrive(saved);
   } catch (const platform::vb::Error&) {
   }
+}
+
+// The folder SetCarManagerFolders leaves the folder box on, found without
+// making the page: the drive change to the simulation folder's drive opens
+// that drive's folder first, and a stored folder is tried only after the
+// simulation folder opened.
+QString frmAI::CarManagerStartFolder() const {
+  if (!DirListBox::CanOpen(SimFolder)) {
+    const QString drive = platform::drives::Current().DriveOf(SimFolder).folder;
+    return DirListBox::CanOpen(drive) ? DirListBox::CleanPath(drive) : QString();
+  }
+  const QString saved = RegRead(reg::SectionTavrin, reg::CarManagerDirectory);
+  return DirListBox::CleanPath(!saved.isEmpty() && DirListBox::CanOpen(saved) ? saved : SimFolder);
 }
 
 // A step for a page made on first need runs when the page is made; its
