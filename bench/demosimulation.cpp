@@ -18,11 +18,11 @@
 
 namespace bench {
 
-DemoWindow::DemoWindow() {
+DemoWindow::DemoWindow(bool loadNow) {
   platform::dialogs::Install(&dialogs);
   simulation.Start();
   window = std::make_unique<tavrin::frmAI>();
-  window->Load();
+  if (loadNow) window->Load();
 }
 
 DemoWindow::~DemoWindow() {

@@ -29,9 +29,10 @@ struct SilentDialogs : platform::dialogs::Seam {
   QString SelectFile(const QString&, const QString&, const QString&) override { return {}; }
 };
 
-// The main window loaded over a demo simulation, with silent boxes.
+// The main window loaded over a demo simulation, with silent boxes. Without
+// `loadNow` the window's first show loads it, as in the program.
 struct DemoWindow {
-  DemoWindow();
+  explicit DemoWindow(bool loadNow = true);
   ~DemoWindow();
   DemoSimulation simulation;
   SilentDialogs dialogs;

@@ -19,6 +19,8 @@
 
 #include "app/globals.h"
 #include "app/startup.h"
+#include "catalogue/catalogue_routes.h"
+#include "catalogue/cataloguetable.h"
 #include "defaults/defaultaifile.h"
 #include "defaults/defaultdriverfile.h"
 #include "demosimulation.h"
@@ -162,23 +164,41 @@ BENCHMARK(BM_BareFirstPage)->Unit(benchmark::kMillisecond);
 
 // The first show of a tab after the load, painted: the four main tabs, the
 // viewer's page (tabDrivers(4), tab 3) and the four tabs of "Cars && Tracks".
+// The first main tab shows first as the main menu leaves for the first AI
+// values page (Driving Style): for it, that leaving is timed, after a load in
+// the window's first show as in the program (a load before the show would
+// make the page as the window shows under the menu).
 void BM_FirstTabShow(benchmark::State& state) {
   const int control = int(state.range(0));
   const int tab = int(state.range(1));
+  const bool fromMenu = control == 0 && tab == 0;
+  const QString firstPage =
+      tavrin::catalogue::PageName(tavrin::catalogue::Info(tavrin::catalogue::Group::DrivingStyle).frame);
   for (auto _ : state) {
     state.PauseTiming();
-    auto demo = std::make_unique<bench::DemoWindow>();
+    auto demo = std::make_unique<bench::DemoWindow>(!fromMenu);
     tavrin::frmAI& w = *demo->window;
     w.show();
-    tavrin::web::SelectMainPage(w, false);
+    if (!fromMenu) tavrin::web::SelectMainPage(w, false);
     if (control == 4) w.tabDrivers(0)->setCurrentIndex(2);
     if (control == 19) w.tabDrivers(0)->setCurrentIndex(3);
     QCoreApplication::processEvents();
     w.WaitForCharacter();  // it comes before any input the user gives
+    if (fromMenu && w.pages.Made(firstPage)) {
+      state.SkipWithError("the first AI values page was made before the menu left");
+      break;
+    }
     state.ResumeTiming();
-    w.tabDrivers(control)->setCurrentIndex(tab);
+    if (fromMenu)
+      tavrin::web::SelectMainPage(w, false);
+    else
+      w.tabDrivers(control)->setCurrentIndex(tab);
     benchmark::DoNotOptimize(w.grab());
     state.PauseTiming();
+    if (fromMenu && !w.pages.Made(firstPage)) {
+      state.SkipWithError("leaving the menu did not make the first AI values page");
+      break;
+    }
     w.hide();
     demo.reset();
     state.ResumeTiming();
@@ -186,7 +206,7 @@ void BM_FirstTabShow(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstTabShow)
     ->ArgNames({"tabControl", "tab"})
-    ->Args({0, 0})
+    ->Args({0, 0})  // from the main menu to the Driving Style page
     ->Args({0, 1})
     ->Args({0, 2})
     ->Args({0, 3})

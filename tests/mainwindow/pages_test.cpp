@@ -397,7 +397,8 @@ TEST_F(PagesTest, TheCloseStoresTheFolderTheCarManagerWasMovedTo) {
   w.dir(0)->setPath(Path(QStringLiteral("d/cars/addons")));
   dialogs_->AnswerYes();
   EXPECT_TRUE(w.close());
-  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::CarManagerDirectory), QDir::cleanPath(Path(QStringLiteral("d/cars/addons"))));
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::CarManagerDirectory),
+            QDir::cleanPath(Path(QStringLiteral("d/cars/addons"))));
 }
 
 // ---- the parameter pages: a page made late shows what the load gave it
