@@ -194,6 +194,17 @@ void Catalogue::PageMade(int frame) {
   }
 }
 
+std::optional<Catalogue::SliderState> Catalogue::HeldState(int index) const {
+  const SliderRow* row = FindSlider(index);
+  if (!row || !Deferred(row->group)) return std::nullopt;
+  const auto found = held_.find(index);
+  if (found == held_.end()) return std::nullopt;
+  const HeldSlider& held = found->second;
+  if (!held.enabled) return SliderState{held.position.value_or(0), false};
+  if (!held.position) return std::nullopt;
+  return SliderState{*held.position, true};
+}
+
 bool Catalogue::IsLoading(Group g) const { return groupLoading_.value(QString::fromLatin1(Info(g).key), false); }
 
 void Catalogue::SetLoading(Group g, bool loading) { groupLoading_[QString::fromLatin1(Info(g).key)] = loading; }

@@ -109,6 +109,14 @@ class Catalogue {
   // Puts what was kept on the page just made, as the loads left it, inside
   // its group's loading flag: the Save button keeps its state.
   void PageMade(int frame);
+  // A slider of a page not made yet as its group's writer reads it: the
+  // position the loads gave it and whether it is enabled. None once the page
+  // is made, and for an enabled slider no load has placed (it stands as made).
+  struct SliderState {
+    int position = 0;
+    bool enabled = true;
+  };
+  std::optional<SliderState> HeldState(int index) const;
 
   bool IsLoading(Group g) const;
   // Clears every group's loading flag.

@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/inifile.h"
 #include "app/mainwindowstate.h"
+#include "catalogue/catalogue.h"
 #include "defaults/defaultaifile.h"
 #include "platform/vb.h"
 
@@ -101,11 +102,20 @@ bool SaveGroup(MainWindowState& w, catalogue::Group g) {
   bool wrote = false;
   for (const catalogue::SliderRow& row : catalogue::SlidersOf(g)) {
     if (!row.key || !*row.key) continue;  // a slot without a key
-    QScrollBar* slider = w.hsc.Find(row.slider);
-    if (!slider) continue;
     const QString section = QString::fromLatin1(row.section), key = QString::fromLatin1(row.key);
-    const auto result = WriteSliderValue(w, row.slider, section, key,
-                                         FileValueText(section, key, slider->value(), row.scale), AIWorkingCopy, wrote);
+    std::optional<bool> result;
+    // A page not made yet is written from what the loads gave it, without making it.
+    if (const auto held = w.catalogue ? w.catalogue->HeldState(row.slider) : std::nullopt) {
+      if (!held->enabled) continue;
+      result = WriteIniValue(section, key, FileValueText(section, key, held->position, row.scale), AIWorkingCopy)
+                   ? std::optional<bool>(true)
+                   : std::nullopt;
+    } else {
+      QScrollBar* slider = w.hsc.Find(row.slider);
+      if (!slider) continue;
+      result = WriteSliderValue(w, row.slider, section, key, FileValueText(section, key, slider->value(), row.scale),
+                                AIWorkingCopy, wrote);
+    }
     if (!result) {
       // One message is enough: the rest of the group stays pending.
       SetSaveButton(w, g, true);

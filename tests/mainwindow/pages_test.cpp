@@ -556,6 +556,7 @@ TEST_F(ParameterPagesTest, SavingBeforeAnyParameterPageShowsWritesTheSameFile) {
     dialogs_->AnswerYes();  // save the page with the accepted default
     dialogs_->AnswerYes();  // overwrite the simulation's file
     EXPECT_TRUE(w.close());
+    if (!eager) EXPECT_EQ(w.pages.MadePages(), QStringList());
     saved[eager] = testsupport::ReadBytes(file);
     window.reset();
   }
