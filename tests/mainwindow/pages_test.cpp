@@ -391,6 +391,18 @@ TEST_P(ClosePagesTest, TheCloseStoresAndCommitsTheSameWithoutMakingThePages) {
 INSTANTIATE_TEST_SUITE_P(Stored, ClosePagesTest, ::testing::ValuesIn(kCloseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With the simulation folder gone, the car manager would have stood on its
+// drive's folder: that is stored, with no box about the folder at the close.
+TEST_F(PagesTest, TheCloseStoresTheDriveFolderWhenTheSimulationFolderIsGone) {
+  frmAI& w = ShownAndLoaded();
+  ASSERT_TRUE(QDir(sim).removeRecursively());
+  dialogs_->AnswerYes();
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(w.pages.MadePages(), QStringList());
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::CarManagerDirectory), Canon(QStringLiteral("c")));
+  EXPECT_EQ(dialogs_->Texts(), QStringList{QStringLiteral("Do you wish to exit this program?")});
+}
+
 // Once the car manager is made, the folder the user moved it to is stored.
 TEST_F(PagesTest, TheCloseStoresTheFolderTheCarManagerWasMovedTo) {
   frmAI& w = ShownAndLoaded();
