@@ -59,6 +59,11 @@ std::vector<PortraitRow> ReadPortraitTable() {
 QString FindEntry(const QString& folder, const QString& name, QDir::Filters kind) {
   if (!QFileInfo::exists(folder)) return {};
   QDir dir(folder);
+  // The exact name of the kind asked for needs no listing of the folder.
+  if (!name.isEmpty() && !name.contains(QLatin1Char('/'))) {
+    const QFileInfo exact(dir.filePath(name));
+    if ((kind & QDir::Dirs) ? exact.isDir() : exact.isFile()) return dir.filePath(name);
+  }
   const QStringList entries = dir.entryList(kind | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
   if (entries.contains(name)) return dir.filePath(name);
   for (const QString& e : entries)
