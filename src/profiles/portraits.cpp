@@ -57,9 +57,9 @@ std::vector<PortraitRow> ReadPortraitTable() {
 // A name inside a folder without regard to letter case (accented letters
 // too), the exact name first; empty when there is none.
 QString FindEntry(const QString& folder, const QString& name, QDir::Filters kind) {
-  if (!QFileInfo::exists(folder)) return {};
+  if (folder.isEmpty()) return {};
   QDir dir(folder);
-  // The exact name of the kind asked for needs no listing of the folder.
+  // The exact name of the kind asked for needs no listing; a missing folder lists nothing.
   if (!name.isEmpty() && !name.contains(QLatin1Char('/'))) {
     const QFileInfo exact(dir.filePath(name));
     if ((kind & QDir::Dirs) ? exact.isDir() : exact.isFile()) return dir.filePath(name);
