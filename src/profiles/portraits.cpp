@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 
 #include "app/errorreport.h"
@@ -54,6 +55,26 @@ std::vector<PortraitRow> ReadPortraitTable() {
   return rows;
 }
 
+// A folder's entries of one kind, listed again only when the system reports a
+// change in the folder (a portrait looked for and not there costs no listing).
+QStringList Entries(const QDir& dir, QDir::Filters kind) {
+  struct Listing {
+    quint64 changes;
+    QStringList entries;
+  };
+  static QHash<QString, Listing> listings;
+  const QString key = QString::number(int(kind)) + QLatin1Char(':') + dir.path();
+  const std::optional<quint64> changes = platform::files::FolderChangeCount(dir.path());
+  if (const auto it = listings.constFind(key); changes && it != listings.cend() && it->changes == *changes)
+    return it->entries;
+  QStringList entries = dir.entryList(kind | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  if (changes) {
+    if (listings.size() >= 16) listings.clear();
+    listings.insert(key, {*changes, entries});
+  }
+  return entries;
+}
+
 // A name inside a folder without regard to letter case (accented letters
 // too), the exact name first; empty when there is none.
 QString FindEntry(const QString& folder, const QString& name, QDir::Filters kind) {
@@ -64,7 +85,7 @@ QString FindEntry(const QString& folder, const QString& name, QDir::Filters kind
     const QFileInfo exact(dir.filePath(name));
     if ((kind & QDir::Dirs) ? exact.isDir() : exact.isFile()) return dir.filePath(name);
   }
-  const QStringList entries = dir.entryList(kind | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  const QStringList entries = Entries(dir, kind);
   if (entries.contains(name)) return dir.filePath(name);
   for (const QString& e : entries)
     if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
