@@ -40,19 +40,22 @@ bool clsIniFile::WriteIniFile(const QString& section, const QString& key, const 
                  file);
 }
 
+QString ReadIniValueSilently(const QString& section, const QString& key, const QString& file) {
+  clsIniFile ini;
+  QString raw = ini.ReadIniFile(section, key, file);
+  if (raw.isEmpty()) return raw;
+  qsizetype semicolon = raw.indexOf(QLatin1Char(';'));
+  if (semicolon >= 1) raw = platform::vb::Trim(raw.left(semicolon));
+  raw = platform::vb::Trim(raw);
+  qsizetype n = raw.size();
+  while (n > 0 && (raw[n - 1] == QLatin1Char('\t') || raw[n - 1] == QLatin1Char(' '))) --n;
+  return platform::vb::Trim(raw.left(n));
+}
+
 QString GetIniValue(const QString& section, const QString& key, const QString& file) {
   QString result;
   try {
-    clsIniFile ini;
-    QString raw = ini.ReadIniFile(section, key, file);
-    if (!raw.isEmpty()) {
-      qsizetype semicolon = raw.indexOf(QLatin1Char(';'));
-      if (semicolon >= 1) raw = platform::vb::Trim(raw.left(semicolon));
-      raw = platform::vb::Trim(raw);
-      qsizetype n = raw.size();
-      while (n > 0 && (raw[n - 1] == QLatin1Char('\t') || raw[n - 1] == QLatin1Char(' '))) --n;
-      result = platform::vb::Trim(raw.left(n));
-    }
+    result = ReadIniValueSilently(section, key, file);
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
     result.clear();

@@ -24,6 +24,10 @@ class clsIniFile {
 // it returns.
 QString GetIniValue(const QString& section, const QString& key, const QString& file);
 
+// The same cleaned value, for a look ahead that must show nothing and let no
+// event run: a read that fails raises platform::vb::Error instead of its box.
+QString ReadIniValueSilently(const QString& section, const QString& key, const QString& file);
+
 // Writes key = value under the section (named with one blank on each side).
 // Reports a failure once and returns whether the value was written.
 bool WriteIniValue(const QString& section, const QString& key, const QString& value, const QString& file);

@@ -226,6 +226,8 @@ struct MainWindowState {
     QString CurrentGridTrackName;
     int16_t CurrentGridTrackIndex = 0;
     QString CurrentGridTrackFolder;
+    // Car pictures drawn while the page waited to be made, for its first preview.
+    QList<int> HeldCarPictures;
   } grids;
 
   // The file viewer.

@@ -83,13 +83,12 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
                                   int16_t DefaultPosition) {
   try {
     const QString text = GetIniValue(Section, Key, File);
-    const QString number = platform::vb::IsNumeric(text) ? text : GetNumericPrefix(text);
     // A slider whose page is not made yet has the table's range and keeps what
     // it is given (asked again after the question: its answer may have made it).
     const SliderRow* row = Held(Index) ? FindSlider(Index) : nullptr;
     const QScrollBar* slider = row ? nullptr : hsc_(Index);
     const Conversion c =
-        ConvertValue(number, Scale, row ? row->min : slider->minimum(), row ? row->max : slider->maximum());
+        ConvertFileText(text, Scale, row ? row->min : slider->minimum(), row ? row->max : slider->maximum());
     auto place = [this, Index](int position) {
       HeldSlider* held = Held(Index);
       if (!held) return GiveSliderPosition(Index, position);

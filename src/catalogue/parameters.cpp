@@ -23,6 +23,10 @@ QString GetNumericPrefix(const QString& text) {
   return platform::vb::IsNumeric(prefix) ? prefix : text;
 }
 
+Conversion ConvertFileText(const QString& text, double scale, int min, int max) {
+  return ConvertValue(platform::vb::IsNumeric(text) ? text : GetNumericPrefix(text), scale, min, max);
+}
+
 Conversion ConvertValue(const QString& text, double scale, int min, int max) {
   const auto number = platform::vb::ParseNumber(text);
   if (!number) return {LoadOutcome::Corrupt, 0};

@@ -33,6 +33,9 @@ struct Conversion {
 // scale, rounded half to even; scale 0 takes the number itself, rounded the
 // same way.
 Conversion ConvertValue(const QString& text, double scale, int min, int max);
+// A value as a file holds it: a text that is no number as a whole is taken by
+// its numeric prefix first.
+Conversion ConvertFileText(const QString& text, double scale, int min, int max);
 
 // The label text for a position in the row's display form.
 QString DisplayText(const SliderRow& row, int position);

@@ -210,8 +210,7 @@ bool internal::PageLoadIsQuiet(MainWindowState& w, QStringList& names) {
     if (!w.catalogue) return true;
     for (const DriverSliderRow& s : DriverSliders()) {
       const QString text = GetIniValue(section, s.key, DriverWorkingCopy);
-      const QString number = platform::vb::IsNumeric(text) ? text : catalogue::GetNumericPrefix(text);
-      if (catalogue::ConvertValue(number, s.scale, s.minimum, s.maximum).outcome != catalogue::LoadOutcome::Success)
+      if (catalogue::ConvertFileText(text, s.scale, s.minimum, s.maximum).outcome != catalogue::LoadOutcome::Success)
         return false;
     }
     return true;
@@ -275,7 +274,8 @@ void LoadDriverPage(MainWindowState& w) {
     for (const char* key : kDriverRecordKeys)
       if (Read(section, key) == NotFound) missing << QString::fromLatin1(key);
     if (e.number() == platform::vb::ErrTypeMismatch && !missing.isEmpty())
-      catalogue::ShowIncompleteFileBox(QDir::toNativeSeparators(DriverFilePath), QStringLiteral("driver file"), missing);
+      catalogue::ShowIncompleteFileBox(QDir::toNativeSeparators(DriverFilePath), QStringLiteral("driver file"),
+                                       missing);
     else
       ShowErrorBox(e, ErrorBoxForm::Information);
     // The sliders and combos still hold the previous driver's values, which

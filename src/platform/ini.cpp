@@ -21,9 +21,23 @@ QByteArray TrimSpace(const QByteArray& s) {
 
 namespace {
 
+// Views, not copies: parsing a file looks at every line once.
+QByteArrayView TrimView(QByteArrayView s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && IsSpace(s[b])) ++b;
+  while (e > b && IsSpace(s[e - 1])) --e;
+  return s.sliced(b, e - b);
+}
+
+qsizetype Find(QByteArrayView s, char c, qsizetype from) {
+  for (qsizetype i = from; i < s.size(); ++i)
+    if (s[i] == c) return i;
+  return -1;
+}
+
 // Section and key names match without regard to ASCII letter case.
-QByteArray Fold(const QByteArray& s) {
-  QByteArray out = s;
+QByteArray Fold(QByteArrayView s) {
+  QByteArray out(s.data(), s.size());
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
@@ -31,24 +45,24 @@ QByteArray Fold(const QByteArray& s) {
 
 // A header is "[" (after blanks or tabs) up to the first "]"; the name inside
 // counts with blanks and tabs around it ignored.
-std::optional<QByteArray> HeaderName(const QByteArray& line) {
+std::optional<QByteArrayView> HeaderName(QByteArrayView line) {
   qsizetype i = 0;
   while (i < line.size() && IsSpace(line[i])) ++i;
   if (i >= line.size() || line[i] != '[') return std::nullopt;
-  qsizetype close = line.indexOf(']', i + 1);
+  qsizetype close = Find(line, ']', i + 1);
   if (close < 0) return std::nullopt;
-  return TrimSpace(line.mid(i + 1, close - i - 1));
+  return TrimView(line.sliced(i + 1, close - i - 1));
 }
 
 // A key line has "=" and does not start with ";"; the key is the text before
 // the first "=".
-std::optional<QByteArray> KeyName(const QByteArray& line) {
+std::optional<QByteArrayView> KeyName(QByteArrayView line) {
   qsizetype i = 0;
   while (i < line.size() && IsSpace(line[i])) ++i;
   if (i >= line.size() || line[i] == ';') return std::nullopt;
-  qsizetype eq = line.indexOf('=', i);
+  qsizetype eq = Find(line, '=', i);
   if (eq < 0) return std::nullopt;
-  return TrimSpace(line.mid(i, eq - i));
+  return TrimView(line.sliced(i, eq - i));
 }
 
 bool HasLineBreakOrNul(const QByteArray& s) { return s.contains('\r') || s.contains('\n') || s.contains('\0'); }
@@ -74,7 +88,8 @@ Document Document::Parse(const QByteArray& bytes) {
   if (start < n) d.lines_.append({start, n - start, 0});
 
   for (int li = 0; li < d.lines_.size(); ++li) {
-    QByteArray text = d.LineText(li);
+    const Line& line = d.lines_[li];
+    const QByteArrayView text(bytes.constData() + line.start, line.length);
     if (auto name = HeaderName(text)) {
       if (!d.sections_.isEmpty()) d.sections_.last().end = li;
       d.sections_.append({li, static_cast<int>(d.lines_.size()), {}});
@@ -256,7 +271,7 @@ bool Editor::Write(const QByteArray& section, const QByteArray& key, const QByte
   size_ += s.header.text.size() + 2 + newLine.text.size() + 2;
   s.keys.insert(foldedKey, 0);
   s.body.append(std::move(newLine));
-  const QByteArray folded = Fold(HeaderName(s.header.text).value_or(QByteArray()));
+  const QByteArray folded = Fold(HeaderName(s.header.text).value_or(QByteArrayView()));
   sections_.append(std::move(s));
   if (!sectionIndex_.contains(folded)) sectionIndex_.insert(folded, int(sections_.size() - 1));
   return true;

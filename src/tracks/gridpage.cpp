@@ -14,6 +14,7 @@
 #include "app/workingcopies.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/ini.h"
 #include "platform/vb.h"
 #include "tracks/trackai.h"
 #include "tracks/trackfolders.h"
@@ -60,6 +61,12 @@ void ShowDistance(MainWindowState& w, const GridSlider& s, const GridDistance& d
   if (d.adjusted) dialogs::Current().SkinnedMessage(GridRangeMessage(field), dialogs::SizeTwips{7000, 2000});
   w.lbl(s.label)->setText(vb::Format(d.value, QStringLiteral("#.00")));
   w.hsc(s.slider)->setValue(d.position());
+}
+
+int RandomCarPicture() { return kFirstCarPicture + int(vb::Int(vb::Rnd() * 7)); }
+
+bool AnyAdjusted(const GridReading& r) {
+  return r.polesitter.adjusted || (r.width && r.width->adjusted) || r.rows.adjusted || r.evenOffset.adjusted;
 }
 
 }  // namespace
@@ -200,16 +207,34 @@ void LoadStartingGrid(MainWindowState& w, const QString& path) {
       ShowDistance(w, kGridSliders[3], reading->evenOffset, GridField::EvenOffset);
       w.opt(reading->left ? kGridLeft : kGridRight)->setChecked(true);
       DrawGridPreview(w, true);
-      const bool adjusted = reading->polesitter.adjusted || (reading->width && reading->width->adjusted) ||
-                            reading->rows.adjusted || reading->evenOffset.adjusted;
       // Values brought into range differ from the file: they count as edits.
-      if (adjusted) save->setEnabled(true);
+      if (AnyAdjusted(*reading)) save->setEnabled(true);
     }
   } catch (const vb::Error& e) {
     ErrorReport(e);
   }
   SetLoading(w, false);
   SetScreenPointer(ScreenPointer::Default);
+}
+
+bool StartingGridLoadIsQuiet(MainWindowState& w, const QString& path) {
+  GridTexts places;
+  try {
+    const platform::ini::ReadBatch reads;
+    for (int i = 0; i < kGridPlaces; ++i) places[size_t(i)] = ReadIniValueSilently(kGridSection, StallKey(i), path);
+  } catch (const vb::Error&) {
+    return false;
+  }
+  const auto reading = ReadGridLayout(places);
+  if (!reading || AnyAdjusted(*reading)) return false;
+  // The preview's cars as the load will lay them out: the formation counts
+  // only when the list holds it.
+  PreviewInput in;
+  if (GridFormations().contains(reading->formation)) in.formation = reading->formation;
+  w.grids.HeldCarPictures.clear();
+  for (const PreviewCar& car : PreviewPlaces(in))
+    if (car.image != kFirstCarImage) w.grids.HeldCarPictures.append(RandomCarPicture());
+  return true;
 }
 
 std::vector<PreviewCar> CurrentGridPreview(const MainWindowState& w) {
@@ -231,9 +256,12 @@ void DrawGridPreview(MainWindowState& w, bool renew) {
   for (int i = kFirstCarImage; i <= kLastCarImage; ++i) w.img(i)->hide();
   for (const PreviewCar& car : CurrentGridPreview(w)) {
     PictureControl* image = w.img(car.image);
-    if (renew || image->picture().isNull())
-      image->setPicture(LoadResPicture(car.image == kFirstCarImage ? kPolesitterPicture
-                                                                   : kFirstCarPicture + int(vb::Int(vb::Rnd() * 7))));
+    if (renew || image->picture().isNull()) {
+      int picture = kPolesitterPicture;
+      if (car.image != kFirstCarImage)
+        picture = w.grids.HeldCarPictures.isEmpty() ? RandomCarPicture() : w.grids.HeldCarPictures.takeFirst();
+      image->setPicture(LoadResPicture(picture));
+    }
     // Exact twips in the model; on screen the nearest whole pixel.
     const QRect r = twips::Rect(image);
     twips::Move(image, twips::FromPixels(int(std::lround(car.left / twips::kPerPixel))),

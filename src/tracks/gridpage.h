@@ -18,6 +18,9 @@ class Router;
 
 namespace tavrin::tracks {
 
+// The page, made when first shown or looked up.
+inline const QString kGridPage = QStringLiteral("grids");
+
 // The page's controls.
 inline constexpr int kGridTrackList = 10;            // cbo(10)
 inline constexpr int kFormationList = 8;             // cbo(8)
@@ -43,6 +46,13 @@ void FillFormationList(MainWindowState& w);
 // path, first offering pending edits of the circuit shown before for saving
 // (a failed save keeps that circuit shown, with its edits).
 void LoadStartingGrid(MainWindowState& w, const QString& path);
+
+// Whether that load of the grid in path would ask or report nothing (a
+// readable grid, every distance in range), read without any box. When it is,
+// the car pictures its preview will draw are taken now, so that the page's
+// load may wait until the page is made and still draw what the run's random
+// sequence gave at this point.
+bool StartingGridLoadIsQuiet(MainWindowState& w, const QString& path);
 
 // Writes the page's layout into the working copy in folder and publishes it.
 // Refused, failed or not, nothing half-written stays: on failure the working

@@ -12,9 +12,11 @@
 #include "app/resources.h"
 #include "app/workingcopies.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/parameters.h"
 #include "platform/datatable.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/ini.h"
 #include "platform/vb.h"
 #include "tracks/factorytracks.h"
 #include "tracks/trackfolders.h"
@@ -192,6 +194,22 @@ void LoadTrackAI(MainWindowState& w, const QString& path) {
   SetScreenPointer(ScreenPointer::Default);
 }
 
+bool TrackAILoadIsQuiet(const MainWindowState& w, const QString& path) {
+  if (!w.catalogue) return true;
+  try {
+    const platform::ini::ReadBatch reads;
+    for (const TrackValue& v : TrackValues()) {
+      const QString text = ReadIniValueSilently(v.section, v.key, path);
+      if (v.optional && text == NotFound) continue;
+      if (catalogue::ConvertFileText(text, v.scale, v.minimum, v.maximum).outcome != catalogue::LoadOutcome::Success)
+        return false;
+    }
+    return true;
+  } catch (const platform::vb::Error&) {
+    return false;
+  }
+}
+
 bool SaveTrackAI(MainWindowState& w, const QString& folder) {
   QPushButton* save = w.cmd(kSaveButton);
   save->setEnabled(false);
@@ -233,8 +251,14 @@ bool SaveTrackAI(MainWindowState& w, const QString& folder) {
 
 void AskSaveTrackAIChanges(MainWindowState& w) {
   try {
-    QPushButton* aiSave = w.cmd.Find(kSaveButton);
-    QPushButton* gridSave = w.cmd.Find(kGridSaveButton);
+    // A page not made yet has nothing to save: its load, had it changed
+    // anything, would have made it.
+    QPushButton *aiSave = nullptr, *gridSave = nullptr;
+    {
+      const LazyPages::MadeOnly made(w.pages);
+      aiSave = w.cmd.Find(kSaveButton);
+      gridSave = w.cmd.Find(kGridSaveButton);
+    }
     const bool ai = aiSave && aiSave->isEnabled();
     const bool grid = gridSave && gridSave->isEnabled();
     if (!ai && !grid) return;

@@ -12,6 +12,9 @@ struct MainWindowState;
 
 namespace tavrin::tracks {
 
+// The page, made when first shown or looked up.
+inline const QString kPage = QStringLiteral("tracks");
+
 // The page's controls.
 inline constexpr int kTrackList = 9;         // cbo(9)
 inline constexpr int kSaveButton = 180;      // cmd(180)
@@ -32,6 +35,11 @@ void SetTrackSliderRanges(MainWindowState& w);
 // first offering unsaved edits of the circuit shown before for saving. When
 // that save fails, the circuit shown before stays, with its edits.
 void LoadTrackAI(MainWindowState& w, const QString& path);
+
+// Whether showing the circuit whose working copy is path would ask or report
+// nothing (every value there in its slider's range): the page's load may then
+// wait until the page is made. Reads without any box.
+bool TrackAILoadIsQuiet(const MainWindowState& w, const QString& path);
 
 // Writes the page into the working copy in folder and publishes it over the
 // folder's track.ini. Stops at the first failed write; on any failure

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSet>
 #include <algorithm>
+#include <memory>
 
 #include "app/globals.h"
 #include "app/inifile.h"
@@ -12,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/vb.h"
 #include "routing/wiring.h"
+#include "tracks/gridpage.h"
 #include "tracks/trackai.h"
 
 namespace tavrin::tracks {
@@ -151,26 +153,43 @@ void ShowNoTracksNote(MainWindowState& w, bool none) {
   }
 }
 
+// A page's list filled, its first circuit selected: the selection's click loads the page.
+void FillPageList(MainWindowState& w, int index, const std::vector<Entry>& entries) {
+  QComboBox* box = w.cbo(index);
+  w.tracks.TrackListsLoading = true;
+  FillQuietly(box, entries);
+  w.tracks.TrackListsLoading = false;
+  box->setEnabled(!entries.empty());
+  if (!entries.empty()) box->setCurrentIndex(0);
+}
+
 }  // namespace
 
 void FillTrackLists(MainWindowState& w, const QString& comboIndex) {
-  const std::vector<Entry> entries = TrackEntries();
   if (comboIndex.isEmpty()) {
-    const bool none = entries.empty();
-    ShowNoTracksNote(w, none);
-    if (w.hsc.Find(kFirstSlider) && w.cbo.Find(kTrackList)) EnableTrackAIPage(w, !none);
-    for (int index : {10, 9}) {
-      QComboBox* box = w.cbo.Find(index);
-      if (!box) continue;
-      w.tracks.TrackListsLoading = true;
-      FillQuietly(box, entries);
-      w.tracks.TrackListsLoading = false;
-      box->setEnabled(!none);
-      if (!none) box->setCurrentIndex(0);
-    }
-    if (QComboBox* box = w.cbo.Find(9)) w.tracks.CurrentTrackName = box->currentText();
+    // Read once at load: a page made later lists the circuits as the load found them.
+    const auto entries = std::make_shared<const std::vector<Entry>>(TrackEntries());
+    const bool none = entries->empty();
+    const QString first = none ? QString() : WorkingCopyIn(entries->front().folder.path);
+    // Each page's load of the first circuit waits for its page unless it
+    // would ask or report something: then the page is made now, as the load
+    // goes, the Starting Grid page before the Track AI page.
+    w.pages.WhenMade(kGridPage, [&w, entries] {
+      FillPageList(w, kGridTrackList, *entries);
+      w.grids.HeldCarPictures.clear();
+    });
+    if (!w.pages.Made(kGridPage) && !none && !StartingGridLoadIsQuiet(w, first)) w.pages.Make(kGridPage);
+    w.pages.WhenMade(kPage, [&w, entries] {
+      const bool none = entries->empty();
+      ShowNoTracksNote(w, none);
+      EnableTrackAIPage(w, !none);
+      FillPageList(w, kTrackList, *entries);
+      w.tracks.CurrentTrackName = w.cbo(kTrackList)->currentText();
+    });
+    if (!w.pages.Made(kPage) && !none && !TrackAILoadIsQuiet(w, first)) w.pages.Make(kPage);
     return;
   }
+  const std::vector<Entry> entries = TrackEntries();
   const int n = int(platform::vb::Val(comboIndex));
   QComboBox* box = w.cbo.Find(n);
   if (!box) return;

@@ -1,13 +1,22 @@
 #pragma once
 // A demo simulation on drive c: of a private drive list, found by start-up
 // the normal way, and recorders for the subsystems the main window calls.
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 #include "app/clsreg.h"
 #include "app/globals.h"
 #include "app/startup.h"
+#include "app/windowdesign.h"
 #include "assistant/assistant.h"
 #include "assistant/load.h"
 #include "defaults/defaultaifile.h"
@@ -27,6 +36,45 @@ inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(QStr
 namespace mainwindowtest {
 
 using namespace tavrin;
+
+// The indexed controls of a page's design file.
+inline std::vector<std::pair<QString, int>> DesignControls(const QString& design) {
+  std::vector<std::pair<QString, int>> out;
+  for (const ControlDesign& row : PageDesign(design).controls)
+    if (row.index != kNoIndex) out.emplace_back(QString::fromUtf8(row.array), row.index);
+  return out;
+}
+
+// What each control shows and holds, a line each: enabled, hidden, tooltip,
+// and its value, text, ticks or entries.
+inline QStringList ControlStates(MainWindowState& w, const std::vector<std::pair<QString, int>>& controls) {
+  QStringList out;
+  for (const auto& [array, index] : controls) {
+    QWidget* c = FindWindowControl(w, array, index);
+    if (!c) continue;
+    QString line = QStringLiteral("%1(%2) on=%3 hidden=%4 tip=%5 ")
+                       .arg(array)
+                       .arg(index)
+                       .arg(c->isEnabled())
+                       .arg(c->isHidden())
+                       .arg(c->toolTip());
+    if (auto* l = qobject_cast<QLabel*>(c)) {
+      line += l->text();
+    } else if (auto* b = qobject_cast<QScrollBar*>(c)) {
+      line += QString::number(b->value());
+    } else if (auto* b = qobject_cast<QComboBox*>(c)) {
+      line += QStringLiteral("%1/%2 %3").arg(b->currentIndex()).arg(b->count()).arg(b->currentText());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+      line += QStringLiteral("%1 %2 icon=%3").arg(b->isChecked()).arg(b->text()).arg(!b->icon().isNull());
+    } else if (auto* b = qobject_cast<QListWidget*>(c)) {
+      for (int i = 0; i < b->count(); ++i) line += b->item(i)->text() + QLatin1Char('|');
+    } else if (auto* b = qobject_cast<QLineEdit*>(c)) {
+      line += b->text();
+    }
+    out << line;
+  }
+  return out;
+}
 
 // Every call of the recorders, in order, as "Name" or "Name(args)".
 inline QStringList& Calls() {

@@ -26,6 +26,8 @@
 #include "platform/ini.h"
 #include "profiles/profiles.h"
 #include "seasons/seasons.h"
+#include "tracks/gridpage.h"
+#include "tracks/trackai.h"
 #include "viewer/viewer.h"
 #include "web/mainmenu.h"
 
@@ -49,6 +51,8 @@ const LazyPage kLazyPages[] = {
     {profiles::kPage, {{0, 2}, {4, 2}}, "cbo", 3},
     {drivers::kPage, {{0, 1}, {3, 1}}, "hsc", 17},
     {files::kPage, {{0, 2}, {4, 0}}, "txt", 0},
+    {tracks::kPage, {{0, 3}, {19, 0}}, "hsc", 317},
+    {tracks::kGridPage, {{0, 3}, {19, 1}}, "hsc", 316},
     // Parameter pages: one four tabs deep, one three tabs deep, the switches.
     {catalogue::PageName(61), {{0, 0}, {1, 0}, {8, 0}, {18, 1}}, "hsc", 300},
     {catalogue::PageName(3), {{0, 0}, {1, 4}, {2, 0}}, "lbl", 0},
@@ -122,34 +126,10 @@ TEST_F(PagesTest, TheFirstShowOfItsTabMakesThePageVisible) {
 // What the driver page shows and holds: each control of its design and of
 // its slider rows, and the window's note of the driver shown.
 QStringList DriverPageState(frmAI& w) {
-  QStringList out;
-  auto add = [&](const QString& array, int index) {
-    QWidget* c = FindWindowControl(w, array, index);
-    if (!c) return;
-    QString line = QStringLiteral("%1(%2) on=%3 hidden=%4 tip=%5 ")
-                       .arg(array)
-                       .arg(index)
-                       .arg(c->isEnabled())
-                       .arg(c->isHidden())
-                       .arg(c->toolTip());
-    if (auto* l = qobject_cast<QLabel*>(c)) {
-      line += l->text();
-    } else if (auto* b = qobject_cast<QScrollBar*>(c)) {
-      line += QString::number(b->value());
-    } else if (auto* b = qobject_cast<QComboBox*>(c)) {
-      line += QStringLiteral("%1/%2 %3").arg(b->currentIndex()).arg(b->count()).arg(b->currentText());
-    } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
-      line += QStringLiteral("%1 %2 icon=%3").arg(b->isChecked()).arg(b->text()).arg(!b->icon().isNull());
-    } else if (auto* b = qobject_cast<QListWidget*>(c)) {
-      for (int i = 0; i < b->count(); ++i) line += b->item(i)->text() + QLatin1Char('|');
-    } else if (auto* b = qobject_cast<QLineEdit*>(c)) {
-      line += b->text();
-    }
-    out << line;
-  };
-  for (const ControlDesign& row : PageDesign(drivers::kPage).controls)
-    if (row.index != kNoIndex) add(QString::fromUtf8(row.array), row.index);
-  for (const auto& [array, index] : drivers::PageExtraControls(w)) add(array, index);
+  std::vector<std::pair<QString, int>> controls = DesignControls(drivers::kPage);
+  const auto extra = drivers::PageExtraControls(w);
+  controls.insert(controls.end(), extra.begin(), extra.end());
+  QStringList out = ControlStates(w, controls);
   out << w.drivers.SelectedDriverSection << w.drivers.SelectedDriverName << w.drivers.DriverNames.join(QLatin1Char('|'))
       << QString::number(w.saving.DriverFileChanged);
   return out;
@@ -206,8 +186,8 @@ TEST_P(DriverPageTest, TheLoadAsksAsItDidAndThePageMadeLaterShowsWhatItShowedMad
   const DriverFileCase& c = GetParam();
   const int first = FirstListed();
   if (c.key)
-    ASSERT_EQ(platform::ini::WriteValue(sim + QStringLiteral("driver.ini"), "driver_" + QByteArray::number(first), c.key,
-                                        c.value),
+    ASSERT_EQ(platform::ini::WriteValue(sim + QStringLiteral("driver.ini"), "driver_" + QByteArray::number(first),
+                                        c.key, c.value),
               0);
   Answer(c.answers);
   const QStringList made = DriverPageState(MadeBeforeTheLoad());

@@ -26,6 +26,7 @@ class GridPageTest : public TracksWindowTest {
   void ShowGridPage() {
     ShowTrackPage();
     testsupport::ClickTab(window->tabDrivers(19), 1);
+    window->pages.Make(kGridPage);  // as the tab's first show makes it in a shown window
   }
   QString Stall(const QString& folder, int n, const char* file = "track.ini") const {
     return GetIniValue(QStringLiteral("starting_grid_0"), QStringLiteral("stall_%1").arg(n),

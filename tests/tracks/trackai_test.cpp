@@ -21,6 +21,7 @@ QByteArray Line(const QByteArray& bytes, const QByteArray& key) {
 // The page as designed: ranges, captions, value labels, the buttons' first state.
 TEST_F(TracksWindowTest, ThePageHasItsControls) {
   frmAI w;
+  w.pages.Make(kPage);
   struct Slider {
     int index, min, max;
     const char* caption;

@@ -80,7 +80,12 @@ class TracksWindowTest : public mainwindowtest::MainWindowTest {
   // Moves a slider as the user does and leaves it there.
   void MoveSlider(int slider, int position) { testsupport::DragTo(window->hsc(slider), position); }
   testsupport::ScriptedDialogs& Dialogs() { return *dialogs_; }
-  void ShowTrackPage() { testsupport::ClickTab(window->tabDrivers(0), 3); }
+  // The window is not shown here: a tab's first show makes no page, so the
+  // page is made as that show would make it.
+  void ShowTrackPage() {
+    testsupport::ClickTab(window->tabDrivers(0), 3);
+    window->pages.Make(kPage);
+  }
 };
 
 }  // namespace trackstest

@@ -23,6 +23,7 @@
 #include "seasons/seasons.h"
 #include "tavrin_version.h"
 #include "tracks/gridpage.h"
+#include "tracks/trackai.h"
 #include "tracks/trackspage.h"
 #include "viewer/viewer.h"
 #include "web/mainmenu.h"
@@ -50,8 +51,6 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   BuildDesign();
   web::BuildWebPage(*this);
   web::BuildWebPane(*this, 0);
-  tracks::BuildTracksPage(*this);
-  tracks::BuildGridsPage(*this);
   tavrin::assistant::BuildAssistantPage(*this);
   catalogue_ = catalogue::BuildCataloguePage(*this);
   setFixedSize(size());
@@ -63,6 +62,8 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
     routing::WireButtonHolds(cmd, router_, this);
   });
   pages.SetCover(fra(83));  // the main menu
+  pages.Add(tracks::kPage, tracks::kPage, {}, [this] { tracks::BuildTracksPage(*this); });
+  pages.Add(tracks::kGridPage, tracks::kGridPage, {}, [this] { tracks::BuildGridsPage(*this); });
   pages.Add(cars::kPage, cars::kPage, {}, [this] { cars::BuildCarsPage(*this); });
   pages.Add(seasons::kPage, seasons::kPage, {}, [this] { seasons::BuildSeasonsPage(*this); });
   pages.Add(viewer::kPage, viewer::kPage, {}, [this] { viewer::BuildViewerPage(*this); });

@@ -233,9 +233,11 @@ void frmAI::Load() {
     // 12. Every tab control on its first tab, each change raising its tab handling.
     for (int i : kTabResetOrder) tabDrivers(i)->setCurrentIndex(0);
     // 13. The Starting Grid page.
-    img(2)->setPicture(LoadResPicture(kTrackSurface));
-    img(10)->setPicture(LoadResPicture(kTrackSurfaceWet));
-    for (int i : {642, 637, 636}) lbl(i)->setText(QString());
+    OnPage(tracks::kGridPage, [this] {
+      img(2)->setPicture(LoadResPicture(kTrackSurface));
+      img(10)->setPicture(LoadResPicture(kTrackSurfaceWet));
+      for (int i : {642, 637, 636}) lbl(i)->setText(QString());
+    });
     // 14.
     GroupLoading[grouploading::StartingGrid] = false;
     GroupLoading[grouploading::TrackAI] = false;
@@ -250,7 +252,7 @@ void frmAI::Load() {
       viewer::FillValueSourceCombo(*this, QString());
     });
     OnPage(drivers::kPage, [this] { drivers::FillHelmetColorLists(*this); });
-    Call([&] { tracks::FillFormationList(*this); });
+    OnPage(tracks::kGridPage, [this] { Call([&] { tracks::FillFormationList(*this); }); });
     // Each circuit's working copy is made when the circuit is first shown.
     tracks::StartTrackWorkingCopies();
     Call([&] { tracks::FillTrackLists(*this, QString()); });
