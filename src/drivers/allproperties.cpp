@@ -3,6 +3,7 @@
 #include "drivers/allproperties.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -114,6 +115,22 @@ void FitRightAligned(QLabel* label, int designLeft, int designWidth, int minLeft
   label->setGeometry(right - width, label->y(), width, label->height());
   FitCaption(label);
 }
+
+constexpr int kPropertiesView = 22;  // fra(22), which holds the name labels
+// Set on the view while its names wait for its next show to be sized.
+const char* const kFitOnShow = "tavrinFitOnShow";
+
+class FitOnShow final : public QObject {
+ public:
+  FitOnShow(MainWindowState& w, QWidget* view) : QObject(view), w_(w) { view->installEventFilter(this); }
+  bool eventFilter(QObject* view, QEvent* e) override {
+    if (e->type() == QEvent::Show && view->property(kFitOnShow).toBool()) FitPropertyNameLabels(w_);
+    return false;
+  }
+
+ private:
+  MainWindowState& w_;
+};
 
 const PropertyLayoutRow* Layout(bool character, int column) {
   for (const PropertyLayoutRow& r : PropertyLayouts())
@@ -310,6 +327,12 @@ void FillProfilePropertyList(MainWindowState& w, bool driversView) {
 }
 
 void FitPropertyNameLabels(MainWindowState& w) {
+  // Sizing the names is for the eye: a hidden view has them sized at its next show.
+  QWidget* view = w.fra(kPropertiesView);
+  const bool hidden = !view->isVisible();
+  if (hidden && !view->property(kFitOnShow).isValid()) new FitOnShow(w, view);
+  view->setProperty(kFitOnShow, hidden);
+  if (hidden) return;
   for (int n = 1; n <= kDriverCount; ++n) {
     const int left = n <= 10 ? 120 : 4440;
     const int labelLeft = Layout(false, n <= 10 ? 0 : 1)->labelLeft;

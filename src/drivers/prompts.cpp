@@ -115,10 +115,10 @@ void ReloadDriverPages(MainWindowState& w) {
   w.drivers.DriverTeamChanged = false;
   w.drivers.HelmetColorChanged = false;
   w.drivers.BumpOrderChanged = false;
+  // LoadDriverNames also puts the bump order back, unticked.
   const auto reload = [](MainWindowState& s) {
     saving::DisableDriverSaveButtons(s);
     LoadDriverNames(s);
-    ResetBumpOrder(s, true);
   };
   if (w.pages.Made(kPage)) return reload(w);
   // A page not made yet is loaded once, from the file as it then stands, when

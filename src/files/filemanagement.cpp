@@ -15,6 +15,7 @@
 #include "files/newdriverfile.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/ini.h"
 #include "platform/installpaths.h"
 #include "racefiles/racefiles.h"
 #include "saving/leaving.h"
@@ -61,7 +62,8 @@ struct HourglassWhileBusy {
 bool WriteRaceFile(const racefiles::RaceList& race) {
   HourglassWhileBusy pointer;
   try {
-    racefiles::WriteRace1967DriverFile(race, DriverWorkingCopy);
+    // The pages' reload that follows reads the copy: what was written is known, not read back.
+    platform::ini::Remember(DriverWorkingCopy, racefiles::WriteRace1967DriverFile(race, DriverWorkingCopy));
     return true;
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);

@@ -104,19 +104,27 @@ class ChangeWatch {
     }
     Entry& e = *known;
     if (e.wd < 0 || !folderOfWd_.contains(e.wd)) {
-      e.wd = inotify_add_watch(fd_, QFile::encodeName(e.folder).constData(),
-                               IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE |
-                                   IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF);
+      e.wd = inotify_add_watch(fd_, QFile::encodeName(e.folder).constData(), kEvents);
       if (e.wd < 0) return std::nullopt;
       folderOfWd_.insert(e.wd, e.folder);
     }
-    // The signal reaches the thread that made the watch; others read the queue every time.
-    if (!signalled_ || !pthread_equal(owner_, pthread_self()) || watchSignalled.exchange(false)) {
-      ++queueReads_;
-      Drain();
-    }
+    DrainIfSignalled();
     // A lost event (queue overflow) or a folder that went counts as a change of everything.
     return (epoch_ << 40) + counts_.value({e.wd, e.name});
+  }
+
+  std::optional<quint64> CountIn(const QString& folder) {
+    if (fd_ < 0 || folder.isEmpty()) return std::nullopt;
+    const QString path = QFileInfo(folder).absoluteFilePath();
+    int wd = wdOfFolder_.value(path, -1);
+    if (wd < 0 || !folderOfWd_.contains(wd)) {
+      wd = inotify_add_watch(fd_, QFile::encodeName(path).constData(), kEvents | IN_ONLYDIR);
+      if (wd < 0) return std::nullopt;
+      folderOfWd_.insert(wd, path);
+      wdOfFolder_.insert(path, wd);
+    }
+    DrainIfSignalled();
+    return (epoch_ << 40) + eventsIn_.value(wd);
   }
 
  private:
@@ -125,6 +133,16 @@ class ChangeWatch {
     QByteArray name;  // as the system names it
     int wd;
   };
+  static constexpr uint32_t kEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE |
+                                      IN_DELETE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+
+  // The signal reaches the thread that made the watch; others read the queue every time.
+  void DrainIfSignalled() {
+    if (!signalled_ || !pthread_equal(owner_, pthread_self()) || watchSignalled.exchange(false)) {
+      ++queueReads_;
+      Drain();
+    }
+  }
 
   // Has the system raise SIGIO on this thread whenever an event is queued.
   bool SignalWhenQueued() {
@@ -149,9 +167,11 @@ class ChangeWatch {
         const auto* event = reinterpret_cast<const struct inotify_event*>(p);
         if (event->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
           ++epoch_;
-          if (event->mask & IN_IGNORED) folderOfWd_.remove(event->wd);
+          // A folder moved away is watched again by its path: what stands there now may be another.
+          if (event->mask & (IN_IGNORED | IN_MOVE_SELF)) folderOfWd_.remove(event->wd);
         } else if (event->len > 0) {
           ++counts_[{event->wd, QByteArray(event->name)}];
+          ++eventsIn_[event->wd];
         }
         p += sizeof(struct inotify_event) + event->len;
       }
@@ -165,7 +185,9 @@ class ChangeWatch {
   quint64 epoch_ = 0;
   QHash<int, QString> folderOfWd_;
   QHash<std::pair<int, QByteArray>, quint64> counts_;
+  QHash<int, quint64> eventsIn_;  // every entry of the folder
   QHash<QString, Entry> entryOfPath_;
+  QHash<QString, int> wdOfFolder_;
 };
 
 ChangeWatch& Watch() {
@@ -181,6 +203,8 @@ QHash<QString, int>& Reads() {
 }  // namespace
 
 std::optional<quint64> ChangeCount(const QString& path) { return Watch().Count(path); }
+
+std::optional<quint64> FolderChangeCount(const QString& folder) { return Watch().CountIn(folder); }
 
 int ChangeQueueReads() { return Watch().QueueReads(); }
 

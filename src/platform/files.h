@@ -37,6 +37,9 @@ bool FaultFor(Op op, const QString& path);
 // after it has signalled that the queue holds some (at once, from within the
 // call that made the change), so asking about an unchanged file costs a lookup.
 std::optional<quint64> ChangeCount(const QString& path);
+// The same for a folder's list of entries: moves whenever any entry of the
+// folder is made, written, renamed, removed or touched, or the folder goes.
+std::optional<quint64> FolderChangeCount(const QString& folder);
 // How often ChangeCount has read that queue (tests count the system calls with it).
 int ChangeQueueReads();
 

@@ -381,18 +381,24 @@ const Document* Load(const QString& path) {
   return &cache.entries.insert(path, {*stamp, readAt, Document::Parse(bytes), changes})->doc;
 }
 
-// After the program's own write: the bytes it wrote are the file.
+}  // namespace
+
 void Remember(const QString& path, const QByteArray& bytes) {
   Cache& cache = TheCache();
   if (!cache.enabled) return;
   const std::optional<quint64> changes = files::ChangeCount(path);
   const auto stamp = StampOf(path);
   if (!changes || !stamp) return;  // without change reports the next read compares the bytes
+  // The same bytes again (the same file type applied twice) need no new parse.
+  if (const auto it = cache.entries.find(path); it != cache.entries.end() && it->doc.bytes() == bytes) {
+    it->stamp = *stamp;
+    it->cachedAtNs = NowNs();
+    it->changes = changes;
+    return;
+  }
   if (cache.entries.size() >= kMaxCachedFiles) cache.entries.clear();
   cache.entries.insert(path, {*stamp, NowNs(), Document::Parse(bytes), changes});
 }
-
-}  // namespace
 
 std::optional<QByteArray> ReadValue(const QString& path, const QByteArray& section, const QByteArray& key) {
   const Document* doc = Load(path);

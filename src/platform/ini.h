@@ -106,6 +106,10 @@ struct KeyValue {
 };
 int WriteValues(const QString& path, const QList<KeyValue>& values);
 
+// After the program's own write of these bytes to the file (WriteValues does
+// it itself): later reads are served them without reading the file back.
+void Remember(const QString& path, const QByteArray& bytes);
+
 // A run of reads that belong together (a page load): each file is checked for
 // changes by other programs once, at its first read in the run, and served
 // from the cache after that; outside a run every read checks. Runs nest.

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 
 #include "app/errorreport.h"
@@ -54,16 +55,47 @@ std::vector<PortraitRow> ReadPortraitTable() {
   return rows;
 }
 
-// A name inside a folder without regard to letter case (accented letters
-// too), the exact name first; empty when there is none.
-QString FindEntry(const QString& folder, const QString& name, QDir::Filters kind) {
-  if (!QFileInfo::exists(folder)) return {};
-  QDir dir(folder);
-  const QStringList entries = dir.entryList(kind | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+QString Match(const QDir& dir, const QStringList& entries, const QString& name) {
   if (entries.contains(name)) return dir.filePath(name);
   for (const QString& e : entries)
     if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
   return {};
+}
+
+// The folders' entries of one kind, as last listed, each with the folder's
+// change count then: current while the system reports no change in the folder.
+struct Listing {
+  quint64 changes;
+  QStringList entries;
+};
+QHash<QString, Listing>& Listings() {
+  static QHash<QString, Listing> listings;
+  return listings;
+}
+
+// A name inside a folder without regard to letter case (accented letters
+// too), the exact name first; empty when there is none. A current listing
+// answers without the disk (a portrait looked for and not there costs no
+// listing), else the exact name is looked at alone, and only a miss lists (a
+// missing folder lists nothing).
+QString FindEntry(const QString& folder, const QString& name, QDir::Filters kind) {
+  if (folder.isEmpty()) return {};
+  QDir dir(folder);
+  const QString key = QString::number(int(kind)) + QLatin1Char(':') + dir.path();
+  const std::optional<quint64> changes = platform::files::FolderChangeCount(dir.path());
+  auto known = Listings().constFind(key);
+  const bool current = changes && known != Listings().cend() && known->changes == *changes;
+  if (!current && !name.isEmpty() && !name.contains(QLatin1Char('/'))) {
+    const QFileInfo exact(dir.filePath(name));
+    if ((kind & QDir::Dirs) ? exact.isDir() : exact.isFile()) return dir.filePath(name);
+  }
+  if (!current) {
+    const QStringList listed = dir.entryList(kind | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    if (!changes) return Match(dir, listed, name);
+    if (Listings().size() >= 16) Listings().clear();
+    known = Listings().insert(key, {*changes, listed});
+  }
+  return Match(dir, known->entries, name);
 }
 
 QString SimPath(const QString& name) { return QDir(SimFolder).filePath(name); }

@@ -251,14 +251,16 @@ QString AddedDriversText(const RaceList& race) {
   return lines.join(QStringLiteral("\r\n"));
 }
 
-void WriteRace1967DriverFile(const RaceList& race, const QString& workingCopy) {
+QByteArray WriteRace1967DriverFile(const RaceList& race, const QString& workingCopy) {
   namespace files = platform::files;
   // The working copy exists whenever a driver file is current; one that is gone
   // or write-protected is held by something else, so it is left as it is.
   if (workingCopy.isEmpty() || !files::FileExists(workingCopy))
     throw platform::vb::Error(platform::vb::ErrFileNotFound);
   if (files::IsReadOnly(workingCopy)) throw platform::vb::Error(platform::vb::ErrPermissionDenied);
-  files::WriteAtomic(workingCopy, files::JoinLinesCrLf(Race1967DriverFile(race)));
+  QByteArray bytes = files::JoinLinesCrLf(Race1967DriverFile(race));
+  files::WriteAtomic(workingCopy, bytes);
+  return bytes;
 }
 
 #define TAVRIN_DEFINE_RACE_WRITER(name, key) \

@@ -54,8 +54,8 @@ QString AddedDriversText(const RaceList& race);
 // Replaces the working copy by the race's file through a temporary file and a
 // rename, so a failure leaves the old copy whole. A missing (53) or read-only
 // (70) working copy is refused before anything is written; every failure
-// raises platform::vb::Error for the caller to report.
-void WriteRace1967DriverFile(const RaceList& race, const QString& workingCopy);
+// raises platform::vb::Error for the caller to report. Returns the bytes written.
+QByteArray WriteRace1967DriverFile(const RaceList& race, const QString& workingCopy);
 
 // The writers of the eleven races by name, each over the race's data.
 #define TAVRIN_RACE_WRITERS(X)                     \

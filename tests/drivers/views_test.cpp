@@ -3,6 +3,7 @@
 // on changing property, kind, view and tab.
 #include <QToolButton>
 
+#include "app/controls.h"
 #include "driverpage_fixture.h"
 #include "drivers/allproperties.h"
 #include "files/filemanagement.h"
@@ -286,6 +287,30 @@ TEST_P(AcceptedDefaultTest, MarksTheViewChangedOnlyOnYes) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AcceptedDefaultTest,
                          ::testing::Values(AcceptedDefaultCase{true, "1.02"}, AcceptedDefaultCase{false, "1.200000"}));
+
+// The names are sized for the view: names read while it is hidden are sized
+// when it shows, names read while it shows at once.
+TEST_F(PropertiesViewTest, LongNamesFitTheirLabelsWhenTheViewShows) {
+  const auto fits = [](QLabel* label) {
+    const CaptionFit fit = MeasureCaption(label);
+    return fit.needs <= fit.has;
+  };
+  const auto reloadWith = [&](frmAI& w, const QByteArray& lastName) {
+    ASSERT_EQ(platform::ini::WriteValue(DriverWorkingCopy, "driver_3", "last_name", lastName), 0);
+    ReloadDriverPages(w);
+    ASSERT_TRUE(w.lbl(133)->text().endsWith(QString::fromLatin1(lastName)));
+  };
+  SetSimValue(3, "last_name", "Fotheringhay-Montgomery");
+  frmAI& w = Open();
+  testsupport::Click(w.opt(3));
+  EXPECT_TRUE(fits(w.lbl(133)));
+  reloadWith(w, "Montgomery-Fotheringhay de Vere");
+  EXPECT_TRUE(fits(w.lbl(133)));
+  testsupport::Click(w.opt(2));
+  reloadWith(w, "de Vere Fotheringhay-Montgomery Smythe");
+  testsupport::Click(w.opt(3));
+  EXPECT_TRUE(fits(w.lbl(133)));
+}
 
 TEST_F(PropertiesViewTest, MissingValuesOfAPropertyLoadGiveOneBox) {
   QByteArray bytes = testsupport::ReadBytes(sim + QStringLiteral("driver.ini"));

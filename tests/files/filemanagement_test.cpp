@@ -20,6 +20,8 @@
 #include "defaults/driverfile1967.h"
 #include "defaults/filetypes.h"
 #include "platform/files.h"
+#include "platform/ini.h"
+#include "racefiles/racefiles.h"
 #include "routing/router.h"
 #include "routing/wiring.h"
 #include "saving/groupwriters.h"
@@ -401,6 +403,23 @@ TEST_F(FileManagementTest, Applying1967ToTheDriverWorkingCopy) {
   EXPECT_EQ(ReadBytes(DriverWorkingCopy), driverCopy);
   EXPECT_FALSE(w.saving.DriverFileChanged);
   EXPECT_EQ(dialogs_->shown().size(), 1);
+}
+
+// The pages read the race's file as written: the copy is not read back.
+TEST_F(FileManagementTest, ARaceAppliedIsReadAsWrittenWithoutReadingItBack) {
+  w.opt(15)->setChecked(true);
+  w.opt(17)->setChecked(true);
+  const racefiles::RaceList& race = *racefiles::FindRace(QStringLiteral(" Kyalami 1967"));
+  w.cbo(11)->setCurrentIndex(w.cbo(11)->findText(race.fileTypeText));
+  Press(184);
+  const QByteArray written = platform::files::JoinLinesCrLf(racefiles::Race1967DriverFile(race));
+  ASSERT_EQ(ReadBytes(DriverWorkingCopy), written);
+  const int afterWrite = platform::files::ReadCount(DriverWorkingCopy);
+  for (const char* key : {"first_name", "last_name", "car_number"})
+    EXPECT_EQ(platform::ini::ReadValue(DriverWorkingCopy, "driver_1", key),
+              platform::ini::Document::Parse(written).Read("driver_1", key))
+        << key;
+  EXPECT_EQ(platform::files::ReadCount(DriverWorkingCopy), afterWrite);
 }
 
 TEST_F(FileManagementTest, LikeFileCopiesThePickedFileOnceOneIsPicked) {

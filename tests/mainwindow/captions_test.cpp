@@ -4,6 +4,7 @@
 
 #include "app/controls.h"
 #include "mainwindow_fixture.h"
+#include "support/input.h"
 
 namespace mainwindowtest {
 namespace {
@@ -27,6 +28,10 @@ class CaptionsTest : public MainWindowTest {};
 TEST_F(CaptionsTest, EveryCaptionOfTheWindowFitsItsControl) {
   frmAI& w = StartAndLoad();
   w.pages.NeedAll();  // the pages made on first need too
+  // The Properties view's driver names are sized when the view shows.
+  w.show();
+  testsupport::ClickTab(w.tabDrivers(0), 1);
+  testsupport::Click(w.opt(3));
   const QStringList cut = CutCaptions(&w);
   EXPECT_TRUE(cut.isEmpty()) << cut.size() << " cut:\n" << cut.join(QLatin1Char('\n')).toStdString();
 }

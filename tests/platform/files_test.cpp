@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <optional>
 
 #include "platform/vb.h"
 #include "support/fixtures.h"
@@ -148,6 +150,48 @@ TEST_F(FilesTest, NamesBelowAFolderMatchWithoutRegardToCase) {
   EXPECT_EQ(platform::files::ResolveCaseInsensitive(Path(QStringLiteral("sim/missing/track.ini"))),
             Path(QStringLiteral("Sim/missing/track.ini")));
   EXPECT_EQ(platform::files::ResolveCaseInsensitive(Path(QStringLiteral("Sim"))), Path(QStringLiteral("Sim")));
+}
+
+// A folder's count moves with every change of its entries, by this program or
+// another, and only then; a folder moved away and replaced is another folder.
+TEST_F(FilesTest, AFoldersChangeCountMovesWithEveryChangeOfItsEntries) {
+  namespace files = platform::files;
+  QDir().mkpath(Path("f"));
+  QDir().mkpath(Path("other"));
+  Write(QStringLiteral("f/a.txt"), "a");
+  const auto count = [&] { return files::FolderChangeCount(Path("f")); };
+  std::optional<quint64> last = count();
+  ASSERT_TRUE(last.has_value());
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool moves;
+  } kCases[] = {
+      {"nothing", [] {}, false},
+      {"another folder's entry", [&] { Write(QStringLiteral("other/b.txt"), "b"); }, false},
+      {"an entry made", [&] { Write(QStringLiteral("f/B.TXT"), "b"); }, true},
+      {"an entry written", [&] { Write(QStringLiteral("f/a.txt"), "aa"); }, true},
+      {"an entry renamed", [&] { QFile::rename(Path("f/B.TXT"), Path("f/c.txt")); }, true},
+      {"a folder made in it", [&] { QDir().mkpath(Path("f/sub")); }, true},
+      {"an entry removed", [&] { QFile::remove(Path("f/c.txt")); }, true},
+      {"the folder moved away and another made",
+       [&] {
+         QDir().rename(Path("f"), Path("g"));
+         QDir().mkpath(Path("f"));
+       },
+       true},
+      {"an entry of the new folder", [&] { Write(QStringLiteral("f/d.txt"), "d"); }, true},
+      {"an entry of the folder moved away", [&] { Write(QStringLiteral("g/e.txt"), "e"); }, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    const std::optional<quint64> now = count();
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(*now != *last, c.moves);
+    last = now;
+  }
+  EXPECT_FALSE(files::FolderChangeCount(Path("missing")).has_value());
 }
 
 TEST_F(FilesTest, FolderListsRenamesDeletesAndFoldersForTheCarInstaller) {

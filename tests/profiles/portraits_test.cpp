@@ -139,6 +139,20 @@ TEST_F(PortraitLookupTest, SchemesNamesAndLetterCase) {
   EXPECT_TRUE(dialogs_->Texts().isEmpty());
 }
 
+// A lookup that found no file does not hide one put there afterwards, in any
+// letter case, nor one taken away.
+TEST_F(PortraitLookupTest, AFilePutOrTakenAfterALookupCountsAtTheNext) {
+  QDir().mkpath(Sim("veskdriverimagessepia"));
+  EXPECT_EQ(Shown(LookUp("Test Driver Two")), QColor());
+  Put("veskdriverimages", "TESTDRIVERTWO.BMP", QColor(0, 0, 200));  // in the folder the lookup made
+  EXPECT_EQ(Shown(LookUp("Test Driver Two")), QColor(0, 0, 200));
+  Put("veskdriverimagessepia", "testdrivertwo.bmp", QColor(200, 0, 0));
+  EXPECT_EQ(Shown(LookUp("Test Driver Two")), QColor(200, 0, 0));
+  ASSERT_TRUE(QFile::remove(Sim("veskdriverimagessepia/testdrivertwo.bmp")));
+  EXPECT_EQ(Shown(LookUp("Test Driver Two")), QColor(0, 0, 200));
+  EXPECT_TRUE(dialogs_->Texts().isEmpty());
+}
+
 TEST_F(PortraitLookupTest, BuiltInNamesNeverTouchTheDisk) {
   Put("veskdriverimagessepia", "x.bmp", Qt::red);
   const QStringList before = Entries();
