@@ -90,8 +90,12 @@ QString FileValueText(const QString& section, const QString& key, int position, 
 
 std::optional<bool> WriteSliderValue(MainWindowState& w, int16_t index, const QString& section, const QString& key,
                                      const QString& value, const QString& file, bool flag) {
-  QScrollBar* slider = w.hsc.Find(index);
-  if (!slider || !slider->isEnabled()) return flag;
+  // A slider whose page is not made yet is enabled as the loads left it.
+  if (const auto held = w.catalogue ? w.catalogue->HeldState(index) : std::nullopt) {
+    if (!held->enabled) return flag;
+  } else if (const QScrollBar* slider = w.hsc.Find(index); !slider || !slider->isEnabled()) {
+    return flag;
+  }
   if (!WriteIniValue(section, key, value, file)) return std::nullopt;
   return true;
 }
@@ -103,19 +107,13 @@ bool SaveGroup(MainWindowState& w, catalogue::Group g) {
   for (const catalogue::SliderRow& row : catalogue::SlidersOf(g)) {
     if (!row.key || !*row.key) continue;  // a slot without a key
     const QString section = QString::fromLatin1(row.section), key = QString::fromLatin1(row.key);
-    std::optional<bool> result;
     // A page not made yet is written from what the loads gave it, without making it.
-    if (const auto held = w.catalogue ? w.catalogue->HeldState(row.slider) : std::nullopt) {
-      if (!held->enabled) continue;
-      result = WriteIniValue(section, key, FileValueText(section, key, held->position, row.scale), AIWorkingCopy)
-                   ? std::optional<bool>(true)
-                   : std::nullopt;
-    } else {
-      QScrollBar* slider = w.hsc.Find(row.slider);
-      if (!slider) continue;
-      result = WriteSliderValue(w, row.slider, section, key, FileValueText(section, key, slider->value(), row.scale),
-                                AIWorkingCopy, wrote);
-    }
+    const auto held = w.catalogue ? w.catalogue->HeldState(row.slider) : std::nullopt;
+    const QScrollBar* slider = held ? nullptr : w.hsc.Find(row.slider);
+    if (!held && !slider) continue;
+    const int position = held ? held->position : slider->value();
+    const auto result = WriteSliderValue(w, row.slider, section, key, FileValueText(section, key, position, row.scale),
+                                         AIWorkingCopy, wrote);
     if (!result) {
       // One message is enough: the rest of the group stays pending.
       SetSaveButton(w, g, true);

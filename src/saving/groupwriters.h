@@ -19,8 +19,9 @@ namespace tavrin::saving {
 // position reads back unchanged.
 QString FileValueText(const QString& section, const QString& key, int position, int32_t scale);
 
-// Writes key = value only when slider hsc(index) is enabled, and then returns
-// true; a disabled slider writes nothing and returns the flag unchanged.
+// Writes key = value only when slider hsc(index) is enabled (as the loads left
+// it, for a page not made yet), and then returns true; a disabled slider
+// writes nothing and returns the flag unchanged.
 // Nothing when the write failed (WriteIniValue has said so).
 std::optional<bool> WriteSliderValue(MainWindowState& w, int16_t index, const QString& section, const QString& key,
                                      const QString& value, const QString& file, bool flag);
