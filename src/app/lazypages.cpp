@@ -38,9 +38,15 @@ class LazyPages::CoverWatch : public QObject {
   QWidget* cover_;
 };
 
+LazyPages::~LazyPages() {
+  for (const QPointer<QObject>& watch : watches_) delete watch.data();
+}
+
 void LazyPages::SetCover(QWidget* cover) {
   cover_ = cover;
-  cover->installEventFilter(new CoverWatch(*this, cover));
+  auto* watch = new CoverWatch(*this, cover);
+  cover->installEventFilter(watch);
+  watches_.emplace_back(watch);
 }
 
 void LazyPages::Add(const QString& name, const QString& design, const std::vector<std::pair<QString, int>>& extra,
@@ -74,7 +80,9 @@ void LazyPages::Add(const QString& name, const std::vector<std::pair<QString, in
     QGroupBox* host = frames_.Find(index);
     if (!host) throw DesignError(QStringLiteral("%1: host frame fra(%2) missing").arg(name).arg(index).toStdString());
     pages_.back().hosts.push_back(host);
-    host->installEventFilter(new ShowWatch(*this, size_t(page), host));
+    auto* watch = new ShowWatch(*this, size_t(page), host);
+    host->installEventFilter(watch);
+    watches_.emplace_back(watch);
   }
 }
 

@@ -21,6 +21,9 @@ class LazyPages : public LookupHook {
  public:
   // The window's frames: a page's host frames are found and watched there.
   explicit LazyPages(ControlArray<QGroupBox>& frames) : frames_(frames) {}
+  // The watchers stand on frames and the cover, which the window destroys
+  // after this list: they go with it, so no late show or hide reads it.
+  ~LazyPages() override;
   LazyPages(const LazyPages&) = delete;
   LazyPages& operator=(const LazyPages&) = delete;
 
@@ -100,6 +103,7 @@ class LazyPages : public LookupHook {
   bool watching_ = false;
   QPointer<QWidget> cover_;
   QStringList madeOrder_;
+  std::vector<QPointer<QObject>> watches_;
   std::function<void(const QString&)> afterMake_;
 };
 
