@@ -4,13 +4,13 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -260,30 +260,90 @@ QByteArray JoinLinesCrLf(const QList<QByteArray>& lines) {
   return out;
 }
 
+namespace {
+
+// A temporary file beside the target, removed unless it was renamed over it.
+struct Draft {
+  QByteArray name;
+  int fd = -1;
+  ~Draft() {
+    if (fd >= 0) ::close(fd);
+    if (!name.isEmpty()) ::unlink(name.constData());
+  }
+};
+
+// Writes the whole buffer; false with errno set on any failure.
+bool WriteAll(int fd, const QByteArray& bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+}  // namespace
+
 void WriteAtomic(const QString& path, const QByteArray& bytes) {
   QFileInfo fi(path);
   if (!QFileInfo(fi.absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound).At(path);
   if (fi.isDir()) throw vb::Error(vb::ErrPathFileAccess).At(path);
   if (IsReadOnly(path) || FaultFor(Op::Write, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
-  QSaveFile f(path);
-  errno = 0;
-  if (!f.open(QIODevice::WriteOnly))
-    throw vb::Error(ErrorForErrno(errno, ErrorForFileError(f.error()))).At(path);
-  // The device buffers small payloads until the commit, which ignores a failed
-  // flush or sync and would still rename a cut file over the target: flush and
-  // sync here and check both (a file system without sync says EINVAL).
-  errno = 0;
-  if (f.write(bytes) != bytes.size() || !f.flush() || (::fsync(f.handle()) != 0 && errno != EINVAL)) {
-    const int err = ErrorForErrno(errno, vb::ErrDiskFull);
-    f.cancelWriting();
-    throw vb::Error(err).At(path);
+  // A link is followed: the file it points to is replaced, the link stays.
+  const QString real = !fi.isSymLink()                  ? path
+                       : !fi.canonicalFilePath().isEmpty() ? fi.canonicalFilePath()
+                                                           : fi.symLinkTarget();
+  // The replacement keeps the permissions of the file it replaces; a new file
+  // gets those the user's mask allows.
+  struct stat old {};
+  const QByteArray target = QFile::encodeName(real);
+  const bool existed = ::stat(target.constData(), &old) == 0;
+  const mode_t mode = existed ? (old.st_mode & 07777) : 0666;
+  Draft draft;
+  // An unnamed file leaves nothing behind when the program is killed while it
+  // writes; it gets a name only for the rename. Where the file system has no
+  // unnamed files, a named one beside the target.
+  const QByteArray folder = QFile::encodeName(QFileInfo(real).absolutePath());
+  draft.fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  const bool unnamed = draft.fd >= 0;
+  static std::atomic<quint64> serial{0};
+  auto draftName = [&] {
+    return target + ".tmp" + QByteArray::number(qint64(::getpid())) + "." + QByteArray::number(++serial);
+  };
+  for (int attempt = 0; draft.fd < 0; ++attempt) {
+    draft.name = draftName();
+    draft.fd = ::open(draft.name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (draft.fd >= 0) break;
+    const int err = errno;
+    draft.name.clear();
+    if (err != EEXIST || attempt > 100) throw vb::Error(ErrorForErrno(err, vb::ErrPathFileAccess)).At(path);
   }
-  if (FaultFor(Op::Rename, path)) {
-    f.cancelWriting();
-    throw vb::Error(vb::ErrPermissionDenied).At(path);
-  }
+  // One sync, checked: a failed write, sync or close (a full disk, a file-size
+  // limit) leaves the target as it was (a file system without sync says EINVAL).
   errno = 0;
-  if (!f.commit()) throw vb::Error(ErrorForErrno(errno, ErrorForFileError(f.error()))).At(path);
+  if ((existed && ::fchmod(draft.fd, mode) != 0) || !WriteAll(draft.fd, bytes) ||
+      (::fsync(draft.fd) != 0 && errno != EINVAL)) {
+    throw vb::Error(ErrorForErrno(errno, vb::ErrDiskFull)).At(path);
+  }
+  if (FaultFor(Op::Rename, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
+  if (unnamed) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(draft.fd);
+    for (int attempt = 0; draft.name.isEmpty(); ++attempt) {
+      const QByteArray name = draftName();
+      if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+        draft.name = name;
+      else if (errno != EEXIST || attempt > 100)
+        throw vb::Error(ErrorForErrno(errno, vb::ErrPathFileAccess)).At(path);
+    }
+  }
+  const int fd = draft.fd;
+  draft.fd = -1;
+  if (::close(fd) != 0) throw vb::Error(ErrorForErrno(errno, vb::ErrDiskFull)).At(path);
+  if (::rename(draft.name.constData(), target.constData()) != 0)
+    throw vb::Error(ErrorForErrno(errno, vb::ErrPathFileAccess)).At(path);
+  draft.name.clear();
 }
 
 void CopyFile(const QString& source, const QString& target) {

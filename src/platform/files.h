@@ -63,7 +63,7 @@ QList<QByteArray> SplitLines(const QByteArray& text);
 QByteArray JoinLinesCrLf(const QList<QByteArray>& lines);
 
 // Replaces (or creates) the file with these bytes through a temporary file in
-// the same folder, flushed and renamed over the target: the old file stays
+// the same folder, synced once and renamed over the target: the old file stays
 // whole on any failure. Missing folder: 76; refused: 70; no room: 61.
 void WriteAtomic(const QString& path, const QByteArray& bytes);
 

@@ -72,6 +72,17 @@ TEST_F(FilesTest, WriteAtomicReplacesWholeAndKeepsTheOldFileOnFailure) {
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.ini")}) << "no temporary left";
 }
 
+// A link is followed: the file it points to gets the bytes, the link stays.
+TEST_F(FilesTest, WriteAtomicThroughALinkReplacesItsFile) {
+  const QString path = Write(QStringLiteral("a.ini"), "old\r\n");
+  const QString link = Path(QStringLiteral("link.ini"));
+  ASSERT_TRUE(QFile::link(path, link));
+  platform::files::WriteAtomic(link, "new\r\n");
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(Read(QStringLiteral("a.ini")), QByteArray("new\r\n"));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files, QDir::Name), QStringList({"a.ini", "link.ini"}));
+}
+
 // A full disk or a file-size limit below the new bytes: small payloads only
 // reach the disk at the commit, large ones while they are written; both fail
 // with 61 and leave the old file and no temporary.
