@@ -28,4 +28,10 @@ void RegWrite(const QString& section, const QString& key, const QString& value) 
   r.RegSave();
 }
 
+void RegWrite(const QString& section, const QList<RegValue>& values) {
+  QList<platform::settingsstore::Setting> settings;
+  for (const RegValue& v : values) settings.append({section, v.key, v.value});
+  platform::settingsstore::Save(reg::App, settings);
+}
+
 }  // namespace tavrin

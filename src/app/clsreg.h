@@ -1,6 +1,7 @@
 #pragma once
 // One value of the per-user settings store, named by application, section and
 // value name. Errors of the store reach the caller.
+#include <QList>
 #include <QString>
 
 namespace tavrin {
@@ -66,5 +67,10 @@ class clsReg {
 // Shorthands for the usual calling order under "Brindlecove".
 QString RegRead(const QString& section, const QString& key);
 void RegWrite(const QString& section, const QString& key, const QString& value);
+// Several values of one section stored with one change of the store: all or none.
+struct RegValue {
+  QString key, value;
+};
+void RegWrite(const QString& section, const QList<RegValue>& values);
 
 }  // namespace tavrin

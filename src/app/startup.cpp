@@ -11,6 +11,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/installpaths.h"
+#include "platform/settingsstore.h"
 #include "platform/vb.h"
 
 namespace tavrin {
@@ -85,6 +86,8 @@ bool CheckAgentInstalled() {
 StartupOutcome Main() {
   try {
     platform::vb::Randomize();
+    // Drafts of the settings store left by a killed run would gather beside it.
+    platform::settingsstore::RemoveStaleDrafts(reg::App);
     SetProgramFolder();
     AppTitle = LoadResString(107);
     AIFilePath.clear();
@@ -114,8 +117,10 @@ StartupOutcome Main() {
     }
 
     if (!AIFilePath.isEmpty() && !DriverFilePath.isEmpty()) {
-      if (aiFlag) RegWrite(reg::SectionTavrin, reg::AIIniFile, AIFilePath);
-      if (driverFlag) RegWrite(reg::SectionTavrin, reg::DriverIniFile, DriverFilePath);
+      QList<RegValue> found;
+      if (aiFlag) found.append({reg::AIIniFile, AIFilePath});
+      if (driverFlag) found.append({reg::DriverIniFile, DriverFilePath});
+      if (!found.isEmpty()) RegWrite(reg::SectionTavrin, found);
       SimFolder = GetFolderOfPath(AIFilePath);
       if (!SimFolder.endsWith(QLatin1Char('/')) && !SimFolder.endsWith(QLatin1Char('\\')))
         SimFolder += QLatin1Char('/');

@@ -2,6 +2,7 @@
 // The per-user settings store: texts addressed by application, section and
 // value name. A value never stored reads as the empty text. Every store is
 // written through at once.
+#include <QList>
 #include <QString>
 
 namespace platform::settingsstore {
@@ -9,7 +10,16 @@ namespace platform::settingsstore {
 QString Get(const QString& app, const QString& section, const QString& key);
 // Raise vb::Error (75) when the store cannot be written.
 void Save(const QString& app, const QString& section, const QString& key, const QString& value);
+// Several values stored with one change of the store: all of them or none.
+struct Setting {
+  QString section, key, value;
+};
+void Save(const QString& app, const QList<Setting>& values);
 void Delete(const QString& app, const QString& section, const QString& key);
+
+// Removes the drafts a killed process left beside the store; those of a
+// running process stay.
+void RemoveStaleDrafts(const QString& app);
 
 // Tests point the store at a folder of their own.
 void SetFolder(const QString& folder);

@@ -4,7 +4,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 
+#include <signal.h>
+
+#include "platform/files.h"
 #include "platform/settingsstore.h"
 #include "platform/vb.h"
 #include "support/fixtures.h"
@@ -69,6 +73,7 @@ TEST_F(ClsRegTest, AStoreThatCannotBeWrittenRaisesToTheCaller) {
     ADD_FAILURE() << "a failed store went unnoticed";
   } catch (const platform::vb::Error& e) {
     EXPECT_EQ(e.number(), platform::vb::ErrPathFileAccess);
+    EXPECT_EQ(QFileInfo(e.path()).fileName(), reg::App + QStringLiteral(".ini"));
   }
 }
 
@@ -82,22 +87,64 @@ TEST_F(ClsRegTest, AFullDiskKeepsTheStoreWhole) {
   const QByteArray before = testsupport::ReadBytes(store);
   ASSERT_FALSE(before.isEmpty());
   int error = 0;
+  QString errorPath;
   {
     testsupport::FileSizeLimit limit(before.size() + 8);
     try {
-      RegWrite(reg::SectionTavrin, reg::FirstTime, QString(1000, QLatin1Char('x')));
+      // Several values at once: none of them is stored.
+      RegWrite(reg::SectionTavrin, {{reg::AutoLogon, QStringLiteral("1")},
+                                    {reg::FirstTime, QString(1000, QLatin1Char('x'))}});
     } catch (const platform::vb::Error& e) {
       error = e.number();
+      errorPath = e.path();
     }
   }
   EXPECT_EQ(error, platform::vb::ErrDiskFull);
+  EXPECT_EQ(errorPath, store) << "the store is named, not a draft that is gone";
   EXPECT_EQ(testsupport::ReadBytes(store), before);
   EXPECT_EQ(QDir(dir_.path() + QStringLiteral("/settings")).entryList(QDir::Files),
             QStringList{QFileInfo(store).fileName()});
   EXPECT_EQ(RegRead(reg::SectionTavrin, reg::FirstTime), QString());
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AutoLogon), QString());
   RegWrite(reg::SectionTavrin, reg::FirstTime, QStringLiteral("False"));
   EXPECT_EQ(RegRead(reg::SectionTavrin, reg::FirstTime), QStringLiteral("False"));
   EXPECT_EQ(RegRead(reg::SectionVesk, reg::AIIniFile), QStringLiteral("other"));
+}
+
+// Several values are one change of the store: one replacement of it.
+TEST_F(ClsRegTest, SeveralValuesAreOneWriteOfTheStore) {
+  RegWrite(reg::SectionTavrin, reg::AIIniFile, QStringLiteral("kept"));
+  const QString store = QDir(dir_.path()).filePath(QStringLiteral("settings/%1.ini").arg(reg::App));
+  int writes = 0;
+  platform::files::SetFaultRule([&](platform::files::Op op, const QString& p) {
+    writes += op == platform::files::Op::Write && p == store;
+    return false;
+  });
+  RegWrite(reg::SectionTavrin, {{reg::AutoLogon, QStringLiteral("1")}, {reg::FirstTime, QStringLiteral("False")}});
+  platform::files::SetFaultRule({});
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AutoLogon), QStringLiteral("1"));
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::FirstTime), QStringLiteral("False"));
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AIIniFile), QStringLiteral("kept"));
+}
+
+// Drafts (and their lock files) of a process that no longer runs are removed;
+// a running process's drafts and files of other names stay.
+TEST_F(ClsRegTest, StaleDraftsAreRemovedAtStart) {
+  RegWrite(reg::SectionTavrin, reg::FirstTime, QStringLiteral("False"));
+  const QString folder = dir_.path() + QStringLiteral("/settings/");
+  qint64 gone = 4000000;
+  while (::kill(pid_t(gone), 0) == 0 || errno != ESRCH) --gone;
+  const QString store = reg::App + QStringLiteral(".ini");
+  const QString stale = store + QStringLiteral(".new%1.19").arg(gone);
+  const QString live = store + QStringLiteral(".new1.4");  // the first process always runs
+  const QStringList files = {stale, stale + QStringLiteral(".lock"), live, QStringLiteral("Other.ini.new%1.1").arg(gone)};
+  for (const QString& f : files) testsupport::WriteBytes(folder + f, "[Tavrin]\n");
+  platform::settingsstore::RemoveStaleDrafts(reg::App);
+  QStringList expected = {store, live, files[3]};
+  expected.sort();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::FirstTime), QStringLiteral("False"));
 }
 
 }  // namespace
