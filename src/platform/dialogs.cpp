@@ -37,4 +37,17 @@ Seam& Current() { return Installed() ? *Installed() : Headless(); }
 
 void Install(Seam* seam) { Installed() = seam; }
 
+Gathered::Gathered() : outer_(Installed()) { Install(this); }
+Gathered::~Gathered() { Install(outer_); }
+
+void Gathered::MessageBox(const QString& text, const QString&, Icon) { texts_.append(text); }
+void Gathered::SkinnedMessage(const QString& text, std::optional<SizeTwips>) { texts_.append(text); }
+bool Gathered::SkinnedYesNo(const YesNoRequest& request) {
+  return (outer_ ? *outer_ : Headless()).SkinnedYesNo(request);
+}
+QString Gathered::SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) {
+  return (outer_ ? *outer_ : Headless()).SelectFile(startFolder, pattern, caption);
+}
+QString Gathered::ChooseTeam() { return (outer_ ? *outer_ : Headless()).ChooseTeam(); }
+
 }  // namespace platform::dialogs

@@ -2,6 +2,7 @@
 // Every message box, question and file picker of the program goes through this
 // one seam: the program shows real dialogs, the tests answer from a script.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace platform::dialogs {
@@ -43,5 +44,28 @@ class Seam {
 // messages to the error stream and answers No and nothing.
 Seam& Current();
 void Install(Seam* seam);  // not owned; nullptr restores the headless seam
+
+// While it lives, the boxes that only tell (message boxes, skinned messages)
+// are gathered instead of shown, so that one box can say them all; questions,
+// pickers and choosers still reach the seam it stands in for.
+class Gathered : public Seam {
+ public:
+  Gathered();
+  ~Gathered() override;
+  Gathered(const Gathered&) = delete;
+  Gathered& operator=(const Gathered&) = delete;
+
+  const QStringList& texts() const { return texts_; }
+
+  void MessageBox(const QString& text, const QString& title, Icon icon) override;
+  void SkinnedMessage(const QString& text, std::optional<SizeTwips> size) override;
+  bool SkinnedYesNo(const YesNoRequest& request) override;
+  QString SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) override;
+  QString ChooseTeam() override;
+
+ private:
+  Seam* outer_;
+  QStringList texts_;
+};
 
 }  // namespace platform::dialogs

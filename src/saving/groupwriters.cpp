@@ -61,23 +61,35 @@ QString SwitchPattern(const char* key) {
   return QStringLiteral("0.000000");
 }
 
-bool SaveSwitches(MainWindowState& w) {
-  SetSaveButton(w, catalogue::Group::MagicFlags, false);
-  bool wrote = false;
+// The [magic] switches' values: the boxes as 1 and 0, two of them inverted.
+void AddSwitchValues(MainWindowState& w, QList<IniValue>& values) {
   for (const catalogue::SwitchRow& row : catalogue::Switches()) {
-    QCheckBox* box = w.chk.Find(row.box);
+    const QCheckBox* box = w.chk.Find(row.box);
     if (!box) continue;
-    const bool ticked = box->isChecked();
-    const int value = (ticked != row.tickedWhenZero) ? 1 : 0;
-    if (!WriteIniValue(QStringLiteral("magic"), QString::fromLatin1(row.key),
-                       platform::vb::Format(value, SwitchPattern(row.key)), AIWorkingCopy)) {
-      SetSaveButton(w, catalogue::Group::MagicFlags, true);
-      return false;
-    }
-    wrote = true;
+    const int value = (box->isChecked() != row.tickedWhenZero) ? 1 : 0;
+    values.append({QStringLiteral("magic"), QString::fromLatin1(row.key),
+                   platform::vb::Format(value, SwitchPattern(row.key))});
   }
-  if (wrote) w.saving.AIFileChanged = true;
-  return true;
+}
+
+// Whether slider hsc(index) is enabled; a slider whose page is not made yet is
+// enabled as the loads left it.
+bool SliderEnabled(MainWindowState& w, int16_t index) {
+  if (const auto held = w.catalogue ? w.catalogue->HeldState(index) : std::nullopt) return held->enabled;
+  const QScrollBar* slider = w.hsc.Find(index);
+  return slider && slider->isEnabled();
+}
+
+void AddSliderValues(MainWindowState& w, catalogue::Group g, QList<IniValue>& values) {
+  for (const catalogue::SliderRow& row : catalogue::SlidersOf(g)) {
+    if (!row.key || !*row.key) continue;  // a slot without a key
+    if (!SliderEnabled(w, row.slider)) continue;
+    const QString section = QString::fromLatin1(row.section), key = QString::fromLatin1(row.key);
+    // A page not made yet is written from what the loads gave it, without making it.
+    const auto held = w.catalogue ? w.catalogue->HeldState(row.slider) : std::nullopt;
+    const int position = held ? held->position : w.hsc.Find(row.slider)->value();
+    values.append({section, key, FileValueText(section, key, position, row.scale)});
+  }
 }
 
 }  // namespace
@@ -88,41 +100,31 @@ QString FileValueText(const QString& section, const QString& key, int position, 
   return platform::vb::Format(value, DecimalPattern(decimals));
 }
 
-std::optional<bool> WriteSliderValue(MainWindowState& w, int16_t index, const QString& section, const QString& key,
-                                     const QString& value, const QString& file, bool flag) {
-  // A slider whose page is not made yet is enabled as the loads left it.
-  if (const auto held = w.catalogue ? w.catalogue->HeldState(index) : std::nullopt) {
-    if (!held->enabled) return flag;
-  } else if (const QScrollBar* slider = w.hsc.Find(index); !slider || !slider->isEnabled()) {
-    return flag;
+QList<IniValue> GroupValues(MainWindowState& w, catalogue::Group g) {
+  QList<IniValue> values;
+  if (g == catalogue::Group::MagicFlags)
+    AddSwitchValues(w, values);
+  else
+    AddSliderValues(w, g, values);
+  return values;
+}
+
+bool SaveGroups(MainWindowState& w, const QList<catalogue::Group>& groups) {
+  QList<IniValue> values;
+  for (catalogue::Group g : groups) {
+    SetSaveButton(w, g, false);
+    values.append(GroupValues(w, g));
   }
-  if (!WriteIniValue(section, key, value, file)) return std::nullopt;
+  if (values.isEmpty()) return true;
+  if (!WriteIniValues(values, AIWorkingCopy)) {
+    // WriteIniValues has said why; every group stays pending.
+    for (catalogue::Group g : groups) SetSaveButton(w, g, true);
+    return false;
+  }
+  w.saving.AIFileChanged = true;
   return true;
 }
 
-bool SaveGroup(MainWindowState& w, catalogue::Group g) {
-  if (g == catalogue::Group::MagicFlags) return SaveSwitches(w);
-  SetSaveButton(w, g, false);
-  bool wrote = false;
-  for (const catalogue::SliderRow& row : catalogue::SlidersOf(g)) {
-    if (!row.key || !*row.key) continue;  // a slot without a key
-    const QString section = QString::fromLatin1(row.section), key = QString::fromLatin1(row.key);
-    // A page not made yet is written from what the loads gave it, without making it.
-    const auto held = w.catalogue ? w.catalogue->HeldState(row.slider) : std::nullopt;
-    const QScrollBar* slider = held ? nullptr : w.hsc.Find(row.slider);
-    if (!held && !slider) continue;
-    const int position = held ? held->position : slider->value();
-    const auto result = WriteSliderValue(w, row.slider, section, key, FileValueText(section, key, position, row.scale),
-                                         AIWorkingCopy, wrote);
-    if (!result) {
-      // One message is enough: the rest of the group stays pending.
-      SetSaveButton(w, g, true);
-      return false;
-    }
-    wrote = *result;
-  }
-  if (wrote) w.saving.AIFileChanged = true;
-  return true;
-}
+bool SaveGroup(MainWindowState& w, catalogue::Group g) { return SaveGroups(w, {g}); }
 
 }  // namespace tavrin::saving

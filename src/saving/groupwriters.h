@@ -1,10 +1,11 @@
 #pragma once
 // The writers behind the Save buttons of the AI parameter pages: each puts its
 // group's enabled sliders into the AI working copy.
+#include <QList>
 #include <QString>
 #include <cstdint>
-#include <optional>
 
+#include "app/inifile.h"
 #include "catalogue/cataloguetable.h"
 
 namespace tavrin {
@@ -19,19 +20,16 @@ namespace tavrin::saving {
 // position reads back unchanged.
 QString FileValueText(const QString& section, const QString& key, int position, int32_t scale);
 
-// Writes key = value only when slider hsc(index) is enabled (as the loads left
-// it, for a page not made yet), and then returns true; a disabled slider
-// writes nothing and returns the flag unchanged.
-// Nothing when the write failed (WriteIniValue has said so).
-std::optional<bool> WriteSliderValue(MainWindowState& w, int16_t index, const QString& section, const QString& key,
-                                     const QString& value, const QString& file, bool flag);
+// The values one group's Save writes, in the order it writes them: every
+// enabled slider (as the loads left it, for a page not made yet); for the
+// [magic] switches every box as 1 or 0, two of them inverted.
+QList<IniValue> GroupValues(MainWindowState& w, catalogue::Group g);
 
-// One group's writer: disables its Save button, writes every enabled slider
-// and marks the AI working copy changed when it wrote one. It stops at the
-// first failed write, keeps the Save button enabled and marks nothing.
-// Returns whether the group was written whole.
-// For the [magic] switches (SaveMagicFlags) it writes the boxes as 1 and 0,
-// two of them inverted.
+// The groups' writer: disables their Save buttons and writes their values into
+// the AI working copy with one replacement of the file, then marks it changed
+// when it wrote a value. A failed write (said once) leaves the working copy as
+// it was and every group's Save button enabled. Returns whether it was written.
+bool SaveGroups(MainWindowState& w, const QList<catalogue::Group>& groups);
 bool SaveGroup(MainWindowState& w, catalogue::Group g);
 
 // The writers by name.

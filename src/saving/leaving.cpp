@@ -51,10 +51,9 @@ void AskSaveAIChanges(MainWindowState& w, bool overwrite) {
     if (pending.isEmpty()) return;
 
     if (platform::dialogs::Current().SkinnedYesNo(Question(SaveAIChangesQuestion))) {
-      bool allWritten = true;
-      for (catalogue::Group g : pending) allWritten = SaveGroup(w, g) && allWritten;
-      // A group that could not be written keeps its Save button: it is still pending.
-      if (!allWritten) return;
+      // Every pending group in one write of the working copy; groups that
+      // could not be written keep their Save buttons: they are still pending.
+      if (!SaveGroups(w, pending)) return;
       if (overwrite) {
         if (SaveIniFile(AIFilePath, AIWorkingCopy, false)) {
           w.saving.AIFileChanged = false;

@@ -4,10 +4,14 @@
 // the values written one by one would give; a refusal at any step or a full
 // disk says so once and leaves the files as they were.
 #include <QFile>
+#include <QHash>
+#include <QScrollBar>
 
 #include "app/inifile.h"
 #include "app/workingcopies.h"
+#include "catalogue/cataloguetable.h"
 #include "platform/files.h"
+#include "saving/groupwriters.h"
 #include "tracks/gridpage.h"
 #include "tracks_fixture.h"
 
@@ -17,8 +21,7 @@ namespace {
 using testsupport::Click;
 
 struct Key {
-  const char* section;
-  const char* key;
+  QByteArray section, key;
 };
 
 // The Track AI page's values in the order it writes them (Kyalami has no
@@ -30,20 +33,25 @@ const Key kTrackAIKeys[] = {{"ai_track", "brabham_fuel_load_per_lap"}, {"ai_trac
                             {"GP", "dlong_speed_adj_coeff"},            {"GP", "dlong_speed_maximum"}};
 
 QList<Key> GridKeys() {
-  static const QList<QByteArray> names = [] {
-    QList<QByteArray> out;
-    for (int i = 0; i < 20; ++i) out << "stall_" + QByteArray::number(i);
-    return out;
-  }();
   QList<Key> out;
-  for (const QByteArray& n : names) out.append(Key{"starting_grid_0", n.constData()});
+  for (int i = 0; i < 20; ++i) out.append(Key{"starting_grid_0", "stall_" + QByteArray::number(i)});
   return out;
 }
 
+struct Step {
+  platform::files::Op op;
+  QString file;
+};
+
+// A save: what it does, the file it writes (source) and where those bytes end
+// up (result: the same file, or the chosen file the close commits it to), the
+// keys it writes in their order, and the steps at which a refusal is tried.
 struct Writer {
   const char* name;
-  QList<Key> keys;
   std::function<void(frmAI&)> act;
+  QString source, result;
+  std::function<QList<Key>(frmAI&)> keys;
+  QList<Step> steps;
 };
 
 class TrackSavesTest : public TracksWindowTest {
@@ -61,54 +69,123 @@ class TrackSavesTest : public TracksWindowTest {
     ShowTrackPage();
     testsupport::ClickTab(window->tabDrivers(19), 1);
   }
+  static const catalogue::SliderRow& Row(const char* key) {
+    for (const catalogue::SliderRow& row : catalogue::Sliders())
+      if (qstrcmp(row.key, key) == 0) return row;
+    throw std::runtime_error(key);
+  }
+  static void Nudge(frmAI& w, const char* key) {
+    QScrollBar* s = w.hsc(Row(key).slider);
+    s->setValue(s->value() + 1);
+  }
+  // The keys the groups of these sliders write, in the order they write them.
+  static QList<Key> GroupKeys(frmAI& w, const QList<const char*>& sliders) {
+    QList<Key> out;
+    for (const char* slider : sliders)
+      for (const IniValue& v : saving::GroupValues(w, Row(slider).group))
+        out.append(Key{v.section.toLatin1(), v.key.toLatin1()});
+    return out;
+  }
   std::vector<Writer> Writers() {
+    const QList<Step> trackSteps = {{platform::files::Op::Write, Kyalami("track.vesk")},
+                                    {platform::files::Op::Rename, Kyalami("track.vesk")},
+                                    {platform::files::Op::Copy, Kyalami("track.ini_backup")},
+                                    {platform::files::Op::Write, Kyalami("track.ini")},
+                                    {platform::files::Op::Rename, Kyalami("track.ini")}};
+    const QList<Key> trackAI(std::begin(kTrackAIKeys), std::end(kTrackAIKeys));
+    const QString copy = AIWorkingCopy, chosen = AIFilePath;
+    const QList<Step> aiSteps = {{platform::files::Op::Write, copy}, {platform::files::Op::Rename, copy}};
+    const QList<const char*> two = {"nominal_downforce_coeff", "min_dlat_sep_back"};
     return {
         {"Track AI Save",
-         {std::begin(kTrackAIKeys), std::end(kTrackAIKeys)},
          [this](frmAI& w) {
            ShowTrackPage();
            testsupport::DragTo(w.hsc(317), 175);
            testsupport::DragTo(w.hsc(327), 2500);
            Click(w.cmd(kSaveButton));
-         }},
-        {"grid Save", GridKeys(),
+         },
+         Kyalami("track.vesk"), Kyalami("track.vesk"), [trackAI](frmAI&) { return trackAI; }, trackSteps},
+        {"grid Save",
          [this](frmAI& w) {
            ShowGridPage();
            testsupport::DragTo(w.hsc(316), 250);
            Click(w.cmd(kGridSaveButton));
-         }},
-        {"grid Reset Defaults", GridKeys(),
+         },
+         Kyalami("track.vesk"), Kyalami("track.vesk"), [](frmAI&) { return GridKeys(); }, trackSteps},
+        {"grid Reset Defaults",
          [this](frmAI& w) {
            ShowGridPage();
            Click(w.cmd(kGridResetButton));
-         }},
+         },
+         Kyalami("track.vesk"), Kyalami("track.vesk"), [](frmAI&) { return GridKeys(); }, trackSteps},
+        {"AI group Save",
+         [](frmAI& w) {
+           Nudge(w, "nominal_downforce_coeff");
+           Click(w.cmd(catalogue::Info(Row("nominal_downforce_coeff").group).save));
+         },
+         copy, copy, [](frmAI& w) { return GroupKeys(w, {"nominal_downforce_coeff"}); }, aiSteps},
+        {"AI Save All",
+         [this, two](frmAI& w) {
+           for (const char* k : two) Nudge(w, k);
+           Dialogs().AnswerYes();
+           testsupport::ClickTab(w.tabDrivers(0), 1);
+         },
+         copy, copy, [two](frmAI& w) { return GroupKeys(w, two); }, aiSteps},
+        {"two AI groups at the close",
+         [this, two](frmAI& w) {
+           for (const char* k : two) Nudge(w, k);
+           // The commit is asked whether or not the pages could be saved.
+           w.saving.DriverFileChanged = true;
+           Dialogs().AnswerYes();  // shut down
+           Dialogs().AnswerYes();  // save the pages
+           Dialogs().AnswerYes();  // overwrite the chosen files
+           w.close();
+         },
+         copy, chosen, [two](frmAI& w) { return GroupKeys(w, two); }, aiSteps},
     };
+  }
+  // The boxes that are no questions.
+  int Boxes() {
+    int n = 0;
+    for (const auto& shown : Dialogs().shown()) n += shown.kind != testsupport::Shown::YesNo;
+    return n;
   }
 };
 
 // The bytes of one replacement are those of the values written one by one.
-TEST_F(TrackSavesTest, EachSaveWritesTheBytesOfItsValuesWrittenOneByOne) {
-  for (const Writer& writer : Writers()) {
-    SCOPED_TRACE(writer.name);
+TEST_F(TrackSavesTest, EachSaveWritesTheBytesOfItsValuesWrittenOneByOneOnce) {
+  for (int i = 0; i < int(Writers().size()); ++i) {
     frmAI& w = Fresh();
+    const Writer writer = Writers()[i];
+    SCOPED_TRACE(writer.name);
     if (QString(writer.name).contains("Reset")) {
       // A last place of the user's (the page reads only the front rows) for the factory grid to replace.
       ASSERT_TRUE(WriteIniValue(QStringLiteral("starting_grid_0"), QStringLiteral("stall_19"),
                                 QStringLiteral("3000.00 9.99"), Kyalami("track.vesk")));
     }
-    const QByteArray before = ReadBytes(Kyalami("track.vesk"));
+    const QByteArray before = ReadBytes(writer.source);
+    QHash<QString, int> writes;
+    platform::files::SetFaultRule([&](platform::files::Op op, const QString& p) {
+      if (op == platform::files::Op::Write) ++writes[p];
+      return false;
+    });
     writer.act(w);
-    EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join('\n').toStdString();
-    const QByteArray after = ReadBytes(Kyalami("track.vesk"));
+    platform::files::SetFaultRule({});
+    EXPECT_EQ(Boxes(), 0) << Dialogs().Texts().join('\n').toStdString();
+    for (auto it = writes.cbegin(); it != writes.cend(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    const QByteArray after = ReadBytes(writer.result);
     ASSERT_NE(after, before);
-    EXPECT_EQ(ReadBytes(Kyalami("track.ini")), after);
-    const QString expected = Kyalami("expected.vesk");
+    if (writer.source.endsWith(QStringLiteral("track.vesk"))) {
+      EXPECT_EQ(ReadBytes(Kyalami("track.ini")), after);
+    }
+    const QString expected = writer.result + QStringLiteral(".expected");
     WriteBytes(expected, before);
-    for (const Key& k : writer.keys) {
+    for (const Key& k : writer.keys(w)) {
       const QString section = QString::fromLatin1(k.section), key = QString::fromLatin1(k.key);
-      ASSERT_TRUE(WriteIniValue(section, key, GetIniValue(section, key, Kyalami("track.vesk")), expected));
+      ASSERT_TRUE(WriteIniValue(section, key, GetIniValue(section, key, writer.result), expected));
     }
     EXPECT_EQ(ReadBytes(expected), after);
+    QFile::remove(expected);
   }
 }
 
@@ -116,29 +193,25 @@ TEST_F(TrackSavesTest, EachSaveWritesTheBytesOfItsValuesWrittenOneByOne) {
 // publish (the backup, the write or the rename of track.ini) leaves track.ini
 // whole. Either way one box says so.
 TEST_F(TrackSavesTest, ARefusalAtAnyStepLeavesTheFilesWholeWithOneBox) {
-  struct Step {
-    platform::files::Op op;
-    const char* file;
-  };
-  const Step steps[] = {{platform::files::Op::Write, "track.vesk"},
-                        {platform::files::Op::Rename, "track.vesk"},
-                        {platform::files::Op::Copy, "track.ini_backup"},
-                        {platform::files::Op::Write, "track.ini"},
-                        {platform::files::Op::Rename, "track.ini"}};
-  for (const Writer& writer : Writers()) {
-    for (const Step& step : steps) {
-      SCOPED_TRACE(std::string(writer.name) + " refused at " + step.file);
+  for (int i = 0; i < int(Writers().size()); ++i) {
+    const qsizetype steps = Writers()[i].steps.size();
+    for (qsizetype j = 0; j < steps; ++j) {
       frmAI& w = Fresh();
-      const QByteArray copy = ReadBytes(Kyalami("track.vesk")), published = ReadBytes(Kyalami("track.ini"));
-      const QString target = Kyalami(step.file);
+      const Writer writer = Writers()[i];
+      const Step step = writer.steps[j];
+      SCOPED_TRACE(std::string(writer.name) + " refused at " + step.file.toStdString());
+      // What the user's program reads stays whole: a track's published file, else where the bytes end up.
+      const QString whole =
+          writer.source.endsWith(QStringLiteral("track.vesk")) ? Kyalami("track.ini") : writer.result;
+      const QByteArray copy = ReadBytes(writer.source), published = ReadBytes(whole);
       platform::files::SetFaultRule(
-          [&](platform::files::Op op, const QString& p) { return op == step.op && p == target; });
+          [&](platform::files::Op op, const QString& p) { return op == step.op && p == step.file; });
       writer.act(w);
       platform::files::SetFaultRule({});
-      EXPECT_EQ(Dialogs().shown().size(), 1) << Dialogs().Texts().join('\n').toStdString();
-      EXPECT_EQ(ReadBytes(Kyalami("track.ini")), published);
-      if (QByteArray(step.file) == "track.vesk") {
-        EXPECT_EQ(ReadBytes(Kyalami("track.vesk")), copy);
+      EXPECT_EQ(Boxes(), 1) << Dialogs().Texts().join('\n').toStdString();
+      EXPECT_EQ(ReadBytes(whole), published);
+      if (step.file == writer.source && platform::files::FileExists(writer.source)) {
+        EXPECT_EQ(ReadBytes(writer.source), copy);
       }
     }
   }
@@ -147,20 +220,28 @@ TEST_F(TrackSavesTest, ARefusalAtAnyStepLeavesTheFilesWholeWithOneBox) {
 // A full disk (a file-size limit below the track file) refuses the working
 // copy's write: one box naming it, every file of the circuit as it was.
 TEST_F(TrackSavesTest, AFullDiskLeavesEveryFileWithOneBox) {
-  for (const Writer& writer : Writers()) {
-    SCOPED_TRACE(writer.name);
+  for (int i = 0; i < int(Writers().size()); ++i) {
     frmAI& w = Fresh();
-    const QStringList names = QDir(Folder(QStringLiteral("kyalami"))).entryList(QDir::Files);
+    const Writer writer = Writers()[i];
+    SCOPED_TRACE(writer.name);
+    const QString folder = QFileInfo(writer.result).absolutePath();
+    const QStringList names = QDir(folder).entryList(QDir::Files);
     QList<QByteArray> before;
-    for (const QString& n : names) before << Bytes(QStringLiteral("kyalami"), n);
+    for (const QString& n : names) before << ReadBytes(folder + QLatin1Char('/') + n);
     {
       testsupport::FileSizeLimit limit(2048);
       writer.act(w);
     }
-    ASSERT_EQ(Dialogs().shown().size(), 1) << Dialogs().Texts().join('\n').toStdString();
-    EXPECT_EQ(Dialogs().shown()[0].text, testsupport::WithPath(UnableToWriteText, Kyalami("track.vesk")));
-    EXPECT_EQ(QDir(Folder(QStringLiteral("kyalami"))).entryList(QDir::Files), names);
-    for (int i = 0; i < names.size(); ++i) EXPECT_EQ(Bytes(QStringLiteral("kyalami"), names[i]), before[i]) << names[i].toStdString();
+    ASSERT_EQ(Boxes(), 1) << Dialogs().Texts().join('\n').toStdString();
+    EXPECT_TRUE(Dialogs().shown().last().text.contains(QDir::toNativeSeparators(writer.source)))
+        << Dialogs().Texts().join('\n').toStdString();
+    if (writer.source == writer.result) {
+      EXPECT_EQ(QDir(folder).entryList(QDir::Files), names);
+      for (int n = 0; n < names.size(); ++n)
+        EXPECT_EQ(ReadBytes(folder + QLatin1Char('/') + names[n]), before[n]) << names[n].toStdString();
+    } else {
+      EXPECT_EQ(ReadBytes(writer.result), before[names.indexOf(QFileInfo(writer.result).fileName())]);
+    }
   }
 }
 

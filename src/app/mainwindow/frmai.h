@@ -7,6 +7,7 @@
 // handler per control array and event.
 #include <QWidget>
 
+#include "app/clsreg.h"
 #include "app/mainwindowstate.h"
 #include "catalogue/catalogue.h"
 #include "routing/router.h"
@@ -64,10 +65,11 @@ class frmAI : public QWidget, public MainWindowState {
   void WireEvents();
   void AddRoutes();
   void DressPictureButton(int index, int picture, int toolTip);
-  void ApplyOption(const QString& key, const char* whenEmpty);
+  void ApplyOption(const QString& key, const char* whenEmpty, QList<RegValue>& defaults);
   void LoadAssistant();
   void LoadCharacter();
   void CloseIfRequested();
+  void UnloadSteps();
   void CharacterAfterPaint();
   void OnPage(const QString& page, std::function<void()> step);
   void SetCarManagerFolders();

@@ -48,12 +48,13 @@ QString Goodbye(int n) {
 QString OptionText(bool ticked) { return ticked ? QStringLiteral("1") : QStringLiteral("0"); }
 QString OptionText(const QCheckBox* box) { return OptionText(box->isChecked()); }
 
-// A working copy that is not there, or has no name, is passed over.
-void DeleteIfPresent(const QString& path, void (*remove)()) {
-  if (path.isEmpty() || !platform::files::FileExists(path)) return;
+// A working copy that is not there, or has no name, is passed over; one that
+// cannot be deleted needs no box: the next start sets it aside.
+void DeleteQuietly(const QString& path) {
+  if (path.isEmpty() || !IsWorkingCopyName(path) || !platform::files::FileExists(path)) return;
   try {
-    remove();
-  } catch (...) {
+    platform::files::DeleteFile(path);
+  } catch (const platform::vb::Error&) {
   }
 }
 
@@ -101,29 +102,50 @@ void frmAI::Unload() {
   if (assistant.AssistantCharacter) assistant.AssistantCharacter->Stop();
   for (int i : {1, 2, 3})
     if (QTimer* t = tmr.Find(i)) t->stop();
+  // What fails during the close is said in one box at its end, with where the
+  // edits are kept.
+  QStringList failures;
+  {
+    platform::dialogs::Gathered gathered;
+    UnloadSteps();
+    failures = gathered.texts();
+  }
+  // From here on every error is passed over, so that the working copies go.
+  drivers.DriverNames.clear();
+  // A working copy whose commit failed holds the user's only copy of the
+  // edits: it stays, and the user is told where.
+  const QString kept = saving::KeptWorkingCopiesMessage(*this);
+  if (!saving.AICommitFailed) DeleteQuietly(AIWorkingCopy);
+  if (!saving.DriverCommitFailed) DeleteQuietly(DriverWorkingCopy);
+  DeleteQuietly(StandardAIWorkingCopy);
+  DeleteQuietly(StandardDriverWorkingCopy);
+  if (!kept.isEmpty()) failures.append(kept);
+  if (!failures.isEmpty())
+    platform::dialogs::Current().MessageBox(failures.join(QStringLiteral("\n\n")), AppTitle,
+                                            platform::dialogs::Icon::Information);
+  assistant.AssistantCharacter.reset();
+  assistant.ForgetRequests();
+}
+
+// The close's own work: the leaving, the options and the goodbye.
+void frmAI::UnloadSteps() {
   try {
     // Unsaved pages and uncommitted working copies are offered before
     // anything is written or deleted.
     saving::EndEditing(*this, FileKind::AI | FileKind::Driver, Farewell::Yes);
     tracks::AskSaveTrackAIChanges(*this);
 
-    clsReg store;
-    store.AppName(reg::App);
-    store.Section(reg::SectionTavrin);
-    auto put = [&store](const QString& key, const QString& value) {
-      store.Key(key);
-      store.Setting(value);
-      store.RegSave();
-    };
-    put(reg::AIOverwrite, OptionText(OverwriteTicked(FileKind::AI)));
-    put(reg::DriverOverwrite, OptionText(OverwriteTicked(FileKind::Driver)));
-    put(reg::FirstTime, QStringLiteral("False"));
-    put(reg::ShowMerlin, AssistantVisible() ? QStringLiteral("True") : QStringLiteral("False"));
-    put(reg::InternetHelp, OptionText(chk(23)));
-    put(reg::AddOnsOnly, OptionText(chk(22)));
-    // A car manager never made stores the folder it would have opened on.
-    put(reg::CarManagerDirectory, pages.Made(cars::kPage) ? dir(0)->path() : CarManagerStartFolder());
-    put(reg::AutoLogon, OptionText(chk(25)));
+    // The options in one change of the store: a close cut short leaves all of them old or all new.
+    RegWrite(reg::SectionTavrin,
+             {{reg::AIOverwrite, OptionText(OverwriteTicked(FileKind::AI))},
+              {reg::DriverOverwrite, OptionText(OverwriteTicked(FileKind::Driver))},
+              {reg::FirstTime, QStringLiteral("False")},
+              {reg::ShowMerlin, AssistantVisible() ? QStringLiteral("True") : QStringLiteral("False")},
+              {reg::InternetHelp, OptionText(chk(23))},
+              {reg::AddOnsOnly, OptionText(chk(22))},
+              // A car manager never made stores the folder it would have opened on.
+              {reg::CarManagerDirectory, pages.Made(cars::kPage) ? dir(0)->path() : CarManagerStartFolder()},
+              {reg::AutoLogon, OptionText(chk(25))}});
 
     if (AssistantVisible()) {
       const int n = int(platform::vb::Int(10 * platform::vb::Rnd())) + 1;
@@ -139,19 +161,6 @@ void frmAI::Unload() {
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
   }
-
-  // From here on every error is passed over, so that the working copies go.
-  drivers.DriverNames.clear();
-  // A working copy whose commit failed holds the user's only copy of the
-  // edits: it stays, and the user is told where.
-  const QString kept = saving::KeptWorkingCopiesMessage(*this);
-  if (!saving.AICommitFailed) DeleteIfPresent(AIWorkingCopy, &DeleteAIWorkingCopy);
-  if (!saving.DriverCommitFailed) DeleteIfPresent(DriverWorkingCopy, &DeleteDriverWorkingCopy);
-  DeleteIfPresent(StandardAIWorkingCopy, &DeleteStandardAIWorkingCopy);
-  DeleteIfPresent(StandardDriverWorkingCopy, &DeleteStandardDriverWorkingCopy);
-  if (!kept.isEmpty()) platform::dialogs::Current().MessageBox(kept, AppTitle, platform::dialogs::Icon::Information);
-  assistant.AssistantCharacter.reset();
-  assistant.ForgetRequests();
 }
 
 }  // namespace tavrin

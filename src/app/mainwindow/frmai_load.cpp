@@ -75,18 +75,12 @@ void frmAI::DressPictureButton(int index, int picture, int toolTip) {
 }
 
 // A stored "1" ticks the box; any other stored text leaves it unticked and is
-// kept; nothing stored writes the default and applies it.
-void frmAI::ApplyOption(const QString& key, const char* whenEmpty) {
-  clsReg store;
-  store.AppName(reg::App);
-  store.Section(reg::SectionTavrin);
-  store.Key(key);
-  store.RegGet();
-  QString value = store.Setting();
+// kept; nothing stored applies the default and adds it to those to store.
+void frmAI::ApplyOption(const QString& key, const char* whenEmpty, QList<RegValue>& defaults) {
+  QString value = RegRead(reg::SectionTavrin, key);
   if (value.isEmpty()) {
-    store.Setting(QString::fromLatin1(whenEmpty));
-    store.RegSave();
-    value = store.Setting();
+    value = QString::fromLatin1(whenEmpty);
+    defaults.append({key, value});
   }
   const bool on = value == QLatin1String("1");
   if (key == reg::AIOverwrite || key == reg::DriverOverwrite) {
@@ -234,7 +228,9 @@ void frmAI::Load() {
     OnPage(drivers::kPage, [this] { drivers::FillTeamList(*this, 21); });
     OnPage(cars::kPage, [this] { drivers::FillTeamList(*this, 26); });
     // 10. The options, each key after the other.
-    for (const reg::OptionDefault& option : reg::Options) ApplyOption(*option.key, option.whenEmpty);
+    QList<RegValue> defaults;
+    for (const reg::OptionDefault& option : reg::Options) ApplyOption(*option.key, option.whenEmpty, defaults);
+    if (!defaults.isEmpty()) RegWrite(reg::SectionTavrin, defaults);
     // 11. Icon and caption.
     setWindowIcon(LoadResIcon(res::ProgramIcon));
     setWindowTitle(Caption(web.InternetConnected));
