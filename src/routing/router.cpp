@@ -80,7 +80,15 @@ void Dispatcher::Raise(int index, int previous) const {
 void Router::Raise(const QString& array, Event event, int index, int previous) const {
   ++raised_[{array, event}];
   auto it = table_.find({array, event});
-  if (it != table_.end()) it->second.Raise(index, previous);
+  if (it == table_.end()) return;
+  struct Running {
+    const Router& r;
+    explicit Running(const Router& router) : r(router) { ++r.running_; }
+    ~Running() {
+      if (--r.running_ == 0 && r.idle_) r.idle_();
+    }
+  } running(*this);
+  it->second.Raise(index, previous);
 }
 
 int Router::Raised(const QString& array, Event event) const {

@@ -81,9 +81,17 @@ class Router {
   // Number of events raised so far, by array and event (for diagnostics and tests).
   int Raised(const QString& array, Event event) const;
 
+  // Whether a case runs now: a load, file operation, save or commit it started
+  // may be yielding, and a close must wait for it.
+  bool Running() const { return running_ > 0; }
+  // Runs each time the outermost case has returned.
+  void OnIdle(std::function<void()> idle) { idle_ = std::move(idle); }
+
  private:
   std::map<std::pair<QString, Event>, Dispatcher> table_;
   mutable std::map<std::pair<QString, Event>, int> raised_;
+  mutable int running_ = 0;
+  std::function<void()> idle_;
 };
 
 }  // namespace tavrin::routing

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QWindow>
+
+#include "catalogue/cataloguetable.h"
+#include "platform/files.h"
 
 #include "mainwindow_fixture.h"
 #include "saving/leaving.h"
@@ -131,6 +137,107 @@ TEST_F(MainWindowCloseTest, TheVisibleAssistantAsksOnceAndSaysGoodbye) {
   EXPECT_EQ(Calls().last(), QStringLiteral("Hide"));
   EXPECT_EQ(RegRead(reg::SectionTavrin, reg::ShowMerlin), QStringLiteral("True"));
   EXPECT_FALSE(w.assistant.AssistantCharacter);
+}
+
+// The boxes that are no questions.
+QStringList Boxes(const testsupport::ScriptedDialogs& d) {
+  QStringList out;
+  for (const auto& shown : d.shown())
+    if (shown.kind != testsupport::Shown::YesNo) out << shown.text;
+  return out;
+}
+
+// A close whose commit is refused everywhere (a full disk, a read-only
+// folder: every write, copy, rename and remove refused): one box that names
+// what failed and where the edits are kept; the settings all old.
+TEST_F(MainWindowCloseTest, AFailingCloseSaysItInOneBox) {
+  frmAI& w = LoadWithStandardFiles();
+  for (const catalogue::SliderRow& row : catalogue::Sliders())
+    if (qstrcmp(row.key, "nominal_downforce_coeff") == 0) {
+      w.hsc(row.slider)->setValue(w.hsc(row.slider)->value() + 1);
+      w.cmd(catalogue::Info(row.group).save)->click();
+    }
+  ASSERT_TRUE(w.saving.AIFileChanged);
+  const QStringList before = StoredValues();
+  platform::files::SetFaultRule([](platform::files::Op, const QString&) { return true; });
+  dialogs_->AnswerYes();  // shut down
+  dialogs_->AnswerYes();  // overwrite the chosen files
+  EXPECT_TRUE(w.close());
+  platform::files::SetFaultRule({});
+  const QStringList boxes = Boxes(*dialogs_);
+  ASSERT_EQ(boxes.size(), 1) << dialogs_->Texts().join(QStringLiteral("\n----\n")).toStdString();
+  EXPECT_TRUE(boxes[0].contains(QStringLiteral("orvo_ai.ini"))) << boxes[0].toStdString();
+  EXPECT_TRUE(boxes[0].contains(reg::App + QStringLiteral(".ini"))) << boxes[0].toStdString();
+  EXPECT_TRUE(boxes[0].contains(QStringLiteral("they have been kept in:\n") + AIWorkingCopy)) << boxes[0].toStdString();
+  EXPECT_EQ(StoredValues(), before);
+  EXPECT_TRUE(platform::files::FileExists(AIWorkingCopy));
+}
+
+// A close from the window manager that arrives while a control's work yields
+// (opening a file, applying a file type) waits for it and then runs once:
+// nothing of the close runs inside the work, and no box comes after it.
+TEST_F(MainWindowCloseTest, ACloseDuringAFileOperationRunsOnceAfterIt) {
+  const QString otherAI = sim + QStringLiteral("ai_other.ini");
+  const QString otherDriver = sim + QStringLiteral("driver_other.ini");
+  const struct {
+    const char* name;
+    bool yields;  // lets events run while it works
+    std::function<void(frmAI&)> act;
+  } cases[] = {
+      {"opening another AI file", true,
+       [&](frmAI& w) {
+         dialogs_->PickFile(otherAI);
+         w.cmd(167)->click();
+       }},
+      {"opening another driver file", true,
+       [&](frmAI& w) {
+         dialogs_->PickFile(otherDriver);
+         w.cmd(168)->click();
+       }},
+      {"applying a file type", false,
+       [&](frmAI& w) {
+         w.opt(15)->setChecked(true);
+         w.opt(17)->setChecked(true);
+         w.cbo(11)->setCurrentIndex(13);
+         w.cmd(184)->click();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.reset();
+    platform::files::CopyFile(sim + QStringLiteral("orvo_ai.ini"), otherAI);
+    platform::files::CopyFile(sim + QStringLiteral("driver.ini"), otherDriver);
+    frmAI& w = StartAndLoad();
+    w.show();
+    dialogs_->Clear();
+    struct Watch : QObject {
+      frmAI* w;
+      int during = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Close && !w->unloaded() && w->router().Running()) ++during;
+        return false;
+      }
+    } watch;
+    watch.w = &w;
+    w.installEventFilter(&watch);
+    QCoreApplication::postEvent(w.windowHandle(), new QCloseEvent);
+    c.act(w);
+    if (c.yields) EXPECT_GT(watch.during, 0) << "the close came in during the work";
+    EXPECT_FALSE(w.unloaded());
+    EXPECT_FALSE(dialogs_->Texts().contains(QStringLiteral("Do you wish to exit this program?")));
+    const int shownBefore = int(dialogs_->shown().size());
+    // Nothing left to commit: the close asks only whether to exit.
+    w.saving.AIFileChanged = w.saving.DriverFileChanged = false;
+    dialogs_->AnswerYes();
+    for (int i = 0; i < 20 && !w.unloaded(); ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(w.unloaded()) << "visible " << w.isVisible() << " loading " << w.loading();
+    const QList<testsupport::Shown> shown = dialogs_->shown().mid(shownBefore);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown[0].text, QStringLiteral("Do you wish to exit this program?"));
+    for (const testsupport::Shown& later : shown)
+      EXPECT_EQ(later.kind, testsupport::Shown::YesNo) << later.text.toStdString();
+    w.removeEventFilter(&watch);
+  }
 }
 
 TEST_F(MainWindowCloseTest, TheWindowKeepsItsSize) {

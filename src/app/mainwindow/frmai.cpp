@@ -93,6 +93,10 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   viewer::AddViewerRoutes(router_, *this);
   tavrin::assistant::AddAssistantRoutes(router_, *this);
   AddRoutes();
+  // A close held back by a control's work runs when that work is done.
+  router_.OnIdle([this] {
+    if (!loading_) CloseIfRequested();
+  });
 }
 
 frmAI::~frmAI() {
@@ -205,8 +209,9 @@ void frmAI::closeEvent(QCloseEvent* e) {
     e->accept();
     return;
   }
-  // A close that arrives while the load yields waits until the load is done.
-  if (loading_) {
+  // A close that arrives while the load, or a file operation, save or commit
+  // a control started, yields waits until it is done; it then runs once.
+  if (loading_ || router_.Running()) {
     closeRequested_ = true;
     e->ignore();
     return;
