@@ -40,6 +40,16 @@ bool Overlap(const QString& a, const QString& b) {
 
 bool IsRealFolder(const QString& path) { return files::FolderExists(path) && !files::IsLink(QDir::cleanPath(path)); }
 
+// Why a chosen folder is refused: a link is there, but no folder of its own.
+QString RefusedFolder(const QString& folder, const QString& role) {
+  if (!folder.isEmpty() && files::IsLink(QDir::cleanPath(folder)))
+    return QStringLiteral(
+               "The folder chosen as the %1 (%2) is a link to another folder, and Tavrin moves no folders "
+               "through links. Please choose the folder itself.")
+        .arg(role, QDir::toNativeSeparators(folder));
+  return QStringLiteral("Please choose a folder that exists as the %1.").arg(role);
+}
+
 // A name beside the car folder that nothing uses.
 QString Beside(const QString& carFolder, const QString& suffix) {
   const QString base = carFolder + suffix;
@@ -70,7 +80,7 @@ QString CheckCarFolderChange(const CarFolderChange& c) {
                "Tavrin uses the folder of your Orvo installation.")
         .arg(QDir::toNativeSeparators(c.carFolder));
   if (c.source.isEmpty() || !IsRealFolder(c.source))
-    return QStringLiteral("Please choose a folder that exists as the Folder That is to Become Orvo Car Folder.");
+    return RefusedFolder(c.source, QStringLiteral("Folder That is to Become Orvo Car Folder"));
   if (Overlap(c.source, c.carFolder))
     return QStringLiteral(
         "The folder that is to become the Orvo car folder cannot be the current car folder, a "
@@ -81,7 +91,7 @@ QString CheckCarFolderChange(const CarFolderChange& c) {
         "Please enter the new name for the Current Car Folder as one folder name, without "
         "\"/\", \"\\\" or \":\".");
   if (c.destinationFolder.isEmpty() || !IsRealFolder(c.destinationFolder))
-    return QStringLiteral("Please choose a folder that exists as the Destination for Current Orvo Car Folder.");
+    return RefusedFolder(c.destinationFolder, QStringLiteral("Destination for Current Orvo Car Folder"));
   if (Overlap(c.destinationFolder, c.carFolder) && !LiesInside(c.carFolder, c.destinationFolder))
     return QStringLiteral(
         "The current car folder cannot be moved into itself. Please choose a destination "

@@ -288,7 +288,7 @@ void StepAllDrivers(MainWindowState& w, int step) {
 void ShowDriverProfile(MainWindowState& w, int16_t driver) {
   Guard(ErrorBoxForm::Information, [&] {
     const int16_t team =
-        WholeNumber(GetIniValue(DriverSection(driver + 1), QStringLiteral("team_number"), DriverWorkingCopy));
+        DriverWholeNumber(DriverSection(driver + 1), QStringLiteral("team_number"), DriverWorkingCopy);
     w.doors.profiles->ShowDriverDetails(w, w.drivers.DriverNames.value(driver), int16_t(driver + 1),
                                         int16_t(120 + driver), int16_t(139 + team));
   });

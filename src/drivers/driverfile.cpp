@@ -40,6 +40,19 @@ int16_t WholeNumber(const QString& text) {
   return platform::vb::CInt(*value);
 }
 
+int16_t DriverWholeNumber(const QString& section, const QString& key, const QString& file) {
+  const QString text = GetIniValue(section, key, file);
+  try {
+    return WholeNumber(text);
+  } catch (const platform::vb::Error& e) {
+    const QString name = GetIniValue(section, QStringLiteral("first_name"), file) + QLatin1Char(' ') +
+                         GetIniValue(section, QStringLiteral("last_name"), file);
+    throw platform::vb::Error(e.number(), e.description() + QStringLiteral(" (") + key + QStringLiteral(" of ") +
+                                              name + QStringLiteral(", ") + section + QLatin1Char(')'))
+        .At(file);
+  }
+}
+
 DriverDocument::DriverDocument(QByteArray bytes) : doc_(bytes) {}
 
 DriverDocument DriverDocument::FromFile(const QString& path) { return DriverDocument(platform::files::ReadAll(path)); }

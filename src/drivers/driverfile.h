@@ -22,6 +22,10 @@ QString DriverSection(int number);
 // included, raises run-time error 13; a number outside 16 bits raises 6.
 int16_t WholeNumber(const QString& text);
 
+// A driver's code (nationality, team_number, helmet_color) read from the file
+// as WholeNumber reads it; its error names the key, the driver and the file.
+int16_t DriverWholeNumber(const QString& section, const QString& key, const QString& file);
+
 class DriverDocument {
  public:
   explicit DriverDocument(QByteArray bytes = {});

@@ -245,10 +245,10 @@ void LoadDriverPage(MainWindowState& w) {
   const QString section = DriverSection(number);
   catalogue::Catalogue* cat = w.catalogue;
   try {
-    const int16_t code = WholeNumber(Read(section, "nationality"));
+    const int16_t code = DriverWholeNumber(section, QStringLiteral("nationality"), DriverWorkingCopy);
     const QString adjective = GetCountry(code, w.img(0), true, true);
     w.img(0)->setToolTip(adjective);
-    const int16_t team = WholeNumber(Read(section, "team_number"));
+    const int16_t team = DriverWholeNumber(section, QStringLiteral("team_number"), DriverWorkingCopy);
     const TeamRow* row = FindTeam(team);
     selector->setToolTip(row ? QLatin1Char(' ') + platform::vb::Trim(adjective) + row->driverCaption : QString());
     w.drivers.PageBroken = false;
@@ -300,10 +300,10 @@ void SelectTeamQuietly(MainWindowState& w, int16_t listIndex) {
 void ShowDriverIdentity(MainWindowState& w, int16_t number, const QString& name, bool editMode, bool untick) {
   const QString section = DriverSection(number);
   try {
-    const int16_t code = WholeNumber(Read(section, "nationality"));
+    const int16_t code = DriverWholeNumber(section, QStringLiteral("nationality"), DriverWorkingCopy);
     w.img(19)->setToolTip(GetCountry(code, w.img(19), true, true));
     SetText(w.lbl(51), GetCountry(code, w.img(20), false, false));
-    const int16_t team = WholeNumber(Read(section, "team_number"));
+    const int16_t team = DriverWholeNumber(section, QStringLiteral("team_number"), DriverWorkingCopy);
     const TeamRow* row = FindTeam(team);
     Enable(w, 193, editMode && !w.drivers.PageBroken);
     if (editMode) {
@@ -322,7 +322,7 @@ void ShowDriverIdentity(MainWindowState& w, int16_t number, const QString& name,
       w.cbo(22)->show();
       {
         FlagScope lock(w.drivers.HelmetComboLock);
-        const int16_t helmet = WholeNumber(Read(section, "helmet_color"));
+        const int16_t helmet = DriverWholeNumber(section, QStringLiteral("helmet_color"), DriverWorkingCopy);
         SelectHelmetColor(w, helmet, 1);
       }
       w.lbl(49)->hide();
@@ -334,7 +334,7 @@ void ShowDriverIdentity(MainWindowState& w, int16_t number, const QString& name,
       w.lbl(55)->show();
       w.cbo(22)->hide();
       w.lbl(53)->show();
-      w.lbl(49)->setText(GetHelmetColor(WholeNumber(Read(section, "helmet_color"))));
+      w.lbl(49)->setText(GetHelmetColor(DriverWholeNumber(section, QStringLiteral("helmet_color"), DriverWorkingCopy)));
       w.cbo(1)->hide();
       w.lbl(49)->show();
     }
@@ -359,7 +359,7 @@ void ShowDriverIdentity(MainWindowState& w, int16_t number, const QString& name,
 void internal::ShowDriverIdentityLabels(MainWindowState& w, int16_t number, const QString& name) {
   const QString section = DriverSection(number);
   try {
-    const int16_t code = WholeNumber(Read(section, "nationality"));
+    const int16_t code = DriverWholeNumber(section, QStringLiteral("nationality"), DriverWorkingCopy);
     w.img(19)->setToolTip(GetCountry(code, w.img(19), true, true));
     SetText(w.lbl(51), GetCountry(code, w.img(20), false, false));
     Enable(w, 193, !w.drivers.PageBroken);

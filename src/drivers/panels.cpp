@@ -97,9 +97,9 @@ void ShowTemplateDriver(MainWindowState& w) {
   if (number < 1) return;
   const QString section = DriverSection(number);
   try {
-    const int16_t nationality = WholeNumber(GetIniValue(section, QStringLiteral("nationality"), DriverWorkingCopy));
+    const int16_t nationality = DriverWholeNumber(section, QStringLiteral("nationality"), DriverWorkingCopy);
     w.img(12)->setToolTip(GetCountry(nationality, w.img(12), true, true));
-    const int16_t team = WholeNumber(GetIniValue(section, QStringLiteral("team_number"), DriverWorkingCopy));
+    const int16_t team = DriverWholeNumber(section, QStringLiteral("team_number"), DriverWorkingCopy);
     if (const TeamRow* row = FindTeam(team)) {
       w.cbo(12)->setToolTip(QLatin1Char(' ') + platform::vb::Trim(w.img(12)->toolTip()) + row->driverCaption);
       w.img(15)->setPicture(LoadResPicture(row->badge));

@@ -115,7 +115,12 @@ bool SaveStartingGrid(MainWindowState& w, const QString& folder) {
   save->setEnabled(false);
   bool ok = false;
   try {
-    if (folder.isEmpty() || !platform::files::FolderExists(folder)) {
+    if (folder.isEmpty()) {
+      dialogs::Current().MessageBox(QStringLiteral("No starting grid is shown: the grid of ") +
+                                        w.cbo(kGridTrackList)->currentText() +
+                                        QStringLiteral(" could not be read, so nothing was saved."),
+                                    AppTitle, dialogs::Icon::Exclamation);
+    } else if (!platform::files::FolderExists(folder)) {
       dialogs::Current().MessageBox(QStringLiteral("The folder of the track ") + w.grids.CurrentGridTrackName +
                                         QStringLiteral(" (") + QDir::toNativeSeparators(folder) +
                                         QStringLiteral(") is no longer there, so nothing was saved."),

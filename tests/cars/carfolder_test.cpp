@@ -287,7 +287,13 @@ TEST_F(CarFolderTest, EachRefusalSaysWhatToChooseAndChangesNothing) {
       {"the car folder's own place", "sim/cars", "addons/set67", "cars67", false, kKeptOnCarFolder},
       {"the car folder's place in other letter case", "sim/cars", "addons/set67", "CARS67", false, kKeptOnCarFolder},
       {"the swap's scratch folder", "sim/cars", "addons/set67", "Cars67.tavrin-new", false, kKeptOnCarFolder},
+      {"a link as the destination", "keeplink", "addons/set67", "old67", false,
+       "Destination for Current Orvo Car Folder (" },
+      {"a link as the folder to become the car folder", "keep", "addons/link67", "old67", false,
+       "Folder That is to Become Orvo Car Folder ("},
   };
+  ASSERT_TRUE(QFile::link(Path("keep"), Path("keeplink")));
+  ASSERT_TRUE(QFile::link(Path("addons/set67"), Path("addons/link67")));
   for (const auto& c : cases) {
     frmCarFolder& f = Open(c.destination, c.source);
     if (c.del)

@@ -190,6 +190,7 @@ TEST_F(DriverPageTest, TeamsAndColoursSelectByCode) {
 TEST_F(DriverPageTest, AnUnreadableDriverLeavesNothingToWrite) {
   SetSimValue(5, "nationality", "GB");
   SetSimValue(6, "team_number", "x");
+  SetSimValue(7, "team_number", QByteArray(41, '9'));
   frmAI& w = Open();
   Show(w, 3);
   dialogs_->Clear();
@@ -209,7 +210,14 @@ TEST_F(DriverPageTest, AnUnreadableDriverLeavesNothingToWrite) {
   for (int s = 4; s <= 23; ++s) EXPECT_TRUE(w.hsc(s)->isEnabled()) << s;
   EXPECT_TRUE(w.cbo(21)->isEnabled());
   EXPECT_TRUE(w.cmd(193)->isEnabled());
-  // A team that is no number ends the load the same way.
+  // A team too large ends the load with a box that names the driver and the
+  // file; one that is no number ends it the same way.
+  dialogs_->Clear();
+  ASSERT_TRUE(testsupport::Choose(w.cbo(0), w.drivers.DriverNames[6]));
+  ASSERT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
+  EXPECT_EQ(dialogs_->shown()[0].text,
+            testsupport::WithPath("6\nOverflow (team_number of " + w.drivers.DriverNames[6] + ", driver_7)",
+                                  DriverWorkingCopy));
   dialogs_->Clear();
   ASSERT_TRUE(testsupport::Choose(w.cbo(0), w.drivers.DriverNames[5]));
   EXPECT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();

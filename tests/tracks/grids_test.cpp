@@ -259,6 +259,25 @@ TEST_F(GridPageTest, AFailedReadKeepsThePageOnItsCircuitAndOffersTheReset) {
   EXPECT_EQ(Labels(), QStringList({"3.10", "3.10", "8.84", "1.55"}));
 }
 
+// The first circuit's grid cannot be read: no grid is shown, so an edit
+// offers no Save, and a Save (pressed by code) says which grid it lacks.
+TEST_F(GridPageTest, WithoutAGridShownThereIsNothingToSave) {
+  AddFactoryTracks();
+  const QByteArray broken = SmallTrackFile(QStringLiteral("Kyalami"), QStringLiteral("1.51"), true, false, false);
+  WriteBytes(Folder(QStringLiteral("kyalami")) + QStringLiteral("/track.ini"), broken);
+  frmAI& w = Start();
+  ASSERT_EQ(w.cbo(kGridTrackList)->currentText(), QStringLiteral("Kyalami"));
+  EXPECT_TRUE(w.grids.CurrentGridTrackFolder.isEmpty());
+  MoveSlider(316, 250);
+  EXPECT_FALSE(Pending());
+  Dialogs().Clear();
+  w.cmd(kGridSaveButton)->setEnabled(true);
+  Click(w.cmd(kGridSaveButton));
+  EXPECT_EQ(Dialogs().Texts(),
+            QStringList{"No starting grid is shown: the grid of Kyalami could not be read, so nothing was saved."});
+  EXPECT_EQ(Bytes(QStringLiteral("kyalami"), QStringLiteral("track.ini")), broken);
+}
+
 TEST_F(GridPageTest, AFailedSaveWritesNothingAndStaysPending) {
   AddFactoryTracks();
   frmAI& w = Start();
