@@ -411,29 +411,31 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
     forged = true;
   }
   const QString native = QDir::toNativeSeparators(carFolder);
+  QString refused;
   if (forged) {
-    const QString aside = SetJournalAside(journalPath);
-    return QStringLiteral(
-               "A journal of a car folder change that Tavrin did not start (or cannot prove it started) was found "
-               "and set aside as %1; nothing was changed.")
-        .arg(QDir::toNativeSeparators(aside));
+    refused = QStringLiteral(
+                  "A journal of a car folder change that Tavrin did not start (or cannot prove it started) was found "
+                  "and set aside as %1; it was not followed.")
+                  .arg(QDir::toNativeSeparators(SetJournalAside(journalPath)));
+    read.reset();
   }
   if (!read) {
     // Without a journal of ours only a missing car folder is put right, from a folder set aside beside it.
-    if (QFileInfo::exists(carFolder) || files::IsLink(carFolder)) return {};
+    if (QFileInfo::exists(carFolder) || files::IsLink(carFolder)) return refused;
     for (const QString& suffix : {QStringLiteral(".tavrin-old"), QStringLiteral(".tavrin-new")}) {
       const QString aside = carFolder + suffix;
       if (!IsRealFolder(aside)) continue;
       try {
         files::MoveFolder(aside, carFolder);
-        return QStringLiteral(
-                   "The Orvo car folder %1 was missing; the folder %2 that Tavrin had set aside "
-                   "has been put back in its place.")
-            .arg(native, QDir::toNativeSeparators(aside));
+        const QString back = QStringLiteral(
+                                 "The Orvo car folder %1 was missing; the folder %2 that Tavrin had set aside "
+                                 "has been put back in its place.")
+                                 .arg(native, QDir::toNativeSeparators(aside));
+        return refused.isEmpty() ? back : refused + QStringLiteral(" ") + back;
       } catch (const vb::Error&) {
       }
     }
-    return {};
+    return refused;
   }
   const SwapJournal& j = *read;
   if (phase == QLatin1String("done")) {

@@ -431,3 +431,36 @@ TEST_F(RemovalTest, RemovalsPutBackWhatTheyCanAndNeverLeaveATeamWithoutItsCar) {
 
 }  // namespace
 }  // namespace carstest
+
+namespace carstest {
+namespace {
+
+// A set stopped after its last rename, then a rollback at the next start whose
+// removal of the staging folder is refused, then a start after that: the
+// standard file is back and stays, whatever the order.
+TEST_F(RemovalTest, ARollbackWhoseCleanUpFailsIsCarriedOnWithoutLosingTheStandardFile) {
+  using platform::files::Op;
+  const QString solo = Package("solo", "", {{"Mirrors", {{"fer12.mip", "mirror"}}}});
+  const auto before = Snapshot("sim");
+  platform::files::SetFaultRule([&](Op op, const QString& path) {
+    if (op == Op::Write && path.endsWith(".tavrin-journal") &&
+        QFileInfo::exists(TeamDir("ferrari") + "/veskacc_Mirrors.vesk"))
+      throw Killed{};
+    return false;
+  });
+  EXPECT_THROW(InstallAddOnCar(true, "Ferrari", solo + "/Mirrors", "Mirrors", "", solo, clock), Killed);
+  EXPECT_EQ(Read("sim/cars/cars67/ferrari/fer12.mip"), "mirror");
+  platform::files::SetFaultRule(
+      [](Op op, const QString& path) { return op == Op::RemoveFolder && path.contains(".tavrin-staging"); });
+  dialogs_->Clear();
+  const QString first = tavrin::cars::RecoverInterruptedWork();
+  EXPECT_TRUE(first.contains("put back")) << first.toStdString();
+  EXPECT_EQ(Read("sim/cars/cars67/ferrari/fer12.mip"), "std texture");
+  platform::files::SetFaultRule({});
+  dialogs_->Clear();
+  EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+  EXPECT_EQ(Snapshot("sim"), before);
+}
+
+}  // namespace
+}  // namespace carstest
