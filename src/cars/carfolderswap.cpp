@@ -3,16 +3,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <optional>
 
+#include "app/clsreg.h"
 #include "app/globals.h"
 #include "cars/carteams.h"
 #include "platform/files.h"
+#include "platform/settingsstore.h"
 
 namespace tavrin::cars {
 
 namespace files = platform::files;
 namespace vb = platform::vb;
+namespace settingsstore = platform::settingsstore;
 
 namespace {
 
@@ -32,10 +36,9 @@ QString CanonicalOrBelow(const QString& path) {
   return c.isEmpty() ? QString() : QDir::cleanPath(c + rest);
 }
 
-// Two existing folders that are one, or one inside the other.
+// Two existing folders that are one, or one inside the other, whatever way each is reached.
 bool Overlap(const QString& a, const QString& b) {
-  const QString ca = Canonical(a), cb = Canonical(b);
-  return (!ca.isEmpty() && ca == cb) || LiesInside(a, b) || LiesInside(b, a);
+  return files::SameOrInsideFolder(a, b) || files::SameOrInsideFolder(b, a);
 }
 
 bool IsRealFolder(const QString& path) { return files::FolderExists(path) && !files::IsLink(QDir::cleanPath(path)); }
@@ -92,7 +95,7 @@ QString CheckCarFolderChange(const CarFolderChange& c) {
         "\"/\", \"\\\" or \":\".");
   if (c.destinationFolder.isEmpty() || !IsRealFolder(c.destinationFolder))
     return RefusedFolder(c.destinationFolder, QStringLiteral("Destination for Current Orvo Car Folder"));
-  if (Overlap(c.destinationFolder, c.carFolder) && !LiesInside(c.carFolder, c.destinationFolder))
+  if (files::SameOrInsideFolder(c.destinationFolder, c.carFolder))
     return QStringLiteral(
         "The current car folder cannot be moved into itself. Please choose a destination "
         "outside the Orvo car folder.");
@@ -100,19 +103,58 @@ QString CheckCarFolderChange(const CarFolderChange& c) {
   // scratch folders beside it: the overwrite would delete the car folder.
   const QString destination = c.Destination();
   const QString scratch = QFileInfo(c.carFolder).absoluteFilePath() + QStringLiteral(".tavrin-");
-  if (SameOrInsideIgnoringCase(destination, c.carFolder) ||
+  const QString scratchName = QFileInfo(scratch).fileName();
+  // Folders are told apart by identity too: a second way to the cars folder is the cars folder.
+  const bool besideAsScratch =
+      files::SameOrInsideFolder(QFileInfo(destination).path(), QFileInfo(c.carFolder).path()) &&
+      files::SameOrInsideFolder(QFileInfo(c.carFolder).path(), QFileInfo(destination).path()) &&
+      QFileInfo(destination).fileName().startsWith(scratchName, Qt::CaseInsensitive);
+  const bool asCarFolder =
+      files::SameOrInsideFolder(QFileInfo(destination).path(), QFileInfo(c.carFolder).path()) &&
+      files::SameOrInsideFolder(QFileInfo(c.carFolder).path(), QFileInfo(destination).path()) &&
+      QFileInfo(destination).fileName().compare(QFileInfo(c.carFolder).fileName(), Qt::CaseInsensitive) == 0;
+  if (SameOrInsideIgnoringCase(destination, c.carFolder) || files::SameOrInsideFolder(destination, c.carFolder) ||
+      asCarFolder || besideAsScratch ||
       CanonicalOrBelow(destination).startsWith(CanonicalOrBelow(scratch), Qt::CaseInsensitive))
     return QStringLiteral(
         "The current car folder cannot be kept as the Orvo car folder itself, inside it or beside it under "
         "a name that Tavrin uses while it changes the car folder. Please choose another destination or "
         "another new name.");
   // The chosen folder must survive the old car folder's move (and an overwrite) untouched.
-  const bool sameAsDestination = QFileInfo::exists(destination) && Canonical(c.source) == Canonical(destination);
-  const bool destinationInSource = Overlap(c.destinationFolder, c.source) && !LiesInside(c.source, c.destinationFolder);
-  if (sameAsDestination || LiesInside(c.source, destination) || destinationInSource)
+  const bool sameAsDestination = QFileInfo::exists(destination) && files::SameOrInsideFolder(destination, c.source) &&
+                                 files::SameOrInsideFolder(c.source, destination);
+  const bool destinationInSource = files::SameOrInsideFolder(c.destinationFolder, c.source);
+  if (sameAsDestination || LiesInside(c.source, destination) || files::SameOrInsideFolder(c.source, destination) ||
+      destinationInSource)
     return QStringLiteral(
         "The folder that is to become the Orvo car folder cannot be the destination of the "
         "current car folder, lie inside it or hold it. Please choose another folder for either.");
+  return {};
+}
+
+QString CheckCarFolderRoom(const CarFolderChange& c) {
+  const QString cars = QFileInfo(c.carFolder).path();
+  // What each file system must hold at once: the copy of the chosen folder
+  // beside the car folder, the copy of the old car folder at its destination.
+  QList<std::pair<QString, qint64>> needs;
+  if (!c.move || !files::SameFileSystem(c.source, cars)) needs.append({cars, files::FolderBytes(c.source)});
+  if (!c.deleteCurrent && !files::SameFileSystem(c.destinationFolder, cars)) {
+    const qint64 old = files::FolderBytes(c.carFolder);
+    if (!needs.isEmpty() && files::SameFileSystem(c.destinationFolder, needs[0].first))
+      needs[0].second += old;
+    else
+      needs.append({c.destinationFolder, old});
+  }
+  const auto mb = [](qint64 bytes) { return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024)); };
+  for (const auto& [where, bytes] : needs) {
+    const qint64 free = files::FreeBytes(where);
+    if (free >= 0 && free < bytes)
+      return QStringLiteral(
+                 "There is not enough free room for this change: it needs %1 MB on the drive of %2, where there "
+                 "are %3 MB free. The new car folder is brought in beside the current one before the current one "
+                 "goes, so for a while both are there. Please make room and try again.")
+          .arg(mb(bytes), QDir::toNativeSeparators(where), mb(free));
+  }
   return {};
 }
 
@@ -120,53 +162,92 @@ namespace {
 
 // The swap's journal: the plan and how far it got, written (flushed) before
 // each phase, beside the car folder, so the next start can finish or undo it.
+// The plan is also recorded in the settings store (token, chosen folder and
+// destination) before anything changes: a journal planted in the cars folder
+// has no record there and is never followed. A folder brought in whole (the
+// incoming folder, or the kept folder copied across file systems) carries a
+// marker file with the journal's token until its source is gone.
+const QString kSwapMarker = QStringLiteral(".tavrin-swap-token");
+const QString kSwapRecord = QStringLiteral("CarFolderSwap");
+
 struct SwapJournal {
-  QString path, source, destination, incoming, old;
-  bool move = false, deleteCurrent = false;
+  QString path, source, destination, incoming, old, token;
+  bool move = false, deleteCurrent = false, overwrite = false;
 
   void Write(const QString& phase) const {
     QList<QByteArray> lines;
     const auto add = [&](const char* key, const QString& value) { lines << QByteArray(key) + '=' + value.toUtf8(); };
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     add("phase", phase);
+    add("token", token);
     add("source", source);
-    add("move", move ? QStringLiteral("1") : QStringLiteral("0"));
-    add("delete", deleteCurrent ? QStringLiteral("1") : QStringLiteral("0"));
+    add("move", flag(move));
+    add("delete", flag(deleteCurrent));
+    add("overwrite", flag(overwrite));
     add("destination", destination);
     add("incoming", incoming);
     add("old", old);
     files::WriteAtomic(path, files::JoinLinesCrLf(lines));
   }
-  // The journal read back; nullopt when it is missing or not one of ours.
-  static std::optional<SwapJournal> Read(const QString& path, const QString& carFolder, QString* phase) {
+  QString RecordText() const { return token + QLatin1Char('\t') + source + QLatin1Char('\t') + destination; }
+  void Record() const { settingsstore::Save(reg::App, reg::SectionTavrin, kSwapRecord, RecordText()); }
+  static void ForgetRecord() {
+    try {
+      settingsstore::Delete(reg::App, reg::SectionTavrin, kSwapRecord);
+    } catch (const vb::Error&) {
+    }
+  }
+  // The marker says the folder was brought in whole by this swap.
+  void Mark(const QString& folder) const { files::WriteAtomic(folder + QLatin1Char('/') + kSwapMarker, token.toLatin1()); }
+  bool Marked(const QString& folder) const {
+    const QString marker = folder + QLatin1Char('/') + kSwapMarker;
+    return IsRealFolder(folder) && files::FileExists(marker) && !files::IsLink(marker) &&
+           files::ReadAll(marker) == token.toLatin1();
+  }
+  void Unmark(const QString& folder) const {
+    if (Marked(folder)) files::DeleteFileForced(folder + QLatin1Char('/') + kSwapMarker);
+  }
+
+  // The journal read back; nullopt when it is missing or not one of ours
+  // (`forged` is then set when a file was there).
+  static std::optional<SwapJournal> Read(const QString& path, const QString& carFolder, QString* phase, bool* forged) {
     if (!files::FileExists(path)) return std::nullopt;
+    *forged = true;
     QHash<QByteArray, QString> v;
     for (const QByteArray& line : files::SplitLines(files::ReadAll(path))) {
       const int eq = line.indexOf('=');
       if (eq > 0) v.insert(line.left(eq), QString::fromUtf8(line.mid(eq + 1)));
     }
-    SwapJournal j{path, v.value("source"), v.value("destination"), v.value("incoming"), v.value("old")};
+    SwapJournal j{path, v.value("source"), v.value("destination"), v.value("incoming"), v.value("old"),
+                  v.value("token")};
     j.move = v.value("move") == QLatin1String("1");
     j.deleteCurrent = v.value("delete") == QLatin1String("1");
+    j.overwrite = v.value("overwrite") == QLatin1String("1");
     *phase = v.value("phase");
-    // Its scratch folders lie beside the car folder under our names, and it names whole paths.
+    // Its scratch folders lie beside the car folder under our names, it names whole paths, and
+    // the settings store holds the same token, chosen folder and destination.
     const QString scratch = carFolder + QStringLiteral(".tavrin-");
     if (!j.incoming.startsWith(scratch) || !j.old.startsWith(scratch) ||
         !IsPlainName(QFileInfo(j.incoming).fileName()) || !IsPlainName(QFileInfo(j.old).fileName()) ||
-        QDir::isRelativePath(j.source) || (!j.deleteCurrent && QDir::isRelativePath(j.destination)))
+        QDir::isRelativePath(j.source) || (!j.deleteCurrent && QDir::isRelativePath(j.destination)) ||
+        j.token.size() < 16 || settingsstore::Get(reg::App, reg::SectionTavrin, kSwapRecord) != j.RecordText())
       return std::nullopt;
+    *forged = false;
     return j;
   }
 };
 
 QString JournalOf(const QString& carFolder) { return carFolder + QStringLiteral(".tavrin-swap"); }
 
-// Moves a folder by a rename, or across file systems as a copy flushed once,
-// the journal's next phase, and then the source's delete (`emptying` is set).
+// Moves a folder by a rename, or across file systems as a copy flushed once
+// and marked whole, the journal's next phase, and then the source's delete
+// (`emptying` is set). The marker stays for the caller to take away.
 void MoveInPhases(const QString& from, const QString& to, const SwapJournal& j, const QString& copiedPhase,
                   bool& emptying) {
   if (files::RenameFolder(from, to)) return;
   files::CopyFolderUnsynced(from, to);
   files::SyncFileSystem(to);
+  j.Mark(to);
   j.Write(copiedPhase);
   emptying = true;
   files::DeleteFolder(from, true);
@@ -174,7 +255,8 @@ void MoveInPhases(const QString& from, const QString& to, const SwapJournal& j, 
 
 // Copies back what a failed delete of `from` left out, then removes the copy:
 // `from` is whole again.
-void RefillAndRemove(const QString& from, const QString& copy) {
+void RefillAndRemove(const SwapJournal& j, const QString& from, const QString& copy) {
+  j.Unmark(copy);
   files::CopyFolderUnsynced(copy, from);
   files::SyncFileSystem(from);
   files::DeleteFolder(copy, true);
@@ -184,19 +266,61 @@ void RefillAndRemove(const QString& from, const QString& copy) {
 // moved by a rename goes back; a copy, whole or partial, goes (the source is whole).
 void UndoBringing(const SwapJournal& j) {
   if (!QFileInfo::exists(j.incoming)) return;
+  j.Unmark(j.incoming);
   if (j.move && !files::FolderExists(j.source))
     files::MoveFolder(j.incoming, j.source);
   else
     files::DeleteFolder(j.incoming, true);
 }
 
+// A journal with nothing left to do goes, with its record; one that cannot be removed is marked done.
+void Finish(const SwapJournal& j) {
+  try {
+    j.Write(QStringLiteral("done"));
+  } catch (const vb::Error&) {
+  }
+  try {
+    files::DeleteFileForced(j.path);
+    SwapJournal::ForgetRecord();
+  } catch (const vb::Error&) {
+  }
+}
+
+// The old car folder goes to its destination, from the phase the journal has
+// reached: "keep" (the destination, if any, is the one the user agreed to
+// overwrite), "keeping" (it is gone or a partial copy of ours), "kept" (the
+// copy there is whole and marked; the old folder may be partly deleted).
+void Keep(const SwapJournal& j, QString phase, bool& keeping, bool& oldEmptied) {
+  if (phase == QLatin1String("keep")) {
+    if (QFileInfo::exists(j.destination)) {
+      if (!j.overwrite) throw vb::Error(58).At(j.destination);
+      files::DeleteFolder(j.destination, false);
+    }
+    j.Write(QStringLiteral("keeping"));
+    phase = QStringLiteral("keeping");
+  }
+  keeping = true;
+  if (phase == QLatin1String("keeping") && IsRealFolder(j.old)) {
+    if (QFileInfo::exists(j.destination)) files::DeleteFolder(j.destination, true);
+    MoveInPhases(j.old, j.destination, j, QStringLiteral("kept"), oldEmptied);
+  } else if (phase == QLatin1String("kept") && IsRealFolder(j.old)) {
+    if (!j.Marked(j.destination)) throw vb::Error(vb::ErrPathNotFound).At(j.destination);
+    files::DeleteFolder(j.old, true);
+  }
+  j.Unmark(j.destination);
+}
+
 }  // namespace
 
 QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
   SwapJournal j{JournalOf(c.carFolder), c.source, c.deleteCurrent ? QString() : c.Destination(),
-                Beside(c.carFolder, QStringLiteral(".tavrin-new")), Beside(c.carFolder, QStringLiteral(".tavrin-old"))};
+                Beside(c.carFolder, QStringLiteral(".tavrin-new")), Beside(c.carFolder, QStringLiteral(".tavrin-old")),
+                QString()};
+  j.token = QString::number(QRandomGenerator::system()->generate64(), 16) +
+            QString::number(QRandomGenerator::system()->generate64(), 16);
   j.move = c.move;
   j.deleteCurrent = c.deleteCurrent;
+  j.overwrite = overwrite;
   if (QFileInfo::exists(j.path)) throw CarFolderSwapFailure{vb::Error(58).At(j.path), {}};
   // How far the swap got: 0 nothing whole, 1 the chosen folder is beside the car
   // folder, 2 the car folder is aside, 3 the new one is in place.
@@ -204,6 +328,7 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
   bool sourceEmptied = false;  // a move across file systems began deleting the chosen folder
   bool keeping = false, oldEmptied = false;
   try {
+    j.Record();
     j.Write(QStringLiteral("bring"));
     if (c.move) {
       MoveInPhases(c.source, j.incoming, j, QStringLiteral("brought"), sourceEmptied);
@@ -211,6 +336,7 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
       files::CopyFolderUnsynced(c.source, j.incoming);
       files::SyncFileSystem(j.incoming);
     }
+    j.Mark(j.incoming);
     done = 1;
     // The car folder is away for one rename on its own file system.
     j.Write(QStringLiteral("swap"));
@@ -218,11 +344,10 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
     done = 2;
     files::MoveFolder(j.incoming, c.carFolder);
     done = 3;
+    j.Unmark(c.carFolder);
     if (!c.deleteCurrent) {
       j.Write(QStringLiteral("keep"));
-      if (overwrite && files::FolderExists(j.destination)) files::DeleteFolder(j.destination, false);
-      keeping = true;
-      MoveInPhases(j.old, j.destination, j, QStringLiteral("kept"), oldEmptied);
+      Keep(j, QStringLiteral("keep"), keeping, oldEmptied);
     }
   } catch (const vb::Error& e) {
     QStringList notUndone;
@@ -239,10 +364,13 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
     if (done == 3) {
       // A partial copy at the destination goes; a partly deleted old folder is filled in again.
       if (oldEmptied)
-        undo(oldAt, [&] { RefillAndRemove(j.old, j.destination); });
+        undo(oldAt, [&] { RefillAndRemove(j, j.old, j.destination); });
       else if (keeping && QFileInfo::exists(j.destination) && files::FolderExists(j.old))
         undo(oldAt, [&] { files::DeleteFolder(j.destination, true); });
-      if (undo(QStringLiteral("the new car folder is in place"), [&] { files::MoveFolder(c.carFolder, j.incoming); }))
+      if (undo(QStringLiteral("the new car folder is in place"), [&] {
+            j.Mark(c.carFolder);
+            files::MoveFolder(c.carFolder, j.incoming);
+          }))
         done = 2;
     }
     if (done == 2 && undo(oldAt, [&] { files::MoveFolder(j.old, c.carFolder); })) done = 1;
@@ -252,15 +380,16 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
           c.move ? QStringLiteral("the chosen folder is at %1") : QStringLiteral("a partial copy is at %1");
       undo(what.arg(QDir::toNativeSeparators(j.incoming)), [&] {
         if (sourceEmptied && files::FolderExists(c.source))
-          RefillAndRemove(c.source, j.incoming);
+          RefillAndRemove(j, c.source, j.incoming);
         else
           UndoBringing(j);
       });
     }
     // A journal stays only for what could not be put back, so the next start finishes it.
-    if (notUndone.isEmpty() && files::FileExists(j.path)) {
+    if (notUndone.isEmpty()) {
       try {
-        files::DeleteFileForced(j.path);
+        if (files::FileExists(j.path)) files::DeleteFileForced(j.path);
+        SwapJournal::ForgetRecord();
       } catch (const vb::Error&) {
       }
     }
@@ -277,7 +406,7 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
                  .arg(QDir::toNativeSeparators(j.old));
     }
   }
-  files::DeleteFileForced(j.path);
+  Finish(j);
   return note;
 }
 
@@ -285,57 +414,75 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
   const QString journalPath = JournalOf(carFolder);
   QString phase;
   std::optional<SwapJournal> read;
+  bool forged = false;
   try {
-    read = SwapJournal::Read(journalPath, carFolder, &phase);
+    read = SwapJournal::Read(journalPath, carFolder, &phase, &forged);
   } catch (const vb::Error&) {
+    forged = true;
   }
   const QString native = QDir::toNativeSeparators(carFolder);
+  QString refused;
+  if (forged) {
+    refused = QStringLiteral(
+                  "A journal of a car folder change that Tavrin did not start (or cannot prove it started) was found "
+                  "and set aside as %1; it was not followed.")
+                  .arg(QDir::toNativeSeparators(SetJournalAside(journalPath)));
+    read.reset();
+  }
   if (!read) {
     // Without a journal of ours only a missing car folder is put right, from a folder set aside beside it.
-    if (QFileInfo::exists(carFolder) || files::IsLink(carFolder)) return {};
+    if (QFileInfo::exists(carFolder) || files::IsLink(carFolder)) return refused;
     for (const QString& suffix : {QStringLiteral(".tavrin-old"), QStringLiteral(".tavrin-new")}) {
       const QString aside = carFolder + suffix;
       if (!IsRealFolder(aside)) continue;
       try {
         files::MoveFolder(aside, carFolder);
-        return QStringLiteral(
-                   "The Orvo car folder %1 was missing; the folder %2 that Tavrin had set aside "
-                   "has been put back in its place.")
-            .arg(native, QDir::toNativeSeparators(aside));
+        const QString back = QStringLiteral(
+                                 "The Orvo car folder %1 was missing; the folder %2 that Tavrin had set aside "
+                                 "has been put back in its place.")
+                                 .arg(native, QDir::toNativeSeparators(aside));
+        return refused.isEmpty() ? back : refused + QStringLiteral(" ") + back;
       } catch (const vb::Error&) {
       }
     }
-    return {};
+    return refused;
   }
   const SwapJournal& j = *read;
+  if (phase == QLatin1String("done")) {
+    Finish(j);
+    return {};
+  }
   const QString stopped = QStringLiteral("Tavrin was stopped while it changed the Orvo car folder %1. ").arg(native);
   try {
-    if (phase == QLatin1String("bring")) {
+    // The chosen folder was not brought in whole (no marker): the change is undone.
+    if (phase == QLatin1String("bring") || (phase == QLatin1String("swap") && IsRealFolder(j.incoming) &&
+                                            !j.Marked(j.incoming) && QFileInfo::exists(carFolder))) {
       UndoBringing(j);
-      files::DeleteFileForced(j.path);
+      Finish(j);
       return stopped + QStringLiteral("The change has been undone: the car folder is as it was.");
     }
     if (phase == QLatin1String("brought")) {
       // The chosen folder was copied whole; its move is finished.
-      if (j.move && files::FolderExists(j.source)) files::DeleteFolder(j.source, true);
+      if (j.move && files::FolderExists(j.source)) {
+        if (!j.Marked(j.incoming)) throw vb::Error(vb::ErrPathNotFound).At(j.incoming);
+        files::DeleteFolder(j.source, true);
+      }
       phase = QStringLiteral("swap");
     }
     if (phase == QLatin1String("swap")) {
       if (IsRealFolder(j.incoming)) {
+        if (!j.Marked(j.incoming)) throw vb::Error(vb::ErrPathNotFound).At(j.incoming);
         if (QFileInfo::exists(carFolder)) files::MoveFolder(carFolder, j.old);
         files::MoveFolder(j.incoming, carFolder);
       }
+      j.Unmark(carFolder);
       phase = j.deleteCurrent ? QString() : QStringLiteral("keep");
+      if (!j.deleteCurrent) j.Write(phase);
     }
-    if (phase == QLatin1String("kept")) {
-      if (IsRealFolder(j.old)) files::DeleteFolder(j.old, true);
-    } else if (phase == QLatin1String("keep") && IsRealFolder(j.old)) {
-      // What stands at the destination is the folder the user agreed to overwrite, or a partial copy.
-      if (QFileInfo::exists(j.destination)) files::DeleteFolder(j.destination, false);
-      files::MoveFolder(j.old, j.destination);
-    }
+    bool keeping = false, emptied = false;
+    if (!j.deleteCurrent) Keep(j, phase, keeping, emptied);
     if (j.deleteCurrent && IsRealFolder(j.old)) files::DeleteFolder(j.old, true);
-    files::DeleteFileForced(j.path);
+    Finish(j);
     return stopped + (j.deleteCurrent ? QStringLiteral("The change has been finished: the new car folder is in "
                                                        "place and the old one has been deleted.")
                                       : QStringLiteral("The change has been finished: the new car folder is in "

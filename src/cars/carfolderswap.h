@@ -26,6 +26,12 @@ struct CarFolderChange {
 // empty when it can go ahead. Nothing is changed.
 QString CheckCarFolderChange(const CarFolderChange& c);
 
+// Whether the file systems have room for the change, which brings the new car
+// set in beside the old one before the old one goes (and copies the old one
+// whole before deleting it when it is kept on another file system): a message
+// saying how much is needed and how much there is, empty when there is room.
+QString CheckCarFolderRoom(const CarFolderChange& c);
+
 // A step of the swap failed and what was done is undone. `notUndone` lists
 // what could not be put back (empty when the car folder is as it was).
 struct CarFolderSwapFailure {

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
 
 #include "app/errorreport.h"
@@ -31,21 +30,27 @@ constexpr int kNormalDescriptionWidth = 3360;
 constexpr int kUnknownTeamPicture = 242;
 
 QString PackageFolder(MainWindowState& w) { return QDir::cleanPath(w.dir(0)->path()); }
-QString Descriptor(MainWindowState& w) {
-  return files::ResolveCaseInsensitive(PackageFolder(w) + QStringLiteral("/veskcar.vesk"));
+// The package's descriptor when the rule of package reads lets it be read, else
+// empty (read as a missing file); `refusal` then says why when it is there.
+QString Descriptor(MainWindowState& w, QString* refusal = nullptr) {
+  const QString path = files::ResolveCaseInsensitive(PackageFolder(w) + QStringLiteral("/veskcar.vesk"));
+  return ReadPackageFile(path, PackageFolder(w), PackageFile::Text, refusal) ? path : QString();
 }
 
-// The lines of a text file run together, as the description boxes show them.
-QString JoinedText(const QString& path) {
+// The lines of a text file of the package (or team folder) run together, as
+// the description boxes show them; nothing for a file the rule refuses.
+QString JoinedText(const QString& path, const QString& folder) {
   QString out;
-  for (const QByteArray& line : files::SplitLines(files::ReadAll(path))) out += files::FromBytes(line);
+  if (const auto bytes = ReadPackageFile(path, folder, PackageFile::Text))
+    for (const QByteArray& line : files::SplitLines(*bytes)) out += files::FromBytes(line);
   return out;
 }
 
-// Loads a picture file; false when it is missing or not a picture.
-bool ShowPictureFile(PictureControl* img, const QString& path) {
+// Loads a picture file of the package (or team folder); false when it is
+// missing, refused by the rule or not a picture.
+bool ShowPictureFile(PictureControl* img, const QString& path, const QString& folder) {
   QImage image;
-  if (files::FileExists(path)) image = QImageReader(path).read();
+  if (const auto bytes = ReadPackageFile(path, folder, PackageFile::Picture)) image = QImage::fromData(*bytes);
   img->setPicture(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
   return !image.isNull();
 }
@@ -108,8 +113,10 @@ void ShowCarPackage(MainWindowState& w) {
   w.lst(1)->clear();
   w.img(23)->setPicture(QPixmap());
   ClearItemPicture(w);
-  const QString descriptor = Descriptor(w);
-  if (!files::FileExists(descriptor)) return;
+  QString refusal;
+  const QString descriptor = Descriptor(w, &refusal);
+  if (!refusal.isEmpty()) platform::dialogs::Current().SkinnedMessage(refusal, std::nullopt);
+  if (descriptor.isEmpty()) return;
   const QString team = GetIniValue(QStringLiteral("header"), QStringLiteral("team"), descriptor).toLower();
   const int index = GetTeamIndex(team);
   if (index >= 0)
@@ -136,7 +143,7 @@ void ListCarPackageContents(MainWindowState& w, bool showDescription, bool showM
   if (showDescription) w.txtMultiLine(11)->clear();
   if (showModels) w.txtMultiLine(13)->clear();
   const QString descriptor = Descriptor(w);
-  if (!files::FileExists(descriptor)) return;
+  if (descriptor.isEmpty()) return;
   const QString team = GetIniValue(QStringLiteral("header"), QStringLiteral("team"), descriptor).toLower();
   const QString teamFolder = PackageTeamFolder(team);
   const int number = GetTeamIndex(team);
@@ -147,7 +154,8 @@ void ListCarPackageContents(MainWindowState& w, bool showDescription, bool showM
   const QString caption = w.cbo(24)->currentText();
   const bool picture = IsPlainName(caption) &&
                        ShowPictureFile(w.img(24), files::ResolveCaseInsensitive(package + QLatin1Char('/') + caption +
-                                                                                QStringLiteral("/vesk.bmp")));
+                                                                                QStringLiteral("/vesk.bmp")),
+                                       package);
   if (!picture) {
     w.img(24)->setPicture(QPixmap());
     w.lbl(708)->show();
@@ -156,12 +164,8 @@ void ListCarPackageContents(MainWindowState& w, bool showDescription, bool showM
   const QString description =
       files::ResolveCaseInsensitive(package + QLatin1Char('/') + base + QStringLiteral(".vesk"));
   if (showDescription && base != NotFound && IsPlainName(base + QStringLiteral(".vesk")) &&
-      files::FileExists(description) && LiesInside(description, package)) {
-    try {
-      w.txtMultiLine(11)->setPlainText(JoinedText(description));
-    } catch (const vb::Error& e) {
-      ErrorReport(e);
-    }
+      files::FileExists(description)) {
+    w.txtMultiLine(11)->setPlainText(JoinedText(description, package));
   }
   if (!showModels || teamFolder.isEmpty()) return;
   try {
@@ -314,16 +318,10 @@ void ShowInstalledItem(MainWindowState& w) {
     picture = AccessoryPicture(item);
   }
   if (!IsPlainName(description) || !IsPlainName(picture)) return;
-  if (!ShowPictureFile(w.img(24), files::ResolveCaseInsensitive(folder + QLatin1Char('/') + picture)))
+  if (!ShowPictureFile(w.img(24), files::ResolveCaseInsensitive(folder + QLatin1Char('/') + picture), folder))
     w.lbl(708)->show();
   const QString text = files::ResolveCaseInsensitive(folder + QLatin1Char('/') + description);
-  if (files::FileExists(text)) {
-    try {
-      w.txtMultiLine(12)->setPlainText(JoinedText(text));
-    } catch (const vb::Error& e) {
-      ErrorReport(e);
-    }
-  }
+  if (files::FileExists(text)) w.txtMultiLine(12)->setPlainText(JoinedText(text, folder));
 }
 
 void RemoveAddOn(MainWindowState& w) {
@@ -337,16 +335,17 @@ void RemoveAddOn(MainWindowState& w) {
   ask.noIsDefault = true;  // Yes deletes
   SetScreenPointer(ScreenPointer::Default);
   if (!platform::dialogs::Current().SkinnedYesNo(ask)) return;
-  QString refusal;
+  QString refusal, notRestored;
   try {
-    refusal = RemoveAddOnFiles(w.cbo(26)->currentText(), w.cbo(25)->currentText());
+    refusal = RemoveAddOnFiles(w.cbo(26)->currentText(), w.cbo(25)->currentText(), &notRestored);
   } catch (const vb::Error& e) {
     ErrorReport(e);
     return;
   }
   ShowTeamAddOns(w);
-  platform::dialogs::Current().SkinnedMessage(refusal.isEmpty() ? LoadResString(car ? 208 : 209) : refusal,
-                                              std::nullopt);
+  const QString done =
+      notRestored.isEmpty() ? LoadResString(car ? 208 : 209) : LoadResString(car ? 208 : 209) + "\n\n" + notRestored;
+  platform::dialogs::Current().SkinnedMessage(refusal.isEmpty() ? done : refusal, std::nullopt);
 }
 
 }  // namespace tavrin::cars

@@ -5,6 +5,8 @@
 
 #include "app/globals.h"
 #include "platform/datatable.h"
+#include "platform/files.h"
+#include "platform/vb.h"
 
 namespace tavrin::cars {
 
@@ -84,6 +86,58 @@ bool LiesInside(const QString& path, const QString& folder) {
   const QString f = Canonical(folder), p = Canonical(path);
   if (f.isEmpty() || p.isEmpty()) return false;
   return p.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/'));
+}
+
+QString SetJournalAside(const QString& journal) {
+  namespace files = platform::files;
+  const QString aside = journal + QStringLiteral("-refused");
+  try {
+    if (files::FileExists(aside)) files::DeleteFileForced(aside);
+    files::MoveFile(journal, aside);
+  } catch (const platform::vb::Error&) {
+    try {
+      files::DeleteFileForced(journal);
+    } catch (const platform::vb::Error&) {
+    }
+  }
+  return aside;
+}
+
+qint64 PackageFileLimit(PackageFile kind) {
+  // Descriptors and descriptions are a few lines of text; a picture is a small bitmap.
+  return kind == PackageFile::Text ? 64 * 1024 : 4 * 1024 * 1024;
+}
+
+std::optional<QByteArray> ReadPackageFile(const QString& path, const QString& package, PackageFile kind,
+                                          QString* refusal) {
+  if (refusal) refusal->clear();
+  if (path.isEmpty() || !QFileInfo(path).exists()) return std::nullopt;
+  const QString native = QDir::toNativeSeparators(path);
+  QString why;
+  QByteArray bytes;
+  if (!LiesInside(path, package)) {
+    why = QStringLiteral("The file %1 is not read: it leads out of the package.").arg(native);
+  } else {
+    switch (platform::files::ReadBounded(path, PackageFileLimit(kind), &bytes)) {
+      case platform::files::BoundedRead::Read:
+        return bytes;
+      case platform::files::BoundedRead::Missing:
+        return std::nullopt;
+      case platform::files::BoundedRead::NotAFile:
+        why = QStringLiteral("The file %1 is not read: it is not a plain file.").arg(native);
+        break;
+      case platform::files::BoundedRead::TooLarge:
+        why = QStringLiteral("The file %1 is not read: it is larger than the %2 KB a file of its kind may have.")
+                  .arg(native)
+                  .arg(PackageFileLimit(kind) / 1024);
+        break;
+      case platform::files::BoundedRead::Unreadable:
+        why = QStringLiteral("The file %1 is not read: it cannot be opened.").arg(native);
+        break;
+    }
+  }
+  if (refusal) *refusal = why;
+  return std::nullopt;
 }
 
 }  // namespace tavrin::cars

@@ -2,7 +2,9 @@
 // The seven team folders of the simulation's car folder, the two name lookups
 // and the rule for names that a package may put into a path.
 #include <QList>
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace tavrin::cars {
 
@@ -36,5 +38,20 @@ bool IsPlainName(const QString& name);
 // Whether the path, links resolved, lies inside the folder (links resolved).
 // A path that does not exist yet is judged by its existing parent.
 bool LiesInside(const QString& path, const QString& folder);
+
+// Sets a journal that is not to be followed aside (renamed with "-refused"
+// after its name, replacing an earlier one; deleted when it cannot be
+// renamed) and returns the name it was given.
+QString SetJournalAside(const QString& journal);
+
+// The one rule for every read of a car package's own files: only a regular
+// file inside the package (a link resolved there), no larger than its kind
+// holds. The bytes; nothing when the file is missing or refused, and then
+// `refusal` (when given) says which file was refused and why, empty for a
+// missing one.
+enum class PackageFile { Text, Picture };
+qint64 PackageFileLimit(PackageFile kind);
+std::optional<QByteArray> ReadPackageFile(const QString& path, const QString& package, PackageFile kind,
+                                          QString* refusal = nullptr);
 
 }  // namespace tavrin::cars

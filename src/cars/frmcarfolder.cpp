@@ -177,7 +177,8 @@ void frmCarFolder::ChangeCarFolder() {
     change.source = QDir::cleanPath(dir(1)->path());
     change.destinationFolder = QDir::cleanPath(dir(0)->path());
     // Everything is checked, and both questions asked, before anything changes.
-    const QString refusal = CheckCarFolderChange(change);
+    QString refusal = CheckCarFolderChange(change);
+    if (refusal.isEmpty()) refusal = CheckCarFolderRoom(change);
     if (!refusal.isEmpty()) {
       dialogs::Current().SkinnedMessage(refusal, std::nullopt);
       return;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QStringList>
 #include <optional>
@@ -41,89 +42,140 @@ QString Join(const QString& folder, const QString& name) {
 }
 
 // An install or a removal changes the car folder only by renames, all planned
-// before the first one runs. The journal file beside the scratch folders
-// holds the plan, flushed before the first rename (and before each backup
-// folder is made), so that an operation stopped by a crash is rolled back at
-// the next start; it is deleted once every rename is made. Its lines: "what",
-// "made" (a backup folder this run made), "scratch" (a folder emptied at the
-// end) and "move" (a planned rename); fields are separated by tabs. Scratch
-// folders without a journal are leftovers of finished work and go.
+// before the first one runs. The journal file beside the scratch folders holds
+// the plan and how far it got, rewritten (flushed) before each folder is made
+// and after each rename made or undone, so that any number of starts, each
+// stopped anywhere, finish rolling back exactly the renames that were made.
+// Its lines, fields separated by tabs: "what", "token" (also written into a
+// marker file in each scratch folder), "made" (a backup folder this run made),
+// "scratch" (a folder of this run emptied at the end), "move" (a planned
+// rename) and last "state": "plan", "ran" N (renames before N made), "undo" N
+// (renames before N made and not yet undone), "undone" or "done" (nothing left
+// to undo: only the scratch folders go). Scratch folders without a journal are
+// leftovers of earlier builds' finished work and go.
 QString JournalPath() { return SimFolder + QStringLiteral("cars/.tavrin-journal"); }
+QString CarsFolder() { return QDir::cleanPath(SimFolder + QStringLiteral("cars")); }
+const QString kMarker = QStringLiteral(".tavrin-token");
+
+// Whether the path is a plain name directly inside the folder (both clean paths).
+bool DirectlyIn(const QString& path, const QString& folder) {
+  return path.startsWith(folder + QLatin1Char('/')) && IsPlainName(path.mid(folder.size() + 1));
+}
 
 class Journal {
  public:
-  explicit Journal(QString what) : what_(std::move(what)) {}
-
-  void Move(const QString& from, const QString& to) { moves_.append({from, to}); }
-  // A backup folder is journalled before it is made; a scratch folder needs no entry yet.
-  void MakeFolder(const QString& folder, bool scratch) {
-    (scratch ? scratch_ : made_).append(folder);
-    if (!scratch) Write();
-    files::MakeFolder(folder);
+  explicit Journal(QString what) : what_(std::move(what)) {
+    token_ = QString::number(QRandomGenerator::system()->generate64(), 16) +
+             QString::number(QRandomGenerator::system()->generate64(), 16);
   }
 
-  // Writes the plan, then makes the renames in order.
+  void Move(const QString& from, const QString& to) { moves_.append({from, to}); }
+  // Files this run writes into its scratch folders are journalled before they are written.
+  void WillWrite(const QStringList& paths) {
+    staged_ << paths;
+    Write(QStringLiteral("plan"));
+  }
+  // Writes one file into a scratch folder, journalled first.
+  void WriteScratch(const QString& path, const QByteArray& bytes) {
+    WillWrite({path});
+    files::WriteAtomic(path, bytes);
+  }
+  // Every folder is journalled before it is made; a scratch folder gets the token as its marker.
+  void MakeFolder(const QString& folder, bool scratch) {
+    (scratch ? scratch_ : made_).append(folder);
+    Write(QStringLiteral("plan"));
+    files::MakeFolder(folder);
+    if (scratch) files::WriteAtomic(Join(folder, kMarker), token_.toLatin1());
+  }
+
+  // Writes the plan, then makes the renames in order, each one recorded.
   void Run() {
-    Write();
+    Write(QStringLiteral("ran\t0"));
     for (const auto& [from, to] : moves_) {
       files::RenameNoReplace(from, to);
       ++done_;
+      Write(QStringLiteral("ran\t%1").arg(done_));
     }
   }
 
   // Puts every made rename back and clears the folders this run made. A
   // rename that cannot be put back keeps the journal for the next start.
   bool Rollback() {
-    bool whole = true;
-    for (int i = done_ - 1; i >= 0; --i) {
-      try {
-        files::RenameNoReplace(moves_[i].second, moves_[i].first);
-      } catch (const vb::Error&) {
-        whole = false;
-      }
+    if (!written_) return true;
+    try {
+      Undo(done_);
+      done_ = 0;
+      Write(QStringLiteral("undone"));
+      Finish(false);
+      return true;
+    } catch (const vb::Error&) {
+      return false;
     }
-    done_ = 0;
-    if (whole) Finish(false);
-    return whole;
   }
 
-  // Every rename is made: the journal goes, then the scratch folders (staged copies, displaced files).
-  void Commit() { Finish(true); }
+  // Every rename is made: marked done, then the scratch folders (staged copies, displaced files) and the journal go.
+  void Commit() {
+    if (written_) Write(QStringLiteral("done"));
+    Finish(true);
+  }
 
   // Rolls back an operation a crash stopped, from its journal file. Returns
   // what was done, empty for nothing.
   static QString Recover();
 
  private:
-  void Write() {
-    QList<QByteArray> lines{"what\t" + what_.toUtf8()};
+  void Write(const QString& state) {
+    QList<QByteArray> lines{"what\t" + what_.toUtf8(), "token\t" + token_.toUtf8()};
     for (const QString& f : made_) lines << "made\t" + f.toUtf8();
     for (const QString& f : scratch_) lines << "scratch\t" + f.toUtf8();
+    for (const QString& f : staged_) lines << "staged\t" + f.toUtf8();
     for (const auto& [from, to] : moves_) lines << "move\t" + from.toUtf8() + '\t' + to.toUtf8();
+    lines << "state\t" + state.toUtf8();
     files::WriteAtomic(JournalPath(), files::JoinLinesCrLf(lines));
     written_ = true;
   }
-  // Done: the journal goes first, the scratch folders after it. Undone: the
-  // scratch folders and the (empty) folders made go, and then the journal.
-  void Finish(bool done) {
-    if (done) DeleteJournal();
-    bool cleared = true;
-    for (int i = scratch_.size() - 1; i >= 0; --i) cleared = Empty(scratch_[i]) && cleared;
-    if (done) return;
-    for (int i = made_.size() - 1; i >= 0; --i) RemoveIfEmpty(made_[i]);
-    if (cleared) DeleteJournal();
-  }
-  void DeleteJournal() {
-    if (!written_) return;
-    try {
-      files::DeleteFileForced(JournalPath());
-    } catch (const vb::Error&) {
+
+  // Undoes the renames before `made`, last first, each recorded. A rename whose
+  // source is back and target gone was undone before the record (a stop).
+  void Undo(int made) {
+    Write(QStringLiteral("undo\t%1").arg(made));
+    for (int i = made - 1; i >= 0; --i) {
+      const auto& [from, to] = moves_[i];
+      if (files::FileExists(to) && files::FileExists(from)) throw vb::Error(58).At(from);
+      if (files::FileExists(to)) files::RenameNoReplace(to, from);
+      Write(QStringLiteral("undo\t%1").arg(i));
     }
   }
-  static bool Empty(const QString& folder) {
+
+  // Done: the displaced files in the scratch folders go. Undone: the staged
+  // copies go, and the (empty) folders made. Nothing else in a scratch folder
+  // is touched, and only in a folder that carries this journal's token.
+  void Finish(bool done) {
+    bool cleared = true;
+    for (int i = scratch_.size() - 1; i >= 0; --i) cleared = Empty(scratch_[i], done) && cleared;
+    if (!done)
+      for (int i = made_.size() - 1; i >= 0; --i) RemoveIfEmpty(made_[i]);
+    // A journal with nothing left to undo is harmless: what could not be cleared is retried at the next start.
+    if (written_ && cleared) try {
+        files::DeleteFileForced(JournalPath());
+      } catch (const vb::Error&) {
+      }
+  }
+  bool Empty(const QString& folder, bool done) const {
     try {
       if (!QFileInfo::exists(folder)) return true;
-      for (const QString& name : files::ListFiles(folder)) files::DeleteFileForced(Join(folder, name));
+      const QString marker = Join(folder, kMarker);
+      const bool empty = QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+      // Stopped before its marker was written: an empty folder goes, anything else stays.
+      if (files::IsLink(folder) ||
+          (!empty && (!files::FileExists(marker) || files::ReadAll(marker) != token_.toLatin1())))
+        return false;
+      // The staged copies, and after a finished run the displaced files: nothing else.
+      QStringList ours = staged_;
+      for (const auto& [from, to] : moves_) ours << (done ? to : from);
+      for (const QString& path : ours)
+        if (QFileInfo(path).path() == folder && files::FileExists(path)) files::DeleteFileForced(path);
+      if (files::FileExists(marker)) files::DeleteFileForced(marker);
       files::RemoveFolder(folder);
       return true;
     } catch (const vb::Error&) {
@@ -139,9 +191,36 @@ class Journal {
     }
   }
 
-  QString what_;
+  // Whether every place the journal names is one an install or a removal
+  // uses: its own scratch folders directly under cars, backup folders, team
+  // folders and the records under cars/replacedcars, each as a plain name.
+  bool Plausible() const {
+    const QString cars = CarsFolder();
+    const QString carsOf = QDir::cleanPath(SimCarFolder());
+    const QString replacedCars = cars + QStringLiteral("/replacedcars");
+    const QString replacedSets = cars + QStringLiteral("/replacedaccessories");
+    if (token_.size() < 16) return false;
+    for (const QString& s : scratch_)
+      if (!DirectlyIn(s, cars) || !QFileInfo(s).fileName().startsWith(QLatin1String(".tavrin-"))) return false;
+    for (const QString& s : staged_)
+      if (!scratch_.contains(QFileInfo(s).path()) || !IsPlainName(QFileInfo(s).fileName())) return false;
+    for (const QString& m : made_)
+      if (m != replacedCars && m != replacedSets && !DirectlyIn(m, replacedCars) && !DirectlyIn(m, replacedSets))
+        return false;
+    const auto placeOk = [&](const QString& p) {
+      const QString parent = QFileInfo(p).path();
+      return IsPlainName(QFileInfo(p).fileName()) && LiesInside(p, cars) &&
+             (scratch_.contains(parent) || parent == replacedCars || DirectlyIn(parent, carsOf) ||
+              DirectlyIn(parent, replacedCars) || DirectlyIn(parent, replacedSets));
+    };
+    for (const auto& [from, to] : moves_)
+      if (!placeOk(from) || !placeOk(to)) return false;
+    return true;
+  }
+
+  QString what_, token_;
   QList<std::pair<QString, QString>> moves_;
-  QStringList made_, scratch_;
+  QStringList made_, scratch_, staged_;
   int done_ = 0;
   bool written_ = false;
 };
@@ -150,46 +229,60 @@ QString Journal::Recover() {
   const QString path = JournalPath();
   if (SimFolder.isEmpty() || !files::FileExists(path)) return {};
   Journal j(QString{});
-  // Every path a journal names lies inside the simulation's cars folder: a forged one moves nothing else.
-  const QString cars = SimFolder + QStringLiteral("cars");
-  bool ours = true;
-  const auto inside = [&](const QString& p) {
-    ours = ours && !p.isEmpty() && LiesInside(p, cars);
-    return p;
-  };
+  j.token_.clear();
+  QString state;
+  bool read = true;
   try {
+    const auto clean = [](const QString& p) { return p.isEmpty() ? p : QDir::cleanPath(p); };
     for (const QByteArray& line : files::SplitLines(files::ReadAll(path))) {
       const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
-      if (f[0] == QLatin1String("what") && f.size() == 2) j.what_ = f[1];
-      if (f[0] == QLatin1String("made") && f.size() == 2) j.made_ << inside(f[1]);
-      if (f[0] == QLatin1String("scratch") && f.size() == 2) j.scratch_ << inside(f[1]);
-      if (f[0] == QLatin1String("move") && f.size() == 3) j.moves_.append({inside(f[1]), inside(f[2])});
+      const QString& key = f[0];
+      if (key == QLatin1String("what") && f.size() == 2) j.what_ = f[1];
+      if (key == QLatin1String("token") && f.size() == 2) j.token_ = f[1];
+      if (key == QLatin1String("made") && f.size() == 2) j.made_ << clean(f[1]);
+      if (key == QLatin1String("scratch") && f.size() == 2) j.scratch_ << clean(f[1]);
+      if (key == QLatin1String("staged") && f.size() == 2) j.staged_ << clean(f[1]);
+      if (key == QLatin1String("move") && f.size() == 3) j.moves_.append({clean(f[1]), clean(f[2])});
+      if (key == QLatin1String("state")) state = f.mid(1).join(QLatin1Char('\t'));
     }
   } catch (const vb::Error&) {
-    ours = false;
+    read = false;
   }
-  const QString stopped = QStringLiteral("Tavrin was stopped while %1.").arg(j.what_);
-  if (!ours) {
-    try {
-      files::DeleteFileForced(path);
-    } catch (const vb::Error&) {
-    }
+  // A state names how many renames were made; anything else is not a journal of ours.
+  const QStringList s = state.split(QLatin1Char('\t'));
+  bool number = s.size() == 2;
+  const int n = number ? s[1].toInt(&number) : 0;
+  const bool known = (s.size() == 1 && (s[0] == QLatin1String("plan") || s[0] == QLatin1String("undone") ||
+                                        s[0] == QLatin1String("done"))) ||
+                     (number && n >= 0 && n <= j.moves_.size() &&
+                      (s[0] == QLatin1String("ran") || s[0] == QLatin1String("undo")));
+  if (!read || !known || !j.Plausible()) {
+    const QString aside = SetJournalAside(path);
     return QStringLiteral(
-        "A journal of Tavrin that names places outside the car folders was found and set "
-        "aside; nothing was changed.");
+               "A journal of Tavrin that names places it does not use, or is not whole, was found and set aside "
+               "as %1; nothing was changed.")
+        .arg(QDir::toNativeSeparators(aside));
   }
   j.written_ = true;
-  // A planned rename was made when its target is there and its source is not.
-  for (int i = j.moves_.size() - 1; i >= 0; --i) {
-    const auto& [from, to] = j.moves_[i];
-    if (!files::FileExists(to) || files::FileExists(from)) continue;
-    try {
-      files::RenameNoReplace(to, from);
-    } catch (const vb::Error& e) {
-      return stopped + QStringLiteral(" It could not be undone: %1 could not go back to %2 (%3 %4).")
-                           .arg(QDir::toNativeSeparators(to), QDir::toNativeSeparators(from),
-                                QString::number(e.number()), e.description());
-    }
+  if (s[0] == QLatin1String("done") || s[0] == QLatin1String("undone")) {
+    j.Finish(s[0] == QLatin1String("done"));
+    return {};
+  }
+  // After "ran N" the rename N may have been made before its record: its target is there, its source not.
+  int made = s[0] == QLatin1String("plan") ? 0 : n;
+  if (s[0] == QLatin1String("ran") && n < j.moves_.size() && files::FileExists(j.moves_[n].second) &&
+      !files::FileExists(j.moves_[n].first))
+    ++made;
+  const QString stopped = QStringLiteral("Tavrin was stopped while %1.").arg(j.what_);
+  try {
+    j.Undo(made);
+  } catch (const vb::Error& e) {
+    return stopped + QStringLiteral(" It could not be undone yet (%1 %2: %3); Tavrin tries again at its next start.")
+                         .arg(QString::number(e.number()), e.description(), QDir::toNativeSeparators(e.path()));
+  }
+  try {
+    j.Write(QStringLiteral("undone"));
+  } catch (const vb::Error&) {
   }
   j.Finish(false);
   return stopped + QStringLiteral(" Everything has been put back as it was before.");
@@ -198,7 +291,8 @@ QString Journal::Recover() {
 // Scratch folders left without a journal hold only copies and displaced
 // files of finished work: they go. Returns whether there were any.
 bool RemoveStaleScratch() {
-  if (files::FileExists(JournalPath())) return false;
+  // A journal set aside may be an earlier build's: the folders it names stay for whoever looks at it.
+  if (files::FileExists(JournalPath()) || files::FileExists(JournalPath() + QStringLiteral("-refused"))) return false;
   const QDir cars(SimFolder + QStringLiteral("cars"));
   const QStringList kinds{QStringLiteral(".tavrin-staging*"), QStringLiteral(".tavrin-displaced*"),
                           QStringLiteral(".tavrin-record*")};
@@ -231,9 +325,12 @@ QString MakeScratch(const QString& kind, Journal& j) {
   return folder;
 }
 
-// Copies files into a staging folder and flushes them once.
-void Stage(const QList<std::pair<QString, QString>>& copies, const QString& stage) {
+// Copies files into a staging folder (journalled first) and flushes them once.
+void Stage(const QList<std::pair<QString, QString>>& copies, const QString& stage, Journal& j) {
   if (copies.isEmpty()) return;
+  QStringList targets;
+  for (const auto& copy : copies) targets << copy.second;
+  j.WillWrite(targets);
   for (const auto& [from, to] : copies) files::CopyFileUnsynced(from, to);
   files::SyncFileSystem(stage);
 }
@@ -321,10 +418,19 @@ class Installer {
     for (const QString& name : itemFiles_)
       if (!SameName(name, kVeskBmp)) installed_ << name;
     if (installed_.isEmpty()) throw vb::Error(vb::ErrFileNotFound).At(Join(itemDir_, QStringLiteral("*")));
+    // The descriptor, the description and the picture pass the one rule of package reads before anything is copied.
+    QString refusal;
+    const auto readable = [&](const QString& path, PackageFile kind) {
+      if (!ReadPackageFile(path, packageFolder_, kind, &refusal) && !refusal.isEmpty())
+        throw Refusal{QStringLiteral("The files cannot be added. ") + refusal};
+    };
+    readable(files::ResolveCaseInsensitive(Join(packageFolder_, QStringLiteral("veskcar.vesk"))), PackageFile::Text);
+    if (!picture_.isEmpty()) readable(Join(itemDir_, picture_), PackageFile::Picture);
     description_ = FindDescription(packageFolder_, team_, caption_);
     if (description_) {
       if (!files::FileExists(*description_)) throw vb::Error(vb::ErrFileNotFound).At(*description_);
       if (!LiesInside(*description_, packageFolder_)) throw vb::Error(vb::ErrPathFileAccess).At(*description_);
+      readable(*description_, PackageFile::Text);
     }
     teamFiles_ = files::ListFiles(teamDir_);
     dat_ = team_ + QStringLiteral(".dat");
@@ -340,9 +446,9 @@ class Installer {
     if (description_)
       copies.append({*description_, Join(stage, InstalledCarDescription)});
     else
-      files::WriteAtomic(Join(stage, InstalledCarDescription),
+      j.WriteScratch(Join(stage, InstalledCarDescription),
                          QByteArrayLiteral("DO NOT DELETE OR MOVE THIS FOLDER\r\n"));
-    Stage(copies, stage);
+    Stage(copies, stage, j);
     doing_ = QStringLiteral("making the backup of the files it replaces");
 
     const bool bringsDat = !FindName(installed_, dat_).isEmpty();
@@ -379,7 +485,8 @@ class Installer {
         }
       }
     }
-    for (const QString& name : files::ListFiles(stage)) j.Move(Join(stage, name), Join(teamDir_, name));
+    for (const QString& name : files::ListFiles(stage))
+      if (name != kMarker) j.Move(Join(stage, name), Join(teamDir_, name));
   }
 
   void Accessory(Journal& j) {
@@ -387,7 +494,7 @@ class Installer {
     doing_ = QStringLiteral("copying the new files into a staging folder");
     auto copies = ItemCopies(stage, AccessoryPicture(caption_));
     if (description_) copies.append({*description_, Join(stage, AccessoryDescription(caption_))});
-    Stage(copies, stage);
+    Stage(copies, stage, j);
     doing_ = QStringLiteral("making the backup of the files it replaces");
 
     QStringList colliding;
@@ -417,7 +524,7 @@ class Installer {
       lines << files::ToBytes(QStringLiteral("file%1 = %2").arg(i + 1).arg(installed_[i]));
       lines << files::ToBytes(installed_[i] + QStringLiteral(" = ") + statuses[i]);
     }
-    files::WriteAtomic(Join(stage, AccessoryStateFile(caption_)), files::JoinLinesCrLf(lines));
+    j.WriteScratch(Join(stage, AccessoryStateFile(caption_)), files::JoinLinesCrLf(lines));
 
     // A set installed again replaces its own state, description and picture.
     for (const QString& own :
@@ -426,7 +533,8 @@ class Installer {
       if (!existing.isEmpty() && FindName(colliding, existing).isEmpty())
         j.Move(Join(teamDir_, existing), Join(holding, existing));
     }
-    for (const QString& name : files::ListFiles(stage)) j.Move(Join(stage, name), Join(teamDir_, name));
+    for (const QString& name : files::ListFiles(stage))
+      if (name != kMarker) j.Move(Join(stage, name), Join(teamDir_, name));
   }
 
  private:
@@ -448,8 +556,8 @@ class Installer {
   static void WriteRecord(const QString& record, const QString& backup, const QString& holding, Journal& j,
                           bool moveOld) {
     const QString staged = Join(holding, QStringLiteral("newrecord"));
-    files::WriteAtomic(staged, files::JoinLinesCrLf({QByteArrayLiteral("[standardfile]"),
-                                                     files::ToBytes(QStringLiteral("standard = ") + backup)}));
+    j.WriteScratch(staged, files::JoinLinesCrLf({QByteArrayLiteral("[standardfile]"),
+                                                 files::ToBytes(QStringLiteral("standard = ") + backup)}));
     if (moveOld && files::FileExists(record)) j.Move(record, Join(holding, QStringLiteral("oldrecord")));
     j.Move(staged, record);
   }
@@ -472,7 +580,7 @@ bool IsStateFileName(const QString& name) {
   const QString lower = name.toLower();
   return lower == InstalledCarDescription || lower == InstalledCarPicture ||
          lower.startsWith(QLatin1String("veskacc_")) || lower.startsWith(QLatin1String("veskdesc_")) ||
-         lower.startsWith(QLatin1String("veskbmp_"));
+         lower.startsWith(QLatin1String("veskbmp_")) || lower.startsWith(QLatin1String(".tavrin-"));
 }
 
 QString ReplacedCarRecord(const QString& teamFolder) {
@@ -561,14 +669,15 @@ QString TeamDirOf(const QString& displayName) {
   return dir;
 }
 
-// A folder (no link) under SimFolder/<root>: a backup folder the installer made.
+// A folder (no link) directly under SimFolder/<root>: a backup folder the installer made.
 bool IsOwnBackup(const QString& folder, const QString& root) {
-  return files::FolderExists(folder) && !files::IsLink(QDir::cleanPath(folder)) && LiesInside(folder, SimFolder + root);
+  return files::FolderExists(folder) && !files::IsLink(QDir::cleanPath(folder)) &&
+         DirectlyIn(QDir::cleanPath(folder), QDir::cleanPath(SimFolder + root)) && LiesInside(folder, SimFolder + root);
 }
 
 }  // namespace
 
-QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
+QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QString* notRestored) {
   const QString teamDir = TeamDirOf(teamDisplayName);
   SayRecovered();
   const QString folder = QFileInfo(teamDir).fileName().toLower();
@@ -576,6 +685,7 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
   const QStringList teamFiles = files::ListFiles(teamDir);
   QStringList removed;                          // team files that go, as they are spelt
   QList<std::pair<QString, QString>> restores;  // a backup file and its name in the team folder
+  QStringList lost;                             // replaced files that have nowhere to come back from
   QString record;
   const auto takeOut = [&](const QString& name) {
     const QString existing = FindName(teamFiles, name);
@@ -590,9 +700,16 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
     if (files::FileExists(record)) {
       QString kept = GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), record);
       if (!kept.endsWith(QLatin1Char('/'))) kept += QLatin1Char('/');
-      if (IsOwnBackup(kept, QStringLiteral("cars/replacedcars")))
-        for (const QString& name : files::ListFiles(kept))
-          if (IsPlainName(name) && !IsStateFileName(name)) restores.append({kept + name, name});
+      // Without the standard car's backup the removal would leave the team with no car at all.
+      if (!IsOwnBackup(kept, QStringLiteral("cars/replacedcars")))
+        return QStringLiteral(
+                   "The car of %1 has not been removed: the backup of the standard car that it replaced, %2, is "
+                   "missing or is not a backup folder of Tavrin under cars\\replacedcars.")
+            .arg(teamDisplayName, QDir::toNativeSeparators(kept));
+      // A set's state files went into the backup with the standard car they belong to, and come back with it.
+      for (const QString& name : files::ListFiles(kept))
+        if (IsPlainName(name) && !SameName(name, InstalledCarDescription) && !SameName(name, InstalledCarPicture))
+          restores.append({kept + name, name});
     } else {
       record.clear();
     }
@@ -608,12 +725,9 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
       QString standard =
           files::ResolveCaseInsensitive(GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), state));
       if (standard == NotFound) standard.clear();
-      // Earlier files come back only from a backup folder of ours.
-      if (!standard.isEmpty() && !IsOwnBackup(standard, QStringLiteral("cars/replacedaccessories")))
-        return QStringLiteral(
-                   "The accessory \"%1\" has not been removed: its state file names %2 as the place of the files "
-                   "it replaced, which is not a backup folder of Tavrin under cars\\replacedaccessories.")
-            .arg(item, QDir::toNativeSeparators(standard));
+      // Earlier files come back only from a backup folder of ours; one deleted by hand, or a
+      // place an earlier build recorded, turns each restore into a plain delete.
+      const bool fromBackup = !standard.isEmpty() && IsOwnBackup(standard, QStringLiteral("cars/replacedaccessories"));
       for (int n = 1;; ++n) {
         const QString name =
             GetIniValue(QStringLiteral("accessories"), QStringLiteral("file%1").arg(n), state).toLower();
@@ -622,8 +736,12 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
         const QString status = GetIniValue(QStringLiteral("accessories"), name, state).toLower();
         if (status != QLatin1String("just added") && !standard.isEmpty()) {
           // The file comes back under its own name, not the package's spelling of it.
-          const QString source = files::ResolveCaseInsensitive(QDir::cleanPath(Join(standard, name)));
-          if (files::FileExists(source)) restores.append({source, QFileInfo(source).fileName()});
+          const QString source =
+              fromBackup ? files::ResolveCaseInsensitive(QDir::cleanPath(Join(standard, name))) : QString();
+          if (fromBackup && files::FileExists(source))
+            restores.append({source, QFileInfo(source).fileName()});
+          else if (!FindName(teamFiles, name).isEmpty())
+            lost << FindName(teamFiles, name);
         }
         takeOut(name);
       }
@@ -638,7 +756,7 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
     const QString holding = MakeScratch(QStringLiteral("displaced"), j);
     QList<std::pair<QString, QString>> copies;
     for (const auto& [source, name] : restores) copies.append({source, Join(stage, name)});
-    Stage(copies, stage);
+    Stage(copies, stage, j);
     for (const QString& name : removed) j.Move(Join(teamDir, name), Join(holding, name));
     if (!record.isEmpty()) j.Move(record, Join(MakeScratch(QStringLiteral("record"), j), QStringLiteral("record")));
     for (const auto& r : restores) j.Move(Join(stage, r.second), Join(teamDir, r.second));
@@ -648,6 +766,10 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item) {
     j.Rollback();
     throw;
   }
+  if (notRestored && !lost.isEmpty())
+    *notRestored = QStringLiteral("These files could not be put back as they were before, because their backup is "
+                                  "gone: %1.")
+                       .arg(lost.join(QStringLiteral(", ")));
   return {};
 }
 

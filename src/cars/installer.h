@@ -55,9 +55,10 @@ QString BackupStamp(const QDateTime& t);
 // Takes an installed item out of the team folder named by the display name
 // ("Complete Car" or an accessory caption), staged and journalled as an
 // install is. Raises platform::vb::Error on a failure, after putting back
-// every file it had moved. Returns why nothing was removed (a standard car, a state file that points
-// outside the backups), empty when the item is out.
-QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item);
+// every file it had moved. Returns why nothing was removed (a standard car, a car whose standard car's
+// backup is missing), empty when the item is out; then `notRestored` names the replaced files that had
+// no backup to come back from (they are deleted), empty when every one came back.
+QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QString* notRestored = nullptr);
 
 // Rolls back an install or removal that a crash stopped (or clears up after
 // one that had finished) and removes leftover staging folders. Returns what

@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStorageInfo>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -231,6 +233,39 @@ QByteArray ReadAll(const QString& path) {
   return data;
 }
 
+BoundedRead ReadBounded(const QString& path, qint64 limit, QByteArray* bytes) {
+  bytes->clear();
+  struct stat s {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &s) != 0) return BoundedRead::Missing;
+  if (!S_ISREG(s.st_mode)) return BoundedRead::NotAFile;
+  if (s.st_size > limit) return BoundedRead::TooLarge;
+  // Opened without waiting: whatever took the file's place since is checked again on the handle.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return BoundedRead::Unreadable;
+  BoundedRead result = BoundedRead::Read;
+  if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
+    result = BoundedRead::NotAFile;
+  } else {
+    ++Reads()[QFileInfo(path).absoluteFilePath()];
+    bytes->resize(static_cast<qsizetype>(std::min<qint64>(s.st_size, limit) + 1));
+    qsizetype got = 0;
+    for (;;) {
+      const ssize_t n = ::read(fd, bytes->data() + got, static_cast<size_t>(bytes->size() - got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        result = BoundedRead::Unreadable;
+        break;
+      }
+      got += n;
+      if (n == 0 || got == bytes->size()) break;
+    }
+    if (result == BoundedRead::Read && got > limit) result = BoundedRead::TooLarge;
+    bytes->resize(result == BoundedRead::Read ? got : 0);
+  }
+  ::close(fd);
+  return result;
+}
+
 QList<QByteArray> SplitLines(const QByteArray& text) {
   QList<QByteArray> lines;
   qsizetype start = 0, i = 0, n = text.size();
@@ -385,6 +420,57 @@ void MoveFile(const QString& source, const QString& target) {
 bool SameFile(const QString& a, const QString& b) {
   return QDir::cleanPath(QDir::fromNativeSeparators(a))
              .compare(QDir::cleanPath(QDir::fromNativeSeparators(b)), Qt::CaseInsensitive) == 0;
+}
+
+bool SameFileSystem(const QString& a, const QString& b) {
+  struct stat sa {}, sb {};
+  return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev;
+}
+
+qint64 FolderBytes(const QString& folder) {
+  qint64 total = 0;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    if (!it.fileInfo().isSymLink()) total += it.fileInfo().size();
+  }
+  return total;
+}
+
+namespace {
+std::optional<qint64>& FreeBytesForTests() {
+  static std::optional<qint64> bytes;
+  return bytes;
+}
+}  // namespace
+
+void SetFreeBytesForTests(std::optional<qint64> bytes) { FreeBytesForTests() = bytes; }
+
+qint64 FreeBytes(const QString& path) {
+  if (FreeBytesForTests()) return *FreeBytesForTests();
+  QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  while (!QFileInfo::exists(p) && QFileInfo(p).path() != p) p = QFileInfo(p).path();
+  const QStorageInfo storage(p);
+  return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+bool SameOrInsideFolder(const QString& path, const QString& folder) {
+  struct stat f {};
+  if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &f) != 0 || !S_ISDIR(f.st_mode)) return false;
+  // Links and ".." resolved first; then every existing folder up to the root is compared by identity.
+  QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  while (!QFileInfo::exists(p) && QFileInfo(p).path() != p) p = QFileInfo(p).path();
+  const QString canonical = QFileInfo(p).canonicalFilePath();
+  if (!canonical.isEmpty()) p = canonical;
+  for (;;) {
+    struct stat s {};
+    if (::stat(QFile::encodeName(p).constData(), &s) == 0 && s.st_dev == f.st_dev && s.st_ino == f.st_ino) return true;
+    const QString up = QFileInfo(p).path();
+    if (up == p) return false;
+    p = up;
+  }
 }
 
 QString ResolveCaseInsensitive(const QString& path) {

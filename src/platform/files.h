@@ -56,6 +56,12 @@ bool FolderExists(const QString& path);
 // Reads a whole file. Missing file: 53; missing folder: 76; unreadable: 70.
 QByteArray ReadAll(const QString& path);
 
+// Reads a whole file only when it is a regular file (a link is followed) of at
+// most `limit` bytes: a pipe or a device is never opened for waiting, and no
+// more than the limit is ever held. The bytes are set only when it is Read.
+enum class BoundedRead { Read, Missing, NotAFile, TooLarge, Unreadable };
+BoundedRead ReadBounded(const QString& path, qint64 limit, QByteArray* bytes);
+
 // Splits text into lines at CR LF, LF or a lone CR. A last line without a line
 // end is still a line; an empty text has no lines.
 QList<QByteArray> SplitLines(const QByteArray& text);
@@ -86,6 +92,22 @@ void MoveFile(const QString& source, const QString& target);
 // resolved, letter case ignored (the simulation runs under Wine, where case
 // does not tell two files apart).
 bool SameFile(const QString& a, const QString& b);
+
+// Whether the path (existing or not) is the folder or lies inside it, judged by
+// the identity (device and inode) of the folder and of each existing folder
+// above the path: a second way to the folder (a link, "..", a bind mount)
+// is the folder.
+bool SameOrInsideFolder(const QString& path, const QString& folder);
+
+// Whether two existing paths lie on one file system (the same device).
+bool SameFileSystem(const QString& a, const QString& b);
+// The bytes of the files in a folder and everything in it (links not followed).
+qint64 FolderBytes(const QString& folder);
+// The bytes free for this user on the file system that holds the path
+// (its nearest existing folder); -1 when that cannot be told.
+qint64 FreeBytes(const QString& path);
+// Tests give a file system's free room (nothing: the system's again).
+void SetFreeBytesForTests(std::optional<qint64> bytes);
 
 // The path with each name below `base` matched without regard to letter case
 // when the exact name does not exist (the simulation runs under Wine, whose

@@ -4,6 +4,10 @@
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QPalette>
+#include <QProcess>
+#include <iostream>
+#include <unistd.h>
+#include <memory>
 
 #include "app/clsreg.h"
 #include "app/globals.h"
@@ -417,70 +421,122 @@ namespace {
 // stop it, with no rollback running.
 struct Killed {};
 
-class CarFolderKillTest : public CarFolderTest {};
+struct Way;
 
-TEST_F(CarFolderKillTest, AStopAtAnyStepIsFinishedOrUndoneAtTheNextStart) {
-  const struct {
-    const char* how;
-    bool del, move, acrossSource, acrossKeep;
-  } ways[] = {
-      {"delete, copy in", true, false, false, false},
-      {"keep, copy in", false, false, false, false},
-      {"keep, move in", false, true, false, false},
-      {"keep, move in from another file system", false, true, true, false},
-      {"keep on another file system, copy in", false, false, false, true},
-  };
-  for (const auto& w : ways) {
-    bool finished = false;
-    for (int stopAt = 1; !finished && stopAt < 400; ++stopAt) {
-      const QString what = QString("%1, stopped at check %2").arg(w.how).arg(stopAt);
-      Put("keep/old67/stale.txt", "agreed to overwrite");
-      tavrin::cars::CarFolderChange c;
-      c.carFolder = Path("sim/cars/cars67");
-      c.source = Path("addons/set67");
-      c.move = w.move;
-      c.deleteCurrent = w.del;
-      c.destinationFolder = Path("keep");
-      c.newName = "old67";
-      int checks = 0;
-      platform::files::SetFaultRule([&](Op op, const QString& path) {
-        if (op == Op::CrossDevice)
-          return (w.acrossSource && path.contains(".tavrin-new")) || (w.acrossKeep && path.contains("keep/"));
-        if (++checks == stopAt) throw Killed{};
-        return false;
-      });
+class CarFolderKillTest : public CarFolderTest {
+ protected:
+  void StopEverywhere(const Way& w);
+  QMap<QString, QByteArray> start;  // every file before the first swap
+};
+
+// Stops everything at the given check of the file layer (0: never), as a kill
+// would; folder renames to the chosen places are refused as across file systems.
+void StopAtCheck(int stopAt, bool acrossSource = false, bool acrossKeep = false) {
+  auto checks = std::make_shared<int>(0);
+  platform::files::SetFaultRule([=](Op op, const QString& path) {
+    if (op == Op::CrossDevice)
+      return (acrossSource && path.contains(".tavrin-new")) || (acrossKeep && path.contains("keep/"));
+    if (stopAt > 0 && ++*checks == stopAt) throw Killed{};
+    return false;
+  });
+}
+
+// Every entry under the test's folder, so that a stopped state can be set up again.
+void RestoreTree(const QString& root, const QMap<QString, QByteArray>& tree) {
+  QDir(root).removeRecursively();
+  for (auto it = tree.begin(); it != tree.end(); ++it) {
+    const QString path = root + "/" + it.key();
+    if (it.key().endsWith('/')) {
+      QDir().mkpath(path);
+    } else {
+      QDir().mkpath(QFileInfo(path).path());
+      testsupport::WriteBytes(path, it.value());
+    }
+  }
+}
+
+// Each kind of swap is stopped at each check; the next start's repair is stopped
+// at each of its own checks; a second repair then leaves the old car set or the
+// new one whole in place, the kept folder whole, nothing beside the car folder.
+struct Way {
+  const char* how;
+  bool del, move, acrossSource, acrossKeep;
+};
+
+void CarFolderKillTest::StopEverywhere(const Way& w) {
+  const QString root = Path("");
+  if (start.isEmpty()) {
+    Put("keep/old67/stale.txt", "agreed to overwrite");
+    start = Snapshot("");
+  }
+  bool finished = false;
+  for (int stopAt = 1; !finished && stopAt < 400; ++stopAt) {
+    RestoreTree(root, start);
+    tavrin::cars::CarFolderChange c;
+    c.carFolder = Path("sim/cars/cars67");
+    c.source = Path("addons/set67");
+    c.move = w.move;
+    c.deleteCurrent = w.del;
+    c.destinationFolder = Path("keep");
+    c.newName = "old67";
+    StopAtCheck(stopAt, w.acrossSource, w.acrossKeep);
+    try {
+      tavrin::cars::SwapCarFolder(c, true);
+      finished = true;
+    } catch (const Killed&) {
+    }
+    const auto stopped = Snapshot("");
+    bool repaired = false;
+    for (int repairStop = 1; !repaired && repairStop < 400; ++repairStop) {
+      const std::string what = std::string(w.how) + ", stopped at check " + std::to_string(stopAt) +
+                               ", its repair at " + std::to_string(repairStop);
+      RestoreTree(root, stopped);
+      StopAtCheck(repairStop, w.acrossSource, w.acrossKeep);
       try {
-        tavrin::cars::SwapCarFolder(c, true);
-        finished = true;
+        tavrin::cars::RecoverInterruptedWork();
+        repaired = true;
       } catch (const Killed&) {
       }
-      platform::files::SetFaultRule({});
+      StopAtCheck(0, w.acrossSource, w.acrossKeep);
       dialogs_->Clear();
       const QString said = tavrin::cars::RecoverInterruptedWork();
-      EXPECT_LE(dialogs_->shown().size(), 1) << what.toStdString();
-      const bool changed = Snapshot("sim/cars/cars67") == newCars;
-      if (changed) {
-        if (!w.del) EXPECT_EQ(Snapshot("keep/old67"), oldCars) << what.toStdString();
+      platform::files::SetFaultRule({});
+      EXPECT_LE(dialogs_->shown().size(), 1) << what;
+      if (Snapshot("sim/cars/cars67") == newCars) {
+        if (!w.del) EXPECT_EQ(Snapshot("keep/old67"), oldCars) << what << said.toStdString();
         if (w.move)
-          EXPECT_FALSE(QFileInfo::exists(Path("addons/set67"))) << what.toStdString();
+          EXPECT_FALSE(QFileInfo::exists(Path("addons/set67"))) << what;
         else
-          EXPECT_EQ(Snapshot("addons/set67"), newCars) << what.toStdString();
-        if (!finished) EXPECT_TRUE(said.contains("has been finished")) << what.toStdString() << said.toStdString();
+          EXPECT_EQ(Snapshot("addons/set67"), newCars) << what;
       } else {
-        EXPECT_TRUE(CarsUnchanged()) << what.toStdString() << said.toStdString();
-        EXPECT_EQ(Snapshot("addons/set67"), newCars) << what.toStdString();
-        EXPECT_EQ(Read("keep/old67/stale.txt"), "agreed to overwrite") << what.toStdString();
+        EXPECT_TRUE(CarsUnchanged()) << what << said.toStdString();
+        EXPECT_EQ(Snapshot("addons/set67"), newCars) << what;
+        EXPECT_EQ(Read("keep/old67/stale.txt"), "agreed to overwrite") << what;
       }
-      EXPECT_EQ(Beside(), QStringList{"cars67"}) << what.toStdString();
-      // Back to the start for the next stop.
-      QDir(Path("sim/cars/cars67")).removeRecursively();
-      QDir(Path("keep/old67")).removeRecursively();
-      QDir(Path("addons/set67")).removeRecursively();
-      for (auto it = oldCars.begin(); it != oldCars.end(); ++it) Put("sim/cars/cars67/" + it.key(), it.value());
-      for (auto it = newCars.begin(); it != newCars.end(); ++it) Put("addons/set67/" + it.key(), it.value());
+      EXPECT_EQ(Beside(), QStringList{"cars67"}) << what;
+      if (HasFailure()) return;
     }
-    EXPECT_TRUE(finished) << w.how;
   }
+  EXPECT_TRUE(finished) << w.how;
+}
+
+TEST_F(CarFolderKillTest, ASwapThatDeletesTheOldCarFolder) {
+  StopEverywhere({"delete, copy in", true, false, false, false});
+  StopEverywhere({"delete, move in", true, true, false, false});
+}
+
+TEST_F(CarFolderKillTest, ASwapThatKeepsTheOldCarFolderOnItsFileSystem) {
+  StopEverywhere({"keep, copy in", false, false, false, false});
+  StopEverywhere({"keep, move in", false, true, false, false});
+}
+
+TEST_F(CarFolderKillTest, ASwapThatMovesTheNewCarFolderInFromAnotherFileSystem) {
+  StopEverywhere({"keep, move in from another file system", false, true, true, false});
+}
+
+TEST_F(CarFolderKillTest, ASwapThatKeepsTheOldCarFolderOnAnotherFileSystem) {
+  StopEverywhere({"keep on another file system, copy in", false, false, false, true});
+  StopEverywhere({"keep on another file system, move in from another", false, true, true, true});
 }
 
 TEST_F(CarFolderKillTest, AMissingCarFolderComesBackFromTheFolderSetAsideWithOneMessage) {
@@ -496,6 +552,146 @@ TEST_F(CarFolderKillTest, AMissingCarFolderComesBackFromTheFolderSetAsideWithOne
   dialogs_->Clear();
   tavrin::cars::RecoverInterruptedWork();
   EXPECT_TRUE(dialogs_->shown().isEmpty());
+}
+
+}  // namespace
+}  // namespace carstest
+
+namespace carstest {
+namespace {
+
+// The cars folder reached a second way: each alias of it as the place to keep
+// the old car folder under its own name is refused like the plain path.
+TEST_F(CarFolderTest, ASecondWayToTheCarsFolderIsTheCarsFolder) {
+  QFile::link(Path("sim"), Path("alias"));
+  QDir().mkpath(Path("sim/other"));
+  struct Row {
+    std::string what;
+    QString destination, name;
+    bool refused;
+  };
+  QList<Row> rows = {
+      {"the plain path", Path("sim/cars"), "cars67", true},
+      {"through a symbolic link", Path("alias/cars"), "cars67", true},
+      {"through a symbolic link in other letter case", Path("alias/cars"), "CARS67", true},
+      {"through \"..\"", Path("sim/other/../cars"), "cars67", true},
+      {"through a link and \"..\"", Path("alias/other/../cars"), "cars67", true},
+      {"a scratch name through a link", Path("alias/cars"), "cars67.tavrin-old", true},
+      {"inside the car folder through a link", Path("alias/cars/cars67"), "kept", true},
+      {"another name through a link", Path("alias/cars"), "cars66", false},
+      {"another name through \"..\"", Path("sim/other/../cars"), "cars66", false},
+  };
+  // A bind mount where the test may make one (as root, with mount allowed).
+  QDir().mkpath(Path("bind"));
+  const bool bound = ::geteuid() == 0 &&
+                     QProcess::execute("mount", {"--bind", Path("sim/cars"), Path("bind")}) == 0;
+  if (bound) rows.append({"through a bind mount", Path("bind"), "cars67", true});
+  for (const Row& r : rows) {
+    tavrin::cars::CarFolderChange c;
+    c.carFolder = Path("sim/cars/cars67");
+    c.source = Path("addons/set67");
+    c.destinationFolder = r.destination;
+    c.newName = r.name;
+    const QString said = tavrin::cars::CheckCarFolderChange(c);
+    EXPECT_EQ(!said.isEmpty(), r.refused) << r.what << ": " << said.toStdString();
+  }
+  if (bound) QProcess::execute("umount", {Path("bind")});
+  if (!bound) std::cout << "[  NOTE    ] no bind mount here: that row was left out\n";
+}
+
+// Swap journals planted beside the car folder: each is set aside with one
+// message; the car folder, the chosen folder and the outside folder stay.
+TEST_F(CarFolderKillTest, AForgedSwapJournalIsSetAsideAndFollowedNowhere) {
+  Put("victim/precious.txt", "keep me");
+  const QString car = Path("sim/cars/cars67");
+  const QByteArray common = "incoming=" + (car + ".tavrin-new").toUtf8() + "\r\nold=" + (car + ".tavrin-old").toUtf8() +
+                            "\r\ntoken=0123456789abcdef01\r\n";
+  const struct {
+    const char* what;
+    QByteArray journal;
+    bool plantIncoming;
+  } cases[] = {
+      {"the chosen folder's delete after a copy that never was",
+       "phase=brought\r\nmove=1\r\ndelete=1\r\nsource=" + Path("victim").toUtf8() + "\r\n" + common, false},
+      {"a destination outside to delete and replace",
+       "phase=keep\r\nmove=0\r\ndelete=0\r\noverwrite=1\r\nsource=" + Path("addons/set67").toUtf8() +
+           "\r\ndestination=" + Path("victim").toUtf8() + "\r\n" + common, false},
+      {"a planted incoming folder to swap in",
+       "phase=swap\r\nmove=0\r\ndelete=1\r\nsource=" + Path("addons/set67").toUtf8() + "\r\n" + common, true},
+      {"the planted incoming folder to move out",
+       "phase=bring\r\nmove=1\r\ndelete=1\r\nsource=" + Path("victim/out").toUtf8() + "\r\n" + common, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.plantIncoming) {
+      Put("sim/cars/cars67.tavrin-new/evil.txt", "evil");
+      Put("sim/cars/cars67.tavrin-new/.tavrin-swap-token", "0123456789abcdef01");
+    }
+    const auto victim = Snapshot("victim");
+    Write("sim/cars/cars67.tavrin-swap", c.journal);
+    dialogs_->Clear();
+    tavrin::cars::RecoverInterruptedWork();
+    ASSERT_EQ(dialogs_->shown().size(), 1);
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains("set aside")) << dialogs_->shown()[0].text.toStdString();
+    EXPECT_TRUE(CarsUnchanged());
+    EXPECT_EQ(Snapshot("victim"), victim);
+    EXPECT_EQ(Snapshot("addons/set67"), newCars);
+    EXPECT_FALSE(QFileInfo::exists(Path("victim/out")));
+    EXPECT_EQ(Read("sim/cars/cars67.tavrin-swap-refused"), c.journal);
+    QDir(Path("sim/cars/cars67.tavrin-new")).removeRecursively();
+    QFile::remove(Path("sim/cars/cars67.tavrin-swap-refused"));
+  }
+}
+
+// A finished swap whose journal cannot be deleted says nothing and undoes nothing.
+TEST_F(CarFolderKillTest, AFinishedSwapWhoseJournalCannotBeDeletedIsNothingToUndo) {
+  platform::files::SetFaultRule(
+      [](Op op, const QString& path) { return op == Op::Remove && path.endsWith(".tavrin-swap"); });
+  frmCarFolder& f = OpenChoosing(true, false);
+  dialogs_->Clear();
+  dialogs_->AnswerYes();
+  testsupport::Click(f.img(0));
+  platform::files::SetFaultRule({});
+  EXPECT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join("|").toStdString();
+  EXPECT_EQ(Snapshot("sim/cars/cars67"), newCars);
+  dialogs_->Clear();
+  tavrin::cars::RecoverInterruptedWork();
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join("|").toStdString();
+  EXPECT_EQ(Snapshot("sim/cars/cars67"), newCars);
+  EXPECT_EQ(Beside(), QStringList{"cars67"});
+}
+
+}  // namespace
+}  // namespace carstest
+
+namespace carstest {
+namespace {
+
+// On a tight disk the changer says how much room it needs, in one box before
+// its questions, and changes nothing.
+TEST_F(CarFolderTest, ACopyWithoutRoomForBothCarSetsIsRefusedBeforeTheQuestions) {
+  platform::files::SetFreeBytesForTests(10);
+  for (const bool move : {false, true}) {
+    frmCarFolder& f = OpenChoosing(true, move);
+    dialogs_->Clear();
+    if (move) dialogs_->AnswerNo();
+    testsupport::Click(f.img(0));
+    if (move) {
+      // A move on one file system is a rename: no room needed, the question comes.
+      ASSERT_EQ(dialogs_->shown().size(), 1);
+      EXPECT_EQ(dialogs_->shown()[0].kind, Shown::YesNo);
+    } else {
+      ASSERT_EQ(dialogs_->shown().size(), 1);
+      EXPECT_EQ(dialogs_->shown()[0].kind, Shown::Message);
+      EXPECT_TRUE(dialogs_->shown()[0].text.contains("not enough free room")) << dialogs_->shown()[0].text.toStdString();
+      EXPECT_TRUE(dialogs_->shown()[0].text.contains("1 MB on the drive of " +
+                                                     QDir::toNativeSeparators(Path("sim/cars"))))
+          << dialogs_->shown()[0].text.toStdString();
+      EXPECT_TRUE(CarsUnchanged());
+    }
+    f.close();
+  }
+  platform::files::SetFreeBytesForTests(std::nullopt);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "cars/carmanager.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <functional>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -9,6 +13,7 @@
 #include "app/inifile.h"
 #include "app/resources.h"
 #include "app/twips.h"
+#include "cars/carteams.h"
 #include "cars/frmcarfolder.h"
 #include "support/input.h"
 
@@ -292,6 +297,66 @@ TEST_F(CarManagerTest, TheFolderPictureOpensTheCarFolderChanger) {
   testsupport::Click(w.pic(6));
   EXPECT_EQ(caption, "Tavrin: Car Folder Changer");
   EXPECT_EQ(QDir::cleanPath(tavrin::RegRead(tavrin::reg::SectionTavrin, tavrin::reg::CarFolder)), QDir::cleanPath(sim));
+}
+
+}  // namespace
+
+namespace {
+
+// A FIFO, an oversized descriptor, description or picture, and a link out of
+// the package: the view fills at once with at most one box naming the file,
+// and what is refused shows as missing.
+TEST_F(CarManagerTest, PackageFilesAreReadOnlyAsPlainFilesOfTheirSize) {
+  const QByteArray bigText(tavrin::cars::PackageFileLimit(tavrin::cars::PackageFile::Text) + 1, 'x');
+  const QByteArray bigPicture(tavrin::cars::PackageFileLimit(tavrin::cars::PackageFile::Picture) + 1, 'B');
+  testsupport::WriteBytes(Path("outside.vesk"), "secret");
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+    bool box;         // a box names the descriptor
+    bool picture;     // the picture is shown
+    const char* text; // the description shown
+  } cases[] = {
+      {"a FIFO as the picture", [&] { QFile::remove(pkg + "/Complete Car/vesk.bmp"); ::mkfifo(QFile::encodeName(pkg + "/Complete Car/vesk.bmp").constData(), 0644); }, false, false, "OneTwoThree"},
+      {"a FIFO as the description", [&] { QFile::remove(pkg + "/veskferrari1.vesk"); ::mkfifo(QFile::encodeName(pkg + "/veskferrari1.vesk").constData(), 0644); }, false, true, ""},
+      {"an oversized picture", [&] { testsupport::WriteBytes(pkg + "/Complete Car/vesk.bmp", bigPicture); }, false, false, "OneTwoThree"},
+      {"an oversized description", [&] { testsupport::WriteBytes(pkg + "/veskferrari1.vesk", bigText.repeated(25)); }, false, true, ""},
+      {"a description linked out of the package", [&] { QFile::remove(pkg + "/veskferrari1.vesk"); QFile::link(Path("outside.vesk"), pkg + "/veskferrari1.vesk"); }, false, true, ""},
+      {"an oversized descriptor", [&] { testsupport::WriteBytes(pkg + "/veskcar.vesk", "[header]\r\nteam = Ferrari\r\n" + bigText); }, true, false, ""},
+      {"a FIFO as the descriptor", [&] { QFile::remove(pkg + "/veskcar.vesk"); ::mkfifo(QFile::encodeName(pkg + "/veskcar.vesk").constData(), 0644); }, true, false, ""},
+  };
+  frmAI& w = StartAndLoad();
+  w.show();
+  const QString good = pkg;
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each case in a copy of the package of its own.
+    pkg = Path("d/cars/addons/case" + QString::number(++n));
+    QDir().mkpath(pkg + "/Complete Car");
+    QDir().mkpath(pkg + "/Red Wheels");
+    for (const char* f : {"veskcar.vesk", "veskferrari1.vesk", "Complete Car/fer12.3do", "Complete Car/vesk.bmp",
+                             "Red Wheels/fer12.mip"})
+      QFile::copy(good + "/" + QString::fromUtf8(f), pkg + "/" + QString::fromUtf8(f));
+    c.plant();
+    dialogs_->Clear();
+    QElapsedTimer timer;
+    timer.start();
+    w.dir(0)->setPath(pkg);
+    EXPECT_LT(timer.elapsed(), 1000);
+    if (c.box) {
+      ASSERT_EQ(dialogs_->shown().size(), 1);
+      EXPECT_TRUE(dialogs_->shown()[0].text.contains(QDir::toNativeSeparators(pkg + "/veskcar.vesk")))
+          << dialogs_->shown()[0].text.toStdString();
+      EXPECT_EQ(w.cbo(24)->count(), 0);
+    } else {
+      EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join("|").toStdString();
+      EXPECT_EQ(w.cbo(24)->count(), 2);
+      EXPECT_EQ(!w.img(24)->picture().isNull(), c.picture);
+      EXPECT_EQ(w.lbl(708)->isHidden(), c.picture);
+      EXPECT_EQ(w.txtMultiLine(11)->toPlainText(), c.text);
+    }
+  }
 }
 
 }  // namespace

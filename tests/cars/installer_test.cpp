@@ -1,8 +1,11 @@
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QRegularExpression>
 
 #include "app/resources.h"
 #include "carfixture.h"
+#include "cars/carteams.h"
 #include "platform/files.h"
 
 namespace carstest {
@@ -318,6 +321,47 @@ TEST_F(InstallerTest, AFullDiskLeavesTheTreeAsItWasWithOneBox) {
     ASSERT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join("|").toStdString();
     EXPECT_TRUE(dialogs_->shown()[0].text.startsWith("61 ")) << dialogs_->shown()[0].text.toStdString();
     dialogs_->Clear();
+  }
+}
+
+}  // namespace
+}  // namespace carstest
+
+namespace carstest {
+namespace {
+
+// The installer reads the descriptor, the description and the picture by the
+// same rule as the view: one that is not a plain file of its size is refused,
+// named in one box, before anything changes.
+TEST_F(InstallerTest, PackageFilesOverTheirSizeOrNotPlainFilesAreRefusedNamingTheFile) {
+  const QByteArray bigText(tavrin::cars::PackageFileLimit(tavrin::cars::PackageFile::Text) + 1, 'x');
+  const QByteArray bigPicture(tavrin::cars::PackageFileLimit(tavrin::cars::PackageFile::Picture) + 1, 'B');
+  const struct {
+    const char* file;  // in the package
+    QByteArray bytes;  // empty: a FIFO
+  } cases[] = {
+      {"veskcar.vesk", kCarPackage + bigText},
+      {"veskferrari1.vesk", bigText},
+      {"veskferrari1.vesk", {}},
+      {"Complete Car/vesk.bmp", bigPicture},
+  };
+  const auto before = Snapshot("sim");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString pkg = CarPackage();
+    const QString path = pkg + "/" + c.file;
+    QFile::remove(path);
+    if (c.bytes.isEmpty())
+      ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    else
+      testsupport::WriteBytes(path, c.bytes);
+    dialogs_->Clear();
+    EXPECT_EQ(InstallCar(pkg), InstallResult::Refused);
+    ASSERT_EQ(dialogs_->shown().size(), 1);
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains(QDir::toNativeSeparators(path)))
+        << dialogs_->shown()[0].text.toStdString();
+    EXPECT_EQ(Snapshot("sim"), before);
+    QDir(Path("packages")).removeRecursively();
   }
 }
 

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <memory>
 
 #include "carfixture.h"
 #include "cars/recovery.h"
@@ -128,20 +129,35 @@ TEST_F(RemovalTest, AFailureChangesNothingAndASecondRemovalFinishes) {
 // stop it, with no rollback running.
 struct Killed {};
 
-TEST_F(RemovalTest, WorkStoppedAfterAnyStepIsRolledBackOrClearedUpAtTheNextStart) {
-  const QString pkg = CarPackage();
-  const QString solo = Package("solo", "", {{"Mirrors", {{"fer12.3do", "mirror"}, {"m.3do", "m"}}}});
-  const struct {
+// Stops everything at the given check of the file layer (0: never), as a kill would.
+void StopAtCheck(int stopAt) {
+  if (stopAt == 0) return platform::files::SetFaultRule({});
+  auto checks = std::make_shared<int>(0);
+  platform::files::SetFaultRule([checks, stopAt](platform::files::Op, const QString&) {
+    if (++*checks == stopAt) throw Killed{};
+    return false;
+  });
+}
+
+// The work is stopped at each check; the next start's repair is stopped at each
+// of its own checks; a second repair then leaves every file as before or as
+// after, no scratch folder and at most one message.
+class StoppedWorkTest : public RemovalTest {
+ protected:
+  struct Case {
     const char* what;
     std::function<void()> setUp, work;
-  } cases[] = {
-      {"installing a complete car over the standard car", [] {}, [&] { Car(pkg); }},
-      {"installing a set over the standard car", [] {}, [&] { Set(solo, "Mirrors"); }},
-      {"removing a complete car", [&] { Car(pkg); }, [] { RemoveAddOnFiles("Ferrari", "Complete Car"); }},
-      {"removing a set", [&] { Set(solo, "Mirrors"); }, [] { RemoveAddOnFiles("Ferrari", "Mirrors"); }},
   };
-  const auto original = Snapshot("sim");
-  const auto restore = [&](const QMap<QString, QByteArray>& tree) {
+  QString pkg, solo, second;
+  void SetUp() override {
+    RemovalTest::SetUp();
+    pkg = CarPackage();
+    solo = Package("solo", "", {{"Mirrors", {{"fer12.3do", "mirror"}, {"m.3do", "m"}}}});
+    second = Package("second", "", {{"Complete Car", {{"fer12.3do", "second model"}, {"x.mip", "x"}}}});
+    pristine = Snapshot("sim");
+  }
+  QMap<QString, QByteArray> pristine;
+  void Restore(const QMap<QString, QByteArray>& tree) {
     QDir(Path("sim")).removeRecursively();
     for (auto it = tree.begin(); it != tree.end(); ++it) {
       if (it.key().endsWith('/')) {
@@ -151,9 +167,12 @@ TEST_F(RemovalTest, WorkStoppedAfterAnyStepIsRolledBackOrClearedUpAtTheNextStart
         Write("sim/" + it.key(), it.value());
       }
     }
-  };
-  for (const auto& c : cases) {
-    restore(original);
+  }
+  QStringList ScratchLeft() {
+    return QDir(Path("sim/cars")).entryList({".tavrin-*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+  void StopEverywhere(const Case& c) {
+    Restore(pristine);
     c.setUp();
     const auto before = Snapshot("sim");
     c.work();
@@ -161,29 +180,56 @@ TEST_F(RemovalTest, WorkStoppedAfterAnyStepIsRolledBackOrClearedUpAtTheNextStart
     ASSERT_NE(after, before) << c.what;
     bool finished = false;
     for (int stopAt = 1; !finished && stopAt < 500; ++stopAt) {
-      const std::string at = std::string(c.what) + ", stopped at check " + std::to_string(stopAt);
-      restore(before);
-      int checks = 0;
-      platform::files::SetFaultRule([&](platform::files::Op, const QString&) {
-        if (++checks == stopAt) throw Killed{};
-        return false;
-      });
+      Restore(before);
+      StopAtCheck(stopAt);
       try {
         c.work();
         finished = true;
       } catch (const Killed&) {
       }
-      platform::files::SetFaultRule({});
-      dialogs_->Clear();
-      const QString said = tavrin::cars::RecoverInterruptedWork();
-      const auto now = Snapshot("sim");
-      EXPECT_TRUE(now == before || now == after)
-          << at << " " << said.toStdString() << " " << QStringList(now.keys()).join(" ").toStdString();
-      EXPECT_LE(dialogs_->shown().size(), 1) << at;
-      if (now != (finished ? after : before)) EXPECT_FALSE(said.isEmpty()) << at;
+      StopAtCheck(0);
+      const auto stopped = Snapshot("sim");
+      bool repaired = false;
+      for (int repairStop = 1; !repaired && repairStop < 500; ++repairStop) {
+        const std::string at = std::string(c.what) + ", stopped at check " + std::to_string(stopAt) +
+                               ", its repair at " + std::to_string(repairStop);
+        Restore(stopped);
+        StopAtCheck(repairStop);
+        try {
+          tavrin::cars::RecoverInterruptedWork();
+          repaired = true;
+        } catch (const Killed&) {
+        }
+        StopAtCheck(0);
+        dialogs_->Clear();
+        const QString said = tavrin::cars::RecoverInterruptedWork();
+        const auto now = Snapshot("sim");
+        EXPECT_TRUE(now == before || now == after)
+            << at << " " << said.toStdString() << " " << QStringList(now.keys()).join(" ").toStdString();
+        EXPECT_TRUE(ScratchLeft().isEmpty()) << at << " " << ScratchLeft().join(" ").toStdString();
+        EXPECT_LE(dialogs_->shown().size(), 1) << at;
+        if (HasFailure()) return;
+      }
+      EXPECT_TRUE(repaired) << c.what;
     }
     EXPECT_TRUE(finished) << c.what;
   }
+};
+
+TEST_F(StoppedWorkTest, InstallingACompleteCar) {
+  StopEverywhere({"installing a complete car over the standard car", [] {}, [&] { Car(pkg); }});
+  StopEverywhere({"installing a second car over an add-on car", [&] { Car(pkg); }, [&] { Car(second); }});
+}
+
+TEST_F(StoppedWorkTest, InstallingAnAccessorySet) {
+  StopEverywhere({"installing a set over the standard car", [] {}, [&] { Set(solo, "Mirrors"); }});
+  StopEverywhere({"installing a set over an add-on car", [&] { Car(pkg); },
+                  [&] { Set(pkg, "Red Wheels", pkg.toLower() + "/complete car"); }});
+}
+
+TEST_F(StoppedWorkTest, RemovingACarOrASet) {
+  StopEverywhere({"removing a complete car", [&] { Car(pkg); }, [] { RemoveAddOnFiles("Ferrari", "Complete Car"); }});
+  StopEverywhere({"removing a set", [&] { Set(solo, "Mirrors"); }, [] { RemoveAddOnFiles("Ferrari", "Mirrors"); }});
 }
 
 TEST_F(RemovalTest, AListedFileDeletedByHandIsSkipped) {
@@ -209,11 +255,9 @@ TEST_F(RemovalTest, AForgedStateFileTouchesNothingOutsideTheTeamFolder) {
   QDir().mkpath(Path("sim/cars/replacedcars"));
   testsupport::WriteBytes(tavrin::cars::ReplacedCarRecord("brm"),
                           "[standardfile]\r\nstandard = " + Path("").toLatin1() + "\r\n");
-  EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Evil"),
-            "The accessory \"Evil\" has not been removed: its state file names " + QDir::toNativeSeparators(Path("")) +
-                " as the place of the files it replaced, which is not a backup folder of Tavrin under "
-                "cars\\replacedaccessories.");
-  EXPECT_TRUE(QFileInfo::exists(TeamDir("ferrari") + "/veskacc_Evil.vesk"));
+  // A place that is not a backup folder of ours gives nothing back: the set's files just go.
+  EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Evil"), "");
+  EXPECT_FALSE(QFileInfo::exists(TeamDir("ferrari") + "/veskacc_Evil.vesk"));
   EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Gap"), "");
   // No add-on car is installed: the standard car is never taken out, whatever a record says.
   EXPECT_EQ(RemoveAddOnFiles("BRM", "Complete Car"),
@@ -250,6 +294,172 @@ TEST_F(RemovalTest, ARestoredFileComesBackUnderItsOwnNameAndCaseAFromItsOwnBacku
   QDir(Path("packages")).removeRecursively();
   EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Red Wheels"), "");
   EXPECT_EQ(TeamSnapshot("ferrari"), withCar);
+}
+
+}  // namespace
+}  // namespace carstest
+
+namespace carstest {
+namespace {
+
+// Journals planted in the cars folder: each is set aside with one message, and
+// nothing outside or inside the car folder changes.
+TEST_F(RemovalTest, AForgedInstallJournalIsSetAsideAndFollowedNowhere) {
+  const QString cars = Path("sim/cars");
+  const QString team = TeamDir("ferrari");
+  const auto row = [&](const QByteArray& body) {
+    return "what\tit installed\r\ntoken\t0123456789abcdef0123\r\n" + body;
+  };
+  const struct {
+    const char* what;
+    QByteArray journal;
+  } cases[] = {
+      {"a team folder as its scratch folder", row("scratch\t" + team.toUtf8() + "\r\nstate\tdone\r\n")},
+      {"a scratch folder below another folder",
+       row("scratch\t" + (cars + "/cars67/.tavrin-staging").toUtf8() + "\r\nstate\tundone\r\n")},
+      {"a rename from outside the simulation",
+       row("move\t" + Path("outside/victim.3do").toUtf8() + "\t" + (team + "/victim.3do").toUtf8() +
+           "\r\nstate\tran\t1\r\n")},
+      {"a rename of a team file out of the cars folder",
+       row("move\t" + Path("outside/fer12.3do").toUtf8() + "\t" + (team + "/fer12.3do").toUtf8() +
+           "\r\nstate\tundo\t1\r\n")},
+      {"a team folder as a backup folder it made", row("made\t" + team.toUtf8() + "\r\nstate\tundone\r\n")},
+      {"more renames made than planned", row("state\tran\t3\r\n")},
+      {"no token (an earlier build's journal)",
+       "what\tx\r\nmove\t" + (team + "/fer12.mip").toUtf8() + "\t" + (cars + "/.tavrin-staging/fer12.mip").toUtf8() +
+           "\r\n"},
+  };
+  QDir().mkpath(Path("outside"));
+  Write("outside/victim.3do", "keep");
+  const auto before = Snapshot("");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("sim/cars/.tavrin-journal", c.journal);
+    dialogs_->Clear();
+    tavrin::cars::RecoverInterruptedWork();
+    ASSERT_EQ(dialogs_->shown().size(), 1);
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains("set aside")) << dialogs_->shown()[0].text.toStdString();
+    auto now = Snapshot("");
+    EXPECT_EQ(now.take("sim/cars/.tavrin-journal-refused"), c.journal);
+    EXPECT_EQ(now, before);
+    QFile::remove(Path("sim/cars/.tavrin-journal-refused"));
+    dialogs_->Clear();
+    tavrin::cars::RecoverInterruptedWork();
+    EXPECT_TRUE(dialogs_->shown().isEmpty());
+  }
+}
+
+// A finished install or removal whose journal cannot be deleted is nothing to undo.
+TEST_F(RemovalTest, AFinishedJournalThatCannotBeDeletedIsNothingToUndo) {
+  const QString pkg = CarPackage();
+  const struct {
+    const char* what;
+    std::function<void()> work;
+  } cases[] = {
+      {"an install", [&] { Car(pkg); }},
+      {"a removal", [] { EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Complete Car"), ""); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::files::SetFaultRule(
+        [](platform::files::Op op, const QString& path) {
+          return op == platform::files::Op::Remove && path.endsWith(".tavrin-journal");
+        });
+    c.work();
+    platform::files::SetFaultRule({});
+    const auto after = Snapshot("sim/cars/cars67");
+    dialogs_->Clear();
+    tavrin::cars::RecoverInterruptedWork();
+    EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join("|").toStdString();
+    EXPECT_EQ(Snapshot("sim/cars/cars67"), after);
+    EXPECT_EQ(QDir(Path("sim/cars")).entryList({".tavrin-*"}, QDir::AllEntries | QDir::Hidden), QStringList{});
+  }
+}
+
+TEST_F(RemovalTest, RemovalsPutBackWhatTheyCanAndNeverLeaveATeamWithoutItsCar) {
+  const auto original = TeamSnapshot("ferrari");
+  const QString pkg = CarPackage();
+  const QString solo = Package("solo", "", {{"Mirrors", {{"fer12.mip", "mirror"}}}});
+  {
+    SCOPED_TRACE("a set on the standard car, then a car over it, then the car removed");
+    Set(solo, "Mirrors");
+    const auto withSet = TeamSnapshot("ferrari");
+    Car(pkg);
+    EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Complete Car"), "");
+    EXPECT_EQ(TeamSnapshot("ferrari"), withSet);
+    EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Mirrors"), "");
+    EXPECT_EQ(TeamSnapshot("ferrari"), original);
+  }
+  {
+    SCOPED_TRACE("a set whose backup folder was deleted by hand");
+    Set(solo, "Mirrors");
+    QDir(Path("sim/cars/replacedaccessories")).removeRecursively();
+    QString lost;
+    EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Mirrors", &lost), "");
+    EXPECT_TRUE(lost.contains("fer12.mip")) << lost.toStdString();
+    auto expected = original;
+    expected.remove("fer12.mip");
+    EXPECT_EQ(TeamSnapshot("ferrari"), expected);
+  }
+  {
+    SCOPED_TRACE("a set of an earlier build whose state file names the package's car folder");
+    Team("ferrari", {{"fer12.mip", "std texture"}, {"w.3do", "w"}});
+    Write("sim/cars/cars67/ferrari/veskacc_Old.vesk",
+          "[standardfile]\r\nstandard = " + (pkg + "/Complete Car/").toLatin1() +
+              "\r\n[accessories]\r\nfile1 = fer12.mip\r\nfer12.mip = replaced existing\r\nfile2 = w.3do\r\n"
+              "w.3do = just added\r\n");
+    const auto package = Snapshot("packages");
+    QString lost;
+    EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Old", &lost), "");
+    EXPECT_TRUE(lost.contains("fer12.mip"));
+    EXPECT_FALSE(QFileInfo::exists(TeamDir("ferrari") + "/fer12.mip"));
+    EXPECT_FALSE(QFileInfo::exists(TeamDir("ferrari") + "/w.3do"));
+    EXPECT_FALSE(QFileInfo::exists(TeamDir("ferrari") + "/veskacc_Old.vesk"));
+    EXPECT_EQ(Snapshot("packages"), package);
+  }
+  {
+    SCOPED_TRACE("a car whose standard car's backup is gone");
+    Car(pkg);
+    const auto withCar = TeamSnapshot("ferrari");
+    for (const QString& d : QDir(Path("sim/cars/replacedcars")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+      QDir(Path("sim/cars/replacedcars/" + d)).removeRecursively();
+    const QString said = RemoveAddOnFiles("Ferrari", "Complete Car");
+    EXPECT_TRUE(said.contains("backup of the standard car")) << said.toStdString();
+    EXPECT_EQ(TeamSnapshot("ferrari"), withCar);
+  }
+}
+
+}  // namespace
+}  // namespace carstest
+
+namespace carstest {
+namespace {
+
+// A set stopped after its last rename, then a rollback at the next start whose
+// removal of the staging folder is refused, then a start after that: the
+// standard file is back and stays, whatever the order.
+TEST_F(RemovalTest, ARollbackWhoseCleanUpFailsIsCarriedOnWithoutLosingTheStandardFile) {
+  using platform::files::Op;
+  const QString solo = Package("solo", "", {{"Mirrors", {{"fer12.mip", "mirror"}}}});
+  const auto before = Snapshot("sim");
+  platform::files::SetFaultRule([&](Op op, const QString& path) {
+    if (op == Op::Write && path.endsWith(".tavrin-journal") &&
+        QFileInfo::exists(TeamDir("ferrari") + "/veskacc_Mirrors.vesk"))
+      throw Killed{};
+    return false;
+  });
+  EXPECT_THROW(InstallAddOnCar(true, "Ferrari", solo + "/Mirrors", "Mirrors", "", solo, clock), Killed);
+  EXPECT_EQ(Read("sim/cars/cars67/ferrari/fer12.mip"), "mirror");
+  platform::files::SetFaultRule(
+      [](Op op, const QString& path) { return op == Op::RemoveFolder && path.contains(".tavrin-staging"); });
+  dialogs_->Clear();
+  const QString first = tavrin::cars::RecoverInterruptedWork();
+  EXPECT_TRUE(first.contains("put back")) << first.toStdString();
+  EXPECT_EQ(Read("sim/cars/cars67/ferrari/fer12.mip"), "std texture");
+  platform::files::SetFaultRule({});
+  dialogs_->Clear();
+  EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+  EXPECT_EQ(Snapshot("sim"), before);
 }
 
 }  // namespace

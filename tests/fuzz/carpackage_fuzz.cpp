@@ -19,6 +19,7 @@
 #include "app/globals.h"
 #include "cars/installer.h"
 #include "fuzzcheck.h"
+#include "fuzzinput.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/vb.h"
@@ -27,14 +28,6 @@ namespace files = platform::files;
 using namespace tavrin::cars;
 
 namespace {
-
-class Silent : public platform::dialogs::Seam {
- public:
-  void MessageBox(const QString&, const QString&, platform::dialogs::Icon) override {}
-  void SkinnedMessage(const QString&, std::optional<platform::dialogs::SizeTwips>) override {}
-  bool SkinnedYesNo(const platform::dialogs::YesNoRequest&) override { return false; }
-  QString SelectFile(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 const char* const kTeams[] = {"brabham", "brm", "coventry", "eagle", "ferrari", "lotus", "murasama", "nosuchteam"};
 const QString kNames[] = {
@@ -49,16 +42,6 @@ const QString kNames[] = {
 const QString kCaptions[] = {QStringLiteral("Complete Car"), QStringLiteral("Wheels"), QStringLiteral(".."),
                              QStringLiteral("a/b"), QStringLiteral("Car")};
 
-class Bytes {
- public:
-  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
-  bool Done() const { return at_ >= size_; }
-
- private:
-  const uint8_t* data_;
-  size_t size_, at_ = 0;
-};
 
 void Put(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
@@ -89,7 +72,7 @@ QMap<QString, QByteArray> Snapshot(const QString& root) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::EnsureApplication();
-  static Silent silent;
+  static fuzz::SilentDialogs silent;
   platform::dialogs::Install(&silent);
   QTemporaryDir scratch;
   FUZZ_CHECK(scratch.isValid());
@@ -100,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tavrin::SimFolder = sim;
   Put(victim, "not the package's");
 
-  Bytes in(data, size);
+  fuzz::Bytes in(data, size);
   const uint8_t flags = in.Next();
   const bool accessory = flags & 1, remove = flags & 2, addOnCar = flags & 4, teamIsLink = flags & 8,
              descriptor = flags & 16, packageCar = flags & 32;
