@@ -476,9 +476,10 @@ TEST_F(WebPagesTest, WithoutTheAssistantTheHelpWindowOpensAtItsContents) {
 // The help opens over the main window at its own size; while open it stays where
 // the user put it, and opening it again brings it back over the main window.
 TEST_F(WebPagesTest, TheHelpWindowOpensOverTheMainWindow) {
-  const QRect screen = w->screen()->availableGeometry();
+  // The main window in the screen's middle: the help, larger than it, still fits there.
+  const QPoint middle = w->screen()->availableGeometry().center() - QPoint(w->width() / 2, w->height() / 2);
   w->show();
-  w->move(screen.topLeft());
+  w->move(middle);
   w->chk(23)->setChecked(false);
   auto overMain = [&](const QWidget* window) {
     return (window->frameGeometry().center() - w->frameGeometry().center()).manhattanLength() <= 2;
@@ -493,7 +494,7 @@ TEST_F(WebPagesTest, TheHelpWindowOpensOverTheMainWindow) {
   Click(w->pic(4));
   EXPECT_EQ(help->pos(), moved) << "an open help window stays where the user put it";
   help->hide();
-  w->move(screen.topLeft() + QPoint(40, 10));
+  w->move(middle + QPoint(40, 10));
   Click(w->pic(4));
   EXPECT_TRUE(overMain(help)) << "opened again, over the main window where it is now";
 }
