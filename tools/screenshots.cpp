@@ -393,7 +393,7 @@ int main(int argc, char** argv) {
     address.hide();
 
     tavrin::web::frmBrowser* browser = tavrin::web::OpenBrowser(tavrin::web::OnlineHelpURL(tavrin::WebsiteURL), 1500,
-                                                                1200, 9000, 6000, false, kOffline);
+                                                                1200, 9000, 6000, kOffline);
     ok = Save(browser, out, QStringLiteral("browser-window.png")) && ok;
     delete browser;
 

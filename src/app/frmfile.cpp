@@ -47,10 +47,7 @@ frmFile::frmFile(QWidget* parent)
   });
   connect(img(0), &PictureControl::clicked, this, &frmFile::Accept);
   connect(img(1), &PictureControl::clicked, this, [this] { hide(); });
-  img(0)->setCaption(QStringLiteral("OK"));
-  img(1)->setCaption(QStringLiteral("Cancel"));
-  setTabOrder(fle, img(0));
-  setTabOrder(img(0), img(1));
+  SetAcceptCancelBars(fle, img(0), img(1));
 }
 
 void frmFile::Load() {

@@ -19,6 +19,7 @@ class frmTeamFolder : public SkinnedDialog {
   ControlArray<QLabel> lbl{QStringLiteral("lbl")};
   ControlArray<QComboBox> cbo{QStringLiteral("cbo")};
   ControlArray<PictureControl> img{QStringLiteral("img")};
+  ShapeControl* shp = nullptr;
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -56,7 +56,7 @@ bool QtDialogs::SkinnedYesNo(const platform::dialogs::YesNoRequest& request) {
   box.SetMyHeight(Twips16(request.myHeight));
   box.SetYesTooltip(request.yesTooltip);
   box.SetNoTooltip(request.noTooltip);
-  box.SetNoIsDefault(request.noIsDefault);
+  box.SetNoIsDefault(request.NoIsDefault());
   box.SetMessage(DisplayText(request.message));
   box.exec();
   return box.Yes();

@@ -175,6 +175,13 @@ void CentreOverMainWindow(QWidget& window) {
   window.move(r.topLeft());
 }
 
+void SetAcceptCancelBars(QWidget* before, PictureControl* accept, PictureControl* cancel) {
+  accept->setCaption(QStringLiteral("OK"));
+  cancel->setCaption(QStringLiteral("Cancel"));
+  QWidget::setTabOrder(before, accept);
+  QWidget::setTabOrder(accept, cancel);
+}
+
 void PaintBackground(SkinnedDialog& window, int tileBitmap) {
   try {
     PictureControl* holder = window.pic(0);

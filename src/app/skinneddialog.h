@@ -13,6 +13,7 @@
 
 #include "app/controlarray.h"
 #include "app/controls.h"
+#include "app/windowdesign.h"
 
 namespace tavrin {
 
@@ -36,6 +37,19 @@ class SkinnedDialog : public QDialog {
  private:
   QPixmap surface_;
 };
+
+// The design row of the invisible tile holder pic(0) of the skinned windows
+// built from a table.
+inline constexpr ControlDesign kTileHolderDesign{.kind = ControlKind::PictureBox,
+                                                 .array = "pic",
+                                                 .index = 0,
+                                                 .width = 450,
+                                                 .height = 405,
+                                                 .flags = flags::Hidden | flags::AutoSize};
+
+// Gives a dialog's accept and cancel bars their words and puts them after
+// `before` in the Tab order, so that the keyboard reaches them.
+void SetAcceptCancelBars(QWidget* before, PictureControl* accept, PictureControl* cancel);
 
 // Where the background painter puts its tiles: for each row 0..R and column
 // -120..C one tile of dw x th twips at x = j * (tw - 1) + 20 * k, y = i * th,

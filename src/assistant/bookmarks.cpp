@@ -82,7 +82,8 @@ bool AskBeforeReplacing(MainWindowState& w) {
   const FileKind kind = ai ? FileKind::AI : FileKind::Driver;
   const bool changed = ai ? w.saving.AIFileChanged : w.saving.DriverFileChanged;
   if (!changed && !saving::HasPendingChanges(w, kind)) return true;
-  return platform::dialogs::Current().SkinnedYesNo({ReplaceUncommittedQuestion(ai), 4800, 1900,
+  // Yes lets the lesson write over the user's values.
+  return platform::dialogs::Current().SkinnedYesNo({platform::dialogs::EnterAnswers::No, ReplaceUncommittedQuestion(ai), 4800, 1900,
                                                     QStringLiteral(" Click to let the lesson replace the values "),
                                                     QStringLiteral(" Click to keep the values you have ")});
 }

@@ -326,13 +326,12 @@ void ShowInstalledItem(MainWindowState& w) {
 
 void RemoveAddOn(MainWindowState& w) {
   const bool car = w.cbo(25)->currentText() == CompleteCarItem;
-  platform::dialogs::YesNoRequest ask;
+  platform::dialogs::YesNoRequest ask(platform::dialogs::EnterAnswers::No);  // Yes deletes
   ask.myWidth = 4300;
   ask.myHeight = 1700;
   ask.message = LoadResString(car ? 213 : 216);
   ask.yesTooltip = LoadResString(car ? 211 : 214);
   ask.noTooltip = LoadResString(car ? 212 : 215);
-  ask.noIsDefault = true;  // Yes deletes
   SetScreenPointer(ScreenPointer::Default);
   if (!platform::dialogs::Current().SkinnedYesNo(ask)) return;
   QString refusal, notRestored;

@@ -39,11 +39,14 @@ void SetTextColour(QLabel* label, const QColor& colour) {
 }
 
 // The name box takes letters, digits, "_" and Backspace; keys that type
-// nothing (arrows, Home, Delete, Tab) do their usual work.
+// nothing (arrows, Home, Delete, Tab, Enter, Escape) do their usual work.
 bool KeyPasses(const QKeyEvent* k) {
   switch (k->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
+    case Qt::Key_Return:  // the name box leaves Enter and Escape to the window
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
       return true;
@@ -80,11 +83,11 @@ void Store(const QString& key, const QString& value) {
 }
 
 dialogs::YesNoRequest Question(const QString& text) {
-  dialogs::YesNoRequest q;
+  // Yes moves or copies the car folders over.
+  dialogs::YesNoRequest q(dialogs::EnterAnswers::No);
   q.message = text;
   q.myWidth = kQuestionWidth;
   q.myHeight = kQuestionHeight;
-  q.noIsDefault = true;  // Yes moves the car folders over
   return q;
 }
 
@@ -101,6 +104,13 @@ frmCarFolder::frmCarFolder(QWidget* parent)
   for (int i : {0, 1}) connect(img(i), &PictureControl::clicked, this, [this, i] { img_Click(i); });
   for (int i : lbl.Indexes()) lbl(i)->installEventFilter(this);
   txt(0)->installEventFilter(this);
+  SetAcceptCancelBars(opt(1), img(0), img(1));
+}
+
+void frmCarFolder::keyPressEvent(QKeyEvent* e) {
+  // Enter accepts (on a bar it clicks that bar); Escape closes as the red bar does.
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return img_Click(0);
+  SkinnedDialog::keyPressEvent(e);
 }
 
 void frmCarFolder::Form_Load() {

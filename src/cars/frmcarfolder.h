@@ -46,6 +46,7 @@ class frmCarFolder : public SkinnedDialog {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void Form_Unload();

@@ -37,7 +37,7 @@ const SwitchRow* FindSwitch(int box) {
 bool WarnValueOutOfRange(const QString& Section, const QString& Key, const QString& Caption,
                          const QString& GroupCaption) {
   try {
-    platform::dialogs::YesNoRequest request;
+    platform::dialogs::YesNoRequest request(platform::dialogs::EnterAnswers::Yes);
     request.myWidth = kOutOfRangeWidth;
     request.myHeight = kOutOfRangeHeight;
     request.yesTooltip = LoadResString(kOutOfRangeYesTooltip);

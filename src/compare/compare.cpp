@@ -448,7 +448,7 @@ void RestoreDriverCharacterLabels(MainWindowState& w) { ShowCurrent(w, kDriverCh
 void RestoreDriverChanceLabels(MainWindowState& w) { ShowCurrent(w, kDriverMechanical); }
 
 void AskForStandardFile(MainWindowState& w) {
-  platform::dialogs::YesNoRequest box;
+  platform::dialogs::YesNoRequest box(platform::dialogs::EnterAnswers::Yes);
   box.myWidth = 4300;
   box.myHeight = 1700;
   box.yesTooltip = LoadResString(127);

@@ -139,7 +139,7 @@ void SaveDriverPanel(MainWindowState& w) {
       if (Enabled(w, 2) || Enabled(w, 4)) {
         SetScreenPointer(ScreenPointer::Default);
         if (platform::dialogs::Current().SkinnedYesNo(
-                {DetailsQuestion(w.drivers.SelectedDriverName), 4300, 1700, LoadResString(120), LoadResString(121)})) {
+                {platform::dialogs::EnterAnswers::Yes, DetailsQuestion(w.drivers.SelectedDriverName), 4300, 1700, LoadResString(120), LoadResString(121)})) {
           if (Enabled(w, 2) && !SaveDriverChances(w)) return;
           if (Enabled(w, 4) && !SaveDriverCharacter(w)) return;
         } else {

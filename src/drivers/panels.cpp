@@ -32,9 +32,11 @@ class PointerScope {
   ~PointerScope() { SetScreenPointer(ScreenPointer::Default); }
 };
 
+// Both questions replace a driver's record: Enter answers No.
 bool Confirm(const QString& message, int yesTip, int noTip) {
   SetScreenPointer(ScreenPointer::Default);
-  return platform::dialogs::Current().SkinnedYesNo({message, 4300, 1700, LoadResString(yesTip), LoadResString(noTip)});
+  return platform::dialogs::Current().SkinnedYesNo(
+      {platform::dialogs::EnterAnswers::No, message, 4300, 1700, LoadResString(yesTip), LoadResString(noTip)});
 }
 
 bool Chosen(const QComboBox* box) { return box && box->currentIndex() >= 0; }

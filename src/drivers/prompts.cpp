@@ -21,7 +21,7 @@ constexpr int kBumpQuestion = 187;
 constexpr int kOverwriteQuestion = 119;
 
 bool Ask(const QString& message) {
-  return platform::dialogs::Current().SkinnedYesNo({message, 4300, 1700, LoadResString(120), LoadResString(121)});
+  return platform::dialogs::Current().SkinnedYesNo({platform::dialogs::EnterAnswers::Yes, message, 4300, 1700, LoadResString(120), LoadResString(121)});
 }
 
 // In overwrite mode a Yes commits the driver working copy at once, after the writes.

@@ -238,7 +238,7 @@ void DeleteFile(MainWindowState& w, bool ai) {
     if (saving::WorkingCopyMustStay(w, KindOf(ai))) return;
     const QString doomed = k.path;
     const QString name = QFileInfo(doomed).fileName();
-    platform::dialogs::YesNoRequest question;
+    platform::dialogs::YesNoRequest question(platform::dialogs::EnterAnswers::No);
     question.message = DeleteFileQuestion(name);
     question.yesTooltip = QStringLiteral("Delete the file");
     question.noTooltip = QStringLiteral("Keep the file");

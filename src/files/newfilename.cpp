@@ -50,7 +50,7 @@ bool WriteNewFile(MainWindowState& w, const QString& name, const NewFileKind& ki
 
     // A typed name that matches a file the user already has must not wipe it unasked.
     if (platform::files::FileExists(path)) {
-      platform::dialogs::YesNoRequest question;
+      platform::dialogs::YesNoRequest question(platform::dialogs::EnterAnswers::No);
       question.message = ReplaceExistingFileQuestion(QFileInfo(path).fileName());
       question.yesTooltip = QStringLiteral("Replace the file with the default values");
       question.noTooltip = QStringLiteral("Keep the file and type another name");

@@ -4,20 +4,34 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace platform::dialogs {
 
 enum class Icon { None, Information, Exclamation, Critical };
 
-// Sizes are twips, as the window designs give them.
+// What Enter answers in a question. Where Yes deletes, replaces or overwrites
+// a file or a driver it is No; elsewhere Yes.
+enum class EnterAnswers { Yes, No };
+
+// Sizes are twips, as the window designs give them. There is no default for
+// what Enter answers: every question states it where it is asked.
 struct YesNoRequest {
+  explicit YesNoRequest(EnterAnswers enterAnswers) : enter(enterAnswers) {}
+  YesNoRequest(EnterAnswers enterAnswers, QString text, int width, int height, QString yesTip, QString noTip)
+      : message(std::move(text)),
+        myWidth(width),
+        myHeight(height),
+        yesTooltip(std::move(yesTip)),
+        noTooltip(std::move(noTip)),
+        enter(enterAnswers) {}
   QString message;
   int myWidth = 4300;
   int myHeight = 1700;
   QString yesTooltip;
   QString noTooltip;
-  // Where Yes deletes or overwrites, Enter answers No.
-  bool noIsDefault = false;
+  EnterAnswers enter;
+  bool NoIsDefault() const { return enter == EnterAnswers::No; }
 };
 
 struct SizeTwips {

@@ -30,7 +30,8 @@ constexpr qint64 kAssistantWaitMs = 60000;
 bool SaveEnabled(MainWindowState& w, catalogue::Group g) { return SaveButtonEnabled(w, catalogue::Info(g).save); }
 
 platform::dialogs::YesNoRequest Question(const QString& message) {
-  return {message, 4300, 1700, LoadResString(120), LoadResString(121)};
+  // Yes writes the user's own edits; a commit keeps the backup of what it overwrites.
+  return {platform::dialogs::EnterAnswers::Yes, message, 4300, 1700, LoadResString(120), LoadResString(121)};
 }
 
 void WaitUntil(MainWindowState& w, const bool& done, int request) {

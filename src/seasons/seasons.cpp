@@ -171,7 +171,7 @@ bool ImportPreconfiguredDriver(MainWindowState& w, const QString& fullName, int1
     const QString message =
         LoadResString(142) + QStringLiteral("\r\n") + slotName + QStringLiteral(" with ") + fullName + QLatin1Char('?');
     if (!platform::dialogs::Current().SkinnedYesNo(
-            {message, 4300, 1700, LoadResString(140), LoadResString(141), /*noIsDefault=*/true}))
+            {platform::dialogs::EnterAnswers::No, message, 4300, 1700, LoadResString(140), LoadResString(141)}))
       return false;
     return ImportSeasonDriver(w, season, fullName, slot);
   } catch (const platform::vb::Error& e) {

@@ -165,7 +165,7 @@ void LoadStartingGrid(MainWindowState& w, const QString& path) {
     QPushButton* save = w.cmd(kGridSaveButton);
     if (save->isEnabled()) {
       save->setEnabled(false);
-      dialogs::YesNoRequest box;
+      dialogs::YesNoRequest box(dialogs::EnterAnswers::Yes);
       box.yesTooltip = LoadResString(kSaveGridYesTip);
       box.noTooltip = LoadResString(kSaveGridNoTip);
       box.message =

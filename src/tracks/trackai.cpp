@@ -131,7 +131,7 @@ void LoadTrackAI(MainWindowState& w, const QString& path) {
     if (w.cmd(kSaveButton)->isEnabled()) {
       // The sliders still hold the circuit shown before: Yes writes them there.
       w.cmd(kSaveButton)->setEnabled(false);
-      platform::dialogs::YesNoRequest box;
+      platform::dialogs::YesNoRequest box(platform::dialogs::EnterAnswers::Yes);
       box.yesTooltip = LoadResString(kSaveTrackYesTip);
       box.noTooltip = LoadResString(kSaveTrackNoTip);
       box.message = LoadResString(kSaveTrackQuestion) + QLatin1Char(' ') + w.tracks.CurrentTrackName + QLatin1Char('?');
@@ -262,7 +262,7 @@ void AskSaveTrackAIChanges(MainWindowState& w) {
     const bool ai = aiSave && aiSave->isEnabled();
     const bool grid = gridSave && gridSave->isEnabled();
     if (!ai && !grid) return;
-    platform::dialogs::YesNoRequest box;
+    platform::dialogs::YesNoRequest box(platform::dialogs::EnterAnswers::Yes);
     box.yesTooltip = LoadResString(kAskSaveYesTip);
     box.noTooltip = LoadResString(kAskSaveNoTip);
     box.message = LoadResString(kAskSaveQuestion);

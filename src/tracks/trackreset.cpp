@@ -20,7 +20,8 @@ namespace {
 constexpr int kAllYesTip = 146, kAllNoTip = 147, kAllQuestion = 148;
 
 bool Confirm(int yesTip, int noTip, int message) {
-  platform::dialogs::YesNoRequest box;
+  // Yes writes the factory track file over the user's.
+  platform::dialogs::YesNoRequest box(platform::dialogs::EnterAnswers::No);
   box.yesTooltip = LoadResString(yesTip);
   box.noTooltip = LoadResString(noTip);
   box.message = LoadResString(message);

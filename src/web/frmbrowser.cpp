@@ -40,7 +40,7 @@ void frmBrowser::Load() {
   web_->Navigate(url_);
 }
 
-frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 width, qint64 height, bool maximise,
+frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 width, qint64 height,
                         const HostFilter& allowed) {
   auto* window = new frmBrowser;
   window->URL(url);
@@ -56,10 +56,10 @@ frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 widt
   window->show();
   // The outer window: the frame the window system adds comes off the client size.
   const QSize frame = window->frameGeometry().size() - window->size();
-  window->move(Pixels(left * 1.1), Pixels(top * 1.1));
+  // Over the window it was opened from, at that window's size: never offset from it, never the whole screen.
+  window->move(Pixels(static_cast<double>(left)), Pixels(static_cast<double>(top)));
   window->resize(std::max(1, Pixels(static_cast<double>(width)) - frame.width()),
                  std::max(1, Pixels(static_cast<double>(height)) - frame.height()));
-  if (maximise) window->setWindowState(window->windowState() | Qt::WindowMaximized);
   return window;
 }
 

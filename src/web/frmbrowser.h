@@ -38,12 +38,12 @@ class frmBrowser : public QWidget {
   bool toolbar_ = false;
 };
 
-// Opens a new browser window on url at 1.1 times left and top, with the given
-// width and height (all twips: the outer window), maximised when asked.
+// Opens a new browser window on url over the outer window rectangle left, top,
+// width, height (twips): the rectangle of the window it is opened from.
 // Positions are whole numbers of any size: a main window on a second screen
 // still opens its browser windows.
 // Its pane contacts only the hosts allowed (every host when the filter is empty).
-frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 width, qint64 height, bool maximise,
+frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 width, qint64 height,
                         const HostFilter& allowed = {});
 
 }  // namespace tavrin::web

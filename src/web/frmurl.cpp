@@ -1,6 +1,7 @@
 #include "web/frmurl.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPointer>
 
 #include "app/clsreg.h"
@@ -19,12 +20,7 @@ constexpr int64_t kWhite = 0xFFFFFF;
 constexpr int kBlankAddressMessage = 217;
 
 constexpr ControlDesign kControls[] = {
-    {.kind = ControlKind::PictureBox,
-     .array = "pic",
-     .index = 0,
-     .width = 450,
-     .height = 405,
-     .flags = flags::Hidden | flags::AutoSize},
+    kTileHolderDesign,
     {.kind = ControlKind::Label,
      .array = "lbl",
      .index = 0,
@@ -77,6 +73,13 @@ frmURL::frmURL(QWidget* parent) : SkinnedDialog(parent) {
   BuildWindow(this, {kDesignWidth, kDesignHeight, kControls}, {Bind(pic), Bind(lbl), Bind(txt), Bind(img)});
   setWindowTitle(kURLCaption);
   for (int i : {0, 1}) connect(img(i), &PictureControl::clicked, this, [this, i] { img_Click(i); });
+  SetAcceptCancelBars(txt(0), img(0), img(1));
+}
+
+void frmURL::keyPressEvent(QKeyEvent* e) {
+  // Enter accepts wherever the focus is, but on a bar it clicks that bar; Escape cancels as the red bar does.
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return img_Click(0);
+  SkinnedDialog::keyPressEvent(e);
 }
 
 void frmURL::Form_Load() {

@@ -31,6 +31,7 @@ class frmURL : public SkinnedDialog {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   bool unloaded_ = false;

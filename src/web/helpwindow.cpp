@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/resources.h"
+#include "app/skinneddialog.h"
 #include "web/webpane.h"
 
 namespace tavrin::web {
@@ -72,6 +73,8 @@ void ShowHelpFile() {
   QPointer<HelpWindow>& window = Instance();
   if (!window) window = new HelpWindow;
   window->ShowContents();
+  // Opening, it comes over the main window; one already open stays where the user has it.
+  if (!window->isVisible()) CentreOverMainWindow(*window);
   window->show();
   window->raise();
   window->activateWindow();

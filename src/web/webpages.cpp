@@ -98,7 +98,7 @@ void OpenUserFilesPage(MainWindowState& w) {
   Trapped([&] {
     ShowInternetNotice(w);
     if (w.Ticked(20))
-      OpenBrowserFromMainWindow(w, UserFilesPageURL(WebsiteURL), false);
+      OpenBrowserFromMainWindow(w, UserFilesPageURL(WebsiteURL));
     else
       ShowUserFilesPage(w, true);
   });
@@ -130,14 +130,14 @@ void ShowUserFilesPage(MainWindowState& w, bool show) {
 void OpenWebsite(MainWindowState& w) {
   Trapped([&] {
     ShowInternetNotice(w);
-    OpenBrowserFromMainWindow(w, WebsiteURL, true);
+    OpenBrowserFromMainWindow(w, WebsiteURL);
   });
 }
 
-frmBrowser* OpenBrowserFromMainWindow(MainWindowState& w, const QString& url, bool maximise) {
+frmBrowser* OpenBrowserFromMainWindow(MainWindowState& w, const QString& url) {
   const QRect r = w.form ? w.form->frameGeometry() : QRect();
   constexpr qint64 k = 15;  // twips per pixel
-  return OpenBrowser(url, r.x() * k, r.y() * k, r.width() * k, r.height() * k, maximise, w.web.AllowedHosts);
+  return OpenBrowser(url, r.x() * k, r.y() * k, r.width() * k, r.height() * k, w.web.AllowedHosts);
 }
 
 void SetHostFilter(MainWindowState& w, std::function<bool(const QString& host)> allowed) {
@@ -153,7 +153,7 @@ void HelpButtonClick(MainWindowState& w) {
         w.assistant.AssistantCharacter->Play(QStringLiteral("DoMagic1"));
         w.assistant.AssistantCharacter->Play(QStringLiteral("DoMagic2"));
       }
-      OpenBrowserFromMainWindow(w, OnlineHelpURL(WebsiteURL), false);
+      OpenBrowserFromMainWindow(w, OnlineHelpURL(WebsiteURL));
     } else if (w.AssistantVisible()) {
       // The help opens when the assistant has said its line (HelpRequest).
       Assistant& a = *w.assistant.AssistantCharacter;

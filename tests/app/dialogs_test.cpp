@@ -25,30 +25,7 @@ using namespace tavrin;
 
 namespace {
 
-// Runs the action on the modal window once it is open; a window the action
-// left open fails the test and is closed.
-// Acts on the next modal window once it is up. A window left open is closed
-// after a while with a failure, so a broken dialog fails the test instead of
-// hanging the run.
-void WhenModal(std::function<void(QWidget*)> action, int triesLeft = 500) {
-  QTimer::singleShot(triesLeft == 500 ? 0 : 10, [action, triesLeft] {
-    QPointer<QWidget> w = QApplication::activeModalWidget();
-    if (!w) {
-      if (triesLeft > 0)
-        WhenModal(action, triesLeft - 1);
-      else
-        ADD_FAILURE() << "no modal window appeared";
-      return;
-    }
-    QTimer::singleShot(3000, [w] {
-      if (w && w->isVisible()) {
-        ADD_FAILURE() << "the modal window is still open";
-        w->hide();
-      }
-    });
-    action(w);
-  });
-}
+using testsupport::WhenModal;
 
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2)); }
 
@@ -358,7 +335,7 @@ TEST_F(SeamTest, QuestionsAndMessagesShowTheSkinnedBoxes) {
     Click(b->img(0));
   });
   EXPECT_TRUE(
-      platform::dialogs::Current().SkinnedYesNo({LoadResString(116), 4100, 0, LoadResString(117), LoadResString(118)}));
+      platform::dialogs::Current().SkinnedYesNo({platform::dialogs::EnterAnswers::Yes, LoadResString(116), 4100, 0, LoadResString(117), LoadResString(118)}));
 
   WhenModal([](QWidget* w) {
     auto* b = qobject_cast<frmMsgBox*>(w);

@@ -178,7 +178,7 @@ TEST_F(CarFolderTest, NoClosesChangesNothingAndStoresBothFolders) {
     EXPECT_EQ(q.yesNo.myHeight, 3200);
     EXPECT_EQ(q.yesNo.yesTooltip, "");
     EXPECT_EQ(q.yesNo.noTooltip, "");
-    EXPECT_TRUE(q.yesNo.noIsDefault) << "Yes moves the folders: Enter answers No";
+    EXPECT_TRUE(q.yesNo.NoIsDefault()) << "Yes moves the folders: Enter answers No";
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(CarsUnchanged());
     EXPECT_EQ(Snapshot("addons/set67"), newCars);

@@ -166,7 +166,7 @@ TEST_F(CarManagerTest, InstallThenRemoveThroughTheButtons) {
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(dialogs_->shown()[0].yesNo.message, tavrin::LoadResString(213));
   EXPECT_EQ(dialogs_->shown()[0].yesNo.yesTooltip, tavrin::LoadResString(211));
-  EXPECT_TRUE(dialogs_->shown()[0].yesNo.noIsDefault) << "Yes deletes: Enter answers No";
+  EXPECT_TRUE(dialogs_->shown()[0].yesNo.NoIsDefault()) << "Yes deletes: Enter answers No";
   dialogs_->Clear();
   dialogs_->AnswerYes();
   testsupport::Click(w.cmd(199));

@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "app/controls.h"
+#include "app/resources.h"
 #include "support/input.h"
 
 namespace windowcheck {
@@ -98,6 +99,24 @@ void MenuFaults(const QMenu* menu, const Fault& fault) {
   }
 }
 
+// A plain coloured bar is a button only through its word: without one it says
+// nothing, and without focus the keyboard never reaches it.
+bool IsPlainBar(const tavrin::PictureControl* p) {
+  if (p->picture().isNull()) return false;
+  const QImage shown = p->picture().toImage();
+  for (int id : {tavrin::res::GreyBar, tavrin::res::GreenBar, tavrin::res::RedBar})
+    if (shown == tavrin::LoadResPicture(id).toImage()) return true;
+  return false;
+}
+
+template <class Fault>
+void PlainBarFaults(const QWidget* w, const Fault& fault) {
+  auto* bar = qobject_cast<const tavrin::PictureControl*>(w);
+  if (!bar || !IsPlainBar(bar)) return;
+  if (bar->caption().isEmpty()) fault(w, QStringLiteral("plain bar without a word"));
+  if (!(bar->focusPolicy() & Qt::TabFocus)) fault(w, QStringLiteral("plain bar that Tab never reaches"));
+}
+
 }  // namespace
 
 QStringList Faults(QWidget* window, std::span<const Overlay> overlays) {
@@ -130,6 +149,7 @@ QStringList Faults(QWidget* window, std::span<const Overlay> overlays) {
     if (auto* l = qobject_cast<QLabel*>(w); l && !WrappedTextFits(l)) fault(w, QStringLiteral("wrapped text cut"));
     if (auto* c = qobject_cast<QComboBox*>(w); c && !ComboTextFits(c))
       fault(w, QStringLiteral("chosen text \"%1\" cut").arg(c->currentText()));
+    PlainBarFaults(w, fault);
     if (IsDecoration(w)) continue;
     for (QObject* o : w->parentWidget()->children()) {
       auto* s = qobject_cast<QWidget*>(o);

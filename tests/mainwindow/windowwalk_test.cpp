@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTabWidget>
 
 #include "app/frmabout.h"
@@ -17,6 +18,7 @@
 #include "app/frmfile.h"
 #include "app/frmmsgbox.h"
 #include "app/frmyesno.h"
+#include "app/qtdialogs.h"
 #include "app/resources.h"
 #include "assistant/agent.h"
 #include "assistant/assistant.h"
@@ -51,9 +53,6 @@ constexpr int kDriverChancesDefaults = 18;
 constexpr windowcheck::Overlay kOverlays[] = {
     {"tavrin::frmAI", "lbl(698)", "lbl(699)", "the product name and its shadow"},
     {"tavrin::frmAI", "lbl(712)", "lbl(713)", "the product name and its shadow"},
-    {"tavrin::frmAI", "img(24)", "pic(5)", "the Cars page's banner: the logo lies on its picture"},
-    {"tavrin::frmAI", "img(24)", "lbl(712)", "the Cars page's banner: the product name lies on its picture"},
-    {"tavrin::frmAI", "img(24)", "lbl(713)", "the Cars page's banner: the name's shadow lies on its picture"},
     {"tavrin::frmAI", "img(24)", "lbl(708)", "the car picture's place says when the car has no picture"},
     {"tavrin::frmAI", "fra(1)", "fra(21)", "the Properties view's kind frame stands on the driver page's top row"},
 };
@@ -345,11 +344,127 @@ TEST_F(WindowWalkTest, EveryDialogShowsEveryControlWhole) {
   }
   web::ShowHelpFile();
   check(web::CurrentHelpWindow());
-  web::frmBrowser* browser = web::OpenBrowser(QStringLiteral("https://vesk.example"), 1500, 1200, 9000, 6000, false,
+  web::frmBrowser* browser = web::OpenBrowser(QStringLiteral("https://vesk.example"), 1500, 1200, 9000, 6000,
                                               [](const QString&) { return false; });
   check(browser);
   browser->close();
   EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
+}
+
+// ---- the installer's team chooser, the plain bars' keys, the Cars page's badge
+
+// The dialog seam of the tests, except that the installer's question for a
+// team opens the real chooser.
+class RealTeamChooser : public testsupport::ScriptedDialogs {
+ public:
+  QString ChooseTeam() override { return real_.ChooseTeam(); }
+
+ private:
+  QtDialogs real_;
+};
+
+// A package whose "team =" is empty, then "Add Files": the chooser opens
+// textured, with no error box and every control whole.
+TEST_F(WindowWalkTest, TheTeamChooserOpensAsTheInstallerOpensIt) {
+  const QString package = Path(QStringLiteral("d/cars/addons/Nameless 67"));
+  QDir().mkpath(package + "/Complete Car");
+  testsupport::WriteBytes(package + "/veskcar.vesk",
+                          "[header]\r\nteam = \r\n[files]\r\nfile1desc = Complete Car\r\ncompletecar = car\r\n");
+  frmAI& w = StartAndLoad();
+  w.show();
+  web::SelectMainPage(w, false);
+  ShowPageOf(w.cbo(24));
+  w.dir(0)->setPath(package);
+  ASSERT_EQ(w.cbo(24)->count(), 1);
+  dialogs_.reset();
+  RealTeamChooser seam;
+  QStringList faults;
+  int colours = 0;
+  bool opened = false;
+  testsupport::WhenModal([&](QWidget* m) {
+    auto* chooser = qobject_cast<frmTeamFolder*>(m);
+    ASSERT_NE(chooser, nullptr);
+    opened = true;
+    Collect(faults, chooser);
+    QSet<QRgb> seen;
+    const QImage surface = chooser->surface().toImage();
+    for (int y = 0; y < surface.height(); y += 3)
+      for (int x = 0; x < surface.width(); x += 3) seen.insert(surface.pixel(x, y));
+    colours = int(seen.size());
+    testsupport::PressKeyInWindow(chooser, Qt::Key_Escape);
+  });
+  testsupport::Click(w.cmd(kInstallFiles));
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(seam.Texts().isEmpty()) << seam.Texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_GT(colours, 8) << "the granite texture is painted";
+  EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
+}
+
+// The website address dialog and the car folder changer: Tab reaches both
+// bars, Enter accepts from the text box, Escape cancels.
+TEST_F(WindowWalkTest, TheAddressDialogAndTheCarFolderChangerAnswerTheKeys) {
+  frmAI& w = StartAndLoad();
+  w.show();
+  auto tabReaches = [](QWidget* window, QWidget* from, QWidget* bar) {
+    from->setFocus();
+    for (int i = 0; i < 20 && window->focusWidget() != bar; ++i) testsupport::PressKeyInWindow(window, Qt::Key_Tab);
+    return window->focusWidget() == bar;
+  };
+  {
+    web::frmURL address(&w);
+    address.Form_Load();
+    address.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(tabReaches(&address, address.txt(0), address.img(0)));
+    EXPECT_TRUE(tabReaches(&address, address.txt(0), address.img(1)));
+    address.txt(0)->setFocus();
+    address.txt(0)->setText(QStringLiteral("https://vesk.example/new"));
+    testsupport::PressKeyInWindow(&address, Qt::Key_Return);
+    EXPECT_FALSE(address.isVisible()) << "Enter accepts";
+    EXPECT_EQ(WebsiteURL, QStringLiteral("https://vesk.example/new"));
+    address.show();
+    address.txt(0)->setText(QStringLiteral("https://vesk.example/other"));
+    testsupport::PressKeyInWindow(&address, Qt::Key_Escape);
+    EXPECT_FALSE(address.isVisible()) << "Escape cancels";
+    EXPECT_EQ(WebsiteURL, QStringLiteral("https://vesk.example/new"));
+  }
+  {
+    cars::frmCarFolder changer(&w);
+    changer.Form_Load();
+    changer.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(tabReaches(&changer, changer.txt(0), changer.img(0)));
+    EXPECT_TRUE(tabReaches(&changer, changer.txt(0), changer.img(1)));
+    changer.txt(0)->setFocus();
+    testsupport::PressKeyInWindow(&changer, Qt::Key_Return);
+    EXPECT_EQ(dialogs_->Texts(), QStringList{QStringLiteral("Please enter the new name for the Current Car Folder.")})
+        << "Enter from the name box accepts, and the empty name is asked for";
+    EXPECT_TRUE(changer.isVisible());
+    testsupport::PressKeyInWindow(&changer, Qt::Key_Escape);
+    EXPECT_FALSE(changer.isVisible()) << "Escape cancels";
+  }
+}
+
+// The Cars page shows one product-name badge (the name over its shadow) and
+// one help button, in the add mode and in the remove mode.
+TEST_F(WindowWalkTest, TheCarsPageShowsOneBadgeAndOneHelpButtonInEachMode) {
+  frmAI& w = StartAndLoad();
+  w.show();
+  web::SelectMainPage(w, false);
+  ShowPageOf(w.cbo(24));
+  auto shown = [&](const char* mode) {
+    QApplication::processEvents();
+    int names = 0, helps = 0;
+    for (QLabel* l : w.fra(99)->findChildren<QLabel*>())
+      if (l->isVisible() && l->text() == QStringLiteral("Tavrin2")) ++names;
+    for (int i : {4, 5})
+      if (w.pic(i)->isVisible()) ++helps;
+    EXPECT_EQ(names, 2) << mode << ": the name and its shadow, once";
+    EXPECT_EQ(helps, 1) << mode;
+  };
+  shown("add mode");
+  testsupport::Click(w.cmd(kRemoveMode));
+  shown("remove mode");
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST_F(ImportPanelTest, YesWritesTheRecordAndTheFixedValuesAndRenumbersBothTeams
   EXPECT_EQ(dialogs_->shown()[0].text, Question(slotName, d.key));
   EXPECT_EQ(dialogs_->shown()[0].yesNo.yesTooltip, " Click to Save New Driver ");
   EXPECT_EQ(dialogs_->shown()[0].yesNo.noTooltip, " No, Do NOT Save New Driver ");
-  EXPECT_TRUE(dialogs_->shown()[0].yesNo.noIsDefault) << "Yes replaces a driver: Enter answers No";
+  EXPECT_TRUE(dialogs_->shown()[0].yesNo.NoIsDefault()) << "Yes replaces a driver: Enter answers No";
 
   for (size_t i = 0; i < kRecordKeys.size(); ++i) EXPECT_EQ(Copy(slot, kRecordKeys[i]), d.record[i]) << kRecordKeys[i];
   for (const FixedValue& v : PreconfiguredChanceValues) EXPECT_EQ(Copy(slot, v.key), QLatin1String(v.value)) << v.key;

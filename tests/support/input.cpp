@@ -1,15 +1,19 @@
 #include "support/input.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace testsupport {
 
@@ -93,6 +97,26 @@ void DragTo(QScrollBar* bar, int value) {
   bar->setSliderDown(true);
   bar->setSliderPosition(value);
   bar->setSliderDown(false);
+}
+
+void WhenModal(std::function<void(QWidget*)> action, int triesLeft) {
+  QTimer::singleShot(triesLeft == 500 ? 0 : 10, [action, triesLeft] {
+    QPointer<QWidget> w = QApplication::activeModalWidget();
+    if (!w) {
+      if (triesLeft > 0)
+        WhenModal(action, triesLeft - 1);
+      else
+        ADD_FAILURE() << "no modal window appeared";
+      return;
+    }
+    QTimer::singleShot(3000, [w] {
+      if (w && w->isVisible()) {
+        ADD_FAILURE() << "the modal window is still open";
+        w->hide();
+      }
+    });
+    action(w);
+  });
 }
 
 }  // namespace testsupport

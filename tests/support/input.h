@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 #include <Qt>
+#include <functional>
 
 class QWidget;
 class QComboBox;
@@ -35,5 +36,9 @@ void DragTo(QScrollBar* bar, int value);
 // Presses the left button at a widget's centre, moves the mouse by `by` in
 // a few steps (the widget may move under it) and releases.
 void DragBy(QWidget* w, QPoint by);
+// Acts on the next modal window once it is up, while the caller shows it. A
+// window left open is closed after a while with a failure, so a broken dialog
+// fails the test instead of hanging the run.
+void WhenModal(std::function<void(QWidget*)> action, int triesLeft = 500);
 
 }  // namespace testsupport

@@ -4,6 +4,11 @@
 
 namespace testsupport {
 
+namespace {
+// What an entry that is no question carries in its question field.
+const platform::dialogs::YesNoRequest kNoQuestion(platform::dialogs::EnterAnswers::Yes);
+}  // namespace
+
 ScriptedDialogs::ScriptedDialogs() { platform::dialogs::Install(this); }
 
 ScriptedDialogs::~ScriptedDialogs() {
@@ -20,11 +25,11 @@ QStringList ScriptedDialogs::Texts() const {
 }
 
 void ScriptedDialogs::MessageBox(const QString& text, const QString& title, platform::dialogs::Icon icon) {
-  shown_.append({Shown::Box, text, title, icon, {}, {}, std::nullopt});
+  shown_.append({Shown::Box, text, title, icon, kNoQuestion, {}, std::nullopt});
 }
 
 void ScriptedDialogs::SkinnedMessage(const QString& text, std::optional<platform::dialogs::SizeTwips> size) {
-  shown_.append({Shown::Message, text, {}, platform::dialogs::Icon::None, {}, {}, size});
+  shown_.append({Shown::Message, text, {}, platform::dialogs::Icon::None, kNoQuestion, {}, size});
 }
 
 bool ScriptedDialogs::SkinnedYesNo(const platform::dialogs::YesNoRequest& request) {
@@ -37,7 +42,7 @@ bool ScriptedDialogs::SkinnedYesNo(const platform::dialogs::YesNoRequest& reques
 }
 
 QString ScriptedDialogs::SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) {
-  shown_.append({Shown::Picker, caption, startFolder, platform::dialogs::Icon::None, {}, pattern, std::nullopt});
+  shown_.append({Shown::Picker, caption, startFolder, platform::dialogs::Icon::None, kNoQuestion, pattern, std::nullopt});
   if (picks_.isEmpty()) {
     ADD_FAILURE() << "unscripted file picker: " << caption.toStdString();
     return {};
@@ -46,7 +51,7 @@ QString ScriptedDialogs::SelectFile(const QString& startFolder, const QString& p
 }
 
 QString ScriptedDialogs::ChooseTeam() {
-  shown_.append({Shown::TeamChooser, {}, {}, platform::dialogs::Icon::None, {}, {}, {}});
+  shown_.append({Shown::TeamChooser, {}, {}, platform::dialogs::Icon::None, kNoQuestion, {}, {}});
   if (teams_.isEmpty()) {
     ADD_FAILURE() << "unscripted team chooser";
     return {};

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QScreen>
 #include <QTimer>
 #include <functional>
 
@@ -273,11 +274,12 @@ TEST_F(WebPagesTest, TheNoticeComesOncePerRunWithOneBanner) {
   EXPECT_EQ(shown().sizes, QList<QSize>{QSize(7000, 2000)});
   EXPECT_EQ(w->windowTitle(), frmAI::Caption(false) + LoadResString(219));
   EXPECT_TRUE(w->web.InternetConnected);
-  // Two clicks, two windows, both maximised, on the website.
+  // Two clicks, two windows on the website, each over the main window at its size, never the whole screen.
   const QList<frmBrowser*> windows = BrowserWindows();
   ASSERT_EQ(windows.size(), 2);
   for (frmBrowser* b : windows) {
-    EXPECT_TRUE(b->isMaximized());
+    EXPECT_FALSE(b->isMaximized());
+    EXPECT_EQ(b->frameGeometry(), w->frameGeometry());
     EXPECT_EQ(b->url(), kSite);
     EXPECT_EQ(b->windowTitle(), QStringLiteral(" Vesk!'s  Tavrin  v2.0.0  - Browser"));
     EXPECT_FALSE(b->windowIcon().isNull());
@@ -304,8 +306,8 @@ void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
 
 class BrowserPlacementTest : public WebPagesTest, public ::testing::WithParamInterface<Placement> {};
 
-// 1.1 times the main window's position, its size; also beyond 32767 twips.
-TEST_P(BrowserPlacementTest, OpensAtOnePointOneTimesTheMainWindowsPosition) {
+// Over the main window, at its size; also beyond 32767 twips.
+TEST_P(BrowserPlacementTest, OpensOverTheMainWindowAtItsSize) {
   w->move(GetParam().mainAt);
   w->web.InternetConnected = true;
   w->chk(20)->setChecked(true);
@@ -313,8 +315,7 @@ TEST_P(BrowserPlacementTest, OpensAtOnePointOneTimesTheMainWindowsPosition) {
   ASSERT_EQ(BrowserWindows().size(), 1);
   frmBrowser* b = BrowserWindows().first();
   const QRect main = w->frameGeometry();
-  EXPECT_EQ(b->frameGeometry().topLeft(), QPoint(qRound(main.x() * 1.1), qRound(main.y() * 1.1)));
-  EXPECT_EQ(b->frameGeometry().size(), main.size());
+  EXPECT_EQ(b->frameGeometry(), main);
   EXPECT_FALSE(b->isMaximized());
   EXPECT_EQ(b->url(), kSite + QStringLiteral("/UserFiles.htm"));
   // "Show in New Window": the Programs tab keeps its file frame.
@@ -327,16 +328,16 @@ INSTANTIATE_TEST_SUITE_P(Screens, BrowserPlacementTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebPagesTest, OpenBrowserTakesTwipsAsWholeNumbers) {
-  frmBrowser* b = OpenBrowser(QStringLiteral("https://vesk.example"), 1500, 1200, 9000, 6000, false, kOffline);
-  EXPECT_EQ(b->frameGeometry(), QRect(110, 88, 600, 400));
+  frmBrowser* b = OpenBrowser(QStringLiteral("https://vesk.example"), 1500, 1200, 9000, 6000, kOffline);
+  EXPECT_EQ(b->frameGeometry(), QRect(100, 80, 600, 400));
   EXPECT_EQ(b->web()->geometry(), b->rect());  // the pane fills the window
-  frmBrowser* far = OpenBrowser(QStringLiteral("https://vesk.example"), 40000, 0, 9000, 6000, false, kOffline);
-  EXPECT_EQ(far->frameGeometry().topLeft(), QPoint(2933, 0));
+  frmBrowser* far = OpenBrowser(QStringLiteral("https://vesk.example"), 40000, 0, 9000, 6000, kOffline);
+  EXPECT_EQ(far->frameGeometry().topLeft(), QPoint(2667, 0));
 }
 
 // Escape closes the browser and the help window from wherever the focus is in them.
 TEST_F(WebPagesTest, EscapeClosesTheBrowserAndTheHelpWindows) {
-  QPointer<frmBrowser> b = OpenBrowser(kSite, 1500, 1200, 9000, 6000, false, kOffline);
+  QPointer<frmBrowser> b = OpenBrowser(kSite, 1500, 1200, 9000, 6000, kOffline);
   b->web()->setFocus();
   testsupport::PressKeyInWindow(b, Qt::Key_Escape);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -470,6 +471,32 @@ TEST_F(WebPagesTest, WithoutTheAssistantTheHelpWindowOpensAtItsContents) {
   EXPECT_EQ(CurrentHelpWindow(), help);  // one window for the run
   EXPECT_TRUE(help->isVisible());
   EXPECT_EQ(help->browser()->source(), QUrl(kHelpContentsAddress));
+}
+
+// The help opens over the main window at its own size; while open it stays where
+// the user put it, and opening it again brings it back over the main window.
+TEST_F(WebPagesTest, TheHelpWindowOpensOverTheMainWindow) {
+  // The main window in the screen's middle: the help, larger than it, still fits there.
+  const QPoint middle = w->screen()->availableGeometry().center() - QPoint(w->width() / 2, w->height() / 2);
+  w->show();
+  w->move(middle);
+  w->chk(23)->setChecked(false);
+  auto overMain = [&](const QWidget* window) {
+    return (window->frameGeometry().center() - w->frameGeometry().center()).manhattanLength() <= 2;
+  };
+  Click(w->pic(4));
+  HelpWindow* help = CurrentHelpWindow();
+  ASSERT_TRUE(help);
+  EXPECT_EQ(help->size(), QSize(640, 560));
+  EXPECT_TRUE(overMain(help)) << "help at " << help->frameGeometry().x() << "," << help->frameGeometry().y();
+  help->move(help->pos() + QPoint(30, 20));
+  const QPoint moved = help->pos();
+  Click(w->pic(4));
+  EXPECT_EQ(help->pos(), moved) << "an open help window stays where the user put it";
+  help->hide();
+  w->move(middle + QPoint(40, 10));
+  Click(w->pic(4));
+  EXPECT_TRUE(overMain(help)) << "opened again, over the main window where it is now";
 }
 
 // Every page the contents name is there, and each leads back to the contents.

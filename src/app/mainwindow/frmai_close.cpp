@@ -77,7 +77,7 @@ bool frmAI::QueryUnload() {
 
 bool frmAI::ConfirmExit() {
   try {
-    platform::dialogs::YesNoRequest box;
+    platform::dialogs::YesNoRequest box(platform::dialogs::EnterAnswers::Yes);
     box.myWidth = kExitBoxWidth;
     box.myHeight = 0;  // the box's own height
     box.yesTooltip = LoadResString(kExitTip);
