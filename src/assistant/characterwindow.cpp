@@ -65,6 +65,14 @@ bool X11Compositing() {
 bool X11Compositing() { return false; }  // unknown: a shaped window shows right either way
 #endif
 
+// Shows a floating window that may still carry the minimised state the window
+// manager gave it with its owner: mapped so, it would be mapped iconic and the
+// manager would iconify the owner's whole group again, main window included.
+void ShowUnminimised(QWidget* w) {
+  if (w->windowState() & Qt::WindowMinimized) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+  w->show();
+}
+
 QRect ScreenAreaAt(QPoint p) {
   QScreen* s = QGuiApplication::screenAt(p);
   if (!s) s = QGuiApplication::primaryScreen();
@@ -136,7 +144,7 @@ Balloon::Balloon(Surface surface)
   watch_.setInterval(kBalloonWatchMs);
   connect(&watch_, &QTimer::timeout, this, [this] {
     if (!PlaceBeside(character_)) return hide();
-    if (!isVisible()) show();
+    if (!isVisible()) ShowUnminimised(this);
   });
 }
 
@@ -191,7 +199,7 @@ void Balloon::ShowBeside(const QRect& character) {
   character_ = character;
   watch_.start();
   if (!PlaceBeside(character) || isVisible()) return;
-  show();
+  ShowUnminimised(this);
   raise();
 }
 
@@ -371,7 +379,7 @@ bool CharacterWindow::eventFilter(QObject* watched, QEvent* e) {
         hide();
       } else if (!owner_->isMinimized() && hiddenWithOwner_) {
         hiddenWithOwner_ = false;
-        show();
+        ShowUnminimised(this);
         raise();
       }
       break;
@@ -393,7 +401,7 @@ void CharacterWindow::Appear() {
     hiddenWithOwner_ = true;
     return;
   }
-  show();
+  ShowUnminimised(this);
   raise();
 }
 
