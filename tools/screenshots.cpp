@@ -221,6 +221,38 @@ bool SaveScreen(std::initializer_list<const QWidget*> windows, const QString& fo
                      !area.isEmpty());
 }
 
+// A lesson on the real desktop, stopped where the character has said the line
+// that starts so, and said again so its balloon shows it: the character and
+// the balloon beside what the line explains, clear of it.
+bool SaveLessonOnDesktop(tavrin::frmAI& window, tavrin::assistant::AssistantAgent* agent, const QString& lesson,
+                         const QString& line, const QString& folder, const QString& name) {
+  const QString spoken = QStringLiteral("speak ") + line;
+  agent->ClearTranscript();
+  tavrin::assistant::Agent1_Command(window, lesson);
+  auto said = [&] {
+    const QStringList& t = agent->Transcript();
+    for (qsizetype i = 0; i < t.size(); ++i)
+      if (t[i].startsWith(spoken)) return t.indexOf(QRegularExpression(QStringLiteral("complete \\d+")), i) >= 0;
+    return false;
+  };
+  QElapsedTimer t;
+  t.start();
+  while (!said() && t.elapsed() < 20000) QApplication::processEvents();
+  if (!said()) std::fprintf(stderr, "%s\n", qPrintable(agent->Transcript().join(QLatin1Char('\n'))));
+  const bool ready = said();
+  QString text;
+  for (const QString& l : agent->Transcript())
+    if (l.startsWith(spoken)) text = l.mid(6);
+  agent->Stop();
+  agent->Speak(text);
+  Pump(800);
+  tavrin::assistant::CharacterWindow* character = agent->Window();
+  const bool ok = ready && SaveScreen({&window, character, character->BalloonWindow()}, folder, name);
+  agent->Stop();
+  Pump(200);
+  return ok;
+}
+
 // The character on a real X desktop: beside the page its lesson explains, and
 // beside a question box, its balloon clear of the box's buttons.
 bool SaveDesktop(const QString& folder) {
@@ -272,6 +304,14 @@ bool SaveDesktop(const QString& folder) {
   });
   box.exec();
   agent->Stop();
+  // Two more lessons, at the lines that explain the comparison chart and the
+  // bump order (the first AI lesson is the picture above).
+  ok = SaveLessonOnDesktop(window, agent, QStringLiteral("AILesson2"), QStringLiteral("You can uncheck the Show Image"),
+                           folder, QStringLiteral("lesson-chart-desktop.png")) &&
+       ok;
+  ok = SaveLessonOnDesktop(window, agent, QStringLiteral("DRLesson3"), QStringLiteral("To change the bump order"),
+                           folder, QStringLiteral("lesson-bump-order-desktop.png")) &&
+       ok;
   agent->HideCharacter();
   Pump(200);
   return ok;

@@ -1,5 +1,6 @@
 #include "app/windowdesign.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -48,6 +49,14 @@ void ApplyColours(QWidget* w, const ControlDesign& row) {
     pal.setColor(QPalette::Base, c);
     pal.setColor(QPalette::Button, c);
     w->setAutoFillBackground(true);
+  }
+  // A check box's or option button's colours are its caption's: the box or
+  // circle itself keeps the standard white with a dark mark, which reads on
+  // a coloured frame as on a grey one (the frame's colour would make it dark on dark).
+  if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+    const QPalette standard = QApplication::palette();
+    pal.setColor(QPalette::Base, standard.color(QPalette::Base));
+    pal.setColor(QPalette::Text, standard.color(QPalette::Text));
   }
   w->setPalette(pal);
 }

@@ -108,8 +108,10 @@ int AssistantAgent::ShowCharacter() { return Queue(Request{0, Kind::Show, {}, {}
 int AssistantAgent::HideCharacter() { return Queue(Request{0, Kind::Hide, {}, {}, {}, {}, {}}); }
 int AssistantAgent::MoveTo(int x, int y) { return Queue(Request{0, Kind::MoveTo, {}, {}, QPoint(x, y), {}, {}}); }
 int AssistantAgent::GestureAt(int x, int y) { return Queue(Request{0, Kind::GestureAt, {}, {}, QPoint(x, y), {}, {}}); }
-int AssistantAgent::MoveTo(Place where, const QString& label) {
-  return Queue(Request{0, Kind::MoveTo, {}, {}, {}, std::move(where), label});
+int AssistantAgent::MoveTo(Place where, const QString& label, Clear keepClear) {
+  Request r{0, Kind::MoveTo, {}, {}, {}, std::move(where), label};
+  r.keepClear = std::move(keepClear);
+  return Queue(std::move(r));
 }
 int AssistantAgent::GestureAt(Place where, const QString& label) {
   return Queue(Request{0, Kind::GestureAt, {}, {}, {}, std::move(where), label});
@@ -173,6 +175,7 @@ void AssistantAgent::Perform() {
     case Kind::MoveTo: {
       const QPoint to = Clamp(r.at);
       Note(QStringLiteral("move %1,%2").arg(to.x()).arg(to.y()) + beside);
+      window_->SetKeepClear(r.keepClear);
       window_->Glide(to, visible_ ? Ms(kMoveMs) : 0);
       return After(visible_ ? Ms(kMoveMs) : 0, &AssistantAgent::Finish);
     }

@@ -82,7 +82,11 @@ class AssistantAgent : public QObject, public Assistant {
   // may only come on screen after the request was queued); the label names
   // the place in the transcript.
   using Place = std::function<QPoint()>;
-  int MoveTo(Place where, const QString& label);
+  // A move may name what the balloon keeps clear while the character stands
+  // there (the controls a lesson's step explains); every other move keeps
+  // nothing clear.
+  using Clear = std::function<QList<QRect>()>;
+  int MoveTo(Place where, const QString& label, Clear keepClear = {});
   int GestureAt(Place where, const QString& label);
   // The character's size on screen, in pixels.
   QSize Size() const;
@@ -134,6 +138,7 @@ class AssistantAgent : public QObject, public Assistant {
     Place where;
     QString label;
     bool holds = false;  // waits while a question box is open
+    Clear keepClear = {};  // a move's: what the balloon keeps clear after it
   };
 
   int Queue(Request r);

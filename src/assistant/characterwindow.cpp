@@ -15,6 +15,7 @@
 
 #include "app/frmmsgbox.h"
 #include "app/frmyesno.h"
+#include "assistant/placement.h"
 #include "assistant/speechtags.h"
 
 #if defined(TAVRIN_HAS_XCB) && QT_CONFIG(xcb)
@@ -64,6 +65,14 @@ bool X11Compositing() {
 #else
 bool X11Compositing() { return false; }  // unknown: a shaped window shows right either way
 #endif
+
+// Shows a floating window that may still carry the minimised state the window
+// manager gave it with its owner: mapped so, it would be mapped iconic and the
+// manager would iconify the owner's whole group again, main window included.
+void ShowUnminimised(QWidget* w) {
+  if (w->windowState() & Qt::WindowMinimized) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+  w->show();
+}
 
 QRect ScreenAreaAt(QPoint p) {
   QScreen* s = QGuiApplication::screenAt(p);
@@ -133,10 +142,13 @@ Balloon::Balloon(Surface surface)
   layout->setContentsMargins(14, 10, 14, 24);
   layout->addWidget(label_);
   setFixedWidth(kBalloonWidth);
+  tailX_ = kBalloonWidth / 2;
   watch_.setInterval(kBalloonWatchMs);
   connect(&watch_, &QTimer::timeout, this, [this] {
+    // Shown and no box open: it stays where it was put.
+    if (isVisible() && !OpenQuestionBox()) return;
     if (!PlaceBeside(character_)) return hide();
-    if (!isVisible()) show();
+    if (!isVisible()) ShowUnminimised(this);
   });
 }
 
@@ -155,43 +167,40 @@ void Balloon::SetHtml(const QString& html) {
 
 bool Balloon::PlaceBeside(const QRect& character) {
   adjustSize();
+  Stage stage = page_ ? StageOf(page_) : Stage{};
   const QRect area = ScreenAreaAt(character.center());
-  const QWidget* box = OpenQuestionBox();
-  const QRect avoid = box ? box->frameGeometry() : QRect();
-  const int midX = character.center().x() - width() / 2;
-  // Above first; near the top of the screen or over a box, beside or below.
-  struct Place {
-    QPoint at;
-    Tail tail;
-  };
-  const std::array<Place, 4> places = {Place{QPoint(midX, character.top() - height() + 8), Tail::Middle},
-                                       Place{QPoint(character.right() - 10, character.top() + 10), Tail::Left},
-                                       Place{QPoint(character.left() - width() + 10, character.top() + 10), Tail::Right},
-                                       Place{QPoint(midX, character.bottom() - 8), Tail::None}};
-  for (Place place : places) {
-    QPoint& at = place.at;
-    if (!area.isEmpty()) {
-      if (at.y() < area.top() || at.y() + height() > area.bottom() + 1) continue;
-      at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
-    }
-    if (QRect(at, size()).intersects(avoid)) continue;
-    if (place.tail != tail_) {
-      tail_ = place.tail;
-      Reshape();
-      update();
-    }
-    move(at);
-    return true;
+  if (!area.isEmpty()) stage.screen = area;
+  QList<QRect> avoid = keepClear_ ? keepClear_() : QList<QRect>();
+  if (const QWidget* box = OpenQuestionBox()) avoid << box->frameGeometry();
+  const std::optional<QPoint> at = BalloonPlace(character, size(), avoid, stage);
+  if (!at) {
+    hide();
+    return false;
   }
-  hide();
-  return false;
+  // The tail points down at the character from above, down to its side beside it.
+  const QRect place(*at, size());
+  const Tail tail = place.bottom() <= character.top() + 20 && place.right() > character.left() &&
+                            place.left() < character.right()
+                        ? Tail::Middle
+                    : place.left() >= character.right() - 20 && place.top() < character.bottom() ? Tail::Left
+                    : place.right() <= character.left() + 20 && place.top() < character.bottom() ? Tail::Right
+                                                                                                 : Tail::None;
+  const int tailX = std::clamp(character.center().x() - place.left(), 24, std::max(24, width() - 24));
+  if (tail != tail_ || (tail == Tail::Middle && tailX != tailX_)) {
+    tail_ = tail;
+    tailX_ = tailX;
+    Reshape();
+    update();
+  }
+  move(*at);
+  return true;
 }
 
 void Balloon::ShowBeside(const QRect& character) {
   character_ = character;
   watch_.start();
   if (!PlaceBeside(character) || isVisible()) return;
-  show();
+  ShowUnminimised(this);
   raise();
 }
 
@@ -215,7 +224,7 @@ void Balloon::Draw(QPainter& p) const {
     QPainterPath path;
     path.addRoundedRect(body, 10, 10);
     // Down in the middle above the character; down to the side it stands on beside it.
-    const double cx = tail_ == Tail::Left ? 30.0 : tail_ == Tail::Right ? width() - 30.0 : width() / 2.0;
+    const double cx = tail_ == Tail::Left ? 30.0 : tail_ == Tail::Right ? width() - 30.0 : double(tailX_);
     const double tip = tail_ == Tail::Left ? 4.0 : tail_ == Tail::Right ? width() - 4.0 : cx + 2;
     if (tail_ != Tail::None) {
       QPolygonF tail;
@@ -342,6 +351,7 @@ void CharacterWindow::CloseBalloon() {
 void CharacterWindow::SetOwner(QWidget* owner) {
   if (owner_) owner_->removeEventFilter(this);
   owner_ = owner;
+  balloon_->SetPage(owner);
   if (owner_) owner_->installEventFilter(this);
   StandAboveOwner();
 }
@@ -371,7 +381,7 @@ bool CharacterWindow::eventFilter(QObject* watched, QEvent* e) {
         hide();
       } else if (!owner_->isMinimized() && hiddenWithOwner_) {
         hiddenWithOwner_ = false;
-        show();
+        ShowUnminimised(this);
         raise();
       }
       break;
@@ -393,7 +403,7 @@ void CharacterWindow::Appear() {
     hiddenWithOwner_ = true;
     return;
   }
-  show();
+  ShowUnminimised(this);
   raise();
 }
 

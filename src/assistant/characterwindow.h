@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <functional>
 
 #include "assistant/animations.h"
 class QSvgRenderer;
@@ -42,9 +43,16 @@ class Balloon : public QWidget {
   bool Thought() const { return thought_; }
   void SetHtml(const QString& html);
   QString Text() const { return label_->text(); }
-  // Above the character, else beside or below it, on the screen and clear of
-  // an open box; false (the balloon hidden) when no such place is left.
+  // Where it goes by the character: the rule of placement.h's BalloonPlace
+  // on the page of its main window, clear of an open box and of what the
+  // lesson keeps clear; false (the balloon hidden) when no such place is left.
   bool PlaceBeside(const QRect& character);
+  // The main window whose controls it avoids covering.
+  void SetPage(QWidget* page) { page_ = page; }
+  // The rectangles (global) it never covers: the controls a lesson's step
+  // names; an empty function keeps nothing clear.
+  using Clear = std::function<QList<QRect>()>;
+  void SetKeepClear(Clear clear) { keepClear_ = std::move(clear); }
   // Shows it beside the character; while a box leaves it no place it waits
   // hidden and comes back once the box is answered.
   void ShowBeside(const QRect& character);
@@ -64,7 +72,10 @@ class Balloon : public QWidget {
   bool thought_ = false;
   // Where the tail points from the body's lower edge: towards the character.
   enum class Tail { Middle, Left, Right, None } tail_ = Tail::Middle;
+  int tailX_ = 0;  // Middle: where along the lower edge, over the character's middle
   Surface surface_;
+  QPointer<QWidget> page_;
+  Clear keepClear_;
   QRect character_;  // where the balloon's character stands
   QTimer watch_;     // while wanted: stays clear of boxes opened later
 };
@@ -94,6 +105,8 @@ class CharacterWindow : public QWidget {
   void EndThought();
   void CloseBalloon();
   Balloon* BalloonWindow() const { return balloon_; }
+  // What its balloon keeps clear from now on (see Balloon::SetKeepClear).
+  void SetKeepClear(Balloon::Clear clear) { balloon_->SetKeepClear(std::move(clear)); }
 
   void Appear();
   void Vanish();

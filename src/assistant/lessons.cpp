@@ -172,11 +172,15 @@ QPoint LessonPlace(MainWindowState& w, const QString& control, const QString& si
   if (!c) return FreeSpot(corner + QPoint(dx, dy), character, stage);
   const QRect r(c->mapToGlobal(QPoint(0, 0)), c->size());
   if (side.isEmpty()) return r.center();  // a gesture points at the control's middle
-  QList<QRect> avoid;
-  for (const QString& name : named)
-    if (const QWidget* other = LessonControl(w, name); other && other->isVisible())
-      avoid.append(QRect(other->mapToGlobal(QPoint(0, 0)), other->size()));
-  return BesideTarget(r, side, avoid, character, stage);
+  return BesideTarget(r, side, ShownControls(w, named), character, stage);
+}
+
+QList<QRect> ShownControls(MainWindowState& w, const QStringList& controls) {
+  QList<QRect> out;
+  for (const QString& name : controls)
+    if (const QWidget* c = LessonControl(w, name); c && c->isVisible())
+      out.append(QRect(c->mapToGlobal(QPoint(0, 0)), c->size()));
+  return out;
 }
 
 QStringList StepControls(const LessonStep& move) {
@@ -279,8 +283,10 @@ class Interpreter {
           return LessonPlace(*state, control, side, dx, dy, agent->Size(), named);
         };
         const QString label = control.isEmpty() ? QStringLiteral("(%1,%2)").arg(dx).arg(dy) : control;
+        // The balloon keeps clear of the control and of all the step names, as the character does.
+        auto clear = [state, control, named] { return ShownControls(*state, QStringList{control} + named); };
         if (s.kind == StepKind::MoveTo)
-          a->MoveTo(where, label);
+          a->MoveTo(where, label, clear);
         else
           a->GestureAt(where, label);
         return Note(s);

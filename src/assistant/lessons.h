@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -112,6 +113,8 @@ QList<QueuedStep> RunLesson(MainWindowState& w, const QString& name);
 // beside no control goes to the free spot nearest that point.
 QPoint LessonPlace(MainWindowState& w, const QString& control, const QString& side, int dx, int dy, QSize character,
                    const QStringList& named = {});
+// The rectangles on screen (global) of those of the named controls that are shown.
+QList<QRect> ShownControls(MainWindowState& w, const QStringList& controls);
 // The controls a move's step names: those it gestures at and those the
 // bookmarks of its lines operate, up to the next move of its rows.
 QStringList StepControls(const LessonStep& move);

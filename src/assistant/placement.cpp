@@ -127,6 +127,57 @@ QPoint BesideTarget(const QRect& target, const QString& side, const QList<QRect>
   return best;
 }
 
+std::optional<QPoint> BalloonPlace(const QRect& character, QSize size, const QList<QRect>& avoid, const Stage& stage) {
+  constexpr int kReach = 10;     // the balloon's tail reaches this far over the character's edge
+  constexpr int kKeep = 40;      // the balloon keeps this much of its side by the character
+  constexpr int kSlide = 6;      // the places along each side, in pixels
+  constexpr double kSide = 300;  // each later side weighs as much as covering three pixels of a control
+  // Each side's own place (centred above or below, level with the top beside)
+  // and how much later the side comes.
+  struct Tried {
+    QPoint at;
+    QPoint natural;
+    double order;
+  };
+  QList<Tried> ring;
+  const int w = size.width(), h = size.height();
+  const int midX = character.center().x() - w / 2;
+  const QPoint above(midX, character.top() - h + kReach), below(midX, character.bottom() - kReach);
+  const QPoint right(character.right() - kReach, character.top() + kReach);
+  const QPoint left(character.left() - w + kReach, character.top() + kReach);
+  for (int x = character.left() - w + kKeep; x <= character.right() - kKeep; x += kSlide)
+    ring << Tried{QPoint(x, above.y()), above, 0.0} << Tried{QPoint(x, below.y()), below, 3 * kSide};
+  for (int y = character.top() - h + kKeep; y <= character.bottom() - kKeep; y += kSlide)
+    ring << Tried{QPoint(right.x(), y), right, kSide} << Tried{QPoint(left.x(), y), left, 2 * kSide};
+  const QRect figure = character.adjusted(kReach + 1, kReach + 1, -kReach - 1, -kReach - 1);
+  const auto free = [&](const QRect& place) {
+    return stage.screen.contains(place) && !place.intersects(figure) &&
+           std::none_of(avoid.begin(), avoid.end(), [&](const QRect& a) { return place.intersects(a); });
+  };
+  std::optional<QPoint> best;
+  double bestScore = std::numeric_limits<double>::max();
+  for (const Tried& t : ring) {
+    const QRect place(t.at, size);
+    if (!free(place)) continue;
+    const double score = Covering(place, stage) + t.order + 2.0 * (t.at - t.natural).manhattanLength();
+    if (score < bestScore) {
+      bestScore = score;
+      best = t.at;
+    }
+  }
+  if (best) return best;
+  for (const QPoint& p : Candidates(size, stage, {})) {
+    const QRect place(p, size);
+    if (!free(place)) continue;
+    const double score = Covering(place, stage) + 8.0 * Distance(place, character);
+    if (score < bestScore) {
+      bestScore = score;
+      best = p;
+    }
+  }
+  return best;
+}
+
 QPoint FreeSpot(QPoint wanted, QSize size, const Stage& stage) {
   QPoint best = wanted;
   double bestScore = std::numeric_limits<double>::max();

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -32,6 +33,13 @@ QList<QRect> VisibleControls(const QWidget* window);
 // covers the least of the page, outside the main window where it can.
 QPoint BesideTarget(const QRect& target, const QString& side, const QList<QRect>& avoid, QSize size,
                     const Stage& stage);
+// Where a balloon goes by the character it belongs to: touching it (above
+// first, then to the right, the left, below), wholly on the screen,
+// intersecting no rectangle to avoid, covering the least of the page's
+// controls, outside the main window where it can; failing every such place,
+// anywhere on the screen clear of what to avoid, as near as it can; nullopt
+// when the screen has no such place.
+std::optional<QPoint> BalloonPlace(const QRect& character, QSize size, const QList<QRect>& avoid, const Stage& stage);
 // The place nearest to the wanted top left that covers no control (or the
 // least of them), wholly on the screen.
 QPoint FreeSpot(QPoint wanted, QSize size, const Stage& stage);

@@ -10,6 +10,8 @@
 #include "app/mainwindowstate.h"
 #include "assistant/agent.h"
 #include "assistant/assistant.h"
+#include "assistant/characterwindow.h"
+#include "assistant/placement.h"
 #include "assistant/speech.h"
 #include "platform/vb.h"
 
@@ -28,15 +30,22 @@ void Stop(MainWindowState& w, int index) {
   if (QTimer* t = w.tmr.Find(index)) t->stop();
 }
 
-// Two thirds of the way across and down the screen that shows the window.
+// Two thirds of the way across and down the screen that shows the window, or
+// the free spot nearest there: on a screen little larger than the window
+// (a scaled one) that point lies on the page's controls.
 void MoveToGreetingPlace(MainWindowState& w) {
   AssistantAgent* a = Agent(w);
   if (!a) return;
-  QScreen* screen = w.form ? w.form->screen() : nullptr;
-  if (!screen) screen = QApplication::primaryScreen();
-  if (!screen) return;
-  const QRect g = screen->geometry();
-  a->MoveTo(int(g.width() / 1.5), int(g.height() / 1.5));
+  MainWindowState* state = &w;
+  a->MoveTo(
+      [state, a] {
+        QScreen* screen = state->form ? state->form->screen() : nullptr;
+        if (!screen) screen = QApplication::primaryScreen();
+        if (!screen) return a->Window()->pos();
+        const QRect g = screen->geometry();
+        return FreeSpot(QPoint(int(g.width() / 1.5), int(g.height() / 1.5)), a->Size(), StageOf(state->form));
+      },
+      QString());
 }
 
 QString DateSet(const MainWindowState& w) {

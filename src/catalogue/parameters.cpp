@@ -54,7 +54,9 @@ QString DisplayText(const SliderRow& row, int position) {
 }
 
 Advice RangeAdvice(int p) {
-  const QColor red(255, 0, 0), yellow(255, 255, 0), green(0, 128, 0);
+  // The caution is a dark amber: pure yellow on the light page reads at about 1.1:1;
+  // this keeps the meaning and reads at better than 3:1, as the red and green do.
+  const QColor red(255, 0, 0), yellow(160, 110, 0), green(0, 128, 0);
   if (p > 20) return {red, QStringLiteral(" This Value is Too High to be Realistic! ")};
   if (p > 16) return {yellow, QStringLiteral(" This Value is Higher than Recommended! ")};
   if (p < 4) return {red, QStringLiteral(" This Value is Too Low to be Realistic! ")};

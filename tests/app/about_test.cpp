@@ -30,7 +30,7 @@ TEST_F(AboutTest, LoadFillsTitleVersionAndNotices) {
   for (int i : {0, 1, 2, 3})  // every text fits its label, none is cut off
     EXPECT_LE(box.lbl(i)->heightForWidth(box.lbl(i)->width()), box.lbl(i)->height()) << i;
   EXPECT_TRUE(box.lbl(3)->text().startsWith(QStringLiteral("Warning:")));
-  EXPECT_EQ(box.lbl(3)->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+  EXPECT_EQ(box.lbl(3)->palette().color(QPalette::WindowText), QColor(255, 120, 120));  // reads on the dark texture
   EXPECT_EQ(box.lbl(0)->palette().color(QPalette::WindowText), QColor(224, 224, 224));
   EXPECT_EQ(twips::Size(&box), QSize(5730, 3555));
   EXPECT_EQ(twips::Rect(box.cmd(0)), QRect(4245, 2625, 1260, 345));

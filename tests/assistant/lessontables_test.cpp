@@ -6,6 +6,8 @@
 #include <QTabWidget>
 
 #include "lessonfixture.h"
+#include "app/globals.h"
+#include "assistant/characterwindow.h"
 #include "assistant/placement.h"
 #include "platform/datatable.h"
 #include "web/mainmenu.h"
@@ -146,35 +148,109 @@ bool Reveal(frmAI& w, QWidget* control) {
 
 QRect OnScreen(const QWidget* c) { return QRect(c->mapToGlobal(QPoint(0, 0)), c->size()); }
 
-// Every move beside a control, with its page in front: the character stands
-// wholly on the screen and covers neither the control nor any other control
-// its step names. A move beside no control covers no control at all.
+// Where the main window stands on the screen: in its top-left corner (room
+// on two sides), and centred with less room on every side than the
+// character is wide, as a 1600 x 1000 desktop at scale 2 leaves it (the
+// layout in logical pixels is the same at every scale; only the room around
+// the window shrinks).
+enum class Room { Corner, Scale2 };
+void PlaceWindow(frmAI& w, Room room) {
+  const QRect screen = w.screen()->availableGeometry();
+  const QSize frame = w.frameGeometry().size();
+  if (room == Room::Corner) return w.move(screen.topLeft());
+  const QSize desktop(800, 500);  // 1600 x 1000 at scale 2
+  w.move(screen.topLeft() + QPoint((screen.width() - frame.width()) / 2, (desktop.height() - frame.height()) / 2));
+}
+
+// The longest line said or thought after a move, up to the next move of its
+// rows, without its tags: what the balloon shows beside the character.
+QString LongestLine(const LessonStep& move) {
+  static const QRegularExpression tag(QStringLiteral("\\\\[^\\\\]*\\\\"));
+  const QList<LessonStep>& steps = LessonSteps();
+  qsizetype i = 0;
+  while (i < steps.size() && &steps[i] != &move) ++i;
+  QString longest;
+  for (++i; i < steps.size(); ++i) {
+    const LessonStep& s = steps[i];
+    if (s.lesson != move.lesson || s.branch != move.branch) continue;
+    if (s.kind == StepKind::MoveTo) break;
+    const QString line = QString(s.text).remove(tag);
+    if (line.size() > longest.size()) longest = line;
+  }
+  return longest.isEmpty() ? QStringLiteral("A line.") : longest.toHtmlEscaped();
+}
+
+// Every move beside a control, with its page in front and the window in each
+// place: the character stands wholly on the screen and covers neither the
+// control nor any other control its step names, and its balloon, with the
+// step's longest line, covers none of them either. A move beside no control
+// covers no control at all.
 TEST_F(Lessons, EveryMoveStandsClearOfWhatItsStepNames) {
   frmAI& w = Loaded();
   const QSize size = agent->Size();
   const QRect screen = w.screen()->availableGeometry();
-  int moves = 0;
-  for (const LessonStep& s : LessonSteps()) {
-    if (s.kind != StepKind::MoveTo) continue;
-    SCOPED_TRACE((s.file + QLatin1Char(':') + QString::number(s.line) + QLatin1Char(' ') + s.argument).toStdString());
-    QWidget* c = s.argument.isEmpty() ? nullptr : LessonControl(w, s.argument);
-    if (c) ASSERT_TRUE(Reveal(w, c)) << "never on screen";
-    const QStringList named = StepControls(s);
-    const QRect place(LessonPlace(w, s.argument, s.side, s.dx, s.dy, size, named), size);
-    EXPECT_TRUE(screen.contains(place));
-    if (!c) {
-      for (const QRect& r : VisibleControls(&w)) EXPECT_FALSE(place.intersects(r)) << "covers a control";
-      continue;
+  CharacterWindow* character = agent->Window();
+  Balloon* balloon = character->BalloonWindow();
+  for (Room room : {Room::Corner, Room::Scale2}) {
+    SCOPED_TRACE(room == Room::Corner ? "window in the corner" : "window as at scale 2");
+    PlaceWindow(w, room);
+    QTest::qWait(1);
+    int moves = 0;
+    for (const LessonStep& s : LessonSteps()) {
+      if (s.kind != StepKind::MoveTo) continue;
+      SCOPED_TRACE((s.file + QLatin1Char(':') + QString::number(s.line) + QLatin1Char(' ') + s.argument).toStdString());
+      QWidget* c = s.argument.isEmpty() ? nullptr : LessonControl(w, s.argument);
+      if (c) ASSERT_TRUE(Reveal(w, c)) << "never on screen";
+      const QStringList named = StepControls(s);
+      const QRect place(LessonPlace(w, s.argument, s.side, s.dx, s.dy, size, named), size);
+      EXPECT_TRUE(screen.contains(place));
+      character->move(place.topLeft());
+      character->SetKeepClear([&w, &s, &named] { return ShownControls(w, QStringList{s.argument} + named); });
+      balloon->SetHtml(LongestLine(s));
+      ASSERT_TRUE(balloon->PlaceBeside(character->geometry()));
+      const QRect said = balloon->geometry();
+      EXPECT_TRUE(screen.contains(said));
+      EXPECT_FALSE(said.intersects(place.adjusted(12, 12, -12, -12))) << "the balloon hides the character";
+      if (!c) {
+        for (const QRect& r : VisibleControls(&w)) EXPECT_FALSE(place.intersects(r)) << "covers a control";
+        continue;
+      }
+      ++moves;
+      EXPECT_FALSE(place.intersects(OnScreen(c)));
+      EXPECT_FALSE(said.intersects(OnScreen(c))) << "the balloon covers the control";
+      for (const QString& name : named) {
+        const QWidget* other = LessonControl(w, name);
+        ASSERT_NE(other, nullptr) << name.toStdString();
+        if (!other->isVisible()) continue;
+        EXPECT_FALSE(place.intersects(OnScreen(other))) << name.toStdString();
+        EXPECT_FALSE(said.intersects(OnScreen(other))) << "the balloon covers " << name.toStdString();
+      }
     }
-    ++moves;
-    EXPECT_FALSE(place.intersects(OnScreen(c)));
-    for (const QString& name : named) {
-      const QWidget* other = LessonControl(w, name);
-      ASSERT_NE(other, nullptr) << name.toStdString();
-      if (other->isVisible()) EXPECT_FALSE(place.intersects(OnScreen(other))) << name.toStdString();
-    }
+    EXPECT_GT(moves, 50);
   }
-  EXPECT_GT(moves, 50);
+}
+
+// The greeting's resting place, two thirds across and down the screen, is
+// moved to the nearest spot that covers no control of the page wherever the
+// window stands.
+TEST_F(Lessons, TheGreetingRestsOnNoControl) {
+  frmAI& w = Loaded();
+  const bool show = ShowAssistant;
+  for (Room room : {Room::Corner, Room::Scale2}) {
+    SCOPED_TRACE(int(room));
+    PlaceWindow(w, room);
+    web::SelectMainPage(w, true);
+    QTest::qWait(1);
+    ShowAssistant = true;
+    w.tmr(0)->start();
+    tmr_Timer(w, 0);
+    Settle();
+    const QRect at = agent->Window()->geometry();
+    EXPECT_TRUE(w.screen()->availableGeometry().contains(at));
+    for (const QRect& c : VisibleControls(&w)) EXPECT_FALSE(at.intersects(c)) << c.x() << "," << c.y();
+  }
+  ShowAssistant = show;
+  w.tmr(2)->stop();
 }
 
 // What a step names: its gestures and the controls its bookmarks operate,

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
 
 #include "app/frmmsgbox.h"
 #include "app/frmyesno.h"
@@ -108,6 +110,48 @@ TEST_F(OnTheDesktop, TheCharacterStaysAboveTheMainWindowAndHidesWithIt) {
   QTest::qWait(1);
   EXPECT_TRUE(c->isVisible());
   EXPECT_TRUE(agent->Visible());
+}
+
+// The window manager iconifies the character and its balloon with the main
+// window (they are transient for it) and leaves them marked so. A restore
+// brings the main window back Normal and the character beside it where it
+// stood, neither of them minimised: shown still marked, the character would
+// be mapped iconic and take the whole group, main window included, down again.
+TEST_F(OnTheDesktop, ARestoreBringsTheWindowBackWithTheCharacterBesideIt) {
+  frmAI& w = Loaded();
+  CharacterWindow* c = agent->Window();
+  Balloon* b = c->BalloonWindow();
+  agent->Speak(QStringLiteral("Look here."));
+  Settle();
+  ASSERT_TRUE(c->isVisible());
+  const QPoint stood = c->pos();
+  // A real window manager answers a while later; the offscreen platform at once.
+  const auto soon = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 300 && !done(); ++i) QTest::qWait(10);
+    return done();
+  };
+  const auto minimised = [](const QWidget* x) {
+    return x->isMinimized() || (x->windowHandle() && (x->windowHandle()->windowStates() & Qt::WindowMinimized));
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (QWidget* floating : {static_cast<QWidget*>(c), static_cast<QWidget*>(b)})
+      if (floating->isVisible()) floating->setWindowState(Qt::WindowMinimized);
+    w.showMinimized();
+    EXPECT_TRUE(soon([&] { return !c->isVisible() && !b->isVisible(); }));
+    w.showNormal();
+    w.activateWindow();
+    EXPECT_TRUE(soon([&] { return c->isVisible(); }));
+    QTest::qWait(300);  // the window stays up: nothing takes it down again
+    EXPECT_EQ(w.windowState(), Qt::WindowNoState);
+    EXPECT_FALSE(minimised(&w));
+    ASSERT_TRUE(c->isVisible());
+    EXPECT_EQ(c->pos(), stood);
+    agent->Speak(QStringLiteral("Back again."));
+    Settle();
+    EXPECT_TRUE(soon([&] { return b->isVisible(); }));
+    for (QWidget* floating : {static_cast<QWidget*>(c), static_cast<QWidget*>(b)}) EXPECT_FALSE(minimised(floating));
+  }
 }
 
 // After a lesson the character stands on no control of the page shown: the

@@ -22,9 +22,9 @@ TEST_F(PagesTest, RangeAdviceColoursTheTwoErrorChanceLabels) {
     QColor color;
     const char* tip;
   } cases[] = {{25, QColor(255, 0, 0), " This Value is Too High to be Realistic! "},
-               {20, QColor(255, 255, 0), " This Value is Higher than Recommended! "},
+               {20, QColor(160, 110, 0), " This Value is Higher than Recommended! "},
                {16, QColor(0, 128, 0), " This Value is Within the Recommended Range. "},
-               {5, QColor(255, 255, 0), " This Value is Lower than Recommended! "},
+               {5, QColor(160, 110, 0), " This Value is Lower than Recommended! "},
                {3, QColor(255, 0, 0), " This Value is Too Low to be Realistic! "}};
   for (int slider : {0, 1}) {
     QLabel* label = lbl(slider == 0 ? 6 : 10);

@@ -103,7 +103,7 @@ TEST(DisplayText, EveryFormAndDivisor) {
 }
 
 TEST(RangeAdvice, FirstMatchingTestDecides) {
-  const QColor red(255, 0, 0), yellow(255, 255, 0), green(0, 128, 0);
+  const QColor red(255, 0, 0), yellow(160, 110, 0), green(0, 128, 0);
   const struct {
     int p;
     QColor color;

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +17,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QHash>
+#include <QImage>
+#include <cmath>
 #include <functional>
 
 #include "app/controls.h"
@@ -117,6 +122,130 @@ void PlainBarFaults(const QWidget* w, const Fault& fault) {
   if (!(bar->focusPolicy() & Qt::TabFocus)) fault(w, QStringLiteral("plain bar that Tab never reaches"));
 }
 
+// Every entry of a combo box as the closed box shows it once chosen (the
+// chosen one is checked on its own).
+template <class Fault>
+void ComboEntryFaults(const QComboBox* c, const Fault& fault) {
+  QStyleOptionComboBox opt;
+  opt.initFrom(c);
+  opt.editable = c->isEditable();
+  const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+  for (int i = 0; i < c->count(); ++i)
+    if (i != c->currentIndex() && c->fontMetrics().horizontalAdvance(c->itemText(i)) > field.width())
+      fault(c, QStringLiteral("entry \"%1\" cut once chosen").arg(c->itemText(i)));
+}
+
+// Every column of a tree or table: its heading whole, and each shown row's
+// text whole in its column (a view that scrolls sideways gives a column the
+// width its texts need).
+template <class Fault>
+void ColumnFaults(const QTreeView* v, const Fault& fault) {
+  const QAbstractItemModel* m = v->model();
+  if (!m) return;
+  const QHeaderView* h = v->header();
+  for (int c = 0; c < m->columnCount(); ++c) {
+    if (v->isColumnHidden(c)) continue;
+    const QString heading = m->headerData(c, Qt::Horizontal).toString();
+    const int needs = h->fontMetrics().horizontalAdvance(heading) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    if (!v->isHeaderHidden() && needs > h->sectionSize(c) + 1) fault(v, QStringLiteral("heading \"%1\" cut").arg(heading));
+  }
+  int rows = 0;
+  std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+    for (int r = 0; r < m->rowCount(parent) && rows < 400; ++r, ++rows) {
+      for (int c = 0; c < m->columnCount(parent); ++c) {
+        const QModelIndex i = m->index(r, c, parent);
+        const QString text = i.data().toString();
+        if (v->isColumnHidden(c) || text.isEmpty()) continue;
+        const int needs = v->sizeHintForIndex(i).width(), has = v->visualRect(i).width();
+        if (needs > has + 1) fault(v, QStringLiteral("column %1 cuts \"%2\" (needs %3, has %4)").arg(c).arg(text).arg(needs).arg(has));
+      }
+      if (const QModelIndex first = m->index(r, 0, parent); v->isExpanded(first)) walk(first);
+    }
+  };
+  walk(QModelIndex());
+}
+
+// Where a one-line label's or button's text is drawn, in its parent (empty
+// for anything else).
+QRect DrawnText(const QWidget* w) {
+  QString text;
+  Qt::Alignment align = Qt::AlignLeft;
+  if (auto* l = qobject_cast<const QLabel*>(w); l && !l->wordWrap() && l->textFormat() != Qt::RichText) {
+    text = l->text();
+    align = l->alignment();
+  }
+  if (text.isEmpty()) return {};
+  const QRect room = w->contentsRect().translated(w->pos());
+  const int width = std::min(room.width(), w->fontMetrics().horizontalAdvance(text));
+  const int left = align & Qt::AlignRight     ? room.right() + 1 - width
+                   : align & Qt::AlignHCenter ? room.left() + (room.width() - width) / 2
+                                              : room.left();
+  return QRect(left, room.top(), width, room.height());
+}
+
+// Headings side by side whose texts run into each other (less than a space
+// apart), and text drawn over its frame's border.
+template <class Fault>
+void HeadingFaults(const QWidget* w, const Fault& fault) {
+  const QRect drawn = DrawnText(w);
+  if (drawn.isEmpty()) return;
+  const QWidget* parent = w->parentWidget();
+  if (auto* frame = qobject_cast<const QFrame*>(parent); (frame && frame->frameWidth() > 0) || qobject_cast<const QGroupBox*>(parent)) {
+    const QRect inside = parent->contentsRect();
+    if (drawn.left() < inside.left() || drawn.right() > inside.right())
+      fault(w, QStringLiteral("text drawn on the border of %1").arg(parent->objectName()));
+  }
+  const int space = w->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+  for (QObject* o : parent->children()) {
+    auto* s = qobject_cast<QWidget*>(o);
+    // Controls on top of each other are the overlap check's.
+    if (!s || s == w || !s->isVisible() || s->x() < w->x() || s->geometry().intersects(w->geometry())) continue;
+    const QRect other = DrawnText(s);
+    if (other.isEmpty() || other.bottom() < drawn.top() || other.top() > drawn.bottom() || other.left() < drawn.left())
+      continue;
+    if (other.left() - drawn.right() - 1 < space)
+      fault(w, QStringLiteral("runs into %1 (\"%2\" \"%3\")")
+                   .arg(s->objectName(), qobject_cast<const QLabel*>(w)->text(), qobject_cast<const QLabel*>(s)->text()));
+  }
+}
+
+// Texts these checks find cut that are not mended yet: each row is a fault
+// to mend, and goes once it is (control, the fault's first words).
+struct NotYetMended {
+  const char* control;
+  const char* fault;
+  const char* window = "tavrin::frmAI";
+};
+constexpr NotYetMended kNotYetMended[] = {
+    {"cbo(11)", "entry "},                     // "Like Filetype": the long file type names
+    {"cbo(14)", "entry "},                     // New Driver "Initial Values": the same names
+    {"cbo(0)", "entry "},                      // the chances' list: "Suspension Problem" and the like
+    {"cbo(3)", "entry "},                      // the chart's properties: "Global Hype Scaling"
+    {"cbo(4)", "entry "},                      // "Standard"
+    {"cbo(5)", "entry "},                      // "Standard"
+    {"lbl(691)", "runs into "},                // "High" "Total"
+    {"lbl(0)", "runs into ", "tavrin::cars::frmCarFolder"},  // the car folder changer's two headings
+    {"lbl(137)", "text drawn on the border"},  // Properties names on the frame's left border
+    {"lbl(139)", "text drawn on the border"},
+    {"caption(Spring/Damper (1))", "text drawn on the border"},
+    {"caption(Spring/Damper (2))", "text drawn on the border"},
+};
+
+// The texts a user reads of one control: combo boxes' entries, tree columns, headings.
+template <class Fault>
+void TextFaults(const QWidget* w, const Fault& fault) {
+  const auto unlessListed = [&](const QWidget* c, const QString& what) {
+    for (const NotYetMended& n : kNotYetMended)
+      if (c->objectName() == QLatin1String(n.control) && what.startsWith(QLatin1String(n.fault)) &&
+          qstrcmp(c->window()->metaObject()->className(), n.window) == 0)
+        return;
+    fault(c, what);
+  };
+  if (auto* c = qobject_cast<const QComboBox*>(w)) ComboEntryFaults(c, unlessListed);
+  if (auto* v = qobject_cast<const QTreeView*>(w)) ColumnFaults(v, unlessListed);
+  HeadingFaults(w, unlessListed);
+}
+
 }  // namespace
 
 QStringList Faults(QWidget* window, std::span<const Overlay> overlays) {
@@ -150,6 +279,9 @@ QStringList Faults(QWidget* window, std::span<const Overlay> overlays) {
     if (auto* c = qobject_cast<QComboBox*>(w); c && !ComboTextFits(c))
       fault(w, QStringLiteral("chosen text \"%1\" cut").arg(c->currentText()));
     PlainBarFaults(w, fault);
+}
+
+    TextFaults(w, fault);
     if (IsDecoration(w)) continue;
     for (QObject* o : w->parentWidget()->children()) {
       auto* s = qobject_cast<QWidget*>(o);
@@ -163,6 +295,46 @@ QStringList Faults(QWidget* window, std::span<const Overlay> overlays) {
     }
   }
   return faults;
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor Background(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  QHash<QRgb, int> counts;
+  double r = 0, g = 0, b = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      ++counts[p];
+      r += qRed(p);
+      g += qGreen(p);
+      b += qBlue(p);
+    }
+  const int all = image.width() * image.height();
+  if (all == 0) return {};
+  QRgb most = 0;
+  int best = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > best) {
+      best = it.value();
+      most = it.key();
+    }
+  // A plain colour is the one most pixels have; a texture is its mean.
+  if (best * 10 >= all * 3) return QColor::fromRgb(most);
+  return QColor(int(r / all), int(g / all), int(b / all));
+}
+
+QColor BehindText(const QWidget* control) {
+  QWidget* window = control->window();
+  return Background(window->grab(QRect(control->mapTo(window, QPoint(0, 0)), control->size())).toImage());
 }
 
 void WalkTabs(QTabWidget* tabs, const std::function<void()>& visit) {

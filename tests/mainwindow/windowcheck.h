@@ -2,12 +2,16 @@
 // What a user sees wrong in a shown window: a control that leaves its window
 // or the visible part of its container, two sibling controls on top of each
 // other (apart from the designed overlays), a caption or a combo box's chosen
-// text that does not fit, a font below the readable size.
+// text that does not fit, a font below the readable size; a combo box entry
+// that would not fit once chosen, a tree column's heading or text cut,
+// headings whose texts run into each other or over their frame's border.
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <span>
 
+class QColor;
+class QImage;
 class QTabWidget;
 class QWidget;
 
@@ -27,6 +31,17 @@ QStringList Faults(QWidget* window, std::span<const Overlay> overlays);
 // Shows every page of a tab control and of the tab controls inside it by
 // clicking their tabs, and runs `visit` on each innermost page shown.
 void WalkTabs(QTabWidget* tabs, const std::function<void()>& visit);
+
+// The contrast of two colours, 1 (the same) to 21 (black on white), from
+// their relative luminance.
+double Contrast(const QColor& a, const QColor& b);
+// What a text stands on in a picture: the colour most pixels have, or the
+// mean colour of a texture.
+QColor Background(const QImage& picture);
+// What a control's text stands on, as its window draws it there.
+QColor BehindText(const QWidget* control);
+// The least contrast a text's colour must have against what it stands on.
+inline constexpr double kReadableContrast = 3.0;
 
 // The smallest readable size, in points at the design's scale.
 inline constexpr double kReadablePoints = 8.0;

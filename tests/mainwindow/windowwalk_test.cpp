@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QMenu>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include "assistant/characterwindow.h"
 #include "cars/carmanager.h"
 #include "cars/frmcarfolder.h"
+#include "catalogue/cataloguetable.h"
 #include "compare/compare.h"
 #include "mainwindow_fixture.h"
 #include "profiles/frmprofile.h"
@@ -293,6 +295,70 @@ TEST_F(WindowWalkTest, TheAssistantsWindowsShowEveryControlWhole) {
     ASSERT_TRUE(menu) << "mode " << mode;
     Collect(faults, menu);
     menu->close();
+  }
+  EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
+}
+
+// The range advice of the chance sliders in each of its colours (too low, lower
+// than recommended, within, higher, too high): each reads against the page
+// behind its label.
+TEST_F(WindowWalkTest, TheRangeAdviceColoursReadAgainstTheirPage) {
+  frmAI& w = StartAndLoad();
+  w.show();
+  web::SelectMainPage(w, false);
+  QStringList faults;
+  for (const catalogue::SliderRow& row : catalogue::Sliders()) {
+    if (!row.rangeAdvice) continue;
+    QScrollBar* slider = w.hsc(row.slider);
+    ShowPageOf(slider);
+    for (int position : {2, 5, 10, 18, 25}) {
+      slider->setValue(position);
+      QApplication::processEvents();
+      QLabel* label = w.lbl(row.label);
+      const QColor text = label->palette().color(QPalette::WindowText);
+      const QColor page = windowcheck::BehindText(label);
+      if (const double c = windowcheck::Contrast(text, page); c < windowcheck::kReadableContrast)
+        faults << QStringLiteral("%1 at %2: %3 on %4 is %5:1")
+                      .arg(QString::fromLatin1(row.key))
+                      .arg(position)
+                      .arg(text.name(), page.name())
+                      .arg(c, 0, 'f', 2);
+    }
+  }
+  EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
+}
+
+// Texts in a colour of their own read against what they stand on: the about
+// box's warning on its texture, the chart's names on the red fill with the
+// pictures off, the main menu's check boxes (their boxes) on its navy.
+TEST_F(WindowWalkTest, ColouredTextsReadAgainstWhatTheyStandOn) {
+  frmAI& w = StartAndLoad();
+  w.show();
+  QStringList faults;
+  const auto check = [&](const QString& what, const QColor& text, const QColor& behind) {
+    if (const double c = windowcheck::Contrast(text, behind); c < windowcheck::kReadableContrast)
+      faults << QStringLiteral("%1: %2 on %3 is %4:1").arg(what, text.name(), behind.name()).arg(c, 0, 'f', 2);
+  };
+  {
+    frmAbout about(&w);
+    about.Load();
+    about.show();
+    QApplication::processEvents();
+    QLabel* warning = about.lbl(3);
+    check(QStringLiteral("about box warning"), warning->palette().color(QPalette::WindowText),
+          windowcheck::BehindText(warning));
+  }
+  web::SelectMainPage(w, false);
+  ShowPageOf(w.pgb(0));
+  w.chk(1)->setChecked(false);
+  QApplication::processEvents();
+  check(QStringLiteral("chart name on its bar"), w.pgb(0)->palette().color(QPalette::WindowText), w.pgb(0)->fillColor());
+  for (int box : {23, 25}) {
+    QCheckBox* c = w.chk(box);
+    check(QStringLiteral("main menu %1 box").arg(c->objectName()), c->palette().color(QPalette::Base),
+          c->parentWidget()->palette().color(QPalette::Window));
+    check(QStringLiteral("main menu %1 mark").arg(c->objectName()), c->palette().color(QPalette::Text),
+          c->palette().color(QPalette::Base));
   }
   EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
 }

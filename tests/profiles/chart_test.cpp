@@ -48,7 +48,8 @@ TEST_F(ChartTest, TheControlsStandAtTheirPlacesInTwips) {
     const int left = i == 0 ? 120 : i == 1 ? 571 : 1021 + 450 * (i - 2);
     EXPECT_EQ(twips::Rect(w.pgb(i)), QRect(left, 480, 450, 3855)) << i;
     EXPECT_EQ(w.pgb(i)->parentWidget(), w.fra(38));
-    EXPECT_EQ(w.pgb(i)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    // Dark blue: the names read on the red fill too (at least 3:1), not only on the white back.
+    EXPECT_EQ(w.pgb(i)->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     EXPECT_EQ(w.pgb(i)->palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_EQ(w.pgb(i)->fillColor(), QColor(255, 0, 0));
   }
