@@ -279,8 +279,6 @@ QStringList Faults(QWidget* window, std::span<const Overlay> overlays) {
     if (auto* c = qobject_cast<QComboBox*>(w); c && !ComboTextFits(c))
       fault(w, QStringLiteral("chosen text \"%1\" cut").arg(c->currentText()));
     PlainBarFaults(w, fault);
-}
-
     TextFaults(w, fault);
     if (IsDecoration(w)) continue;
     for (QObject* o : w->parentWidget()->children()) {
