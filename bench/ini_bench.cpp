@@ -4,6 +4,7 @@
 // parsed-file cache off, and just after the file was saved; and the read's
 // yield alone, against a full pass of the event loop.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -165,6 +166,43 @@ void BM_ReadValueFreshFile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_entries.size()));
 }
 
+// (f) What each section of a file costs a parse and a write: a file of n small
+// sections (the largest the engine accepts holds some 270,000), parsed, and
+// the same file with one key written through the editor. Memory is the heap
+// the parsed file holds, per section.
+void BM_ParseSections(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  QByteArray bytes;
+  for (int i = 0; i < n; ++i) bytes += "[s" + QByteArray::number(i) + "]\r\nk=" + QByteArray::number(i) + "\r\n";
+  double heap = 0;
+  for (auto _ : state) {
+    const size_t before = mallinfo2().uordblks;
+    const platform::ini::Document doc = platform::ini::Document::Parse(bytes);
+    heap = double(mallinfo2().uordblks - before);
+    benchmark::DoNotOptimize(doc.Read("s1", "k"));
+  }
+  state.counters["bytes_per_section"] = heap / n;
+  // Seconds per section (printed with a unit prefix: 1.3u is 1.3 us).
+  state.counters["time_per_section"] =
+      benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_WriteIntoSections(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  QByteArray bytes;
+  for (int i = 0; i < n; ++i) bytes += "[s" + QByteArray::number(i) + "]\r\nk=" + QByteArray::number(i) + "\r\n";
+  for (auto _ : state) {
+    platform::ini::Editor editor(bytes);
+    editor.Write("s1", "k", "2");
+    benchmark::DoNotOptimize(editor.bytes());
+  }
+  // Seconds per section (printed with a unit prefix: 1.3u is 1.3 us).
+  state.counters["time_per_section"] =
+      benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_ParseSections)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteIntoSections)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetIniValue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetIniValueInLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_YieldIfPending)->Unit(benchmark::kMicrosecond);

@@ -11,6 +11,8 @@
 
 namespace tavrin {
 
+// A file too large to be the simulation's raises platform::vb::Error once;
+// later reads of it, unchanged, give "Not Found!", so a page load says it once.
 QString clsIniFile::ReadIniFile(const QString& section, const QString& key, const QString& file) {
   auto value = platform::ini::ReadValue(file, platform::files::ToBytes(section), platform::files::ToBytes(key));
   return value ? platform::files::FromBytes(*value) : NotFound;
@@ -18,7 +20,8 @@ QString clsIniFile::ReadIniFile(const QString& section, const QString& key, cons
 
 namespace {
 
-// Whether the write happened; a missing file or folder and refused names raise.
+// Whether the write happened; a missing file or folder, refused names and a
+// file refused as too large or no regular file raise (their box names why).
 bool Written(int error, const QString& file) {
   switch (error) {
     case 0:
@@ -26,6 +29,8 @@ bool Written(int error, const QString& file) {
     case platform::vb::ErrFileNotFound:
     case platform::vb::ErrPathNotFound:
     case platform::vb::ErrInvalidCall:
+    case platform::ini::kErrTooLarge:
+    case platform::vb::ErrPathFileAccess:
       throw platform::vb::Error(error).At(file);
     default:
       return false;

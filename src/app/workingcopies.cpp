@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/ini.h"
 
 namespace tavrin {
 
@@ -56,8 +57,8 @@ QByteArray WorkingCopyBytes(const QByteArray& source) {
 QString KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workingCopy, const QString& prefix) {
   if (!IsWorkingCopyName(workingCopy) || !platform::files::FileExists(workingCopy)) return {};
   try {
-    const QByteArray leftover = platform::files::ReadAll(workingCopy);
-    if (platform::files::FileExists(chosenFile) && leftover == WorkingCopyBytes(platform::files::ReadAll(chosenFile)))
+    const QByteArray leftover = platform::ini::ReadFile(workingCopy);
+    if (platform::files::FileExists(chosenFile) && leftover == WorkingCopyBytes(platform::ini::ReadFile(chosenFile)))
       return {};
     const QString folder = workingCopy.left(workingCopy.lastIndexOf(QLatin1Char('/')) + 1);
     const QString stem =
@@ -79,7 +80,7 @@ QString KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workin
 
 bool CopyIniFile(const QString& source, const QString& target) {
   try {
-    platform::files::WriteAtomic(target, WorkingCopyBytes(platform::files::ReadAll(source)));
+    platform::files::WriteAtomic(target, WorkingCopyBytes(platform::ini::ReadFile(source)));
     return true;
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
@@ -91,7 +92,7 @@ bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteW
   bool wasReadOnly = false;
   try {
     if (!platform::files::FileExists(target)) throw platform::vb::Error(platform::vb::ErrFileNotFound).At(target);
-    const QByteArray content = platform::files::ReadAll(workingCopy);
+    const QByteArray content = platform::ini::ReadFile(workingCopy);
     wasReadOnly = platform::files::IsReadOnly(target);
     platform::files::ClearAttributes(target);
     const QString backup = BackupName(target);

@@ -9,6 +9,7 @@
 #include "drivers/drivertables.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/ini.h"
 #include "platform/vb.h"
 
 namespace tavrin::drivers {
@@ -55,7 +56,7 @@ int16_t DriverWholeNumber(const QString& section, const QString& key, const QStr
 
 DriverDocument::DriverDocument(QByteArray bytes) : doc_(bytes) {}
 
-DriverDocument DriverDocument::FromFile(const QString& path) { return DriverDocument(platform::files::ReadAll(path)); }
+DriverDocument DriverDocument::FromFile(const QString& path) { return DriverDocument(platform::ini::ReadFile(path)); }
 
 QString DriverDocument::Read(const QString& section, const QString& key) const {
   const auto raw = doc_.Read(ToBytes(section), ToBytes(key));

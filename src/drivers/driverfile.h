@@ -14,8 +14,13 @@
 
 namespace tavrin::drivers {
 
+struct DriverSliderRow;
+
 // "driver_" and the number.
 QString DriverSection(int number);
+
+// The text a driver slider's position is written as.
+QString DriverValueText(const DriverSliderRow& row, int position);
 
 // A text read as a whole number, as the page reads codes: a number taken to
 // the nearest whole number (halves to even). Anything else, "Not Found!"

@@ -75,11 +75,6 @@ void SetIdentityControlsEnabled(MainWindowState& w, bool on) {
   Enable(w, 193, on);
 }
 
-QString ValueText(const DriverSliderRow& row, int position) {
-  if (row.scale <= 0) return QString::number(position);
-  return platform::vb::Format(double(position) / row.scale, QStringLiteral("0.000000"));
-}
-
 template <class F>
 void Guarded(ErrorBoxForm form, F&& f) {
   try {
@@ -102,7 +97,7 @@ bool SaveSliderGroup(MainWindowState& w, SliderGroup group) {
       QScrollBar* slider = w.hsc(row.slider);
       // A disabled slider holds no value of this driver: its key stays as stored.
       if (!slider->isEnabled()) continue;
-      doc.Write(w.drivers.SelectedDriverSection, row.key, ValueText(row, slider->value()));
+      doc.Write(w.drivers.SelectedDriverSection, row.key, DriverValueText(row, slider->value()));
       any = true;
     }
     if (any) {
@@ -385,7 +380,7 @@ void internal::ShowDriverIdentityLabels(MainWindowState& w, int16_t number, cons
 
 QString DriverSliderText(const MainWindowState& w, int slider) {
   const DriverSliderRow* row = FindDriverSlider(slider);
-  return row ? ValueText(*row, w.hsc(slider)->sliderPosition()) : QString();
+  return row ? DriverValueText(*row, w.hsc(slider)->sliderPosition()) : QString();
 }
 
 void UpdateDriverChanceLabel(MainWindowState& w, int16_t index) {

@@ -1,6 +1,8 @@
 #include "drivers/drivertables.h"
 
+#include "drivers/driverfile.h"
 #include "platform/datatable.h"
+#include "platform/vb.h"
 
 namespace tavrin::drivers {
 
@@ -113,5 +115,10 @@ QString GroupCaption(SliderGroup g) {
 }
 
 int SaveButtonOf(SliderGroup g) { return g == SliderGroup::Chances ? 2 : 4; }
+
+QString DriverValueText(const DriverSliderRow& row, int position) {
+  if (row.scale <= 0) return QString::number(position);
+  return platform::vb::Format(double(position) / row.scale, QStringLiteral("0.000000"));
+}
 
 }  // namespace tavrin::drivers

@@ -65,6 +65,12 @@ std::optional<QByteArrayView> KeyName(QByteArrayView line) {
   return TrimView(line.sliced(i, eq - i));
 }
 
+// The first line of a key in its section is the one read and written.
+void KeepFirst(QHash<std::pair<int, QByteArray>, int>& keys, int section, QByteArray folded, int line) {
+  std::pair<int, QByteArray> k{section, std::move(folded)};
+  if (!keys.contains(k)) keys.insert(std::move(k), line);
+}
+
 bool HasLineBreakOrNul(const QByteArray& s) { return s.contains('\r') || s.contains('\n') || s.contains('\0'); }
 
 }  // namespace
@@ -78,29 +84,24 @@ Document Document::Parse(const QByteArray& bytes) {
     char c = bytes[i];
     if (c == '\r' || c == '\n') {
       qsizetype eol = (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
-      d.lines_.append({start, i - start, eol});
+      d.lines_.append({start, eol});
       i += eol;
       start = i;
     } else {
       ++i;
     }
   }
-  if (start < n) d.lines_.append({start, n - start, 0});
+  if (start < n) d.lines_.append({start, 0});
 
   for (int li = 0; li < d.lines_.size(); ++li) {
-    const Line& line = d.lines_[li];
-    const QByteArrayView text(bytes.constData() + line.start, line.length);
+    const QByteArrayView text(bytes.constData() + d.lines_[li].start, d.LineLength(li));
     if (auto name = HeaderName(text)) {
       if (!d.sections_.isEmpty()) d.sections_.last().end = li;
-      d.sections_.append({li, static_cast<int>(d.lines_.size()), {}});
+      d.sections_.append({li, static_cast<int>(d.lines_.size())});
       QByteArray folded = Fold(*name);
       if (!d.sectionIndex_.contains(folded)) d.sectionIndex_.insert(folded, static_cast<int>(d.sections_.size() - 1));
     } else if (!d.sections_.isEmpty()) {
-      if (auto key = KeyName(text)) {
-        QByteArray folded = Fold(*key);
-        auto& keys = d.sections_.last().keys;
-        if (!keys.contains(folded)) keys.insert(folded, li);
-      }
+      if (auto key = KeyName(text)) KeepFirst(d.keys_, int(d.sections_.size() - 1), Fold(*key), li);
     }
   }
   return d;
@@ -116,8 +117,8 @@ const Document::Section* Document::FindSection(const QByteArray& name) const {
 std::optional<QByteArray> Document::Read(const QByteArray& section, const QByteArray& key) const {
   const Section* s = FindSection(section);
   if (!s) return std::nullopt;
-  auto it = s->keys.constFind(Fold(TrimSpace(key)));
-  if (it == s->keys.constEnd()) return std::nullopt;
+  auto it = keys_.constFind({int(s - sections_.constData()), Fold(TrimSpace(key))});
+  if (it == keys_.constEnd()) return std::nullopt;
   QByteArray line = LineText(*it);
   QByteArray value = TrimSpace(line.mid(line.indexOf('=') + 1));
   if (value.size() > kMaxValueLength) value.truncate(kMaxValueLength);
@@ -141,13 +142,13 @@ std::optional<QByteArray> Document::Write(const QByteArray& section, const QByte
 
   const Section* s = FindSection(section);
   if (s) {
-    auto it = s->keys.constFind(Fold(TrimSpace(key)));
-    if (it != s->keys.constEnd()) {
+    auto it = keys_.constFind({int(s - sections_.constData()), Fold(TrimSpace(key))});
+    if (it != keys_.constEnd()) {
       // Replace the key's line; every other byte stays.
       const Line& l = lines_[*it];
       out.append(data_.constData(), l.start);
       out.append(newLine);
-      qsizetype after = l.start + l.length + l.eol;
+      qsizetype after = LineEnd(*it);
       out.append(data_.constData() + after, data_.size() - after);
       return out;
     }
@@ -159,10 +160,9 @@ std::optional<QByteArray> Document::Write(const QByteArray& section, const QByte
         break;
       }
     }
-    const Line& l = lines_[last];
-    qsizetype after = l.start + l.length + l.eol;
+    qsizetype after = LineEnd(last);
     out.append(data_.constData(), after);
-    if (l.eol == 0) out.append("\r\n");
+    if (lines_[last].eol == 0) out.append("\r\n");
     out.append(newLine);
     out.append(data_.constData() + after, data_.size() - after);
     return out;
@@ -178,35 +178,32 @@ std::optional<QByteArray> Document::Write(const QByteArray& section, const QByte
 Editor::Editor(const QByteArray& bytes) : size_(bytes.size()) {
   const qsizetype n = bytes.size();
   qsizetype start = 0, i = 0;
-  const auto add = [&](qsizetype end, qsizetype eol) {
-    Line line{bytes.mid(start, end - start), bytes.mid(end, eol)};
+  const auto add = [&](qsizetype end, Eol eol) {
+    Line line{bytes.mid(start, end - start), eol};
     if (auto name = HeaderName(line.text)) {
-      sections_.append({std::move(line), {}, {}});
+      sections_.append({std::move(line), {}});
       const QByteArray folded = Fold(*name);
       if (!sectionIndex_.contains(folded)) sectionIndex_.insert(folded, int(sections_.size() - 1));
     } else if (sections_.isEmpty()) {
       preamble_.append(std::move(line));
     } else {
       Section& s = sections_.last();
-      if (auto key = KeyName(line.text)) {
-        const QByteArray folded = Fold(*key);
-        if (!s.keys.contains(folded)) s.keys.insert(folded, int(s.body.size()));
-      }
+      if (auto key = KeyName(line.text)) KeepFirst(keys_, int(sections_.size() - 1), Fold(*key), int(s.body.size()));
       s.body.append(std::move(line));
     }
   };
   while (i < n) {
     const char c = bytes[i];
     if (c == '\r' || c == '\n') {
-      const qsizetype eol = (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
-      add(i, eol);
-      i += eol;
+      const bool crLf = c == '\r' && i + 1 < n && bytes[i + 1] == '\n';
+      add(i, crLf ? Eol::CrLf : c == '\r' ? Eol::Cr : Eol::Lf);
+      i += crLf ? 2 : 1;
       start = i;
     } else {
       ++i;
     }
   }
-  if (start < n) add(n, 0);
+  if (start < n) add(n, Eol::None);
 }
 
 const Editor::Section* Editor::FindSection(const QByteArray& name) const {
@@ -225,8 +222,8 @@ Editor::Line* Editor::LastLine() {
 std::optional<QByteArray> Editor::Read(const QByteArray& section, const QByteArray& key) const {
   const Section* s = FindSection(section);
   if (!s) return std::nullopt;
-  auto it = s->keys.constFind(Fold(TrimSpace(key)));
-  if (it == s->keys.constEnd()) return std::nullopt;
+  auto it = keys_.constFind({int(s - sections_.constData()), Fold(TrimSpace(key))});
+  if (it == keys_.constEnd()) return std::nullopt;
   const QByteArray& line = s->body[*it].text;
   QByteArray value = TrimSpace(line.mid(line.indexOf('=') + 1));
   if (value.size() > kMaxValueLength) value.truncate(kMaxValueLength);
@@ -235,45 +232,45 @@ std::optional<QByteArray> Editor::Read(const QByteArray& section, const QByteArr
 
 bool Editor::Write(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
   if (!Document::IsWritable(section, key, value)) return false;
-  static const QByteArray kCrLf = "\r\n";
-  Line newLine{TrimSpace(key) + '=' + value, kCrLf};
+  Line newLine{TrimSpace(key) + '=' + value, Eol::CrLf};
   const QByteArray foldedKey = Fold(TrimSpace(key));
   // A line without a line end is the file's last: it gets one before anything follows it.
   const auto ended = [&](Line& l) {
-    if (l.eol.isEmpty()) {
-      l.eol = kCrLf;
+    if (l.eol == Eol::None) {
+      l.eol = Eol::CrLf;
       size_ += 2;
     }
   };
   if (const Section* found = FindSection(section)) {
-    Section& s = sections_[qsizetype(found - sections_.constData())];
-    auto it = s.keys.constFind(foldedKey);
-    if (it != s.keys.constEnd()) {
+    const int index = int(found - sections_.constData());
+    Section& s = sections_[index];
+    auto it = keys_.constFind({index, foldedKey});
+    if (it != keys_.constEnd()) {
       Line& l = s.body[*it];
-      size_ += newLine.text.size() + 2 - l.text.size() - l.eol.size();
+      size_ += newLine.text.size() + 2 - l.text.size() - (l.eol == Eol::None ? 0 : l.eol == Eol::CrLf ? 2 : 1);
       l = std::move(newLine);
       return true;
     }
-    // After the section's last non-blank line.
+    // After the section's last non-blank line. The lines after it are blank,
+    // so no key's line moves.
     int at = int(s.body.size());
     while (at > 0 && TrimSpace(s.body[at - 1].text).isEmpty()) --at;
     ended(at > 0 ? s.body[at - 1] : s.header);
-    for (int& line : s.keys)
-      if (line >= at) ++line;
-    s.keys.insert(foldedKey, at);
+    keys_.insert({index, foldedKey}, at);
     size_ += newLine.text.size() + 2;
     s.body.insert(at, std::move(newLine));
     return true;
   }
   // A new section at the end, named as passed.
   if (Line* last = LastLine()) ended(*last);
-  Section s{{'[' + section + ']', kCrLf}, {}, {}};
+  Section s{{'[' + section + ']', Eol::CrLf}, {}};
   size_ += s.header.text.size() + 2 + newLine.text.size() + 2;
-  s.keys.insert(foldedKey, 0);
   s.body.append(std::move(newLine));
   const QByteArray folded = Fold(HeaderName(s.header.text).value_or(QByteArrayView()));
   sections_.append(std::move(s));
-  if (!sectionIndex_.contains(folded)) sectionIndex_.insert(folded, int(sections_.size() - 1));
+  const int index = int(sections_.size() - 1);
+  keys_.insert({index, foldedKey}, 0);
+  if (!sectionIndex_.contains(folded)) sectionIndex_.insert(folded, index);
   return true;
 }
 
@@ -282,7 +279,19 @@ QByteArray Editor::bytes() const {
   out.reserve(size_);
   const auto put = [&](const Line& l) {
     out += l.text;
-    out += l.eol;
+    switch (l.eol) {
+      case Eol::None:
+        break;
+      case Eol::Cr:
+        out += '\r';
+        break;
+      case Eol::Lf:
+        out += '\n';
+        break;
+      case Eol::CrLf:
+        out += "\r\n";
+        break;
+    }
   };
   for (const Line& l : preamble_) put(l);
   for (const Section& s : sections_) {
@@ -290,6 +299,24 @@ QByteArray Editor::bytes() const {
     for (const Line& l : s.body) put(l);
   }
   return out;
+}
+
+namespace {
+
+vb::Error TooLarge(const QString& path) { return vb::Error(kErrTooLarge).At(path); }
+
+}  // namespace
+
+QByteArray ReadFile(const QString& path) {
+  struct stat st;
+  if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) throw vb::Error(vb::ErrPathFileAccess).At(path);
+    if (st.st_size > kMaxFileSize) throw TooLarge(path);
+  }
+  QByteArray bytes = files::ReadAll(path);
+  // It grew between the look and the read.
+  if (bytes.size() > kMaxFileSize) throw TooLarge(path);
+  return bytes;
 }
 
 namespace {
@@ -315,6 +342,13 @@ struct CacheEntry {
   Document doc;
   std::optional<quint64> changes;  // the file's change count when cached
 };
+
+// Files refused as too large, by their stamp when refused: a load reads many
+// keys of one file, and the refusal is reported once, not once per key.
+QHash<QString, Stamp>& Refused() {
+  static QHash<QString, Stamp> refused;
+  return refused;
+}
 
 struct Cache {
   bool enabled = true;
@@ -362,10 +396,14 @@ const Document* Load(const QString& path) {
   const long long readAt = NowNs();
   QByteArray bytes;
   try {
-    bytes = files::ReadAll(path);
-  } catch (const vb::Error&) {
-    return nullptr;
+    bytes = ReadFile(path);
+  } catch (const vb::Error& e) {
+    if (e.number() != kErrTooLarge && e.number() != vb::ErrPathFileAccess) return nullptr;
+    if (auto known = Refused().constFind(path); known != Refused().constEnd() && *known == *stamp) return nullptr;
+    Refused().insert(path, *stamp);
+    throw;
   }
+  Refused().remove(path);
   if (it != cache.entries.end() && it->doc.bytes() == bytes) {
     it->stamp = *stamp;
     it->cachedAtNs = readAt;
@@ -417,17 +455,16 @@ int WriteValues(const QString& path, const QList<KeyValue>& values) {
     if (!Document::IsWritable(v.section, v.key, v.value)) return vb::ErrInvalidCall;
   if (files::IsReadOnly(path)) return vb::ErrPermissionDenied;
   TheCache().entries.remove(path);
-  const Document* doc = Load(path);
-  if (!doc) return vb::ErrPermissionDenied;
-  Editor editor(doc->bytes());
-  for (const KeyValue& v : values) editor.Write(v.section, v.key, v.value);
-  const QByteArray bytes = editor.bytes();
   try {
+    Editor editor(ReadFile(path));
+    for (const KeyValue& v : values) editor.Write(v.section, v.key, v.value);
+    const QByteArray bytes = editor.bytes();
+    if (bytes.size() > kMaxFileSize) return kErrTooLarge;
     files::WriteAtomic(path, bytes);
+    Remember(path, bytes);
   } catch (const vb::Error& e) {
     return e.number();
   }
-  Remember(path, bytes);
   return 0;
 }
 

@@ -7,11 +7,26 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace platform::ini {
 
 // A value longer than this comes back cut to its first characters.
 inline constexpr qsizetype kMaxValueLength = 249;
+
+// The simulation's files are tens of kilobytes; a file beyond this is no file
+// of its and is refused before it is parsed, so no read or write of a hostile
+// file costs more than a few tens of megabytes or a fraction of a second.
+inline constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+
+// The run-time error of a file refused as too large: the runtime's "Invalid
+// file format".
+inline constexpr int kErrTooLarge = 321;
+
+// An INI file's bytes. Raises platform::vb::Error naming the file: 53 or 76
+// when missing, 75 when it is no regular file (a pipe would block the read),
+// kErrTooLarge when it is larger than kMaxFileSize, 70 when unreadable.
+QByteArray ReadFile(const QString& path);
 
 // The blanks the engine trims around names and values: blank and tab, as the
 // platform's profile functions (and so the simulation) trim them.
@@ -41,20 +56,23 @@ class Document {
  private:
   struct Line {
     qsizetype start;
-    qsizetype length;
-    qsizetype eol;  // 0, 1 or 2 bytes of line end
+    qsizetype eol;  // 0, 1 or 2 bytes of line end; the text runs to the next line's start
   };
   struct Section {
-    int header;                   // line index of the header
-    int end;                      // one past the section's last line
-    QHash<QByteArray, int> keys;  // folded key -> first line index
+    int header;  // line index of the header
+    int end;     // one past the section's last line
   };
   QByteArray data_;
   QList<Line> lines_;
   QList<Section> sections_;
   QHash<QByteArray, int> sectionIndex_;  // folded name -> first section
+  // (section, folded key) -> first line index: one table for the file, as a
+  // table per section costs a kilobyte or two even for one key.
+  QHash<std::pair<int, QByteArray>, int> keys_;
 
-  QByteArray LineText(int i) const { return data_.mid(lines_[i].start, lines_[i].length); }
+  qsizetype LineEnd(int i) const { return i + 1 < lines_.size() ? lines_[i + 1].start : data_.size(); }
+  qsizetype LineLength(int i) const { return LineEnd(i) - lines_[i].eol - lines_[i].start; }
+  QByteArray LineText(int i) const { return data_.mid(lines_[i].start, LineLength(i)); }
   const Section* FindSection(const QByteArray& name) const;
 };
 
@@ -72,18 +90,19 @@ class Editor {
   QByteArray bytes() const;
 
  private:
+  enum class Eol : quint8 { None, Cr, Lf, CrLf };  // as found
   struct Line {
     QByteArray text;
-    QByteArray eol;  // as found: "", "\r", "\n" or "\r\n"
+    Eol eol = Eol::None;
   };
   struct Section {
     Line header;
     QList<Line> body;
-    QHash<QByteArray, int> keys;  // folded key -> first body line
   };
   QList<Line> preamble_;  // lines before the first header
   QList<Section> sections_;
   QHash<QByteArray, int> sectionIndex_;  // folded name -> first section
+  QHash<std::pair<int, QByteArray>, int> keys_;  // (section, folded key) -> first body line
   qsizetype size_ = 0;
 
   const Section* FindSection(const QByteArray& name) const;

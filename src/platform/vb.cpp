@@ -1,10 +1,12 @@
 #include "platform/vb.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace platform::vb {
 
@@ -40,6 +42,7 @@ constexpr ErrorText kErrorTexts[] = {
     {75, "Path/File access error"},
     {76, "Path not found"},
     {91, "Object variable or With block variable not set"},
+    {321, "Invalid file format"},
     {326, "Resource with identifier not found"},
     {340, "Control array element doesn't exist"},
     {380, "Invalid property value"},
@@ -109,6 +112,38 @@ QString RTrim(const QString& s) {
 
 QString Trim(const QString& s) { return LTrim(RTrim(s)); }
 
+namespace {
+
+// The decimal order of magnitude of an unsigned "digits[.digits][e[+-]digits]"
+// text with a non-zero digit: 0 for 1 to 9.99, -1 for 0.1 to 0.999 (saturated).
+long long DecimalOrder(const std::string& number) {
+  const size_t e = std::min(number.find_first_of("eE"), number.size());
+  const size_t dot = std::min(number.find('.'), e);
+  const size_t first = number.find_first_of("123456789");
+  if (first >= e) return 0;
+  long long order = first < dot ? static_cast<long long>(dot - first) - 1 : -static_cast<long long>(first - dot);
+  long long exponent = 0;
+  bool negative = false;
+  for (size_t i = e + 1; i < number.size(); ++i) {
+    if (number[i] == '-') negative = true;
+    if (number[i] >= '0' && number[i] <= '9' && exponent < 1'000'000'000) exponent = exponent * 10 + (number[i] - '0');
+  }
+  return order + (negative ? -exponent : exponent);
+}
+
+// A plain unsigned decimal text as a double. Too large gives infinity (the
+// callers' range checks turn it into Overflow); too small to tell from zero
+// is zero, as the run time reads it: underflow is no overflow.
+std::optional<double> FromDecimalText(const std::string& number) {
+  double value = 0;
+  const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (res.ec == std::errc::result_out_of_range) return DecimalOrder(number) < 0 ? 0.0 : HUGE_VAL;
+  if (res.ec != std::errc() || res.ptr != number.data() + number.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
 std::optional<double> ParseNumber(const QString& s) {
   qsizetype b = 0, e = s.size();
   while (b < e && IsBlankOrTab(s[b])) ++b;
@@ -146,15 +181,9 @@ std::optional<double> ParseNumber(const QString& s) {
     if (expDigits == 0 || i != text.size()) return std::nullopt;
     number += exponent;
   }
-  double value = 0;
-  auto res = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (res.ec == std::errc::result_out_of_range) {
-    // Too large for a double: the caller's range checks turn it into Overflow.
-    value = HUGE_VAL;
-  } else if (res.ec != std::errc() || res.ptr != number.data() + number.size()) {
-    return std::nullopt;
-  }
-  return negative ? -value : value;
+  const std::optional<double> value = FromDecimalText(number);
+  if (!value) return std::nullopt;
+  return negative ? -*value : *value;
 }
 
 double Val(const QString& s) {
@@ -194,9 +223,7 @@ double Val(const QString& s) {
     if (exponent.size() > start) number += exponent;
   }
   if (number.front() == '.') number.insert(number.begin(), '0');
-  double value = 0;
-  auto res = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (res.ec == std::errc::result_out_of_range) value = HUGE_VAL;
+  const double value = FromDecimalText(number).value_or(0.0);
   return negative ? -value : value;
 }
 
@@ -242,20 +269,9 @@ QString Format(double v, const QString& pattern) {
 }
 
 namespace {
-// The plain number form with at most `precision` significant digits.
-QString ShortNumberText(double v, int precision) {
-  if (v == 0.0) return QStringLiteral("0");
-  if (!std::isfinite(v))
-    return std::isnan(v) ? QStringLiteral("NaN") : (v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity"));
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision - 1);
-  std::string sci(buf, res.ptr);  // [-]d.ddddddddddddddde[+-]XX
-  bool negative = sci[0] == '-';
-  if (negative) sci.erase(0, 1);
-  auto epos = sci.find('e');
-  int exponent = std::stoi(sci.substr(epos + 1));
-  std::string digits = sci.substr(0, 1) + sci.substr(2, epos - 2);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+// The plain number form of a value given by its significant digits (no
+// trailing zeros) and decimal exponent, in a form of `precision` digits.
+std::string NumberLayout(const std::string& digits, int exponent, int precision) {
   std::string out;
   if (exponent >= precision || exponent < -precision) {
     out = digits.substr(0, 1);
@@ -266,19 +282,48 @@ QString ShortNumberText(double v, int precision) {
     out += e;
   } else if (exponent < 0) {
     out = "0." + std::string(-exponent - 1, '0') + digits;
+  } else if (static_cast<int>(digits.size()) <= exponent + 1) {
+    out = digits + std::string(exponent + 1 - digits.size(), '0');
   } else {
-    if (static_cast<int>(digits.size()) <= exponent + 1) {
-      out = digits + std::string(exponent + 1 - digits.size(), '0');
-    } else {
-      out = digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
-    }
+    out = digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
   }
-  return QString::fromLatin1(((negative ? "-" : "") + out).c_str());
+  return out;
+}
+
+// Splits to_chars' scientific text "d.ddde[+-]XX" (no sign) into its
+// significant digits without trailing zeros and its exponent.
+std::pair<std::string, int> SplitScientific(const std::string& sci) {
+  const auto epos = sci.find('e');
+  std::string digits = sci.substr(0, 1) + (epos > 1 ? sci.substr(2, epos - 2) : std::string());
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return {digits, std::stoi(sci.substr(epos + 1))};
+}
+
+// The plain number form with at most `precision` significant digits.
+QString ShortNumberText(double v, int precision) {
+  if (v == 0.0) return QStringLiteral("0");
+  if (!std::isfinite(v))
+    return std::isnan(v) ? QStringLiteral("NaN") : (v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity"));
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, precision - 1);
+  const auto [digits, exponent] = SplitScientific(std::string(buf, res.ptr));
+  return QString::fromLatin1(((v < 0 ? "-" : "") + NumberLayout(digits, exponent, precision)).c_str());
 }
 }  // namespace
 
 QString CStr(double v) { return ShortNumberText(v, 15); }
-QString CStrSingle(float v) { return ShortNumberText(double(v), 7); }
+
+// Seven digits rounded may read back as the neighbouring single where singles
+// lie closer than seven digits tell apart (near 1E+28): the shortest text whose
+// nearest single is the value is written when seven digits or fewer hold it.
+QString CStrSingle(float v) {
+  if (v == 0.0f || !std::isfinite(v)) return ShortNumberText(double(v), 7);
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+  const auto [digits, exponent] = SplitScientific(std::string(buf, res.ptr));
+  if (digits.size() > 7) return ShortNumberText(double(v), 7);
+  return QString::fromLatin1(((v < 0 ? "-" : "") + NumberLayout(digits, exponent, 7)).c_str());
+}
 
 double Rnd() { return static_cast<double>(Generator()() >> 11) * 0x1p-53; }
 

@@ -32,43 +32,12 @@ constexpr int kResetAllTip = 146, kSaveButtonTip = 182;
 constexpr int kAskSaveQuestion = 196, kAskSaveYesTip = 120, kAskSaveNoTip = 121;
 const QString kGroupCaption = QStringLiteral("Track AI / General");
 
-struct TrackValue {
-  int slider;
-  QString section, key, caption, pattern;
-  double scale;
-  int minimum, maximum;  // the slider's range
-  int16_t defaultPosition;
-  bool optional;  // written only where the file has the key
-};
-
-// The eleven values in the order they are loaded and written.
-const std::vector<TrackValue>& TrackValues() {
-  static const std::vector<TrackValue> rows = [] {
-    static constexpr dt::Column kColumns[] = {
-        {"slider", dt::Type::Int},    {"section", dt::Type::Text}, {"key", dt::Type::Text},
-        {"caption", dt::Type::Text},  {"scale", dt::Type::Int},    {"minimum", dt::Type::Int},
-        {"maximum", dt::Type::Int},   {"default", dt::Type::Int},  {"pattern", dt::Type::Text},
-        {"optional", dt::Type::Flag},
-    };
-    std::vector<TrackValue> out;
-    for (const dt::Row& r : dt::Read(QStringLiteral(":/data/tracks/trackai.tsv"), kColumns))
-      out.push_back({r.integer("slider"), r.text("section"), r.text("key"), r.text("caption"), r.text("pattern"),
-                     double(r.integer("scale")), r.integer("minimum"), r.integer("maximum"),
-                     int16_t(r.integer("default")), r.flag("optional")});
-    return out;
-  }();
-  return rows;
-}
-
 const TrackValue* ValueOf(int slider) {
   for (const TrackValue& v : TrackValues())
     if (v.slider == slider) return &v;
   return nullptr;
 }
 
-QString ValueText(const TrackValue& v, int position) {
-  return platform::vb::Format(double(position) / v.scale, v.pattern);
-}
 
 bool Loading(const MainWindowState& w) { return w.GroupLoading.value(grouploading::TrackAI, false); }
 
@@ -88,7 +57,7 @@ QString NoSuchValueTip(const TrackValue& v) {
 void ShowTrackAIValue(MainWindowState& w, int index) {
   if (index < kSeparationSlider || index > kLastSlider) return;
   const TrackValue* v = ValueOf(index);
-  if (v) w.lbl(index + kLabelOffset)->setText(ValueText(*v, w.hsc(index)->sliderPosition()));
+  if (v) w.lbl(index + kLabelOffset)->setText(TrackValueText(*v, w.hsc(index)->sliderPosition()));
 }
 
 void TrackSliderChanged(MainWindowState& w, int index) {
@@ -230,7 +199,7 @@ bool SaveTrackAI(MainWindowState& w, const QString& folder) {
       if (v.optional && GetIniValue(v.section, v.key, path) == NotFound) continue;
       // A slider left disabled holds no value of this file.
       if (!w.hsc(v.slider)->isEnabled()) continue;
-      values.append({v.section, v.key, ValueText(v, w.hsc(v.slider)->value())});
+      values.append({v.section, v.key, TrackValueText(v, w.hsc(v.slider)->value())});
     }
     if (!values.isEmpty() && !WriteIniValues(values, path)) {
       // WriteIniValues has said why; the page stays pending and nothing is published.
@@ -280,6 +249,28 @@ void AskSaveTrackAIChanges(MainWindowState& w) {
 
 void SetTrackSliderRanges(MainWindowState& w) {
   for (const TrackValue& v : TrackValues()) w.hsc(v.slider)->setRange(v.minimum, v.maximum);
+}
+
+const std::vector<TrackValue>& TrackValues() {
+  static const std::vector<TrackValue> rows = [] {
+    static constexpr dt::Column kColumns[] = {
+        {"slider", dt::Type::Int},    {"section", dt::Type::Text}, {"key", dt::Type::Text},
+        {"caption", dt::Type::Text},  {"scale", dt::Type::Int},    {"minimum", dt::Type::Int},
+        {"maximum", dt::Type::Int},   {"default", dt::Type::Int},  {"pattern", dt::Type::Text},
+        {"optional", dt::Type::Flag},
+    };
+    std::vector<TrackValue> out;
+    for (const dt::Row& r : dt::Read(QStringLiteral(":/data/tracks/trackai.tsv"), kColumns))
+      out.push_back({r.integer("slider"), r.text("section"), r.text("key"), r.text("caption"), r.text("pattern"),
+                     double(r.integer("scale")), r.integer("minimum"), r.integer("maximum"),
+                     int16_t(r.integer("default")), r.flag("optional")});
+    return out;
+  }();
+  return rows;
+}
+
+QString TrackValueText(const TrackValue& v, int position) {
+  return platform::vb::Format(double(position) / v.scale, v.pattern);
 }
 
 }  // namespace tavrin::tracks

@@ -5,6 +5,7 @@
 // its track.ini.
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace tavrin {
 struct MainWindowState;
@@ -27,6 +28,21 @@ inline constexpr int kLastSlider = 327;
 inline constexpr int kLabelOffset = 341;  // the value label of hsc(i) is lbl(i + 341)
 inline constexpr int kSeparationSlider = 324;
 inline constexpr int kHypeSlider = 325;
+
+// One value of the page: its slider, key and how a position is written.
+struct TrackValue {
+  int slider;
+  QString section, key, caption, pattern;
+  double scale;
+  int minimum, maximum;  // the slider's range
+  int16_t defaultPosition;
+  bool optional;  // written only where the file has the key
+};
+
+// The eleven values in the order they are loaded and written.
+const std::vector<TrackValue>& TrackValues();
+// The text a position is written as.
+QString TrackValueText(const TrackValue& v, int position);
 
 // Gives the page's sliders their ranges from the value table.
 void SetTrackSliderRanges(MainWindowState& w);

@@ -11,6 +11,7 @@
 #include "app/workingcopies.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/ini.h"
 #include "platform/vb.h"
 #include "routing/wiring.h"
 #include "tracks/gridpage.h"
@@ -77,7 +78,7 @@ QStringList MakeTrackWorkingCopies(const QStringList& folders) {
     const QString trackFile = TrackFileIn(folder);
     if (!files::FileExists(trackFile)) continue;
     try {
-      files::WriteAtomic(WorkingCopyPathIn(folder), WorkingCopyBytes(files::ReadAll(trackFile)));
+      files::WriteAtomic(WorkingCopyPathIn(folder), WorkingCopyBytes(platform::ini::ReadFile(trackFile)));
     } catch (const platform::vb::Error& e) {
       failed << folder;
       reasons << QDir(folder).dirName() + QStringLiteral(": ") + e.description();

@@ -19,6 +19,7 @@
 #include "defaults/driverfileviews.h"
 #include "platform/eventyield.h"
 #include "platform/files.h"
+#include "platform/ini.h"
 #include "platform/vb.h"
 #include "tracks/trackfolders.h"
 #include "viewer/viewertrees.h"
@@ -269,7 +270,7 @@ void LoadFileTextAs(MainWindowState& w, const QString& path, const QString& show
     SetLook(box, defaults::LoadingCaption());
     if (path.isEmpty()) throw Error(platform::vb::ErrFileNotFound);
     QStringList lines;
-    for (const QByteArray& line : platform::files::SplitLines(platform::files::ReadAll(path)))
+    for (const QByteArray& line : platform::files::SplitLines(platform::ini::ReadFile(path)))
       lines << QString::fromLatin1(line);
     PutText(w, lines.join(QLatin1Char('\n')));
     SetLook(box, Finished(shown));
@@ -418,7 +419,7 @@ void LoadTrackFileTree(MainWindowState& w, int16_t index) {
   // Nothing on screen changes until the file has been read.
   Reported(ErrorBoxForm::Information, [&] {
     const QString path = ChosenTrackFile(w, index);
-    bytes = platform::files::ReadAll(path);
+    bytes = platform::ini::ReadFile(path);
     name = w.cbo(index)->currentText().toUpper();
     read = index == 4 || index == 5;
   });

@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QObject>
 #include <QThread>
 #include <QTimer>
 
 #include "platform/files.h"
+#include "platform/ini.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -133,6 +135,52 @@ TEST_F(IniAccessTest, AFailedWriteShowsOneBoxAndIsNotCountedAsDone) {
     EXPECT_EQ(dialogs_->shown()[0].icon, c.icon) << c.name;
     EXPECT_EQ(testsupport::ReadBytes(path), before) << c.name;
     EXPECT_EQ(platform::files::FileExists(path), !before.isEmpty()) << c.name << ": a write never creates a file";
+  }
+}
+
+// The simulation's files are tens of kilobytes. A file far beyond that is
+// refused before it is parsed, with one box naming it for a whole run of reads
+// and one for a write, and the file stays as it was; a large file within the
+// limit is read.
+TEST_F(IniAccessTest, AFileTooLargeForTheSimulationIsRefusedWithOneBox) {
+  const auto sections = [](int n) {
+    QByteArray out;
+    for (int i = 0; i < n; ++i) out += "[s" + QByteArray::number(i) + "]\r\nk=" + QByteArray::number(i) + "\r\n";
+    return out;
+  };
+  const QByteArray tail = "[behavior]\r\nk=1\r\n";
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    bool refused;
+  } cases[] = {
+      {"100,000 sections", sections(100'000) + tail, false},
+      {"1,000,000 sections", sections(1'000'000) + tail, true},
+      {"50 MB of CR line ends", tail + QByteArray(50 << 20, '\r'), true},
+      {"one byte over the limit", tail + QByteArray(platform::ini::kMaxFileSize + 1 - tail.size(), ' '), true},
+  };
+  const QString tooLarge = QStringLiteral("321\nInvalid file format");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs_->Clear();
+    const QString path = Write(QStringLiteral("big.ini"), c.bytes);
+    // Refused: the first read reports it and gives the empty text; the next
+    // reads of the unchanged file find nothing, as in a missing file.
+    for (int read = 0; read < 3; ++read)
+      EXPECT_EQ(GetIniValue(QStringLiteral("behavior"), QStringLiteral("k"), path),
+                !c.refused ? QStringLiteral("1") : read == 0 ? QString() : NotFound);
+    if (!c.refused) {
+      EXPECT_EQ(GetIniValue(QStringLiteral("s99999"), QStringLiteral("k"), path), QStringLiteral("99999"));
+      EXPECT_TRUE(dialogs_->shown().isEmpty());
+      continue;
+    }
+    ASSERT_EQ(dialogs_->shown().size(), 1);
+    EXPECT_EQ(dialogs_->shown()[0].text, testsupport::WithPath(tooLarge, path));
+    // A write into it: one box more, the file untouched.
+    EXPECT_FALSE(WriteIniValue(QStringLiteral("behavior"), QStringLiteral("k"), QStringLiteral("2"), path));
+    ASSERT_EQ(dialogs_->shown().size(), 2);
+    EXPECT_EQ(dialogs_->shown()[1].text, testsupport::WithPath(tooLarge, path));
+    EXPECT_EQ(QFileInfo(path).size(), c.bytes.size());
   }
 }
 

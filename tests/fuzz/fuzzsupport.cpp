@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include "fuzzcheck.h"
@@ -14,6 +16,12 @@ void EnsureApplication() {
   // Never destroyed: the targets keep widgets in statics that outlive main.
   static QApplication* app = new QApplication(argc, argv);
   (void)app;
+}
+
+QString ScratchFolder(const char* target) {
+  static QTemporaryDir dir(QDir::tempPath() + QLatin1Char('/') + QLatin1String(target) + QStringLiteral("-XXXXXX"));
+  FUZZ_CHECK(dir.isValid());
+  return dir.path();
 }
 
 }  // namespace fuzz

@@ -5,6 +5,11 @@
 // The three fields are split off from the right, so the body may hold any
 // byte (\x01 included); missing fields are empty. A plain file with no \x01
 // is all body and only exercises parsing and reading.
+//
+// Besides the one request, a run of several writes (the request, the names
+// of the body's own lines, a new section) goes through ini::Editor and through
+// one file replacement, and must give what the writes one by one give; and
+// GetIniValue's cleaning of the value read is checked against its rules.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -13,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/inifile.h"
 #include "fuzzcheck.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -133,6 +139,8 @@ QString ScratchFolder() {
   return dir.path();
 }
 
+void CheckCleaning(const Request& r, const std::optional<QByteArray>& raw, const QString& path);
+
 void CheckFiles(const Request& r, const std::optional<QByteArray>& before, const std::optional<QByteArray>& written,
                 const std::optional<QByteArray>& readAfter) {
   const QString folder = ScratchFolder();
@@ -141,6 +149,7 @@ void CheckFiles(const Request& r, const std::optional<QByteArray>& before, const
   // must notice the new file.
   platform::files::WriteAtomic(path, r.body);
   FUZZ_CHECK(platform::ini::ReadValue(path, r.section, r.key) == before);
+  CheckCleaning(r, before, path);
 
   const int rc = platform::ini::WriteValue(path, r.section, r.key, r.value);
   FUZZ_CHECK(rc == (written ? 0 : platform::vb::ErrInvalidCall));
@@ -152,9 +161,88 @@ void CheckFiles(const Request& r, const std::optional<QByteArray>& before, const
   FUZZ_CHECK(!QFile::exists(missing));
 }
 
+// Several writes drawn from the input: the request, the request again with
+// another value, each of the first key lines of the body under the section
+// above it (blanks and case changed), and a key of a section the file lacks.
+QList<platform::ini::KeyValue> Writes(const Request& r) {
+  QList<platform::ini::KeyValue> out{{r.section, r.key, r.value}, {r.section, r.key, r.value + "2"}};
+  QByteArray section;
+  int taken = 0;
+  for (const QByteArray& line : platform::files::SplitLines(r.body)) {
+    const QByteArray t = platform::ini::TrimSpace(line);
+    if (t.startsWith('[') && t.contains(']')) {
+      section = t.mid(1, t.indexOf(']') - 1);
+    } else if (t.contains('=') && taken < 6) {
+      out.append({' ' + SwapAsciiCase(section) + ' ', t.left(t.indexOf('=')), r.value + QByteArray::number(taken)});
+      ++taken;
+    }
+  }
+  out.append({r.section + "_new", "k", r.value});
+  out.append({r.section, "k", ""});
+  return out;
+}
+
+// Many writes through one Editor, and through WriteValues' one replacement,
+// give the bytes the writes give one by one.
+void CheckEditor(const Request& r) {
+  const QList<platform::ini::KeyValue> writes = Writes(r);
+  platform::ini::Editor editor(r.body);
+  QByteArray expected = r.body;
+  QList<platform::ini::KeyValue> accepted;
+  for (const platform::ini::KeyValue& w : writes) {
+    const std::optional<QByteArray> next = platform::ini::Document::Parse(expected).Write(w.section, w.key, w.value);
+    FUZZ_CHECK(editor.Write(w.section, w.key, w.value) == next.has_value());
+    if (next) {
+      expected = *next;
+      accepted.append(w);
+    }
+    FUZZ_CHECK(editor.bytes() == expected);
+    const platform::ini::Document doc = platform::ini::Document::Parse(expected);
+    for (const platform::ini::KeyValue& probe : writes)
+      FUZZ_CHECK(editor.Read(probe.section, probe.key) == doc.Read(probe.section, probe.key));
+  }
+  if (accepted.isEmpty()) return;
+  const QString path = ScratchFolder() + QStringLiteral("/many.ini");
+  platform::files::WriteAtomic(path, r.body);
+  FUZZ_CHECK(platform::ini::WriteValues(path, accepted) == 0);
+  FUZZ_CHECK(platform::files::ReadAll(path) == expected);
+  // One refused write among them: the file stays as it was.
+  platform::files::WriteAtomic(path, r.body);
+  QList<platform::ini::KeyValue> refused = accepted;
+  refused.append({r.section, "k\n[x]", r.value});
+  FUZZ_CHECK(platform::ini::WriteValues(path, refused) == platform::vb::ErrInvalidCall);
+  FUZZ_CHECK(platform::files::ReadAll(path) == r.body);
+}
+
+// GetIniValue's cleaning of the raw text the engine read: the comment after
+// a ";" past the first character goes, then blanks at both ends and a
+// trailing run of blanks and tabs; what stays is a piece of the raw text, and
+// cleaning it again changes nothing.
+void CheckCleaning(const Request& r, const std::optional<QByteArray>& raw, const QString& path) {
+  const QString section = QString::fromLatin1(r.section), key = QString::fromLatin1(r.key);
+  const QString value = tavrin::GetIniValue(section, key, path);
+  if (!raw) {
+    FUZZ_CHECK(value == tavrin::NotFound);
+    return;
+  }
+  const QString text = QString::fromLatin1(*raw);
+  FUZZ_CHECK(text.contains(value));
+  FUZZ_CHECK(!value.startsWith(QLatin1Char(' ')) && !value.endsWith(QLatin1Char(' ')) &&
+             !value.endsWith(QLatin1Char('\t')));
+  const qsizetype semicolon = text.indexOf(QLatin1Char(';'));
+  if (semicolon >= 1) FUZZ_CHECK(!value.contains(QLatin1Char(';')) && text.left(semicolon).contains(value));
+  // No comment cut: only the end changed.
+  if (semicolon <= 0) FUZZ_CHECK(text.startsWith(value));
+  // Once more from a file that holds the cleaned value.
+  const QString again = ScratchFolder() + QStringLiteral("/clean.ini");
+  platform::files::WriteAtomic(again, "[s]\r\nk=" + value.toLatin1() + "\r\n");
+  FUZZ_CHECK(tavrin::GetIniValue(QStringLiteral("s"), QStringLiteral("k"), again) == value);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::EnsureApplication();  // GetIniValue lets pending events run
   const Request r = Split(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   CheckLines(r.body);
 
@@ -185,5 +273,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   CheckFiles(r, before, written, readAfter);
+  CheckEditor(r);
   return 0;
 }

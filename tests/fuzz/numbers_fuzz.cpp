@@ -2,14 +2,18 @@
 // CStrSingle, CInt and Format over arbitrary text.
 //
 // Checked: a number read from a text and written again is written the same
-// way when read back (the files keep their values across saves); a written
+// way when read back (the files keep their values across saves); a single
+// that seven digits can tell apart from its neighbours reads back as itself;
+// only a text beyond a double's range reads as infinity (a tiny one is 0); a written
 // text is never "Infinity", "NaN" or an exponent the reader refuses; CInt
 // either gives the nearest whole number in range or raises Overflow; Format
 // rounds to its decimals.
 #include <QString>
 #include <cfloat>
 #include <cmath>
+#include <charconv>
 #include <cstdint>
+#include <cstdlib>
 
 #include "fuzzcheck.h"
 #include "platform/vb.h"
@@ -75,6 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!parsed) return 0;
   const double v = *parsed;
   FUZZ_CHECK(!std::isnan(v));
+  // Underflow is no overflow: the C library tells the two apart on the same text.
+  const double c = std::strtod(text.toLatin1().constData(), nullptr);
+  FUZZ_CHECK(std::isinf(v) == std::isinf(c));
+  FUZZ_CHECK((v == 0) == (c == 0));
   CheckCInt(v);
   // Too large for a double: the reader's callers raise Overflow.
   if (!std::isfinite(v)) return 0;
@@ -82,7 +90,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckFormat(v);
   if (std::fabs(v) <= FLT_MAX) {
     const float f = static_cast<float>(v);
-    CheckStable(vb::CStrSingle(f), [](double x) { return vb::CStrSingle(static_cast<float>(x)); });
+    const QString text7 = vb::CStrSingle(f);
+    CheckStable(text7, [](double x) { return vb::CStrSingle(static_cast<float>(x)); });
+    // Where the shortest text that reads back as this single has seven digits
+    // or fewer, the written text reads back as it; elsewhere singles lie closer
+    // than seven digits tell apart, and only the text is stable.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
+    const std::string sci(buf, res.ptr);
+    const std::string mantissa = sci.substr(0, sci.find('e'));
+    size_t digits = 0;
+    for (char ch : mantissa) digits += ch >= '0' && ch <= '9';
+    if (digits <= 7) FUZZ_CHECK(static_cast<float>(*vb::ParseNumber(text7)) == f);
   }
   return 0;
 }

@@ -121,6 +121,26 @@ TEST_F(PagesTest, TheFirstShowOfItsTabMakesThePageVisible) {
   }
 }
 
+// The cover's and the tabs' watchers go with the page list, which the window
+// destroys before its frames: a window destroyed with the cover up, after it
+// was put away and brought back, or with a tab's page shown, reads nothing
+// freed on its way out (the sanitized run catches any read).
+TEST_F(PagesTest, AWindowIsDestroyedAfterItsCoverWasShownAndHidden) {
+  const LazyPage& p = Row(tracks::kPage);
+  for (int shownAgain = 0; shownAgain < 2; ++shownAgain) {
+    SCOPED_TRACE(shownAgain);
+    frmAI& w = ShownAndLoaded();
+    ShowTab(w, p);
+    ASSERT_TRUE(w.pages.Made(p.page));
+    if (shownAgain) {
+      w.fra(kMainMenu)->show();
+      QApplication::processEvents();
+    }
+    window.reset();
+  }
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('|')).toStdString();
+}
+
 // ---- the driver page: its load waits for it, unless that load asks or
 // reports something, which it still does as the file is loaded.
 

@@ -190,6 +190,32 @@ TEST_F(IniFileTest, ReadsAndWritesFilesKeepingEveryOtherByte) {
   EXPECT_EQ(platform::ini::ReadValue(Path(QStringLiteral("none.ini")), "a", "k"), std::nullopt);
 }
 
+// Every reader of an INI file takes its bytes here: a pipe would block the
+// read for good and a huge file would cost its size many times over.
+TEST_F(IniFileTest, ReadFileRefusesWhatIsNoSimulationFile) {
+  const QString fifo = Path(QStringLiteral("pipe.ini"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString big = Write(QStringLiteral("big.ini"), QByteArray(platform::ini::kMaxFileSize + 1, '\n'));
+  const QString fits = Write(QStringLiteral("fits.ini"), QByteArray(platform::ini::kMaxFileSize, '\n'));
+  const struct {
+    QString path;
+    int error;
+  } cases[] = {{fifo, platform::vb::ErrPathFileAccess},
+               {big, platform::ini::kErrTooLarge},
+               {Path(QStringLiteral("none.ini")), platform::vb::ErrFileNotFound}};
+  for (const auto& c : cases) {
+    try {
+      platform::ini::ReadFile(c.path);
+      ADD_FAILURE() << c.path.toStdString();
+    } catch (const platform::vb::Error& e) {
+      EXPECT_EQ(e.number(), c.error) << c.path.toStdString();
+      EXPECT_EQ(e.path(), c.path);
+    }
+  }
+  EXPECT_EQ(platform::ini::ReadFile(fits).size(), platform::ini::kMaxFileSize);
+  EXPECT_EQ(platform::ini::ReadValue(fifo, "a", "k"), std::nullopt);
+}
+
 TEST_F(IniFileTest, ReadsSeeAChangeMadeByAnotherProgram) {
   const QString path = Write(QStringLiteral("a.ini"), "[a]\r\nk=1\r\n");
   EXPECT_EQ(platform::ini::ReadValue(path, "a", "k"), QByteArray("1"));

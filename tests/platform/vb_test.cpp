@@ -75,6 +75,12 @@ TEST(VbNumbers, ParseNumberAcceptsPlainDecimalsOnly) {
       {"1e", std::nullopt},
       {"Not Found!", std::nullopt},
       {"5 5", std::nullopt},
+      // Too small to tell from zero is zero; too large is infinity (Overflow to the callers).
+      {"1e-400", 0.0},
+      {"-0.00001e-320", -0.0},
+      {"1e-99999999999999999999", 0.0},
+      {"1e400", HUGE_VAL},
+      {"-100000e304", -HUGE_VAL},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::vb::ParseNumber(QString::fromLatin1(c.text)), c.value) << c.text;
 }
@@ -84,7 +90,8 @@ TEST(VbNumbers, ValReadsAsFarAsANumberGoes) {
     const char* text;
     double value;
   } cases[] = {{"0.5", 0.5},    {"0.0", 0.0}, {"Not Found!", 0.0}, {"  1 0", 10.0}, {"12abc", 12.0},
-               {"-3.5x", -3.5}, {"", 0.0},    {"1.2.3", 1.2},      {"2e2", 200.0},  {".5", 0.5}};
+               {"-3.5x", -3.5}, {"", 0.0},    {"1.2.3", 1.2},      {"2e2", 200.0},  {".5", 0.5},
+               {"1e-400", 0.0}, {"-1e-400x", 0.0}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(platform::vb::Val(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
@@ -95,6 +102,27 @@ TEST(VbNumbers, CStrWritesWithAPointAndNoLeadingBlank) {
   EXPECT_EQ(platform::vb::CStr(0), QStringLiteral("0"));
   EXPECT_EQ(platform::vb::CStr(0.000125), QStringLiteral("0.000125"));
   EXPECT_EQ(platform::vb::CStr(1e20), QStringLiteral("1E+20"));
+}
+
+// Seven digits at most, and the text reads back as the same single wherever
+// seven digits can tell it from its neighbours; near 1E+28 singles lie closer
+// than that, and a single between two texts is written as the nearer one,
+// whose single writes the same text again.
+TEST(VbNumbers, CStrSingleReadsBackAsTheSameSingle) {
+  const float below = 9.99999944e27f, above = std::nextafter(below, 1e30f);
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {{22747.46f, "22747.46"}, {-1.5f, "-1.5"},      {0.1f, "0.1"},         {0.0f, "0"},
+               {1e20f, "1E+20"},        {1234567.0f, "1234567"}, {12345678.0f, "1.234568E+07"},
+               {below, "1E+28"},        {above, "1E+28"}};
+  for (const auto& c : cases) EXPECT_EQ(platform::vb::CStrSingle(c.value), QLatin1String(c.text)) << c.text;
+  for (float v : {22747.46f, 0.1f, below, 3.3e-5f, 7.0e-39f}) {
+    const QString text = platform::vb::CStrSingle(v);
+    EXPECT_EQ(float(*platform::vb::ParseNumber(text)), v) << text.toStdString();
+  }
+  EXPECT_EQ(platform::vb::CStrSingle(float(*platform::vb::ParseNumber(platform::vb::CStrSingle(above)))),
+            QStringLiteral("1E+28"));
 }
 
 TEST(VbText, TrimRemovesBlanksOnly) {
