@@ -536,6 +536,9 @@ TEST_F(CarFolderKillTest, ASwapThatMovesTheNewCarFolderInFromAnotherFileSystem) 
 
 TEST_F(CarFolderKillTest, ASwapThatKeepsTheOldCarFolderOnAnotherFileSystem) {
   StopEverywhere({"keep on another file system, copy in", false, false, false, true});
+}
+
+TEST_F(CarFolderKillTest, ASwapWithBothFoldersOnOtherFileSystems) {
   StopEverywhere({"keep on another file system, move in from another", false, true, true, true});
 }
 
