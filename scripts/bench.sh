@@ -7,7 +7,7 @@ bash scripts/setup.sh
 BUILD_DIR=build-bench
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=ON >/dev/null
-BENCHES=(tavrin_bench tavrin_mainwindow_bench tavrin_catalogue_bench tavrin_tracks_bench tavrin_seasons_bench)
+BENCHES=(tavrin_bench tavrin_mainwindow_bench tavrin_freshstart_bench tavrin_catalogue_bench tavrin_tracks_bench tavrin_seasons_bench)
 cmake --build "$BUILD_DIR" --target "${BENCHES[@]}" -j "${TAVRIN_JOBS:-$(nproc)}"
 for b in "${BENCHES[@]}"; do
   echo "== $b"

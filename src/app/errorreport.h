@@ -1,6 +1,8 @@
 #pragma once
 // The error boxes of the program: a run-time error's number, a line break and
 // its description, in the form that each procedure uses.
+#include <utility>
+
 #include "platform/vb.h"
 
 namespace tavrin {
@@ -17,5 +19,22 @@ QString ErrorBoxText(const platform::vb::Error& e, ErrorBoxForm form);
 // The common error handling of the program's procedures.
 inline void ErrorReport(const platform::vb::Error& e) { ShowErrorBox(e, ErrorBoxForm::Plain); }
 void ErrorReport(int number);
+
+// Runs `f`; a run-time error it raises is shown in the box of `form` and goes
+// no further. Returns whether `f` ran to its end.
+template <class F>
+bool RunReporting(ErrorBoxForm form, F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const platform::vb::Error& e) {
+    ShowErrorBox(e, form);
+    return false;
+  }
+}
+template <class F>
+bool RunReporting(F&& f) {
+  return RunReporting(ErrorBoxForm::Plain, std::forward<F>(f));
+}
 
 }  // namespace tavrin

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/controlarray.h"
+#include "platform/nestedscope.h"
 
 namespace tavrin {
 
@@ -66,13 +67,10 @@ class LazyPages : public LookupHook {
   // label cleared that is blank there, a Save button disabled that is so).
   class MadeOnly {
    public:
-    explicit MadeOnly(LazyPages& pages) : pages_(pages) { ++pages_.madeOnly_; }
-    ~MadeOnly() { --pages_.madeOnly_; }
-    MadeOnly(const MadeOnly&) = delete;
-    MadeOnly& operator=(const MadeOnly&) = delete;
+    explicit MadeOnly(LazyPages& pages) : scope_(pages.madeOnly_) {}
 
    private:
-    LazyPages& pages_;
+    platform::NestedScope scope_;
   };
 
   void Need(const QString& array, int index) override;

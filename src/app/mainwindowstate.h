@@ -280,7 +280,7 @@ struct MainWindowState {
     std::vector<std::function<void(MainWindowState&, FileSet)>> afterFileReopened;
   } steps;
 
-  // Calls into subsystems that have not landed yet.
+  // Calls of lower libraries up into the subsystems above them.
   Doors doors;
 
   // True while the assistant is loaded and shown.

@@ -58,12 +58,14 @@ QImage RenderSvg(const QString& file, QSize size, QColor background, qreal ratio
     QPainter p(&art);
     svg.render(&p, QRectF(QPointF(0, 0), pixels));
   }
+  // Whole rows at a time: the banners are drawn at every start.
   QImage out(pixels, QImage::Format_RGB32);
-  for (int y = 0; y < pixels.height(); ++y)
-    for (int x = 0; x < pixels.width(); ++x) {
-      const QRgb c = art.pixel(x, y);  // not premultiplied
-      out.setPixel(x, y, qAlpha(c) >= 128 ? qRgb(qRed(c), qGreen(c), qBlue(c)) : background.rgb());
-    }
+  const QRgb fill = background.rgb();
+  for (int y = 0; y < pixels.height(); ++y) {
+    const QRgb* from = reinterpret_cast<const QRgb*>(art.constScanLine(y));  // not premultiplied
+    QRgb* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < pixels.width(); ++x) to[x] = qAlpha(from[x]) >= 128 ? from[x] | 0xff000000u : fill;
+  }
   out.setDevicePixelRatio(ratio);
   return out;
 }

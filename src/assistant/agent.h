@@ -197,7 +197,7 @@ class AssistantAgent : public QObject, public Assistant {
   bool kicked_ = false;
   QTimer step_;      // the current request's next step
   QTimer watchdog_;  // a voice that never reports back
-  QTimer boxWait_;   // a held request looks again whether the box is answered
+  QTimer boxWait_;   // a request waiting for a box looks again whether the box is answered
   bool holdForBoxes_ = false;
   void (AssistantAgent::*stepFn_)() = nullptr;
   CommandMenu commands_;

@@ -267,17 +267,12 @@ void Catalogue::LoadAllGroups() {
 }
 
 Catalogue::ReportBatch::ReportBatch(Catalogue& catalogue, QString fileName, QString fileKind, int limit)
-    : catalogue_(catalogue), outer_(catalogue.batchDepth_++ == 0) {
-  if (!outer_) return;
-  catalogue_.batchLimit_ = limit;
-  catalogue_.deferred_.clear();
-  catalogue_.batchFile_ = GetBaseName(fileName.isEmpty() ? AIWorkingCopy : fileName) + QStringLiteral(".ini");
-  catalogue_.batchKind_ = std::move(fileKind);
-}
-
-Catalogue::ReportBatch::~ReportBatch() {
-  --catalogue_.batchDepth_;
-  if (outer_) catalogue_.ShowDeferredReports();
+    : scope_(catalogue.batchDepth_, [&catalogue] { catalogue.ShowDeferredReports(); }) {
+  if (!scope_.Outermost()) return;
+  catalogue.batchLimit_ = limit;
+  catalogue.deferred_.clear();
+  catalogue.batchFile_ = GetBaseName(fileName.isEmpty() ? AIWorkingCopy : fileName) + QStringLiteral(".ini");
+  catalogue.batchKind_ = std::move(fileKind);
 }
 
 void Catalogue::ShowDeferredReports() {

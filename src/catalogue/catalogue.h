@@ -85,15 +85,12 @@ class Catalogue {
     // More than `limit` reports become the one counting box.
     explicit ReportBatch(Catalogue& catalogue, QString fileName = {}, QString fileKind = QStringLiteral("AI file"),
                          int limit = kSingleReportLimit);
-    ~ReportBatch();
-    ReportBatch(const ReportBatch&) = delete;
-    ReportBatch& operator=(const ReportBatch&) = delete;
 
    private:
-    Catalogue& catalogue_;
-    bool outer_;
     // The load reads each file's values as one run: one check for changes per file.
     platform::ini::ReadBatch reads_;
+    // Last, so the reports are shown while the run of reads is still open.
+    platform::NestedScope scope_;
   };
   // Connects the four arrays' signals straight to the handlers above, for a
   // host without a router (tests, tools). Sliders: valueChanged is Change,

@@ -76,17 +76,6 @@ QList<PropertyLayoutRow> ReadLayouts() {
   return rows;
 }
 
-template <class F>
-bool Guard(ErrorBoxForm form, F&& f) {
-  try {
-    f();
-    return true;
-  } catch (const platform::vb::Error& e) {
-    ShowErrorBox(e, form);
-    return false;
-  }
-}
-
 class PointerScope {
  public:
   PointerScope() { SetScreenPointer(ScreenPointer::Hourglass); }
@@ -201,11 +190,11 @@ QString AverageText(const QList<int>& positions) {
 // ---- the page's procedures
 
 void SetupAllDriversSliders(MainWindowState& w) {
-  Guard(ErrorBoxForm::Plain, [&] { SetupAllDriversSlidersNow(w); });
+  RunReporting(ErrorBoxForm::Plain, [&] { SetupAllDriversSlidersNow(w); });
 }
 
 void ShowAllDriversLabels(MainWindowState& w, int16_t index) {
-  Guard(ErrorBoxForm::Plain, [&] {
+  RunReporting(ErrorBoxForm::Plain, [&] {
     QLabel* label = w.lbl.Find(index + 97);
     QScrollBar* bar = w.hsc.Find(index);
     if (!label || !bar) return;
@@ -228,7 +217,7 @@ void ShowAllDriversProperty(MainWindowState& w) {
     FlagScope loading(w.drivers.AllDriversLoading);
     catalogue::Catalogue* cat = w.catalogue;
     const PropertyRow* p = FindProperty(caption);
-    Guard(ErrorBoxForm::Information, [&] {
+    RunReporting(ErrorBoxForm::Information, [&] {
       if (!cat || !p) return;
       catalogue::Catalogue::ReportBatch batch(*cat, DriverWorkingCopy, QStringLiteral("driver file"));
       cat->DefaultAccepted = false;
@@ -253,7 +242,7 @@ bool SaveAllDriversProperty(MainWindowState& w, bool /*character*/) {
   if (!p) return true;
   // All 19 keys in one replacement of the file: a failure leaves it as it was.
   bool written = true;
-  const bool ok = Guard(ErrorBoxForm::Information, [&] {
+  const bool ok = RunReporting(ErrorBoxForm::Information, [&] {
     DriverDocument doc = DriverDocument::FromFile(DriverWorkingCopy);
     const QByteArray before = doc.bytes();
     for (int n = 1; n <= kDriverCount; ++n) {
@@ -286,7 +275,7 @@ void StepAllDrivers(MainWindowState& w, int step) {
 }
 
 void ShowDriverProfile(MainWindowState& w, int16_t driver) {
-  Guard(ErrorBoxForm::Information, [&] {
+  RunReporting(ErrorBoxForm::Information, [&] {
     const int16_t team =
         DriverWholeNumber(DriverSection(driver + 1), QStringLiteral("team_number"), DriverWorkingCopy);
     w.doors.profiles->ShowDriverDetails(w, w.drivers.DriverNames.value(driver), int16_t(driver + 1),
@@ -296,7 +285,7 @@ void ShowDriverProfile(MainWindowState& w, int16_t driver) {
 
 void FillProfilePropertyList(MainWindowState& w, bool driversView) {
   QComboBox* box = w.cbo(0);
-  const bool ok = Guard(ErrorBoxForm::Information, [&] {
+  const bool ok = RunReporting(ErrorBoxForm::Information, [&] {
     const QSignalBlocker block(box);
     box->clear();
     if (driversView) {

@@ -48,15 +48,6 @@ QList<Entry> HelmetEntries() {
   return out;
 }
 
-template <class F>
-void Guarded(ErrorBoxForm form, F&& f) {
-  try {
-    f();
-  } catch (const platform::vb::Error& e) {
-    ShowErrorBox(e, form);
-  }
-}
-
 }  // namespace
 
 QString GetCountry(int16_t code, QWidget* picture, bool adjective, bool padded) {
@@ -78,7 +69,7 @@ QString GetHelmetColor(int16_t number) {
 }
 
 void SelectHelmetColor(MainWindowState& w, int16_t number, int comboIndex) {
-  Guarded(ErrorBoxForm::Information, [&] {
+  RunReporting(ErrorBoxForm::Information, [&] {
     const HelmetColorRow* row = FindHelmetColor(number);
     if (row) w.cbo(comboIndex)->setCurrentIndex(row->listPosition);
   });
@@ -104,7 +95,7 @@ void ShowTeamPicture(int16_t team, QWidget* picture, const QString& prefix, bool
 }
 
 void FillTeamList(MainWindowState& w, int box) {
-  Guarded(ErrorBoxForm::Information, [&] {
+  RunReporting(ErrorBoxForm::Information, [&] {
     w.drivers.TeamComboLock = true;
     FillQuietly(w.cbo.Find(box), TeamEntries());
     w.drivers.TeamComboLock = false;
@@ -113,7 +104,7 @@ void FillTeamList(MainWindowState& w, int box) {
 }
 
 void FillNewDriverTeamList(MainWindowState& w) {
-  Guarded(ErrorBoxForm::Information, [&] {
+  RunReporting(ErrorBoxForm::Information, [&] {
     QComboBox* box = w.cbo.Find(15);
     FillQuietly(box, TeamEntries());
     if (box) box->setCurrentIndex(0);
@@ -121,7 +112,7 @@ void FillNewDriverTeamList(MainWindowState& w) {
 }
 
 void FillNationalityList(MainWindowState& w) {
-  Guarded(ErrorBoxForm::Information, [&] {
+  RunReporting(ErrorBoxForm::Information, [&] {
     QList<Entry> entries;
     for (const NationalityRow& n : NationalityTable()) entries.append({n.listText, n.code, n.listPosition});
     QComboBox* box = w.cbo.Find(16);
@@ -132,7 +123,7 @@ void FillNationalityList(MainWindowState& w) {
 
 void FillHelmetColorLists(MainWindowState& w) {
   w.drivers.HelmetComboLock = true;
-  Guarded(ErrorBoxForm::Information, [&] {
+  RunReporting(ErrorBoxForm::Information, [&] {
     FillQuietly(w.cbo.Find(1), HelmetEntries());
     QComboBox* box = w.cbo.Find(17);
     FillQuietly(box, HelmetEntries());

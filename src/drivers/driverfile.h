@@ -1,5 +1,5 @@
 #pragma once
-// A driver file held in memory: values read as GetIniValue reads them, keys
+// A driver file in memory: values read as GetIniValue reads them, keys
 // written as the INI engine writes them, and the whole file written back at
 // once. Changes of many keys (renumbering a team, a new bump order, the
 // identity save) are made here, so that the working copy is replaced once

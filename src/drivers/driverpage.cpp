@@ -75,13 +75,6 @@ void SetIdentityControlsEnabled(MainWindowState& w, bool on) {
   Enable(w, 193, on);
 }
 
-template <class F>
-void Guarded(ErrorBoxForm form, F&& f) {
-  try {
-    f();
-  } catch (const platform::vb::Error& e) {
-    ShowErrorBox(e, form);
-  }
 }
 
 // The slider group's keys into the shown driver's section, written at once.
@@ -118,7 +111,7 @@ bool SaveSliderGroup(MainWindowState& w, SliderGroup group) {
 }
 
 // Writes the chosen car number into the shown driver's section; a driver
-// who held that number gets the shown driver's old one. Returns the message
+// who had that number gets the shown driver's old one. Returns the message
 // that names the exchange, or nothing.
 QString AssignCarNumber(MainWindowState& w, DriverDocument& doc) {
   const QComboBox* box = w.cbo.Find(22);
@@ -165,7 +158,7 @@ QString CarNumberSwapMessage(const QString& newNumber, const QString& shownDrive
 // ---- names and lists
 
 void LoadDriverNames(MainWindowState& w) {
-  Guarded(ErrorBoxForm::Information, [&] {
+  RunReporting(ErrorBoxForm::Information, [&] {
     w.drivers.DriverNames = QStringList(kDriverCount, QString());
     for (int n = 1; n <= kDriverCount; ++n) {
       const QString section = DriverSection(n);
@@ -180,7 +173,7 @@ void LoadDriverNames(MainWindowState& w) {
 }
 
 void RefillDriverNameLists(MainWindowState& w) {
-  Guarded(ErrorBoxForm::Information, [&] {
+  RunReporting(ErrorBoxForm::Information, [&] {
     // Either view's list is refilled and its first entry chosen, which loads
     // it: the Properties view's sliders then hold the drivers now in the file.
     FillProfilePropertyList(w, DriversViewShown(w));
@@ -289,7 +282,7 @@ void LoadDriverPage(MainWindowState& w) {
 
 void SelectTeamQuietly(MainWindowState& w, int16_t listIndex) {
   FlagScope lock(w.drivers.TeamComboLock);
-  Guarded(ErrorBoxForm::Information, [&] { w.cbo(21)->setCurrentIndex(listIndex); });
+  RunReporting(ErrorBoxForm::Information, [&] { w.cbo(21)->setCurrentIndex(listIndex); });
 }
 
 void ShowDriverIdentity(MainWindowState& w, int16_t number, const QString& name, bool editMode, bool untick) {
@@ -386,12 +379,12 @@ QString DriverSliderText(const MainWindowState& w, int slider) {
 void UpdateDriverChanceLabel(MainWindowState& w, int16_t index) {
   const DriverSliderRow* row = FindDriverSlider(index);
   if (!row || row->group != SliderGroup::Chances) return;
-  Guarded(ErrorBoxForm::Information,
+  RunReporting(ErrorBoxForm::Information,
           [&] { w.lbl(row->valueLabel)->setText(QString::number(w.hsc(index)->sliderPosition()) + QLatin1Char('%')); });
 }
 
 void ShowDriverChanceLabels(MainWindowState& w) {
-  Guarded(ErrorBoxForm::Information, [&] {
+  RunReporting(ErrorBoxForm::Information, [&] {
     int sum = 0;
     for (const DriverSliderRow& row : DriverSliders())
       if (row.group == SliderGroup::Chances) sum += w.hsc(row.slider)->sliderPosition();
@@ -402,7 +395,7 @@ void ShowDriverChanceLabels(MainWindowState& w) {
 void UpdateDriverCharacterLabel(MainWindowState& w, int16_t index) {
   const DriverSliderRow* row = FindDriverSlider(index);
   if (!row || row->group != SliderGroup::Character) return;
-  Guarded(ErrorBoxForm::Information, [&] { w.lbl(row->valueLabel)->setText(DriverSliderText(w, index)); });
+  RunReporting(ErrorBoxForm::Information, [&] { w.lbl(row->valueLabel)->setText(DriverSliderText(w, index)); });
 }
 
 // ---- writers

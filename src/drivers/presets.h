@@ -2,7 +2,7 @@
 // The Drivertype presets: the 27 file types (speed by caution by reliability)
 // turned into a driver's 20 rated keys, a random Drivertype, a copy of one
 // driver's ratings and either applied to every driver. Headless: they change
-// a driver file held in memory, which the caller writes back once, so a
+// a driver file in memory, which the caller writes back once, so a
 // failed write leaves the working copy as it was. The draws come in as a
 // parameter so a test can fix them.
 #include <QString>

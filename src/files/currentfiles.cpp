@@ -19,7 +19,7 @@ namespace tavrin::files {
 
 namespace {
 
-// Ticks a "Set as Standard" box with its lock held, so that the tick's click
+// Ticks a "Set as Standard" box with its lock on, so that the tick's click
 // handling does not record the standard again; on the Programs page once it
 // is made.
 void SetStandardBox(MainWindowState& w, int index, bool& lock, bool ticked) {

@@ -11,7 +11,7 @@ using namespace filepage;
 
 void AddStandardFileRoutes(routing::Router& router, MainWindowState& w) {
   auto& chkClick = router(w.chk.name(), routing::Event::Click);
-  // A tick set by code (with its lock held) records nothing.
+  // A tick set by code (with its lock on) records nothing.
   chkClick.On(13, [&w] {
     if (!w.fileManagement.StandardAIBoxLock) SetAsStandard(w, true);
   });

@@ -67,13 +67,14 @@ QList<bool>& Open() {
   return open;
 }
 
-int& Held() {
-  static int held = 0;
-  return held;
+// The Hold scopes open now.
+int& OpenHolds() {
+  static int holds = 0;
+  return holds;
 }
 
 void Pass(bool wait) {
-  if (!QCoreApplication::instance() || (!wait && Held() > 0)) return;
+  if (!QCoreApplication::instance() || (!wait && OpenHolds() > 0)) return;
   struct Opened {
     explicit Opened(bool wait) { Open().append(wait); }
     ~Opened() { Open().removeLast(); }
@@ -83,8 +84,7 @@ void Pass(bool wait) {
 
 }  // namespace
 
-Hold::Hold() { ++Held(); }
-Hold::~Hold() { --Held(); }
+Hold::Hold() : scope_(OpenHolds()) {}
 
 void YieldToEventLoop() { Pass(false); }
 
@@ -101,7 +101,7 @@ bool OnlyPassingSince(int depth) {
 }
 
 void YieldIfPending() {
-  if (!QCoreApplication::instance() || Held() > 0) return;
+  if (!QCoreApplication::instance() || OpenHolds() > 0) return;
   const GlibLoop* glib = CheapCheck();
   if (!glib || glib->Pending()) YieldToEventLoop();
 }

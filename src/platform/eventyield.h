@@ -2,6 +2,8 @@
 // Lets timers, painting and other programmatic events run in the middle of a
 // long load. User input waits until the load has finished: a click, a close or
 // a second load must never run inside one.
+#include "platform/nestedscope.h"
+
 namespace platform::eventyield {
 
 // One pass of the event loop in passing: the code that yields is still busy
@@ -15,7 +17,7 @@ void YieldIfPending();
 
 // One turn of a loop that waits for what an event will bring (the end of a
 // spoken question): a pass like the others, marked as a wait, so that events
-// held back from passing yields come in.
+// kept back from passing yields come in.
 void WaitTurn();
 
 // While one lives, the passing yields (YieldToEventLoop, YieldIfPending) run
@@ -24,9 +26,9 @@ void WaitTurn();
 class Hold {
  public:
   Hold();
-  ~Hold();
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
+
+ private:
+  NestedScope scope_;
 };
 
 // The yields running now, and whether all of those opened after the first

@@ -133,46 +133,12 @@ bool Document::IsWritable(const QByteArray& section, const QByteArray& key, cons
   return true;
 }
 
+// The rule of where a key goes is the editor's: one write is an edit of one key.
 std::optional<QByteArray> Document::Write(const QByteArray& section, const QByteArray& key,
                                           const QByteArray& value) const {
-  if (!IsWritable(section, key, value)) return std::nullopt;
-  const QByteArray newLine = TrimSpace(key) + '=' + value + "\r\n";
-  QByteArray out;
-  out.reserve(data_.size() + newLine.size() + section.size() + 4);
-
-  const Section* s = FindSection(section);
-  if (s) {
-    auto it = keys_.constFind({int(s - sections_.constData()), Fold(TrimSpace(key))});
-    if (it != keys_.constEnd()) {
-      // Replace the key's line; every other byte stays.
-      const Line& l = lines_[*it];
-      out.append(data_.constData(), l.start);
-      out.append(newLine);
-      qsizetype after = LineEnd(*it);
-      out.append(data_.constData() + after, data_.size() - after);
-      return out;
-    }
-    // Insert after the section's last non-blank line.
-    int last = s->header;
-    for (int li = s->end - 1; li > s->header; --li) {
-      if (!TrimSpace(LineText(li)).isEmpty()) {
-        last = li;
-        break;
-      }
-    }
-    qsizetype after = LineEnd(last);
-    out.append(data_.constData(), after);
-    if (lines_[last].eol == 0) out.append("\r\n");
-    out.append(newLine);
-    out.append(data_.constData() + after, data_.size() - after);
-    return out;
-  }
-  // A new section goes at the end, named as passed.
-  out = data_;
-  if (!lines_.isEmpty() && lines_.last().eol == 0) out.append("\r\n");
-  out.append('[' + section + "]\r\n");
-  out.append(newLine);
-  return out;
+  Editor editor(data_);
+  if (!editor.Write(section, key, value)) return std::nullopt;
+  return editor.bytes();
 }
 
 Editor::Editor(const QByteArray& bytes) : size_(bytes.size()) {
@@ -468,11 +434,7 @@ int WriteValues(const QString& path, const QList<KeyValue>& values) {
   return 0;
 }
 
-ReadBatch::ReadBatch() { ++TheCache().batchDepth; }
-
-ReadBatch::~ReadBatch() {
-  if (--TheCache().batchDepth == 0) TheCache().checkedInBatch.clear();
-}
+ReadBatch::ReadBatch() : scope_(TheCache().batchDepth, [] { TheCache().checkedInBatch.clear(); }) {}
 
 void SetCacheEnabled(bool enabled) {
   TheCache().enabled = enabled;

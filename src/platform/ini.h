@@ -9,6 +9,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/nestedscope.h"
+
 namespace platform::ini {
 
 // A value longer than this comes back cut to its first characters.
@@ -44,9 +46,9 @@ class Document {
   // kMaxValueLength. Nothing when the section or the key is missing.
   std::optional<QByteArray> Read(const QByteArray& section, const QByteArray& key) const;
 
-  // The file's bytes with key = value written into the section (see ini.cpp
-  // for where new keys and sections go). Fails on names and values that
-  // would break the file's structure.
+  // The file's bytes with key = value written into the section, as
+  // Editor(bytes()).Write gives them. Fails on names and values that would
+  // break the file's structure.
   std::optional<QByteArray> Write(const QByteArray& section, const QByteArray& key, const QByteArray& value) const;
 
   // Names the write would refuse: CR, LF or NUL anywhere, "]" in a section
@@ -76,9 +78,10 @@ class Document {
   const Section* FindSection(const QByteArray& name) const;
 };
 
-// A file changed key by key in memory and written once: every Write gives the
-// bytes that Document::Write on the previous bytes would, without parsing the
-// file again (a key's line is replaced or inserted where it stands).
+// A file changed key by key in memory and written once, without parsing the
+// file again: a key's line is replaced where it stands; a missing key goes
+// after the last non-blank line of its section, a missing section at the end
+// of the file, named as passed. Every line written ends with CR LF.
 class Editor {
  public:
   explicit Editor(const QByteArray& bytes = {});
@@ -135,9 +138,9 @@ void Remember(const QString& path, const QByteArray& bytes);
 class ReadBatch {
  public:
   ReadBatch();
-  ~ReadBatch();
-  ReadBatch(const ReadBatch&) = delete;
-  ReadBatch& operator=(const ReadBatch&) = delete;
+
+ private:
+  NestedScope scope_;
 };
 
 // The parsed-file cache (on by default); the benchmark turns it off to measure

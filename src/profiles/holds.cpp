@@ -42,12 +42,7 @@ std::optional<defaults::GameDefaultDriver> HeldDriverDefaults(MainWindowState& w
 
 template <class F>
 void Reported(MainWindowState& w, int button, F body) {
-  try {
-    body();
-  } catch (const vb::Error& e) {
-    ShowErrorBox(e, ErrorBoxForm::Information);
-    EndHoldAfterBox(w, button);
-  }
+  if (!RunReporting(ErrorBoxForm::Information, body)) EndHoldAfterBox(w, button);
 }
 
 int ChanceColumn(const QString& key) {

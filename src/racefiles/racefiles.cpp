@@ -254,7 +254,7 @@ QString AddedDriversText(const RaceList& race) {
 QByteArray WriteRace1967DriverFile(const RaceList& race, const QString& workingCopy) {
   namespace files = platform::files;
   // The working copy exists whenever a driver file is current; one that is gone
-  // or write-protected is held by something else, so it is left as it is.
+  // or write-protected belongs to something else, so it is left as it is.
   if (workingCopy.isEmpty() || !files::FileExists(workingCopy))
     throw platform::vb::Error(platform::vb::ErrFileNotFound);
   if (files::IsReadOnly(workingCopy)) throw platform::vb::Error(platform::vb::ErrPermissionDenied);

@@ -1,7 +1,7 @@
 #pragma once
 // The entry lists of the eleven races of the 1967 season. Each is a whole
 // driver file of 19 records drawn from one pool of 41 drivers: pool drivers 1
-// to 19 are the default driver file's own records, 20 to 41 are held once in
+// to 19 are the default driver file's own records, 20 to 41 are kept once in
 // resources/data/racefiles/. Applying a race as a driver file type replaces
 // the driver working copy with its list.
 #include <QByteArray>

@@ -287,15 +287,6 @@ QString ChosenTrackFile(MainWindowState& w, int listIndex) {
   return tracks::TrackFileIn(folder);
 }
 
-template <class F>
-void Reported(ErrorBoxForm form, F&& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    ShowErrorBox(e, form);
-  }
-}
-
 }  // namespace
 
 bool TextViewShown(const MainWindowState& w) {
@@ -304,7 +295,7 @@ bool TextViewShown(const MainWindowState& w) {
 }
 
 void FillViewerKindLists(MainWindowState& w) {
-  Reported(ErrorBoxForm::Plain, [&] {
+  RunReporting(ErrorBoxForm::Plain, [&] {
     for (int i : {6, 7}) {
       QComboBox* list = w.cbo(i);
       AddItemsQuietly(list, {kAI, kDriver, kTracks}, true);
@@ -314,7 +305,7 @@ void FillViewerKindLists(MainWindowState& w) {
 }
 
 void FillValueSourceCombo(MainWindowState& w, const QString& comboIndex) {
-  Reported(ErrorBoxForm::Plain, [&] {
+  RunReporting(ErrorBoxForm::Plain, [&] {
     const QList<int> lists =
         comboIndex.isEmpty() ? QList<int>{2, 4, 5} : QList<int>{platform::vb::CInt(platform::vb::Val(comboIndex))};
     for (int i : lists) {
@@ -337,7 +328,7 @@ void ShowViewerTrees(MainWindowState& w, int16_t tree, int16_t caption) {
     }
   }
   SetScreenPointer(ScreenPointer::Hourglass);
-  Reported(ErrorBoxForm::Information, [&] {
+  RunReporting(ErrorBoxForm::Information, [&] {
     if (tree != 0 && tree != 1) return;
     const QString kind = w.cbo(KindList(tree))->currentText();
     if (!PreparePanel(w, tree, kind)) return;
@@ -370,7 +361,7 @@ void ShowGameDriverFileTree(MainWindowState& w, int16_t tree, int16_t caption) {
 }
 
 void ToggleViewerTextMode(MainWindowState& w) {
-  Reported(ErrorBoxForm::Information, [&] {
+  RunReporting(ErrorBoxForm::Information, [&] {
     if (w.chk(15)->isChecked()) return ShowViewerText(w);
     ShowViewerTrees(w, 0, 4);
     w.txtMultiLine(6)->setVisible(false);
@@ -417,7 +408,7 @@ void LoadTrackFileTree(MainWindowState& w, int16_t index) {
   bool read = false;
   SetScreenPointer(ScreenPointer::Hourglass);
   // Nothing on screen changes until the file has been read.
-  Reported(ErrorBoxForm::Information, [&] {
+  RunReporting(ErrorBoxForm::Information, [&] {
     const QString path = ChosenTrackFile(w, index);
     bytes = platform::ini::ReadFile(path);
     name = w.cbo(index)->currentText().toUpper();
@@ -434,7 +425,7 @@ void LoadTrackFileTree(MainWindowState& w, int16_t index) {
 
 void SetViewerOneTree(MainWindowState& w) {
   SetScreenPointer(ScreenPointer::Hourglass);
-  Reported(ErrorBoxForm::Plain, [&] {
+  RunReporting(ErrorBoxForm::Plain, [&] {
     w.cbo(5)->setVisible(false);
     PlaceAt(w.cbo(4), kPageWidth - twips::Rect(w.cbo(4)).width(), twips::Rect(w.cbo(4)).width());
     w.cbo(7)->setVisible(false);
@@ -453,7 +444,7 @@ void SetViewerOneTree(MainWindowState& w) {
 
 void SetViewerTwoTrees(MainWindowState& w) {
   SetScreenPointer(ScreenPointer::Hourglass);
-  Reported(ErrorBoxForm::Plain, [&] {
+  RunReporting(ErrorBoxForm::Plain, [&] {
     SetPanelFont(w.trv(0), false);
     PlaceAt(w.trv(0), 0, kHalfWidth);
     w.trv(1)->setVisible(true);
@@ -473,7 +464,7 @@ void SetViewerTwoTrees(MainWindowState& w) {
 
 void ShowViewerText(MainWindowState& w) {
   SetScreenPointer(ScreenPointer::Hourglass);
-  Reported(ErrorBoxForm::Plain, [&] {
+  RunReporting(ErrorBoxForm::Plain, [&] {
     const QString kind = w.cbo(6)->currentText();
     if (!PreparePanel(w, 0, kind)) return;
     if (kind == kTracks) return ShowTrackFileText(w);
@@ -505,7 +496,7 @@ void ShowGameDriverFileText(MainWindowState& w) {
 }
 
 void ShowDefaultAIFileText(MainWindowState& w) {
-  Reported(ErrorBoxForm::Plain, [&] {
+  RunReporting(ErrorBoxForm::Plain, [&] {
     SetLook(w.txt(4), defaults::LoadingCaption());
     const defaults::TextViewModel model = defaults::BuildDefaultAIFileText();
     PutText(w, LinesOf(model.text));
@@ -515,7 +506,7 @@ void ShowDefaultAIFileText(MainWindowState& w) {
 }
 
 void ShowDefaultDriverFileText(MainWindowState& w) {
-  Reported(ErrorBoxForm::Plain, [&] {
+  RunReporting(ErrorBoxForm::Plain, [&] {
     SetLook(w.txt(4), defaults::LoadingCaption());
     defaults::ViewerTextPanel panel;
     defaults::ShowDefaultDriverFileText(panel);
@@ -526,7 +517,7 @@ void ShowDefaultDriverFileText(MainWindowState& w) {
 }
 
 void ShowTrackFileText(MainWindowState& w) {
-  Reported(ErrorBoxForm::Plain, [&] {
+  RunReporting(ErrorBoxForm::Plain, [&] {
     const QString path = ChosenTrackFile(w, 4);
     platform::eventyield::YieldToEventLoop();
     LoadFileText(w, path);

@@ -30,15 +30,6 @@ constexpr platform::dialogs::SizeTwips kNoticeSize{7000, 2000};
 constexpr int kAddOnPane = 0;
 constexpr int kUserFilesPane = 1;
 
-template <class F>
-void Trapped(F&& f) {
-  try {
-    f();
-  } catch (const platform::vb::Error& e) {
-    ErrorReport(e);
-  }
-}
-
 QList<AddOnCategory> ReadCategories() {
   static constexpr Column kColumns[] = {{"text", Type::Text}, {"page", Type::Text}, {"short", Type::Flag}};
   QList<AddOnCategory> out;
@@ -64,7 +55,7 @@ QString GetAddOnPageURL(const QString& category) {
 }
 
 void ShowInternetNotice(MainWindowState& w) {
-  Trapped([&] {
+  RunReporting([&] {
     if (w.web.InternetConnected) return;
     w.web.InternetConnected = true;
     platform::dialogs::Current().SkinnedMessage(
@@ -74,7 +65,7 @@ void ShowInternetNotice(MainWindowState& w) {
 }
 
 void FillAddOnCategories(MainWindowState& w) {
-  Trapped([&] {
+  RunReporting([&] {
     const bool onlyShort = w.Ticked(22);
     QStringList texts;
     for (const AddOnCategory& c : AddOnCategories())
@@ -95,7 +86,7 @@ void UpdateWebsiteURL(MainWindowState& w) {
 }
 
 void OpenUserFilesPage(MainWindowState& w) {
-  Trapped([&] {
+  RunReporting([&] {
     ShowInternetNotice(w);
     if (w.Ticked(20))
       OpenBrowserFromMainWindow(w, UserFilesPageURL(WebsiteURL));
@@ -109,7 +100,7 @@ void ShowUserFilesPage(MainWindowState& w, bool show) {
   // frame: until then there is nothing to put back.
   const std::vector<int> made = w.web.web.MadeIndexes();
   if (!show && std::find(made.begin(), made.end(), kUserFilesPane) == made.end()) return;
-  Trapped([&] {
+  RunReporting([&] {
     QGroupBox* files = w.fra(64);
     QGroupBox* userFiles = w.fra(98);
     if (show) {
@@ -128,7 +119,7 @@ void ShowUserFilesPage(MainWindowState& w, bool show) {
 }
 
 void OpenWebsite(MainWindowState& w) {
-  Trapped([&] {
+  RunReporting([&] {
     ShowInternetNotice(w);
     OpenBrowserFromMainWindow(w, WebsiteURL);
   });
@@ -146,7 +137,7 @@ void SetHostFilter(MainWindowState& w, std::function<bool(const QString& host)> 
 }
 
 void HelpButtonClick(MainWindowState& w) {
-  Trapped([&] {
+  RunReporting([&] {
     if (w.Ticked(23)) {
       ShowInternetNotice(w);
       if (w.AssistantVisible()) {

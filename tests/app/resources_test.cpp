@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <set>
 
+#include "app/controls.h"
 #include "platform/datatable.h"
 #include "platform/vb.h"
 
@@ -82,6 +86,42 @@ TEST(PictureResourcesTest, EveryArtworkRowLoadsAtItsSize) {
     EXPECT_TRUE(ids.insert(r.integer("id")).second) << r.integer("id");
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/pictures/") + r.text("file"))) << r.text("file").toStdString();
     EXPECT_EQ(LoadResPicture(r.integer("id")).size(), QSize(r.integer("width"), r.integer("height")))
+        << r.integer("id");
+  }
+}
+
+// The pictures drawn from SVG are those the pixel-by-pixel drawing gave: an
+// edge pixel is wholly the picture's where it is at least half covered, else
+// wholly the background's.
+QImage DrawnPixelByPixel(const QString& file, QSize size, QColor background, qreal ratio) {
+  const QSize pixels = (QSizeF(size) * ratio).toSize();
+  QImage art(pixels, QImage::Format_ARGB32);
+  art.fill(Qt::transparent);
+  QSvgRenderer svg(file);
+  {
+    QPainter p(&art);
+    svg.render(&p, QRectF(QPointF(0, 0), pixels));
+  }
+  QImage out(pixels, QImage::Format_RGB32);
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x) {
+      const QRgb c = art.pixel(x, y);
+      out.setPixel(x, y, qAlpha(c) >= 128 ? qRgb(qRed(c), qGreen(c), qBlue(c)) : background.rgb());
+    }
+  return out;
+}
+
+TEST(PictureResourcesTest, SvgArtworkHasThePixelsOfThePixelByPixelDrawing) {
+  namespace dt = platform::datatable;
+  static constexpr dt::Column kColumns[] = {{"id", dt::Type::Int},          {"file", dt::Type::Text},
+                                            {"width", dt::Type::Int},       {"height", dt::Type::Int},
+                                            {"background", dt::Type::Text}, {"shownBy", dt::Type::Text}};
+  const qreal ratio = qApp->devicePixelRatio();
+  for (const auto& r : dt::Read(QStringLiteral(":/pictures/pictures.tsv"), kColumns)) {
+    const QColor background = FromColorRef(r.text("background").mid(2).toUInt(nullptr, 16));
+    const QImage expected = DrawnPixelByPixel(QStringLiteral(":/pictures/") + r.text("file"),
+                                              QSize(r.integer("width"), r.integer("height")), background, ratio);
+    EXPECT_EQ(LoadResPicture(r.integer("id")).toImage().convertToFormat(QImage::Format_RGB32), expected)
         << r.integer("id");
   }
 }

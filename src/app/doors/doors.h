@@ -1,9 +1,9 @@
 #pragma once
-// The main window's doors: its calls into subsystems that have not landed yet
-// (and the calls of lower libraries up into them). Each is an interface with
-// do-nothing defaults; the window's constructor fills the set, and a test
-// passes its recorders in. A door goes when its subsystem lands: the window
-// then calls the subsystem directly.
+// The main window's doors: the calls of lower libraries up into subsystems
+// they may not include (saving and file management into the driver pages,
+// the driver pages into the profiles, the commit into the car manager). Each
+// is an interface with do-nothing defaults; the window's constructor fills
+// the set, and a test passes its recorders in.
 #include "app/doors/assistantdoor.h"
 #include "app/doors/carmanagerdoor.h"
 #include "app/doors/drivereditordoor.h"

@@ -37,12 +37,12 @@ using routing::Event;
 frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   form = this;
   doors = windowDoors;
-  // The driver pages have landed: saving and file management reach their
-  // prompts through this door (a test may pass a recorder in).
+  // Saving and file management reach the driver pages' prompts through this
+  // door (a test may pass a recorder in).
   if (doors.drivers == &Doors::None<DriverEditorDoor>()) doors.drivers = &drivers::Door();
   // The commit makes the per-driver car files through this one.
   if (doors.cars == &Doors::None<CarManagerDoor>()) doors.cars = &cars::Door();
-  // The profiles have landed: the driver pages reach the chart through this door.
+  // The driver pages reach the chart and the portraits through this one.
   if (doors.profiles == &Doors::None<ProfileDoor>()) doors.profiles = &profiles::Door();
 
   // The window, its twenty tab controls and each subsystem's page; the

@@ -17,7 +17,8 @@ namespace tavrin {
 class frmAI : public QWidget, public MainWindowState {
   Q_OBJECT
  public:
-  // The doors lead to subsystems that have not landed yet; tests pass recorders.
+  // The doors carry the calls of lower libraries up into the subsystems above
+  // them; tests pass recorders.
   explicit frmAI(QWidget* parent = nullptr, Doors doors = {});
   ~frmAI() override;
 

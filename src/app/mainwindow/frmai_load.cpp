@@ -36,11 +36,7 @@ namespace {
 // is reported and the load goes on.
 template <class F>
 void Call(F&& f) {
-  try {
-    f();
-  } catch (const platform::vb::Error& e) {
-    ErrorReport(e);
-  }
+  RunReporting(std::forward<F>(f));
 }
 
 constexpr int kHelpBook = 240;
@@ -196,59 +192,59 @@ void frmAI::Load() {
   if (loaded_ || loading_) return;
   loading_ = true;
   try {
-    // 1. The main menu page in front, the credits ticker running.
+    // The main menu page in front, the credits ticker running.
     web::ShowStartPanel(*this);
-    // 2. Banner pictures.
+    // Banner pictures.
     img(22)->setPicture(LoadResPicture(kBannerUpright));
     img(21)->setPicture(LoadResPicture(kBanner));
-    // 3. Help buttons of the main menu and the car manager.
+    // Help buttons of the main menu and the car manager.
     DressPictureButton(3, kHelpBook, kHelpTip);
     OnPage(cars::kPage, [this] { DressPictureButton(4, kHelpBook, kHelpTip); });
-    // 4. The portraits' colour scheme for the run: 1, 2 or 3.
+    // The portraits' colour scheme for the run: 1, 2 or 3.
     profiles.PortraitScheme = int16_t(platform::vb::Int(3 * platform::vb::Rnd() + 1));
-    // 5. The ticker's names.
+    // The ticker's names.
     web.CreditNames = web::BetaTesterNames();
     web.CreditIndex = 0;
-    // 6. Hand pointers of the main menu buttons and the links.
+    // Hand pointers of the main menu buttons and the links.
     const QCursor hand = LoadResCursor(res::HandCursor);
     for (int i : {190, 191, 201}) cmd(i)->setCursor(hand);
     lbl(706)->setCursor(hand);
     OnPage(files::kPage, [this, hand] { lbl(707)->setCursor(hand); });
-    // 7. The working copies' names; nothing is copied yet.
+    // The working copies' names; nothing is copied yet.
     AIWorkingCopy = WorkingCopyName(AIFilePath);
     DriverWorkingCopy = WorkingCopyName(DriverFilePath);
-    // 8. The file management page.
+    // The file management page.
     OnPage(files::kPage, [this] {
       txt(0)->setText(AIFilePath);
       cmd(176)->setEnabled(files::IsAlternativeAIFile());
       txt(1)->setText(DriverFilePath);
       cmd(175)->setEnabled(files::IsAlternativeDriverFile());
     });
-    // 9.
+    // The team lists of the driver page and of the car manager.
     OnPage(drivers::kPage, [this] { drivers::FillTeamList(*this, 21); });
     OnPage(cars::kPage, [this] { drivers::FillTeamList(*this, 26); });
-    // 10. The options, each key after the other.
+    // The options, each key after the other.
     QList<RegValue> defaults;
     for (const reg::OptionDefault& option : reg::Options) ApplyOption(*option.key, option.whenEmpty, defaults);
     if (!defaults.isEmpty()) RegWrite(reg::SectionTavrin, defaults);
-    // 11. Icon and caption.
+    // Icon and caption.
     setWindowIcon(LoadResIcon(res::ProgramIcon));
     setWindowTitle(Caption(web.InternetConnected));
-    // 12. Every tab control on its first tab, each change raising its tab handling.
+    // Every tab control on its first tab, each change raising its tab handling.
     for (int i : kTabResetOrder) tabDrivers(i)->setCurrentIndex(0);
-    // 13. The Starting Grid page.
+    // The Starting Grid page.
     OnPage(tracks::kGridPage, [this] {
       img(2)->setPicture(LoadResPicture(kTrackSurface));
       img(10)->setPicture(LoadResPicture(kTrackSurfaceWet));
       for (int i : {642, 637, 636}) lbl(i)->setText(QString());
     });
-    // 14.
+    // No page is loading yet, and the file-type templates are still to be written.
     GroupLoading[grouploading::StartingGrid] = false;
     GroupLoading[grouploading::TrackAI] = false;
     fileManagement.FileTypesCreated = false;
     tracks.TrackListsLoading = false;
     GroupLoading[grouploading::MagicFlags] = false;
-    // 15. The lists of the pages.
+    // The lists of the pages.
     OnPage(profiles::kPage, [this] { Call([&] { profiles::FillChartPropertyList(*this); }); });
     viewer.ViewerComboLock = false;
     OnPage(viewer::kPage, [this] {
@@ -271,9 +267,9 @@ void frmAI::Load() {
       AddItemsQuietly(cbo(22), numbers, false);
       drivers.CarNumberComboLock = false;
     });
-    // 16. The chosen files into their working copies, every group loaded.
+    // The chosen files into their working copies, every group loaded.
     files::OpenCurrentFiles(*this);
-    // 17.
+    // The new driver's team and nationality lists; the season import panel's years and drivers.
     OnPage(drivers::kPage, [this] {
       drivers::FillNewDriverTeamList(*this);
       drivers::FillNationalityList(*this);
@@ -282,23 +278,22 @@ void frmAI::Load() {
       seasons::FillSeasonYears(*this);
       seasons::ShowSeasonDrivers(*this);
     });
-    // 18. Bump order buttons.
+    // Bump order buttons.
     OnPage(drivers::kPage, [this] {
       SetButtonIcon(cmd(188), LoadResPicture(kArrowUp));
       SetButtonIcon(cmd(189), LoadResPicture(kArrowDown));
     });
-    // 19. The splash closes itself as soon as this load returns.
-    // 20. The assistant, when there is one: its character once the window is painted.
+    // The splash closes itself as soon as this load returns.
+    // The assistant, when there is one: its character once the window is painted.
     LoadAssistant();
-    // 21. Help buttons of the driver page and the car manager.
+    // Help buttons of the driver page and the car manager.
     OnPage(drivers::kPage, [this] { DressPictureButton(1, kHelpBook, kHelpTip); });
     OnPage(cars::kPage, [this] { DressPictureButton(5, kHelpBook, kHelpTip); });
-    // 22.
+    // The exit question is still to be said in this run.
     assistant.ExitQuestionSpoken = false;
-    // 23. (filled before the files are opened, step 15)
-    // 24.
+    // The add-on categories of "Find Add-Ons", when online.
     if (web.InternetConnected) Call([&] { web::FillAddOnCategories(*this); });
-    // 25. Pointers and tooltips of the car manager.
+    // Pointers and tooltips of the car manager.
     OnPage(cars::kPage, [this, hand] {
       for (QWidget* w : {static_cast<QWidget*>(txtMultiLine(11)), static_cast<QWidget*>(lst(1))}) {
         w->setCursor(hand);
@@ -309,14 +304,14 @@ void frmAI::Load() {
         lbl(i)->setToolTip(LoadResString(kAboutTip));
       }
     });
-    // 26. The user-files page, when online.
+    // The user-files page, when online.
     if (web.InternetConnected)
       OnPage(files::kPage, [this] { web.web(1)->Navigate(web::UserFilesPageURL(WebsiteURL)); });
-    // 27.
+    // The arrow of the user-files pane's Back button.
     OnPage(files::kPage, [this] { SetButtonIcon(cmd(197), LoadResPicture(kArrowLeft)); });
-    // 28. The car manager's drive and folder boxes.
+    // The car manager's drive and folder boxes.
     OnPage(cars::kPage, [this] { SetCarManagerFolders(); });
-    // 29.
+    // The car manager's car folder button.
     OnPage(cars::kPage, [this] { DressPictureButton(6, kFolderPicture, kCarFolderTip); });
     // A car folder swap, install or removal that a crash stopped is put right.
     cars::RecoverInterruptedWork();
