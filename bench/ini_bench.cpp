@@ -21,6 +21,7 @@
 #include "platform/eventyield.h"
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "ratioreporter.h"
 
 namespace {
 
@@ -214,40 +215,21 @@ BENCHMARK(BM_ReadValueUncached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadValueFreshFile)->Unit(benchmark::kMicrosecond);
 
 // Prints the runs as usual, then the ratios between them.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // With repetitions the median comes after the single runs and wins.
-    for (const Run& r : runs)
-      if (!r.error_occurred && (r.run_type == Run::RT_Iteration || r.aggregate_name == "median"))
-        times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-  }
-  void PrintRatios() const {
-    auto ratio = [this](const char* label, const char* a, const char* b) {
-      auto ia = times_.find(a), ib = times_.find(b);
-      if (ia != times_.end() && ib != times_.end() && ib->second > 0)
-        std::printf("  %-8s %8.2f\n", label, ia->second / ib->second);
-    };
-    std::printf("\nRatios of the time to read all %zu keys:\n", g_entries.size());
-    ratio("a/c", "BM_GetIniValue", "BM_QSettings");
-    ratio("b/c", "BM_ReadValue", "BM_QSettings");
-    ratio("a/b", "BM_GetIniValue", "BM_ReadValue");
-    ratio("y/a", "BM_YieldIfPending", "BM_GetIniValue");
-    ratio("y'/a", "BM_ProcessEvents", "BM_GetIniValue");
-    ratio("d/b", "BM_ReadValueUncached", "BM_ReadValue");
-    ratio("c'/c", "BM_QSettingsChangedFile", "BM_QSettings");
-    ratio("a/c'", "BM_GetIniValue", "BM_QSettingsChangedFile");
-    ratio("b/c'", "BM_ReadValue", "BM_QSettingsChangedFile");
-    ratio("d/c'", "BM_ReadValueUncached", "BM_QSettingsChangedFile");
-    ratio("e/b", "BM_ReadValueFreshFile", "BM_ReadValue");
-    ratio("d/e", "BM_ReadValueUncached", "BM_ReadValueFreshFile");
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+void PrintRatios(const bench::RatioReporter& r) {
+  std::printf("\nRatios of the time to read all %zu keys:\n", g_entries.size());
+  r.PrintRatio("a/c", "BM_GetIniValue", "BM_QSettings");
+  r.PrintRatio("b/c", "BM_ReadValue", "BM_QSettings");
+  r.PrintRatio("a/b", "BM_GetIniValue", "BM_ReadValue");
+  r.PrintRatio("y/a", "BM_YieldIfPending", "BM_GetIniValue");
+  r.PrintRatio("y'/a", "BM_ProcessEvents", "BM_GetIniValue");
+  r.PrintRatio("d/b", "BM_ReadValueUncached", "BM_ReadValue");
+  r.PrintRatio("c'/c", "BM_QSettingsChangedFile", "BM_QSettings");
+  r.PrintRatio("a/c'", "BM_GetIniValue", "BM_QSettingsChangedFile");
+  r.PrintRatio("b/c'", "BM_ReadValue", "BM_QSettingsChangedFile");
+  r.PrintRatio("d/c'", "BM_ReadValueUncached", "BM_QSettingsChangedFile");
+  r.PrintRatio("e/b", "BM_ReadValueFreshFile", "BM_ReadValue");
+  r.PrintRatio("d/e", "BM_ReadValueUncached", "BM_ReadValueFreshFile");
+}
 
 // Every reader must find every key, or the timings compare different work.
 bool CheckReaders() {
@@ -284,9 +266,9 @@ int main(int argc, char** argv) {
               static_cast<long long>(text.count("\r\n")), static_cast<long long>(text.size()));
   if (!CheckReaders()) return 1;
 
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  PrintRatios(reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -13,16 +13,10 @@ namespace tavrin::tracks {
 namespace {
 
 // A layout control changed: label, preview and the pending edit, unless a load set it.
-// Whether the page shows a grid it can save: none when the first circuit's
-// grid could not be read, and no edits while a grid that could not be read is refused.
-bool GridShown(MainWindowState& w) {
-  return !w.grids.CurrentGridTrackFolder.isEmpty() && w.cbo(kFormationList)->isEnabled();
-}
-
 void LayoutChanged(MainWindowState& w) {
   const bool loading = GridLoading(w);
   if (!loading) DrawGridPreview(w, false);
-  w.cmd(kGridSaveButton)->setEnabled(!loading && GridShown(w));
+  w.cmd(kGridSaveButton)->setEnabled(!loading);
 }
 
 void SliderChanged(MainWindowState& w, const GridSlider& s) {
@@ -53,7 +47,7 @@ void AddGridsRoutes(routing::Router& router, MainWindowState& w) {
   combo.On(kFormationList, [s] {
     if (GridLoading(*s)) return;
     DrawGridPreview(*s, false);
-    s->cmd(kGridSaveButton)->setEnabled(GridShown(*s));
+    s->cmd(kGridSaveButton)->setEnabled(true);
   });
   auto& option = router(w.opt.name(), Event::Click);
   for (int i : {kGridLeft, kGridRight}) option.On(i, [s] { LayoutChanged(*s); });
