@@ -70,7 +70,7 @@ void LazyPages::Add(const QString& name, const QString& design, const std::vecto
 void LazyPages::Add(const QString& name, const std::vector<std::pair<QString, int>>& controls,
                     const std::vector<int>& hosts, std::function<void()> make) {
   const int page = int(pages_.size());
-  pages_.push_back({name, std::move(make), {}, {}, false});
+  pages_.push_back({name, std::move(make), controls, {}, {}, false});
   ++pending_;
   for (const auto& [array, index] : controls) {
     QList<int>& owners = owner_[array][index];
@@ -90,6 +90,18 @@ int LazyPages::Find(const QString& name) const {
   for (size_t i = 0; i < pages_.size(); ++i)
     if (pages_[i].name == name) return int(i);
   return -1;
+}
+
+QStringList LazyPages::Names() const {
+  QStringList out;
+  for (const Page& p : pages_) out << p.name;
+  return out;
+}
+
+const std::vector<std::pair<QString, int>>& LazyPages::Controls(const QString& name) const {
+  static const std::vector<std::pair<QString, int>> none;
+  const int i = Find(name);
+  return i < 0 ? none : pages_[size_t(i)].controls;
 }
 
 bool LazyPages::Made(const QString& name) const {

@@ -60,6 +60,10 @@ class LazyPages : public LookupHook {
   bool Made(const QString& name) const;
   // The pages of this list made so far, in the order they were made.
   const QStringList& MadePages() const { return madeOrder_; }
+  // Every page of this list, in the order they were added, and the controls
+  // each one's registration says it files when made.
+  QStringList Names() const;
+  const std::vector<std::pair<QString, int>>& Controls(const QString& name) const;
 
   // While one lives, lookups find only the controls made so far and make no
   // page: for work that has nothing to do on a page still as designed (a
@@ -82,6 +86,7 @@ class LazyPages : public LookupHook {
   struct Page {
     QString name;
     std::function<void()> make;
+    std::vector<std::pair<QString, int>> controls;
     std::vector<QGroupBox*> hosts;
     std::vector<std::function<void()>> waiting;
     bool made = false;
