@@ -18,4 +18,15 @@ QString ErrorBoxText(const platform::vb::Error& e, ErrorBoxForm form);
 inline void ErrorReport(const platform::vb::Error& e) { ShowErrorBox(e, ErrorBoxForm::Plain); }
 void ErrorReport(int number);
 
+// One step of a longer sequence: a run-time error it raises is shown in the
+// box of `form` and the sequence goes on with its next step.
+template <class F>
+void RunStep(ErrorBoxForm form, F&& step) {
+  try {
+    step();
+  } catch (const platform::vb::Error& e) {
+    ShowErrorBox(e, form);
+  }
+}
+
 }  // namespace tavrin

@@ -50,7 +50,7 @@ void LazyPages::SetCover(QWidget* cover) {
 }
 
 void LazyPages::Add(const QString& name, const QString& design, const std::vector<std::pair<QString, int>>& extra,
-                    std::function<void()> make) {
+                    std::function<void()> make, std::function<void()> show) {
   std::vector<std::pair<QString, int>> controls;
   const Design& d = PageDesign(design);
   for (const ControlDesign& row : d.controls)
@@ -64,13 +64,13 @@ void LazyPages::Add(const QString& name, const QString& design, const std::vecto
         !own.contains({fra, row.containerIndex}) &&
         std::find(hosts.begin(), hosts.end(), row.containerIndex) == hosts.end())
       hosts.push_back(row.containerIndex);
-  Add(name, controls, hosts, std::move(make));
+  Add(name, controls, hosts, std::move(make), std::move(show));
 }
 
 void LazyPages::Add(const QString& name, const std::vector<std::pair<QString, int>>& controls,
-                    const std::vector<int>& hosts, std::function<void()> make) {
+                    const std::vector<int>& hosts, std::function<void()> make, std::function<void()> show) {
   const int page = int(pages_.size());
-  pages_.push_back({name, std::move(make), controls, {}, {}, false});
+  pages_.push_back({name, std::move(make), std::move(show), controls, {}, {}, false});
   ++pending_;
   for (const auto& [array, index] : controls) {
     QList<int>& owners = owner_[array][index];
@@ -117,6 +117,11 @@ void LazyPages::WhenMade(const QString& name, std::function<void()> step) {
     pages_[size_t(i)].waiting.push_back(std::move(step));
 }
 
+void LazyPages::IfMade(const QString& name, const std::function<void()>& step) const {
+  const int i = Find(name);
+  if (i >= 0 && pages_[size_t(i)].made) step();
+}
+
 void LazyPages::WatchShows() {
   watching_ = true;
   MakeVisible();
@@ -145,6 +150,7 @@ void LazyPages::MakeAt(size_t i, const std::function<void()>& afterBuild) {
   pages_[i].make();
   if (afterBuild) afterBuild();
   if (afterMake_) afterMake_(pages_[i].name);
+  if (pages_[i].show) pages_[i].show();
   // A step may look up another page's control and so make that one: take the list first.
   std::vector<std::function<void()>> waiting = std::move(pages_[i].waiting);
   pages_[i].waiting.clear();

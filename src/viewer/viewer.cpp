@@ -312,6 +312,13 @@ void FillViewerKindLists(MainWindowState& w) {
   });
 }
 
+void ShowViewerPage(MainWindowState& w) {
+  RunStep(ErrorBoxForm::Information, [&] {
+    FillViewerKindLists(w);
+    FillValueSourceCombo(w, QString());
+  });
+}
+
 void FillValueSourceCombo(MainWindowState& w, const QString& comboIndex) {
   Reported(ErrorBoxForm::Plain, [&] {
     const QList<int> lists =

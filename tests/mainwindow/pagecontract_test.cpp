@@ -155,6 +155,8 @@ QStringList EveryControl(frmAI& w) {
   w.hsc.Indexes();  // makes what is still waiting
   QStringList out;
   for (const auto& [array, index] : MadeControls(w)) {
+    // The main menu's credits ticker follows its timer, not a load.
+    if (array == w.lbl.name() && (index == 653 || index == 656)) continue;
     QWidget* c = array == w.web.web.name() ? w.web.web.Find(index) : FindWindowControl(w, array, index);
     if (c) out << State(array, index, c);
   }

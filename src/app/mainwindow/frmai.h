@@ -69,9 +69,6 @@ class frmAI : public QWidget, public MainWindowState {
   void LoadCharacter();
   void CloseIfRequested();
   void CharacterAfterPaint();
-  void OnPage(const QString& page, std::function<void()> step);
-  void SetCarManagerFolders();
-  QString CarManagerStartFolder() const;
   void OnDriveChange();
 
   routing::Router router_;

@@ -121,8 +121,8 @@ void frmAI::Unload() {
     put(reg::ShowMerlin, AssistantVisible() ? QStringLiteral("True") : QStringLiteral("False"));
     put(reg::InternetHelp, OptionText(chk(23)));
     put(reg::AddOnsOnly, OptionText(chk(22)));
-    // A car manager never made stores the folder it would have opened on.
-    put(reg::CarManagerDirectory, pages.Made(cars::kPage) ? dir(0)->path() : CarManagerStartFolder());
+    if (!cars.FolderChosen) cars::ChooseCarManagerFolder(*this);  // a load stopped before its choice
+    put(reg::CarManagerDirectory, cars.Folder);
     put(reg::AutoLogon, OptionText(chk(25)));
 
     if (AssistantVisible()) {
