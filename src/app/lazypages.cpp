@@ -50,7 +50,7 @@ void LazyPages::SetCover(QWidget* cover) {
 }
 
 void LazyPages::Add(const QString& name, const QString& design, const std::vector<std::pair<QString, int>>& extra,
-                    std::function<void()> make) {
+                    std::function<void()> make, std::function<void()> show) {
   std::vector<std::pair<QString, int>> controls;
   const Design& d = PageDesign(design);
   for (const ControlDesign& row : d.controls)
@@ -64,13 +64,13 @@ void LazyPages::Add(const QString& name, const QString& design, const std::vecto
         !own.contains({fra, row.containerIndex}) &&
         std::find(hosts.begin(), hosts.end(), row.containerIndex) == hosts.end())
       hosts.push_back(row.containerIndex);
-  Add(name, controls, hosts, std::move(make));
+  Add(name, controls, hosts, std::move(make), std::move(show));
 }
 
 void LazyPages::Add(const QString& name, const std::vector<std::pair<QString, int>>& controls,
-                    const std::vector<int>& hosts, std::function<void()> make) {
+                    const std::vector<int>& hosts, std::function<void()> make, std::function<void()> show) {
   const int page = int(pages_.size());
-  pages_.push_back({name, std::move(make), {}, {}, false});
+  pages_.push_back({name, std::move(make), std::move(show), controls, {}, {}, false});
   ++pending_;
   for (const auto& [array, index] : controls) {
     QList<int>& owners = owner_[array][index];
@@ -92,6 +92,18 @@ int LazyPages::Find(const QString& name) const {
   return -1;
 }
 
+QStringList LazyPages::Names() const {
+  QStringList out;
+  for (const Page& p : pages_) out << p.name;
+  return out;
+}
+
+const std::vector<std::pair<QString, int>>& LazyPages::Controls(const QString& name) const {
+  static const std::vector<std::pair<QString, int>> none;
+  const int i = Find(name);
+  return i < 0 ? none : pages_[size_t(i)].controls;
+}
+
 bool LazyPages::Made(const QString& name) const {
   const int i = Find(name);
   return i >= 0 && pages_[size_t(i)].made;
@@ -103,6 +115,11 @@ void LazyPages::WhenMade(const QString& name, std::function<void()> step) {
     step();
   else
     pages_[size_t(i)].waiting.push_back(std::move(step));
+}
+
+void LazyPages::IfMade(const QString& name, const std::function<void()>& step) const {
+  const int i = Find(name);
+  if (i >= 0 && pages_[size_t(i)].made) step();
 }
 
 void LazyPages::WatchShows() {
@@ -133,6 +150,7 @@ void LazyPages::MakeAt(size_t i, const std::function<void()>& afterBuild) {
   pages_[i].make();
   if (afterBuild) afterBuild();
   if (afterMake_) afterMake_(pages_[i].name);
+  if (pages_[i].show) pages_[i].show();
   // A step may look up another page's control and so make that one: take the list first.
   std::vector<std::function<void()>> waiting = std::move(pages_[i].waiting);
   pages_[i].waiting.clear();

@@ -2,8 +2,8 @@
 // The main window's pages that are made when first needed rather than at
 // start: when their tab first shows one of their host frames, or when code
 // looks up one of their controls by index (then the page is made hidden, as
-// it would have stood). Steps of the window's load that fill such a page wait
-// for it and run, in their order, right after it is made.
+// it would have stood). What a page shows lives in its subsystem's state: a
+// page is built, wired, then filled from that state by its show.
 #include <QGroupBox>
 #include <QHash>
 #include <QPointer>
@@ -32,16 +32,22 @@ class LazyPages : public LookupHook {
   // wires the new controls to its router there).
   void SetAfterMake(std::function<void(const QString& page)> afterMake) { afterMake_ = std::move(afterMake); }
 
-  // A page made by `make` on first need. Its controls are the indexed rows of
-  // the design file `design` and the `extra` ones its code makes; its host
-  // frames are the frames the design's shown rows stand on without making
-  // them (shared with other pages, so looking one up makes nothing).
+  // A page built by `make` on first need and filled by `show` once its
+  // controls are wired. Its controls are the indexed rows of the design file
+  // `design` and the `extra` ones its code makes; its host frames are the
+  // frames the design's shown rows stand on without making them (shared with
+  // other pages, so looking one up makes nothing).
   void Add(const QString& name, const QString& design, const std::vector<std::pair<QString, int>>& extra,
-           std::function<void()> make);
+           std::function<void()> make, std::function<void()> show = {});
   // A page that no design file describes: its controls and its host frames
   // (fra indexes) as they are.
   void Add(const QString& name, const std::vector<std::pair<QString, int>>& controls, const std::vector<int>& hosts,
-           std::function<void()> make);
+           std::function<void()> make, std::function<void()> show = {});
+
+  // Runs `step` on the page when it is made already; a page made later shows
+  // the same from its subsystem's state. For a load that changes what a page
+  // made before it shows.
+  void IfMade(const QString& name, const std::function<void()>& step) const;
 
   // Runs `step` now when the page is made (or is no page of this list), else
   // right after the page is made.
@@ -61,6 +67,10 @@ class LazyPages : public LookupHook {
   bool Made(const QString& name) const;
   // The pages of this list made so far, in the order they were made.
   const QStringList& MadePages() const { return madeOrder_; }
+  // Every page of this list, in the order they were added, and the controls
+  // each one's registration says it files when made.
+  QStringList Names() const;
+  const std::vector<std::pair<QString, int>>& Controls(const QString& name) const;
 
   // While one lives, lookups find only the controls made so far and make no
   // page: for work that has nothing to do on a page still as designed (a
@@ -80,6 +90,8 @@ class LazyPages : public LookupHook {
   struct Page {
     QString name;
     std::function<void()> make;
+    std::function<void()> show;
+    std::vector<std::pair<QString, int>> controls;
     std::vector<QGroupBox*> hosts;
     std::vector<std::function<void()>> waiting;
     bool made = false;

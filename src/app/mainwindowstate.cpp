@@ -17,11 +17,4 @@ bool MainWindowState::Ticked(int index) const {
   return box && box->isChecked();
 }
 
-bool MainWindowState::OverwriteTicked(FileKind kind) {
-  const bool ai = kind == FileKind::AI;
-  const LazyPages::MadeOnly made(pages);
-  if (const QCheckBox* box = chk.Find(ai ? 11 : 12)) return box->isChecked();
-  return ai ? fileManagement.OverwriteAITicked : fileManagement.OverwriteDriverTicked;
-}
-
 }  // namespace tavrin

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
@@ -170,11 +171,19 @@ struct MainWindowState {
     // Set while code ticks "Set as Standard", so that the tick does not store the standard again.
     bool StandardAIBoxLock = false;
     bool StandardDriverBoxLock = false;
-    // The "Overwrite" boxes chk(11) and chk(12) as the load's stored options
-    // tick them: the Programs page, made on first need, starts with them.
-    bool OverwriteAITicked = false;
-    bool OverwriteDriverTicked = false;
+    // "Overwrite orvo_ai.ini" and "Overwrite driver.ini" (chk(11), chk(12) on
+    // the Programs page): read from the store by the load, changed by the
+    // user's tick, read by the commit and stored by the close.
+    bool OverwriteAI = false;
+    bool OverwriteDriver = false;
   } fileManagement;
+
+  // The car manager (src/cars): the folder its folder box stands on, chosen
+  // by the load from the stored one and moved by the user; the close stores it.
+  struct CarsState {
+    bool FolderChosen = false;
+    QString Folder;
+  } cars;
 
   // The driver pages (src/drivers). The page's loading flag is GroupLoading[grouploading::DriverPage].
   struct DriversState {
@@ -217,6 +226,9 @@ struct MainWindowState {
     QString CurrentTrackFolder;
     // Says where no track files were found; hidden while the lists have entries.
     QLabel* NoTracksNote = nullptr;
+    // The circuits' folders whose working copy this window made from the track
+    // file (or tried to: a failure is said once); each is made at its first need.
+    QSet<QString> WorkingCopiesMade;
   } tracks;
 
   // The Starting Grid page: the circuit it shows (changed only by a grid read
@@ -287,9 +299,10 @@ struct MainWindowState {
   bool AssistantVisible() const;
   // Whether check box chk(index) exists and is ticked.
   bool Ticked(int index) const;
-  // Whether "Overwrite" is ticked for the AI or the driver file: the box once
-  // the Programs page is made, before that the tick the page will start with.
-  bool OverwriteTicked(FileKind kind);
+  // Whether "Overwrite" is ticked for the AI or the driver file.
+  bool OverwriteTicked(FileKind kind) const {
+    return kind == FileKind::AI ? fileManagement.OverwriteAI : fileManagement.OverwriteDriver;
+  }
 };
 
 }  // namespace tavrin

@@ -37,6 +37,7 @@ inline constexpr int RedBar = 153;         // 63 x 15, No, cancel
 inline constexpr int GraniteTile = 154;    // 30 x 27
 inline constexpr int SmoothTile = 155;     // 30 x 27
 inline constexpr int HelpBook = 240;       // 32 x 31, shaped
+inline constexpr int HelpTip = 193;        // the help buttons' tooltip
 inline constexpr int AboutPicture = 241;   // 100 x 61
 inline constexpr int HandCursor = 101;
 inline constexpr int ProgramIcon = 101;

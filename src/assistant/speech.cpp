@@ -105,7 +105,7 @@ void Think(MainWindowState& w, const QString& text) {
 
 namespace {
 
-void RunStep(MainWindowState& w, const Step& s, StepErrors errors) {
+void RunReporting(MainWindowState& w, const Step& s, StepErrors errors) {
   const QString& a = s.action;
   if (a == QLatin1String("play"))
     Play(w, s.text);
@@ -144,9 +144,9 @@ void RunStep(MainWindowState& w, const Step& s, StepErrors errors) {
 void RunSteps(MainWindowState& w, const QString& set, int draw, StepErrors errors) {
   for (const Step& s : StepsOf(set, draw)) {
     if (errors == StepErrors::GoOn)
-      Quietly([&] { RunStep(w, s, errors); });
+      Quietly([&] { RunReporting(w, s, errors); });
     else
-      RunStep(w, s, errors);
+      RunReporting(w, s, errors);
   }
 }
 

@@ -4,11 +4,15 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "app/clsreg.h"
+#include "app/controls.h"
 #include "app/errorreport.h"
+#include "app/filelists.h"
 #include "app/globals.h"
 #include "app/inifile.h"
 #include "app/mainwindowstate.h"
 #include "app/mousepointer.h"
+#include "app/regions.h"
 #include "app/resources.h"
 #include "app/twips.h"
 #include "app/windowdesign.h"
@@ -16,6 +20,7 @@
 #include "cars/installer.h"
 #include "drivers/drivereditor.h"
 #include "platform/dialogs.h"
+#include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/vb.h"
 
@@ -103,6 +108,56 @@ void BuildCarsPage(MainWindowState& w) {
   w.txtMultiLine(11)->setToolTip(LoadResString(202));
   w.lst(1)->setToolTip(LoadResString(202));
   w.img(25)->setStretch(true);
+}
+
+void ShowCarsPage(MainWindowState& w) {
+  constexpr int kFolderPicture = 244, kCarFolderTip = 221, kIncreaseViewTip = 202, kAboutTip = 204;
+  const auto step = [](auto&& f) { RunReporting(ErrorBoxForm::Information, f); };
+  step([&] { DressPictureButton(w.pic(4), res::HelpBook, res::HelpTip); });
+  step([&] { drivers::FillTeamList(w, 26); });
+  step([&] { DressPictureButton(w.pic(5), res::HelpBook, res::HelpTip); });
+  step([&] {
+    const QCursor hand = LoadResCursor(res::HandCursor);
+    for (QWidget* c : {static_cast<QWidget*>(w.txtMultiLine(11)), static_cast<QWidget*>(w.lst(1))}) {
+      c->setCursor(hand);
+      c->setToolTip(LoadResString(kIncreaseViewTip));
+    }
+    for (int i : {698, 699, 712, 713}) {
+      w.lbl(i)->setCursor(hand);
+      w.lbl(i)->setToolTip(LoadResString(kAboutTip));
+    }
+  });
+  step([&] { ShowCarManagerFolders(w); });
+  step([&] { DressPictureButton(w.pic(6), kFolderPicture, kCarFolderTip); });
+}
+
+// As the boxes would open: the drive change to the simulation folder's drive
+// opens that drive's folder first, and a stored folder is tried only after
+// the simulation folder opened.
+void ChooseCarManagerFolder(MainWindowState& w) {
+  w.cars.FolderChosen = true;
+  if (!DirListBox::CanOpen(SimFolder)) {
+    const QString drive = platform::drives::Current().DriveOf(SimFolder).folder;
+    w.cars.Folder = DirListBox::CanOpen(drive) ? DirListBox::CleanPath(drive) : QString();
+    return;
+  }
+  const QString saved = RegRead(reg::SectionTavrin, reg::CarManagerDirectory);
+  w.cars.Folder = DirListBox::CleanPath(!saved.isEmpty() && DirListBox::CanOpen(saved) ? saved : SimFolder);
+}
+
+void ShowCarManagerFolders(MainWindowState& w) {
+  // Chosen by the load: a page made before it waits for its choice.
+  if (!w.cars.FolderChosen) return;
+  const QString chosen = w.cars.Folder;
+  w.drv(0)->setDrive(SimFolder);
+  w.dir(0)->setPath(SimFolder);
+  if (chosen.isEmpty() || chosen == DirListBox::CleanPath(SimFolder)) return;
+  // A folder gone since leaves both boxes on the simulation folder.
+  try {
+    w.dir(0)->setPath(chosen);
+    w.drv(0)->setDrive(chosen);
+  } catch (const platform::vb::Error&) {
+  }
 }
 
 void ShowCarPackage(MainWindowState& w) {

@@ -15,7 +15,17 @@ namespace tavrin::cars {
 // The car manager's page (its design's name), made on first need.
 inline const QString kPage = QStringLiteral("cars");
 void BuildCarsPage(MainWindowState& w);
+// Fills the page, once made: its buttons, the team list, the pointers and the
+// drive and folder boxes on the folder the load chose.
+void ShowCarsPage(MainWindowState& w);
 void AddCarsRoutes(routing::Router& router, MainWindowState& w);
+
+// The load's choice of the car manager's folder (w.cars.Folder): the stored
+// one when it opens, else the simulation folder, else that folder's drive.
+void ChooseCarManagerFolder(MainWindowState& w);
+// Puts the drive and folder boxes on the chosen folder as the user would: the
+// simulation folder first, so that its drive remembers it.
+void ShowCarManagerFolders(MainWindowState& w);
 
 // Add mode.
 void ShowCarPackage(MainWindowState& w);

@@ -28,6 +28,9 @@ namespace tavrin::drivers {
 // Mechanical tabs, the Driver Profiles tab). Made on first need.
 inline const QString kPage = QStringLiteral("drivers");
 void BuildDriversPage(MainWindowState& w);
+// Fills the page once made: its lists, the help tick, the shown driver that a
+// reload left waiting for the page, the new-driver lists and the buttons.
+void ShowDriversPage(MainWindowState& w);
 // The controls the page makes beyond its design's rows: the slider rows.
 std::vector<std::pair<QString, int>> PageExtraControls(const MainWindowState& w);
 // The page's cases on the window's router, and its steps in the reloads

@@ -34,6 +34,9 @@ inline bool DetailsPending(const MainWindowState& w) {
   return Enabled(w, 2) || Enabled(w, 4) || w.drivers.DriverTeamChanged || w.drivers.HelmetColorChanged;
 }
 
+// The shown driver's reload that waited for the page, now that it is made.
+void ShowWaitingDriver(MainWindowState& w);
+
 // Sets a flag for a scope.
 class FlagScope {
  public:

@@ -14,10 +14,16 @@
 #include <tuple>
 #include <vector>
 
+#include "app/controls.h"
+#include "app/errorreport.h"
+#include "app/regions.h"
+#include "app/resources.h"
 #include "app/twips.h"
 #include "app/windowdesign.h"
 #include "drivers/drivereditor.h"
+#include "drivers/driverpage_internal.h"
 #include "drivers/drivertables.h"
+#include "files/filemanagement.h"
 
 namespace tavrin::drivers {
 
@@ -156,6 +162,34 @@ void BuildDriversPage(MainWindowState& w) {
   BuildPage(w, QStringLiteral("drivers"));
   for (const DriverSliderRow& s : DriverSliders()) BuildSliderRow(w, s);
   BuildViewsAndPanels(w);
+}
+
+void ShowDriversPage(MainWindowState& w) {
+  constexpr int kArrowUp = 236, kArrowDown = 235;
+  const auto step = [](auto&& f) { RunReporting(ErrorBoxForm::Information, f); };
+  step([&] { FillTeamList(w, 21); });
+  step([&] { w.chk(24)->setChecked(w.Ticked(23)); });
+  step([&] { FillHelmetColorLists(w); });
+  step([&] { files::FillFileTypeCombos(w, false, true, true); });
+  // The car numbers 1 to 99, none chosen; adding them is no edit. They are
+  // there before the driver is shown, so that he shows his.
+  step([&] {
+    w.drivers.CarNumberComboLock = true;
+    QStringList numbers;
+    for (int n = 1; n <= 99; ++n) numbers.append(QString::number(n));
+    AddItemsQuietly(w.cbo(22), numbers, false);
+    w.drivers.CarNumberComboLock = false;
+  });
+  internal::ShowWaitingDriver(w);
+  step([&] {
+    FillNewDriverTeamList(w);
+    FillNationalityList(w);
+  });
+  step([&] {
+    SetButtonIcon(w.cmd(188), LoadResPicture(kArrowUp));
+    SetButtonIcon(w.cmd(189), LoadResPicture(kArrowDown));
+  });
+  step([&] { DressPictureButton(w.pic(1), res::HelpBook, res::HelpTip); });
 }
 
 }  // namespace tavrin::drivers

@@ -111,16 +111,25 @@ void AskSaveShownDriverView(MainWindowState& w, bool overwrite) {
     AskSaveAllDriversChanges(w, overwrite);
 }
 
+namespace {
+// LoadDriverNames also puts the bump order back, unticked.
+void Reload(MainWindowState& w) {
+  saving::DisableDriverSaveButtons(w);
+  LoadDriverNames(w);
+}
+}  // namespace
+
+void internal::ShowWaitingDriver(MainWindowState& w) {
+  if (!w.drivers.ReloadWaiting) return;
+  Reload(w);
+  w.drivers.ReloadWaiting = false;
+}
+
 void ReloadDriverPages(MainWindowState& w) {
   w.drivers.DriverTeamChanged = false;
   w.drivers.HelmetColorChanged = false;
   w.drivers.BumpOrderChanged = false;
-  // LoadDriverNames also puts the bump order back, unticked.
-  const auto reload = [](MainWindowState& s) {
-    saving::DisableDriverSaveButtons(s);
-    LoadDriverNames(s);
-  };
-  if (w.pages.Made(kPage)) return reload(w);
+  if (w.pages.Made(kPage)) return Reload(w);
   // A page not made yet is loaded once, from the file as it then stands, when
   // it is made. A load that would ask or report something makes it now, so
   // that its questions come as the file is loaded; the names are there now
@@ -131,13 +140,8 @@ void ReloadDriverPages(MainWindowState& w) {
     w.drivers.DriverNames = names;
     w.doors.profiles->ToggleChartImages(w);
   }
-  if (!w.drivers.ReloadWaiting) {
-    w.drivers.ReloadWaiting = true;
-    w.pages.WhenMade(kPage, [&w, reload] {
-      reload(w);
-      w.drivers.ReloadWaiting = false;
-    });
-  }
+  // The page's show loads the driver when it is made.
+  w.drivers.ReloadWaiting = true;
   if (!quiet) w.pages.Make(kPage);
 }
 

@@ -35,10 +35,12 @@ inline constexpr int CancelNewAIFile = 173;
 
 // Builds the "Programs" page on fra(15) from resources/designs/files.tsv (the
 // file frame fra(64), the user-files frame, the new-file panels and the
-// file-like panel), filing its controls into the window's arrays, the
-// "Overwrite" boxes ticked as w.fileManagement holds them. Call after the
-// main design and before the arrays are wired to the router.
+// file-like panel), filing its controls into the window's arrays. Call after
+// the main design and before the arrays are wired to the router.
 void BuildFileManagementPage(MainWindowState& w);
+// Fills the page, once made, from the window's state: the current files, the
+// file type lists and the "Overwrite" ticks (which mark no change there).
+void ShowFilesPage(MainWindowState& w);
 
 // The page's cases: Get File, Create File, the panels' Save and Cancel,
 // Delete File, the file-like panel's options, list, Get File and Save, the

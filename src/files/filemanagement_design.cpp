@@ -3,8 +3,15 @@
 // place, the two new-file panels and the file-like panel.
 #include <QButtonGroup>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
+#include "app/controls.h"
+#include "app/errorreport.h"
+#include "app/globals.h"
+#include "app/mainwindowstate.h"
+#include "app/resources.h"
 #include "app/windowdesign.h"
+#include "files/currentfiles.h"
 #include "files/filemanagement.h"
 
 namespace tavrin::files {
@@ -23,9 +30,25 @@ void BuildFileManagementPage(MainWindowState& w) {
   }
   // Only the picker fills the file box, so Save is enabled for a real file.
   w.txt(7)->setReadOnly(true);
-  // Ticked before the boxes are wired: the load's ticks mark no change here.
-  w.chk(11)->setChecked(w.fileManagement.OverwriteAITicked);
-  w.chk(12)->setChecked(w.fileManagement.OverwriteDriverTicked);
+}
+
+void ShowFilesPage(MainWindowState& w) {
+  constexpr int kArrowLeft = 243;
+  // The load's ticks are no edit here: they were marked when the load read them.
+  for (auto [box, ticked] :
+       {std::pair{11, w.fileManagement.OverwriteAI}, std::pair{12, w.fileManagement.OverwriteDriver}}) {
+    const QSignalBlocker quiet(w.chk(box));
+    w.chk(box)->setChecked(ticked);
+  }
+  RunReporting(ErrorBoxForm::Information, [&] { w.lbl(707)->setCursor(LoadResCursor(res::HandCursor)); });
+  RunReporting(ErrorBoxForm::Information, [&] {
+    w.txt(0)->setText(AIFilePath);
+    w.cmd(176)->setEnabled(IsAlternativeAIFile());
+    w.txt(1)->setText(DriverFilePath);
+    w.cmd(175)->setEnabled(IsAlternativeDriverFile());
+  });
+  RunReporting(ErrorBoxForm::Plain, [&] { FillFileTypeCombos(w, true, false, false); });
+  RunReporting(ErrorBoxForm::Information, [&] { SetButtonIcon(w.cmd(197), LoadResPicture(kArrowLeft)); });
 }
 
 }  // namespace tavrin::files

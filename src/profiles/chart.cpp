@@ -132,6 +132,10 @@ void BuildProfilesPage(MainWindowState& w) {
   for (int i = 0; i < kBars; ++i) w.pgb(i)->setFillColor(QColor(255, 0, 0));
 }
 
+void ShowProfilesPage(MainWindowState& w) {
+  RunReporting(ErrorBoxForm::Plain, [&] { FillChartPropertyList(w); });
+}
+
 void FillChartPropertyList(MainWindowState& w) {
   try {
     const bool character = w.opt(0)->isChecked();

@@ -22,6 +22,8 @@ namespace tavrin::profiles {
 // "Char" selected, "Show Image" ticked, "Show Values" not. Made on first need.
 inline const QString kPage = QStringLiteral("profiles");
 void BuildProfilesPage(MainWindowState& w);
+// Fills the page once made: the chart's property list.
+void ShowProfilesPage(MainWindowState& w);
 // The holds of cmd(17) and cmd(18), the chart's cases, the bars' double
 // clicks, and the chart's steps after files were opened.
 void AddProfilesRoutes(routing::Router& router, MainWindowState& w);

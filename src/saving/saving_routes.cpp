@@ -24,10 +24,12 @@ void AddSavingRoutes(routing::Router& router, MainWindowState& w) {
   // Ticking "Overwrite orvo_ai.ini" / "Overwrite driver.ini" makes the next leaving commit.
   auto& chkClick = router(w.chk.name(), Event::Click);
   chkClick.On(11, [&w] {
-    if (w.chk(11)->isChecked()) w.saving.AIFileChanged = true;
+    w.fileManagement.OverwriteAI = w.chk(11)->isChecked();
+    if (w.fileManagement.OverwriteAI) w.saving.AIFileChanged = true;
   });
   chkClick.On(12, [&w] {
-    if (w.chk(12)->isChecked()) w.saving.DriverFileChanged = true;
+    w.fileManagement.OverwriteDriver = w.chk(12)->isChecked();
+    if (w.fileManagement.OverwriteDriver) w.saving.DriverFileChanged = true;
   });
 }
 

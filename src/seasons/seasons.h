@@ -34,6 +34,8 @@ void AddSeasonsRoutes(routing::Router& router, MainWindowState& w);
 // ---- the panel
 // The 23 years, then 1967 chosen (which lists its drivers).
 void FillSeasonYears(MainWindowState& w);
+// Fills the panel once made: the years, and the drivers of the year chosen.
+void ShowSeasonsPage(MainWindowState& w);
 // The driver list of the year the year list shows; nothing for another text.
 void ShowSeasonDrivers(MainWindowState& w);
 // The chosen driver's profile for the year shown, then the import button's tooltip.

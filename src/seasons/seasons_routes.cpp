@@ -2,6 +2,7 @@
 // the main window's handlers.
 #include <QComboBox>
 
+#include "app/errorreport.h"
 #include "app/windowdesign.h"
 #include "routing/router.h"
 #include "routing/wiring.h"
@@ -16,6 +17,13 @@ void BuildSeasonsPage(MainWindowState& w) {
     w.cbo(i)->setEditable(true);
     w.cbo(i)->setInsertPolicy(QComboBox::NoInsert);
   }
+}
+
+void ShowSeasonsPage(MainWindowState& w) {
+  RunReporting(ErrorBoxForm::Information, [&] {
+    FillSeasonYears(w);
+    ShowSeasonDrivers(w);
+  });
 }
 
 void AddSeasonsRoutes(routing::Router& router, MainWindowState& w) {

@@ -114,7 +114,7 @@ bool WriteFactoryTrackFile(FactoryTrack t, const QString& folder, bool rescan, Q
     if (error) *error = e.description();
     return false;
   }
-  if (rescan) RemakeTrackWorkingCopies({folder});
+  if (rescan) MakeTrackWorkingCopies({folder});
   return true;
 }
 

@@ -58,7 +58,7 @@ QString FactoryFolderOf(FactoryTrack t);
 
 // Writes the circuit's factory file as "track.ini" into folder, whole or not
 // at all (the old file stays on failure; no backup is made). With rescan the
-// working copies this run made, and this folder's, are made again afterwards.
+// folder's working copy is made again afterwards.
 // Shows nothing; a failure's reason goes to *error.
 bool WriteFactoryTrackFile(FactoryTrack t, const QString& folder, bool rescan, QString* error = nullptr);
 

@@ -98,11 +98,11 @@ bool WriteGridPlaces(const QString& workingCopy, const GridTexts& places) {
   return SaveIniFile(TrackFileIn(QFileInfo(workingCopy).absolutePath()), workingCopy, false);
 }
 
-bool ResetStartingGrid(MainWindowState&, const QString& name, const QString& folder) {
+bool ResetStartingGrid(MainWindowState& w, const QString& name, const QString& folder) {
   const auto t = FindFactoryTrack(name);
   if (!t || folder.isEmpty()) return false;
   SetScreenPointer(ScreenPointer::Hourglass);
-  const bool ok = WriteGridPlaces(WorkingCopyIn(folder), FactoryGridTexts(*t));
+  const bool ok = WriteGridPlaces(WorkingCopyIn(w, folder), FactoryGridTexts(*t));
   SetScreenPointer(ScreenPointer::Default);
   return ok;
 }
@@ -126,7 +126,7 @@ bool SaveStartingGrid(MainWindowState& w, const QString& folder) {
                                         QStringLiteral(") is no longer there, so nothing was saved."),
                                     AppTitle, dialogs::Icon::Exclamation);
     } else {
-      const QString path = WorkingCopyIn(folder);
+      const QString path = WorkingCopyIn(w, folder);
       // The front row's dlong, from the polesitter's place: stall_1 is no front-row place in a 1 x 1 grid.
       const QString stall0 = GetIniValue(kGridSection, StallKey(0), path);
       const qsizetype blank = stall0.indexOf(QLatin1Char(' '));

@@ -37,6 +37,9 @@ inline constexpr GridSlider kGridSliders[] = {
     {316, 636, 0, 1300}, {315, 637, 300, 650}, {314, 642, 500, 1100}, {292, 650, 150, 650}};
 
 void BuildGridsPage(MainWindowState& w);
+// Fills the page once made: the track surfaces, the cleared distance labels
+// and the formation list.
+void ShowGridsPage(MainWindowState& w);
 void AddGridsRoutes(routing::Router& router, MainWindowState& w);
 
 bool GridLoading(const MainWindowState& w);

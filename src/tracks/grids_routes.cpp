@@ -1,6 +1,8 @@
 // The Starting Grid page's controls, from resources/designs/grids.tsv, and its
 // cases in the main window's handlers.
+#include "app/errorreport.h"
 #include "app/mainwindowstate.h"
+#include "app/resources.h"
 #include "app/windowdesign.h"
 #include "platform/vb.h"
 #include "routing/router.h"
@@ -33,7 +35,16 @@ void BuildGridsPage(MainWindowState& w) {
     w.hsc(s.slider)->setRange(s.min, s.max);
     w.hsc(s.slider)->setValue(s.min);
   }
-  // The track surfaces img(2) and img(10) are drawn once, by the window's load.
+}
+
+void ShowGridsPage(MainWindowState& w) {
+  constexpr int kTrackSurface = 163, kTrackSurfaceWet = 164;
+  RunReporting(ErrorBoxForm::Information, [&] {
+    w.img(2)->setPicture(LoadResPicture(kTrackSurface));
+    w.img(10)->setPicture(LoadResPicture(kTrackSurfaceWet));
+    for (int i : {642, 637, 636}) w.lbl(i)->setText(QString());
+  });
+  RunReporting(ErrorBoxForm::Plain, [&] { FillFormationList(w); });
 }
 
 void AddGridsRoutes(routing::Router& router, MainWindowState& w) {
@@ -42,7 +53,7 @@ void AddGridsRoutes(routing::Router& router, MainWindowState& w) {
   auto& combo = router(w.cbo.name(), Event::Click);
   combo.On(kGridTrackList, [s] {
     if (s->tracks.TrackListsLoading || GridLoading(*s)) return;
-    LoadStartingGrid(*s, WorkingCopyIn(SelectedFolder(s->cbo(kGridTrackList))));
+    LoadStartingGrid(*s, WorkingCopyIn(*s, SelectedFolder(s->cbo(kGridTrackList))));
   });
   combo.On(kFormationList, [s] {
     if (GridLoading(*s)) return;
@@ -64,7 +75,7 @@ void AddGridsRoutes(routing::Router& router, MainWindowState& w) {
     s->cmd(kGridSaveButton)->setEnabled(false);
     const QString folder = SelectedFolder(s->cbo(kGridTrackList));
     ResetStartingGrid(*s, s->cbo(kGridTrackList)->currentText(), folder);
-    LoadStartingGrid(*s, WorkingCopyIn(folder));
+    LoadStartingGrid(*s, WorkingCopyIn(*s, folder));
   });
 }
 

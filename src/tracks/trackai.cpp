@@ -191,7 +191,7 @@ bool SaveTrackAI(MainWindowState& w, const QString& folder) {
       save->setEnabled(true);
       return false;
     }
-    const QString path = WorkingCopyIn(folder);
+    const QString path = WorkingCopyIn(w, folder);
     // The values go into the working copy in one replacement: a failure leaves
     // none of them there.
     QList<IniValue> values;

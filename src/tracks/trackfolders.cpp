@@ -52,29 +52,19 @@ QString WorkingCopyPathIn(const QString& folder) {
   return files::ResolveCaseInsensitive(folder + QStringLiteral("/track.vesk"));
 }
 
-namespace {
-
-// The folders whose working copy this run has made (or tried to make: a
-// failure is reported once).
-QSet<QString>& MadeThisRun() {
-  static QSet<QString> made;
-  return made;
-}
-
-}  // namespace
-
-QString WorkingCopyIn(const QString& folder) {
-  if (!folder.isEmpty() && !MadeThisRun().contains(folder)) MakeTrackWorkingCopies({folder});
+QString WorkingCopyIn(MainWindowState& w, const QString& folder) {
+  QSet<QString>& made = w.tracks.WorkingCopiesMade;
+  if (!folder.isEmpty() && !made.contains(folder)) {
+    made.insert(folder);
+    MakeTrackWorkingCopies({folder});
+  }
   return WorkingCopyPathIn(folder);
 }
-
-void StartTrackWorkingCopies() { MadeThisRun().clear(); }
 
 QStringList MakeTrackWorkingCopies(const QStringList& folders) {
   QStringList failed;
   QStringList reasons;
   for (const QString& folder : folders) {
-    MadeThisRun().insert(folder);
     const QString trackFile = TrackFileIn(folder);
     if (!files::FileExists(trackFile)) continue;
     try {
@@ -95,11 +85,13 @@ QStringList MakeTrackWorkingCopies(const QStringList& folders) {
   return failed;
 }
 
-QStringList RemakeTrackWorkingCopies(const QStringList& rewritten) {
-  QStringList folders = MadeThisRun().values();
+QStringList RemakeTrackWorkingCopies(MainWindowState& w, const QStringList& rewritten) {
+  QSet<QString>& made = w.tracks.WorkingCopiesMade;
+  QStringList folders = made.values();
   for (const QString& folder : rewritten)
-    if (!MadeThisRun().contains(folder)) folders << folder;
+    if (!made.contains(folder)) folders << folder;
   folders.sort();
+  for (const QString& folder : rewritten) made.insert(folder);
   return MakeTrackWorkingCopies(folders);
 }
 
@@ -171,7 +163,7 @@ void FillTrackLists(MainWindowState& w, const QString& comboIndex) {
     // Read once at load: a page made later lists the circuits as the load found them.
     const auto entries = std::make_shared<const std::vector<Entry>>(TrackEntries());
     const bool none = entries->empty();
-    const QString first = none ? QString() : WorkingCopyIn(entries->front().folder.path);
+    const QString first = none ? QString() : WorkingCopyIn(w, entries->front().folder.path);
     // Each page's load of the first circuit waits for its page unless it
     // would ask or report something: then the page is made now, as the load
     // goes, the Starting Grid page before the Track AI page.

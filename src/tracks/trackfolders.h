@@ -30,22 +30,19 @@ std::vector<TrackFolder> TrackFolders();
 QString TrackFileIn(const QString& folder);
 QString WorkingCopyPathIn(const QString& folder);
 
-// The circuit's working copy, for showing or saving it: the first call of a
-// run makes it from the track file, replacing a copy an earlier run left, so
-// circuits nobody opens cost no write at start.
-QString WorkingCopyIn(const QString& folder);
-
-// A new run: every circuit's working copy is made again when next asked for.
-void StartTrackWorkingCopies();
+// The circuit's working copy, for showing or saving it: the window's first
+// call makes it from the track file, replacing a copy an earlier run left, so
+// circuits nobody opens cost no write (w.tracks.WorkingCopiesMade).
+QString WorkingCopyIn(MainWindowState& w, const QString& folder);
 
 // Copies the folders' track files to their working copies with compacted
 // section headers. Folders whose copy failed are named together in one box;
 // returns them.
 QStringList MakeTrackWorkingCopies(const QStringList& folders);
 
-// After track files were rewritten: the copies this run made already, and
+// After track files were rewritten: the copies the window made already, and
 // those of the rewritten folders, are made again.
-QStringList RemakeTrackWorkingCopies(const QStringList& rewritten);
+QStringList RemakeTrackWorkingCopies(MainWindowState& w, const QStringList& rewritten);
 
 // An empty comboIndex fills the page lists cbo(10) and cbo(9) and selects
 // their first entries, whose clicks load the pages; "4" or "5" fills that

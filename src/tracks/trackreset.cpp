@@ -38,7 +38,7 @@ void SayNotWritten(const QString& text) {
 void TrackFilesRewritten(MainWindowState& w, const QStringList& folders) {
   // The Starting Grid page shows the rewritten file again; its own prompt asks about pending edits first.
   const QString shown = SelectedFolder(w.cbo.Find(kGridTrackList));
-  if (!shown.isEmpty() && folders.contains(shown)) LoadStartingGrid(w, WorkingCopyIn(shown));
+  if (!shown.isEmpty() && folders.contains(shown)) LoadStartingGrid(w, WorkingCopyIn(w, shown));
 }
 
 bool ConfirmTrackReset(MainWindowState& w, FactoryTrack t) {
@@ -50,7 +50,8 @@ bool ConfirmTrackReset(MainWindowState& w, FactoryTrack t) {
       const QString folder = SelectedFolder(w.cbo(kTrackList));
       SetScreenPointer(ScreenPointer::Hourglass);
       QString why;
-      done = WriteFactoryTrackFile(t, folder, true, &why);
+      done = WriteFactoryTrackFile(t, folder, false, &why);
+      if (done) RemakeTrackWorkingCopies(w, {folder});
       SetScreenPointer(ScreenPointer::Default);
       if (done)
         TrackFilesRewritten(w, {folder});
@@ -91,7 +92,7 @@ bool ConfirmResetAllTracks(MainWindowState& w, bool rescan) {
       }
     }
     // Nothing rewritten leaves every working copy as it was: no second box about them.
-    if (rescan && !rewritten.isEmpty()) RemakeTrackWorkingCopies(rewritten);
+    if (rescan && !rewritten.isEmpty()) RemakeTrackWorkingCopies(w, rewritten);
     SetScreenPointer(ScreenPointer::Default);
     if (!failed.isEmpty())
       SayNotWritten(QStringLiteral("The factory track files of these circuits could not be written; their track files "
@@ -116,7 +117,7 @@ void ResetTrackDefaultsClicked(MainWindowState& w) {
   if (!ResetTrackDefaults(w, all, w.cbo(kTrackList)->currentText())) return;
   // The edits of the circuit shown are dropped without a question.
   w.cmd(kSaveButton)->setEnabled(false);
-  LoadTrackAI(w, WorkingCopyIn(SelectedFolder(w.cbo(kTrackList))));
+  LoadTrackAI(w, WorkingCopyIn(w, SelectedFolder(w.cbo(kTrackList))));
 }
 
 }  // namespace tavrin::tracks

@@ -19,7 +19,7 @@ void AddTracksRoutes(routing::Router& router, MainWindowState& w) {
   MainWindowState* s = &w;
   router(w.cbo.name(), Event::Click).On(kTrackList, [s] {
     if (s->tracks.TrackListsLoading || s->GroupLoading.value(grouploading::TrackAI, false)) return;
-    LoadTrackAI(*s, WorkingCopyIn(SelectedFolder(s->cbo(kTrackList))));
+    LoadTrackAI(*s, WorkingCopyIn(*s, SelectedFolder(s->cbo(kTrackList))));
   });
   auto& change = router(w.hsc.name(), Event::Change);
   auto& scroll = router(w.hsc.name(), Event::Scroll);

@@ -304,6 +304,13 @@ void FillViewerKindLists(MainWindowState& w) {
   });
 }
 
+void ShowViewerPage(MainWindowState& w) {
+  RunReporting(ErrorBoxForm::Information, [&] {
+    FillViewerKindLists(w);
+    FillValueSourceCombo(w, QString());
+  });
+}
+
 void FillValueSourceCombo(MainWindowState& w, const QString& comboIndex) {
   RunReporting(ErrorBoxForm::Plain, [&] {
     const QList<int> lists =

@@ -37,6 +37,8 @@ void AddViewerRoutes(routing::Router& router, MainWindowState& w);
 
 // The lists. Selecting an entry from code counts as a choice and reloads its panel.
 void FillViewerKindLists(MainWindowState& w);
+// Fills the page once made: its kind and source lists.
+void ShowViewerPage(MainWindowState& w);
 // "4" or "5" fills that source list; an empty text fills cbo(2), cbo(4) and cbo(5).
 void FillValueSourceCombo(MainWindowState& w, const QString& comboIndex);
 

@@ -79,6 +79,11 @@ void ShowChosenAddOnPage(MainWindowState& w) {
   if (w.web.InternetConnected) w.web.web(kAddOnPane)->Navigate(GetAddOnPageURL(w.cbo(23)->currentText()));
 }
 
+void ShowUserFilesPane(MainWindowState& w) {
+  if (w.web.InternetConnected)
+    RunReporting(ErrorBoxForm::Information, [&] { w.web.web(kUserFilesPane)->Navigate(UserFilesPageURL(WebsiteURL)); });
+}
+
 void UpdateWebsiteURL(MainWindowState& w) {
   const QString before = WebsiteURL;
   ShowURLForm(w);

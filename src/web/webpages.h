@@ -61,5 +61,7 @@ void SetHostFilter(MainWindowState& w, std::function<bool(const QString& host)> 
 // The embedded browser web(index): web(0) on "Find Add-Ons", web(1) in the
 // user-files frame (made with the file management page, which holds that frame).
 void BuildWebPane(MainWindowState& w, int index);
+// The user-files pane, once made, on its page when the program is online.
+void ShowUserFilesPane(MainWindowState& w);
 
 }  // namespace tavrin::web

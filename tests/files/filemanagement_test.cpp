@@ -67,6 +67,7 @@ class FileManagementTest : public testsupport::TempFolderTest {
     AddFileManagementRoutes(router, w);
     // Saving's cases for the "Overwrite" boxes.
     router(w.chk.name(), routing::Event::Click).On(11, [this] {
+      w.fileManagement.OverwriteAI = w.chk(11)->isChecked();
       if (w.chk(11)->isChecked()) w.saving.AIFileChanged = true;
     });
 

@@ -20,8 +20,6 @@
 #include "catalogue/catalogue_routes.h"
 #include "catalogue/catalogueview.h"
 #include "drivers/drivereditor.h"
-#include "drivers/driverfile.h"
-#include "drivers/drivertables.h"
 #include "files/filemanagement.h"
 #include "mainwindow_fixture.h"
 #include "platform/ini.h"
@@ -59,10 +57,6 @@ const LazyPage kLazyPages[] = {
     {catalogue::PageName(3), {{0, 0}, {1, 4}, {2, 0}}, "lbl", 0},
     {catalogue::PageName(31), {{0, 0}, {1, 3}, {9, 2}}, "chk", 2},
 };
-
-const LazyPage& Row(const QString& page) {
-  return *std::find_if(std::begin(kLazyPages), std::end(kLazyPages), [&](const LazyPage& p) { return p.page == page; });
-}
 
 QWidget* LookUp(frmAI& w, const LazyPage& p) { return FindWindowControl(w, QString::fromLatin1(p.array), p.index); }
 
@@ -140,104 +134,6 @@ TEST_F(PagesTest, AWindowIsDestroyedAfterItsCoverWasShownAndHidden) {
   }
   EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('|')).toStdString();
 }
-
-// ---- the driver page: its load waits for it, unless that load asks or
-// reports something, which it still does as the file is loaded.
-
-// What the driver page shows and holds: each control of its design and of
-// its slider rows, and the window's note of the driver shown.
-QStringList DriverPageState(frmAI& w) {
-  std::vector<std::pair<QString, int>> controls = DesignControls(drivers::kPage);
-  const auto extra = drivers::PageExtraControls(w);
-  controls.insert(controls.end(), extra.begin(), extra.end());
-  QStringList out = ControlStates(w, controls);
-  out << w.drivers.SelectedDriverSection << w.drivers.SelectedDriverName << w.drivers.DriverNames.join(QLatin1Char('|'))
-      << QString::number(w.saving.DriverFileChanged);
-  return out;
-}
-
-struct DriverFileCase {
-  const char* label;
-  const char* key;  // a value of the first driver listed, changed (none: the demo file)
-  QByteArray value;
-  QList<bool> answers;
-};
-
-const DriverFileCase kDriverFiles[] = {
-    {"Demo", nullptr, {}, {}},
-    {"OutOfRangeDefaultAccepted", "chance_engine_failure", "150", {true}},
-    {"OutOfRangeKept", "aggression", "0.5", {false}},
-    {"Corrupt", "experience", "fast", {}},
-};
-
-void PrintTo(const DriverFileCase& c, std::ostream* os) { *os << c.label; }
-
-class DriverPageTest : public PagesTest, public ::testing::WithParamInterface<DriverFileCase> {
- protected:
-  // The driver the page shows first: the first name in the lists' order.
-  int FirstListed() const {
-    const QString file = sim + QStringLiteral("driver.ini");
-    QStringList names;
-    for (int n = 1; n <= 19; ++n) {
-      const QString section = drivers::DriverSection(n);
-      names << GetIniValue(section, QStringLiteral("first_name"), file) + QLatin1Char(' ') +
-                   GetIniValue(section, QStringLiteral("last_name"), file);
-    }
-    const auto first = std::min_element(names.begin(), names.end(), [](const QString& a, const QString& b) {
-      return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-    return int(first - names.begin()) + 1;
-  }
-  void Answer(const QList<bool>& answers) {
-    for (bool yes : answers) yes ? dialogs_->AnswerYes() : dialogs_->AnswerNo();
-  }
-  // The window as it stood when the driver page was made with the window:
-  // the page is there before the load, whose steps fill it as they come.
-  frmAI& MadeBeforeTheLoad() {
-    EXPECT_EQ(Main(), StartupOutcome::ShowSplash);
-    MakeWindow();
-    window->pages.Make(drivers::kPage);
-    window->show();
-    QApplication::processEvents();
-    return *window;
-  }
-};
-
-TEST_P(DriverPageTest, TheLoadAsksAsItDidAndThePageMadeLaterShowsWhatItShowedMadeFirst) {
-  const DriverFileCase& c = GetParam();
-  const int first = FirstListed();
-  if (c.key)
-    ASSERT_EQ(platform::ini::WriteValue(sim + QStringLiteral("driver.ini"), "driver_" + QByteArray::number(first),
-                                        c.key, c.value),
-              0);
-  Answer(c.answers);
-  const QStringList made = DriverPageState(MadeBeforeTheLoad());
-  const QStringList asked = dialogs_->Texts();
-  EXPECT_EQ(asked.isEmpty(), c.key == nullptr) << asked.join(QLatin1Char('|')).toStdString();
-  window.reset();
-  dialogs_->Clear();
-
-  // Made by a lookup (hidden) or by the first show of its tab.
-  for (bool byShow : {false, true}) {
-    SCOPED_TRACE(byShow ? "shown" : "looked up");
-    Answer(c.answers);
-    frmAI& w = ShownAndLoaded();
-    // The questions and reports came with the load, before anything looked.
-    EXPECT_EQ(dialogs_->Texts(), asked);
-    EXPECT_EQ(w.pages.Made(drivers::kPage), c.key != nullptr);
-    EXPECT_EQ(w.drivers.DriverNames.size(), 19);
-    if (byShow) ShowTab(w, Row(drivers::kPage));
-    EXPECT_EQ(DriverPageState(w), made);
-    EXPECT_EQ(w.drivers.SelectedDriverSection, drivers::DriverSection(first));
-    EXPECT_EQ(w.hsc(17)->isVisible(), byShow);
-    EXPECT_EQ(dialogs_->Texts(), asked);
-    window.reset();
-    dialogs_->Clear();
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, DriverPageTest, ::testing::ValuesIn(kDriverFiles),
-                         [](const auto& info) { return std::string(info.param.label); });
 
 // Leaving commits the driver working copy: with the page never made nothing
 // of it is needed, and the file written is the same.
@@ -391,15 +287,15 @@ TEST_P(ClosePagesTest, TheCloseStoresAndCommitsTheSameWithoutMakingThePages) {
 INSTANTIATE_TEST_SUITE_P(Stored, ClosePagesTest, ::testing::ValuesIn(kCloseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// With the simulation folder gone, the car manager would have stood on its
-// drive's folder: that is stored, with no box about the folder at the close.
-TEST_F(PagesTest, TheCloseStoresTheDriveFolderWhenTheSimulationFolderIsGone) {
+// The folder the load chose for the car manager is stored, also when the
+// simulation folder went since, with no box about the folder at the close.
+TEST_F(PagesTest, TheCloseStoresTheFolderTheLoadChoseWhenTheSimulationFolderIsGone) {
   frmAI& w = ShownAndLoaded();
   ASSERT_TRUE(QDir(sim).removeRecursively());
   dialogs_->AnswerYes();
   EXPECT_TRUE(w.close());
   EXPECT_EQ(w.pages.MadePages(), QStringList());
-  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::CarManagerDirectory), Canon(QStringLiteral("c")));
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::CarManagerDirectory), QDir::cleanPath(sim));
   EXPECT_EQ(dialogs_->Texts(), QStringList{QStringLiteral("Do you wish to exit this program?")});
 }
 

@@ -197,7 +197,9 @@ TEST_F(SavingTest, TheSavePromptWritesOnYesAndReloadsOnNo) {
 TEST_F(SavingTest, LeavingCommitsWithABackupAndOverwritesTheSimulationsFileOnce) {
   const QByteArray original = testsupport::ReadBytes(AIFilePath);
   const QByteArray simOriginal = testsupport::ReadBytes(Path(QStringLiteral("orvo_ai.ini")));
+  // The tick as the window's route records it ("Overwrite" lives in the state).
   w.chk(11)->setChecked(true);
+  w.fileManagement.OverwriteAI = true;
   Edit("nominal_downforce_coeff");
   dialogs_->AnswerYes();  // save the page
   dialogs_->AnswerYes();  // overwrite the chosen files

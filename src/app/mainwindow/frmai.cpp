@@ -62,20 +62,37 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
     routing::WireButtonHolds(cmd, router_, this);
   });
   pages.SetCover(fra(83));  // the main menu
+  // Each page is built, wired, then filled by its show from its subsystem's state.
   pages.Add(tracks::kPage, tracks::kPage, {}, [this] { tracks::BuildTracksPage(*this); });
-  pages.Add(tracks::kGridPage, tracks::kGridPage, {}, [this] { tracks::BuildGridsPage(*this); });
-  pages.Add(cars::kPage, cars::kPage, {}, [this] { cars::BuildCarsPage(*this); });
-  pages.Add(seasons::kPage, seasons::kPage, {}, [this] { seasons::BuildSeasonsPage(*this); });
-  pages.Add(viewer::kPage, viewer::kPage, {}, [this] { viewer::BuildViewerPage(*this); });
-  pages.Add(profiles::kPage, profiles::kPage, {}, [this] { profiles::BuildProfilesPage(*this); });
-  pages.Add(files::kPage, files::kPage, {{web.web.name(), 1}}, [this] {
-    files::BuildFileManagementPage(*this);
-    web::BuildWebPane(*this, 1);
-  });
+  pages.Add(
+      tracks::kGridPage, tracks::kGridPage, {}, [this] { tracks::BuildGridsPage(*this); },
+      [this] { tracks::ShowGridsPage(*this); });
+  pages.Add(
+      cars::kPage, cars::kPage, {}, [this] { cars::BuildCarsPage(*this); }, [this] { cars::ShowCarsPage(*this); });
+  pages.Add(
+      seasons::kPage, seasons::kPage, {}, [this] { seasons::BuildSeasonsPage(*this); },
+      [this] { seasons::ShowSeasonsPage(*this); });
+  pages.Add(
+      viewer::kPage, viewer::kPage, {}, [this] { viewer::BuildViewerPage(*this); },
+      [this] { viewer::ShowViewerPage(*this); });
+  pages.Add(
+      profiles::kPage, profiles::kPage, {}, [this] { profiles::BuildProfilesPage(*this); },
+      [this] { profiles::ShowProfilesPage(*this); });
+  pages.Add(
+      files::kPage, files::kPage, {{web.web.name(), 1}},
+      [this] {
+        files::BuildFileManagementPage(*this);
+        web::BuildWebPane(*this, 1);
+      },
+      [this] {
+        files::ShowFilesPage(*this);
+        web::ShowUserFilesPane(*this);
+      });
   // Added last, its watch on the Driver Profiles frame runs first: the
   // frame's show makes it before the season import panel, as at start.
-  pages.Add(drivers::kPage, drivers::kPage, drivers::PageExtraControls(*this),
-            [this] { drivers::BuildDriversPage(*this); });
+  pages.Add(
+      drivers::kPage, drivers::kPage, drivers::PageExtraControls(*this), [this] { drivers::BuildDriversPage(*this); },
+      [this] { drivers::ShowDriversPage(*this); });
 
   // Every control array raises its events through the router; each subsystem adds its cases.
   WireEvents();
@@ -159,6 +176,7 @@ void frmAI::AddRoutes() {
 
   router_(drv.name(), Event::Change).On(0, [this] { OnDriveChange(); });
   router_(dir.name(), Event::Change).On(0, [this] {
+    cars.Folder = dir(0)->path();
     driveFolders_[platform::drives::Current().DriveOf(dir(0)->path()).name] = dir(0)->path();
     cars::ShowCarPackage(*this);
   });

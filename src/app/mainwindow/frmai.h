@@ -72,9 +72,6 @@ class frmAI : public QWidget, public MainWindowState {
   void CloseIfRequested();
   void UnloadSteps();
   void CharacterAfterPaint();
-  void OnPage(const QString& page, std::function<void()> step);
-  void SetCarManagerFolders();
-  QString CarManagerStartFolder() const;
   void OnDriveChange();
 
   routing::Router router_;

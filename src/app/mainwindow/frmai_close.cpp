@@ -135,6 +135,7 @@ void frmAI::UnloadSteps() {
     saving::EndEditing(*this, FileKind::AI | FileKind::Driver, Farewell::Yes);
     tracks::AskSaveTrackAIChanges(*this);
 
+    if (!cars.FolderChosen) cars::ChooseCarManagerFolder(*this);  // a load stopped before its choice
     // The options in one change of the store: a close cut short leaves all of them old or all new.
     RegWrite(reg::SectionTavrin,
              {{reg::AIOverwrite, OptionText(OverwriteTicked(FileKind::AI))},
@@ -143,8 +144,7 @@ void frmAI::UnloadSteps() {
               {reg::ShowMerlin, AssistantVisible() ? QStringLiteral("True") : QStringLiteral("False")},
               {reg::InternetHelp, OptionText(chk(23))},
               {reg::AddOnsOnly, OptionText(chk(22))},
-              // A car manager never made stores the folder it would have opened on.
-              {reg::CarManagerDirectory, pages.Made(cars::kPage) ? dir(0)->path() : CarManagerStartFolder()},
+              {reg::CarManagerDirectory, cars.Folder},
               {reg::AutoLogon, OptionText(chk(25))}});
 
     if (AssistantVisible()) {

@@ -39,19 +39,8 @@ void Call(F&& f) {
   RunReporting(std::forward<F>(f));
 }
 
-constexpr int kHelpBook = 240;
-constexpr int kFolderPicture = 244;
 constexpr int kBannerUpright = 147;
 constexpr int kBanner = 146;
-constexpr int kTrackSurface = 163;
-constexpr int kTrackSurfaceWet = 164;
-constexpr int kArrowUp = 236;
-constexpr int kArrowDown = 235;
-constexpr int kArrowLeft = 243;
-constexpr int kHelpTip = 193;
-constexpr int kCarFolderTip = 221;
-constexpr int kIncreaseViewTip = 202;
-constexpr int kAboutTip = 204;
 constexpr int kOverwriteQuestion = 188;
 
 const QString kCharacterId = QStringLiteral("Orvo Character");
@@ -80,18 +69,17 @@ void frmAI::ApplyOption(const QString& key, const char* whenEmpty, QList<RegValu
   }
   const bool on = value == QLatin1String("1");
   if (key == reg::AIOverwrite || key == reg::DriverOverwrite) {
-    // The Programs page starts with the tick when it is made later; the tick
-    // marks the change there as it would have on the box.
+    // The tick marks the change as the user's tick does.
     const bool ai = key == reg::AIOverwrite;
-    (ai ? fileManagement.OverwriteAITicked : fileManagement.OverwriteDriverTicked) = on;
-    if (pages.Made(files::kPage)) {
-      if (on) chk(ai ? 11 : 12)->setChecked(true);
-    } else if (on) {
+    (ai ? fileManagement.OverwriteAI : fileManagement.OverwriteDriver) = on;
+    if (on) {
       (ai ? saving.AIFileChanged : saving.DriverFileChanged) = true;
+      pages.IfMade(files::kPage, [this, ai] { chk(ai ? 11 : 12)->setChecked(true); });
     }
   } else if (key == reg::InternetHelp) {
     if (on) chk(23)->setChecked(true);
-    OnPage(drivers::kPage, [this] { chk(24)->setChecked(chk(23)->isChecked()); });
+    pages.IfMade(drivers::kPage, [this] { chk(24)->setChecked(chk(23)->isChecked()); });
+
   } else if (key == reg::AddOnsOnly) {
     if (on) chk(22)->setChecked(true);
   } else if (key == reg::AutoLogon) {
@@ -150,44 +138,6 @@ void frmAI::LoadCharacter() {
   }
 }
 
-void frmAI::SetCarManagerFolders() {
-  drv(0)->setDrive(SimFolder);
-  dir(0)->setPath(SimFolder);
-  const QString saved = RegRead(reg::SectionTavrin, reg::CarManagerDirectory);
-  if (saved.isEmpty()) return;
-  // A saved folder that is gone leaves both boxes on the simulation folder.
-  try {
-    dir(0)->setPath(saved);
-    drv(0)->setDrive(saved);
-  } catch (const platform::vb::Error&) {
-  }
-}
-
-// The folder SetCarManagerFolders leaves the folder box on, found without
-// making the page: the drive change to the simulation folder's drive opens
-// that drive's folder first, and a stored folder is tried only after the
-// simulation folder opened.
-QString frmAI::CarManagerStartFolder() const {
-  if (!DirListBox::CanOpen(SimFolder)) {
-    const QString drive = platform::drives::Current().DriveOf(SimFolder).folder;
-    return DirListBox::CanOpen(drive) ? DirListBox::CleanPath(drive) : QString();
-  }
-  const QString saved = RegRead(reg::SectionTavrin, reg::CarManagerDirectory);
-  return DirListBox::CleanPath(!saved.isEmpty() && DirListBox::CanOpen(saved) ? saved : SimFolder);
-}
-
-// A step for a page made on first need runs when the page is made; its
-// errors are reported as the load's own are, and the rest goes on.
-void frmAI::OnPage(const QString& page, std::function<void()> step) {
-  pages.WhenMade(page, [this, step = std::move(step)] {
-    try {
-      step();
-    } catch (const platform::vb::Error& e) {
-      ShowErrorBox(e, ErrorBoxForm::Information);
-    }
-  });
-}
-
 void frmAI::Load() {
   if (loaded_ || loading_) return;
   loading_ = true;
@@ -197,9 +147,8 @@ void frmAI::Load() {
     // Banner pictures.
     img(22)->setPicture(LoadResPicture(kBannerUpright));
     img(21)->setPicture(LoadResPicture(kBanner));
-    // Help buttons of the main menu and the car manager.
-    DressPictureButton(3, kHelpBook, kHelpTip);
-    OnPage(cars::kPage, [this] { DressPictureButton(4, kHelpBook, kHelpTip); });
+    // The main menu's help button.
+    DressPictureButton(3, res::HelpBook, res::HelpTip);
     // The portraits' colour scheme for the run: 1, 2 or 3.
     profiles.PortraitScheme = int16_t(platform::vb::Int(3 * platform::vb::Rnd() + 1));
     // The ticker's names.
@@ -209,20 +158,9 @@ void frmAI::Load() {
     const QCursor hand = LoadResCursor(res::HandCursor);
     for (int i : {190, 191, 201}) cmd(i)->setCursor(hand);
     lbl(706)->setCursor(hand);
-    OnPage(files::kPage, [this, hand] { lbl(707)->setCursor(hand); });
     // The working copies' names; nothing is copied yet.
     AIWorkingCopy = WorkingCopyName(AIFilePath);
     DriverWorkingCopy = WorkingCopyName(DriverFilePath);
-    // The file management page.
-    OnPage(files::kPage, [this] {
-      txt(0)->setText(AIFilePath);
-      cmd(176)->setEnabled(files::IsAlternativeAIFile());
-      txt(1)->setText(DriverFilePath);
-      cmd(175)->setEnabled(files::IsAlternativeDriverFile());
-    });
-    // The team lists of the driver page and of the car manager.
-    OnPage(drivers::kPage, [this] { drivers::FillTeamList(*this, 21); });
-    OnPage(cars::kPage, [this] { drivers::FillTeamList(*this, 26); });
     // The options, each key after the other.
     QList<RegValue> defaults;
     for (const reg::OptionDefault& option : reg::Options) ApplyOption(*option.key, option.whenEmpty, defaults);
@@ -232,87 +170,29 @@ void frmAI::Load() {
     setWindowTitle(Caption(web.InternetConnected));
     // Every tab control on its first tab, each change raising its tab handling.
     for (int i : kTabResetOrder) tabDrivers(i)->setCurrentIndex(0);
-    // The Starting Grid page.
-    OnPage(tracks::kGridPage, [this] {
-      img(2)->setPicture(LoadResPicture(kTrackSurface));
-      img(10)->setPicture(LoadResPicture(kTrackSurfaceWet));
-      for (int i : {642, 637, 636}) lbl(i)->setText(QString());
-    });
-    // No page is loading yet, and the file-type templates are still to be written.
+    // No page is loading.
     GroupLoading[grouploading::StartingGrid] = false;
     GroupLoading[grouploading::TrackAI] = false;
     fileManagement.FileTypesCreated = false;
     tracks.TrackListsLoading = false;
     GroupLoading[grouploading::MagicFlags] = false;
-    // The lists of the pages.
-    OnPage(profiles::kPage, [this] { Call([&] { profiles::FillChartPropertyList(*this); }); });
+    // The circuits' lists; each circuit's working copy is made when it is first shown.
     viewer.ViewerComboLock = false;
-    OnPage(viewer::kPage, [this] {
-      viewer::FillViewerKindLists(*this);
-      viewer::FillValueSourceCombo(*this, QString());
-    });
-    OnPage(drivers::kPage, [this] { drivers::FillHelmetColorLists(*this); });
-    OnPage(tracks::kGridPage, [this] { Call([&] { tracks::FillFormationList(*this); }); });
-    // Each circuit's working copy is made when the circuit is first shown.
-    tracks::StartTrackWorkingCopies();
     Call([&] { tracks::FillTrackLists(*this, QString()); });
-    OnPage(files::kPage, [this] { Call([&] { files::FillFileTypeCombos(*this, true, false, false); }); });
-    OnPage(drivers::kPage, [this] { files::FillFileTypeCombos(*this, false, true, true); });
-    // The car numbers 1 to 99, none chosen; adding them is no edit. They are
-    // there before the files are opened, so the first driver shown shows his.
-    OnPage(drivers::kPage, [this] {
-      drivers.CarNumberComboLock = true;
-      QStringList numbers;
-      for (int n = 1; n <= 99; ++n) numbers.append(QString::number(n));
-      AddItemsQuietly(cbo(22), numbers, false);
-      drivers.CarNumberComboLock = false;
-    });
     // The chosen files into their working copies, every group loaded.
     files::OpenCurrentFiles(*this);
-    // The new driver's team and nationality lists; the season import panel's years and drivers.
-    OnPage(drivers::kPage, [this] {
-      drivers::FillNewDriverTeamList(*this);
-      drivers::FillNationalityList(*this);
-    });
-    OnPage(seasons::kPage, [this] {
-      seasons::FillSeasonYears(*this);
-      seasons::ShowSeasonDrivers(*this);
-    });
-    // Bump order buttons.
-    OnPage(drivers::kPage, [this] {
-      SetButtonIcon(cmd(188), LoadResPicture(kArrowUp));
-      SetButtonIcon(cmd(189), LoadResPicture(kArrowDown));
-    });
     // The splash closes itself as soon as this load returns.
     // The assistant, when there is one: its character once the window is painted.
     LoadAssistant();
-    // Help buttons of the driver page and the car manager.
-    OnPage(drivers::kPage, [this] { DressPictureButton(1, kHelpBook, kHelpTip); });
-    OnPage(cars::kPage, [this] { DressPictureButton(5, kHelpBook, kHelpTip); });
-    // The exit question is still to be said in this run.
     assistant.ExitQuestionSpoken = false;
-    // The add-on categories of "Find Add-Ons", when online.
+    // The add-on categories, when online.
     if (web.InternetConnected) Call([&] { web::FillAddOnCategories(*this); });
-    // Pointers and tooltips of the car manager.
-    OnPage(cars::kPage, [this, hand] {
-      for (QWidget* w : {static_cast<QWidget*>(txtMultiLine(11)), static_cast<QWidget*>(lst(1))}) {
-        w->setCursor(hand);
-        w->setToolTip(LoadResString(kIncreaseViewTip));
-      }
-      for (int i : {698, 699, 712, 713}) {
-        lbl(i)->setCursor(hand);
-        lbl(i)->setToolTip(LoadResString(kAboutTip));
-      }
-    });
-    // The user-files page, when online.
-    if (web.InternetConnected)
-      OnPage(files::kPage, [this] { web.web(1)->Navigate(web::UserFilesPageURL(WebsiteURL)); });
-    // The arrow of the user-files pane's Back button.
-    OnPage(files::kPage, [this] { SetButtonIcon(cmd(197), LoadResPicture(kArrowLeft)); });
-    // The car manager's drive and folder boxes.
-    OnPage(cars::kPage, [this] { SetCarManagerFolders(); });
-    // The car manager's car folder button.
-    OnPage(cars::kPage, [this] { DressPictureButton(6, kFolderPicture, kCarFolderTip); });
+    // The user-files page, when online (a page made later goes there when shown).
+    pages.IfMade(files::kPage, [this] { web::ShowUserFilesPane(*this); });
+    // The car manager's folder, its boxes put there when its page is made.
+    cars::ChooseCarManagerFolder(*this);
+    pages.IfMade(cars::kPage,
+                 [this] { RunReporting(ErrorBoxForm::Information, [this] { cars::ShowCarManagerFolders(*this); }); });
     // A car folder swap, install or removal that a crash stopped is put right.
     cars::RecoverInterruptedWork();
   } catch (const platform::vb::Error& e) {
