@@ -324,6 +324,7 @@ void MeasureFrames(const QTextFrame* frame, int tables, DocumentShape* shape) {
     if (const auto* table = qobject_cast<const QTextTable*>(child)) {
       ++depth;
       shape->tableCells += table->rows() * table->columns();
+      shape->tableColumns = std::max(shape->tableColumns, table->columns());
       shape->tableNesting = std::max(shape->tableNesting, depth);
     }
     MeasureFrames(child, depth, shape);
@@ -386,6 +387,9 @@ QString DocumentBudgetRefusal(const QTextDocument& document) {
     return QStringLiteral("The page puts tables inside tables more than %1 deep; Tavrin does not show pages built "
                           "that deep.")
         .arg(kMaxTableNesting);
+  if (shape.tableColumns > kMaxTableColumns)
+    return QStringLiteral("The page has a table more than %1 columns wide; Tavrin does not show tables that wide.")
+        .arg(kMaxTableColumns);
   if (shape.tableCells > kMaxTableCells)
     return QStringLiteral("The page's tables have more than %1 cells; Tavrin does not show pages that large.")
         .arg(Count(kMaxTableCells));

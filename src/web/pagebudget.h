@@ -30,6 +30,8 @@ inline constexpr qsizetype kMaxDocumentCharacters = 200000;
 inline constexpr qsizetype kMaxBlockCharacters = 20000;
 inline constexpr int kMaxTableCells = 20000;
 inline constexpr int kMaxTableNesting = 8;
+// The columns of one table share its width among them, each against all.
+inline constexpr int kMaxTableColumns = 100;
 // The longest run of text without a place to break a line in it.
 inline constexpr qsizetype kMaxUnbrokenCharacters = 1000;
 
@@ -56,6 +58,7 @@ struct DocumentShape {
   qsizetype characters = 0;
   int tableCells = 0;
   int tableNesting = 0;         // the deepest run of tables inside tables
+  int tableColumns = 0;         // the most columns of one table
   qsizetype longestBlock = 0;
   qsizetype longestUnbroken = 0;  // the longest run between two places a line may break
 };

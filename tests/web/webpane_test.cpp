@@ -268,6 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"NestedOptions", QByteArray("<option>x").repeated(100000), "text/html", "levels deep"},
         Hostile{"NestedColumnGroups", QByteArray("<colgroup>").repeated(100000), "text/html", "levels deep"},
         Hostile{"NestedTables", QByteArray("<table><tr><td>x").repeated(20), "text/html", "tables inside tables"},
+        Hostile{"WideTable", QByteArray("<td>x").repeated(4096), "text/html", "columns wide"},
         Hostile{"LongWord", "<p>" + QByteArray(15000, 'a'), "text/html", "a word longer"},
         Hostile{"LongParagraph", "<p>" + QByteArray("a word ").repeated(20000), "text/html", "a paragraph longer"},
         Hostile{"ManyParagraphs", QByteArray("<p>").repeated(19000), "text/html", ""},
