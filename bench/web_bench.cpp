@@ -61,7 +61,36 @@ BENCHMARK(BM_DeepRuns)->Arg(tavrin::web::kMaxPageElements)->Unit(benchmark::kMil
 void BM_LongText(benchmark::State& state) {
   Show(state, "<p>" + QByteArray("words and more words ").repeated(state.range(0) / 21) + "</p>");
 }
-BENCHMARK(BM_LongText)->Arg(tavrin::web::kMaxPageCharacters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongText)->Arg(tavrin::web::kMaxDocumentCharacters - 100)->Unit(benchmark::kMillisecond);
+
+void BM_LongestWords(benchmark::State& state) {
+  // One paragraph of the longest words the budget lets through.
+  const QByteArray word = QByteArray(tavrin::web::kMaxUnbrokenCharacters, 'w') + ' ';
+  Show(state, "<p>" + word.repeated(state.range(0) / word.size()));
+}
+BENCHMARK(BM_LongestWords)->Arg(tavrin::web::kMaxDocumentCharacters - 100)->Unit(benchmark::kMillisecond);
+
+void BM_StyledDeepRuns(benchmark::State& state) {
+  // As many style rules as the budget lets through over deep runs of parts.
+  const int depth = 100;
+  const int runs = 20;
+  const qsizetype rules = tavrin::web::kMaxStyleWork / (runs * depth * (depth + 1) / 2 + runs * depth);
+  Show(state, "<style>" + QByteArray("div span b{color:red}").repeated(rules) + "</style>" +
+                  Nested("<div>x", "</div>", depth).repeated(runs));
+}
+BENCHMARK(BM_StyledDeepRuns)->Unit(benchmark::kMillisecond);
+
+void BM_PlainText(benchmark::State& state) {
+  WebPane pane;
+  pane.resize(600, 400);
+  const QByteArray text = QByteArray(state.range(0), 'a');  // one line, broken by the pane
+  for (auto _ : state) {
+    pane.ShowContent(text, QStringLiteral("text/plain"), QUrl(QStringLiteral("http://bench.example/")));
+    benchmark::DoNotOptimize(pane.document()->documentLayout()->documentSize());
+  }
+  state.counters["refused"] = pane.showingLocalPage() ? 1 : 0;
+}
+BENCHMARK(BM_PlainText)->Arg(tavrin::web::kMaxDocumentCharacters - 100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

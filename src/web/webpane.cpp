@@ -241,12 +241,13 @@ void WebPane::ShowContent(const QByteArray& body, const QString& contentType, co
     const QString html = Decode(body, Charset(contentType), true);
     const QString refusal = PageBudgetRefusal(html);
     if (!refusal.isEmpty()) return ShowLocalPage(refusal);
-    document()->setBaseUrl(url);
-    setHtml(html);
-    document()->setBaseUrl(url);
+    if (!ShowDocument(url, [&html](QTextDocument* page) { page->setHtml(html); })) return;
     FetchPagePictures();
   } else if (IsPageType(type)) {
-    setPlainText(Decode(body, Charset(contentType), false));
+    QString refusal;
+    const QString text = BoundedPlainText(Decode(body, Charset(contentType), false), &refusal);
+    if (!refusal.isEmpty()) return ShowLocalPage(refusal);
+    if (!ShowDocument(url, [&text](QTextDocument* page) { page->setPlainText(text); })) return;
   } else if (IsPictureType(type)) {
     QImage picture;
     if (!picture.loadFromData(body)) {
@@ -263,6 +264,29 @@ void WebPane::ShowContent(const QByteArray& body, const QString& contentType, co
   }
   emit pageShown();
   if (pictureReplies_.isEmpty()) emit picturesDone();
+}
+
+// The page is read into a document of its own, which the pane takes only
+// when what was read fits the layout's budget: nothing over it is laid out.
+bool WebPane::ShowDocument(const QUrl& url, const std::function<void(QTextDocument*)>& read) {
+  auto* page = new QTextDocument(this);  // a child of the pane, so that its resources load through it
+  page->setUndoRedoEnabled(false);
+  page->setDefaultFont(font());
+  page->setBaseUrl(url);
+  read(page);
+  const QString refusal = DocumentBudgetRefusal(*page);
+  if (!refusal.isEmpty()) {
+    delete page;
+    ShowLocalPage(refusal);
+    return false;
+  }
+  // The pane's first document belongs to its text control, which deletes it
+  // when it takes another; those made here are the pane's to delete.
+  QTextDocument* shown = document();
+  const bool madeHere = shown->parent() == this;
+  setDocument(page);
+  if (madeHere) delete shown;
+  return true;
 }
 
 // The text is on screen; now its pictures, whether or not the pane has laid

@@ -78,6 +78,7 @@ class WebPane : public QTextBrowser {
   void StartFetch(const QUrl& url);
   void OnPageFinished();
   void OnPictureFinished(QNetworkReply* reply, const QUrl& key);
+  bool ShowDocument(const QUrl& url, const std::function<void(QTextDocument*)>& read);
   void ShowBundled(const QUrl& url);
   void ShowLocalPage(const QString& reason);
   void CancelFetches();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -165,6 +167,7 @@ TEST_F(WebPaneTest, APageWithinTheBudgetIsShown) {
   EXPECT_EQ(Text().count(QLatin1Char('x')), kMaxPageNesting);
 }
 
+// The markup is read as the text document's reader reads it.
 TEST(PageBudgetTest, CountsElementsAndNesting) {
   struct Case {
     const char* html;
@@ -172,30 +175,109 @@ TEST(PageBudgetTest, CountsElementsAndNesting) {
     int nesting;
   } cases[] = {
       {"", 0, 0},
-      {"plain text, a < b and c > d", 0, 0},
+      // A "<" starts a tag even with a blank after it.
+      {"a < b and c > d", 1, 1},
       {"<div><div><span>x</span></div></div>", 3, 3},
       {"<DIV><Div></dIV></div>", 2, 2},
-      // Empty elements and those whose end tag may be left out open no level.
-      {"<p>a<p>b<br><img src=x><li>c<hr/><td>", 7, 0},
-      {"<ul><li><ul><li>x</ul></ul>", 4, 2},
-      {"<span/><span/>", 2, 0},
-      // Comments, declarations and the text of scripts and styles hold no elements.
-      {"<!DOCTYPE html><!-- <div><div> --><script>if (a<b) '<div>';</script><style>p>a{}</style>", 2, 0},
-      // A ">" inside a quoted attribute ends no tag.
-      {"<a title=\"x>y\" href='<div>'><b>z</b></a>", 2, 2},
-      // Stray end tags never go below the top.
+      // A paragraph or list entry ends the one it would stand in; empty elements hold nothing.
+      {"<p>a<p>b<li>c<li>d", 4, 2},
+      {"<br><img src=x><hr/><meta><span/>", 5, 0},
+      // A cell outside a table gets a table and a row; the next cell ends it.
+      {"<td>x<td>y", 4, 3},
+      // An end tag with no open part of its name closes nothing.
+      {"<div></i><div></i>", 2, 2},
       {"</div></div><div>", 1, 1},
-      {"<div", 1, 1},
+      {"<!-- <div><div> --><!DOCTYPE html>", 0, 0},
+      // The text of a script or a text area is markup to the reader: "<b) x;</script>" is one closed tag.
+      {"<script>if (a<b) x;</script>", 2, 1},
+      {"<textarea><div><div>", 3, 3},
+      // Quoted names and values hide what is in them.
+      {"<a title=\"<div>\" href='</a>'><b>z</b></a>", 2, 2},
+      // A name spelled with an entity the reader resolves closes nothing here.
+      {"<d&amp;iv></d&amp;iv><b>", 2, 2},
+      {"<&#100;iv>x</div><b>", 2, 1},
   };
   for (const Case& c : cases) {
     const PageShape shape = MeasurePage(QString::fromUtf8(c.html));
     EXPECT_EQ(shape.elements, c.elements) << c.html;
     EXPECT_EQ(shape.nesting, c.nesting) << c.html;
   }
+  EXPECT_EQ(MeasurePage(u"<style>a{x:y} b c{}</style><p>{}").styleRules, 2);
   EXPECT_TRUE(PageBudgetRefusal(QString::fromLatin1(Nested(kMaxPageNesting))).isEmpty());
   EXPECT_FALSE(PageBudgetRefusal(QString::fromLatin1(Nested(kMaxPageNesting + 1))).isEmpty());
   EXPECT_FALSE(PageBudgetRefusal(QString(kMaxPageCharacters + 1, QLatin1Char('a'))).isEmpty());
 }
+
+// A run with nowhere to break is broken into lines; the rest of a text stays as it is.
+TEST(PageBudgetTest, PlainTextIsBrokenIntoBoundedLines) {
+  QString refusal;
+  EXPECT_EQ(BoundedPlainText(u"two words\r\nand more", &refusal), u"two words\r\nand more");
+  const QString run(2 * kMaxUnbrokenCharacters + 5, QLatin1Char('a'));
+  const QString lines = BoundedPlainText(QStringLiteral("x ") + run + QStringLiteral(" y"), &refusal);
+  EXPECT_TRUE(refusal.isEmpty());
+  EXPECT_EQ(lines.count(QLatin1Char('\n')), 2);
+  EXPECT_EQ(QString(lines).remove(QLatin1Char('\n')), QStringLiteral("x ") + run + QStringLiteral(" y"));
+  // A long line of words is broken between words.
+  const QString words = QStringLiteral("word ").repeated(kMaxBlockCharacters);
+  const QString broken = BoundedPlainText(words, &refusal);
+  EXPECT_EQ(broken.count(QLatin1Char('\n')), 4);
+  for (const QString& line : broken.split(QLatin1Char('\n'))) EXPECT_TRUE(line.endsWith(QLatin1Char(' ')));
+  EXPECT_TRUE(BoundedPlainText(QString(kMaxDocumentBlocks, QLatin1Char('\n')), &refusal).isEmpty());
+  EXPECT_TRUE(refusal.contains(u"lines")) << refusal.toStdString();
+}
+
+struct Hostile {
+  const char* name;
+  QByteArray body;
+  const char* contentType;
+  const char* reason;  // a part of the local page's reason; empty when the page is shown
+};
+void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+
+class HostilePageTest : public ::testing::TestWithParam<Hostile> {};
+
+// Pages that held the window for minutes: each is refused, or shown bounded,
+// and laid out, within 2 s.
+TEST_P(HostilePageTest, IsDealtWithInTime) {
+  WebPane pane;
+  pane.setHostFilter([](const QString&) { return false; });
+  pane.resize(600, 400);
+  QElapsedTimer clock;
+  clock.start();
+  pane.ShowContent(GetParam().body, QString::fromLatin1(GetParam().contentType),
+                   QUrl(QStringLiteral("http://hostile.example/page")));
+  pane.document()->documentLayout()->documentSize();
+  const qint64 elapsed = clock.elapsed();
+  EXPECT_LT(elapsed, 2000);
+  const QString reason = QString::fromLatin1(GetParam().reason);
+  EXPECT_EQ(pane.showingLocalPage(), !reason.isEmpty()) << pane.failure().toStdString();
+  EXPECT_TRUE(pane.failure().contains(reason)) << pane.failure().toStdString();
+}
+
+const QByteArray k100000Divs = QByteArray("<div>").repeated(100000);
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HostilePageTest,
+    ::testing::Values(
+        Hostile{"BlankAfterLessThan", QByteArray("< div>").repeated(100000), "text/html", "levels deep"},
+        Hostile{"UnclosedTextArea", "<textarea>" + k100000Divs, "text/html", "levels deep"},
+        Hostile{"UnclosedScript", "<script>" + k100000Divs, "text/html", "levels deep"},
+        Hostile{"StyleRules", "<style>" + QByteArray("p.a b{color:red}").repeated(100000) + "</style><p>x",
+                "text/html", "rules"},
+        Hostile{"UnmatchedEndTags", QByteArray("<div></i>").repeated(100000), "text/html", "levels deep"},
+        Hostile{"NestedOptions", QByteArray("<option>x").repeated(100000), "text/html", "levels deep"},
+        Hostile{"NestedColumnGroups", QByteArray("<colgroup>").repeated(100000), "text/html", "levels deep"},
+        Hostile{"NestedTables", QByteArray("<table><tr><td>x").repeated(20), "text/html", "tables inside tables"},
+        Hostile{"WideTable", QByteArray("<td>x").repeated(4096), "text/html", "columns wide"},
+        Hostile{"LongWord", "<p>" + QByteArray(15000, 'a'), "text/html", "a word longer"},
+        Hostile{"LongParagraph", "<p>" + QByteArray("a word ").repeated(20000), "text/html", "a paragraph longer"},
+        Hostile{"ManyParagraphs", QByteArray("<p>").repeated(19000), "text/html", ""},
+        Hostile{"PlainLongLine", QByteArray(8000000, 'a'), "text/plain", "longer than"},
+        Hostile{"PlainLineBreaks", QByteArray(8000000, '\n'), "text/plain", "longer than"},
+        Hostile{"PlainLongLineWithinBudget", QByteArray(190000, 'a'), "text/plain", ""},
+        Hostile{"PlainLongLinesOfWords", QByteArray("a word ").repeated(28000), "text/plain", ""},
+        Hostile{"PlainManyLines", QByteArray(190000, '\n'), "text/plain", "lines"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebPaneTest, ARefusedConnectionGivesTheLocalPage) {
   QTcpServer closed;
