@@ -482,7 +482,8 @@ TEST_F(WebPagesTest, TheHelpWindowOpensOverTheMainWindow) {
   w->move(middle);
   w->chk(23)->setChecked(false);
   auto overMain = [&](const QWidget* window) {
-    return (window->frameGeometry().center() - w->frameGeometry().center()).manhattanLength() <= 2;
+    // Before its first showing the window system's frame is not known yet: a few pixels off.
+    return (window->frameGeometry().center() - w->frameGeometry().center()).manhattanLength() <= 10;
   };
   Click(w->pic(4));
   HelpWindow* help = CurrentHelpWindow();
