@@ -75,8 +75,6 @@ void SetIdentityControlsEnabled(MainWindowState& w, bool on) {
   Enable(w, 193, on);
 }
 
-}
-
 // The slider group's keys into the shown driver's section, written at once.
 bool SaveSliderGroup(MainWindowState& w, SliderGroup group) {
   const int save = SaveButtonOf(group);
