@@ -102,9 +102,9 @@ void BM_TrackSave(benchmark::State& state, bool grid, bool eachKey) {
   const auto loaded = LoadedWindow(state, demo);
   if (!loaded) return;
   frmAI& window = *loaded;
-  if (grid) tracks::LoadStartingGrid(window, tracks::WorkingCopyIn(tracks::SelectedFolder(window.cbo(10))));
+  if (grid) tracks::LoadStartingGrid(window, tracks::WorkingCopyIn(window, tracks::SelectedFolder(window.cbo(10))));
   const QString folder = grid ? window.grids.CurrentGridTrackFolder : tracks::SelectedFolder(window.cbo(9));
-  const QString path = tracks::WorkingCopyIn(folder);
+  const QString path = tracks::WorkingCopyIn(window, folder);
   const QList<IniValue> keys = SavedKeys(path, grid);
   if (!(grid ? tracks::SaveStartingGrid(window, folder) : tracks::SaveTrackAI(window, folder))) {
     state.SkipWithError("the page's Save did not write");

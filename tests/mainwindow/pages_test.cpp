@@ -58,6 +58,10 @@ const LazyPage kLazyPages[] = {
     {catalogue::PageName(31), {{0, 0}, {1, 3}, {9, 2}}, "chk", 2},
 };
 
+const LazyPage& Row(const QString& page) {
+  return *std::find_if(std::begin(kLazyPages), std::end(kLazyPages), [&](const LazyPage& p) { return p.page == page; });
+}
+
 QWidget* LookUp(frmAI& w, const LazyPage& p) { return FindWindowControl(w, QString::fromLatin1(p.array), p.index); }
 
 class PagesTest : public MainWindowTest {
