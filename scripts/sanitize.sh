@@ -19,13 +19,16 @@ PROGRAMS=("$@")
 bash scripts/setup.sh
 
 SAN="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+# GCC's flow warnings are unreliable over the sanitizers' instrumentation (a
+# maybe-uninitialized on a plain member call): this build does not turn them
+# into errors; the plain build, which CI also runs, does.
+env -u CI cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="$SAN" -DCMAKE_EXE_LINKER_FLAGS="$SAN" \
   -DTAVRIN_BUILD_BENCH=OFF >/dev/null
 if (( ${#PROGRAMS[@]} )); then
-  cmake --build "$BUILD_DIR" -j "$JOBS" --target "${PROGRAMS[@]}"
+  env -u CI cmake --build "$BUILD_DIR" -j "$JOBS" --target "${PROGRAMS[@]}"
 else
-  cmake --build "$BUILD_DIR" -j "$JOBS"
+  env -u CI cmake --build "$BUILD_DIR" -j "$JOBS"
 fi
 
 export QT_QPA_PLATFORM=offscreen
