@@ -32,13 +32,6 @@ namespace tavrin {
 
 namespace {
 
-// Operations of other subsystems handle their own errors; one that escapes
-// is reported and the load goes on.
-template <class F>
-void Call(F&& f) {
-  RunReporting(std::forward<F>(f));
-}
-
 constexpr int kBannerUpright = 147;
 constexpr int kBanner = 146;
 constexpr int kOverwriteQuestion = 188;
@@ -178,7 +171,8 @@ void frmAI::Load() {
     GroupLoading[grouploading::MagicFlags] = false;
     // The circuits' lists; each circuit's working copy is made when it is first shown.
     viewer.ViewerComboLock = false;
-    Call([&] { tracks::FillTrackLists(*this, QString()); });
+    // Operations of other subsystems handle their own errors; one that escapes is reported and the load goes on.
+    RunReporting([&] { tracks::FillTrackLists(*this, QString()); });
     // The chosen files into their working copies, every group loaded.
     files::OpenCurrentFiles(*this);
     // The splash closes itself as soon as this load returns.
@@ -186,7 +180,7 @@ void frmAI::Load() {
     LoadAssistant();
     assistant.ExitQuestionSpoken = false;
     // The add-on categories, when online.
-    if (web.InternetConnected) Call([&] { web::FillAddOnCategories(*this); });
+    if (web.InternetConnected) RunReporting([&] { web::FillAddOnCategories(*this); });
     // The user-files page, when online (a page made later goes there when shown).
     pages.IfMade(files::kPage, [this] { web::ShowUserFilesPane(*this); });
     // The car manager's folder, its boxes put there when its page is made.
