@@ -195,8 +195,7 @@ void MakeCurrent(MainWindowState& w, const FileRole& k, const QString& path) {
 QString GetNewFile(MainWindowState& w, bool ai, const QString& path) {
   const FileRole k = Kind(ai);
   try {
-    saving::EndEditing(w, KindOf(ai), Farewell::No);
-    if (CommitFailed(w, ai)) return k.path;
+    if (!saving::EndEditing(w, KindOf(ai), Farewell::No) || CommitFailed(w, ai)) return k.path;
     const QString chosen =
         path.isEmpty() ? platform::dialogs::Current().SelectFile(SimFolder, k.pattern, k.caption) : path;
     // A cancelled picker leaves the current file as it is.
@@ -233,9 +232,9 @@ void DeleteFile(MainWindowState& w, bool ai) {
   // The simulation's own files are never offered for deletion.
   if (!k.isAlternative()) return;
   try {
-    saving::EndEditing(w, KindOf(ai), Farewell::No);
-    // Edits whose commit just failed live only in the working copy: keep both.
-    if (saving::WorkingCopyMustStay(w, KindOf(ai))) return;
+    // Edits that could not be saved, or whose commit just failed, live only
+    // on the pages or in the working copy: keep both.
+    if (!saving::EndEditing(w, KindOf(ai), Farewell::No) || saving::WorkingCopyMustStay(w, KindOf(ai))) return;
     const QString doomed = k.path;
     const QString name = QFileInfo(doomed).fileName();
     platform::dialogs::YesNoRequest question(platform::dialogs::EnterAnswers::No);
@@ -475,7 +474,10 @@ void ApplyFileLike(MainWindowState& w) {
       // Pending edits of the driver pages are settled (and committed on Yes)
       // before their working copy is replaced, so they are neither lost nor
       // written into the new file by the reload.
-      if (!ai) w.doors.drivers->AskSaveDriverChanges(w, true);
+      if (!ai) {
+        w.doors.drivers->AskSaveDriverChanges(w, true);
+        if (saving::EditsOnlyOnPages(w, FileKind::Driver)) return;
+      }
       // A copy that fails has said so and left the working copy whole.
       if (!CopyIniFile(source, ai ? AIWorkingCopy : DriverWorkingCopy)) return;
       Changed(w, ai) = true;
@@ -508,7 +510,7 @@ bool ApplyFileType(MainWindowState& w, int comboIndex) {
     const DriverFileType* type = FindDriverFileType(text);
     if (!type) return false;
     w.doors.drivers->AskSaveDriverChanges(w, true);
-    if (!type->write()) return false;
+    if (saving::EditsOnlyOnPages(w, FileKind::Driver) || !type->write()) return false;
     w.saving.DriverFileChanged = true;
     const QString& added = type->addedDrivers;
     if (!added.isEmpty())

@@ -61,9 +61,10 @@ bool WriteNewFile(MainWindowState& w, const QString& name, const NewFileKind& ki
     kind.writeDefaults(path);
 
     // The previous file is left while the paths still name it, so a commit
-    // goes to it; only then does the new file become the chosen one.
+    // goes to it; only then does the new file become the chosen one. Edits
+    // that could not be saved keep the previous file chosen.
     const FileKind fileKind = kind.aiFile ? FileKind::AI : FileKind::Driver;
-    saving::EndEditing(w, fileKind, Farewell::No);
+    if (!saving::EndEditing(w, fileKind, Farewell::No)) return false;
     QString& chosen = kind.aiFile ? AIFilePath : DriverFilePath;
     QString& workingCopy = kind.aiFile ? AIWorkingCopy : DriverWorkingCopy;
     // Edits whose commit failed are kept as a file of their own, never deleted.

@@ -121,6 +121,12 @@ void CommitPrompt(MainWindowState& w) {
   }
 }
 
+QString EditsStayOpenMessage() {
+  return QStringLiteral(
+      "Your changes on the pages could not be saved, so Tavrin stays open with them.\n"
+      "Make room on the disk or let Tavrin write to its folder, then save or close again.");
+}
+
 QStringList Farewells() {
   return {
       QStringLiteral("It's been fun.  Don't forget, you can always come back and tune those drivers again."),
@@ -131,13 +137,25 @@ QStringList Farewells() {
   };
 }
 
-void EndEditing(MainWindowState& w, FileSet files, Farewell farewell) {
+bool EditsOnlyOnPages(MainWindowState& w, FileSet files) {
+  for (FileKind kind : {FileKind::AI, FileKind::Driver})
+    if (files.Has(kind) && HasPendingChanges(w, kind)) return true;
+  return false;
+}
+
+bool EndEditing(MainWindowState& w, FileSet files, Farewell farewell) {
   const bool sayGoodbye = farewell == Farewell::Yes;
   try {
     w.saving.CommitAIFile = files.Has(FileKind::AI);
     w.saving.CommitDriverFile = files.Has(FileKind::Driver);
     if (files.Has(FileKind::AI)) AskSaveAIChanges(w, false);
     if (files.Has(FileKind::Driver)) w.doors.drivers->AskSaveDriverPages(w);
+    // A save that failed has said so; its edits exist only on the pages, and
+    // whatever the caller does next (a reload, a delete, the close) would drop them.
+    if (EditsOnlyOnPages(w, files)) {
+      w.saving.CommitAIFile = w.saving.CommitDriverFile = false;
+      return false;
+    }
 
     if (w.saving.AIFileChanged || w.saving.DriverFileChanged) {
       // A question queued behind other requests would let a lesson's bookmarks
@@ -170,6 +188,7 @@ void EndEditing(MainWindowState& w, FileSet files, Farewell farewell) {
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
+  return !EditsOnlyOnPages(w, files);
 }
 
 bool WorkingCopyMustStay(const MainWindowState& w, FileKind kind) {

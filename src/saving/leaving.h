@@ -32,8 +32,14 @@ void CommitPrompt(MainWindowState& w);
 // program closes: save prompts for unsaved pages, then the question whether
 // to commit the working copies. Runs on the path values as they stand:
 // callers set a new file's paths only after it returns. Its own errors are
-// reported inside and never reach the caller.
-void EndEditing(MainWindowState& w, FileSet files, Farewell farewell);
+// reported inside and never reach the caller. False when a save the user
+// asked for failed: its edits are still only on the pages, so the leaving
+// stops there (no commit, no farewell) and the caller must not go on to
+// replace or delete the file they belong to.
+[[nodiscard]] bool EndEditing(MainWindowState& w, FileSet files, Farewell farewell);
+
+// Whether a page of those files holds edits that are in no file yet.
+bool EditsOnlyOnPages(MainWindowState& w, FileSet files);
 
 // Whether that working copy holds edits whose commit failed: such a copy must
 // not be deleted when another file becomes current.
@@ -42,6 +48,9 @@ bool WorkingCopyMustStay(const MainWindowState& w, FileKind kind);
 // The working copies the close must keep because their commit failed, with
 // the message that names them; empty when there are none.
 QString KeptWorkingCopiesMessage(const MainWindowState& w);
+
+// Why a close stopped: a save it made failed and the edits are only on the pages.
+QString EditsStayOpenMessage();
 
 // The assistant's five farewells.
 QStringList Farewells();

@@ -218,11 +218,11 @@ bool SaveTrackAI(MainWindowState& w, const QString& folder) {
   }
 }
 
-void AskSaveTrackAIChanges(MainWindowState& w) {
+bool AskSaveTrackAIChanges(MainWindowState& w) {
+  // A page not made yet has nothing to save: its load, had it changed
+  // anything, would have made it.
+  QPushButton *aiSave = nullptr, *gridSave = nullptr;
   try {
-    // A page not made yet has nothing to save: its load, had it changed
-    // anything, would have made it.
-    QPushButton *aiSave = nullptr, *gridSave = nullptr;
     {
       const LazyPages::MadeOnly made(w.pages);
       aiSave = w.cmd.Find(kSaveButton);
@@ -230,7 +230,7 @@ void AskSaveTrackAIChanges(MainWindowState& w) {
     }
     const bool ai = aiSave && aiSave->isEnabled();
     const bool grid = gridSave && gridSave->isEnabled();
-    if (!ai && !grid) return;
+    if (!ai && !grid) return true;
     platform::dialogs::YesNoRequest box(platform::dialogs::EnterAnswers::Yes);
     box.yesTooltip = LoadResString(kAskSaveYesTip);
     box.noTooltip = LoadResString(kAskSaveNoTip);
@@ -242,8 +242,10 @@ void AskSaveTrackAIChanges(MainWindowState& w) {
     // A save that failed stays pending.
     if (aiSave) aiSave->setEnabled(aiFailed);
     if (gridSave) gridSave->setEnabled(gridFailed);
+    return !aiFailed && !gridFailed;
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
+    return !(aiSave && aiSave->isEnabled()) && !(gridSave && gridSave->isEnabled());
   }
 }
 

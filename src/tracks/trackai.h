@@ -68,8 +68,9 @@ void SetTrackResetTooltip(MainWindowState& w);
 
 // When the page (or the Starting Grid page) holds unsaved edits, asks
 // whether to save them; afterwards both Save buttons are disabled unless a
-// save failed. Reports its own errors.
-void AskSaveTrackAIChanges(MainWindowState& w);
+// save failed. Reports its own errors. False when edits are left that are
+// in no file (a save that failed).
+bool AskSaveTrackAIChanges(MainWindowState& w);
 
 // The slider change and scroll handling of hsc(317) to hsc(327).
 void TrackSliderChanged(MainWindowState& w, int index);

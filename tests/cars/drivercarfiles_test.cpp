@@ -57,7 +57,7 @@ class DriverCarFilesTest : public MainWindowTest {
     testsupport::WriteBytes(DriverWorkingCopy, DriverFile(drivers));
     w.saving.DriverFileChanged = true;
     dialogs_->AnswerYes();
-    saving::EndEditing(w, FileKind::Driver, Farewell::No);
+    EXPECT_TRUE(saving::EndEditing(w, FileKind::Driver, Farewell::No));
   }
   QString cars;
 };

@@ -212,6 +212,55 @@ TEST_F(FileManagementTest, ACancelledPickerOrAFailedCommitKeepsTheCurrentFile) {
   for (const testsupport::Shown& s : dialogs_->shown()) EXPECT_NE(s.kind, testsupport::Shown::Picker);
 }
 
+// A page edit whose save fails (its working copy refused) exists only
+// on its page: opening, deleting or making another AI file stops before it
+// would reload the pages, and the current file stays with the edit.
+TEST_F(FileManagementTest, AnEditThatCannotBeSavedStopsAnotherFileFromReplacingIt) {
+  const struct {
+    const char* name;
+    std::function<void()> act;
+  } cases[] = {
+      {"opening another AI file", [&] { Press(167); }},
+      {"deleting the AI file", [&] { Press(176); }},
+      {"a new AI file",
+       [&] {
+         Press(169);
+         w.txt(3)->setText(QStringLiteral("Stopped"));
+         dialogs_->AnswerYes();  // save the changed pages: it fails again
+         Press(174);
+         Press(filepage::CancelNewAIFile);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetNewAIFile(w, Sim("ai_fast.ini"));
+    dialogs_->Clear();
+    EditAIPage();
+    const int edited = EditedSlider()->value();
+    const QByteArray copy = ReadBytes(AIWorkingCopy);
+    const QString copyPath = AIWorkingCopy;
+    platform::files::SetFaultRule([copyPath](platform::files::Op op, const QString& p) {
+      return op != platform::files::Op::Remove && p.startsWith(copyPath);
+    });
+    dialogs_->AnswerYes();  // save the changed pages
+    c.act();
+    platform::files::SetFaultRule({});
+    EXPECT_EQ(AIFilePath, Sim("ai_fast.ini"));
+    EXPECT_TRUE(platform::files::FileExists(Sim("ai_fast.ini")));
+    EXPECT_EQ(ReadBytes(AIWorkingCopy), copy);
+    EXPECT_EQ(EditedSlider()->value(), edited);
+    EXPECT_TRUE(EditedSave()->isEnabled());
+    for (const testsupport::Shown& s : dialogs_->shown()) {
+      EXPECT_NE(s.kind, testsupport::Shown::Picker);
+      EXPECT_NE(s.text, OverwriteQuestion()) << "no commit after a failed save";
+    }
+    // Back to a clean page for the next case.
+    dialogs_->AnswerNo();
+    saving::AskSaveAIChanges(w, false);
+    dialogs_->Clear();
+  }
+}
+
 TEST_F(FileManagementTest, TheSimulationsOwnFileInAnyLetterCaseIsNeverOfferedForDeletion) {
   platform::files::MoveFile(Sim("orvo_ai.ini"), Sim("ORVO_AI.INI"));
   EXPECT_EQ(GetNewAIFile(w, Sim("ORVO_AI.INI")), Sim("ORVO_AI.INI"));
@@ -397,6 +446,7 @@ TEST_F(FileManagementTest, Applying1967ToTheDriverWorkingCopy) {
   w.saving.DriverFileChanged = false;
   const QByteArray driverCopy = EditDriverWorkingCopy();
   w.saving.DriverFileChanged = false;
+  w.cmd(4)->setEnabled(false);  // the driver pages' prompt would have settled the edit
   platform::files::SetFaultRule(
       [](platform::files::Op, const QString& p) { return p.contains(QStringLiteral("driver")); });
   Press(184);

@@ -2,10 +2,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QWindow>
 
 #include "catalogue/cataloguetable.h"
+#include "app/resources.h"
 #include "platform/files.h"
 
 #include "mainwindow_fixture.h"
@@ -173,6 +175,64 @@ TEST_F(MainWindowCloseTest, AFailingCloseSaysItInOneBox) {
   EXPECT_TRUE(platform::files::FileExists(AIWorkingCopy));
 }
 
+// A close whose save of unsaved page edits fails (a full disk refuses writes
+// only; a read-only folder refuses removes too) must not lose them: the
+// window stays open with the edits on the page and says so in one box; the
+// next close, once the disk takes writes again, saves and commits them.
+TEST_F(MainWindowCloseTest, ACloseWhoseSaveFailsStaysOpenWithTheEdits) {
+  const struct {
+    const char* name;
+    bool removesRefused;
+  } cases[] = {{"full disk", false}, {"read-only folder", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.reset();
+    frmAI& w = LoadWithStandardFiles();
+    w.show();
+    const catalogue::SliderRow* moved = nullptr;
+    for (const catalogue::SliderRow& row : catalogue::Sliders())
+      if (qstrcmp(row.key, "nominal_downforce_coeff") == 0) moved = &row;
+    ASSERT_NE(moved, nullptr);
+    const int edited = w.hsc(moved->slider)->value() + 1;
+    w.hsc(moved->slider)->setValue(edited);
+    QPushButton* save = w.cmd(catalogue::Info(moved->group).save);
+    ASSERT_TRUE(save->isEnabled());
+    const QStringList before = StoredValues();
+    const QByteArray chosenBefore = testsupport::ReadBytes(AIFilePath);
+    const bool refuseRemoves = c.removesRefused;
+    platform::files::SetFaultRule([refuseRemoves](platform::files::Op op, const QString&) {
+      return op != platform::files::Op::Remove || refuseRemoves;
+    });
+    dialogs_->Clear();
+    dialogs_->AnswerYes();  // shut down
+    dialogs_->AnswerYes();  // save the changed pages
+    EXPECT_FALSE(w.close());
+    platform::files::SetFaultRule({});
+    EXPECT_FALSE(w.unloaded());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.hsc(moved->slider)->value(), edited);
+    EXPECT_TRUE(save->isEnabled()) << "the edit is still pending";
+    const QStringList boxes = Boxes(*dialogs_);
+    ASSERT_EQ(boxes.size(), 1) << dialogs_->Texts().join(QStringLiteral("\n----\n")).toStdString();
+    EXPECT_TRUE(boxes[0].endsWith(saving::EditsStayOpenMessage())) << boxes[0].toStdString();
+    EXPECT_FALSE(dialogs_->Texts().contains(LoadResString(119))) << "no commit question after a failed save";
+    EXPECT_EQ(StoredValues(), before);
+    EXPECT_EQ(testsupport::ReadBytes(AIFilePath), chosenBefore);
+    for (const QString& copy : WorkingCopies()) EXPECT_TRUE(platform::files::FileExists(copy)) << copy.toStdString();
+
+    // Room again: the next close saves the edit and commits it.
+    dialogs_->Clear();
+    dialogs_->AnswerYes();  // shut down
+    dialogs_->AnswerYes();  // save the changed pages
+    dialogs_->AnswerYes();  // overwrite the chosen files
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(w.unloaded());
+    EXPECT_TRUE(Boxes(*dialogs_).isEmpty()) << dialogs_->Texts().join(QStringLiteral("\n----\n")).toStdString();
+    EXPECT_NE(testsupport::ReadBytes(AIFilePath), chosenBefore);
+    EXPECT_FALSE(platform::files::FileExists(AIWorkingCopy));
+  }
+}
+
 // A close from the window manager that arrives while a control's work yields
 // (opening a file, applying a file type) waits for it and then runs once:
 // nothing of the close runs inside the work, and no box comes after it.
@@ -193,6 +253,14 @@ TEST_F(MainWindowCloseTest, ACloseDuringAFileOperationRunsOnceAfterIt) {
        [&](frmAI& w) {
          dialogs_->PickFile(otherDriver);
          w.cmd(168)->click();
+       }},
+      {"committing the edits before another AI file opens", true,
+       [&](frmAI& w) {
+         w.saving.AIFileChanged = true;
+         dialogs_->AnswerYes();  // overwrite the chosen file
+         dialogs_->PickFile(otherAI);
+         w.cmd(167)->click();
+         EXPECT_TRUE(dialogs_->Texts().contains(LoadResString(119)));
        }},
       {"applying a file type", false,
        [&](frmAI& w) {

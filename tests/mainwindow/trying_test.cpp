@@ -137,13 +137,13 @@ TEST_F(TryingTest, TwoLeavingsAfterOneCommitKeepThePreEditBackup) {
   w.hsc(row.slider)->setValue(w.hsc(row.slider)->value() + 1);
   w.cmd(catalogue::Info(row.group).save)->click();
   dialogs_->AnswerYes();  // overwrite the chosen file
-  saving::EndEditing(w, FileKind::AI, Farewell::No);
+  EXPECT_TRUE(saving::EndEditing(w, FileKind::AI, Farewell::No));
   EXPECT_FALSE(w.saving.AIFileChanged);
   const QByteArray committed = testsupport::ReadBytes(chosen);
   ASSERT_NE(committed, preEdit);
   EXPECT_EQ(testsupport::ReadBytes(chosen + QStringLiteral("_backup")), preEdit);
   dialogs_->Clear();
-  saving::EndEditing(w, FileKind::AI, Farewell::No);  // nothing asked, nothing written
+  EXPECT_TRUE(saving::EndEditing(w, FileKind::AI, Farewell::No));  // nothing asked, nothing written
   EXPECT_TRUE(dialogs_->shown().isEmpty());
   EXPECT_EQ(testsupport::ReadBytes(chosen + QStringLiteral("_backup")), preEdit);
   EXPECT_EQ(testsupport::ReadBytes(chosen), committed);

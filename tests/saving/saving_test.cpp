@@ -203,7 +203,7 @@ TEST_F(SavingTest, LeavingCommitsWithABackupAndOverwritesTheSimulationsFileOnce)
   Edit("nominal_downforce_coeff");
   dialogs_->AnswerYes();  // save the page
   dialogs_->AnswerYes();  // overwrite the chosen files
-  EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No);
+  EXPECT_TRUE(EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No));
   const QByteArray committed = testsupport::ReadBytes(AIFilePath);
   EXPECT_NE(committed, original);
   EXPECT_EQ(testsupport::ReadBytes(BackupName(AIFilePath)), original);
@@ -225,7 +225,7 @@ TEST_F(SavingTest, LeavingCommitsWithABackupAndOverwritesTheSimulationsFileOnce)
   Edit("nominal_downforce_coeff");
   dialogs_->AnswerYes();
   dialogs_->AnswerYes();
-  EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No);
+  EXPECT_TRUE(EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No));
   EXPECT_EQ(testsupport::ReadBytes(BackupName(AIFilePath)), before);
   EXPECT_NE(testsupport::ReadBytes(AIFilePath), before);
 }
@@ -235,14 +235,14 @@ TEST_F(SavingTest, NoLeavesTheChosenFilesUntouched) {
   Edit("nominal_downforce_coeff");
   dialogs_->AnswerYes();
   dialogs_->AnswerNo();
-  EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No);
+  EXPECT_TRUE(EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No));
   EXPECT_EQ(testsupport::ReadBytes(AIFilePath), original);
   EXPECT_FALSE(platform::files::FileExists(BackupName(AIFilePath)));
   EXPECT_TRUE(w.saving.AIFileChanged);
   // Without changes nothing is asked.
   w.saving.AIFileChanged = false;
   dialogs_->Clear();
-  EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No);
+  EXPECT_TRUE(EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No));
   EXPECT_TRUE(dialogs_->shown().isEmpty());
 }
 
@@ -268,7 +268,7 @@ TEST_F(SavingTest, AFailedCommitKeepsTheFlagsAndTheWorkingCopy) {
       [target](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == target; });
   dialogs_->AnswerYes();
   dialogs_->AnswerYes();
-  EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No);
+  EXPECT_TRUE(EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No));
   platform::files::SetFaultRule({});
   EXPECT_EQ(testsupport::ReadBytes(AIFilePath), original);
   EXPECT_TRUE(w.saving.AIFileChanged);

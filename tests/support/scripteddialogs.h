@@ -32,6 +32,8 @@ class ScriptedDialogs : public platform::dialogs::Seam {
   const QList<Shown>& shown() const { return shown_; }
   QStringList Texts() const;
   void Clear() { shown_.clear(); }
+  // Drops the answers scripted for questions a flow that stopped early never asked.
+  void DropUnusedAnswers() { answers_.clear(); }
 
   void MessageBox(const QString& text, const QString& title, platform::dialogs::Icon icon) override;
   void SkinnedMessage(const QString& text, std::optional<platform::dialogs::SizeTwips> size) override;

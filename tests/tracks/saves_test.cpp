@@ -134,12 +134,12 @@ class TrackSavesTest : public TracksWindowTest {
         {"two AI groups at the close",
          [this, two](frmAI& w) {
            for (const char* k : two) Nudge(w, k);
-           // The commit is asked whether or not the pages could be saved.
            w.saving.DriverFileChanged = true;
            Dialogs().AnswerYes();  // shut down
            Dialogs().AnswerYes();  // save the pages
            Dialogs().AnswerYes();  // overwrite the chosen files
-           w.close();
+           // Pages that could not be saved stop the close before the commit is asked.
+           if (!w.close()) Dialogs().DropUnusedAnswers();
          },
          copy, chosen, [two](frmAI& w) { return GroupKeys(w, two); }, aiSteps},
     };

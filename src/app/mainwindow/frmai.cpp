@@ -238,7 +238,10 @@ void frmAI::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
-  Unload();
+  if (!Unload()) {
+    e->ignore();
+    return;
+  }
   e->accept();
 }
 

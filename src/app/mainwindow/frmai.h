@@ -39,8 +39,9 @@ class frmAI : public QWidget, public MainWindowState {
   bool QueryUnload();
   // The exit yes/no box: true when the user confirms.
   bool ConfirmExit();
-  // Ends editing, writes the options back, says goodbye and removes the working copies.
-  void Unload();
+  // Ends editing, writes the options back, says goodbye and removes the working
+  // copies. False when an edit could not be saved: the window stays open with it.
+  bool Unload();
   bool unloaded() const { return unloaded_; }
 
   // tmrBeta's and tmr(0)'s ticks, callable directly.
@@ -70,7 +71,7 @@ class frmAI : public QWidget, public MainWindowState {
   void LoadAssistant();
   void LoadCharacter();
   void CloseIfRequested();
-  void UnloadSteps();
+  bool UnloadSteps();
   void CharacterAfterPaint();
   void OnDriveChange();
 

@@ -90,25 +90,41 @@ bool frmAI::ConfirmExit() {
   }
 }
 
-void frmAI::Unload() {
-  if (unloaded_) return;
+bool frmAI::Unload() {
+  if (unloaded_) return true;
   unloaded_ = true;
-  if (tmrBeta) tmrBeta->stop();
-  if (QTimer* t = tmr.Find(0)) t->stop();
+  // The timers stopped here run again when the close stops for unsaved edits.
+  QList<QTimer*> stopped;
+  auto stop = [&stopped](QTimer* t) {
+    if (!t || !t->isActive()) return;
+    t->stop();
+    stopped.append(t);
+  };
+  stop(tmrBeta);
+  stop(tmr.Find(0));
   // Closing never waits for a lesson or command to end: what the character
   // still has to say goes unsaid, and the follow-ups of its unsaid lines
   // (a lesson's presses, the help file) do not happen.
   assistant.ForgetRequests();
   if (assistant.AssistantCharacter) assistant.AssistantCharacter->Stop();
-  for (int i : {1, 2, 3})
-    if (QTimer* t = tmr.Find(i)) t->stop();
+  for (int i : {1, 2, 3}) stop(tmr.Find(i));
   // What fails during the close is said in one box at its end, with where the
   // edits are kept.
   QStringList failures;
+  bool left = true;
   {
     platform::dialogs::Gathered gathered;
-    UnloadSteps();
+    left = UnloadSteps();
     failures = gathered.texts();
+  }
+  if (!left) {
+    // An edit whose save failed is in no file: closing now would lose it.
+    unloaded_ = false;
+    for (QTimer* t : stopped) t->start();
+    failures.append(saving::EditsStayOpenMessage());
+    platform::dialogs::Current().MessageBox(failures.join(QStringLiteral("\n\n")), AppTitle,
+                                            platform::dialogs::Icon::Exclamation);
+    return false;
   }
   // From here on every error is passed over, so that the working copies go.
   drivers.DriverNames.clear();
@@ -125,15 +141,16 @@ void frmAI::Unload() {
                                             platform::dialogs::Icon::Information);
   assistant.AssistantCharacter.reset();
   assistant.ForgetRequests();
+  return true;
 }
 
 // The close's own work: the leaving, the options and the goodbye.
-void frmAI::UnloadSteps() {
+bool frmAI::UnloadSteps() {
   try {
     // Unsaved pages and uncommitted working copies are offered before
-    // anything is written or deleted.
-    saving::EndEditing(*this, FileKind::AI | FileKind::Driver, Farewell::Yes);
-    tracks::AskSaveTrackAIChanges(*this);
+    // anything is written or deleted; a save that fails stops the close.
+    if (!saving::EndEditing(*this, FileKind::AI | FileKind::Driver, Farewell::Yes)) return false;
+    if (!tracks::AskSaveTrackAIChanges(*this)) return false;
 
     if (!cars.FolderChosen) cars::ChooseCarManagerFolder(*this);  // a load stopped before its choice
     // The options in one change of the store: a close cut short leaves all of them old or all new.
@@ -161,6 +178,7 @@ void frmAI::UnloadSteps() {
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
   }
+  return true;
 }
 
 }  // namespace tavrin
