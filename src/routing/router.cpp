@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "app/errorreport.h"
+#include "platform/eventyield.h"
+#include "platform/nestedscope.h"
 #include "platform/vb.h"
 
 namespace tavrin::routing {
@@ -78,17 +80,38 @@ void Dispatcher::Raise(int index, int previous) const {
 }
 
 void Router::Raise(const QString& array, Event event, int index, int previous) const {
-  ++raised_[{array, event}];
-  auto it = table_.find({array, event});
+  const Key key{array, event};
+  ++raised_[key];
+  if (table_.find(key) == table_.end()) return;
+  // A case raised from a passing yield of a running one is a second operation
+  // inside the first (a click, a file opened, a save): it runs once the first
+  // has returned. One raised by the running case itself runs at once.
+  if (running_ > 0 && platform::eventyield::OnlyPassingSince(yieldDepth_)) {
+    const Deferred d{key, index, previous};
+    if (std::find(deferred_.begin(), deferred_.end(), d) == deferred_.end()) deferred_.push_back(d);
+    return;
+  }
+  Run(key, index, previous);
+}
+
+void Router::Run(const Key& key, int index, int previous) const {
+  auto it = table_.find(key);
   if (it == table_.end()) return;
-  struct Running {
-    const Router& r;
-    explicit Running(const Router& router) : r(router) { ++r.running_; }
-    ~Running() {
-      if (--r.running_ == 0 && r.idle_) r.idle_();
-    }
-  } running(*this);
-  it->second.Raise(index, previous);
+  if (running_ == 0) yieldDepth_ = platform::eventyield::OpenYields();
+  {
+    const platform::NestedScope running(running_);
+    it->second.Raise(index, previous);
+  }
+  if (running_ > 0) return;
+  // The outermost case has returned: what waited for it runs now, one at a
+  // time, and the idle hook after the last.
+  if (!deferred_.empty()) {
+    const Deferred next = deferred_.front();
+    deferred_.pop_front();
+    Run(next.key, next.index, next.previous);
+    return;
+  }
+  if (idle_) idle_();
 }
 
 int Router::Raised(const QString& array, Event event) const {

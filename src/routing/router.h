@@ -9,6 +9,7 @@
 // and index, since two features silently answering one control is a design
 // fault. Cases meant to run side by side are declared shared (OnShared).
 #include <QString>
+#include <deque>
 #include <functional>
 #include <map>
 #include <utility>
@@ -88,9 +89,21 @@ class Router {
   void OnIdle(std::function<void()> idle) { idle_ = std::move(idle); }
 
  private:
-  std::map<std::pair<QString, Event>, Dispatcher> table_;
-  mutable std::map<std::pair<QString, Event>, int> raised_;
+  using Key = std::pair<QString, Event>;
+  struct Deferred {
+    Key key;
+    int index, previous;
+    bool operator==(const Deferred&) const = default;
+  };
+  void Run(const Key& key, int index, int previous) const;
+
+  std::map<Key, Dispatcher> table_;
+  mutable std::map<Key, int> raised_;
   mutable int running_ = 0;
+  // The yields open when the outermost case began: one raised from a passing
+  // yield opened since (a timer, a queued signal) waits in deferred_.
+  mutable int yieldDepth_ = 0;
+  mutable std::deque<Deferred> deferred_;
   std::function<void()> idle_;
 };
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
+#include "platform/eventyield.h"
 #include "routing/router.h"
 #include "routing/wiring.h"
 #include "support/fixtures.h"
@@ -160,6 +162,41 @@ TEST_F(RoutingTest, QuietFillsChooseNothingAndChoosingRaisesTheClick) {
   cbo(3)->setCurrentIndex(2);
   cbo(3)->clear();  // losing the choice is no click
   EXPECT_EQ(log, QStringList{"cbo(3)"});
+}
+
+// A case that yields (a file being read) lets a timer in; what the timer
+// presses is a second operation: it runs once the first has returned, once
+// however often it was pressed, before the idle hook. A case raised by the
+// running case itself runs at once, nested.
+TEST_F(RoutingTest, ACaseRaisedFromAYieldOfAnotherRunsAfterIt) {
+  QStringList ran;
+  int idle = 0;
+  router.OnIdle([&] {
+    ++idle;
+    ran << QStringLiteral("idle");
+  });
+  auto& press = router(cmd.name(), Event::Click);
+  press.On(7, [&] {
+    ran << QStringLiteral("second");
+    EXPECT_EQ(idle, 0);
+  });
+  press.On(3, [&] {
+    ran << QStringLiteral("first begins");
+    QTimer::singleShot(0, &form, [&] {
+      Press(router, cmd, 7);
+      Press(router, cmd, 7);
+    });
+    for (int i = 0; i < 20 && !ran.contains(QStringLiteral("timer ran")); ++i) {
+      platform::eventyield::YieldToEventLoop();
+      if (router.Raised(cmd.name(), Event::Click) == 3) ran << QStringLiteral("timer ran");
+    }
+    chk(3)->setChecked(true);  // the case's own setting: at once
+    ran << QStringLiteral("first ends");
+  });
+  Press(router, cmd, 3);
+  EXPECT_EQ(ran, (QStringList{"first begins", "timer ran", "first ends", "second", "idle"}));
+  EXPECT_EQ(log, (QStringList{"chk(3)", "cmd(3)", "cmd(7)"}));
+  EXPECT_FALSE(router.Running());
 }
 
 struct TypeAheadCase {
