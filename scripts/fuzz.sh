@@ -47,7 +47,7 @@ run_target() {
   LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "$BUILD_DIR/tests/fuzz/${name}_fuzz" "$scratch/corpus" \
-      -max_total_time="$FUZZ_SECONDS" -max_len=8192 -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+      -max_total_time="$FUZZ_SECONDS" -max_len=8192 -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
       -artifact_prefix="$scratch/artifacts/" >"$scratch/fuzz.log" 2>&1 || rc=$?
   local runs cov corpus
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$scratch/fuzz.log" | tail -1)

@@ -22,9 +22,10 @@ using tavrin::web::WebPane;
 namespace {
 
 // Far over what the largest page within the budget takes with the sanitizers
-// on, far under the minutes the pages that held the window took. The work is
-// the thread's processor time, which other programs on the machine leave alone.
-constexpr qint64 kMaxShowMs = 5000;
+// on (a page of made-up table rows: 0.35 s plain, 5 s with them), far under the
+// minutes the pages that held the window took. The work is the thread's
+// processor time, which other programs on the machine leave alone.
+constexpr qint64 kMaxShowMs = 15000;
 
 qint64 WorkMs() {
   timespec now{};

@@ -276,7 +276,12 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"PlainLineBreaks", QByteArray(8000000, '\n'), "text/plain", "longer than"},
         Hostile{"PlainLongLineWithinBudget", QByteArray(190000, 'a'), "text/plain", ""},
         Hostile{"PlainLongLinesOfWords", QByteArray("a word ").repeated(28000), "text/plain", ""},
-        Hostile{"PlainManyLines", QByteArray(190000, '\n'), "text/plain", "lines"}),
+        Hostile{"PlainManyLines", QByteArray(190000, '\n'), "text/plain", "lines"},
+        // Found by the fuzzer: rows of cells in tables the reader makes up, within every count above.
+        Hostile{"MadeUpTableRows",
+                QByteArray("1<&dt.>,</he\x0c" "4table><tr><td>xdy\x01\0\0\0\0\0\0><td>x\0-ons</h1><n>x", 58)
+                    .repeated(2048),
+                "text/html", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebPaneTest, ARefusedConnectionGivesTheLocalPage) {
