@@ -34,6 +34,11 @@ inline constexpr int kMaxTableNesting = 8;
 inline constexpr int kMaxTableColumns = 100;
 // The longest run of text without a place to break a line in it.
 inline constexpr qsizetype kMaxUnbrokenCharacters = 1000;
+// A picture is decoded only when its size, read from its header, fits: a few
+// bytes of a compressed picture can stand for gigabytes of pixels.
+inline constexpr qint64 kMaxPicturePixels = 4096 * 4096;
+// All the pictures of one page together, as decoded.
+inline constexpr qint64 kMaxPictureBytes = 128 * 1024 * 1024;
 
 struct PageShape {
   qsizetype elements = 0;    // the parts the reader makes, those it adds to mend broken tables included

@@ -1,7 +1,9 @@
 #include "web/webpane.h"
 
 #include <QFile>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
@@ -19,6 +21,22 @@ namespace {
 
 // A page may ask for this many pictures; the rest stay blank.
 constexpr int kMaxPictures = 64;
+
+// The picture in those bytes, or a null one when it cannot be read or its
+// pixels would not fit in what the page has left (`room` bytes, lessened).
+QImage ReadPicture(const QByteArray& bytes, qint64& room) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  const qint64 pixels = qint64(size.width()) * size.height();
+  // Four bytes a pixel, as the pane keeps them.
+  if (size.isEmpty() || pixels > kMaxPicturePixels || 4 * pixels > room) return {};
+  reader.setAllocationLimit(int(room / (1024 * 1024)) + 1);
+  QImage picture = reader.read();
+  if (!picture.isNull()) room -= picture.sizeInBytes();
+  return picture;
+}
 
 bool IsHttp(const QString& address) {
   return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
@@ -234,6 +252,9 @@ void WebPane::OnPageFinished() {
 void WebPane::ShowContent(const QByteArray& body, const QString& contentType, const QUrl& url) {
   localPage_ = false;
   failure_.clear();
+  // The pictures of the page shown before go with it.
+  pictures_.clear();
+  pictureRoom_ = kMaxPictureBytes;
   QString type = MediaType(contentType);
   if (type.isEmpty()) type = QMimeDatabase().mimeTypeForFileNameAndData(url.path(), body).name();
   pageUrl_ = url;
@@ -249,9 +270,9 @@ void WebPane::ShowContent(const QByteArray& body, const QString& contentType, co
     if (!refusal.isEmpty()) return ShowLocalPage(refusal);
     if (!ShowDocument(url, [&text](QTextDocument* page) { page->setPlainText(text); })) return;
   } else if (IsPictureType(type)) {
-    QImage picture;
-    if (!picture.loadFromData(body)) {
-      ShowLocalPage(QStringLiteral("The picture at this address cannot be read."));
+    const QImage picture = ReadPicture(body, pictureRoom_);
+    if (picture.isNull()) {
+      ShowLocalPage(QStringLiteral("The picture at this address cannot be read, or is too large to show."));
       return;
     }
     pictures_.insert(url, picture);
@@ -394,8 +415,8 @@ void WebPane::OnPictureFinished(QNetworkReply* reply, const QUrl& key) {
   reply->deleteLater();
   const QString type = MediaType(reply->header(QNetworkRequest::ContentTypeHeader).toString());
   if (reply->error() == QNetworkReply::NoError && (type.isEmpty() || IsPictureType(type))) {
-    QImage picture;
-    if (picture.loadFromData(reply->readAll())) {
+    const QImage picture = ReadPicture(reply->readAll(), pictureRoom_);
+    if (!picture.isNull()) {
       pictures_.insert(key, picture);
       // The layout asks for its pictures again and now finds this one.
       document()->markContentsDirty(0, document()->characterCount());

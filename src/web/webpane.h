@@ -94,6 +94,7 @@ class WebPane : public QTextBrowser {
   bool tooLarge_ = false;
   QHash<QNetworkReply*, QUrl> pictureReplies_;
   QHash<QUrl, QVariant> pictures_;  // the pictures of the page shown
+  qint64 pictureRoom_ = 0;          // what more of them, decoded, the page may hold
   QSet<QUrl> picturesAsked_;
   QString address_;
   QUrl pageUrl_;      // where the page shown came from: links and pictures resolve against it

@@ -21,8 +21,8 @@ namespace {
 
 using webtest::Answer;
 
-QByteArray Png() {
-  QImage image(8, 6, QImage::Format_RGB32);
+QByteArray Png(QSize size = {8, 6}, QImage::Format format = QImage::Format_RGB32) {
+  QImage image(size, format);
   image.fill(Qt::red);
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -86,6 +86,38 @@ TEST_F(WebPaneTest, APageShowsItsTextAndThenItsPicture) {
   const QVariant picture =
       pane.document()->resource(QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/pic.png")));
   EXPECT_EQ(qvariant_cast<QImage>(picture).size(), QSize(8, 6));
+}
+
+// A few kilobytes of compressed picture can stand for gigabytes of pixels:
+// one over the size a picture may have is not decoded, and a page's pictures
+// together stop at the page's room; those past it stay blank.
+TEST_F(WebPaneTest, PicturesAreDecodedOnlyWithinTheirRoom) {
+  pane.ShowContent(Png({5000, 5000}, QImage::Format_Mono), QStringLiteral("image/png"),
+                   QUrl(http.Base() + QStringLiteral("/huge.png")));
+  EXPECT_TRUE(pane.showingLocalPage());
+  EXPECT_TRUE(pane.failure().contains(QStringLiteral("too large"))) << pane.failure().toStdString();
+
+  const QByteArray big = Png({3000, 3000});  // 36 MB each, decoded
+  QByteArray page;
+  for (int i = 0; i < 6; ++i) {
+    http.Set(QStringLiteral("/big%1.png").arg(i), {.contentType = "image/png", .body = big});
+    page += QStringLiteral("<img src=\"big%1.png\">").arg(i).toLatin1();
+  }
+  http.Set(QStringLiteral("/pictures.html"), {.body = page});
+  QSignalSpy done(&pane, &WebPane::picturesDone);
+  Open(http.Base() + QStringLiteral("/pictures.html"));
+  if (done.isEmpty()) ASSERT_TRUE(done.wait(20000));
+  qint64 decoded = 0;
+  int shown = 0;
+  for (int i = 0; i < 6; ++i) {
+    const QImage picture = qvariant_cast<QImage>(pane.document()->resource(
+        QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/big%1.png").arg(i))));
+    if (picture.isNull()) continue;
+    ++shown;
+    decoded += picture.sizeInBytes();
+  }
+  EXPECT_EQ(shown, int(kMaxPictureBytes / (qint64(3000) * 3000 * 4)));
+  EXPECT_LE(decoded, kMaxPictureBytes);
 }
 
 TEST_F(WebPaneTest, PlainTextIsShownAsText) {
