@@ -70,29 +70,28 @@ QByteArray EscapeName(const QString& name) {
 }
 
 // The reader's view of a written name: '\' is '/', %XX and %UXXXX are the
-// characters they code, a '%' that codes nothing stands for itself.
+// characters they code, a '%' that codes nothing stands for itself, other
+// bytes are UTF-8.
 QString UnescapeName(const QByteArray& text) {
   QString out;
+  QByteArray plain;
   for (qsizetype i = 0; i < text.size();) {
     const char c = text[i];
-    if (c == '\\') {
-      out += QLatin1Char('/');
-      ++i;
-      continue;
-    }
     const qsizetype first = c == '%' && i + 1 < text.size() && text[i + 1] == 'U' ? i + 2 : i + 1;
     const qsizetype digits = first == i + 2 ? 4 : 2;
     bool ok = false;
     const uint code = c == '%' && first + digits <= text.size() ? text.mid(first, digits).toUInt(&ok, 16) : 0;
-    if (!ok) {
-      out += QLatin1Char(c);
+    if (c != '\\' && !ok) {
+      plain += c;
       ++i;
       continue;
     }
-    out += QChar(char16_t(code));
-    i = first + digits;
+    out += QString::fromUtf8(plain);
+    plain.clear();
+    out += c == '\\' ? QChar(u'/') : QChar(char16_t(code));
+    i = c == '\\' ? i + 1 : first + digits;
   }
-  return out;
+  return out + QString::fromUtf8(plain);
 }
 
 // The escapes the reader knows by a letter (and NUL, by its octal number).

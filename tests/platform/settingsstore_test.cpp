@@ -111,8 +111,8 @@ TEST_F(SettingsStoreTest, AChangeKeepsEveryOtherByte) {
         "[Tavrin]",
         "FirstTime=True",
     });
-    const QByteArray before =
-        kept + lines({"AIOverwrite = 0", "Old=gone", "  AIOverwrite=0", "", "[Vesk]", "Window=@ByteArray(\\x1\\x2)"});
+    const QByteArray before = kept + lines({"AIOverwrite = 0", "Old=gone", "  AIOverwrite=0", "Größe=alt", "", "[Vesk]",
+                                            "Window=@ByteArray(\\x1\\x2)"});
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("settings"))));
     WriteBytes(StorePath(), before);
     QVariant geometry;
@@ -123,11 +123,12 @@ TEST_F(SettingsStoreTest, AChangeKeepsEveryOtherByte) {
     store::Save(kApp, {{"Tavrin", "AIOverwrite", "1"},
                        {"Tavrin", "AutoLogon", "a, b"},
                        {"Vesk", "New", "n"},
+                       {"Tavrin", "Größe", "neu"},
                        {"VeskMerlin", "RunMerlinPrograms", "True"}});
     store::Delete(kApp, QStringLiteral("Tavrin"), QStringLiteral("Old"));
     store::Delete(kApp, QStringLiteral("Tavrin"), QStringLiteral("NeverStored"));
     EXPECT_EQ(ReadBytes(StorePath()),
-              kept + lines({"AIOverwrite=1", "  AIOverwrite=1", "AutoLogon=\"a, b\"", "", "[Vesk]",
+              kept + lines({"AIOverwrite=1", "  AIOverwrite=1", "Gr%F6%DFe=neu", "AutoLogon=\"a, b\"", "", "[Vesk]",
                             "Window=@ByteArray(\\x1\\x2)", "New=n", "", "[VeskMerlin]", "RunMerlinPrograms=True"}));
     QSettings reader(StorePath(), QSettings::IniFormat);
     EXPECT_EQ(geometry, QVariantMap({{"w", 640}}));
@@ -136,6 +137,7 @@ TEST_F(SettingsStoreTest, AChangeKeepsEveryOtherByte) {
     EXPECT_EQ(reader.value(QStringLiteral("Tavrin/AIOverwrite")).toString(), QStringLiteral("1"));
     EXPECT_EQ(reader.value(QStringLiteral("Tavrin/AutoLogon")).toString(), QStringLiteral("a, b"));
     EXPECT_FALSE(reader.contains(QStringLiteral("Tavrin/Old")));
+    EXPECT_EQ(reader.value(QStringLiteral("Tavrin/Größe")).toString(), QStringLiteral("neu"));
   }
 
   // A store without a line end at its end gets one before what is added.
