@@ -80,7 +80,7 @@ TEST_F(ClsRegTest, AStoreThatCannotBeWrittenRaisesToTheCaller) {
 // A store that cannot grow (a full disk, here a file-size limit just above its
 // size) refuses the save with 61 and keeps every value; the next save succeeds.
 TEST_F(ClsRegTest, AFullDiskKeepsTheStoreWhole) {
-  // Large enough for the settings object's own lock file to fit under the limit.
+  // A store of some size, so that the limit just above it still lets small files be made.
   RegWrite(reg::SectionTavrin, reg::AIIniFile, QStringLiteral("C:/Orvo/vesk/") + QString(300, QLatin1Char('a')));
   RegWrite(reg::SectionVesk, reg::AIIniFile, QStringLiteral("other"));
   const QString store = QDir(dir_.path()).filePath(QStringLiteral("settings/%1.ini").arg(reg::App));
@@ -128,8 +128,9 @@ TEST_F(ClsRegTest, SeveralValuesAreOneWriteOfTheStore) {
   EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AIIniFile), QStringLiteral("kept"));
 }
 
-// Drafts (and their lock files) of a process that no longer runs are removed;
-// a running process's drafts and files of other names stay.
+// Drafts (and their lock files) that earlier versions left, of a process that
+// no longer runs, are removed; a running process's drafts and files of other
+// names stay.
 TEST_F(ClsRegTest, StaleDraftsAreRemovedAtStart) {
   RegWrite(reg::SectionTavrin, reg::FirstTime, QStringLiteral("False"));
   const QString folder = dir_.path() + QStringLiteral("/settings/");
