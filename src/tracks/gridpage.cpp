@@ -89,13 +89,17 @@ GridTexts FactoryGridTexts(FactoryTrack t) {
   return out;
 }
 
-bool WriteGridPlaces(const QString& workingCopy, const GridTexts& places) {
-  // The twenty places go into the working copy in one replacement: a failure
-  // (said by WriteIniValues) leaves no half-written grid for the next publish.
+namespace {
+QList<IniValue> GridValues(const GridTexts& places) {
   QList<IniValue> values;
   for (int i = 0; i < kGridPlaces; ++i) values.append({kGridSection, StallKey(i), places[size_t(i)]});
-  if (!WriteIniValues(values, workingCopy)) return false;
-  return SaveIniFile(TrackFileIn(QFileInfo(workingCopy).absolutePath()), workingCopy, false);
+  return values;
+}
+}  // namespace
+
+bool WriteGridPlaces(const QString& workingCopy, const GridTexts& places) {
+  // The twenty places in one replacement: no half-written grid for the next publish.
+  return WriteAndPublishTrack(workingCopy, GridValues(places));
 }
 
 bool ResetStartingGrid(MainWindowState& w, const QString& name, const QString& folder) {
@@ -107,6 +111,44 @@ bool ResetStartingGrid(MainWindowState& w, const QString& name, const QString& f
   return ok;
 }
 
+std::optional<QList<IniValue>> StartingGridValuesToSave(MainWindowState& w, const QString& folder) {
+  if (folder.isEmpty()) {
+    dialogs::Current().MessageBox(QStringLiteral("No starting grid is shown: the grid of ") +
+                                      w.cbo(kGridTrackList)->currentText() +
+                                      QStringLiteral(" could not be read, so nothing was saved."),
+                                  AppTitle, dialogs::Icon::Exclamation);
+    return std::nullopt;
+  }
+  if (!platform::files::FolderExists(folder)) {
+    dialogs::Current().MessageBox(QStringLiteral("The folder of the track ") + w.grids.CurrentGridTrackName +
+                                      QStringLiteral(" (") + QDir::toNativeSeparators(folder) +
+                                      QStringLiteral(") is no longer there, so nothing was saved."),
+                                  AppTitle, dialogs::Icon::Exclamation);
+    return std::nullopt;
+  }
+  const QString path = WorkingCopyIn(w, folder);
+  // The front row's dlong, from the polesitter's place: stall_1 is no front-row place in a 1 x 1 grid.
+  const QString stall0 = GetIniValue(kGridSection, StallKey(0), path);
+  const qsizetype blank = stall0.indexOf(QLatin1Char(' '));
+  const auto front = vb::ParseNumber(vb::Trim(stall0.left(blank < 0 ? 0 : blank)));
+  if (!front) throw vb::Error(vb::ErrTypeMismatch).At(path);
+  if (!FitsSingle(*front)) throw vb::Error(vb::ErrOverflow).At(path);
+  GridLayout layout;
+  layout.formation = w.cbo(kFormationList)->currentText();
+  layout.left = w.opt(kGridLeft)->isChecked();
+  layout.polesitter = w.hsc(316)->value();
+  layout.width = w.hsc(315)->value();
+  layout.rows = w.hsc(314)->value();
+  layout.evenOffset = w.hsc(292)->value();
+  QString refusal;
+  const auto places = GenerateGrid(layout, float(*front), &refusal);
+  if (!places) {
+    dialogs::Current().MessageBox(refusal, AppTitle, dialogs::Icon::Exclamation);
+    return std::nullopt;
+  }
+  return GridValues(*places);
+}
+
 bool SaveStartingGrid(MainWindowState& w, const QString& folder) {
   QPushButton* reset = w.cmd(kGridResetButton);
   QPushButton* save = w.cmd(kGridSaveButton);
@@ -115,38 +157,8 @@ bool SaveStartingGrid(MainWindowState& w, const QString& folder) {
   save->setEnabled(false);
   bool ok = false;
   try {
-    if (folder.isEmpty()) {
-      dialogs::Current().MessageBox(QStringLiteral("No starting grid is shown: the grid of ") +
-                                        w.cbo(kGridTrackList)->currentText() +
-                                        QStringLiteral(" could not be read, so nothing was saved."),
-                                    AppTitle, dialogs::Icon::Exclamation);
-    } else if (!platform::files::FolderExists(folder)) {
-      dialogs::Current().MessageBox(QStringLiteral("The folder of the track ") + w.grids.CurrentGridTrackName +
-                                        QStringLiteral(" (") + QDir::toNativeSeparators(folder) +
-                                        QStringLiteral(") is no longer there, so nothing was saved."),
-                                    AppTitle, dialogs::Icon::Exclamation);
-    } else {
-      const QString path = WorkingCopyIn(w, folder);
-      // The front row's dlong, from the polesitter's place: stall_1 is no front-row place in a 1 x 1 grid.
-      const QString stall0 = GetIniValue(kGridSection, StallKey(0), path);
-      const qsizetype blank = stall0.indexOf(QLatin1Char(' '));
-      const auto front = vb::ParseNumber(vb::Trim(stall0.left(blank < 0 ? 0 : blank)));
-      if (!front) throw vb::Error(vb::ErrTypeMismatch).At(path);
-      if (!FitsSingle(*front)) throw vb::Error(vb::ErrOverflow).At(path);
-      GridLayout layout;
-      layout.formation = w.cbo(kFormationList)->currentText();
-      layout.left = w.opt(kGridLeft)->isChecked();
-      layout.polesitter = w.hsc(316)->value();
-      layout.width = w.hsc(315)->value();
-      layout.rows = w.hsc(314)->value();
-      layout.evenOffset = w.hsc(292)->value();
-      QString refusal;
-      const auto places = GenerateGrid(layout, float(*front), &refusal);
-      if (!places)
-        dialogs::Current().MessageBox(refusal, AppTitle, dialogs::Icon::Exclamation);
-      else
-        ok = WriteStartingGrid(*places, path);
-    }
+    const auto values = StartingGridValuesToSave(w, folder);
+    ok = values && WriteAndPublishTrack(WorkingCopyIn(w, folder), *values);
   } catch (const vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
   }

@@ -179,43 +179,44 @@ bool TrackAILoadIsQuiet(const MainWindowState& w, const QString& path) {
   }
 }
 
+std::optional<QList<IniValue>> TrackAIValuesToSave(MainWindowState& w, const QString& folder) {
+  if (folder.isEmpty() || !platform::files::FolderExists(folder)) {
+    platform::dialogs::Current().MessageBox(QStringLiteral("The folder of the track ") + w.tracks.CurrentTrackName +
+                                                QStringLiteral(" (") + QDir::toNativeSeparators(folder) +
+                                                QStringLiteral(") is no longer there, so nothing was saved."),
+                                            AppTitle, platform::dialogs::Icon::Exclamation);
+    return std::nullopt;
+  }
+  const QString path = WorkingCopyIn(w, folder);
+  QList<IniValue> values;
+  for (const TrackValue& v : TrackValues()) {
+    if (v.optional && GetIniValue(v.section, v.key, path) == NotFound) continue;
+    // A slider left disabled holds no value of this file.
+    if (!w.hsc(v.slider)->isEnabled()) continue;
+    values.append({v.section, v.key, TrackValueText(v, w.hsc(v.slider)->value())});
+  }
+  return values;
+}
+
+bool WriteAndPublishTrack(const QString& workingCopy, const QList<IniValue>& values) {
+  // The values go into the working copy in one replacement: a failure (said
+  // by WriteIniValues) leaves none of them there, and nothing is published.
+  if (!values.isEmpty() && !WriteIniValues(values, workingCopy)) return false;
+  return SaveIniFile(TrackFileIn(QFileInfo(workingCopy).absolutePath()), workingCopy, false);
+}
+
 bool SaveTrackAI(MainWindowState& w, const QString& folder) {
   QPushButton* save = w.cmd(kSaveButton);
   save->setEnabled(false);
   try {
-    if (folder.isEmpty() || !platform::files::FolderExists(folder)) {
-      platform::dialogs::Current().MessageBox(QStringLiteral("The folder of the track ") + w.tracks.CurrentTrackName +
-                                                  QStringLiteral(" (") + QDir::toNativeSeparators(folder) +
-                                                  QStringLiteral(") is no longer there, so nothing was saved."),
-                                              AppTitle, platform::dialogs::Icon::Exclamation);
-      save->setEnabled(true);
-      return false;
-    }
-    const QString path = WorkingCopyIn(w, folder);
-    // The values go into the working copy in one replacement: a failure leaves
-    // none of them there.
-    QList<IniValue> values;
-    for (const TrackValue& v : TrackValues()) {
-      if (v.optional && GetIniValue(v.section, v.key, path) == NotFound) continue;
-      // A slider left disabled holds no value of this file.
-      if (!w.hsc(v.slider)->isEnabled()) continue;
-      values.append({v.section, v.key, TrackValueText(v, w.hsc(v.slider)->value())});
-    }
-    if (!values.isEmpty() && !WriteIniValues(values, path)) {
-      // WriteIniValues has said why; the page stays pending and nothing is published.
-      save->setEnabled(true);
-      return false;
-    }
-    if (!SaveIniFile(TrackFileIn(folder), path, false)) {
-      save->setEnabled(true);
-      return false;
-    }
-    return true;
+    const auto values = TrackAIValuesToSave(w, folder);
+    if (values && WriteAndPublishTrack(WorkingCopyIn(w, folder), *values)) return true;
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
-    save->setEnabled(true);
-    return false;
   }
+  // The page stays pending.
+  save->setEnabled(true);
+  return false;
 }
 
 bool AskSaveTrackAIChanges(MainWindowState& w) {
@@ -237,8 +238,17 @@ bool AskSaveTrackAIChanges(MainWindowState& w) {
     box.message = LoadResString(kAskSaveQuestion);
     const bool yes = platform::dialogs::Current().SkinnedYesNo(box);
     bool aiFailed = false, gridFailed = false;
-    if (yes && ai) aiFailed = !SaveTrackAI(w, w.tracks.CurrentTrackFolder);
-    if (yes && grid) gridFailed = !SaveStartingGridFromPrompt(w);
+    const QString& folder = w.tracks.CurrentTrackFolder;
+    if (yes && ai && grid && !folder.isEmpty() && platform::files::SameFile(folder, w.grids.CurrentGridTrackFolder)) {
+      // Both pages of one circuit: one write of its working copy and one
+      // publish, so that the backup keeps the circuit as it was before both.
+      const auto aiValues = TrackAIValuesToSave(w, folder);
+      const auto gridValues = aiValues ? StartingGridValuesToSave(w, folder) : std::nullopt;
+      aiFailed = gridFailed = !gridValues || !WriteAndPublishTrack(WorkingCopyIn(w, folder), *aiValues + *gridValues);
+    } else {
+      if (yes && ai) aiFailed = !SaveTrackAI(w, folder);
+      if (yes && grid) gridFailed = !SaveStartingGridFromPrompt(w);
+    }
     // A save that failed stays pending.
     if (aiSave) aiSave->setEnabled(aiFailed);
     if (gridSave) gridSave->setEnabled(gridFailed);

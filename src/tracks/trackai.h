@@ -3,9 +3,13 @@
 // scaling and speed values on the sliders hsc(317) to hsc(327), loaded from
 // the circuit's working copy and, on save, written back and published over
 // its track.ini.
+#include <QList>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "app/inifile.h"
 
 namespace tavrin {
 struct MainWindowState;
@@ -61,6 +65,12 @@ bool TrackAILoadIsQuiet(const MainWindowState& w, const QString& path);
 // folder's track.ini. Stops at the first failed write; on any failure
 // nothing is published, cmd(180) stays enabled and it returns false.
 bool SaveTrackAI(MainWindowState& w, const QString& folder);
+// The page's values for folder's working copy, in the order they are written;
+// nothing after a box that says why nothing can be saved.
+std::optional<QList<IniValue>> TrackAIValuesToSave(MainWindowState& w, const QString& folder);
+// Writes the values into a circuit's working copy in one replacement and
+// publishes it over the circuit's track.ini; a failure has said why.
+bool WriteAndPublishTrack(const QString& workingCopy, const QList<IniValue>& values);
 
 // The label of hsc(324) to hsc(327); other indexes do nothing.
 void ShowTrackAIValue(MainWindowState& w, int index);
@@ -81,5 +91,8 @@ void EnableTrackAIPage(MainWindowState& w, bool enabled);
 // What the Starting Grid page's save adds to AskSaveTrackAIChanges: saves the
 // circuit that page shows. Returns success.
 bool SaveStartingGridFromPrompt(MainWindowState& w);
+// The Starting Grid page's values for folder's working copy; nothing after a
+// box that says why nothing can be saved. Raises vb::Error for an unreadable grid.
+std::optional<QList<IniValue>> StartingGridValuesToSave(MainWindowState& w, const QString& folder);
 
 }  // namespace tavrin::tracks

@@ -189,6 +189,36 @@ TEST_F(TrackSavesTest, EachSaveWritesTheBytesOfItsValuesWrittenOneByOneOnce) {
   }
 }
 
+// The close with every kind of pending work (two AI groups, the Track AI and
+// Starting Grid pages of one circuit, a driver file to commit, both commits
+// with "Overwrite" ticked): each file it writes is written once, and the
+// circuit's backup is the circuit before the close.
+TEST_F(TrackSavesTest, TheCloseWritesEachFileOnce) {
+  frmAI& w = Fresh();
+  ShowTrackPage();
+  testsupport::DragTo(w.hsc(317), 175);
+  ShowGridPage();
+  testsupport::DragTo(w.hsc(316), 250);
+  for (const char* k : {"nominal_downforce_coeff", "min_dlat_sep_back"}) Nudge(w, k);
+  w.saving.DriverFileChanged = true;
+  const QByteArray published = ReadBytes(Kyalami("track.ini"));
+  QHash<QString, int> writes;
+  platform::files::SetFaultRule([&](platform::files::Op op, const QString& p) {
+    if (op == platform::files::Op::Write) ++writes[p];
+    return false;
+  });
+  Dialogs().AnswerYes();  // shut down
+  Dialogs().AnswerYes();  // save the AI pages
+  Dialogs().AnswerYes();  // overwrite the chosen files
+  Dialogs().AnswerYes();  // save the track pages
+  EXPECT_TRUE(w.close());
+  platform::files::SetFaultRule({});
+  EXPECT_EQ(Boxes(), 0) << Dialogs().Texts().join('\n').toStdString();
+  EXPECT_FALSE(writes.isEmpty());
+  for (auto it = writes.cbegin(); it != writes.cend(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+  EXPECT_EQ(ReadBytes(Kyalami("track.ini_backup")), published) << "the backup holds the circuit before both edits";
+}
+
 // A refused write of the working copy leaves it whole; one refused at the
 // publish (the backup, the write or the rename of track.ini) leaves track.ini
 // whole. Either way one box says so.
