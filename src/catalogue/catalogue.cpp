@@ -1,6 +1,7 @@
 #include "catalogue/catalogue.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "app/controls.h"
@@ -25,6 +26,16 @@ constexpr int kSwitchSave = 142;
 // driver pages and are skipped while those pages are not built.
 constexpr int kClearedLabels[] = {0,  2,  6,  10, 11, 14, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
                                   38, 39, 41, 51, 52, 53, 54, 56, 50, 66, 67, 68, 69, 70, 71};
+
+// The name of each group's page, made once: every value a load gives asks for it.
+const QString& PageOf(Group g) {
+  static const std::array<QString, kGroupCount> names = [] {
+    std::array<QString, kGroupCount> out;
+    for (const GroupRow& row : Groups()) out[size_t(row.group)] = PageName(row.frame);
+    return out;
+  }();
+  return names[size_t(g)];
+}
 
 const SwitchRow* FindSwitch(int box) {
   for (const SwitchRow& s : Switches())
@@ -150,7 +161,7 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
 
 void Catalogue::OnPage(Group g, const std::function<void()>& step) {
   if (pages_)
-    pages_->IfMade(PageName(Info(g).frame), step);
+    pages_->IfMade(PageOf(g), step);
   else
     step();
 }
