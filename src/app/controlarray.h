@@ -45,10 +45,15 @@ class ControlArray {
   // The element at index, or nullptr.
   T* Find(int index) const {
     if (hook_) hook_->Need(name_, index);
+    return FindMade(index);
+  }
+  bool Contains(int index) const { return Find(index) != nullptr; }
+  // The element at index if it is made already, or nullptr: makes nothing,
+  // for work on another subsystem's control that its page redoes when made.
+  T* FindMade(int index) const {
     auto it = items_.find(index);
     return it == items_.end() ? nullptr : it->second.data();
   }
-  bool Contains(int index) const { return Find(index) != nullptr; }
 
   void Set(int index, T* w) {
     items_[index] = w;

@@ -1,6 +1,7 @@
 #include "catalogue/catalogue.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "app/controls.h"
@@ -25,6 +26,16 @@ constexpr int kSwitchSave = 142;
 // driver pages and are skipped while those pages are not built.
 constexpr int kClearedLabels[] = {0,  2,  6,  10, 11, 14, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
                                   38, 39, 41, 51, 52, 53, 54, 56, 50, 66, 67, 68, 69, 70, 71};
+
+// The name of each group's page, made once: every value a load gives asks for it.
+const QString& PageOf(Group g) {
+  static const std::array<QString, kGroupCount> names = [] {
+    std::array<QString, kGroupCount> out;
+    for (const GroupRow& row : Groups()) out[size_t(row.group)] = PageName(row.frame);
+    return out;
+  }();
+  return names[size_t(g)];
+}
 
 const SwitchRow* FindSwitch(int box) {
   for (const SwitchRow& s : Switches())
@@ -54,7 +65,12 @@ Catalogue::Catalogue(ControlArray<QScrollBar>& hsc, ControlArray<QLabel>& lbl, C
                      ControlArray<QPushButton>& cmd, QHash<QString, bool>& groupLoading)
     : hsc_(hsc), lbl_(lbl), chk_(chk), cmd_(cmd), groupLoading_(groupLoading) {
   changeRoute_ = [this](int index) { hsc_Change(index); };
+  // As the pages are built: each slider where its range puts 0, every box unticked.
+  for (const SliderRow& row : Sliders()) sliders_[row.slider].position = std::clamp(0, int(row.min), int(row.max));
+  for (const SwitchRow& s : Switches()) ticks_[s.box] = false;
 }
+
+QString PageName(int fraIndex) { return QStringLiteral("parameters(%1)").arg(fraIndex); }
 
 void Catalogue::SetChangeRoute(std::function<void(int)> route) {
   if (route)
@@ -83,24 +99,22 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
                                   int16_t DefaultPosition) {
   try {
     const QString text = GetIniValue(Section, Key, File);
-    // A slider whose page is not made yet has the table's range and keeps what
-    // it is given (asked again after the question: its answer may have made it).
-    const SliderRow* row = Held(Index) ? FindSlider(Index) : nullptr;
+    // A catalogue slider takes its value into the state, and onto its page
+    // when that stands; the driver and Track AI pages' sliders take it on the slider.
+    const SliderRow* row = FindSlider(Index);
     const QScrollBar* slider = row ? nullptr : hsc_(Index);
     const Conversion c =
         ConvertFileText(text, Scale, row ? row->min : slider->minimum(), row ? row->max : slider->maximum());
-    auto place = [this, Index](int position) {
-      HeldSlider* held = Held(Index);
-      if (!held) return GiveSliderPosition(Index, position);
-      const SliderRow* r = FindSlider(Index);
-      if (position < r->min || position > r->max) throw platform::vb::Error(platform::vb::ErrInvalidProperty);
-      held->position = position;
+    auto place = [this, Index, row](int position) {
+      if (!row) return GiveSliderPosition(Index, position);
+      if (position < row->min || position > row->max) throw platform::vb::Error(platform::vb::ErrInvalidProperty);
+      sliders_[Index].position = position;
+      OnPage(row->group, [this, Index, position] { GiveSliderPosition(Index, position); });
     };
-    auto enable = [this, Index](bool on) {
-      if (HeldSlider* held = Held(Index))
-        held->enabled = on;
-      else
-        hsc_(Index)->setEnabled(on);
+    auto enable = [this, Index, row](bool on) {
+      if (!row) return hsc_(Index)->setEnabled(on);
+      sliders_[Index].enabled = on;
+      OnPage(row->group, [this, Index, on] { hsc_(Index)->setEnabled(on); });
     };
     auto report = [this, &Section, &Key](std::function<void()> show) {
       if (batchDepth_ > 0)
@@ -134,8 +148,8 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
         enable(true);
         break;
     }
-    if (Held(Index))
-      HeldChange(Index);
+    if (row)
+      Changed(*row);
     else
       changeRoute_(Index);
   } catch (const platform::vb::Error& e) {
@@ -143,26 +157,34 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
   }
 }
 
-// ---- pages made on first need
+// ---- what the pages show
 
-void Catalogue::DeferPage(int frame) { deferredPages_.insert(frame); }
-
-Catalogue::HeldSlider* Catalogue::Held(int index) {
-  if (deferredPages_.empty()) return nullptr;
-  const SliderRow* row = FindSlider(index);
-  return row && Deferred(row->group) ? &held_[index] : nullptr;
+void Catalogue::OnPage(Group g, const std::function<void()>& step) {
+  if (pages_)
+    pages_->IfMade(PageOf(g), step);
+  else
+    step();
 }
 
-void Catalogue::HeldChange(int index) {
-  HeldSlider& held = held_[index];
-  held.shown = true;
-  held.cleared = false;
-  const Group g = FindSlider(index)->group;
-  SetSaveEnabled(g, !IsLoading(g));
+void Catalogue::Changed(const SliderRow& row) {
+  SliderState& s = sliders_[row.slider];
+  s.shown = true;
+  s.blank = false;
+  SetSaveEnabled(row.group, !IsLoading(row.group));
+  OnPage(row.group, [this, &row] { changeRoute_(row.slider); });
 }
 
-void Catalogue::PageMade(int frame) {
-  if (!deferredPages_.erase(frame)) return;
+const Catalogue::SliderState* Catalogue::Slider(int index) const {
+  const auto found = sliders_.find(index);
+  return found == sliders_.end() ? nullptr : &found->second;
+}
+
+bool Catalogue::Ticked(int box) const {
+  const auto found = ticks_.find(box);
+  return found != ticks_.end() && found->second;
+}
+
+void Catalogue::ShowPage(int frame) {
   for (const GroupRow& g : Groups()) {
     if (g.frame != frame) continue;
     QPushButton* save = cmd_(g.save);
@@ -170,20 +192,18 @@ void Catalogue::PageMade(int frame) {
     const bool loading = IsLoading(g.group);
     SetLoading(g.group, true);
     try {
-      if (g.group == Group::MagicFlags) {
-        const std::map<int, bool> ticks = std::move(heldTicks_);
-        heldTicks_.clear();
-        for (const auto& [box, ticked] : ticks) chk_(box)->setChecked(ticked);
-      }
+      if (g.group == Group::MagicFlags)
+        for (const SwitchRow& s : Switches()) chk_(s.box)->setChecked(ticks_[s.box]);
       for (const SliderRow& row : SlidersOf(g.group)) {
-        const auto found = held_.find(row.slider);
-        if (found == held_.end()) continue;
-        const HeldSlider held = found->second;
-        held_.erase(found);
-        if (held.position) GiveSliderPosition(row.slider, *held.position);
-        hsc_(row.slider)->setEnabled(held.enabled);
-        if (held.shown) changeRoute_(row.slider);
-        if (held.cleared) lbl_(row.label)->setText(QString());
+        // A copy: the change raised below writes the state back.
+        const SliderState s = sliders_[row.slider];
+        GiveSliderPosition(row.slider, s.position);
+        hsc_(row.slider)->setEnabled(s.enabled);
+        if (s.shown) changeRoute_(row.slider);
+        if (s.blank) {
+          lbl_(row.label)->setText(QString());
+          sliders_[row.slider].blank = true;
+        }
       }
     } catch (const platform::vb::Error& e) {
       ErrorReport(e);
@@ -191,17 +211,6 @@ void Catalogue::PageMade(int frame) {
     SetLoading(g.group, loading);
     save->setEnabled(saveEnabled);
   }
-}
-
-std::optional<Catalogue::SliderState> Catalogue::HeldState(int index) const {
-  const SliderRow* row = FindSlider(index);
-  if (!row || !Deferred(row->group)) return std::nullopt;
-  const auto found = held_.find(index);
-  if (found == held_.end()) return std::nullopt;
-  const HeldSlider& held = found->second;
-  if (!held.enabled) return SliderState{held.position.value_or(0), false};
-  if (!held.position) return std::nullopt;
-  return SliderState{*held.position, true};
 }
 
 bool Catalogue::IsLoading(Group g) const { return groupLoading_.value(QString::fromLatin1(Info(g).key), false); }
@@ -246,10 +255,8 @@ void Catalogue::LoadSwitches() {
   try {
     for (const SwitchRow& s : Switches()) {
       const QString text = GetIniValue(QStringLiteral("magic"), QString::fromLatin1(s.key), AIWorkingCopy);
-      if (Deferred(Group::MagicFlags))
-        heldTicks_[s.box] = SwitchTicked(s, text);
-      else
-        chk_(s.box)->setChecked(SwitchTicked(s, text));
+      const bool ticked = ticks_[s.box] = SwitchTicked(s, text);
+      OnPage(Group::MagicFlags, [this, &s, ticked] { chk_(s.box)->setChecked(ticked); });
     }
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
@@ -302,14 +309,17 @@ void ShowIncompleteFileBox(const QString& file, const QString& kind, const QStri
 
 void Catalogue::ClearValueLabels() {
   for (int i : kClearedLabels) {
-    if (!deferredPages_.empty())
-      if (const auto row =
-              std::find_if(Sliders().begin(), Sliders().end(), [i](const SliderRow& r) { return r.label == i; });
-          row != Sliders().end() && Deferred(row->group)) {
-        held_[row->slider].cleared = true;
-        continue;
-      }
-    if (QLabel* l = lbl_.Find(i)) l->setText(QString());
+    const auto row =
+        std::find_if(Sliders().begin(), Sliders().end(), [i](const SliderRow& r) { return r.label == i; });
+    if (row == Sliders().end()) {
+      // A driver page's label: blank as designed until that page stands.
+      if (QLabel* l = lbl_.FindMade(i)) l->setText(QString());
+      continue;
+    }
+    sliders_[row->slider].blank = true;
+    OnPage(row->group, [this, i] {
+      if (QLabel* l = lbl_.Find(i)) l->setText(QString());
+    });
   }
 }
 
@@ -320,6 +330,8 @@ void Catalogue::UpdateLabel(int index) {
   if (!row) return;
   // The thumb's position: while a drag is under way it is ahead of the value.
   const int position = hsc_(index)->sliderPosition();
+  sliders_[index].shown = true;
+  sliders_[index].blank = false;
   QLabel* label = lbl_(row->label);
   label->setText(DisplayText(*row, position));
   FitCaption(label);
@@ -376,6 +388,7 @@ bool Catalogue::hsc_Change(int index) {
   const SliderRow* row = FindSlider(index);
   if (!row) return false;
   try {
+    sliders_[index].position = hsc_(index)->value();
     UpdateLabel(index);
     SetSaveEnabled(row->group, !IsLoading(row->group));
   } catch (const platform::vb::Error& e) {
@@ -399,6 +412,7 @@ bool Catalogue::hsc_Scroll(int index) {
 bool Catalogue::chk_Click(int index) {
   if (!FindSwitch(index)) return false;
   try {
+    ticks_[index] = chk_(index)->isChecked();
     // A tick set by code while the switches load is no edit; it must not take
     // away a Save that a real edit enabled either.
     if (!IsLoading(Group::MagicFlags)) cmd_(kSwitchSave)->setEnabled(true);

@@ -14,11 +14,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
-#include <set>
 #include <vector>
 
 #include "app/controlarray.h"
+#include "app/lazypages.h"
 #include "catalogue/cataloguetable.h"
 #include "catalogue/parameters.h"
 #include "platform/ini.h"
@@ -97,23 +96,26 @@ class Catalogue {
   // sliderMoved is Scroll; boxes: every change of the tick; buttons: clicked.
   void ConnectDirect(QObject* context);
 
-  // ---- pages made on first need
-  // The page on fra(frame) is not made yet: until PageMade(frame), the loads,
-  // the label clearing and the Save buttons' changes keep what they would
-  // have given its controls (a position, enabled or not, a label shown or
-  // emptied, a tick) without making it, and ask and report as ever.
-  void DeferPage(int frame);
-  // Puts what was kept on the page just made, as the loads left it, inside
-  // its group's loading flag: the Save button keeps its state.
-  void PageMade(int frame);
-  // A slider of a page not made yet as its group's writer reads it: the
-  // position the loads gave it and whether it is enabled. None once the page
-  // is made, and for an enabled slider no load has placed (it stands as made).
+  // ---- what the pages show
+  // What a parameter page shows of one slider. The loads write it, the
+  // user's moves write their value back, the group writers read it, and a
+  // page made after the loads is filled from it.
   struct SliderState {
     int position = 0;
     bool enabled = true;
+    bool shown = false;  // a change was raised for it: its label shows (or showed) its value
+    bool blank = false;  // its label was emptied after that
   };
-  std::optional<SliderState> HeldState(int index) const;
+  // The state of a parameter slider; nullptr for any other index.
+  const SliderState* Slider(int index) const;
+  // Whether the [magic] switch box chk(box) is ticked.
+  bool Ticked(int box) const;
+  // The window's pages made on first need, which hold the parameter pages as
+  // PageName(frame). Without them (a host that builds every page) every page stands.
+  void SetPages(LazyPages* pages) { pages_ = pages; }
+  // Fills the page on fra(frame), just made, from the state, inside its
+  // groups' loading flags: their Save buttons keep their state.
+  void ShowPage(int frame);
 
   bool IsLoading(Group g) const;
   // Clears every group's loading flag.
@@ -145,19 +147,11 @@ class Catalogue {
   // Gives a slider a position inside its range; Qt would clamp one outside.
   void GiveSliderPosition(int index, int position);
 
-  // What the loads gave a slider whose page is not made yet.
-  struct HeldSlider {
-    std::optional<int> position;  // none: still where it was made
-    bool enabled = true;
-    bool shown = false;    // a change was raised for it: its label shows its value
-    bool cleared = false;  // its label was emptied after that
-  };
-  bool Deferred(Group g) const { return deferredPages_.count(Info(g).frame) > 0; }
-  // The kept state of a catalogue slider whose page is not made, else nullptr.
-  HeldSlider* Held(int index);
-  // What a change raised on a held slider does: its label will show the
-  // value; its group's Save follows the loading flag as hsc_Change sets it.
-  void HeldChange(int index);
+  // Runs `step` when the page of group g stands; a page made later is filled from the state.
+  void OnPage(Group g, const std::function<void()>& step);
+  // What a value given to a catalogue slider leaves: its label shows it, its
+  // group's Save follows the loading flag as hsc_Change sets it.
+  void Changed(const SliderRow& row);
 
   ControlArray<QScrollBar>& hsc_;
   ControlArray<QLabel>& lbl_;
@@ -175,10 +169,13 @@ class Catalogue {
   int batchLimit_ = kSingleReportLimit;
   QString batchFile_, batchKind_;
   std::vector<DeferredReport> deferred_;
-  std::set<int> deferredPages_;
-  std::map<int, HeldSlider> held_;  // by slider
-  std::map<int, bool> heldTicks_;   // by switch box
+  LazyPages* pages_ = nullptr;
+  std::map<int, SliderState> sliders_;  // by slider
+  std::map<int, bool> ticks_;           // by switch box
 };
+
+// The name under which the window's pages hold the parameter page on fra(fraIndex).
+QString PageName(int fraIndex);
 
 // The one box for a file whose values are missing or no numbers (another kind
 // of file, a cut-off copy): their number, the file, the first ten keys.

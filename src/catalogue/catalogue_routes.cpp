@@ -8,23 +8,20 @@ namespace tavrin::catalogue {
 
 using routing::Event;
 
-QString PageName(int fraIndex) { return QStringLiteral("parameters(%1)").arg(fraIndex); }
-
 std::unique_ptr<Catalogue> BuildCataloguePage(MainWindowState& w) {
   const FrameLookup frame = [&w](int i) -> QWidget* { return w.fra.Find(i); };
   BuildSaveButtons(frame, w.cmd);
   auto catalogue = std::make_unique<Catalogue>(w.hsc, w.lbl, w.chk, w.cmd, w.GroupLoading);
   w.catalogue = catalogue.get();
+  catalogue->SetPages(&w.pages);
   // Each page is made when its tab first shows it or one of its controls is
-  // looked up; what the loads gave it meanwhile is put on it then.
-  for (const int f : PageFrames()) {
-    catalogue->DeferPage(f);
-    w.pages.Add(PageName(f), PageControls(f), {f},
-                [&w, frame, f] { BuildParameterPage(f, frame, w.hsc, w.lbl, w.chk, w.cmd); });
-    w.pages.WhenMade(PageName(f), [&w, f] {
-      if (w.catalogue) w.catalogue->PageMade(f);
-    });
-  }
+  // looked up, and shows the catalogue's state then.
+  for (const int f : PageFrames())
+    w.pages.Add(
+        PageName(f), PageControls(f), {f}, [&w, frame, f] { BuildParameterPage(f, frame, w.hsc, w.lbl, w.chk, w.cmd); },
+        [&w, f] {
+          if (w.catalogue) w.catalogue->ShowPage(f);
+        });
   return catalogue;
 }
 

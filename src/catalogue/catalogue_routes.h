@@ -19,7 +19,6 @@ namespace tavrin::catalogue {
 // and returns the catalogue over them (the window keeps it; w.catalogue
 // points at it).
 std::unique_ptr<Catalogue> BuildCataloguePage(MainWindowState& w);
-QString PageName(int fraIndex);
 
 // The sliders' Change and Scroll, the switches, the resets.
 void AddCatalogueRoutes(routing::Router& router, MainWindowState& w);

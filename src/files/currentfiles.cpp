@@ -69,8 +69,6 @@ void LoadAllGroups(MainWindowState& w) {
 }
 
 void ClearValueLabels(MainWindowState& w) {
-  // The labels of a page not made yet are blank as designed.
-  const LazyPages::MadeOnly standing(w.pages);
   if (w.catalogue) w.catalogue->ClearValueLabels();
 }
 

@@ -1,7 +1,6 @@
 #include "saving/groupwriters.h"
 
 #include <QPushButton>
-#include <QScrollBar>
 
 #include "app/globals.h"
 #include "app/inifile.h"
@@ -62,33 +61,22 @@ QString SwitchPattern(const char* key) {
 }
 
 // The [magic] switches' values: the boxes as 1 and 0, two of them inverted.
-void AddSwitchValues(MainWindowState& w, QList<IniValue>& values) {
+void AddSwitchValues(const catalogue::Catalogue& c, QList<IniValue>& values) {
   for (const catalogue::SwitchRow& row : catalogue::Switches()) {
-    const QCheckBox* box = w.chk.Find(row.box);
-    if (!box) continue;
-    const int value = (box->isChecked() != row.tickedWhenZero) ? 1 : 0;
+    const int value = (c.Ticked(row.box) != row.tickedWhenZero) ? 1 : 0;
     values.append({QStringLiteral("magic"), QString::fromLatin1(row.key),
                    platform::vb::Format(value, SwitchPattern(row.key))});
   }
 }
 
-// Whether slider hsc(index) is enabled; a slider whose page is not made yet is
-// enabled as the loads left it.
-bool SliderEnabled(MainWindowState& w, int16_t index) {
-  if (const auto held = w.catalogue ? w.catalogue->HeldState(index) : std::nullopt) return held->enabled;
-  const QScrollBar* slider = w.hsc.Find(index);
-  return slider && slider->isEnabled();
-}
-
-void AddSliderValues(MainWindowState& w, catalogue::Group g, QList<IniValue>& values) {
+// The group's enabled sliders as their pages show them (made or not).
+void AddSliderValues(const catalogue::Catalogue& c, catalogue::Group g, QList<IniValue>& values) {
   for (const catalogue::SliderRow& row : catalogue::SlidersOf(g)) {
     if (!row.key || !*row.key) continue;  // a slot without a key
-    if (!SliderEnabled(w, row.slider)) continue;
+    const catalogue::Catalogue::SliderState* slider = c.Slider(row.slider);
+    if (!slider || !slider->enabled) continue;
     const QString section = QString::fromLatin1(row.section), key = QString::fromLatin1(row.key);
-    // A page not made yet is written from what the loads gave it, without making it.
-    const auto held = w.catalogue ? w.catalogue->HeldState(row.slider) : std::nullopt;
-    const int position = held ? held->position : w.hsc.Find(row.slider)->value();
-    values.append({section, key, FileValueText(section, key, position, row.scale)});
+    values.append({section, key, FileValueText(section, key, slider->position, row.scale)});
   }
 }
 
@@ -102,10 +90,11 @@ QString FileValueText(const QString& section, const QString& key, int position, 
 
 QList<IniValue> GroupValues(MainWindowState& w, catalogue::Group g) {
   QList<IniValue> values;
+  if (!w.catalogue) return values;
   if (g == catalogue::Group::MagicFlags)
-    AddSwitchValues(w, values);
+    AddSwitchValues(*w.catalogue, values);
   else
-    AddSliderValues(w, g, values);
+    AddSliderValues(*w.catalogue, g, values);
   return values;
 }
 

@@ -20,9 +20,9 @@ namespace tavrin::saving {
 // position reads back unchanged.
 QString FileValueText(const QString& section, const QString& key, int position, int32_t scale);
 
-// The values one group's Save writes, in the order it writes them: every
-// enabled slider (as the loads left it, for a page not made yet); for the
-// [magic] switches every box as 1 or 0, two of them inverted.
+// The values one group's Save writes, in the order it writes them, from the
+// catalogue's state (what its page shows, made or not): every enabled slider;
+// for the [magic] switches every box as 1 or 0, two of them inverted.
 QList<IniValue> GroupValues(MainWindowState& w, catalogue::Group g);
 
 // The groups' writer: disables their Save buttons and writes their values into

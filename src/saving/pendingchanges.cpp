@@ -28,9 +28,12 @@ bool HasPendingChanges(MainWindowState& window, FileKind file) {
   auto enabled = [&](int i) { return SaveButtonEnabled(window, i); };
   if (file == FileKind::Driver) {
     // A driver page not made yet holds its buttons as designed: disabled.
-    const LazyPages::MadeOnly standing(window.pages);
-    return std::any_of(std::begin(kDriverSaveButtons), std::end(kDriverSaveButtons), enabled);
+    return std::any_of(std::begin(kDriverSaveButtons), std::end(kDriverSaveButtons), [&](int i) {
+      const QPushButton* b = window.cmd.FindMade(i);
+      return b && b->isEnabled();
+    });
   }
+  // The parameter pages' Save buttons stand from the start: they are the groups' pending marks.
   if (file != FileKind::AI) return false;
   for (const catalogue::GroupRow& g : catalogue::Groups())
     if (enabled(g.save)) return true;
@@ -38,9 +41,9 @@ bool HasPendingChanges(MainWindowState& window, FileKind file) {
 }
 
 void DisableDriverSaveButtons(MainWindowState& window) {
-  const LazyPages::MadeOnly standing(window.pages);
+  // A driver page not made yet holds them disabled as designed.
   for (int i : kDriverSaveButtons)
-    if (QPushButton* b = window.cmd.Find(i)) b->setEnabled(false);
+    if (QPushButton* b = window.cmd.FindMade(i)) b->setEnabled(false);
 }
 
 }  // namespace tavrin::saving

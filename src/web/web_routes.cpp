@@ -36,8 +36,7 @@ void AddWebRoutes(routing::Router& router, MainWindowState& w) {
   // The two "Internet Help" boxes follow each other; an unchanged tick raises nothing.
   // A driver page not made yet takes the tick when it is made.
   check.On(23, [s] {
-    const LazyPages::MadeOnly standing(s->pages);
-    if (QCheckBox* help = s->chk.Find(24)) help->setChecked(s->chk(23)->isChecked());
+    if (QCheckBox* help = s->chk.FindMade(24)) help->setChecked(s->chk(23)->isChecked());
   });
   check.On(24, [s] { s->chk(23)->setChecked(s->chk(24)->isChecked()); });
   router(w.cbo.name(), Event::Click).On(23, [s] { ShowChosenAddOnPage(*s); });
