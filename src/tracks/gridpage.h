@@ -6,10 +6,10 @@
 #include <QString>
 #include <vector>
 
+#include "app/mainwindowstate.h"
 #include "tracks/factorytracks.h"
 #include "tracks/startinggrid.h"
 
-#include "app/mainwindowstate.h"
 namespace tavrin::routing {
 class Router;
 }
