@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/barcontrol.h"
@@ -229,6 +230,26 @@ struct MainWindowState {
     // The circuits' folders whose working copy this window made from the track
     // file (or tried to: a failure is said once); each is made at its first need.
     QSet<QString> WorkingCopiesMade;
+    // The circuits as the load listed them (both pages' lists show these).
+    struct ListEntry {
+      QString text;
+      int16_t index = 0;  // the folder's position among the track folders
+      QString folder;
+    };
+    QList<ListEntry> Entries;
+    bool Listed = false;
+    // The Track AI page's values as the last read and the user's edits left
+    // them, by slider: no position where none was read (the slider stands as
+    // made), and a tooltip only where a read gave one.
+    struct SliderValue {
+      std::optional<int> position;
+      bool enabled = true;
+      std::optional<QString> toolTip;
+    };
+    QHash<int, SliderValue> Sliders;
+    bool TrackRead = false;   // a circuit was read onto the page
+    bool SavePending = false;  // edits not saved yet (the page's Save button)
+    bool ResetAll = false;     // the reset is to rewrite every circuit ("All" rather than "Current")
   } tracks;
 
   // The Starting Grid page: the circuit it shows (changed only by a grid read
@@ -238,8 +259,23 @@ struct MainWindowState {
     QString CurrentGridTrackName;
     int16_t CurrentGridTrackIndex = 0;
     QString CurrentGridTrackFolder;
-    // Car pictures drawn while the page waited to be made, for its first preview.
-    QList<int> HeldCarPictures;
+    // The circuit selected in the page's list, also when its grid could not be read.
+    QString ListText;
+    QString ListFolder;
+    // The layout as the last read and the user's edits left it: none where the
+    // page still stands as made.
+    bool GridRead = false;  // a grid was read (or failed to be): the page shows that
+    bool LayoutEnabled = true;
+    std::optional<QString> Formation;
+    std::optional<bool> Left;
+    struct Distance {
+      std::optional<int> position;
+      std::optional<QString> label;
+    };
+    std::array<Distance, 4> Distances;  // in the order of tracks::kGridSliders
+    // The preview's car pictures by car image, drawn by the read in the run's random sequence.
+    QHash<int, int> CarPictures;
+    bool SavePending = false;
   } grids;
 
   // The file viewer.

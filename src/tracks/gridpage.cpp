@@ -43,24 +43,19 @@ void EnableLayout(MainWindowState& w, bool enabled) {
 }
 
 void SetResetButton(MainWindowState& w) {
-  const QString name = w.cbo(kGridTrackList)->currentText();
+  const QString& name = w.grids.ListText;
   QPushButton* reset = w.cmd(kGridResetButton);
   const bool factory = FindFactoryTrack(name).has_value();
   reset->setEnabled(factory);
   reset->setToolTip(factory ? LoadResString(kResetGridTip) + QLatin1Char(' ') + name + QLatin1Char(' ') : QString());
 }
 
-// Puts cbo(10) back on the circuit the page shows, without loading it.
-void ReselectShownCircuit(MainWindowState& w) {
-  QComboBox* list = w.cbo(kGridTrackList);
-  for (int row = 0; row < list->count(); ++row)
-    if (list->itemData(row, kFolderRole).toString() == w.grids.CurrentGridTrackFolder) list->setCurrentIndex(row);
-}
-
-void ShowDistance(MainWindowState& w, const GridSlider& s, const GridDistance& d, GridField field) {
+// Reads one distance into its slider's state; one brought into range is said at once.
+void ReadDistance(MainWindowState& w, int slider, const GridDistance& d, GridField field) {
   if (d.adjusted) dialogs::Current().SkinnedMessage(GridRangeMessage(field), dialogs::SizeTwips{7000, 2000});
-  w.lbl(s.label)->setText(vb::Format(d.value, QStringLiteral("#.00")));
-  w.hsc(s.slider)->setValue(d.position());
+  MainWindowState::GridsState::Distance& distance = w.grids.Distances[size_t(slider)];
+  distance.label = vb::Format(d.value, QStringLiteral("#.00"));
+  distance.position = d.position();
 }
 
 int RandomCarPicture() { return kFirstCarPicture + int(vb::Int(vb::Rnd() * 7)); }
@@ -72,6 +67,33 @@ bool AnyAdjusted(const GridReading& r) {
 }  // namespace
 
 bool GridLoading(const MainWindowState& w) { return w.GroupLoading.value(grouploading::StartingGrid, false); }
+
+void SetGridSavePending(MainWindowState& w, bool pending) {
+  w.grids.SavePending = pending;
+  w.pages.IfMade(kGridPage, [&w, pending] { w.cmd(kGridSaveButton)->setEnabled(pending); });
+}
+
+void ShowGridValues(MainWindowState& w) {
+  SelectTrackListEntry(w, kGridTrackList, w.grids.ListFolder);
+  if (!w.grids.GridRead) return;
+  const bool loading = GridLoading(w);
+  SetLoading(w, true);
+  const MainWindowState::GridsState& g = w.grids;
+  SetResetButton(w);
+  EnableLayout(w, g.LayoutEnabled);
+  if (g.Formation) {
+    const int formation = w.cbo(kFormationList)->findText(*g.Formation, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (formation >= 0) w.cbo(kFormationList)->setCurrentIndex(formation);
+  }
+  for (size_t i = 0; i < g.Distances.size(); ++i) {
+    if (g.Distances[i].label) w.lbl(kGridSliders[i].label)->setText(*g.Distances[i].label);
+    if (g.Distances[i].position) w.hsc(kGridSliders[i].slider)->setValue(*g.Distances[i].position);
+  }
+  if (g.Left) w.opt(*g.Left ? kGridLeft : kGridRight)->setChecked(true);
+  if (!g.CurrentGridTrackFolder.isEmpty()) DrawGridPreview(w, true);
+  w.cmd(kGridSaveButton)->setEnabled(g.SavePending);
+  SetLoading(w, loading);
+}
 
 void FillFormationList(MainWindowState& w) {
   QComboBox* box = w.cbo(kFormationList);
@@ -113,8 +135,7 @@ bool ResetStartingGrid(MainWindowState& w, const QString& name, const QString& f
 
 std::optional<QList<IniValue>> StartingGridValuesToSave(MainWindowState& w, const QString& folder) {
   if (folder.isEmpty()) {
-    dialogs::Current().MessageBox(QStringLiteral("No starting grid is shown: the grid of ") +
-                                      w.cbo(kGridTrackList)->currentText() +
+    dialogs::Current().MessageBox(QStringLiteral("No starting grid is shown: the grid of ") + w.grids.ListText +
                                       QStringLiteral(" could not be read, so nothing was saved."),
                                   AppTitle, dialogs::Icon::Exclamation);
     return std::nullopt;
@@ -133,13 +154,17 @@ std::optional<QList<IniValue>> StartingGridValuesToSave(MainWindowState& w, cons
   const auto front = vb::ParseNumber(vb::Trim(stall0.left(blank < 0 ? 0 : blank)));
   if (!front) throw vb::Error(vb::ErrTypeMismatch).At(path);
   if (!FitsSingle(*front)) throw vb::Error(vb::ErrOverflow).At(path);
+  // What no read or edit has set stands as the page is made: no formation,
+  // neither side, each distance at its range's start.
+  const MainWindowState::GridsState& g = w.grids;
+  const auto position = [&g](size_t i) { return g.Distances[i].position.value_or(kGridSliders[i].min); };
   GridLayout layout;
-  layout.formation = w.cbo(kFormationList)->currentText();
-  layout.left = w.opt(kGridLeft)->isChecked();
-  layout.polesitter = w.hsc(316)->value();
-  layout.width = w.hsc(315)->value();
-  layout.rows = w.hsc(314)->value();
-  layout.evenOffset = w.hsc(292)->value();
+  layout.formation = g.Formation.value_or(QString());
+  layout.left = g.Left.value_or(false);
+  layout.polesitter = position(0);
+  layout.width = position(1);
+  layout.rows = position(2);
+  layout.evenOffset = position(3);
   QString refusal;
   const auto places = GenerateGrid(layout, float(*front), &refusal);
   if (!places) {
@@ -150,11 +175,9 @@ std::optional<QList<IniValue>> StartingGridValuesToSave(MainWindowState& w, cons
 }
 
 bool SaveStartingGrid(MainWindowState& w, const QString& folder) {
-  QPushButton* reset = w.cmd(kGridResetButton);
-  QPushButton* save = w.cmd(kGridSaveButton);
-  const bool resetEnabled = reset->isEnabled();
-  reset->setEnabled(false);
-  save->setEnabled(false);
+  // The reset waits while the save runs.
+  w.pages.IfMade(kGridPage, [&w] { w.cmd(kGridResetButton)->setEnabled(false); });
+  SetGridSavePending(w, false);
   bool ok = false;
   try {
     const auto values = StartingGridValuesToSave(w, folder);
@@ -162,96 +185,88 @@ bool SaveStartingGrid(MainWindowState& w, const QString& folder) {
   } catch (const vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
   }
-  reset->setEnabled(resetEnabled);
+  w.pages.IfMade(kGridPage, [&w] { SetResetButton(w); });
   // A save that did not happen keeps its edits pending.
-  save->setEnabled(!ok);
+  SetGridSavePending(w, !ok);
   return ok;
 }
 
 bool SaveStartingGridFromPrompt(MainWindowState& w) { return SaveStartingGrid(w, w.grids.CurrentGridTrackFolder); }
 
 void LoadStartingGrid(MainWindowState& w, const QString& path) {
+  ReadStartingGrid(w, SelectedEntry(w, SelectedFolder(w.cbo(kGridTrackList))), path);
+}
+
+void ReadStartingGrid(MainWindowState& w, const MainWindowState::TracksState::ListEntry& entry, const QString& path) {
   SetLoading(w, true);
   SetScreenPointer(ScreenPointer::Hourglass);
+  MainWindowState::GridsState& g = w.grids;
   try {
-    QPushButton* save = w.cmd(kGridSaveButton);
-    if (save->isEnabled()) {
-      save->setEnabled(false);
+    if (g.SavePending) {
+      SetGridSavePending(w, false);
       dialogs::YesNoRequest box(dialogs::EnterAnswers::Yes);
       box.yesTooltip = LoadResString(kSaveGridYesTip);
       box.noTooltip = LoadResString(kSaveGridNoTip);
-      box.message =
-          LoadResString(kSaveGridQuestion) + QLatin1Char(' ') + w.grids.CurrentGridTrackName + QLatin1Char('?');
+      box.message = LoadResString(kSaveGridQuestion) + QLatin1Char(' ') + g.CurrentGridTrackName + QLatin1Char('?');
       SetScreenPointer(ScreenPointer::Default);
       const bool yes = dialogs::Current().SkinnedYesNo(box);
       SetScreenPointer(ScreenPointer::Hourglass);
-      if (yes && !SaveStartingGrid(w, w.grids.CurrentGridTrackFolder)) {
-        // The edits belong to the circuit shown: it stays, with them.
-        ReselectShownCircuit(w);
-        save->setEnabled(true);
+      if (yes && !SaveStartingGrid(w, g.CurrentGridTrackFolder)) {
+        // The edits belong to the circuit shown: it stays, with them, and
+        // the list goes back to it (or stays where it is when it shows none).
+        const auto shown = SelectedEntry(w, g.CurrentGridTrackFolder);
+        const auto& stay = shown.folder.isEmpty() ? entry : shown;
+        g.ListText = stay.text;
+        g.ListFolder = stay.folder;
+        SetGridSavePending(w, true);
         SetLoading(w, false);
+        w.pages.IfMade(kGridPage, [&w] { ShowGridValues(w); });
         SetScreenPointer(ScreenPointer::Default);
         return;
       }
-      save->setEnabled(false);
+      SetGridSavePending(w, false);
     }
-    QComboBox* list = w.cbo(kGridTrackList);
     GridTexts places;
     for (int i = 0; i < kGridPlaces; ++i) places[size_t(i)] = GetIniValue(kGridSection, StallKey(i), path);
     const auto reading = ReadGridLayout(places);
-    SetResetButton(w);
+    g.ListText = entry.text;
+    g.ListFolder = entry.folder;
+    g.GridRead = true;
     if (!reading) {
       // The page still shows the grid before: it must neither be saved over this circuit nor edited.
-      EnableLayout(w, false);
-      save->setEnabled(false);
-      QString text = QStringLiteral("The starting grid of ") + list->currentText() +
+      g.LayoutEnabled = false;
+      SetGridSavePending(w, false);
+      QString text = QStringLiteral("The starting grid of ") + entry.text +
                      QStringLiteral(
                          " cannot be read: its track file lacks stall_0, stall_1 or a second row, or one of "
                          "them is no grid place. The page cannot show or save this grid.");
-      if (w.cmd(kGridResetButton)->isEnabled()) text += QStringLiteral(" Reset Defaults puts its factory grid back.");
+      if (FindFactoryTrack(entry.text)) text += QStringLiteral(" Reset Defaults puts its factory grid back.");
       dialogs::Current().MessageBox(text, AppTitle, dialogs::Icon::Exclamation);
     } else {
-      w.grids.CurrentGridTrackName = list->currentText();
-      w.grids.CurrentGridTrackIndex = int16_t(list->currentData().toInt());
-      w.grids.CurrentGridTrackFolder = SelectedFolder(list);
-      EnableLayout(w, true);
-      const int formation =
-          w.cbo(kFormationList)->findText(reading->formation, Qt::MatchExactly | Qt::MatchCaseSensitive);
-      if (formation >= 0) w.cbo(kFormationList)->setCurrentIndex(formation);
-      ShowDistance(w, kGridSliders[0], reading->polesitter, GridField::Polesitter);
-      if (reading->width) ShowDistance(w, kGridSliders[1], *reading->width, GridField::Width);
-      ShowDistance(w, kGridSliders[2], reading->rows, GridField::Rows);
-      ShowDistance(w, kGridSliders[3], reading->evenOffset, GridField::EvenOffset);
-      w.opt(reading->left ? kGridLeft : kGridRight)->setChecked(true);
-      DrawGridPreview(w, true);
+      g.CurrentGridTrackName = entry.text;
+      g.CurrentGridTrackIndex = entry.index;
+      g.CurrentGridTrackFolder = entry.folder;
+      g.LayoutEnabled = true;
+      if (GridFormations().contains(reading->formation)) g.Formation = reading->formation;
+      ReadDistance(w, 0, reading->polesitter, GridField::Polesitter);
+      if (reading->width) ReadDistance(w, 1, *reading->width, GridField::Width);
+      ReadDistance(w, 2, reading->rows, GridField::Rows);
+      ReadDistance(w, 3, reading->evenOffset, GridField::EvenOffset);
+      g.Left = reading->left;
+      // The preview's cars as the page will lay them out, their pictures drawn now, in the run's random sequence.
+      PreviewInput in;
+      in.formation = g.Formation.value_or(QString());
+      for (const PreviewCar& car : PreviewPlaces(in))
+        if (car.image != kFirstCarImage) g.CarPictures[car.image] = RandomCarPicture();
       // Values brought into range differ from the file: they count as edits.
-      if (AnyAdjusted(*reading)) save->setEnabled(true);
+      if (AnyAdjusted(*reading)) SetGridSavePending(w, true);
     }
   } catch (const vb::Error& e) {
     ErrorReport(e);
   }
   SetLoading(w, false);
+  w.pages.IfMade(kGridPage, [&w] { ShowGridValues(w); });
   SetScreenPointer(ScreenPointer::Default);
-}
-
-bool StartingGridLoadIsQuiet(MainWindowState& w, const QString& path) {
-  GridTexts places;
-  try {
-    const platform::ini::ReadBatch reads;
-    for (int i = 0; i < kGridPlaces; ++i) places[size_t(i)] = ReadIniValueSilently(kGridSection, StallKey(i), path);
-  } catch (const vb::Error&) {
-    return false;
-  }
-  const auto reading = ReadGridLayout(places);
-  if (!reading || AnyAdjusted(*reading)) return false;
-  // The preview's cars as the load will lay them out: the formation counts
-  // only when the list holds it.
-  PreviewInput in;
-  if (GridFormations().contains(reading->formation)) in.formation = reading->formation;
-  w.grids.HeldCarPictures.clear();
-  for (const PreviewCar& car : PreviewPlaces(in))
-    if (car.image != kFirstCarImage) w.grids.HeldCarPictures.append(RandomCarPicture());
-  return true;
 }
 
 std::vector<PreviewCar> CurrentGridPreview(const MainWindowState& w) {
@@ -275,8 +290,14 @@ void DrawGridPreview(MainWindowState& w, bool renew) {
     PictureControl* image = w.img(car.image);
     if (renew || image->picture().isNull()) {
       int picture = kPolesitterPicture;
-      if (car.image != kFirstCarImage)
-        picture = w.grids.HeldCarPictures.isEmpty() ? RandomCarPicture() : w.grids.HeldCarPictures.takeFirst();
+      if (car.image != kFirstCarImage) {
+        // A renewed preview shows the pictures the read drew; a car the
+        // user's edit brings in gets one of its own.
+        QHash<int, int>& pictures = w.grids.CarPictures;
+        auto it = pictures.find(car.image);
+        if (!renew || it == pictures.end()) it = pictures.insert(car.image, RandomCarPicture());
+        picture = *it;
+      }
       image->setPicture(LoadResPicture(picture));
     }
     // Exact twips in the model; on screen the nearest whole pixel.

@@ -6,12 +6,10 @@
 #include <QString>
 #include <vector>
 
+#include "app/mainwindowstate.h"
 #include "tracks/factorytracks.h"
 #include "tracks/startinggrid.h"
 
-namespace tavrin {
-struct MainWindowState;
-}
 namespace tavrin::routing {
 class Router;
 }
@@ -37,25 +35,27 @@ inline constexpr GridSlider kGridSliders[] = {
     {316, 636, 0, 1300}, {315, 637, 300, 650}, {314, 642, 500, 1100}, {292, 650, 150, 650}};
 
 void BuildGridsPage(MainWindowState& w);
-// Fills the page once made: the track surfaces, the cleared distance labels
-// and the formation list.
+// Fills the page once made: the track surfaces, the cleared distance labels,
+// the formation list, then the circuits' list and what w.grids holds.
 void ShowGridsPage(MainWindowState& w);
 void AddGridsRoutes(routing::Router& router, MainWindowState& w);
 
 bool GridLoading(const MainWindowState& w);
 void FillFormationList(MainWindowState& w);
 
-// Shows the grid of the circuit selected in cbo(10), whose working copy is
-// path, first offering pending edits of the circuit shown before for saving
-// (a failed save keeps that circuit shown, with its edits).
+// Reads the grid of entry's circuit, whose working copy is path, into
+// w.grids (the page shows it when made), first offering pending edits of the
+// circuit read before for saving (a failed save keeps that circuit, with its
+// edits). Its questions, reports and the preview's random car pictures come
+// now, as it reads.
+void ReadStartingGrid(MainWindowState& w, const MainWindowState::TracksState::ListEntry& entry, const QString& path);
+// The same for the circuit selected in cbo(10).
 void LoadStartingGrid(MainWindowState& w, const QString& path);
-
-// Whether that load of the grid in path would ask or report nothing (a
-// readable grid, every distance in range), read without any box. When it is,
-// the car pictures its preview will draw are taken now, so that the page's
-// load may wait until the page is made and still draw what the run's random
-// sequence gave at this point.
-bool StartingGridLoadIsQuiet(MainWindowState& w, const QString& path);
+// Shows what the last read and the user's edits left in w.grids: the list's
+// selection, the layout, the preview and the Save button.
+void ShowGridValues(MainWindowState& w);
+// Whether the page holds edits not saved yet; the page's Save button shows it.
+void SetGridSavePending(MainWindowState& w, bool pending);
 
 // Writes the page's layout into the working copy in folder and publishes it.
 // Refused, failed or not, nothing half-written stays: on failure the working

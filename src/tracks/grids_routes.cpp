@@ -1,5 +1,7 @@
 // The Starting Grid page's controls, from resources/designs/grids.tsv, and its
 // cases in the main window's handlers.
+#include <iterator>
+
 #include "app/errorreport.h"
 #include "app/mainwindowstate.h"
 #include "app/resources.h"
@@ -14,16 +16,22 @@ namespace tavrin::tracks {
 
 namespace {
 
-// A layout control changed: label, preview and the pending edit, unless a load set it.
+// A layout control changed: preview and the pending edit, unless the page's show set it.
 void LayoutChanged(MainWindowState& w) {
-  const bool loading = GridLoading(w);
-  if (!loading) DrawGridPreview(w, false);
-  w.cmd(kGridSaveButton)->setEnabled(!loading);
+  if (GridLoading(w)) return;
+  w.grids.Left = w.opt(kGridLeft)->isChecked();
+  DrawGridPreview(w, false);
+  SetGridSavePending(w, true);
 }
 
-void SliderChanged(MainWindowState& w, const GridSlider& s) {
-  if (!GridLoading(w))
-    w.lbl(s.label)->setText(platform::vb::Format(w.hsc(s.slider)->value() * 0.01, QStringLiteral("#.00")));
+void SliderChanged(MainWindowState& w, size_t i) {
+  if (!GridLoading(w)) {
+    const GridSlider& s = kGridSliders[i];
+    const int position = w.hsc(s.slider)->value();
+    const QString label = platform::vb::Format(position * 0.01, QStringLiteral("#.00"));
+    w.lbl(s.label)->setText(label);
+    w.grids.Distances[i] = {position, label};
+  }
   LayoutChanged(w);
 }
 
@@ -31,6 +39,12 @@ void SliderChanged(MainWindowState& w, const GridSlider& s) {
 
 void BuildGridsPage(MainWindowState& w) {
   BuildPage(w, QStringLiteral("grids"));
+  // Every change of the formation outside the page's own filling is the
+  // layout's, also one to no entry (which raises no Click).
+  QComboBox* formation = w.cbo(kFormationList);
+  QObject::connect(formation, &QComboBox::currentIndexChanged, formation, [&w, formation] {
+    if (!GridLoading(w)) w.grids.Formation = formation->currentText();
+  });
   for (const GridSlider& s : kGridSliders) {
     w.hsc(s.slider)->setRange(s.min, s.max);
     w.hsc(s.slider)->setValue(s.min);
@@ -45,6 +59,9 @@ void ShowGridsPage(MainWindowState& w) {
     for (int i : {642, 637, 636}) w.lbl(i)->setText(QString());
   });
   RunReporting(ErrorBoxForm::Plain, [&] { FillFormationList(w); });
+  if (!w.tracks.Listed) return;
+  ShowTrackList(w, kGridTrackList);
+  ShowGridValues(w);
 }
 
 void AddGridsRoutes(routing::Router& router, MainWindowState& w) {
@@ -58,24 +75,24 @@ void AddGridsRoutes(routing::Router& router, MainWindowState& w) {
   combo.On(kFormationList, [s] {
     if (GridLoading(*s)) return;
     DrawGridPreview(*s, false);
-    s->cmd(kGridSaveButton)->setEnabled(true);
+    SetGridSavePending(*s, true);
   });
   auto& option = router(w.opt.name(), Event::Click);
   for (int i : {kGridLeft, kGridRight}) option.On(i, [s] { LayoutChanged(*s); });
   auto& change = router(w.hsc.name(), Event::Change);
   auto& scroll = router(w.hsc.name(), Event::Scroll);
-  for (const GridSlider& g : kGridSliders) {
-    change.On(g.slider, [s, g] { SliderChanged(*s, g); });
-    scroll.On(g.slider, [s, g] { SliderChanged(*s, g); });
+  for (size_t i = 0; i < std::size(kGridSliders); ++i) {
+    change.On(kGridSliders[i].slider, [s, i] { SliderChanged(*s, i); });
+    scroll.On(kGridSliders[i].slider, [s, i] { SliderChanged(*s, i); });
   }
   auto& click = router(w.cmd.name(), Event::Click);
   click.On(kGridSaveButton, [s] { SaveStartingGrid(*s, s->grids.CurrentGridTrackFolder); });
   click.On(kGridResetButton, [s] {
     // The reset drops pending edits without a question.
-    s->cmd(kGridSaveButton)->setEnabled(false);
-    const QString folder = SelectedFolder(s->cbo(kGridTrackList));
-    ResetStartingGrid(*s, s->cbo(kGridTrackList)->currentText(), folder);
-    LoadStartingGrid(*s, WorkingCopyIn(*s, folder));
+    SetGridSavePending(*s, false);
+    const QString folder = s->grids.ListFolder;
+    ResetStartingGrid(*s, s->grids.ListText, folder);
+    ReadStartingGrid(*s, SelectedEntry(*s, folder), WorkingCopyIn(*s, folder));
   });
 }
 

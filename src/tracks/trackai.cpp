@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QTextDocument>
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "app/errorreport.h"
@@ -17,8 +19,10 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 #include "tracks/factorytracks.h"
+#include "tracks/gridpage.h"
 #include "tracks/trackfolders.h"
 
 namespace tavrin::tracks {
@@ -60,6 +64,11 @@ void ShowTrackAIValue(MainWindowState& w, int index) {
   if (v) w.lbl(index + kLabelOffset)->setText(TrackValueText(*v, w.hsc(index)->sliderPosition()));
 }
 
+void SetTrackAISavePending(MainWindowState& w, bool pending) {
+  w.tracks.SavePending = pending;
+  w.pages.IfMade(kPage, [&w, pending] { w.cmd(kSaveButton)->setEnabled(pending); });
+}
+
 void TrackSliderChanged(MainWindowState& w, int index) {
   if (index < kFirstSlider || index > kLastSlider) return;
   if (index < kSeparationSlider)
@@ -67,17 +76,27 @@ void TrackSliderChanged(MainWindowState& w, int index) {
         ->setText(platform::vb::Format(w.hsc(index)->sliderPosition() / 100.0, QStringLiteral("0.00")));
   else
     ShowTrackAIValue(w, index);
-  w.cmd(kSaveButton)->setEnabled(!Loading(w));
+  // The page's show places its sliders inside the loading flag: that is no edit.
+  if (Loading(w)) return;
+  w.tracks.Sliders[index].position = w.hsc(index)->value();
+  SetTrackAISavePending(w, true);
 }
 
 void SetTrackResetTooltip(MainWindowState& w) {
-  if (w.opt(kResetAll)->isChecked()) {
+  if (w.tracks.ResetAll) {
     w.cmd(kResetButton)->setToolTip(LoadResString(kResetAllTip));
     return;
   }
-  if (const auto t = FindFactoryTrack(w.cbo(kTrackList)->currentText()))
+  if (const auto t = FindFactoryTrack(w.tracks.CurrentTrackName))
     w.cmd(kResetButton)->setToolTip(LoadResString(Info(*t).yesTooltip));
 }
+
+void TrackResetChoiceClicked(MainWindowState& w) {
+  w.tracks.ResetAll = w.opt(kResetAll)->isChecked();
+  SetTrackResetTooltip(w);
+}
+
+namespace {
 
 void EnableTrackAIPage(MainWindowState& w, bool enabled) {
   for (int i = kFirstSlider; i <= kLastSlider; ++i) w.hsc(i)->setEnabled(enabled);
@@ -90,16 +109,130 @@ void EnableTrackAIPage(MainWindowState& w, bool enabled) {
   }
 }
 
+// Track names come from files: shown as plain text wherever they appear.
+void ShowNoTracksNote(MainWindowState& w, bool none) {
+  if (QLabel* note = w.tracks.NoTracksNote) {
+    note->setText(QStringLiteral("No track files were found in ") +
+                  QDir::toNativeSeparators(SimFolder + QStringLiteral("Tracks")) + QLatin1Char('.'));
+    note->setVisible(none);
+  }
+}
+
+// What the last read and the user's edits left on the page: its list's
+// selection, the sliders, the reset choice and the Save button.
+void ShowTrackAIValues(MainWindowState& w) {
+  SelectTrackListEntry(w, kTrackList, w.tracks.CurrentTrackFolder);
+  if (!w.tracks.TrackRead) return;
+  const bool loading = Loading(w);
+  w.GroupLoading[grouploading::TrackAI] = true;
+  for (const TrackValue& v : TrackValues()) {
+    const MainWindowState::TracksState::SliderValue value = w.tracks.Sliders.value(v.slider);
+    QScrollBar* slider = w.hsc(v.slider);
+    slider->setEnabled(value.enabled);
+    if (value.toolTip) slider->setToolTip(*value.toolTip);
+    if (value.position) {
+      slider->setValue(*value.position);
+      TrackSliderChanged(w, v.slider);
+    }
+  }
+  w.opt(w.tracks.ResetAll ? kResetAll : kResetCurrent)->setChecked(true);
+  const QString& name = w.tracks.CurrentTrackName;
+  const bool factory = FindFactoryTrack(name).has_value();
+  for (QWidget* c : {static_cast<QWidget*>(w.cmd(kResetButton)), static_cast<QWidget*>(w.opt(kResetAll)),
+                     static_cast<QWidget*>(w.opt(kResetCurrent))})
+    c->setEnabled(factory);
+  if (factory) SetTrackResetTooltip(w);
+  w.cmd(kSaveButton)->setToolTip(PlainToolTip(LoadResString(kSaveButtonTip) + name));
+  w.cmd(kSaveButton)->setEnabled(w.tracks.SavePending);
+  w.GroupLoading[grouploading::TrackAI] = loading;
+}
+
+void ShowReadTrackAI(MainWindowState& w) {
+  w.pages.IfMade(kPage, [&w] { ShowTrackAIValues(w); });
+}
+
+// A report of a value the read could not take, shown when the whole file is read.
+struct ValueReport {
+  QString key;
+  std::function<void()> show;
+};
+
+// One value of the file into its slider's state, as the parameter pages read
+// theirs: out of range it asks whether to take the default (true: accepted).
+bool ReadTrackValue(MainWindowState::TracksState::SliderValue& slider, const TrackValue& v, const QString& path,
+                    std::vector<ValueReport>& reports) {
+  try {
+    const QString text = GetIniValue(v.section, v.key, path);
+    const catalogue::Conversion c = catalogue::ConvertFileText(text, v.scale, v.minimum, v.maximum);
+    const QString key = v.section + QStringLiteral(" / ") + v.key;
+    switch (c.outcome) {
+      case catalogue::LoadOutcome::OutOfRange: {
+        slider.position = v.defaultPosition;
+        const bool yes = catalogue::WarnValueOutOfRange(v.section, v.key, v.caption, kGroupCaption);
+        slider.enabled = yes;
+        return yes;
+      }
+      case catalogue::LoadOutcome::Corrupt:
+        reports.push_back({key, [message = catalogue::CorruptValueMessage(path, v.section, v.key, text)] {
+                             platform::dialogs::Current().MessageBox(message, AppTitle + QStringLiteral("Error"),
+                                                                     platform::dialogs::Icon::Exclamation);
+                           }});
+        // The slider still holds the previous file's value: disabled, the
+        // save leaves this file's key alone.
+        slider.enabled = false;
+        return false;
+      case catalogue::LoadOutcome::Overflow:
+        reports.push_back({key, [] { ErrorReport(platform::vb::Error(platform::vb::ErrOverflow)); }});
+        slider.enabled = false;
+        return false;
+      case catalogue::LoadOutcome::Success:
+        slider.position = c.position;
+        slider.enabled = true;
+        return false;
+    }
+  } catch (const platform::vb::Error& e) {
+    ErrorReport(e);
+  }
+  return false;
+}
+
+// One broken track file gives one box, not one for each slider.
+void ShowValueReports(const std::vector<ValueReport>& reports, const QString& path) {
+  if (reports.size() <= 1) {
+    for (const ValueReport& r : reports) r.show();
+    return;
+  }
+  QStringList keys;
+  for (const ValueReport& r : reports) keys << r.key;
+  catalogue::ShowIncompleteFileBox(platform::GetBaseName(path) + QStringLiteral(".ini"), QStringLiteral("track file"),
+                                   keys);
+}
+
+}  // namespace
+
+void ShowTracksPage(MainWindowState& w) {
+  if (!w.tracks.Listed) return;
+  const bool none = w.tracks.Entries.isEmpty();
+  ShowNoTracksNote(w, none);
+  EnableTrackAIPage(w, !none);
+  ShowTrackList(w, kTrackList);
+  ShowTrackAIValues(w);
+}
+
 void LoadTrackAI(MainWindowState& w, const QString& path) {
+  ReadTrackAI(w, SelectedEntry(w, SelectedFolder(w.cbo(kTrackList))), path);
+}
+
+void ReadTrackAI(MainWindowState& w, const MainWindowState::TracksState::ListEntry& entry, const QString& path) {
   catalogue::Catalogue* cat = w.catalogue;
   if (!cat) return;
   SetScreenPointer(ScreenPointer::Hourglass);
   w.GroupLoading[grouploading::TrackAI] = true;
   cat->DefaultAccepted = false;
   try {
-    if (w.cmd(kSaveButton)->isEnabled()) {
-      // The sliders still hold the circuit shown before: Yes writes them there.
-      w.cmd(kSaveButton)->setEnabled(false);
+    if (w.tracks.SavePending) {
+      // The values still belong to the circuit read before: Yes writes them there.
+      SetTrackAISavePending(w, false);
       platform::dialogs::YesNoRequest box(platform::dialogs::EnterAnswers::Yes);
       box.yesTooltip = LoadResString(kSaveTrackYesTip);
       box.noTooltip = LoadResString(kSaveTrackNoTip);
@@ -108,75 +241,49 @@ void LoadTrackAI(MainWindowState& w, const QString& path) {
       const bool yes = platform::dialogs::Current().SkinnedYesNo(box);
       SetScreenPointer(ScreenPointer::Hourglass);
       if (yes && !SaveTrackAI(w, w.tracks.CurrentTrackFolder)) {
-        // The edits are still only on the sliders: the circuit they belong to stays shown.
-        QComboBox* list = w.cbo(kTrackList);
-        for (int row = 0; row < list->count(); ++row)
-          if (list->itemData(row, kFolderRole).toString() == w.tracks.CurrentTrackFolder) list->setCurrentIndex(row);
-        w.cmd(kSaveButton)->setEnabled(true);
+        // The edits are in no file yet: the circuit they belong to stays shown.
+        SetTrackAISavePending(w, true);
         w.GroupLoading[grouploading::TrackAI] = false;
+        ShowReadTrackAI(w);
         SetScreenPointer(ScreenPointer::Default);
         return;
       }
-      w.cmd(kSaveButton)->setEnabled(false);
+      SetTrackAISavePending(w, false);
     }
-    QComboBox* list = w.cbo(kTrackList);
-    w.tracks.CurrentTrackName = list->currentText();
-    w.tracks.CurrentTrackIndex = int16_t(list->currentData().toInt());
-    w.tracks.CurrentTrackFolder = SelectedFolder(list);
+    w.tracks.CurrentTrackName = entry.text;
+    w.tracks.CurrentTrackIndex = entry.index;
+    w.tracks.CurrentTrackFolder = entry.folder;
+    w.tracks.TrackRead = true;
+    w.tracks.ResetAll = false;
 
-    // One broken track file gives one box, not one for each slider.
+    bool accepted = false;
     {
-      catalogue::Catalogue::ReportBatch batch(*cat, path, QStringLiteral("track file"), 1);
+      const platform::ini::ReadBatch reads;
+      std::vector<ValueReport> reports;
       for (const TrackValue& v : TrackValues()) {
-        QScrollBar* slider = w.hsc(v.slider);
+        MainWindowState::TracksState::SliderValue& slider = w.tracks.Sliders[v.slider];
         if (v.optional) {
           if (GetIniValue(v.section, v.key, path) == NotFound) {
             // Never added to a file that lacks it, so the slider is not offered.
-            slider->setEnabled(false);
-            slider->setToolTip(NoSuchValueTip(v));
-            slider->setValue(100);
-            ShowTrackAIValue(w, v.slider);
+            slider.enabled = false;
+            slider.toolTip = NoSuchValueTip(v);
+            slider.position = 100;
             continue;
           }
-          slider->setToolTip(QString());
+          slider.toolTip = QString();
         }
-        cat->RegisterParameter(int16_t(v.slider), v.scale, v.section, v.key, path, v.caption, kGroupCaption,
-                               v.defaultPosition);
+        if (ReadTrackValue(slider, v, path, reports)) accepted = true;
       }
+      ShowValueReports(reports, path);
     }
-
-    w.opt(kResetCurrent)->setChecked(true);
-    if (cat->DefaultAccepted) {
-      w.cmd(kSaveButton)->setEnabled(true);
-      cat->DefaultAccepted = false;
-    }
-    const bool factory = FindFactoryTrack(list->currentText()).has_value();
-    for (QWidget* c : {static_cast<QWidget*>(w.cmd(kResetButton)), static_cast<QWidget*>(w.opt(kResetAll)),
-                       static_cast<QWidget*>(w.opt(kResetCurrent))})
-      c->setEnabled(factory);
-    if (factory) SetTrackResetTooltip(w);
-    w.cmd(kSaveButton)->setToolTip(PlainToolTip(LoadResString(kSaveButtonTip) + list->currentText()));
+    // A default taken in place of a value out of range is an edit to save.
+    if (accepted) SetTrackAISavePending(w, true);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
   w.GroupLoading[grouploading::TrackAI] = false;
+  ShowReadTrackAI(w);
   SetScreenPointer(ScreenPointer::Default);
-}
-
-bool TrackAILoadIsQuiet(const MainWindowState& w, const QString& path) {
-  if (!w.catalogue) return true;
-  try {
-    const platform::ini::ReadBatch reads;
-    for (const TrackValue& v : TrackValues()) {
-      const QString text = ReadIniValueSilently(v.section, v.key, path);
-      if (v.optional && text == NotFound) continue;
-      if (catalogue::ConvertFileText(text, v.scale, v.minimum, v.maximum).outcome != catalogue::LoadOutcome::Success)
-        return false;
-    }
-    return true;
-  } catch (const platform::vb::Error&) {
-    return false;
-  }
 }
 
 std::optional<QList<IniValue>> TrackAIValuesToSave(MainWindowState& w, const QString& folder) {
@@ -192,8 +299,11 @@ std::optional<QList<IniValue>> TrackAIValuesToSave(MainWindowState& w, const QSt
   for (const TrackValue& v : TrackValues()) {
     if (v.optional && GetIniValue(v.section, v.key, path) == NotFound) continue;
     // A slider left disabled holds no value of this file.
-    if (!w.hsc(v.slider)->isEnabled()) continue;
-    values.append({v.section, v.key, TrackValueText(v, w.hsc(v.slider)->value())});
+    const MainWindowState::TracksState::SliderValue slider = w.tracks.Sliders.value(v.slider);
+    if (!slider.enabled) continue;
+    // One no read has placed stands where the page makes it: at its range's end nearest 0.
+    const int position = slider.position.value_or(std::clamp(0, v.minimum, v.maximum));
+    values.append({v.section, v.key, TrackValueText(v, position)});
   }
   return values;
 }
@@ -206,8 +316,7 @@ bool WriteAndPublishTrack(const QString& workingCopy, const QList<IniValue>& val
 }
 
 bool SaveTrackAI(MainWindowState& w, const QString& folder) {
-  QPushButton* save = w.cmd(kSaveButton);
-  save->setEnabled(false);
+  SetTrackAISavePending(w, false);
   try {
     const auto values = TrackAIValuesToSave(w, folder);
     if (values && WriteAndPublishTrack(WorkingCopyIn(w, folder), *values)) return true;
@@ -215,22 +324,14 @@ bool SaveTrackAI(MainWindowState& w, const QString& folder) {
     ErrorReport(e);
   }
   // The page stays pending.
-  save->setEnabled(true);
+  SetTrackAISavePending(w, true);
   return false;
 }
 
 bool AskSaveTrackAIChanges(MainWindowState& w) {
-  // A page not made yet has nothing to save: its load, had it changed
-  // anything, would have made it.
-  QPushButton *aiSave = nullptr, *gridSave = nullptr;
   try {
-    {
-      const LazyPages::MadeOnly made(w.pages);
-      aiSave = w.cmd.Find(kSaveButton);
-      gridSave = w.cmd.Find(kGridSaveButton);
-    }
-    const bool ai = aiSave && aiSave->isEnabled();
-    const bool grid = gridSave && gridSave->isEnabled();
+    const bool ai = w.tracks.SavePending;
+    const bool grid = w.grids.SavePending;
     if (!ai && !grid) return true;
     platform::dialogs::YesNoRequest box(platform::dialogs::EnterAnswers::Yes);
     box.yesTooltip = LoadResString(kAskSaveYesTip);
@@ -250,12 +351,12 @@ bool AskSaveTrackAIChanges(MainWindowState& w) {
       if (yes && grid) gridFailed = !SaveStartingGridFromPrompt(w);
     }
     // A save that failed stays pending.
-    if (aiSave) aiSave->setEnabled(aiFailed);
-    if (gridSave) gridSave->setEnabled(gridFailed);
+    SetTrackAISavePending(w, aiFailed);
+    SetGridSavePending(w, gridFailed);
     return !aiFailed && !gridFailed;
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
-    return !(aiSave && aiSave->isEnabled()) && !(gridSave && gridSave->isEnabled());
+    return !w.tracks.SavePending && !w.grids.SavePending;
   }
 }
 

@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "app/inifile.h"
-
-namespace tavrin {
-struct MainWindowState;
-}
+#include "app/mainwindowstate.h"
 
 namespace tavrin::tracks {
 
@@ -51,15 +48,20 @@ QString TrackValueText(const TrackValue& v, int position);
 // Gives the page's sliders their ranges from the value table.
 void SetTrackSliderRanges(MainWindowState& w);
 
-// Shows the circuit whose working copy is path (the selected entry of cbo(9)),
-// first offering unsaved edits of the circuit shown before for saving. When
-// that save fails, the circuit shown before stays, with its edits.
+// Reads the circuit of entry, whose working copy is path, into w.tracks (the
+// page shows it when made), first offering unsaved edits of the circuit read
+// before for saving: when that save fails, that circuit stays, with its edits.
+// Its questions and reports come now, as it reads.
+void ReadTrackAI(MainWindowState& w, const MainWindowState::TracksState::ListEntry& entry, const QString& path);
+// The same for the circuit selected in cbo(9).
 void LoadTrackAI(MainWindowState& w, const QString& path);
 
-// Whether showing the circuit whose working copy is path would ask or report
-// nothing (every value there in its slider's range): the page's load may then
-// wait until the page is made. Reads without any box.
-bool TrackAILoadIsQuiet(const MainWindowState& w, const QString& path);
+// Fills the page once made from w.tracks: the list, the values as read and
+// edited, the reset choice and the Save button.
+void ShowTracksPage(MainWindowState& w);
+
+// Whether the page holds edits not saved yet; the page's Save button shows it.
+void SetTrackAISavePending(MainWindowState& w, bool pending);
 
 // Writes the page into the working copy in folder and publishes it over the
 // folder's track.ini. Stops at the first failed write; on any failure
@@ -82,11 +84,11 @@ void SetTrackResetTooltip(MainWindowState& w);
 // in no file (a save that failed).
 bool AskSaveTrackAIChanges(MainWindowState& w);
 
-// The slider change and scroll handling of hsc(317) to hsc(327).
+// The slider change and scroll handling of hsc(317) to hsc(327): a user's
+// move is an edit of w.tracks.
 void TrackSliderChanged(MainWindowState& w, int index);
-
-// Enables or disables the page as a whole (no track files at all).
-void EnableTrackAIPage(MainWindowState& w, bool enabled);
+// The click of opt(10) or opt(11): the reset's choice.
+void TrackResetChoiceClicked(MainWindowState& w);
 
 // What the Starting Grid page's save adds to AskSaveTrackAIChanges: saves the
 // circuit that page shows. Returns success.

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QSet>
 #include <algorithm>
-#include <memory>
 
 #include "app/globals.h"
 #include "app/inifile.h"
@@ -106,83 +105,54 @@ QString TrackSortKey(const QString& name) {
 
 namespace {
 
-struct Entry {
-  QString text;
-  TrackFolder folder;
-};
+using ListEntry = MainWindowState::TracksState::ListEntry;
 
 // The entries of the folders that hold a track file or a working copy, in list order.
-std::vector<Entry> TrackEntries() {
-  std::vector<Entry> entries;
+QList<ListEntry> TrackEntries() {
+  QList<ListEntry> entries;
   for (const TrackFolder& f : TrackFolders()) {
     // The short name is read where it stands, without making a copy; a
     // working copy left without its track file still names its circuit.
     QString source = TrackFileIn(f.path);
     if (!files::FileExists(source)) source = WorkingCopyPathIn(f.path);
     if (!files::FileExists(source)) continue;
-    entries.push_back({GetIniValue(QStringLiteral("track"), QStringLiteral("track_name_short"), source), f});
+    entries.append({GetIniValue(QStringLiteral("track"), QStringLiteral("track_name_short"), source), f.index, f.path});
   }
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& a, const Entry& b) { return TrackSortKey(a.text) < TrackSortKey(b.text); });
+  std::stable_sort(entries.begin(), entries.end(), [](const ListEntry& a, const ListEntry& b) {
+    return TrackSortKey(a.text) < TrackSortKey(b.text);
+  });
   return entries;
 }
 
-void FillQuietly(QComboBox* box, const std::vector<Entry>& entries) {
+void FillQuietly(QComboBox* box, const QList<ListEntry>& entries) {
   QStringList texts;
-  for (const Entry& e : entries) texts << e.text;
+  for (const ListEntry& e : entries) texts << e.text;
   AddItemsQuietly(box, texts, true);
-  for (int i = 0; i < int(entries.size()); ++i) {
-    box->setItemData(i, int(entries[size_t(i)].folder.index), Qt::UserRole);
-    box->setItemData(i, entries[size_t(i)].folder.path, kFolderRole);
+  for (int i = 0; i < entries.size(); ++i) {
+    box->setItemData(i, int(entries[i].index), Qt::UserRole);
+    box->setItemData(i, entries[i].folder, kFolderRole);
   }
-}
-
-// Track names come from files: shown as plain text wherever they appear.
-void ShowNoTracksNote(MainWindowState& w, bool none) {
-  if (QLabel* note = w.tracks.NoTracksNote) {
-    note->setText(QStringLiteral("No track files were found in ") +
-                  QDir::toNativeSeparators(SimFolder + QStringLiteral("Tracks")) + QLatin1Char('.'));
-    note->setVisible(none);
-  }
-}
-
-// A page's list filled, its first circuit selected: the selection's click loads the page.
-void FillPageList(MainWindowState& w, int index, const std::vector<Entry>& entries) {
-  QComboBox* box = w.cbo(index);
-  w.tracks.TrackListsLoading = true;
-  FillQuietly(box, entries);
-  w.tracks.TrackListsLoading = false;
-  box->setEnabled(!entries.empty());
-  if (!entries.empty()) box->setCurrentIndex(0);
 }
 
 }  // namespace
 
 void FillTrackLists(MainWindowState& w, const QString& comboIndex) {
   if (comboIndex.isEmpty()) {
-    // Read once at load: a page made later lists the circuits as the load found them.
-    const auto entries = std::make_shared<const std::vector<Entry>>(TrackEntries());
-    const bool none = entries->empty();
-    const QString first = none ? QString() : WorkingCopyIn(w, entries->front().folder.path);
-    // Each page's load of the first circuit waits for its page unless it
-    // would ask or report something: then the page is made now, as the load
-    // goes, the Starting Grid page before the Track AI page.
-    w.pages.WhenMade(kGridPage, [&w, entries] {
-      FillPageList(w, kGridTrackList, *entries);
-      w.grids.HeldCarPictures.clear();
-    });
-    if (!w.pages.Made(kGridPage) && !none && !StartingGridLoadIsQuiet(w, first)) w.pages.Make(kGridPage);
-    w.pages.WhenMade(kPage, [&w, entries] {
-      const bool none = entries->empty();
-      ShowNoTracksNote(w, none);
-      EnableTrackAIPage(w, !none);
-      FillPageList(w, kTrackList, *entries);
-      w.tracks.CurrentTrackName = w.cbo(kTrackList)->currentText();
-    });
-    if (!w.pages.Made(kPage) && !none && !TrackAILoadIsQuiet(w, first)) w.pages.Make(kPage);
+    // Read once at load, both pages' first circuit with it, the Starting
+    // Grid before the Track AI: a page made later shows what was read here.
+    w.tracks.Entries = TrackEntries();
+    w.tracks.Listed = true;
+    w.pages.IfMade(kGridPage, [&w] { ShowTrackList(w, kGridTrackList); });
+    w.pages.IfMade(kPage, [&w] { ShowTracksPage(w); });
+    if (w.tracks.Entries.isEmpty()) return;
+    const ListEntry first = w.tracks.Entries.front();
+    w.tracks.CurrentTrackName = first.text;
+    const QString path = WorkingCopyIn(w, first.folder);
+    ReadStartingGrid(w, first, path);
+    ReadTrackAI(w, first, path);
     return;
   }
-  const std::vector<Entry> entries = TrackEntries();
+  const QList<ListEntry> entries = TrackEntries();
   const int n = int(platform::vb::Val(comboIndex));
   QComboBox* box = w.cbo.Find(n);
   if (!box) return;
@@ -190,6 +160,30 @@ void FillTrackLists(MainWindowState& w, const QString& comboIndex) {
   w.viewer.ViewerComboLock = true;
   if (!entries.empty()) box->setCurrentIndex(0);
   w.viewer.ViewerComboLock = false;
+}
+
+void ShowTrackList(MainWindowState& w, int combo) {
+  QComboBox* box = w.cbo(combo);
+  w.tracks.TrackListsLoading = true;
+  FillQuietly(box, w.tracks.Entries);
+  w.tracks.TrackListsLoading = false;
+  box->setEnabled(!w.tracks.Entries.empty());
+}
+
+void SelectTrackListEntry(MainWindowState& w, int combo, const QString& folder) {
+  QComboBox* box = w.cbo(combo);
+  int row = box->count() > 0 ? 0 : -1;
+  for (int i = 0; i < box->count(); ++i)
+    if (box->itemData(i, kFolderRole).toString() == folder) row = i;
+  w.tracks.TrackListsLoading = true;
+  box->setCurrentIndex(row);
+  w.tracks.TrackListsLoading = false;
+}
+
+MainWindowState::TracksState::ListEntry SelectedEntry(const MainWindowState& w, const QString& folder) {
+  for (const ListEntry& e : w.tracks.Entries)
+    if (e.folder == folder) return e;
+  return {};
 }
 
 QString GetTrackFilePath(int16_t index, bool working) {

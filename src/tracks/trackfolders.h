@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tavrin {
-struct MainWindowState;
-}
+#include "app/mainwindowstate.h"
 
 namespace tavrin::tracks {
 
@@ -44,12 +42,20 @@ QStringList MakeTrackWorkingCopies(const QStringList& folders);
 // those of the rewritten folders, are made again.
 QStringList RemakeTrackWorkingCopies(MainWindowState& w, const QStringList& rewritten);
 
-// An empty comboIndex fills the page lists cbo(10) and cbo(9) and selects
-// their first entries, whose clicks load the pages; "4" or "5" fills that
-// viewer list (when it exists) and selects its first entry under
+// An empty comboIndex lists the circuits for both pages (w.tracks.Entries)
+// and reads the first one onto them, the Starting Grid page first; "4" or "5"
+// fills that viewer list (when it exists) and selects its first entry under
 // ViewerComboLock. Entries are sorted by their text; each keeps its folder's
 // position (ItemData) and its folder (kFolderRole).
 void FillTrackLists(MainWindowState& w, const QString& comboIndex);
+
+// A page's list cbo(combo) filled quietly with the circuits the load listed,
+// enabled when there are any; and its entry of folder (else its first)
+// selected quietly.
+void ShowTrackList(MainWindowState& w, int combo);
+void SelectTrackListEntry(MainWindowState& w, int combo, const QString& folder);
+// The listed circuit in folder; an empty entry when none is.
+MainWindowState::TracksState::ListEntry SelectedEntry(const MainWindowState& w, const QString& folder);
 
 // Where the working copy (working) or the track file of the folder at that
 // position is; empty for a position no folder has.

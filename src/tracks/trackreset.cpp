@@ -37,8 +37,8 @@ void SayNotWritten(const QString& text) {
 
 void TrackFilesRewritten(MainWindowState& w, const QStringList& folders) {
   // The Starting Grid page shows the rewritten file again; its own prompt asks about pending edits first.
-  const QString shown = SelectedFolder(w.cbo.Find(kGridTrackList));
-  if (!shown.isEmpty() && folders.contains(shown)) LoadStartingGrid(w, WorkingCopyIn(w, shown));
+  const QString shown = w.grids.ListFolder;
+  if (!shown.isEmpty() && folders.contains(shown)) ReadStartingGrid(w, SelectedEntry(w, shown), WorkingCopyIn(w, shown));
 }
 
 bool ConfirmTrackReset(MainWindowState& w, FactoryTrack t) {
@@ -46,8 +46,8 @@ bool ConfirmTrackReset(MainWindowState& w, FactoryTrack t) {
   bool done = false;
   try {
     if (Confirm(row.yesTooltip, row.noTooltip, row.message)) {
-      // The selected entry's folder, whatever it is called: the page shows that file.
-      const QString folder = SelectedFolder(w.cbo(kTrackList));
+      // The shown circuit's folder, whatever it is called: the page shows that file.
+      const QString folder = w.tracks.CurrentTrackFolder;
       SetScreenPointer(ScreenPointer::Hourglass);
       QString why;
       done = WriteFactoryTrackFile(t, folder, false, &why);
@@ -75,7 +75,7 @@ bool ConfirmResetAllTracks(MainWindowState& w, bool rescan) {
     // Every circuit's folder is found before any file changes.
     std::vector<QString> folders;
     for (int i = 0; i < kFactoryTrackCount; ++i) folders.push_back(FactoryFolderOf(FactoryTrack(i)));
-    const QString shown = SelectedFolder(w.cbo(kTrackList));
+    const QString shown = w.tracks.CurrentTrackFolder;
     QStringList rewritten, failed;
     for (int i = 0; i < kFactoryTrackCount; ++i) {
       const FactoryTrack t = FactoryTrack(i);
@@ -113,11 +113,11 @@ bool ResetTrackDefaults(MainWindowState& w, bool all, const QString& name) {
 }
 
 void ResetTrackDefaultsClicked(MainWindowState& w) {
-  const bool all = w.opt(kResetAll)->isChecked();
-  if (!ResetTrackDefaults(w, all, w.cbo(kTrackList)->currentText())) return;
+  if (!ResetTrackDefaults(w, w.tracks.ResetAll, w.tracks.CurrentTrackName)) return;
   // The edits of the circuit shown are dropped without a question.
-  w.cmd(kSaveButton)->setEnabled(false);
-  LoadTrackAI(w, WorkingCopyIn(w, SelectedFolder(w.cbo(kTrackList))));
+  SetTrackAISavePending(w, false);
+  const QString folder = w.tracks.CurrentTrackFolder;
+  ReadTrackAI(w, SelectedEntry(w, folder), WorkingCopyIn(w, folder));
 }
 
 }  // namespace tavrin::tracks

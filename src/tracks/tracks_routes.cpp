@@ -29,7 +29,7 @@ void AddTracksRoutes(routing::Router& router, MainWindowState& w) {
   click.On(kSaveButton, [s] { SaveTrackAI(*s, s->tracks.CurrentTrackFolder); });
   click.On(kResetButton, [s] { ResetTrackDefaultsClicked(*s); });
   auto& option = router(w.opt.name(), Event::Click);
-  for (int i : {kResetAll, kResetCurrent}) option.On(i, [s] { SetTrackResetTooltip(*s); });
+  for (int i : {kResetAll, kResetCurrent}) option.On(i, [s] { TrackResetChoiceClicked(*s); });
   // Leaving the tab is shared with the other pages on it: each keeps its own case.
   router(w.tabDrivers.name(), Event::Click).OnShared(0, [s](int, int previous) {
     if (previous == kCarsAndTracksTab) AskSaveTrackAIChanges(*s);

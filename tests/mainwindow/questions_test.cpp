@@ -134,17 +134,17 @@ TEST_F(QuestionsTest, EnterNeverAnswersYesWhereYesDeletesReplacesOrOverwrites) {
       {"set a Standard file now", "set a standard file now", false, [](frmAI& w) { compare::AskForStandardFile(w); }},
       {"save the Track AI edits of the circuit shown before another", "save the changes you have made to Kyalami", false,
        [](frmAI& w) {
-         w.cmd(tracks::kSaveButton)->setEnabled(true);
+         tracks::SetTrackAISavePending(w, true);
          tracks::LoadTrackAI(w, w.tracks.CurrentTrackFolder + QStringLiteral("/track.ini"));
        }},
       {"save the Track AI edits", "save the changes you have just made to the Track AI", false,
        [](frmAI& w) {
-         w.cmd(tracks::kSaveButton)->setEnabled(true);
+         tracks::SetTrackAISavePending(w, true);
          tracks::AskSaveTrackAIChanges(w);
        }},
       {"save the starting grid of the circuit shown before another", "to the starting grid for", false,
        [](frmAI& w) {
-         w.cmd(tracks::kGridSaveButton)->setEnabled(true);
+         tracks::SetGridSavePending(w, true);
          tracks::LoadStartingGrid(w, w.grids.CurrentGridTrackFolder + QStringLiteral("/track.ini"));
        }},
       {"save the bump order", "changes you have made to the Bump Order", false,

@@ -63,7 +63,9 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
   });
   pages.SetCover(fra(83));  // the main menu
   // Each page is built, wired, then filled by its show from its subsystem's state.
-  pages.Add(tracks::kPage, tracks::kPage, {}, [this] { tracks::BuildTracksPage(*this); });
+  pages.Add(
+      tracks::kPage, tracks::kPage, {}, [this] { tracks::BuildTracksPage(*this); },
+      [this] { tracks::ShowTracksPage(*this); });
   pages.Add(
       tracks::kGridPage, tracks::kGridPage, {}, [this] { tracks::BuildGridsPage(*this); },
       [this] { tracks::ShowGridsPage(*this); });
