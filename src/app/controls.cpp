@@ -1,6 +1,7 @@
 #include "app/controls.h"
 
 #include <QAbstractButton>
+#include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -348,12 +349,20 @@ QWidget* NearestBeside(const QWidget* w, bool left) {
   return nearest;
 }
 
+int BorderWidth(const QWidget* container) {
+  if (auto* frame = qobject_cast<const QFrame*>(container)) return frame->frameWidth();
+  if (qobject_cast<const QGroupBox*>(container)) return container->contentsRect().left();
+  return 0;
+}
+
 int FreeRoom(const QWidget* w, bool left) {
   const QRect r = w->geometry();
   const QWidget* parent = w->parentWidget();
   // A page never shown yet has no size of its own: its controls mark its extent.
   const int width = std::max(parent->width(), parent->childrenRect().right() + 1);
-  int room = left ? r.left() : width - r.right() - 1;
+  // Text never grows onto a frame's border.
+  const int border = BorderWidth(parent);
+  int room = left ? r.left() - border : width - border - r.right() - 1;
   if (const QWidget* n = NearestBeside(w, left)) {
     const QRect g = n->geometry();
     room = std::min(room, left ? r.left() - g.right() - 1 - kFreeRoomGap : g.left() - r.right() - 1 - kFreeRoomGap);

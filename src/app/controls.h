@@ -132,10 +132,13 @@ CaptionFit MeasureCaption(const QWidget* w);
 // still does not fit widens the control.
 void FitCaption(QWidget* w);
 
+// How far a container's border reaches in from its left and right edges
+// (pixels): a frame's line, a group box's; 0 for anything else.
+int BorderWidth(const QWidget* container);
 // The visible control of its row nearest to a control on one side, or none.
 QWidget* NearestBeside(const QWidget* w, bool left);
 // How far a control may grow to one side (pixels) before it meets a visible
-// neighbour of its row, less kFreeRoomGap, or the edge of its container.
+// neighbour of its row, less kFreeRoomGap, or the inside edge of its container.
 inline constexpr int kFreeRoomGap = 2;
 int FreeRoom(const QWidget* w, bool left);
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
@@ -304,6 +305,12 @@ QWidget* MakeControl(const ControlDesign& row, QWidget* parent, const std::funct
       t->setColumnCount(1);
       t->setHeaderHidden(true);
       t->setSortingEnabled(false);
+      // Each node shows whole: its column is as wide as its widest text, and
+      // the tree scrolls sideways when that is wider than the tree.
+      t->setTextElideMode(Qt::ElideNone);
+      t->header()->setStretchLastSection(false);
+      t->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+      t->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       w = t;
       break;
     }

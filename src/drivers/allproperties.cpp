@@ -100,7 +100,8 @@ void FitRightAligned(QLabel* label, int designLeft, int designWidth, int minLeft
   if (!label) return;
   const int right = twips::ToPixels(designLeft + designWidth);
   const int least = twips::ToPixels(designWidth);
-  const int width = std::clamp(label->sizeHint().width(), least, std::max(least, right - twips::ToPixels(minLeft)));
+  const int leftmost = std::max(twips::ToPixels(minLeft), BorderWidth(label->parentWidget()));
+  const int width = std::clamp(label->sizeHint().width(), least, std::max(least, right - leftmost));
   label->setGeometry(right - width, label->y(), width, label->height());
   FitCaption(label);
 }
@@ -350,7 +351,7 @@ void SwitchDriverView(MainWindowState& w) {
     } else {
       AskSaveDriverChanges(w, false);
       FillProfilePropertyList(w, false);
-      twips::Move(w.cbo(0), 7200, 0, 1815, twips::FromPixels(w.cbo(0)->height()));
+      twips::Move(w.cbo(0), 6750, 0, 2265, twips::FromPixels(w.cbo(0)->height()));
       tabs->hide();
       frame->show();
       frame->raise();

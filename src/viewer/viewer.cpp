@@ -36,7 +36,7 @@ const char* const kWaiting = "tavrinWaiting";
 constexpr int kPageWidth = 8775;
 constexpr int kHalfWidth = 4380;
 constexpr int kTwoTreeListEdge = 4385;  // right edge of cbo(4) with two trees
-constexpr int kPanel1ListLeft = 7680;
+constexpr int kPanel1ListLeft = 7575;
 constexpr int kTrackListLeft = 6600;
 constexpr int kErrKeyNotUnique = 35602;
 constexpr int kErrElementNotFound = 35601;
@@ -50,7 +50,7 @@ struct OptionPlace {
   int left, width;
   const char* caption;
 };
-constexpr OptionPlace kLongOptions[] = {{1100, 960, "1 tree"}, {2180, 1050, "2 trees"}};
+constexpr OptionPlace kLongOptions[] = {{1100, 960, "1 tree"}, {2120, 1050, "2 trees"}};
 constexpr OptionPlace kShortOptions[] = {{1000, 510, "1"}, {1560, 510, "2"}};
 
 // Runs its action each time the page it watches is shown.
@@ -109,7 +109,10 @@ void SetLook(QLineEdit* box, const defaults::CaptionLook& look) {
   p.setColor(QPalette::Text, look.foreground);
   box->setPalette(p);
   box->setText(look.text);
-  box->setCursorPosition(0);  // a long path shows from its start
+  // A path wider than the box shows its end, where the two panels' files
+  // differ; the whole path is the box's tip.
+  box->setCursorPosition(int(look.text.size()));
+  box->setToolTip(look.text.trimmed());
 }
 
 defaults::CaptionLook Finished(const QString& shown) { return defaults::CaptionAtRest(QLatin1Char(' ') + shown); }

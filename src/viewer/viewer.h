@@ -28,7 +28,7 @@ inline const QString kDefault = QStringLiteral("Default");
 inline const QString kGame = QStringLiteral("Game");
 inline const QString kStandard = QStringLiteral("Standard");
 inline constexpr int kTrackListWidth = 2175;
-inline constexpr int kSourceListWidth = 1095;
+inline constexpr int kSourceListWidth = 1200;
 
 // The page (resources/designs/viewer.tsv, made on first need) and its cases on the window's router.
 inline const QString kPage = QStringLiteral("viewer");

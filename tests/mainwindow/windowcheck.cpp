@@ -4,6 +4,9 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -149,6 +152,10 @@ void ColumnFaults(const QTreeView* v, const Fault& fault) {
     const int needs = h->fontMetrics().horizontalAdvance(heading) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
     if (!v->isHeaderHidden() && needs > h->sectionSize(c) + 1) fault(v, QStringLiteral("heading \"%1\" cut").arg(heading));
   }
+  if (h->length() > v->viewport()->width() && v->horizontalScrollBar()->maximum() == 0)
+    fault(v, QStringLiteral("columns wider than the view (%1 of %2) without a sideways scroll")
+                 .arg(h->length())
+                 .arg(v->viewport()->width()));
   int rows = 0;
   std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
     for (int r = 0; r < m->rowCount(parent) && rows < 400; ++r, ++rows) {
@@ -163,6 +170,28 @@ void ColumnFaults(const QTreeView* v, const Fault& fault) {
     }
   };
   walk(QModelIndex());
+}
+
+// An option or tick box whose caption is drawn smaller than those of the
+// boxes of its row.
+template <class Fault>
+void RowFontFaults(const QWidget* w, const Fault& fault) {
+  auto* box = qobject_cast<const QAbstractButton*>(w);
+  if (!box || box->text().isEmpty() || !(qobject_cast<const QRadioButton*>(w) || qobject_cast<const QCheckBox*>(w)))
+    return;
+  for (QObject* o : w->parentWidget()->children()) {
+    auto* s = qobject_cast<const QAbstractButton*>(o);
+    if (!s || s == w || !s->isVisible() || s->text().isEmpty() || s->y() != w->y() ||
+        !(qobject_cast<const QRadioButton*>(s) || qobject_cast<const QCheckBox*>(s)))
+      continue;
+    if (Points(w->font()) < Points(s->font()) - 0.01) {
+      fault(w, QStringLiteral("caption in %1 pt beside %2 in %3 pt")
+                   .arg(Points(w->font()))
+                   .arg(s->objectName())
+                   .arg(Points(s->font())));
+      return;
+    }
+  }
 }
 
 // Where a one-line label's or button's text is drawn, in its parent (empty
@@ -209,41 +238,14 @@ void HeadingFaults(const QWidget* w, const Fault& fault) {
   }
 }
 
-// Texts these checks find cut that are not mended yet: each row is a fault
-// to mend, and goes once it is (control, the fault's first words).
-struct NotYetMended {
-  const char* control;
-  const char* fault;
-  const char* window = "tavrin::frmAI";
-};
-constexpr NotYetMended kNotYetMended[] = {
-    {"cbo(11)", "entry "},                     // "Like Filetype": the long file type names
-    {"cbo(14)", "entry "},                     // New Driver "Initial Values": the same names
-    {"cbo(0)", "entry "},                      // the chances' list: "Suspension Problem" and the like
-    {"cbo(3)", "entry "},                      // the chart's properties: "Global Hype Scaling"
-    {"cbo(4)", "entry "},                      // "Standard"
-    {"cbo(5)", "entry "},                      // "Standard"
-    {"lbl(691)", "runs into "},                // "High" "Total"
-    {"lbl(0)", "runs into ", "tavrin::cars::frmCarFolder"},  // the car folder changer's two headings
-    {"lbl(137)", "text drawn on the border"},  // Properties names on the frame's left border
-    {"lbl(139)", "text drawn on the border"},
-    {"caption(Spring/Damper (1))", "text drawn on the border"},
-    {"caption(Spring/Damper (2))", "text drawn on the border"},
-};
 
 // The texts a user reads of one control: combo boxes' entries, tree columns, headings.
 template <class Fault>
 void TextFaults(const QWidget* w, const Fault& fault) {
-  const auto unlessListed = [&](const QWidget* c, const QString& what) {
-    for (const NotYetMended& n : kNotYetMended)
-      if (c->objectName() == QLatin1String(n.control) && what.startsWith(QLatin1String(n.fault)) &&
-          qstrcmp(c->window()->metaObject()->className(), n.window) == 0)
-        return;
-    fault(c, what);
-  };
-  if (auto* c = qobject_cast<const QComboBox*>(w)) ComboEntryFaults(c, unlessListed);
-  if (auto* v = qobject_cast<const QTreeView*>(w)) ColumnFaults(v, unlessListed);
-  HeadingFaults(w, unlessListed);
+  if (auto* c = qobject_cast<const QComboBox*>(w)) ComboEntryFaults(c, fault);
+  if (auto* v = qobject_cast<const QTreeView*>(w)) ColumnFaults(v, fault);
+  HeadingFaults(w, fault);
+  RowFontFaults(w, fault);
 }
 
 }  // namespace

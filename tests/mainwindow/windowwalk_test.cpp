@@ -156,6 +156,38 @@ TEST_F(WindowWalkTest, EveryStateOfThePagesThatChangeShowsEveryControlWhole) {
   EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
 }
 
+// The two trees compare files whose values and paths are long: every node
+// shows whole (the tree scrolls sideways) and the caption boxes show where
+// their paths end, the whole path in their tips.
+TEST_F(WindowWalkTest, TheComparisonTreesShowLongValuesAndPathsWhole) {
+  const QString folder = Path(QStringLiteral("d/Saved AI files of the long comparison season/with a second folder"));
+  QDir().mkpath(folder);
+  const QString compared = folder + QStringLiteral("/orvo_ai_compared_against_the_factory_values.ini");
+  defaults::WriteDefaultAIFile(compared);
+  QByteArray bytes = testsupport::ReadBytes(compared);
+  bytes.replace("\r\n", "000000000000000000\r\n");  // every value many digits long
+  testsupport::WriteBytes(compared, bytes);
+  frmAI& w = StartAndLoad();
+  w.show();
+  web::SelectMainPage(w, false);
+  StandardAIFilePath = compared;
+  StandardAIWorkingCopy.clear();
+  ShowPageOf(w.opt(6));
+  w.opt(7)->setChecked(true);
+  w.cbo(5)->setCurrentIndex(w.cbo(5)->findText(QStringLiteral("Standard")));
+  QApplication::processEvents();
+  ASSERT_GT(w.trv(1)->topLevelItemCount(), 0);
+  for (int tree : {0, 1}) w.trv(tree)->expandAll();
+  QStringList faults;
+  Collect(faults, &w);
+  EXPECT_GT(w.trv(1)->horizontalScrollBar()->maximum(), 0) << "the long values scroll sideways";
+  EXPECT_TRUE(w.txt(5)->toolTip().startsWith(folder + QStringLiteral("/orvo_ai_compared_against"))) << "the whole path";
+  EXPECT_LE(w.txt(5)->inputMethodQuery(Qt::ImCursorRectangle).toRect().right(), w.txt(5)->width()) << "the caption box shows where its path ends";
+  StandardAIFilePath.clear();
+  StandardAIWorkingCopy.clear();
+  EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
+}
+
 // Where each label of a page stands, and whether it wraps.
 QString Layout(const QWidget* page) {
   QStringList out;

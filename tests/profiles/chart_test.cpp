@@ -38,12 +38,12 @@ class ChartTest : public ProfilesTest {
 
 TEST_F(ChartTest, TheControlsStandAtTheirPlacesInTwips) {
   frmAI& w = OpenChart();
-  // The option buttons and check boxes widen when the screen's font needs more room for the caption.
-  EXPECT_EQ(twips::Rect(w.opt(0)).topLeft(), QPoint(3315, 120));
-  EXPECT_EQ(twips::Rect(w.opt(1)).topLeft(), QPoint(4125, 120));
-  EXPECT_EQ(twips::Rect(w.cbo(3)), QRect(6840, 120, 1815, 315));
+  // The option buttons and check boxes are designed wide enough for their captions in the page's font.
+  EXPECT_EQ(twips::Rect(w.opt(0)).topLeft(), QPoint(3330, 120));
+  EXPECT_EQ(twips::Rect(w.opt(1)).topLeft(), QPoint(4185, 120));
+  EXPECT_EQ(twips::Rect(w.cbo(3)), QRect(6480, 120, 2175, 315));
   EXPECT_EQ(twips::Rect(w.chk(0)).topLeft(), QPoint(120, 120));
-  EXPECT_EQ(twips::Rect(w.chk(1)).topLeft(), QPoint(1800, 120));
+  EXPECT_EQ(twips::Rect(w.chk(1)).topLeft(), QPoint(1755, 120));
   for (int i = 0; i < 19; ++i) {
     const int left = i == 0 ? 120 : i == 1 ? 571 : 1021 + 450 * (i - 2);
     EXPECT_EQ(twips::Rect(w.pgb(i)), QRect(left, 480, 450, 3855)) << i;

@@ -22,9 +22,9 @@ TEST_F(ViewerTest, ThePageOpensAsDesignedWithBothPanelsOnTheCurrentAIFile) {
   frmAI& w = Open();
   const Placed designed[] = {
       {"cbo", 6, {0, 0, 945, 315}, false},        {"opt", 6, {1100, 90, 960, 195}, false},
-      {"opt", 7, {2180, 90, 1050, 195}, false},   {"cbo", 4, {3290, 0, 1095, 315}, false},
+      {"opt", 7, {2120, 90, 1050, 195}, false},   {"cbo", 4, {3185, 0, 1200, 315}, false},
       {"cbo", 7, {4395, 0, 945, 315}, false},     {"chk", 15, {4680, 60, 1800, 255}, true},
-      {"cbo", 5, {7680, 0, 1095, 315}, false},    {"txt", 4, {0, 360, 4380, 285}, false},
+      {"cbo", 5, {7575, 0, 1200, 315}, false},    {"txt", 4, {0, 360, 4380, 285}, false},
       {"txt", 5, {4395, 360, 4380, 285}, false},  {"trv", 0, {0, 720, 4380, 3615}, false},
       {"trv", 1, {4395, 720, 4380, 3615}, false}, {"txt", 6, {0, 720, 8775, 3615}, true},
   };
@@ -163,7 +163,7 @@ TEST_P(HeaderTest, TheHeaderMakesRoomForTheTrackList) {
   const int list = r.panel == 0 ? 4 : 5;
   EXPECT_EQ(Twips(w.cbo(list)), QRect(r.listLeft, 0, r.listWidth, 315));
   EXPECT_EQ(Twips(w.opt(6)), r.shortCaptions ? QRect(1000, 90, 510, 195) : QRect(1100, 90, 960, 195));
-  EXPECT_EQ(Twips(w.opt(7)), r.shortCaptions ? QRect(1560, 90, 510, 195) : QRect(2180, 90, 1050, 195));
+  EXPECT_EQ(Twips(w.opt(7)), r.shortCaptions ? QRect(1560, 90, 510, 195) : QRect(2120, 90, 1050, 195));
   EXPECT_EQ(w.opt(6)->text(), r.shortCaptions ? QStringLiteral("1") : QStringLiteral("1 tree"));
   EXPECT_EQ(w.opt(7)->text(), r.shortCaptions ? QStringLiteral("2") : QStringLiteral("2 trees"));
   if (r.tracks) {
@@ -173,11 +173,11 @@ TEST_P(HeaderTest, TheHeaderMakesRoomForTheTrackList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, HeaderTest,
-                         ::testing::Values(HeaderRow{"OneTreeSources", true, 0, false, 7680, 1095, false},
+                         ::testing::Values(HeaderRow{"OneTreeSources", true, 0, false, 7575, 1200, false},
                                            HeaderRow{"OneTreeTracks", true, 0, true, 6600, 2175, false},
-                                           HeaderRow{"TwoTreesSources", false, 0, false, 3290, 1095, false},
+                                           HeaderRow{"TwoTreesSources", false, 0, false, 3185, 1200, false},
                                            HeaderRow{"TwoTreesTracks", false, 0, true, 2210, 2175, true},
-                                           HeaderRow{"PanelOneSources", false, 1, false, 7680, 1095, false},
+                                           HeaderRow{"PanelOneSources", false, 1, false, 7575, 1200, false},
                                            HeaderRow{"PanelOneTracks", false, 1, true, 6600, 2175, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -191,7 +191,7 @@ TEST_F(ViewerTest, LeavingTrackModeShowsTheCurrentFileAgain) {
   Show(0, QStringLiteral("Driver"), QString());
   EXPECT_EQ(Items(4), (QStringList{"Current", "Default", "Game", "Standard"}));
   EXPECT_EQ(w.cbo(4)->currentText(), QStringLiteral("Current"));
-  EXPECT_EQ(Twips(w.cbo(4)), QRect(3290, 0, 1095, 315));
+  EXPECT_EQ(Twips(w.cbo(4)), QRect(3185, 0, 1200, 315));
   EXPECT_EQ(w.opt(6)->text(), QStringLiteral("1 tree"));
   EXPECT_EQ(Count(w.trv(0)), 437);
   ExpectFinished(4, QLatin1Char(' ') + DriverFilePath);
@@ -212,7 +212,7 @@ TEST_F(ViewerTest, TheLayoutsArrangeThePanelsAndFillNothing) {
   }
   EXPECT_FALSE(w.chk(15)->isHidden());
   EXPECT_FALSE(w.chk(15)->isChecked());
-  EXPECT_EQ(Twips(w.cbo(4)), QRect(7680, 0, 1095, 315));
+  EXPECT_EQ(Twips(w.cbo(4)), QRect(7575, 0, 1200, 315));
   EXPECT_EQ(w.trv(0)->topLevelItem(0), first0);
 
   Click(w.opt(7));
@@ -224,7 +224,7 @@ TEST_F(ViewerTest, TheLayoutsArrangeThePanelsAndFillNothing) {
     EXPECT_EQ(c->font().pixelSize(), DesignFont("MS Sans Serif", 8).pixelSize());
   }
   EXPECT_TRUE(w.chk(15)->isHidden());
-  EXPECT_EQ(Twips(w.cbo(4)), QRect(3290, 0, 1095, 315));
+  EXPECT_EQ(Twips(w.cbo(4)), QRect(3185, 0, 1200, 315));
   EXPECT_EQ(w.trv(0)->topLevelItem(0), first0);
   // Panel 1 keeps what it last showed, and its text size.
   EXPECT_EQ(Count(w.trv(1)), 616);
@@ -237,7 +237,7 @@ TEST_F(ViewerTest, TheLayoutsKeepTheTrackListAtItsEdge) {
   Click(w.opt(6));
   EXPECT_EQ(Twips(w.cbo(4)), QRect(6600, 0, 2175, 315));
   EXPECT_EQ(w.opt(6)->text(), QStringLiteral("1 tree"));
-  EXPECT_EQ(Twips(w.opt(7)), QRect(2180, 90, 1050, 195));
+  EXPECT_EQ(Twips(w.opt(7)), QRect(2120, 90, 1050, 195));
   Click(w.opt(7));
   EXPECT_EQ(Twips(w.cbo(4)), QRect(2210, 0, 2175, 315));
   EXPECT_EQ(w.opt(6)->text(), QStringLiteral("1"));

@@ -127,7 +127,7 @@ TEST_F(TextViewTest, AKindChangeRefillsTheSourceListBeforeShowing) {
   ExpectFinished(4, QLatin1Char(' ') + FirstTrackFile());
   Pick(6, QStringLiteral("AI"));
   EXPECT_EQ(Items(4), (QStringList{"Current", "Default", "Game", "Standard"}));
-  EXPECT_EQ(Twips(w.cbo(4)), QRect(7680, 0, 1095, 315));
+  EXPECT_EQ(Twips(w.cbo(4)), QRect(7575, 0, 1200, 315));
   EXPECT_EQ(TextShown(), LinesOf(AIWorkingCopy));
   EXPECT_TRUE(Dialogs().shown().isEmpty());
 }
