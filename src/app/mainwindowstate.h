@@ -211,9 +211,14 @@ struct MainWindowState {
     QString ShownAllDriversProperty;  // the Properties view's property
     // Set while the Properties view sets up or loads its sliders: no edit.
     bool AllDriversLoading = false;
-    // The page is made on first need: its reload waits for it, and then runs,
-    // while ReloadWaiting.
-    bool ReloadWaiting = false;
+    // The load has read the driver file: a page made after it shows the file's first driver.
+    bool FileLoaded = false;
+    // Edits not yet written, as the Save buttons cmd(2) (chances), cmd(4)
+    // (character) and cmd(22) (the Properties view) show them; a page never
+    // made holds none.
+    bool ChancesPending = false;
+    bool CharacterPending = false;
+    bool PropertyPending = false;
   } drivers;
 
   // The track pages (src/tracks).

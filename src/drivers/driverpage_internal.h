@@ -11,12 +11,33 @@ namespace tavrin::drivers::internal {
 inline bool Loading(const MainWindowState& w) { return w.GroupLoading.value(grouploading::DriverPage, false); }
 inline void SetLoading(MainWindowState& w, bool on) { w.GroupLoading[grouploading::DriverPage] = on; }
 
+// The pending edit a Save button stands for (cmd(2), cmd(4), cmd(22)), or none.
+template <class Window>
+auto PendingOf(Window& w, int button) -> decltype(&w.drivers.ChancesPending) {
+  switch (button) {
+    case 2: return &w.drivers.ChancesPending;
+    case 4: return &w.drivers.CharacterPending;
+    case 22: return &w.drivers.PropertyPending;
+    default: return nullptr;
+  }
+}
+
+// Whether a Save button of the page's edits is on, read from the state, so
+// that asking makes no page.
 inline bool Enabled(const MainWindowState& w, int button) {
-  QPushButton* b = w.cmd.Find(button);
-  return b && b->isEnabled();
+  const bool* pending = PendingOf(w, button);
+  return pending && *pending;
 }
 inline void Enable(MainWindowState& w, int button, bool on) {
+  if (bool* pending = PendingOf(w, button)) *pending = on;
   if (QPushButton* b = w.cmd.Find(button)) b->setEnabled(on);
+}
+
+// No edit of either view waits to be written.
+inline bool NothingPending(const MainWindowState& w) {
+  const auto& d = w.drivers;
+  return !d.ChancesPending && !d.CharacterPending && !d.PropertyPending && !d.DriverTeamChanged &&
+         !d.HelmetColorChanged && !d.BumpOrderChanged;
 }
 
 // The item data of the combo's chosen entry, or -1 when nothing is chosen.
@@ -34,8 +55,8 @@ inline bool DetailsPending(const MainWindowState& w) {
   return Enabled(w, 2) || Enabled(w, 4) || w.drivers.DriverTeamChanged || w.drivers.HelmetColorChanged;
 }
 
-// The shown driver's reload that waited for the page, now that it is made.
-void ShowWaitingDriver(MainWindowState& w);
+// The page just made shows the driver file's first driver once the load has read the file.
+void ShowLoadedDriver(MainWindowState& w);
 
 // Sets a flag for a scope.
 class FlagScope {

@@ -180,7 +180,7 @@ void ShowDriversPage(MainWindowState& w) {
     AddItemsQuietly(w.cbo(22), numbers, false);
     w.drivers.CarNumberComboLock = false;
   });
-  internal::ShowWaitingDriver(w);
+  internal::ShowLoadedDriver(w);
   step([&] {
     FillNewDriverTeamList(w);
     FillNationalityList(w);

@@ -119,30 +119,24 @@ void Reload(MainWindowState& w) {
 }
 }  // namespace
 
-void internal::ShowWaitingDriver(MainWindowState& w) {
-  if (!w.drivers.ReloadWaiting) return;
-  Reload(w);
-  w.drivers.ReloadWaiting = false;
+void internal::ShowLoadedDriver(MainWindowState& w) {
+  if (w.drivers.FileLoaded) Reload(w);
 }
 
 void ReloadDriverPages(MainWindowState& w) {
   w.drivers.DriverTeamChanged = false;
   w.drivers.HelmetColorChanged = false;
   w.drivers.BumpOrderChanged = false;
-  if (w.pages.Made(kPage)) return Reload(w);
-  // A page not made yet is loaded once, from the file as it then stands, when
-  // it is made. A load that would ask or report something makes it now, so
-  // that its questions come as the file is loaded; the names are there now
+  // A page made later loads its driver from the file as it then stands.
+  w.drivers.FileLoaded = true;
+  w.pages.IfMade(kPage, [&w] { Reload(w); });
+  // A load that would ask or report something makes the page now, so that
+  // its questions come as the file is loaded; else the names are there now
   // for the chart and the other lists.
   QStringList names;
-  const bool quiet = PageLoadIsQuiet(w, names);
-  if (quiet) {
-    w.drivers.DriverNames = names;
-    w.doors.profiles->ToggleChartImages(w);
-  }
-  // The page's show loads the driver when it is made.
-  w.drivers.ReloadWaiting = true;
-  if (!quiet) w.pages.Make(kPage);
+  if (!PageLoadIsQuiet(w, names)) return w.pages.Make(kPage);
+  w.drivers.DriverNames = names;
+  w.doors.profiles->ToggleChartImages(w);
 }
 
 }  // namespace tavrin::drivers

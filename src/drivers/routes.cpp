@@ -194,8 +194,8 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
   w.steps.afterFileReopened.push_back([](MainWindowState& s, FileSet files) {
     if (files.Has(FileKind::Driver))
       ReloadDriverPages(s);
-    else if (files.Has(FileKind::AI) && s.pages.Made(kPage))
-      ShowDriverLabelsAgain(s);
+    else if (files.Has(FileKind::AI))
+      s.pages.IfMade(kPage, [&s] { ShowDriverLabelsAgain(s); });
   });
 }
 
@@ -205,14 +205,14 @@ namespace {
 // file management sit below the driver pages and ask through this door.
 class Prompts : public DriverEditorDoor {
  public:
-  // A page not made yet holds no edit: there is nothing to offer.
+  // Nothing pending (always so for a page never made): there is nothing to offer.
   void AskSaveDriverPages(MainWindowState& s) override {
-    if (!s.pages.Made(kPage)) return;
+    if (NothingPending(s)) return;
     AskSaveDriverChanges(s, false);
     AskSaveAllDriversChanges(s, true);
   }
   void AskSaveDriverChanges(MainWindowState& s, bool overwrite) override {
-    if (s.pages.Made(kPage)) AskSaveShownDriverView(s, overwrite);
+    if (!NothingPending(s)) AskSaveShownDriverView(s, overwrite);
   }
 };
 }  // namespace

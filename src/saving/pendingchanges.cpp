@@ -41,6 +41,7 @@ bool HasPendingChanges(MainWindowState& window, FileKind file) {
 }
 
 void DisableDriverSaveButtons(MainWindowState& window) {
+  window.drivers.ChancesPending = window.drivers.CharacterPending = window.drivers.PropertyPending = false;
   // A driver page not made yet holds them disabled as designed.
   for (int i : kDriverSaveButtons)
     if (QPushButton* b = window.cmd.FindMade(i)) b->setEnabled(false);

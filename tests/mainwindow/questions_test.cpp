@@ -159,18 +159,18 @@ TEST_F(QuestionsTest, EnterNeverAnswersYesWhereYesDeletesReplacesOrOverwrites) {
        }},
       {"save the shown driver's details", "save the details for", false,
        [](frmAI& w) {
-         w.cmd(2)->setEnabled(true);
+         w.drivers.ChancesPending = true;
          drivers::AskSaveDriverChanges(w, false);
        }},
       {"save the details before the new bump order", "save the details for", false,
        [](frmAI& w) {
          w.drivers.BumpOrderChanged = true;
-         w.cmd(2)->setEnabled(true);
+         w.drivers.ChancesPending = true;
          drivers::SaveDriverPanel(w);
        }},
       {"save the all-drivers property", "save the values for", false,
        [](frmAI& w) {
-         w.cmd(22)->setEnabled(true);
+         w.drivers.PropertyPending = true;
          drivers::AskSaveAllDriversChanges(w, false);
        }},
       {"reset one circuit's Track AI to the factory file", "reset Kyalami track defaults", true,
