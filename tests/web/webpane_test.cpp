@@ -268,6 +268,14 @@ void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
 
 class HostilePageTest : public ::testing::TestWithParam<Hostile> {};
 
+// The time a user waits at most, in the build users run; the sanitized debug
+// build lays the same page out many times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kPageTimeMs = 20000;
+#else
+constexpr qint64 kPageTimeMs = 2000;
+#endif
+
 // Pages that held the window for minutes: each is refused, or shown bounded,
 // and laid out, within 2 s.
 TEST_P(HostilePageTest, IsDealtWithInTime) {
@@ -280,7 +288,7 @@ TEST_P(HostilePageTest, IsDealtWithInTime) {
                    QUrl(QStringLiteral("http://hostile.example/page")));
   pane.document()->documentLayout()->documentSize();
   const qint64 elapsed = clock.elapsed();
-  EXPECT_LT(elapsed, 2000);
+  EXPECT_LT(elapsed, kPageTimeMs);
   const QString reason = QString::fromLatin1(GetParam().reason);
   EXPECT_EQ(pane.showingLocalPage(), !reason.isEmpty()) << pane.failure().toStdString();
   EXPECT_TRUE(pane.failure().contains(reason)) << pane.failure().toStdString();
