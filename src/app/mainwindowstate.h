@@ -290,6 +290,8 @@ struct MainWindowState {
     // One number per tree, raised by every load into it: a load that finds
     // the number moved after a read stops, so the newer load wins.
     std::array<quint64, 2> LoadSerial{};
+    // The load has made working copies current: a page made after it shows them.
+    bool FilesLoaded = false;
   } viewer;
 
   // Hold-to-compare (src/compare).
@@ -317,6 +319,8 @@ struct MainWindowState {
     // that could not be made and each portrait file that could not be read.
     QStringList ReportedImageFolders;
     QStringList ReportedPortraitFiles;
+    // The driver names were read: a chart made after it shows them.
+    bool NamesLoaded = false;
   } profiles;
 
   // Page loading flags shared by the pages: one key per parameter group, the

@@ -134,6 +134,9 @@ void BuildProfilesPage(MainWindowState& w) {
 
 void ShowProfilesPage(MainWindowState& w) {
   RunReporting(ErrorBoxForm::Plain, [&] { FillChartPropertyList(w); });
+  if (!w.profiles.NamesLoaded) return;
+  ToggleChartImages(w);
+  ShowComparisonChart(w);
 }
 
 void FillChartPropertyList(MainWindowState& w) {

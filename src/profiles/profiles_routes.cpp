@@ -57,7 +57,8 @@ void AddProfilesRoutes(routing::Router& router, MainWindowState& w) {
   // After the driver pages' reload (their names are the captions). A driver
   // file opened alone refreshes the chart as well.
   const auto refresh = [](MainWindowState& st) {
-    st.pages.WhenMade(kPage, [&st] {
+    st.profiles.NamesLoaded = true;
+    st.pages.IfMade(kPage, [&st] {
       ToggleChartImages(st);
       ShowComparisonChart(st);
     });
@@ -72,9 +73,10 @@ namespace {
 // The driver pages sit below the profiles and reach them through this door.
 class Service : public ProfileDoor {
  public:
-  // A chart not made yet takes the driver names' pictures when it is made.
+  // A chart made later takes the driver names when it is made.
   void ToggleChartImages(MainWindowState& w) override {
-    w.pages.WhenMade(kPage, [&w] { profiles::ToggleChartImages(w); });
+    w.profiles.NamesLoaded = true;
+    w.pages.IfMade(kPage, [&w] { profiles::ToggleChartImages(w); });
   }
   void ShowComparisonChart(MainWindowState& w) override { profiles::ShowComparisonChart(w); }
   void ShowDriverPortrait(MainWindowState& w, const QString& name) override { profiles::ShowDriverPortrait(w, name); }

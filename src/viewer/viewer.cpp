@@ -312,6 +312,7 @@ void ShowViewerPage(MainWindowState& w) {
     FillViewerKindLists(w);
     FillValueSourceCombo(w, QString());
   });
+  if (w.viewer.FilesLoaded) ReloadViewer(w);
 }
 
 void FillValueSourceCombo(MainWindowState& w, const QString& comboIndex) {

@@ -28,8 +28,11 @@ void AddViewerRoutes(routing::Router& router, MainWindowState& w) {
   option.On(7, [win] { SetViewerTwoTrees(*win); });
 
   // After the driver pages have read their names: both panels from the working copies now current
-  // (a page not made yet reloads when it is made).
-  const auto reload = [](MainWindowState& s) { s.pages.WhenMade(kPage, [&s] { ReloadViewer(s); }); };
+  // (a page made later shows them when it is made).
+  const auto reload = [](MainWindowState& s) {
+    s.viewer.FilesLoaded = true;
+    s.pages.IfMade(kPage, [&s] { ReloadViewer(s); });
+  };
   w.steps.afterAllGroupsLoaded.push_back(reload);
   w.steps.afterFileReopened.push_back([reload](MainWindowState& s, FileSet) { reload(s); });
 }

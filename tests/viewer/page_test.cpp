@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/windowdesign.h"
+#include "files/filemanagement.h"
 #include "viewer_fixture.h"
 
 namespace {
@@ -332,6 +333,26 @@ TEST_F(ViewerTest, TreesAreBuiltOnlyWhileThePageShows) {
   EXPECT_EQ(Count(w.trv(0)), 281);
   EXPECT_EQ(Count(w.trv(1)), 437);
   ExpectFinished(5, QLatin1Char(' ') + DriverFilePath);
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+}
+
+// Files reopened while the page was never made leave nothing piled up: its
+// first show loads each tree as often as after a single load.
+TEST_F(ViewerTest, ReopenedFilesBeforeTheFirstShowLoadTheTreesOnce) {
+  AddFactoryTracks();
+  std::array<quint64, 2> loads[2];
+  for (int reopened : {0, 3}) {
+    window.reset();
+    frmAI& w = StartAndLoad();
+    w.show();
+    for (int i = 0; i < reopened; ++i) files::ReloadFilePages(w, FileSet{FileKind::Driver});
+    const auto before = w.viewer.LoadSerial;
+    testsupport::ClickTab(w.tabDrivers(0), 2);
+    testsupport::ClickTab(w.tabDrivers(4), 3);
+    for (size_t tree : {0u, 1u}) loads[reopened ? 1 : 0][tree] = w.viewer.LoadSerial[tree] - before[tree];
+    EXPECT_EQ(Count(w.trv(0)), 281);
+  }
+  EXPECT_EQ(loads[1], loads[0]);
   EXPECT_TRUE(dialogs_->shown().isEmpty());
 }
 
