@@ -149,25 +149,24 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
                                   DefaultPosition});
     if (!read) return;
     if (read->defaultAccepted) DefaultAccepted = true;
+    if (!row) return ShowRead(Index, *read);
     if (read->position) {
-      if (row) {
-        sliders_[Index].position = *read->position;
-        OnPage(row->group, [this, Index, position = *read->position] { GiveSliderPosition(Index, position); });
-      } else {
-        GiveSliderPosition(Index, *read->position);
-      }
+      sliders_[Index].position = *read->position;
+      OnPage(row->group, [this, Index, position = *read->position] { GiveSliderPosition(Index, position); });
     }
-    if (row) {
-      sliders_[Index].enabled = read->enabled;
-      OnPage(row->group, [this, Index, on = read->enabled] { hsc_(Index)->setEnabled(on); });
-    } else {
-      hsc_(Index)->setEnabled(read->enabled);
-    }
-    if (!read->position) return;
-    if (row)
-      Changed(*row);
-    else
-      changeRoute_(Index);
+    sliders_[Index].enabled = read->enabled;
+    OnPage(row->group, [this, Index, on = read->enabled] { hsc_(Index)->setEnabled(on); });
+    if (read->position) Changed(*row);
+  } catch (const platform::vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+void Catalogue::ShowRead(int16_t index, const SliderRead& read) {
+  try {
+    if (read.position) GiveSliderPosition(index, *read.position);
+    hsc_(index)->setEnabled(read.enabled);
+    if (read.position) changeRoute_(index);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }

@@ -70,6 +70,9 @@ class Catalogue {
   // unreadable one is reported (at the end of the batch when one is open).
   // Nothing when an error was reported instead; the slider keeps all it had.
   std::optional<SliderRead> ReadSlider(const ValueSource& v);
+  // Puts a read onto the slider hsc(index) of a page other than the
+  // parameter pages: its position (then its change is raised) and whether it is enabled.
+  void ShowRead(int16_t index, const SliderRead& read);
 
   void LoadGroup(Group g);  // any group, the switches included
   void LoadAllGroups();
