@@ -127,7 +127,7 @@ void ReloadDriverPages(MainWindowState& w) {
   w.drivers.DriverTeamChanged = false;
   w.drivers.HelmetColorChanged = false;
   w.drivers.BumpOrderChanged = false;
-  // A page made later loads its driver from the file as it then stands.
+  // A page made later shows the file's first driver: his sliders as read below, the rest from the file.
   w.drivers.FileLoaded = true;
   w.drivers.SlidersReadAtLoad.clear();
   bool made = false;
