@@ -200,9 +200,21 @@ struct MainWindowState {
     bool BumpOrderChanged = false;
     QStringList BumpPositions;  // 19 driver numbers as text, in list order
     QStringList BumpNames;
-    // Out-of-range defaults accepted by the last load, per slider group.
+    // The shown driver's 20 slider values as their last read gave them, by
+    // slider: read false where the read reported an error (the slider keeps
+    // what it had), no position for a value that is no number.
+    struct SliderValue {
+      bool read = false;
+      std::optional<int> position;
+      bool enabled = false;
+    };
+    QHash<int, SliderValue> Sliders;
+    // Out-of-range defaults accepted by the last read, per slider group.
     bool ChancesDefaultAccepted = false;
     bool CharacterDefaultAccepted = false;
+    // The section whose sliders the driver file's load read while the page
+    // was not made: the page made later shows them rather than read again.
+    QString SlidersReadAtLoad;
     // A save prompt is running: the page reload it ends with asks nothing.
     bool Prompting = false;
     // The last load could not read the shown driver: the page's writers stay off.
@@ -214,10 +226,11 @@ struct MainWindowState {
     // The load has read the driver file: a page made after it shows the file's first driver.
     bool FileLoaded = false;
     // Edits not yet written, as the Save buttons cmd(2) (chances), cmd(4)
-    // (character) and cmd(22) (the Properties view) show them; a page never
-    // made holds none.
+    // (character), cmd(7) (identity and bump order) and cmd(22) (the
+    // Properties view) show them; a page never made holds none.
     bool ChancesPending = false;
     bool CharacterPending = false;
+    bool IdentityPending = false;
     bool PropertyPending = false;
   } drivers;
 

@@ -94,64 +94,79 @@ void Catalogue::GiveSliderPosition(int index, int position) {
   s->setValue(position);
 }
 
-void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Section, const QString& Key,
-                                  const QString& File, const QString& Caption, const QString& GroupCaption,
-                                  int16_t DefaultPosition) {
+std::optional<Catalogue::SliderRead> Catalogue::ReadSlider(const ValueSource& v) {
   try {
-    const QString text = GetIniValue(Section, Key, File);
-    // A catalogue slider takes its value into the state, and onto its page
-    // when that stands; the driver and Track AI pages' sliders take it on the slider.
-    const SliderRow* row = FindSlider(Index);
-    const QScrollBar* slider = row ? nullptr : hsc_(Index);
-    const Conversion c =
-        ConvertFileText(text, Scale, row ? row->min : slider->minimum(), row ? row->max : slider->maximum());
-    auto place = [this, Index, row](int position) {
-      if (!row) return GiveSliderPosition(Index, position);
-      if (position < row->min || position > row->max) throw platform::vb::Error(platform::vb::ErrInvalidProperty);
-      sliders_[Index].position = position;
-      OnPage(row->group, [this, Index, position] { GiveSliderPosition(Index, position); });
-    };
-    auto enable = [this, Index, row](bool on) {
-      if (!row) return hsc_(Index)->setEnabled(on);
-      sliders_[Index].enabled = on;
-      OnPage(row->group, [this, Index, on] { hsc_(Index)->setEnabled(on); });
-    };
-    auto report = [this, &Section, &Key](std::function<void()> show) {
+    const QString text = GetIniValue(v.section, v.key, v.file);
+    const Conversion c = ConvertFileText(text, v.scale, v.minimum, v.maximum);
+    auto report = [this, &v](std::function<void()> show) {
       if (batchDepth_ > 0)
-        deferred_.push_back({Section + QStringLiteral(" / ") + Key, std::move(show)});
+        deferred_.push_back({v.section + QStringLiteral(" / ") + v.key, std::move(show)});
       else
         show();
     };
+    SliderRead read;
     switch (c.outcome) {
-      case LoadOutcome::OutOfRange: {
-        place(DefaultPosition);
-        const bool yes = WarnValueOutOfRange(Section, Key, Caption, GroupCaption);
-        enable(yes);
-        if (yes) DefaultAccepted = true;
+      case LoadOutcome::OutOfRange:
+        // A slider cannot take a default outside its range: that is an error, not a question.
+        if (v.defaultPosition < v.minimum || v.defaultPosition > v.maximum)
+          throw platform::vb::Error(platform::vb::ErrInvalidProperty);
+        read.position = v.defaultPosition;
+        read.enabled = read.defaultAccepted = WarnValueOutOfRange(v.section, v.key, v.caption, v.groupCaption);
         break;
-      }
       case LoadOutcome::Corrupt:
-        report([message = CorruptValueMessage(File, Section, Key, text)] {
+        report([message = CorruptValueMessage(v.file, v.section, v.key, text)] {
           platform::dialogs::Current().MessageBox(message, AppTitle + QStringLiteral("Error"),
                                                   platform::dialogs::Icon::Exclamation);
         });
         // The slider still holds the previous file's value: disabled, its
-        // group's writer leaves this file's key alone.
-        enable(false);
-        return;
+        // writer leaves this file's key alone.
+        break;
       case LoadOutcome::Overflow:
         report([] { ErrorReport(platform::vb::Error(platform::vb::ErrOverflow)); });
-        enable(false);
-        return;
+        break;
       case LoadOutcome::Success:
-        place(c.position);
-        enable(true);
+        read.position = c.position;
+        read.enabled = true;
         break;
     }
-    if (row)
-      Changed(*row);
-    else
-      changeRoute_(Index);
+    return read;
+  } catch (const platform::vb::Error& e) {
+    ErrorReport(e);
+    return std::nullopt;
+  }
+}
+
+void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Section, const QString& Key,
+                                  const QString& File, const QString& Caption, const QString& GroupCaption,
+                                  int16_t DefaultPosition) {
+  try {
+    // A catalogue slider takes its value into the state, and onto its page
+    // when that stands; the driver and Track AI pages' sliders take it on the slider.
+    const SliderRow* row = FindSlider(Index);
+    const QScrollBar* slider = row ? nullptr : hsc_(Index);
+    const auto read = ReadSlider({Section, Key, File, Caption, GroupCaption, Scale,
+                                  row ? row->min : slider->minimum(), row ? row->max : slider->maximum(),
+                                  DefaultPosition});
+    if (!read) return;
+    if (read->defaultAccepted) DefaultAccepted = true;
+    if (!row) return ShowRead(Index, *read);
+    if (read->position) {
+      sliders_[Index].position = *read->position;
+      OnPage(row->group, [this, Index, position = *read->position] { GiveSliderPosition(Index, position); });
+    }
+    sliders_[Index].enabled = read->enabled;
+    OnPage(row->group, [this, Index, on = read->enabled] { hsc_(Index)->setEnabled(on); });
+    if (read->position) Changed(*row);
+  } catch (const platform::vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
+void Catalogue::ShowRead(int16_t index, const SliderRead& read) {
+  try {
+    if (read.position) GiveSliderPosition(index, *read.position);
+    hsc_(index)->setEnabled(read.enabled);
+    if (read.position) changeRoute_(index);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "app/controlarray.h"
@@ -48,6 +49,30 @@ class Catalogue {
                          const QString& Caption, const QString& GroupCaption, int16_t DefaultPosition);
   // Set by a Yes to an out-of-range question; the builders clear and read it.
   bool DefaultAccepted = false;
+
+  // One slider's value in a file, with the range and default of its slider.
+  struct ValueSource {
+    QString section, key, file, caption, groupCaption;
+    double scale = 0;
+    int minimum = 0, maximum = 0, defaultPosition = 0;
+  };
+  // What the file's value gives the slider.
+  struct SliderRead {
+    // The file's value, or the default put in place of one out of range; a
+    // slider given a position shows it on its label. None for a value that
+    // is no number or does not fit: the slider keeps its previous position.
+    std::optional<int> position;
+    bool enabled = false;   // off for a declined default and for an unreadable value
+    bool defaultAccepted = false;  // Yes to the out-of-range question
+  };
+  // Reads one slider's value as every page reads its sliders, writing no
+  // widget: a value out of range asks at once whether to take the default, an
+  // unreadable one is reported (at the end of the batch when one is open).
+  // Nothing when an error was reported instead; the slider keeps all it had.
+  std::optional<SliderRead> ReadSlider(const ValueSource& v);
+  // Puts a read onto the slider hsc(index) of a page other than the
+  // parameter pages: its position (then its change is raised) and whether it is enabled.
+  void ShowRead(int16_t index, const SliderRead& read);
 
   void LoadGroup(Group g);  // any group, the switches included
   void LoadAllGroups();

@@ -183,7 +183,7 @@ void RefillDriverNameLists(MainWindowState& w) {
   });
 }
 
-bool internal::PageLoadIsQuiet(MainWindowState& w, QStringList& names) {
+bool internal::IdentityLoadIsQuiet(MainWindowState& w, QStringList& names) {
   try {
     const platform::ini::ReadBatch reads;
     names = QStringList(kDriverCount, QString());
@@ -192,18 +192,61 @@ bool internal::PageLoadIsQuiet(MainWindowState& w, QStringList& names) {
     const int first = ListOrder(names).value(0, 1);
     const QString section = DriverSection(first);
     for (const char* key : {"nationality", "team_number", "helmet_color"}) WholeNumber(Read(section, key));
-    if (w.doors.profiles->PortraitReadsDisk(names[first - 1])) return false;
-    if (!w.catalogue) return true;
-    for (const DriverSliderRow& s : DriverSliders()) {
-      const QString text = GetIniValue(section, s.key, DriverWorkingCopy);
-      if (catalogue::ConvertFileText(text, s.scale, s.minimum, s.maximum).outcome != catalogue::LoadOutcome::Success)
-        return false;
-    }
-    return true;
+    return !w.doors.profiles->PortraitReadsDisk(names[first - 1]);
   } catch (const platform::vb::Error&) {
     return false;
   }
 }
+
+void internal::ReadDriverSliders(MainWindowState& w, const QString& section) {
+  catalogue::Catalogue* cat = w.catalogue;
+  if (!cat) return;
+  catalogue::Catalogue::ReportBatch batch(*cat, DriverWorkingCopy, QStringLiteral("driver file"));
+  for (SliderGroup group : {SliderGroup::Chances, SliderGroup::Character}) {
+    bool accepted = false;
+    for (const DriverSliderRow& s : DriverSliders()) {
+      if (s.group != group) continue;
+      const auto read = cat->ReadSlider({section, s.key, DriverWorkingCopy, s.caption, GroupCaption(group), s.scale,
+                                         s.minimum, s.maximum, s.defaultPosition});
+      MainWindowState::DriversState::SliderValue& value = w.drivers.Sliders[s.slider];
+      value.read = read.has_value();
+      if (!read) continue;
+      value.position = read->position;
+      value.enabled = read->enabled;
+      if (read->defaultAccepted) accepted = true;
+    }
+    (group == SliderGroup::Chances ? w.drivers.ChancesDefaultAccepted : w.drivers.CharacterDefaultAccepted) = accepted;
+  }
+}
+
+bool internal::ReadLoadedDriver(MainWindowState& w) {
+  QStringList names;
+  if (!IdentityLoadIsQuiet(w, names)) return false;
+  w.drivers.DriverNames = names;
+  const QString section = DriverSection(ListOrder(names).value(0, 1));
+  ReadDriverSliders(w, section);
+  w.drivers.SlidersReadAtLoad = section;
+  // An accepted default is an edit to save: its Save button, on the page, holds it.
+  return !w.drivers.ChancesDefaultAccepted && !w.drivers.CharacterDefaultAccepted;
+}
+
+namespace {
+
+// The sliders as the last read left them; a group with an accepted default is an edit to save.
+void ShowDriverSliders(MainWindowState& w) {
+  catalogue::Catalogue* cat = w.catalogue;
+  for (SliderGroup group : {SliderGroup::Chances, SliderGroup::Character}) {
+    for (const DriverSliderRow& s : DriverSliders()) {
+      if (s.group != group) continue;
+      const MainWindowState::DriversState::SliderValue value = w.drivers.Sliders.value(s.slider);
+      if (value.read) cat->ShowRead(int16_t(s.slider), {value.position, value.enabled, false});
+    }
+    if (group == SliderGroup::Chances ? w.drivers.ChancesDefaultAccepted : w.drivers.CharacterDefaultAccepted)
+      Enable(w, SaveButtonOf(group), true);
+  }
+}
+
+}  // namespace
 
 // ---- the page
 
@@ -241,17 +284,10 @@ void LoadDriverPage(MainWindowState& w) {
     SetIdentityControlsEnabled(w, true);
     ShowDriverIdentity(w, number, selector->currentText(), true, true);
     if (cat) {
-      catalogue::Catalogue::ReportBatch batch(*cat, DriverWorkingCopy, QStringLiteral("driver file"));
-      for (SliderGroup group : {SliderGroup::Chances, SliderGroup::Character}) {
-        cat->DefaultAccepted = false;
-        for (const DriverSliderRow& s : DriverSliders())
-          if (s.group == group)
-            cat->RegisterParameter(int16_t(s.slider), s.scale, section, s.key, DriverWorkingCopy, s.caption,
-                                   GroupCaption(group), int16_t(s.defaultPosition));
-        // An accepted default differs from the file: that group's Save button says so.
-        if (cat->DefaultAccepted) Enable(w, SaveButtonOf(group), true);
-        cat->DefaultAccepted = false;
-      }
+      // The driver the load read while the page was not made has asked already.
+      if (w.drivers.SlidersReadAtLoad != section) ReadDriverSliders(w, section);
+      w.drivers.SlidersReadAtLoad.clear();
+      ShowDriverSliders(w);
     }
   } catch (const platform::vb::Error& e) {
     // A record without its codes (an empty, binary or sectionless file, another
@@ -267,6 +303,7 @@ void LoadDriverPage(MainWindowState& w) {
     // The sliders and combos still hold the previous driver's values, which
     // must never be written into this driver's section.
     w.drivers.PageBroken = true;
+    w.drivers.SlidersReadAtLoad.clear();
     for (const DriverSliderRow& s : DriverSliders()) w.hsc(s.slider)->setEnabled(false);
     SetIdentityControlsEnabled(w, false);
     Enable(w, 2, false);

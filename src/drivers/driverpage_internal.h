@@ -11,12 +11,13 @@ namespace tavrin::drivers::internal {
 inline bool Loading(const MainWindowState& w) { return w.GroupLoading.value(grouploading::DriverPage, false); }
 inline void SetLoading(MainWindowState& w, bool on) { w.GroupLoading[grouploading::DriverPage] = on; }
 
-// The pending edit a Save button stands for (cmd(2), cmd(4), cmd(22)), or none.
+// The pending edit a Save button stands for (cmd(2), cmd(4), cmd(7), cmd(22)), or none.
 template <class Window>
 auto PendingOf(Window& w, int button) -> decltype(&w.drivers.ChancesPending) {
   switch (button) {
     case 2: return &w.drivers.ChancesPending;
     case 4: return &w.drivers.CharacterPending;
+    case 7: return &w.drivers.IdentityPending;
     case 22: return &w.drivers.PropertyPending;
     default: return nullptr;
   }
@@ -70,11 +71,21 @@ class FlagScope {
   bool& flag_;
 };
 
-// Whether the page's load would ask and say nothing for the driver working
-// copy as it stands (every name readable; the driver its lists show first
-// with whole-number codes, a built-in portrait and every slider value in
-// range), read as the load reads it; `names` gets the 19 names.
-bool PageLoadIsQuiet(MainWindowState& w, QStringList& names);
+// Whether the page's load of the identity panel would ask and say nothing
+// for the driver working copy as it stands (every name readable; the driver
+// its lists show first with whole-number codes and a built-in portrait), read
+// as the load reads it; `names` gets the 19 names.
+bool IdentityLoadIsQuiet(MainWindowState& w, QStringList& names);
+
+// Reads the 20 slider values of the driver in `section` into the state,
+// asking and reporting as they are read (one batch for the file).
+void ReadDriverSliders(MainWindowState& w, const QString& section);
+
+// The driver file's load while the page is not made: the names and the first
+// listed driver's sliders into the state, their questions and reports now.
+// False when the page must be made now: its identity panel would ask or say
+// something, or an accepted default waits on its Save button.
+bool ReadLoadedDriver(MainWindowState& w);
 
 // The identity panel's edit-mode fill without touching its combos (returning
 // from "Show Bump Driver" keeps the choices the user made).

@@ -127,15 +127,19 @@ void ReloadDriverPages(MainWindowState& w) {
   w.drivers.DriverTeamChanged = false;
   w.drivers.HelmetColorChanged = false;
   w.drivers.BumpOrderChanged = false;
-  // A page made later loads its driver from the file as it then stands.
+  // A page made later shows the file's first driver: his sliders as read below, the rest from the file.
   w.drivers.FileLoaded = true;
-  w.pages.IfMade(kPage, [&w] { Reload(w); });
-  // A load that would ask or report something makes the page now, so that
-  // its questions come as the file is loaded; else the names are there now
-  // for the chart and the other lists.
-  QStringList names;
-  if (!PageLoadIsQuiet(w, names)) return w.pages.Make(kPage);
-  w.drivers.DriverNames = names;
+  w.drivers.SlidersReadAtLoad.clear();
+  bool made = false;
+  w.pages.IfMade(kPage, [&w, &made] {
+    made = true;
+    Reload(w);
+  });
+  if (made) return;
+  // The first listed driver's questions and reports come now, as the file is
+  // loaded: read into the state, or by the page made now when its load says
+  // more than that; else the names are there now for the chart and the other lists.
+  if (!ReadLoadedDriver(w)) return w.pages.Make(kPage);
   w.doors.profiles->ToggleChartImages(w);
 }
 

@@ -1,7 +1,5 @@
 #include "saving/pendingchanges.h"
 
-#include <algorithm>
-#include <iterator>
 
 #include "app/mainwindowstate.h"
 #include "catalogue/catalogue.h"
@@ -27,11 +25,9 @@ bool SaveButtonEnabled(MainWindowState& window, int index) {
 bool HasPendingChanges(MainWindowState& window, FileKind file) {
   auto enabled = [&](int i) { return SaveButtonEnabled(window, i); };
   if (file == FileKind::Driver) {
-    // A driver page not made yet holds its buttons as designed: disabled.
-    return std::any_of(std::begin(kDriverSaveButtons), std::end(kDriverSaveButtons), [&](int i) {
-      const QPushButton* b = window.cmd.FindMade(i);
-      return b && b->isEnabled();
-    });
+    // The marks the driver pages' Save buttons show: a page never made holds none.
+    const auto& d = window.drivers;
+    return d.ChancesPending || d.CharacterPending || d.IdentityPending || d.PropertyPending;
   }
   // The parameter pages' Save buttons stand from the start: they are the groups' pending marks.
   if (file != FileKind::AI) return false;
@@ -41,7 +37,8 @@ bool HasPendingChanges(MainWindowState& window, FileKind file) {
 }
 
 void DisableDriverSaveButtons(MainWindowState& window) {
-  window.drivers.ChancesPending = window.drivers.CharacterPending = window.drivers.PropertyPending = false;
+  auto& d = window.drivers;
+  d.ChancesPending = d.CharacterPending = d.IdentityPending = d.PropertyPending = false;
   // A driver page not made yet holds them disabled as designed.
   for (int i : kDriverSaveButtons)
     if (QPushButton* b = window.cmd.FindMade(i)) b->setEnabled(false);

@@ -151,63 +151,6 @@ void ShowReadTrackAI(MainWindowState& w) {
   w.pages.IfMade(kPage, [&w] { ShowTrackAIValues(w); });
 }
 
-// A report of a value the read could not take, shown when the whole file is read.
-struct ValueReport {
-  QString key;
-  std::function<void()> show;
-};
-
-// One value of the file into its slider's state, as the parameter pages read
-// theirs: out of range it asks whether to take the default (true: accepted).
-bool ReadTrackValue(MainWindowState::TracksState::SliderValue& slider, const TrackValue& v, const QString& path,
-                    std::vector<ValueReport>& reports) {
-  try {
-    const QString text = GetIniValue(v.section, v.key, path);
-    const catalogue::Conversion c = catalogue::ConvertFileText(text, v.scale, v.minimum, v.maximum);
-    const QString key = v.section + QStringLiteral(" / ") + v.key;
-    switch (c.outcome) {
-      case catalogue::LoadOutcome::OutOfRange: {
-        slider.position = v.defaultPosition;
-        const bool yes = catalogue::WarnValueOutOfRange(v.section, v.key, v.caption, kGroupCaption);
-        slider.enabled = yes;
-        return yes;
-      }
-      case catalogue::LoadOutcome::Corrupt:
-        reports.push_back({key, [message = catalogue::CorruptValueMessage(path, v.section, v.key, text)] {
-                             platform::dialogs::Current().MessageBox(message, AppTitle + QStringLiteral("Error"),
-                                                                     platform::dialogs::Icon::Exclamation);
-                           }});
-        // The slider still holds the previous file's value: disabled, the
-        // save leaves this file's key alone.
-        slider.enabled = false;
-        return false;
-      case catalogue::LoadOutcome::Overflow:
-        reports.push_back({key, [] { ErrorReport(platform::vb::Error(platform::vb::ErrOverflow)); }});
-        slider.enabled = false;
-        return false;
-      case catalogue::LoadOutcome::Success:
-        slider.position = c.position;
-        slider.enabled = true;
-        return false;
-    }
-  } catch (const platform::vb::Error& e) {
-    ErrorReport(e);
-  }
-  return false;
-}
-
-// One broken track file gives one box, not one for each slider.
-void ShowValueReports(const std::vector<ValueReport>& reports, const QString& path) {
-  if (reports.size() <= 1) {
-    for (const ValueReport& r : reports) r.show();
-    return;
-  }
-  QStringList keys;
-  for (const ValueReport& r : reports) keys << r.key;
-  catalogue::ShowIncompleteFileBox(platform::GetBaseName(path) + QStringLiteral(".ini"), QStringLiteral("track file"),
-                                   keys);
-}
-
 }  // namespace
 
 void ShowTracksPage(MainWindowState& w) {
@@ -258,8 +201,8 @@ void ReadTrackAI(MainWindowState& w, const MainWindowState::TracksState::ListEnt
 
     bool accepted = false;
     {
-      const platform::ini::ReadBatch reads;
-      std::vector<ValueReport> reports;
+      // One broken track file gives one box, not one for each slider.
+      const catalogue::Catalogue::ReportBatch batch(*cat, path, QStringLiteral("track file"), 1);
       for (const TrackValue& v : TrackValues()) {
         MainWindowState::TracksState::SliderValue& slider = w.tracks.Sliders[v.slider];
         if (v.optional) {
@@ -272,9 +215,13 @@ void ReadTrackAI(MainWindowState& w, const MainWindowState::TracksState::ListEnt
           }
           slider.toolTip = QString();
         }
-        if (ReadTrackValue(slider, v, path, reports)) accepted = true;
+        const auto read = cat->ReadSlider(
+            {v.section, v.key, path, v.caption, kGroupCaption, v.scale, v.minimum, v.maximum, v.defaultPosition});
+        if (!read) continue;
+        if (read->position) slider.position = read->position;
+        slider.enabled = read->enabled;
+        if (read->defaultAccepted) accepted = true;
       }
-      ShowValueReports(reports, path);
     }
     // A default taken in place of a value out of range is an edit to save.
     if (accepted) SetTrackAISavePending(w, true);

@@ -14,9 +14,11 @@
 #include <set>
 
 #include "app/inifile.h"
+#include "drivers/drivereditor.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/vb.h"
+#include "saving/pendingchanges.h"
 #include "tracks/tracks_fixture.h"
 #include "web/webpane.h"
 
@@ -334,6 +336,32 @@ TEST_F(PageContractTest, APageFilesExactlyTheControlsItsRegistrationDeclares) {
         for (const auto& control : window->pages.Controls(made))
           if (!before.count(control)) declared.insert(control);
     EXPECT_EQ(filed, declared);
+  }
+}
+
+// The driver file's load reads the first driver's sliders into the window's
+// state, asking and reporting then; the page waits for its first need unless
+// an accepted default waits on its Save button, and made later it asks nothing.
+TEST_F(PageContractTest, TheDriverPageWaitsUnlessAnEditWaitsOnItsSaveButton) {
+  struct Case {
+    const StartCase& start;
+    const char* key;  // named in what the load says
+    bool pending;
+  };
+  const Case cases[] = {{kStarts[1], "chance_engine_failure", true},
+                        {kStarts[2], "aggression", false},
+                        {kStarts[3], "experience", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start.name);
+    frmAI& w = Start(c.start, false);
+    EXPECT_EQ(w.pages.MadePages().contains(drivers::kPage), c.pending);
+    EXPECT_EQ(saving::HasPendingChanges(w, FileKind::Driver), c.pending);
+    const QStringList asked = seam_.texts;
+    EXPECT_TRUE(asked.join(QLatin1Char('\n')).contains(QLatin1String(c.key))) << asked.join(QLatin1Char('\n')).toStdString();
+    w.pages.Make(drivers::kPage);
+    EXPECT_EQ(seam_.texts, asked);
+    EXPECT_EQ(saving::HasPendingChanges(w, FileKind::Driver), c.pending);
+    window.reset();
   }
 }
 
