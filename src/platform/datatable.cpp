@@ -73,10 +73,11 @@ bool Unescape(const QString& s, QString& out) {
 Table Parse(const QByteArray& bytes, const QString& file, std::span<const Column> columns) {
   Table table;
   table.file = file;
-  // Stateless: a sequence cut at the end is an error too; the initial BOM stays text, as QString::fromUtf8 keeps it.
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  // Stateless: a sequence cut at the end is an error too. A byte order mark is
+  // no part of the format: it is refused with the bad bytes.
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString text = utf8(bytes);
-  if (utf8.hasError()) Fail(file, 1, 1, QStringLiteral("not UTF-8"));
+  if (utf8.hasError() || bytes.startsWith("\xEF\xBB\xBF")) Fail(file, 1, 1, QStringLiteral("not UTF-8"));
   // Lines and fields are read as views: a text is made only for a field kept.
   std::vector<QStringView> parts;
   parts.reserve(columns.size());
