@@ -52,16 +52,16 @@ void LazyPages::SetCover(QWidget* cover) {
 void LazyPages::Add(const QString& name, const QString& design, const std::vector<std::pair<QString, int>>& extra,
                     std::function<void()> make, std::function<void()> show) {
   std::vector<std::pair<QString, int>> controls;
-  const Design& d = PageDesign(design);
-  for (const ControlDesign& row : d.controls)
-    if (row.index != kNoIndex) controls.emplace_back(QString::fromUtf8(row.array), row.index);
+  // Only the rows' places: the whole design is parsed when the page is made.
+  const std::vector<DesignPlace> places = ScanDesignPlaces(design);
+  for (const DesignPlace& row : places)
+    if (row.index != kNoIndex) controls.emplace_back(row.array, row.index);
   controls.insert(controls.end(), extra.begin(), extra.end());
   const QSet<std::pair<QString, int>> own(controls.begin(), controls.end());
   const QString fra = frames_.name();
   std::vector<int> hosts;
-  for (const ControlDesign& row : d.controls)
-    if (row.container && fra == QLatin1String(row.container) && !(row.flags & flags::Hidden) &&
-        !own.contains({fra, row.containerIndex}) &&
+  for (const DesignPlace& row : places)
+    if (row.container == fra && !row.hidden && !own.contains({fra, row.containerIndex}) &&
         std::find(hosts.begin(), hosts.end(), row.containerIndex) == hosts.end())
       hosts.push_back(row.containerIndex);
   Add(name, controls, hosts, std::move(make), std::move(show));

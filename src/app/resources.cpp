@@ -1,11 +1,14 @@
 #include "app/resources.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QtEndian>
+#include <algorithm>
 #include <map>
 
 #include "app/controls.h"
@@ -98,10 +101,34 @@ const std::map<int, Artwork>& ArtworkTable() {
   return table;
 }
 
+constexpr int kShippedDrawn[] = {res::SplashBanner, res::SplashUpright};
+
+// A drawing is its picture's rows of 0xffRRGGBB pixels, little-endian, at its
+// size in the artwork table: read with no decoder.
+QString DrawingFile(const Artwork& art) {
+  return QStringLiteral(":/pictures/drawn/%1.rgb32").arg(QFileInfo(art.file).completeBaseName());
+}
+
+QImage ReadDrawing(const Artwork& art) {
+  QFile f(DrawingFile(art));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = f.readAll();
+  if (bytes.size() != qsizetype(art.size.width()) * art.size.height() * 4) return {};
+  QImage out(art.size, QImage::Format_RGB32);
+  const qsizetype row = art.size.width() * 4;
+  for (int y = 0; y < out.height(); ++y)
+    qFromLittleEndian<quint32>(bytes.constData() + y * row, art.size.width(), out.scanLine(y));
+  return out;
+}
+
 QImage MakePicture(int id, qreal ratio) {
   auto it = ArtworkTable().find(id);
-  if (it != ArtworkTable().end()) return RenderSvg(it->second.file, it->second.size, it->second.background, ratio);
-  return SkinPicture(id);
+  if (it == ArtworkTable().end()) return SkinPicture(id);
+  if (ratio == 1.0 && std::find(std::begin(kShippedDrawn), std::end(kShippedDrawn), id) != std::end(kShippedDrawn)) {
+    const QImage drawn = ReadDrawing(it->second);
+    if (!drawn.isNull()) return drawn;
+  }
+  return RenderSvg(it->second.file, it->second.size, it->second.background, ratio);
 }
 
 }  // namespace
@@ -122,6 +149,18 @@ QList<int> ResStringNumbers() {
 }
 
 bool HasResPicture(int id) { return ArtworkTable().count(id) != 0 || !SkinPicture(id).isNull(); }
+
+std::vector<std::pair<int, QString>> ShippedDrawings() {
+  std::vector<std::pair<int, QString>> out;
+  for (int id : kShippedDrawn) out.emplace_back(id, DrawingFile(ArtworkTable().at(id)));
+  return out;
+}
+
+QImage DrawResPicture(int id, qreal ratio) {
+  auto it = ArtworkTable().find(id);
+  if (it == ArtworkTable().end()) throw NoResource(id);
+  return RenderSvg(it->second.file, it->second.size, it->second.background, ratio);
+}
 
 QPixmap LoadResPicture(int id) {
   static std::map<std::pair<int, qreal>, QPixmap> cache;

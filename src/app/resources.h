@@ -6,9 +6,12 @@
 // pointing-hand cursor and the program icon.
 #include <QCursor>
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace tavrin {
 
@@ -21,6 +24,14 @@ QList<int> ResStringNumbers();  // ascending
 // Bitmap resources, at their own size in pixels. An unknown number raises 326.
 QPixmap LoadResPicture(int id);
 bool HasResPicture(int id);
+
+// The banners show at every start: at a pixel ratio of 1 they ship drawn
+// (resources/pictures/drawn/), their pixels read rather than drawn from their
+// SVG files. Each picture that ships drawn with its drawing's resource path, and
+// an artwork picture drawn from its SVG file now, for redrawing them
+// (tools/drawpictures.cpp).
+std::vector<std::pair<int, QString>> ShippedDrawings();
+QImage DrawResPicture(int id, qreal ratio);
 
 // Cursor resource 101 (pointing hand, hot spot at the fingertip) and icon 101.
 QCursor LoadResCursor(int id);

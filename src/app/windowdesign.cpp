@@ -419,6 +419,65 @@ const Design& PageDesign(const QString& name) {
   return it->second;
 }
 
+namespace {
+
+// Each part of `text` between the separators, empty ones included.
+template <class F>
+void EachPart(QByteArrayView text, char separator, F&& f) {
+  for (qsizetype from = 0;;) {
+    const qsizetype at = text.indexOf(separator, from);
+    f(text.sliced(from, (at < 0 ? text.size() : at) - from));
+    if (at < 0) return;
+    from = at + 1;
+  }
+}
+
+int IndexField(QByteArrayView field) {
+  bool ok = false;
+  const int n = QByteArray::fromRawData(field.data(), field.size()).toInt(&ok);
+  return ok ? n : kNoIndex;
+}
+
+}  // namespace
+
+std::vector<DesignPlace> ScanDesignPlaces(const QString& name) {
+  const QString path = QStringLiteral(":/designs/%1.tsv").arg(name);
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) throw DesignError("no design file " + path.toStdString());
+  const QByteArray bytes = f.readAll();
+  // The taken columns' positions, found in the header.
+  constexpr const char* kTaken[] = {"array", "index", "container", "containerIndex", "flags"};
+  size_t at[std::size(kTaken)] = {};
+  bool header = false;
+  std::vector<DesignPlace> places;
+  std::vector<QByteArrayView> fields;
+  EachPart(bytes, '\n', [&](QByteArrayView line) {
+    if (line.endsWith('\r')) line.chop(1);
+    if (line.isEmpty() || line.startsWith('#')) return;
+    fields.clear();
+    EachPart(line, '\t', [&](QByteArrayView field) { fields.push_back(field); });
+    if (!header) {
+      header = true;
+      for (size_t t = 0; t < std::size(kTaken); ++t) {
+        const auto c = std::find(fields.begin(), fields.end(), QByteArrayView(kTaken[t]));
+        if (c == fields.end())
+          throw DesignError(QStringLiteral("%1: no column \"%2\"").arg(path, QLatin1String(kTaken[t])).toStdString());
+        at[t] = size_t(c - fields.begin());
+      }
+      return;
+    }
+    const auto field = [&](size_t t) { return at[t] < fields.size() ? fields[at[t]] : QByteArrayView(); };
+    DesignPlace place;
+    place.array = QString::fromUtf8(field(0));
+    place.index = IndexField(field(1));
+    place.container = QString::fromUtf8(field(2));
+    place.containerIndex = IndexField(field(3));
+    EachPart(field(4), '|', [&](QByteArrayView flag) { place.hidden = place.hidden || flag == "Hidden"; });
+    places.push_back(std::move(place));
+  });
+  return places;
+}
+
 void BuildPage(MainWindowState& w, const QString& name, std::initializer_list<ControlBinding> extra) {
   const Design& design = PageDesign(name);
   std::vector<ControlBinding> bindings = WindowBindings(w);

@@ -192,6 +192,20 @@ std::map<std::pair<QString, int>, QWidget*> BuildWindow(QWidget* window, const W
 // The design file `name`, read once and kept for the program's run.
 const Design& PageDesign(const QString& name);
 
+// Where one row of a design file stands: its array and index, its container
+// and whether it starts hidden.
+struct DesignPlace {
+  QString array;
+  int index = kNoIndex;
+  QString container;  // empty: the window
+  int containerIndex = kNoIndex;
+  bool hidden = false;
+};
+// The rows' places of the design file `name`, by a plain scan of the columns
+// they take: a page registered at start and made later is parsed whole only
+// when it is made. The file itself is checked by that parse.
+std::vector<DesignPlace> ScanDesignPlaces(const QString& name);
+
 struct MainWindowState;
 // Builds the design file `name` onto the main window's control arrays and
 // the page's own `extra` bindings (single controls a page keeps itself).

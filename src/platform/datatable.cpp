@@ -1,6 +1,9 @@
 #include "platform/datatable.h"
 
 #include <QFile>
+#include <QStringDecoder>
+#include <algorithm>
+#include <vector>
 
 namespace platform::datatable {
 
@@ -70,72 +73,87 @@ bool Unescape(const QString& s, QString& out) {
 Table Parse(const QByteArray& bytes, const QString& file, std::span<const Column> columns) {
   Table table;
   table.file = file;
-  const QString text = QString::fromUtf8(bytes);
-  if (text.toUtf8() != bytes) Fail(file, 1, 1, QStringLiteral("not UTF-8"));
-  QStringList lines = text.split(QLatin1Char('\n'));
+  // Stateless: a sequence cut at the end is an error too. A byte order mark is
+  // no part of the format: it is refused with the bad bytes.
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8(bytes);
+  if (utf8.hasError() || bytes.startsWith("\xEF\xBB\xBF")) Fail(file, 1, 1, QStringLiteral("not UTF-8"));
+  // Lines and fields are read as views: a text is made only for a field kept.
+  std::vector<QStringView> parts;
+  parts.reserve(columns.size());
   bool header = false;
-  for (int n = 0; n < lines.size(); ++n) {
-    QString line = lines[n];
+  int lineNo = 0;
+  for (qsizetype start = 0; start <= text.size();) {
+    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) end = text.size();
+    QStringView line = QStringView(text).sliced(start, end - start);
+    start = end + 1;
+    ++lineNo;
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    const int lineNo = n + 1;
     if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
-    const QStringList parts = line.split(QLatin1Char('\t'));
+    parts.clear();
+    for (qsizetype from = 0;;) {
+      const qsizetype tab = line.indexOf(QLatin1Char('\t'), from);
+      parts.push_back(line.sliced(from, (tab < 0 ? line.size() : tab) - from));
+      if (tab < 0) break;
+      from = tab + 1;
+    }
     if (!header) {
       header = true;
-      if (parts.size() != static_cast<qsizetype>(columns.size()))
+      if (parts.size() != columns.size())
         Fail(file, lineNo, 1,
              QStringLiteral("header has %1 columns, expected %2").arg(parts.size()).arg(columns.size()));
       for (size_t c = 0; c < columns.size(); ++c) {
         if (parts[c] != QLatin1String(columns[c].name))
           Fail(file, lineNo, int(c) + 1,
-               QStringLiteral("header names \"%1\", expected \"%2\"").arg(parts[c], QLatin1String(columns[c].name)));
-        table.columns << parts[c];
+               QStringLiteral("header names \"%1\", expected \"%2\"")
+                   .arg(parts[c].toString(), QLatin1String(columns[c].name)));
+        table.columns << parts[c].toString();
       }
       continue;
     }
-    if (parts.size() != static_cast<qsizetype>(columns.size()))
-      Fail(file, lineNo, int(std::min<qsizetype>(parts.size(), columns.size())) + 1,
+    if (parts.size() != columns.size())
+      Fail(file, lineNo, int(std::min(parts.size(), columns.size())) + 1,
            QStringLiteral("%1 fields, expected %2").arg(parts.size()).arg(columns.size()));
     QStringList row;
-    row.reserve(parts.size());
+    row.reserve(qsizetype(parts.size()));
     for (size_t c = 0; c < columns.size(); ++c) {
-      const QString& f = parts[c];
+      const QStringView f = parts[c];
       const Column& col = columns[c];
       if (f.isEmpty()) {
         if (!col.optional && col.type != Type::Text && col.type != Type::EscapedText)
           Fail(file, lineNo, int(c) + 1, QStringLiteral("column \"%1\" is empty").arg(QLatin1String(col.name)));
-        row << f;
+        row << f.toString();
         continue;
       }
+      QString field = f.toString();
       switch (col.type) {
         case Type::Text:
-          row << f;
           break;
         case Type::EscapedText: {
           QString out;
-          if (!Unescape(f, out))
+          if (!Unescape(field, out))
             Fail(file, lineNo, int(c) + 1, QStringLiteral("bad escape in \"%1\"").arg(QLatin1String(col.name)));
-          row << out;
+          field = out;
           break;
         }
         case Type::Int:
-          if (!IsInt(f))
+          if (!IsInt(field))
             Fail(file, lineNo, int(c) + 1,
-                 QStringLiteral("\"%1\" is not a whole number (%2)").arg(f, QLatin1String(col.name)));
-          row << f;
+                 QStringLiteral("\"%1\" is not a whole number (%2)").arg(field, QLatin1String(col.name)));
           break;
         case Type::Number:
-          if (!IsNumber(f))
+          if (!IsNumber(field))
             Fail(file, lineNo, int(c) + 1,
-                 QStringLiteral("\"%1\" is not a number (%2)").arg(f, QLatin1String(col.name)));
-          row << f;
+                 QStringLiteral("\"%1\" is not a number (%2)").arg(field, QLatin1String(col.name)));
           break;
         case Type::Flag:
-          if (f != QLatin1String("0") && f != QLatin1String("1"))
-            Fail(file, lineNo, int(c) + 1, QStringLiteral("\"%1\" is not 0 or 1 (%2)").arg(f, QLatin1String(col.name)));
-          row << f;
+          if (field != QLatin1String("0") && field != QLatin1String("1"))
+            Fail(file, lineNo, int(c) + 1,
+                 QStringLiteral("\"%1\" is not 0 or 1 (%2)").arg(field, QLatin1String(col.name)));
           break;
       }
+      row << field;
     }
     table.fields << row;
     table.lines << lineNo;
@@ -152,11 +170,11 @@ Table Read(const QString& path, std::span<const Column> columns) {
 
 int Table::ColumnIndex(const char* column) const {
   // Cached by the name's address, checked by its text (an address may be reused).
-  auto it = index_.constFind(column);
-  if (it != index_.constEnd() && columns[*it] == QLatin1String(column)) return *it;
+  for (const auto& [name, i] : index_)
+    if (name == column && columns[i] == QLatin1String(column)) return i;
   const int i = static_cast<int>(columns.indexOf(QLatin1String(column)));
   if (i < 0) throw BadTable(QStringLiteral("%1: no column \"%2\"").arg(file, QLatin1String(column)).toStdString());
-  index_.insert(column, i);
+  index_.emplace_back(column, i);
   return i;
 }
 

@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <span>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace platform::datatable {
 
@@ -88,7 +90,8 @@ class Table {
 
  private:
   friend class Row;
-  mutable QHash<const char*, int> index_;  // column by name address: no text built per field
+  // Column by name address, a few each: no text built per field.
+  mutable std::vector<std::pair<const char*, int>> index_;
 };
 
 // Parses bytes named `file` (for messages) against the expected columns.

@@ -73,6 +73,27 @@ TEST(DesignFiles, EveryFileReadsAndItsControlsStandOnceInContainersThatExist) {
   }
 }
 
+// A page registered at start takes its controls and host frames from a scan
+// of its design file: every file's scan says what its parse says.
+TEST(DesignFiles, TheScanOfEveryFileFindsTheParsedPlaces) {
+  QDirIterator it(QStringLiteral(":/designs"));
+  while (it.hasNext()) {
+    const QString name = QFileInfo(it.next()).completeBaseName();
+    const Design design = ReadDesign(name);
+    const std::vector<DesignPlace> places = ScanDesignPlaces(name);
+    ASSERT_EQ(places.size(), design.controls.size()) << name.toStdString();
+    for (size_t i = 0; i < places.size(); ++i) {
+      const ControlDesign& row = design.controls[i];
+      const std::string where = QStringLiteral("%1:%2").arg(name).arg(design.lines[i]).toStdString();
+      EXPECT_EQ(places[i].array, QString::fromUtf8(row.array)) << where;
+      EXPECT_EQ(places[i].index, row.index) << where;
+      EXPECT_EQ(places[i].container, QString::fromUtf8(row.container ? row.container : "")) << where;
+      EXPECT_EQ(places[i].containerIndex, row.containerIndex) << where;
+      EXPECT_EQ(places[i].hidden, (row.flags & flags::Hidden) != 0) << where;
+    }
+  }
+}
+
 TEST(DesignFiles, TabTablesHoldTwentyControlsAndTheWindowBuildsFromThem) {
   const std::vector<TabControlDesign> tabs = ReadTabControls();
   ASSERT_EQ(tabs.size(), 20u);

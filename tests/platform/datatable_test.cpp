@@ -30,5 +30,43 @@ TEST(DataTableTest, WholeNumbersMustFitAnInt) {
   }
 }
 
+// Rows keep their file's line numbers past remarks, blank lines and CR LF
+// line ends; a bad table is refused with its place (file:line:column).
+TEST(DataTableTest, RowsKeepTheirLinesAndBadTablesAreRefusedWithTheirPlace) {
+  constexpr Column columns[] = {{"name", Type::Text}, {"note", Type::EscapedText}, {"count", Type::Int, true}};
+  const Table t = Parse("# a remark\r\nname\tnote\tcount\r\n\r\nfirst\ta\\tb\t3\r\n# skipped\nsecond\t\t\nthird\tx\t-1",
+                        QStringLiteral("t.tsv"), columns);
+  ASSERT_EQ(t.size(), 3);
+  EXPECT_EQ(t.lines, (QList<int>{4, 6, 7}));
+  EXPECT_EQ(t[0].text("note"), QStringLiteral("a\tb"));
+  EXPECT_EQ(t[0].integer("count"), 3);
+  EXPECT_TRUE(t[1].empty("note"));
+  EXPECT_EQ(t[1].integer("count"), 0);
+  EXPECT_EQ(t[2].text("name"), QStringLiteral("third"));  // the last line has no line end
+  EXPECT_EQ(t[2].integer("count"), -1);
+
+  const struct {
+    QByteArray bytes;
+    const char* refusal;
+  } bad[] = {
+      {"name\tnote\tcount\nx\ty\n", "t.tsv:2:3: 2 fields, expected 3"},
+      {"name\tnote\tcount\nx\t\\q\t1\n", "t.tsv:2:2: bad escape in \"note\""},
+      {"name\tnote\tcount\nx\ty\tmany\n", "t.tsv:2:3: \"many\" is not a whole number (count)"},
+      {"name\tcount\n", "t.tsv:1:1: header has 2 columns, expected 3"},
+      {"\xEF\xBB\xBFname\tnote\tcount\n", "t.tsv:1:1: not UTF-8"},  // a byte order mark is no part of the format
+      {"name\tnote\tcount\nx\t\xFF\t1\n", "t.tsv:1:1: not UTF-8"},
+      {"name\tnote\tcount\nx\ty\t1\n\xC3", "t.tsv:1:1: not UTF-8"},  // a sequence cut at the end
+      {"# only a remark\n\n", "t.tsv:1:1: no header row"},
+  };
+  for (const auto& b : bad) {
+    try {
+      Parse(b.bytes, QStringLiteral("t.tsv"), columns);
+      ADD_FAILURE() << "accepted: " << b.refusal;
+    } catch (const BadTable& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with(b.refusal)) << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform::datatable
