@@ -42,7 +42,10 @@ int16_t WholeNumber(const QString& text) {
 }
 
 int16_t DriverWholeNumber(const QString& section, const QString& key, const QString& file) {
-  const QString text = GetIniValue(section, key, file);
+  return DriverWholeNumber(section, key, GetIniValue(section, key, file), file);
+}
+
+int16_t DriverWholeNumber(const QString& section, const QString& key, const QString& text, const QString& file) {
   try {
     return WholeNumber(text);
   } catch (const platform::vb::Error& e) {

@@ -30,6 +30,8 @@ int16_t WholeNumber(const QString& text);
 // A driver's code (nationality, team_number, helmet_color) read from the file
 // as WholeNumber reads it; its error names the key, the driver and the file.
 int16_t DriverWholeNumber(const QString& section, const QString& key, const QString& file);
+// The same for a text already read from the file.
+int16_t DriverWholeNumber(const QString& section, const QString& key, const QString& text, const QString& file);
 
 class DriverDocument {
  public:

@@ -183,6 +183,46 @@ void RefillDriverNameLists(MainWindowState& w) {
   });
 }
 
+namespace {
+bool IsWholeNumber(const QString& text) {
+  try {
+    WholeNumber(text);
+    return true;
+  } catch (const platform::vb::Error&) {
+    return false;
+  }
+}
+
+int16_t Code(const ShownDriver& d, const char* key, const QString& text) {
+  return DriverWholeNumber(d.section, QString::fromLatin1(key), text, DriverWorkingCopy);
+}
+}  // namespace
+
+int16_t internal::ShownDriver::Nationality() const { return Code(*this, "nationality", nationality); }
+int16_t internal::ShownDriver::Team() const { return Code(*this, "team_number", team); }
+int16_t internal::ShownDriver::Helmet() const { return Code(*this, "helmet_color", helmet); }
+
+bool internal::ShownDriver::CodesWhole() const {
+  return IsWholeNumber(nationality) && IsWholeNumber(team) && IsWholeNumber(helmet);
+}
+
+ShownDriver internal::ReadShownDriver(int number, int codes) {
+  ShownDriver d;
+  d.section = DriverSection(number);
+  // The reads stop at a code the panel cannot take, as its fill stops there.
+  const std::pair<QString*, const char*> keys[] = {
+      {&d.nationality, "nationality"}, {&d.team, "team_number"}, {&d.helmet, "helmet_color"}};
+  for (int i = 0; i < codes && i < 3; ++i) {
+    *keys[i].first = Read(d.section, keys[i].second);
+    if (!IsWholeNumber(*keys[i].first)) return d;
+  }
+  d.homeTown = Read(d.section, "home_town");
+  d.carNumber = Read(d.section, "car_number");
+  d.teamOrder = Read(d.section, "team_order");
+  d.fullName = Read(d.section, "first_name") + QLatin1Char(' ') + Read(d.section, "last_name");
+  return d;
+}
+
 bool internal::IdentityLoadIsQuiet(MainWindowState& w, QStringList& names) {
   try {
     const platform::ini::ReadBatch reads;
@@ -190,9 +230,7 @@ bool internal::IdentityLoadIsQuiet(MainWindowState& w, QStringList& names) {
     for (int n = 1; n <= kDriverCount; ++n)
       names[n - 1] = Read(DriverSection(n), "first_name") + QLatin1Char(' ') + Read(DriverSection(n), "last_name");
     const int first = ListOrder(names).value(0, 1);
-    const QString section = DriverSection(first);
-    for (const char* key : {"nationality", "team_number", "helmet_color"}) WholeNumber(Read(section, key));
-    return !w.doors.profiles->PortraitReadsDisk(names[first - 1]);
+    return ReadShownDriver(first).CodesWhole() && !w.doors.profiles->PortraitReadsDisk(names[first - 1]);
   } catch (const platform::vb::Error&) {
     return false;
   }
@@ -274,15 +312,14 @@ void LoadDriverPage(MainWindowState& w) {
   const QString section = DriverSection(number);
   catalogue::Catalogue* cat = w.catalogue;
   try {
-    const int16_t code = DriverWholeNumber(section, QStringLiteral("nationality"), DriverWorkingCopy);
-    const QString adjective = GetCountry(code, w.img(0), true, true);
+    const ShownDriver driver = ReadShownDriver(number);
+    const QString adjective = GetCountry(driver.Nationality(), w.img(0), true, true);
     w.img(0)->setToolTip(adjective);
-    const int16_t team = DriverWholeNumber(section, QStringLiteral("team_number"), DriverWorkingCopy);
-    const TeamRow* row = FindTeam(team);
+    const TeamRow* row = FindTeam(driver.Team());
     selector->setToolTip(row ? QLatin1Char(' ') + platform::vb::Trim(adjective) + row->driverCaption : QString());
     w.drivers.PageBroken = false;
     SetIdentityControlsEnabled(w, true);
-    ShowDriverIdentity(w, number, selector->currentText(), true, true);
+    ShowDriverIdentity(w, driver, selector->currentText(), true, true);
     if (cat) {
       // The driver the load read while the page was not made has asked already.
       if (w.drivers.SlidersReadAtLoad != section) ReadDriverSliders(w, section);
@@ -321,12 +358,16 @@ void SelectTeamQuietly(MainWindowState& w, int16_t listIndex) {
 }
 
 void ShowDriverIdentity(MainWindowState& w, int16_t number, const QString& name, bool editMode, bool untick) {
-  const QString section = DriverSection(number);
+  ShowDriverIdentity(w, ReadShownDriver(number), name, editMode, untick);
+}
+
+void internal::ShowDriverIdentity(MainWindowState& w, const ShownDriver& driver, const QString& name, bool editMode,
+                                  bool untick) {
   try {
-    const int16_t code = DriverWholeNumber(section, QStringLiteral("nationality"), DriverWorkingCopy);
+    const int16_t code = driver.Nationality();
     w.img(19)->setToolTip(GetCountry(code, w.img(19), true, true));
     SetText(w.lbl(51), GetCountry(code, w.img(20), false, false));
-    const int16_t team = DriverWholeNumber(section, QStringLiteral("team_number"), DriverWorkingCopy);
+    const int16_t team = driver.Team();
     const TeamRow* row = FindTeam(team);
     Enable(w, 193, editMode && !w.drivers.PageBroken);
     if (editMode) {
@@ -345,8 +386,7 @@ void ShowDriverIdentity(MainWindowState& w, int16_t number, const QString& name,
       w.cbo(22)->show();
       {
         FlagScope lock(w.drivers.HelmetComboLock);
-        const int16_t helmet = DriverWholeNumber(section, QStringLiteral("helmet_color"), DriverWorkingCopy);
-        SelectHelmetColor(w, helmet, 1);
+        SelectHelmetColor(w, driver.Helmet(), 1);
       }
       w.lbl(49)->hide();
       w.cbo(1)->show();
@@ -357,21 +397,21 @@ void ShowDriverIdentity(MainWindowState& w, int16_t number, const QString& name,
       w.lbl(55)->show();
       w.cbo(22)->hide();
       w.lbl(53)->show();
-      w.lbl(49)->setText(GetHelmetColor(DriverWholeNumber(section, QStringLiteral("helmet_color"), DriverWorkingCopy)));
+      w.lbl(49)->setText(GetHelmetColor(driver.Helmet()));
       w.cbo(1)->hide();
       w.lbl(49)->show();
     }
     w.doors.profiles->ShowDriverPortrait(w, name);
-    w.lbl(52)->setText(Read(section, "home_town"));
-    const QString car = Read(section, "car_number");
+    w.lbl(52)->setText(driver.homeTown);
+    const QString& car = driver.carNumber;
     // View mode leaves the car number combo alone: a choice pending there stays.
     if (editMode) {
       FlagScope lock(w.drivers.CarNumberComboLock);
       w.cbo(22)->setCurrentIndex(w.cbo(22)->findText(car, Qt::MatchExactly));
     }
     w.lbl(53)->setText(car);
-    w.lbl(54)->setText(Read(section, "team_order"));
-    w.lbl(56)->setText(Read(section, "first_name") + QLatin1Char(' ') + Read(section, "last_name"));
+    w.lbl(54)->setText(driver.teamOrder);
+    w.lbl(56)->setText(driver.fullName);
     if (untick) w.chk(19)->setChecked(false);
   } catch (const platform::vb::Error& e) {
     w.drivers.CarNumberComboLock = false;
@@ -380,9 +420,10 @@ void ShowDriverIdentity(MainWindowState& w, int16_t number, const QString& name,
 }
 
 void internal::ShowDriverIdentityLabels(MainWindowState& w, int16_t number, const QString& name) {
-  const QString section = DriverSection(number);
+  // The combos keep their choices: of the codes only the nationality is shown again.
+  const ShownDriver driver = ReadShownDriver(number, 1);
   try {
-    const int16_t code = DriverWholeNumber(section, QStringLiteral("nationality"), DriverWorkingCopy);
+    const int16_t code = driver.Nationality();
     w.img(19)->setToolTip(GetCountry(code, w.img(19), true, true));
     SetText(w.lbl(51), GetCountry(code, w.img(20), false, false));
     Enable(w, 193, !w.drivers.PageBroken);
@@ -395,10 +436,10 @@ void internal::ShowDriverIdentityLabels(MainWindowState& w, int16_t number, cons
     w.lbl(49)->hide();
     w.cbo(1)->show();
     w.doors.profiles->ShowDriverPortrait(w, name);
-    w.lbl(52)->setText(Read(section, "home_town"));
-    w.lbl(53)->setText(Read(section, "car_number"));
-    w.lbl(54)->setText(Read(section, "team_order"));
-    w.lbl(56)->setText(Read(section, "first_name") + QLatin1Char(' ') + Read(section, "last_name"));
+    w.lbl(52)->setText(driver.homeTown);
+    w.lbl(53)->setText(driver.carNumber);
+    w.lbl(54)->setText(driver.teamOrder);
+    w.lbl(56)->setText(driver.fullName);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }

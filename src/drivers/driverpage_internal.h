@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QString>
+#include <cstdint>
 
 #include "app/mainwindowstate.h"
 
@@ -71,6 +72,26 @@ class FlagScope {
   bool& flag_;
 };
 
+// A driver's identity panel as the driver working copy holds it: the texts of
+// his three codes, each taken as a whole number where the panel uses it (its
+// error naming the key and the driver then), and the texts the panel shows.
+// The page's load, the panel's other fills and the look-ahead below read it
+// the one way.
+struct ShownDriver {
+  QString section;
+  QString nationality, team, helmet;
+  QString homeTown, carNumber, teamOrder, fullName;
+
+  int16_t Nationality() const;
+  int16_t Team() const;
+  int16_t Helmet() const;
+  // Every code reads as a whole number: taking none of them raises an error.
+  bool CodesWhole() const;
+};
+// Reads the first `codes` codes (nationality, team, helmet) and, when each
+// reads as a whole number, the texts.
+ShownDriver ReadShownDriver(int number, int codes = 3);
+
 // Whether the page's load of the identity panel would ask and say nothing
 // for the driver working copy as it stands (every name readable; the driver
 // its lists show first with whole-number codes and a built-in portrait), read
@@ -90,5 +111,7 @@ bool ReadLoadedDriver(MainWindowState& w);
 // The identity panel's edit-mode fill without touching its combos (returning
 // from "Show Bump Driver" keeps the choices the user made).
 void ShowDriverIdentityLabels(MainWindowState& w, int16_t number, const QString& name);
+// The identity panel filled from a read of the driver, as ShowDriverIdentity.
+void ShowDriverIdentity(MainWindowState& w, const ShownDriver& driver, const QString& name, bool editMode, bool untick);
 
 }  // namespace tavrin::drivers::internal

@@ -226,6 +226,28 @@ TEST_F(DriverPageTest, AnUnreadableDriverLeavesNothingToWrite) {
   EXPECT_FALSE(w.cbo(21)->isEnabled());
 }
 
+// A helmet colour that is no number stops only the identity panel's fill:
+// one box naming the key and the driver, the panel's texts not shown, the
+// sliders loaded and the page still writable.
+TEST_F(DriverPageTest, AnUnreadableHelmetColourStopsTheIdentityPanel) {
+  SetSimValue(5, "helmet_color", "red");
+  frmAI& w = Open();
+  Show(w, 3);
+  const QString shownBefore = w.lbl(56)->text();
+  dialogs_->Clear();
+  ASSERT_TRUE(testsupport::Choose(w.cbo(0), w.drivers.DriverNames[4]));
+  ASSERT_EQ(dialogs_->shown().size(), 1) << Texts().toStdString();
+  EXPECT_TRUE(dialogs_->shown()[0].text.contains("helmet_color of " + w.drivers.DriverNames[4] + ", driver_5"))
+      << Texts().toStdString();
+  EXPECT_EQ(w.lbl(56)->text(), shownBefore);
+  EXPECT_EQ(w.drivers.SelectedDriverSection, QStringLiteral("driver_5"));
+  EXPECT_FALSE(w.drivers.PageBroken);
+  for (int s = 4; s <= 23; ++s) EXPECT_TRUE(w.hsc(s)->isEnabled()) << s;
+  // The next driver's panel is whole again.
+  ASSERT_TRUE(testsupport::Choose(w.cbo(0), w.drivers.DriverNames[5]));
+  EXPECT_EQ(w.lbl(56)->text(), w.drivers.DriverNames[5]);
+}
+
 // A file that holds no driver records (an AI file, an empty, binary or UTF-16
 // file): one box that names the file as no complete driver file.
 TEST_F(DriverPageTest, AFileThatIsNoDriverFileGivesOneBox) {
