@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,8 @@
 namespace freshstart {
 
 class AfterFirstPaint : public QObject {
+  static constexpr QEvent::Type kEnd = QEvent::Type(QEvent::User + 1);
+
  public:
   // `then` runs once the first paint of `window` (of it or of any widget in
   // it: a window covered by its children gets no paint of its own) has
@@ -28,14 +29,19 @@ class AfterFirstPaint : public QObject {
     if (event->type() == QEvent::Paint && !seen_ && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == window_) {
       seen_ = true;
-      // The rest of the window paints in the same pass: end on the next turn of the loop.
-      QTimer::singleShot(0, [this] {
-        if (then_) then_();
-        std::fflush(nullptr);
-        std::_Exit(0);
-      });
+      // The rest of the window paints in the same pass: end right after it,
+      // ahead of work the program queued for after its first paint (the
+      // assistant's character), which is no part of exec to painted.
+      QCoreApplication::postEvent(this, new QEvent(kEnd), Qt::HighEventPriority);
     }
     return QObject::eventFilter(watched, event);
+  }
+
+  bool event(QEvent* event) override {
+    if (event->type() != kEnd) return QObject::event(event);
+    if (then_) then_();
+    std::fflush(nullptr);
+    std::_Exit(0);
   }
 
  private:
