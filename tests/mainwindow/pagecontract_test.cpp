@@ -346,17 +346,19 @@ TEST_F(PageContractTest, APageFilesExactlyTheControlsItsRegistrationDeclares) {
 }
 
 // The driver file's load reads the first driver's sliders into the window's
-// state, asking and reporting then; the page waits for its first need unless
+// state, asking and reporting then (his identity panel's codes too); the page waits for its first need unless
 // an accepted default waits on its Save button, and made later it asks nothing.
 TEST_F(PageContractTest, TheDriverPageWaitsUnlessAnEditWaitsOnItsSaveButton) {
   struct Case {
     const StartCase& start;
-    const char* key;  // named in what the load says
+    const char* key;  // in what the load says
     bool pending;
   };
   const Case cases[] = {{kStarts[1], "chance_engine_failure", true},
                         {kStarts[2], "aggression", false},
-                        {kStarts[3], "experience", false}};
+                        {kStarts[3], "experience", false},
+                        {kStarts[5], "complete driver file", false},
+                        {kStarts[6], "helmet_color", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start.name);
     frmAI& w = Start(c.start, false);
