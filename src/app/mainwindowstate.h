@@ -212,9 +212,13 @@ struct MainWindowState {
     // Out-of-range defaults accepted by the last read, per slider group.
     bool ChancesDefaultAccepted = false;
     bool CharacterDefaultAccepted = false;
-    // The section whose sliders the driver file's load read while the page
-    // was not made: the page made later shows them rather than read again.
-    QString SlidersReadAtLoad;
+    // The section of the first listed driver whom the driver file's load read
+    // while the page was not made (his identity panel's codes, his portrait
+    // from disk, his sliders), giving its questions and reports then: the page
+    // made later shows him from here and says nothing again.
+    QString ReadAtLoad;
+    // His portrait from the image folders, when no built-in one has his name.
+    std::optional<QImage> PortraitReadAtLoad;
     // A save prompt is running: the page reload it ends with asks nothing.
     bool Prompting = false;
     // The last load could not read the shown driver: the page's writers stay off.

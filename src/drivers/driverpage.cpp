@@ -202,10 +202,6 @@ int16_t internal::ShownDriver::Nationality() const { return Code(*this, "nationa
 int16_t internal::ShownDriver::Team() const { return Code(*this, "team_number", team); }
 int16_t internal::ShownDriver::Helmet() const { return Code(*this, "helmet_color", helmet); }
 
-bool internal::ShownDriver::CodesWhole() const {
-  return IsWholeNumber(nationality) && IsWholeNumber(team) && IsWholeNumber(helmet);
-}
-
 ShownDriver internal::ReadShownDriver(int number, int codes) {
   ShownDriver d;
   d.section = DriverSection(number);
@@ -223,18 +219,20 @@ ShownDriver internal::ReadShownDriver(int number, int codes) {
   return d;
 }
 
-bool internal::IdentityLoadIsQuiet(MainWindowState& w, QStringList& names) {
-  try {
-    const platform::ini::ReadBatch reads;
-    names = QStringList(kDriverCount, QString());
-    for (int n = 1; n <= kDriverCount; ++n)
-      names[n - 1] = Read(DriverSection(n), "first_name") + QLatin1Char(' ') + Read(DriverSection(n), "last_name");
-    const int first = ListOrder(names).value(0, 1);
-    return ReadShownDriver(first).CodesWhole() && !w.doors.profiles->PortraitReadsDisk(names[first - 1]);
-  } catch (const platform::vb::Error&) {
-    return false;
-  }
+namespace {
+// A driver whose codes the page cannot take. A record without them (an empty,
+// binary or sectionless file, another kind of file) is said as an incomplete
+// driver file, naming it.
+void SayUnreadableDriver(const QString& section, const platform::vb::Error& e) {
+  QStringList missing;
+  for (const char* key : kDriverRecordKeys)
+    if (Read(section, key) == NotFound) missing << QString::fromLatin1(key);
+  if (e.number() == platform::vb::ErrTypeMismatch && !missing.isEmpty())
+    catalogue::ShowIncompleteFileBox(QDir::toNativeSeparators(DriverFilePath), QStringLiteral("driver file"), missing);
+  else
+    ShowErrorBox(e, ErrorBoxForm::Information);
 }
+}  // namespace
 
 void internal::ReadDriverSliders(MainWindowState& w, const QString& section) {
   catalogue::Catalogue* cat = w.catalogue;
@@ -258,12 +256,34 @@ void internal::ReadDriverSliders(MainWindowState& w, const QString& section) {
 }
 
 bool internal::ReadLoadedDriver(MainWindowState& w) {
-  QStringList names;
-  if (!IdentityLoadIsQuiet(w, names)) return false;
+  QStringList names(kDriverCount, QString());
+  {
+    const platform::ini::ReadBatch reads;
+    for (int n = 1; n <= kDriverCount; ++n)
+      names[n - 1] = Read(DriverSection(n), "first_name") + QLatin1Char(' ') + Read(DriverSection(n), "last_name");
+  }
   w.drivers.DriverNames = names;
-  const QString section = DriverSection(ListOrder(names).value(0, 1));
-  ReadDriverSliders(w, section);
-  w.drivers.SlidersReadAtLoad = section;
+  const int first = ListOrder(names).value(0, 1);
+  const ShownDriver driver = ReadShownDriver(first);
+  w.drivers.ReadAtLoad = driver.section;
+  // What the page's load says of this driver is said now, in its order:
+  // the codes LoadDriverPage takes, then the identity panel's, its portrait
+  // and the sliders.
+  try {
+    driver.Nationality();
+    driver.Team();
+  } catch (const platform::vb::Error& e) {
+    SayUnreadableDriver(driver.section, e);
+    w.drivers.PageBroken = true;
+    return true;
+  }
+  try {
+    driver.Helmet();
+    w.drivers.PortraitReadAtLoad = w.doors.profiles->ReadDiskPortrait(w, names[first - 1]);
+  } catch (const platform::vb::Error& e) {
+    ErrorReport(e);
+  }
+  ReadDriverSliders(w, driver.section);
   // An accepted default is an edit to save: its Save button, on the page, holds it.
   return !w.drivers.ChancesDefaultAccepted && !w.drivers.CharacterDefaultAccepted;
 }
@@ -311,6 +331,8 @@ void LoadDriverPage(MainWindowState& w) {
   const int number = selector->currentData().toInt();
   const QString section = DriverSection(number);
   catalogue::Catalogue* cat = w.catalogue;
+  // The driver the load read while the page was not made has asked and said all already.
+  const bool readAtLoad = w.drivers.ReadAtLoad == section;
   try {
     const ShownDriver driver = ReadShownDriver(number);
     const QString adjective = GetCountry(driver.Nationality(), w.img(0), true, true);
@@ -321,31 +343,21 @@ void LoadDriverPage(MainWindowState& w) {
     SetIdentityControlsEnabled(w, true);
     ShowDriverIdentity(w, driver, selector->currentText(), true, true);
     if (cat) {
-      // The driver the load read while the page was not made has asked already.
-      if (w.drivers.SlidersReadAtLoad != section) ReadDriverSliders(w, section);
-      w.drivers.SlidersReadAtLoad.clear();
+      if (!readAtLoad) ReadDriverSliders(w, section);
       ShowDriverSliders(w);
     }
   } catch (const platform::vb::Error& e) {
-    // A record without its codes (an empty, binary or sectionless file, another
-    // kind of file) is said as an incomplete driver file, naming it.
-    QStringList missing;
-    for (const char* key : kDriverRecordKeys)
-      if (Read(section, key) == NotFound) missing << QString::fromLatin1(key);
-    if (e.number() == platform::vb::ErrTypeMismatch && !missing.isEmpty())
-      catalogue::ShowIncompleteFileBox(QDir::toNativeSeparators(DriverFilePath), QStringLiteral("driver file"),
-                                       missing);
-    else
-      ShowErrorBox(e, ErrorBoxForm::Information);
+    if (!readAtLoad) SayUnreadableDriver(section, e);
     // The sliders and combos still hold the previous driver's values, which
     // must never be written into this driver's section.
     w.drivers.PageBroken = true;
-    w.drivers.SlidersReadAtLoad.clear();
     for (const DriverSliderRow& s : DriverSliders()) w.hsc(s.slider)->setEnabled(false);
     SetIdentityControlsEnabled(w, false);
     Enable(w, 2, false);
     Enable(w, 4, false);
   }
+  w.drivers.ReadAtLoad.clear();
+  w.drivers.PortraitReadAtLoad.reset();
   platform::eventyield::YieldToEventLoop();
   w.drivers.SelectedDriverSection = section;
   w.drivers.SelectedDriverName = selector->currentText();
@@ -363,6 +375,8 @@ void ShowDriverIdentity(MainWindowState& w, int16_t number, const QString& name,
 
 void internal::ShowDriverIdentity(MainWindowState& w, const ShownDriver& driver, const QString& name, bool editMode,
                                   bool untick) {
+  // The driver file's load read this driver and said what there was to say.
+  const bool readAtLoad = w.drivers.ReadAtLoad == driver.section;
   try {
     const int16_t code = driver.Nationality();
     w.img(19)->setToolTip(GetCountry(code, w.img(19), true, true));
@@ -401,7 +415,11 @@ void internal::ShowDriverIdentity(MainWindowState& w, const ShownDriver& driver,
       w.cbo(1)->hide();
       w.lbl(49)->show();
     }
-    w.doors.profiles->ShowDriverPortrait(w, name);
+    if (readAtLoad && w.drivers.PortraitReadAtLoad) {
+      if (PictureControl* box = w.img.Find(1)) box->setPicture(QPixmap::fromImage(*w.drivers.PortraitReadAtLoad));
+    } else {
+      w.doors.profiles->ShowDriverPortrait(w, name);
+    }
     w.lbl(52)->setText(driver.homeTown);
     const QString& car = driver.carNumber;
     // View mode leaves the car number combo alone: a choice pending there stays.
@@ -415,7 +433,7 @@ void internal::ShowDriverIdentity(MainWindowState& w, const ShownDriver& driver,
     if (untick) w.chk(19)->setChecked(false);
   } catch (const platform::vb::Error& e) {
     w.drivers.CarNumberComboLock = false;
-    ErrorReport(e);
+    if (!readAtLoad) ErrorReport(e);
   }
 }
 

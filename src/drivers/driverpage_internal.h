@@ -75,7 +75,7 @@ class FlagScope {
 // A driver's identity panel as the driver working copy holds it: the texts of
 // his three codes, each taken as a whole number where the panel uses it (its
 // error naming the key and the driver then), and the texts the panel shows.
-// The page's load, the panel's other fills and the look-ahead below read it
+// The driver file's load, the page's load and the panel's other fills read it
 // the one way.
 struct ShownDriver {
   QString section;
@@ -85,27 +85,19 @@ struct ShownDriver {
   int16_t Nationality() const;
   int16_t Team() const;
   int16_t Helmet() const;
-  // Every code reads as a whole number: taking none of them raises an error.
-  bool CodesWhole() const;
 };
 // Reads the first `codes` codes (nationality, team, helmet) and, when each
 // reads as a whole number, the texts.
 ShownDriver ReadShownDriver(int number, int codes = 3);
-
-// Whether the page's load of the identity panel would ask and say nothing
-// for the driver working copy as it stands (every name readable; the driver
-// its lists show first with whole-number codes and a built-in portrait), read
-// as the load reads it; `names` gets the 19 names.
-bool IdentityLoadIsQuiet(MainWindowState& w, QStringList& names);
 
 // Reads the 20 slider values of the driver in `section` into the state,
 // asking and reporting as they are read (one batch for the file).
 void ReadDriverSliders(MainWindowState& w, const QString& section);
 
 // The driver file's load while the page is not made: the names and the first
-// listed driver's sliders into the state, their questions and reports now.
-// False when the page must be made now: its identity panel would ask or say
-// something, or an accepted default waits on its Save button.
+// listed driver (his codes, his portrait from disk, his sliders) into the
+// state, their questions and reports now. False when the page must be made
+// now: an accepted default waits on its Save button.
 bool ReadLoadedDriver(MainWindowState& w);
 
 // The identity panel's edit-mode fill without touching its combos (returning

@@ -129,7 +129,8 @@ void ReloadDriverPages(MainWindowState& w) {
   w.drivers.BumpOrderChanged = false;
   // A page made later shows the file's first driver: his sliders as read below, the rest from the file.
   w.drivers.FileLoaded = true;
-  w.drivers.SlidersReadAtLoad.clear();
+  w.drivers.ReadAtLoad.clear();
+  w.drivers.PortraitReadAtLoad.reset();
   bool made = false;
   w.pages.IfMade(kPage, [&w, &made] {
     made = true;
@@ -137,8 +138,9 @@ void ReloadDriverPages(MainWindowState& w) {
   });
   if (made) return;
   // The first listed driver's questions and reports come now, as the file is
-  // loaded: read into the state, or by the page made now when its load says
-  // more than that; else the names are there now for the chart and the other lists.
+  // loaded, read into the state; the page is made now only for an accepted
+  // default, an edit its Save button holds. Else the names are there now for
+  // the chart and the other lists.
   if (!ReadLoadedDriver(w)) return w.pages.Make(kPage);
   w.doors.profiles->ToggleChartImages(w);
 }

@@ -80,9 +80,12 @@ class Service : public ProfileDoor {
   }
   void ShowComparisonChart(MainWindowState& w) override { profiles::ShowComparisonChart(w); }
   void ShowDriverPortrait(MainWindowState& w, const QString& name) override { profiles::ShowDriverPortrait(w, name); }
-  bool PortraitReadsDisk(const QString& name) override {
+  std::optional<QImage> ReadDiskPortrait(MainWindowState& w, const QString& name) override {
     const auto& rows = PortraitTable();
-    return std::none_of(rows.begin(), rows.end(), [&](const PortraitRow& r) { return r.fullName == name; });
+    if (std::any_of(rows.begin(), rows.end(), [&](const PortraitRow& r) { return r.fullName == name; }))
+      return std::nullopt;
+    PortraitReports reports{w.profiles.ReportedImageFolders, w.profiles.ReportedPortraitFiles};
+    return LookUpPortrait(name, w.profiles.PortraitScheme, reports);
   }
   void ShowTemplatePortrait(MainWindowState& w) override { profiles::ShowTemplatePortrait(w); }
   void ShowDriverDetails(MainWindowState& w, const QString& name, int16_t number, int16_t portraitId,

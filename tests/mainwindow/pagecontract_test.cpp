@@ -64,6 +64,7 @@ struct StartCase {
   std::vector<ValueChange> drivers;  // written into every driver
   QByteArray (*track)();             // the first circuit's track file
   bool answer;                       // to every question
+  bool quiet = false;                // the start asks and reports nothing
 };
 
 QByteArray CleanTrack() { return SmallTrackFile(QStringLiteral("Kyalami")); }
@@ -75,7 +76,7 @@ QByteArray OutOfRangeTrack() {
 }
 
 const StartCase kStarts[] = {
-    {"clean", {}, {}, CleanTrack, true},
+    {"clean", {}, {}, CleanTrack, true, true},
     {"outOfRangeYes",
      {{"behavior", "min_dlat_sep_back", "20.0"}},
      {{nullptr, "chance_engine_failure", "150"}},
@@ -96,6 +97,11 @@ const StartCase kStarts[] = {
      {},
      [] { return SmallTrackFile(QStringLiteral("Kyalami"), QStringLiteral("1.51"), true, false, false); },
      true},
+    // The first listed driver's identity panel cannot take his codes.
+    {"nationalityNoNumber", {}, {{nullptr, "nationality", "French"}}, CleanTrack, true},
+    {"helmetColorNoNumber", {}, {{nullptr, "helmet_color", "red"}}, CleanTrack, true},
+    // No built-in portrait has the name: the image folders are looked in, and made.
+    {"portraitFromDisk", {}, {{nullptr, "first_name", "Ansel"}}, CleanTrack, true, true},
 };
 
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
@@ -269,7 +275,7 @@ TEST_P(PageContractTest, APageMadeOnFirstNeedShowsWhatItsLoadRead) {
     window.reset();
   }
   EXPECT_EQ(asked[false], asked[true]);
-  EXPECT_EQ(asked[true].isEmpty(), QByteArray(c.name) == "clean") << asked[true].join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(asked[true].isEmpty(), c.quiet) << asked[true].join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(draws[false][0], draws[true][0]);
   EXPECT_EQ(draws[false][1], draws[true][1]);
   EXPECT_EQ(shownAsked[false], shownAsked[true]);
@@ -340,17 +346,19 @@ TEST_F(PageContractTest, APageFilesExactlyTheControlsItsRegistrationDeclares) {
 }
 
 // The driver file's load reads the first driver's sliders into the window's
-// state, asking and reporting then; the page waits for its first need unless
+// state, asking and reporting then (his identity panel's codes too); the page waits for its first need unless
 // an accepted default waits on its Save button, and made later it asks nothing.
 TEST_F(PageContractTest, TheDriverPageWaitsUnlessAnEditWaitsOnItsSaveButton) {
   struct Case {
     const StartCase& start;
-    const char* key;  // named in what the load says
+    const char* key;  // in what the load says
     bool pending;
   };
   const Case cases[] = {{kStarts[1], "chance_engine_failure", true},
                         {kStarts[2], "aggression", false},
-                        {kStarts[3], "experience", false}};
+                        {kStarts[3], "experience", false},
+                        {kStarts[5], "complete driver file", false},
+                        {kStarts[6], "helmet_color", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start.name);
     frmAI& w = Start(c.start, false);

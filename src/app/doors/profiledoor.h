@@ -1,7 +1,9 @@
 #pragma once
 // The door through which the driver pages, which sit below the profiles,
 // reach the chart, the portraits and the details window (src/profiles fills it).
+#include <QImage>
 #include <QString>
+#include <optional>
 #include <cstdint>
 
 namespace tavrin {
@@ -13,9 +15,12 @@ class ProfileDoor {
   virtual ~ProfileDoor() = default;
   // The driver's portrait in img(1) of the identity panel.
   virtual void ShowDriverPortrait(MainWindowState&, const QString& driverName) {}
-  // Whether showing that portrait looks in (and may make) the image folders,
-  // which can report: no built-in portrait has the name.
-  virtual bool PortraitReadsDisk(const QString& /*driverName*/) { return false; }
+  // The portrait of a driver whom no built-in portrait shows, looked up now in
+  // the image folders (which may make them and their readmes, and report);
+  // none, and nothing read, for a built-in one.
+  virtual std::optional<QImage> ReadDiskPortrait(MainWindowState&, const QString& /*driverName*/) {
+    return std::nullopt;
+  }
   // The chart's bar pictures, after the driver names were reloaded.
   virtual void ToggleChartImages(MainWindowState&) {}
   virtual void ShowComparisonChart(MainWindowState&) {}
