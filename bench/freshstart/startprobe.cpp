@@ -4,16 +4,20 @@
 // once either way). With `--describe DIR` it also writes the first page as
 // the Qt-only program rebuilds it: DIR/page.tsv and the pictures as PNG. With
 // `--every-tab FILE` it then shows every tab of every tab control, as a user
-// who looks at everything once, and writes the process's memory to FILE:
-// resident and peak resident kB at the first paint and after the last tab.
+// who looks at everything once, waits for the pages' web panes to show their
+// page or its failure, and writes the process's memory to FILE: resident and
+// peak resident kB at the first paint and after the last tab.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QTimer>
 
 #include "app/controls.h"
 #include "app/startup.h"
@@ -22,6 +26,7 @@
 #include "mainwindow/frmai.h"
 #include "platform/dialogs.h"
 #include "web/mainmenu.h"
+#include "web/webpane.h"
 
 namespace {
 
@@ -92,11 +97,28 @@ void ShowEveryTab(QTabWidget* tabs) {
   }
 }
 
+// Until no web pane is fetching; each gives up at its own time limit.
+void WaitForWebPanes(QWidget& window) {
+  const auto loading = [&window] {
+    for (const auto* pane : window.findChildren<tavrin::web::WebPane*>())
+      if (pane->loading()) return true;
+    return false;
+  };
+  QElapsedTimer waited;
+  waited.start();
+  while (loading() && waited.elapsed() < 60000) {
+    QEventLoop turn;
+    QTimer::singleShot(20, &turn, &QEventLoop::quit);
+    turn.exec();
+  }
+}
+
 void EveryTab(tavrin::frmAI& w, const QString& file) {
   const QString atStart = Memory();
   w.WaitForCharacter();
   tavrin::web::SelectMainPage(w, false);
   ShowEveryTab(w.tabDrivers(0));
+  WaitForWebPanes(w);
   QCoreApplication::processEvents();
   QFile out(file);
   if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPixmapCache>
 
 #include "app/clsreg.h"
 #include "app/errorreport.h"
@@ -84,6 +85,10 @@ bool CheckAgentInstalled() {
 }
 
 StartupOutcome Main() {
+  // The style keeps each control face it draws, by size and state, in the
+  // pixmap cache (10 MB by default): a window that has shown every page held
+  // some 700 kB of them. A face that has left the cache is drawn again alike.
+  QPixmapCache::setCacheLimit(64);
   try {
     platform::vb::Randomize();
     // Drafts of the settings store left by a killed run would gather beside it.

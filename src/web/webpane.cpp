@@ -2,11 +2,14 @@
 
 #include <QFile>
 #include <QBuffer>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
@@ -86,6 +89,20 @@ QString Decode(const QByteArray& body, const QString& charset, bool html) {
   return QString::fromUtf8(body);
 }
 
+const QString kHostNotFound = QStringLiteral(
+    "The server's name could not be found: the address may be wrong, or this computer is not "
+    "connected to the Internet.");
+
+// Whether the pane looks the page's host up itself before the fetch: a named
+// host reached directly. A server that cannot be found then costs no secure
+// connection (its libraries are several megabytes), and the fetch's own
+// lookup finds the answer in Qt's cache.
+bool LooksUpFirst(const QUrl& url) {
+  if (!QHostAddress(url.host()).isNull()) return false;
+  const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+  return proxies.isEmpty() || proxies.first().type() == QNetworkProxy::NoProxy;
+}
+
 QString FailureText(QNetworkReply* reply) {
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (status >= 400) {
@@ -97,9 +114,7 @@ QString FailureText(QNetworkReply* reply) {
     case QNetworkReply::ConnectionRefusedError:
       return QStringLiteral("The server refused the connection.");
     case QNetworkReply::HostNotFoundError:
-      return QStringLiteral(
-          "The server's name could not be found: the address may be wrong, or this computer is not "
-          "connected to the Internet.");
+      return kHostNotFound;
     case QNetworkReply::RemoteHostClosedError:
       return QStringLiteral("The server closed the connection before the page arrived.");
     case QNetworkReply::TimeoutError:
@@ -153,7 +168,12 @@ WebPane::WebPane(QWidget* parent) : QTextBrowser(parent), network_(new QNetworkA
   pageTimer_.setSingleShot(true);
   connect(&pageTimer_, &QTimer::timeout, this, [this] {
     timedOut_ = true;
-    if (reply_) reply_->abort();
+    if (reply_) {
+      reply_->abort();
+    } else if (lookingUp_) {
+      CancelFetches();
+      ShowLocalPage(TimeLimitFailure());
+    }
   });
   connect(this, &QTextBrowser::anchorClicked, this, &WebPane::OnAnchor);
 }
@@ -201,6 +221,24 @@ void WebPane::StartFetch(const QUrl& url) {
   tooLarge_ = false;
   download_.clear();
   setHtml(QStringLiteral("<p>Loading %1 ...</p>").arg(address_.toHtmlEscaped()));
+  pageTimer_.start(timeLimit_);
+  if (!LooksUpFirst(url)) return Fetch(url);
+  lookingUp_ = true;
+  const int id = QHostInfo::lookupHost(url.host(), this, [this, url](const QHostInfo& info) { OnLookedUp(info, url); });
+  if (lookingUp_) lookup_ = id;
+}
+
+void WebPane::OnLookedUp(const QHostInfo& info, const QUrl& url) {
+  // An answer for a lookup given up (another address, the time limit) is dropped.
+  if (!lookingUp_ || (lookup_ >= 0 && info.lookupId() != lookup_)) return;
+  lookingUp_ = false;
+  lookup_ = -1;
+  if (info.error() == QHostInfo::NoError && !info.addresses().isEmpty()) return Fetch(url);
+  pageTimer_.stop();
+  ShowLocalPage(kHostNotFound);
+}
+
+void WebPane::Fetch(const QUrl& url) {
   QNetworkReply* reply = network_->get(Request(url));
   reply_ = reply;
   connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& to) {
@@ -220,7 +258,10 @@ void WebPane::StartFetch(const QUrl& url) {
     }
   });
   connect(reply, &QNetworkReply::finished, this, &WebPane::OnPageFinished);
-  pageTimer_.start(timeLimit_);
+}
+
+QString WebPane::TimeLimitFailure() const {
+  return QStringLiteral("The page did not arrive within %1 seconds.").arg(timeLimit_ / 1000.0);
 }
 
 void WebPane::OnPageFinished() {
@@ -230,7 +271,7 @@ void WebPane::OnPageFinished() {
   if (!reply) return;
   reply->deleteLater();
   if (timedOut_) {
-    ShowLocalPage(QStringLiteral("The page did not arrive within %1 seconds.").arg(timeLimit_ / 1000.0));
+    ShowLocalPage(TimeLimitFailure());
   } else if (tooLarge_) {
     ShowLocalPage(QStringLiteral("The page is larger than %1; Tavrin does not load pages that large.")
                       .arg(QLocale::c().formattedDataSize(sizeLimit_, 1, QLocale::DataSizeTraditionalFormat)));
@@ -355,6 +396,11 @@ void WebPane::ShowLocalPage(const QString& reason) {
 
 void WebPane::CancelFetches() {
   pageTimer_.stop();
+  if (lookingUp_) {
+    if (lookup_ >= 0) QHostInfo::abortHostLookup(lookup_);
+    lookingUp_ = false;
+    lookup_ = -1;
+  }
   if (QNetworkReply* reply = reply_.data()) {
     reply_ = nullptr;
     reply->disconnect(this);

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
+class QHostInfo;
 class QNetworkAccessManager;
 
 namespace tavrin::web {
@@ -50,7 +51,7 @@ class WebPane : public QTextBrowser {
   // True while the local page is shown; failure() then says why.
   bool showingLocalPage() const { return localPage_; }
   QString failure() const { return failure_; }
-  bool loading() const { return reply_ != nullptr; }
+  bool loading() const { return reply_ != nullptr || lookingUp_; }
   int picturesPending() const { return static_cast<int>(pictureReplies_.size()); }
 
   void setHostFilter(HostFilter allowed) { hostFilter_ = std::move(allowed); }
@@ -76,7 +77,10 @@ class WebPane : public QTextBrowser {
  private:
   void Go(const QString& address);
   void StartFetch(const QUrl& url);
+  void OnLookedUp(const QHostInfo& info, const QUrl& url);
+  void Fetch(const QUrl& url);
   void OnPageFinished();
+  QString TimeLimitFailure() const;
   void OnPictureFinished(QNetworkReply* reply, const QUrl& key);
   bool ShowDocument(const QUrl& url, const std::function<void(QTextDocument*)>& read);
   void ShowBundled(const QUrl& url);
@@ -89,6 +93,8 @@ class WebPane : public QTextBrowser {
 
   QNetworkAccessManager* network_;
   QPointer<QNetworkReply> reply_;
+  bool lookingUp_ = false;  // the page's host is being looked up ahead of its fetch
+  int lookup_ = -1;
   QTimer pageTimer_;
   bool timedOut_ = false;
   bool tooLarge_ = false;

@@ -335,6 +335,33 @@ TEST_F(WebPaneTest, ARefusedConnectionGivesTheLocalPage) {
   EXPECT_TRUE(Text().contains(address));
 }
 
+// A named host is looked up before its fetch: a name that is found is
+// fetched as an address would be, one that is not gives the local page, and
+// the answer for an address left while it was looked up is dropped.
+TEST_F(WebPaneTest, ANamedHostIsLookedUpBeforeItsFetch) {
+  pane.setHostFilter([](const QString& host) {
+    return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") ||
+           host == QLatin1String("nowhere.invalid");
+  });
+  QString named = http.Base();
+  named.replace(QLatin1String("127.0.0.1"), QLatin1String("localhost"));
+  Open(named + QStringLiteral("/second.html"));
+  EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+  EXPECT_TRUE(Text().contains(QStringLiteral("Second page")));
+
+  Open(QStringLiteral("https://nowhere.invalid/addons.htm"));
+  EXPECT_TRUE(pane.showingLocalPage());
+  EXPECT_TRUE(pane.failure().contains(QStringLiteral("name could not be found"))) << pane.failure().toStdString();
+  EXPECT_FALSE(pane.loading());
+
+  pane.Navigate(QStringLiteral("https://nowhere.invalid/addons.htm"));
+  EXPECT_TRUE(pane.loading());
+  Open(http.Base() + QStringLiteral("/page.html"));
+  QTest::qWait(300);
+  EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+  EXPECT_EQ(pane.address(), http.Base() + QStringLiteral("/page.html"));
+}
+
 // Addresses of any other scheme are never opened, whether typed, stored in
 // the settings or linked from a page; nothing is read from this computer.
 TEST_F(WebPaneTest, OtherSchemesAreNeverOpened) {
