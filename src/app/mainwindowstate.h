@@ -236,6 +236,11 @@ struct MainWindowState {
     bool CharacterPending = false;
     bool IdentityPending = false;
     bool PropertyPending = false;
+    // The four read and cleared together; `identity` stands in for cmd(7)'s
+    // mark where its edits count rather than the button.
+    bool SavePending(bool identity) const { return ChancesPending || CharacterPending || identity || PropertyPending; }
+    bool SavePending() const { return SavePending(IdentityPending); }
+    void ClearSavePending() { ChancesPending = CharacterPending = IdentityPending = PropertyPending = false; }
   } drivers;
 
   // The track pages (src/tracks).

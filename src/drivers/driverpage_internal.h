@@ -35,12 +35,14 @@ inline void Enable(MainWindowState& w, int button, bool on) {
   if (QPushButton* b = w.cmd.Find(button)) b->setEnabled(on);
 }
 
-// No edit of either view waits to be written.
-inline bool NothingPending(const MainWindowState& w) {
-  const auto& d = w.drivers;
-  return !d.ChancesPending && !d.CharacterPending && !d.PropertyPending && !d.DriverTeamChanged &&
-         !d.HelmetColorChanged && !d.BumpOrderChanged;
+// The identity panel's and the bump order list's edits, which cmd(7) saves.
+inline bool IdentityEdited(const MainWindowState& w) {
+  return w.drivers.DriverTeamChanged || w.drivers.HelmetColorChanged || w.drivers.BumpOrderChanged;
 }
+
+// No edit of either view waits to be written. cmd(7) stays off after a save
+// that failed while its edits wait, so its edits count, not its button.
+inline bool NothingPending(const MainWindowState& w) { return !w.drivers.SavePending(IdentityEdited(w)); }
 
 // The item data of the combo's chosen entry, or -1 when nothing is chosen.
 inline int ChosenCode(const QComboBox* box) {
@@ -49,7 +51,7 @@ inline int ChosenCode(const QComboBox* box) {
 
 // cmd(7) stands for the identity panel and the bump order list together.
 inline void UpdateIdentitySave(MainWindowState& w) {
-  Enable(w, 7, w.drivers.DriverTeamChanged || w.drivers.HelmetColorChanged || w.drivers.BumpOrderChanged);
+  Enable(w, 7, IdentityEdited(w));
 }
 
 // Edits of the shown driver not yet written.
