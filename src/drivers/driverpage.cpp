@@ -127,9 +127,7 @@ QString AssignCarNumber(MainWindowState& w, DriverDocument& doc) {
     // Without an old number there is nothing to give the other driver.
     if (oldNumber != NotFound) {
       doc.Write(other, key, oldNumber);
-      const QString otherName = doc.Read(other, QStringLiteral("first_name")) + QLatin1Char(' ') +
-                                doc.Read(other, QStringLiteral("last_name"));
-      message = CarNumberSwapMessage(newNumber, w.drivers.SelectedDriverName, otherName, oldNumber);
+      message = CarNumberSwapMessage(newNumber, w.drivers.SelectedDriverName, doc.Name(other), oldNumber);
     }
     break;
   }
@@ -155,15 +153,20 @@ QString CarNumberSwapMessage(const QString& newNumber, const QString& shownDrive
 
 // ---- names and lists
 
+namespace {
+// The 19 names in driver order.
+QStringList ReadDriverNames() {
+  const platform::ini::ReadBatch reads;
+  QStringList names;
+  for (int n = 1; n <= kDriverCount; ++n) names.append(DriverName(DriverSection(n), DriverWorkingCopy));
+  return names;
+}
+}  // namespace
+
 void LoadDriverNames(MainWindowState& w) {
   RunReporting(ErrorBoxForm::Information, [&] {
-    w.drivers.DriverNames = QStringList(kDriverCount, QString());
-    for (int n = 1; n <= kDriverCount; ++n) {
-      const QString section = DriverSection(n);
-      const QString name = Read(section, "first_name") + QLatin1Char(' ') + Read(section, "last_name");
-      w.drivers.DriverNames[n - 1] = name;
-      SetText(w.lbl.Find(kFirstNameLabel - 1 + n), name);
-    }
+    w.drivers.DriverNames = ReadDriverNames();
+    for (int n = 1; n <= kDriverCount; ++n) SetText(w.lbl.Find(kFirstNameLabel - 1 + n), w.drivers.DriverNames[n - 1]);
     RefillDriverNameLists(w);
     ResetBumpOrder(w, true);
     w.doors.profiles->ToggleChartImages(w);
@@ -215,7 +218,7 @@ ShownDriver internal::ReadShownDriver(int number, int codes) {
   d.homeTown = Read(d.section, "home_town");
   d.carNumber = Read(d.section, "car_number");
   d.teamOrder = Read(d.section, "team_order");
-  d.fullName = Read(d.section, "first_name") + QLatin1Char(' ') + Read(d.section, "last_name");
+  d.fullName = DriverName(d.section, DriverWorkingCopy);
   return d;
 }
 
@@ -256,12 +259,7 @@ void internal::ReadDriverSliders(MainWindowState& w, const QString& section) {
 }
 
 bool internal::ReadLoadedDriver(MainWindowState& w) {
-  QStringList names(kDriverCount, QString());
-  {
-    const platform::ini::ReadBatch reads;
-    for (int n = 1; n <= kDriverCount; ++n)
-      names[n - 1] = Read(DriverSection(n), "first_name") + QLatin1Char(' ') + Read(DriverSection(n), "last_name");
-  }
+  const QStringList names = ReadDriverNames();
   w.drivers.DriverNames = names;
   const int first = ListOrder(names).value(0, 1);
   const ShownDriver driver = ReadShownDriver(first);
