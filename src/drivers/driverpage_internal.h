@@ -4,8 +4,10 @@
 #include <QPushButton>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "app/mainwindowstate.h"
+#include "platform/vb.h"
 
 namespace tavrin::drivers::internal {
 
@@ -74,38 +76,38 @@ class FlagScope {
   bool& flag_;
 };
 
-// A driver's identity panel as the driver working copy holds it: the texts of
-// his three codes, each taken as a whole number where the panel uses it (its
-// error naming the key and the driver then), and the texts the panel shows.
-// The driver file's load, the page's load and the panel's other fills read it
-// the one way.
-struct ShownDriver {
-  QString section;
-  QString nationality, team, helmet;
-  QString homeTown, carNumber, teamOrder, fullName;
+using DriverIdentity = MainWindowState::DriversState::Identity;
 
-  int16_t Nationality() const;
-  int16_t Team() const;
-  int16_t Helmet() const;
-};
-// Reads the first `codes` codes (nationality, team, helmet) and, when each
-// reads as a whole number, the texts.
-ShownDriver ReadShownDriver(int number, int codes = 3);
+// Reads driver `number`'s identity panel from the working copy: his first
+// `codes` codes (nationality, team, helmet) in turn, each as a whole number;
+// then the texts and, under `name`, his portrait from the image folders (their
+// reports then). Stops at a code that is no whole number and returns its
+// error, which names the key and the driver.
+std::optional<platform::vb::Error> ReadDriverIdentity(MainWindowState& w, int number, const QString& name,
+                                                      DriverIdentity& id, int codes = 3);
 
 // Reads the 20 slider values of the driver in `section` into the state,
 // asking and reporting as they are read (one batch for the file).
 void ReadDriverSliders(MainWindowState& w, const QString& section);
 
+// Reads driver `number`, listed as `name`, into the state (`Shown`, `Sliders`,
+// `PageBroken`), asking and saying what the page's load says, in its order: a
+// nationality or team the page cannot take (the incomplete-file or error box;
+// nothing more is read), a helmet colour that is no number, his portrait, his
+// sliders. The file's load and a choice of driver on the page both read here.
+void ReadDriver(MainWindowState& w, int number, const QString& name);
+
 // The driver file's load while the page is not made: the names and the first
-// listed driver (his codes, his portrait from disk, his sliders) into the
-// state, their questions and reports now. False when the page must be made
-// now: an accepted default waits on its Save button.
+// listed driver into the state (ReadDriver), his section kept in `ReadAtLoad`
+// for the page made later to show. False when the page must be made now: an
+// accepted default waits on its Save button.
 bool ReadLoadedDriver(MainWindowState& w);
 
 // The identity panel's edit-mode fill without touching its combos (returning
 // from "Show Bump Driver" keeps the choices the user made).
 void ShowDriverIdentityLabels(MainWindowState& w, int16_t number, const QString& name);
-// The identity panel filled from a read of the driver, as ShowDriverIdentity.
-void ShowDriverIdentity(MainWindowState& w, const ShownDriver& driver, const QString& name, bool editMode, bool untick);
+// The identity panel filled from a read of the driver, as far as his codes
+// were read; it reads nothing and says nothing.
+void ShowIdentity(MainWindowState& w, const DriverIdentity& id, const QString& name, bool editMode, bool untick);
 
 }  // namespace tavrin::drivers::internal
