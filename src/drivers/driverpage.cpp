@@ -31,22 +31,20 @@ namespace tavrin::drivers {
 
 using namespace internal;
 
+QList<int> internal::ListOrder(const QStringList& names) {
+  QList<int> numbers;
+  for (int i = 0; i < names.size(); ++i) numbers.append(i + 1);
+  std::stable_sort(numbers.begin(), numbers.end(),
+                   [&](int a, int b) { return names[a - 1].compare(names[b - 1], Qt::CaseInsensitive) < 0; });
+  return numbers;
+}
+
 namespace {
 
 constexpr int kFirstNameLabel = 131;
 
 QString Read(const QString& section, const char* key) {
   return GetIniValue(section, QString::fromLatin1(key), DriverWorkingCopy);
-}
-
-// The driver numbers in the order the driver lists show their names: sorted
-// by text, letter case not counted.
-QList<int> ListOrder(const QStringList& names) {
-  QList<int> numbers;
-  for (int i = 0; i < names.size(); ++i) numbers.append(i + 1);
-  std::stable_sort(numbers.begin(), numbers.end(),
-                   [&](int a, int b) { return names[a - 1].compare(names[b - 1], Qt::CaseInsensitive) < 0; });
-  return numbers;
 }
 
 // Fills a driver list with the names in list order, each entry carrying its

@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers the driver editor's files share.
 #include <QComboBox>
+#include <QList>
+#include <QStringList>
 #include <QPushButton>
 #include <QString>
 #include <cstdint>
@@ -60,6 +62,10 @@ inline void UpdateIdentitySave(MainWindowState& w) {
 inline bool DetailsPending(const MainWindowState& w) {
   return Enabled(w, 2) || Enabled(w, 4) || w.drivers.DriverTeamChanged || w.drivers.HelmetColorChanged;
 }
+
+// The driver numbers in the order the driver lists show their names: sorted
+// by text, letter case not counted.
+QList<int> ListOrder(const QStringList& names);
 
 // The page just made shows the driver file's first driver once the load has read the file.
 void ShowLoadedDriver(MainWindowState& w);
