@@ -212,13 +212,21 @@ struct MainWindowState {
     // Out-of-range defaults accepted by the last read, per slider group.
     bool ChancesDefaultAccepted = false;
     bool CharacterDefaultAccepted = false;
+    // The shown driver's identity panel as his last read left it (the driver
+    // file's load or a choice of driver): his codes, none from the first that
+    // is no whole number on, the texts it shows and his portrait from the image
+    // folders (none when a built-in one has his name).
+    struct Identity {
+      QString section;
+      std::optional<int16_t> nationality, team, helmet;
+      QString homeTown, carNumber, teamOrder, fullName;
+      std::optional<QImage> diskPortrait;
+    };
+    Identity Shown;
     // The section of the first listed driver whom the driver file's load read
-    // while the page was not made (his identity panel's codes, his portrait
-    // from disk, his sliders), giving its questions and reports then: the page
-    // made later shows him from here and says nothing again.
+    // while the page was not made: the page made later shows him from the
+    // state and reads nothing again.
     QString ReadAtLoad;
-    // His portrait from the image folders, when no built-in one has his name.
-    std::optional<QImage> PortraitReadAtLoad;
     // A save prompt is running: the page reload it ends with asks nothing.
     bool Prompting = false;
     // The last load could not read the shown driver: the page's writers stay off.
@@ -236,6 +244,11 @@ struct MainWindowState {
     bool CharacterPending = false;
     bool IdentityPending = false;
     bool PropertyPending = false;
+    // The four read and cleared together; `identity` stands in for cmd(7)'s
+    // mark where its edits count rather than the button.
+    bool SavePending(bool identity) const { return ChancesPending || CharacterPending || identity || PropertyPending; }
+    bool SavePending() const { return SavePending(IdentityPending); }
+    void ClearSavePending() { ChancesPending = CharacterPending = IdentityPending = PropertyPending = false; }
   } drivers;
 
   // The track pages (src/tracks).

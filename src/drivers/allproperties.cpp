@@ -290,12 +290,7 @@ void FillProfilePropertyList(MainWindowState& w, bool driversView) {
     const QSignalBlocker block(box);
     box->clear();
     if (driversView) {
-      QList<int> numbers;
-      for (int i = 0; i < w.drivers.DriverNames.size(); ++i) numbers.append(i + 1);
-      std::stable_sort(numbers.begin(), numbers.end(), [&](int a, int b) {
-        return w.drivers.DriverNames[a - 1].compare(w.drivers.DriverNames[b - 1], Qt::CaseInsensitive) < 0;
-      });
-      for (int n : numbers) box->addItem(w.drivers.DriverNames[n - 1], n);
+      for (int n : ListOrder(w.drivers.DriverNames)) box->addItem(w.drivers.DriverNames[n - 1], n);
       for (int i = 0; i < w.drivers.DriverNames.size(); ++i) {
         QLabel* name = w.lbl(kFirstNameLabel + i);
         name->setText(w.drivers.DriverNames[i]);

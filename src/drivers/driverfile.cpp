@@ -35,6 +35,11 @@ QString Clean(QString raw) {
 
 QString DriverSection(int number) { return QStringLiteral("driver_") + QString::number(number); }
 
+QString DriverName(const QString& section, const QString& file) {
+  return GetIniValue(section, QStringLiteral("first_name"), file) + QLatin1Char(' ') +
+         GetIniValue(section, QStringLiteral("last_name"), file);
+}
+
 int16_t WholeNumber(const QString& text) {
   const auto value = platform::vb::ParseNumber(text);
   if (!value) throw platform::vb::Error(platform::vb::ErrTypeMismatch);
@@ -49,10 +54,8 @@ int16_t DriverWholeNumber(const QString& section, const QString& key, const QStr
   try {
     return WholeNumber(text);
   } catch (const platform::vb::Error& e) {
-    const QString name = GetIniValue(section, QStringLiteral("first_name"), file) + QLatin1Char(' ') +
-                         GetIniValue(section, QStringLiteral("last_name"), file);
     throw platform::vb::Error(e.number(), e.description() + QStringLiteral(" (") + key + QStringLiteral(" of ") +
-                                              name + QStringLiteral(", ") + section + QLatin1Char(')'))
+                                              DriverName(section, file) + QStringLiteral(", ") + section + QLatin1Char(')'))
         .At(file);
   }
 }
@@ -64,6 +67,10 @@ DriverDocument DriverDocument::FromFile(const QString& path) { return DriverDocu
 QString DriverDocument::Read(const QString& section, const QString& key) const {
   const auto raw = doc_.Read(ToBytes(section), ToBytes(key));
   return raw ? Clean(FromBytes(*raw)) : NotFound;
+}
+
+QString DriverDocument::Name(const QString& section) const {
+  return Read(section, QStringLiteral("first_name")) + QLatin1Char(' ') + Read(section, QStringLiteral("last_name"));
 }
 
 bool DriverDocument::Has(const QString& section, const QString& key) const {
@@ -84,9 +91,7 @@ bool RenumberTeamOrder(DriverDocument& doc, int16_t team) {
       number = WholeNumber(doc.Read(section, QStringLiteral("team_number")));
     } catch (const platform::vb::Error& e) {
       // The box names the driver to mend.
-      const QString name = doc.Read(section, QStringLiteral("first_name")) + QLatin1Char(' ') +
-                           doc.Read(section, QStringLiteral("last_name"));
-      throw platform::vb::Error(e.number(), e.description() + QStringLiteral(" (team_number of ") + name +
+      throw platform::vb::Error(e.number(), e.description() + QStringLiteral(" (team_number of ") + doc.Name(section) +
                                                 QStringLiteral(", ") + section + QLatin1Char(')'));
     }
     if (number != team) continue;

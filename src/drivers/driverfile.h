@@ -22,6 +22,10 @@ QString DriverSection(int number);
 // The text a driver slider's position is written as.
 QString DriverValueText(const DriverSliderRow& row, int position);
 
+// "first_name last_name" of the driver in the section of the file, as the
+// driver lists and boxes name him.
+QString DriverName(const QString& section, const QString& file);
+
 // A text read as a whole number, as the page reads codes: a number taken to
 // the nearest whole number (halves to even). Anything else, "Not Found!"
 // included, raises run-time error 13; a number outside 16 bits raises 6.
@@ -43,6 +47,8 @@ class DriverDocument {
   // As GetIniValue returns it: comment cut, blanks trimmed; "Not Found!" when missing.
   QString Read(const QString& section, const QString& key) const;
   bool Has(const QString& section, const QString& key) const;
+  // DriverName as this document holds it.
+  QString Name(const QString& section) const;
   // Raises platform::vb::Error(5) for a name or value the file cannot hold.
   void Write(const QString& section, const QString& key, const QString& value);
 

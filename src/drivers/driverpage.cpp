@@ -31,22 +31,20 @@ namespace tavrin::drivers {
 
 using namespace internal;
 
+QList<int> internal::ListOrder(const QStringList& names) {
+  QList<int> numbers;
+  for (int i = 0; i < names.size(); ++i) numbers.append(i + 1);
+  std::stable_sort(numbers.begin(), numbers.end(),
+                   [&](int a, int b) { return names[a - 1].compare(names[b - 1], Qt::CaseInsensitive) < 0; });
+  return numbers;
+}
+
 namespace {
 
 constexpr int kFirstNameLabel = 131;
 
 QString Read(const QString& section, const char* key) {
   return GetIniValue(section, QString::fromLatin1(key), DriverWorkingCopy);
-}
-
-// The driver numbers in the order the driver lists show their names: sorted
-// by text, letter case not counted.
-QList<int> ListOrder(const QStringList& names) {
-  QList<int> numbers;
-  for (int i = 0; i < names.size(); ++i) numbers.append(i + 1);
-  std::stable_sort(numbers.begin(), numbers.end(),
-                   [&](int a, int b) { return names[a - 1].compare(names[b - 1], Qt::CaseInsensitive) < 0; });
-  return numbers;
 }
 
 // Fills a driver list with the names in list order, each entry carrying its
@@ -127,9 +125,7 @@ QString AssignCarNumber(MainWindowState& w, DriverDocument& doc) {
     // Without an old number there is nothing to give the other driver.
     if (oldNumber != NotFound) {
       doc.Write(other, key, oldNumber);
-      const QString otherName = doc.Read(other, QStringLiteral("first_name")) + QLatin1Char(' ') +
-                                doc.Read(other, QStringLiteral("last_name"));
-      message = CarNumberSwapMessage(newNumber, w.drivers.SelectedDriverName, otherName, oldNumber);
+      message = CarNumberSwapMessage(newNumber, w.drivers.SelectedDriverName, doc.Name(other), oldNumber);
     }
     break;
   }
@@ -155,15 +151,20 @@ QString CarNumberSwapMessage(const QString& newNumber, const QString& shownDrive
 
 // ---- names and lists
 
+namespace {
+// The 19 names in driver order.
+QStringList ReadDriverNames() {
+  const platform::ini::ReadBatch reads;
+  QStringList names;
+  for (int n = 1; n <= kDriverCount; ++n) names.append(DriverName(DriverSection(n), DriverWorkingCopy));
+  return names;
+}
+}  // namespace
+
 void LoadDriverNames(MainWindowState& w) {
   RunReporting(ErrorBoxForm::Information, [&] {
-    w.drivers.DriverNames = QStringList(kDriverCount, QString());
-    for (int n = 1; n <= kDriverCount; ++n) {
-      const QString section = DriverSection(n);
-      const QString name = Read(section, "first_name") + QLatin1Char(' ') + Read(section, "last_name");
-      w.drivers.DriverNames[n - 1] = name;
-      SetText(w.lbl.Find(kFirstNameLabel - 1 + n), name);
-    }
+    w.drivers.DriverNames = ReadDriverNames();
+    for (int n = 1; n <= kDriverCount; ++n) SetText(w.lbl.Find(kFirstNameLabel - 1 + n), w.drivers.DriverNames[n - 1]);
     RefillDriverNameLists(w);
     ResetBumpOrder(w, true);
     w.doors.profiles->ToggleChartImages(w);
@@ -183,40 +184,28 @@ void RefillDriverNameLists(MainWindowState& w) {
   });
 }
 
-namespace {
-bool IsWholeNumber(const QString& text) {
-  try {
-    WholeNumber(text);
-    return true;
-  } catch (const platform::vb::Error&) {
-    return false;
-  }
-}
-
-int16_t Code(const ShownDriver& d, const char* key, const QString& text) {
-  return DriverWholeNumber(d.section, QString::fromLatin1(key), text, DriverWorkingCopy);
-}
-}  // namespace
-
-int16_t internal::ShownDriver::Nationality() const { return Code(*this, "nationality", nationality); }
-int16_t internal::ShownDriver::Team() const { return Code(*this, "team_number", team); }
-int16_t internal::ShownDriver::Helmet() const { return Code(*this, "helmet_color", helmet); }
-
-ShownDriver internal::ReadShownDriver(int number, int codes) {
-  ShownDriver d;
-  d.section = DriverSection(number);
-  // The reads stop at a code the panel cannot take, as its fill stops there.
-  const std::pair<QString*, const char*> keys[] = {
-      {&d.nationality, "nationality"}, {&d.team, "team_number"}, {&d.helmet, "helmet_color"}};
+std::optional<platform::vb::Error> internal::ReadDriverIdentity(MainWindowState& w, int number, const QString& name,
+                                                                DriverIdentity& id, int codes) {
+  id = {};
+  id.section = DriverSection(number);
+  // The read stops at a code the panel cannot take, as its fill stops there.
+  const std::pair<std::optional<int16_t>*, const char*> keys[] = {
+      {&id.nationality, "nationality"}, {&id.team, "team_number"}, {&id.helmet, "helmet_color"}};
   for (int i = 0; i < codes && i < 3; ++i) {
-    *keys[i].first = Read(d.section, keys[i].second);
-    if (!IsWholeNumber(*keys[i].first)) return d;
+    const QString key = QString::fromLatin1(keys[i].second);
+    try {
+      *keys[i].first = DriverWholeNumber(id.section, key, GetIniValue(id.section, key, DriverWorkingCopy),
+                                         DriverWorkingCopy);
+    } catch (const platform::vb::Error& e) {
+      return e;
+    }
   }
-  d.homeTown = Read(d.section, "home_town");
-  d.carNumber = Read(d.section, "car_number");
-  d.teamOrder = Read(d.section, "team_order");
-  d.fullName = Read(d.section, "first_name") + QLatin1Char(' ') + Read(d.section, "last_name");
-  return d;
+  id.homeTown = Read(id.section, "home_town");
+  id.carNumber = Read(id.section, "car_number");
+  id.teamOrder = Read(id.section, "team_order");
+  id.fullName = DriverName(id.section, DriverWorkingCopy);
+  id.diskPortrait = w.doors.profiles->ReadDiskPortrait(w, name);
+  return std::nullopt;
 }
 
 namespace {
@@ -255,37 +244,24 @@ void internal::ReadDriverSliders(MainWindowState& w, const QString& section) {
   }
 }
 
+void internal::ReadDriver(MainWindowState& w, int number, const QString& name) {
+  auto& d = w.drivers;
+  const std::optional<platform::vb::Error> error = ReadDriverIdentity(w, number, name, d.Shown);
+  // Without his nationality and team the page cannot show him: nothing more is read.
+  d.PageBroken = !d.Shown.team;
+  if (d.PageBroken) return SayUnreadableDriver(d.Shown.section, *error);
+  if (error) ErrorReport(*error);
+  ReadDriverSliders(w, d.Shown.section);
+}
+
 bool internal::ReadLoadedDriver(MainWindowState& w) {
-  QStringList names(kDriverCount, QString());
-  {
-    const platform::ini::ReadBatch reads;
-    for (int n = 1; n <= kDriverCount; ++n)
-      names[n - 1] = Read(DriverSection(n), "first_name") + QLatin1Char(' ') + Read(DriverSection(n), "last_name");
-  }
+  const QStringList names = ReadDriverNames();
   w.drivers.DriverNames = names;
   const int first = ListOrder(names).value(0, 1);
-  const ShownDriver driver = ReadShownDriver(first);
-  w.drivers.ReadAtLoad = driver.section;
-  // What the page's load says of this driver is said now, in its order:
-  // the codes LoadDriverPage takes, then the identity panel's, its portrait
-  // and the sliders.
-  try {
-    driver.Nationality();
-    driver.Team();
-  } catch (const platform::vb::Error& e) {
-    SayUnreadableDriver(driver.section, e);
-    w.drivers.PageBroken = true;
-    return true;
-  }
-  try {
-    driver.Helmet();
-    w.drivers.PortraitReadAtLoad = w.doors.profiles->ReadDiskPortrait(w, names[first - 1]);
-  } catch (const platform::vb::Error& e) {
-    ErrorReport(e);
-  }
-  ReadDriverSliders(w, driver.section);
+  ReadDriver(w, first, names[first - 1]);
+  w.drivers.ReadAtLoad = w.drivers.Shown.section;
   // An accepted default is an edit to save: its Save button, on the page, holds it.
-  return !w.drivers.ChancesDefaultAccepted && !w.drivers.CharacterDefaultAccepted;
+  return w.drivers.PageBroken || (!w.drivers.ChancesDefaultAccepted && !w.drivers.CharacterDefaultAccepted);
 }
 
 namespace {
@@ -302,6 +278,42 @@ void ShowDriverSliders(MainWindowState& w) {
     if (group == SliderGroup::Chances ? w.drivers.ChancesDefaultAccepted : w.drivers.CharacterDefaultAccepted)
       Enable(w, SaveButtonOf(group), true);
   }
+}
+
+// The shown driver as his read left him, on the page's controls.
+void ShowDriver(MainWindowState& w, QComboBox* selector) {
+  const DriverIdentity& id = w.drivers.Shown;
+  QString adjective;
+  if (id.nationality) {
+    adjective = GetCountry(*id.nationality, w.img(0), true, true);
+    w.img(0)->setToolTip(adjective);
+  }
+  if (w.drivers.PageBroken) {
+    // The sliders and combos still hold the previous driver's values, which
+    // must never be written into this driver's section.
+    for (const DriverSliderRow& s : DriverSliders()) w.hsc(s.slider)->setEnabled(false);
+    SetIdentityControlsEnabled(w, false);
+    Enable(w, 2, false);
+    Enable(w, 4, false);
+    return;
+  }
+  const TeamRow* row = FindTeam(*id.team);
+  selector->setToolTip(row ? QLatin1Char(' ') + platform::vb::Trim(adjective) + row->driverCaption : QString());
+  SetIdentityControlsEnabled(w, true);
+  ShowIdentity(w, id, selector->currentText(), true, true);
+  if (w.catalogue) ShowDriverSliders(w);
+}
+
+// His portrait and the panel's texts.
+void ShowIdentityTexts(MainWindowState& w, const DriverIdentity& id, const QString& name) {
+  if (!id.diskPortrait)
+    w.doors.profiles->ShowDriverPortrait(w, name);
+  else if (PictureControl* box = w.img.Find(1))
+    box->setPicture(QPixmap::fromImage(*id.diskPortrait));
+  w.lbl(52)->setText(id.homeTown);
+  w.lbl(53)->setText(id.carNumber);
+  w.lbl(54)->setText(id.teamOrder);
+  w.lbl(56)->setText(id.fullName);
 }
 
 }  // namespace
@@ -330,34 +342,10 @@ void LoadDriverPage(MainWindowState& w) {
   SetLoading(w, true);
   const int number = selector->currentData().toInt();
   const QString section = DriverSection(number);
-  catalogue::Catalogue* cat = w.catalogue;
   // The driver the load read while the page was not made has asked and said all already.
-  const bool readAtLoad = w.drivers.ReadAtLoad == section;
-  try {
-    const ShownDriver driver = ReadShownDriver(number);
-    const QString adjective = GetCountry(driver.Nationality(), w.img(0), true, true);
-    w.img(0)->setToolTip(adjective);
-    const TeamRow* row = FindTeam(driver.Team());
-    selector->setToolTip(row ? QLatin1Char(' ') + platform::vb::Trim(adjective) + row->driverCaption : QString());
-    w.drivers.PageBroken = false;
-    SetIdentityControlsEnabled(w, true);
-    ShowDriverIdentity(w, driver, selector->currentText(), true, true);
-    if (cat) {
-      if (!readAtLoad) ReadDriverSliders(w, section);
-      ShowDriverSliders(w);
-    }
-  } catch (const platform::vb::Error& e) {
-    if (!readAtLoad) SayUnreadableDriver(section, e);
-    // The sliders and combos still hold the previous driver's values, which
-    // must never be written into this driver's section.
-    w.drivers.PageBroken = true;
-    for (const DriverSliderRow& s : DriverSliders()) w.hsc(s.slider)->setEnabled(false);
-    SetIdentityControlsEnabled(w, false);
-    Enable(w, 2, false);
-    Enable(w, 4, false);
-  }
+  if (w.drivers.ReadAtLoad != section) ReadDriver(w, number, selector->currentText());
   w.drivers.ReadAtLoad.clear();
-  w.drivers.PortraitReadAtLoad.reset();
+  ShowDriver(w, selector);
   platform::eventyield::YieldToEventLoop();
   w.drivers.SelectedDriverSection = section;
   w.drivers.SelectedDriverName = selector->currentText();
@@ -370,97 +358,76 @@ void SelectTeamQuietly(MainWindowState& w, int16_t listIndex) {
 }
 
 void ShowDriverIdentity(MainWindowState& w, int16_t number, const QString& name, bool editMode, bool untick) {
-  ShowDriverIdentity(w, ReadShownDriver(number), name, editMode, untick);
+  DriverIdentity id;
+  if (const auto error = ReadDriverIdentity(w, number, name, id)) ErrorReport(*error);
+  ShowIdentity(w, id, name, editMode, untick);
 }
 
-void internal::ShowDriverIdentity(MainWindowState& w, const ShownDriver& driver, const QString& name, bool editMode,
-                                  bool untick) {
-  // The driver file's load read this driver and said what there was to say.
-  const bool readAtLoad = w.drivers.ReadAtLoad == driver.section;
-  try {
-    const int16_t code = driver.Nationality();
-    w.img(19)->setToolTip(GetCountry(code, w.img(19), true, true));
-    SetText(w.lbl(51), GetCountry(code, w.img(20), false, false));
-    const int16_t team = driver.Team();
-    const TeamRow* row = FindTeam(team);
-    Enable(w, 193, editMode && !w.drivers.PageBroken);
-    if (editMode) {
-      // Nothing of the previous driver stays chosen: a value that cannot be
-      // shown leaves its combo without a choice, and the identity save
-      // leaves that key as stored.
-      for (int i : {21, 1, 22}) {
-        const QSignalBlocker block(w.cbo(i));
-        w.cbo(i)->setCurrentIndex(-1);
-      }
-      SelectTeamQuietly(w, row ? int16_t(row->listPosition) : int16_t(-1));
-      if (!row) ShowTeamPicture(team, w.img(18), QString(), true);
-      w.lbl(55)->hide();
-      w.cbo(21)->show();
-      w.lbl(53)->hide();
-      w.cbo(22)->show();
-      {
-        FlagScope lock(w.drivers.HelmetComboLock);
-        SelectHelmetColor(w, driver.Helmet(), 1);
-      }
-      w.lbl(49)->hide();
-      w.cbo(1)->show();
-    } else {
-      w.lbl(55)->setText(row ? row->name : QString());
-      ShowTeamPicture(team, w.img(18), w.img(19)->toolTip(), true);
-      w.cbo(21)->hide();
-      w.lbl(55)->show();
-      w.cbo(22)->hide();
-      w.lbl(53)->show();
-      w.lbl(49)->setText(GetHelmetColor(driver.Helmet()));
-      w.cbo(1)->hide();
-      w.lbl(49)->show();
+void internal::ShowIdentity(MainWindowState& w, const DriverIdentity& id, const QString& name, bool editMode,
+                            bool untick) {
+  // The panel is filled as far as his codes were read.
+  if (!id.nationality) return;
+  w.img(19)->setToolTip(GetCountry(*id.nationality, w.img(19), true, true));
+  SetText(w.lbl(51), GetCountry(*id.nationality, w.img(20), false, false));
+  if (!id.team) return;
+  const TeamRow* row = FindTeam(*id.team);
+  Enable(w, 193, editMode && !w.drivers.PageBroken);
+  if (editMode) {
+    // Nothing of the previous driver stays chosen: a value that cannot be
+    // shown leaves its combo without a choice, and the identity save
+    // leaves that key as stored.
+    for (int i : {21, 1, 22}) {
+      const QSignalBlocker block(w.cbo(i));
+      w.cbo(i)->setCurrentIndex(-1);
     }
-    if (readAtLoad && w.drivers.PortraitReadAtLoad) {
-      if (PictureControl* box = w.img.Find(1)) box->setPicture(QPixmap::fromImage(*w.drivers.PortraitReadAtLoad));
-    } else {
-      w.doors.profiles->ShowDriverPortrait(w, name);
-    }
-    w.lbl(52)->setText(driver.homeTown);
-    const QString& car = driver.carNumber;
-    // View mode leaves the car number combo alone: a choice pending there stays.
-    if (editMode) {
-      FlagScope lock(w.drivers.CarNumberComboLock);
-      w.cbo(22)->setCurrentIndex(w.cbo(22)->findText(car, Qt::MatchExactly));
-    }
-    w.lbl(53)->setText(car);
-    w.lbl(54)->setText(driver.teamOrder);
-    w.lbl(56)->setText(driver.fullName);
-    if (untick) w.chk(19)->setChecked(false);
-  } catch (const platform::vb::Error& e) {
-    w.drivers.CarNumberComboLock = false;
-    if (!readAtLoad) ErrorReport(e);
-  }
-}
-
-void internal::ShowDriverIdentityLabels(MainWindowState& w, int16_t number, const QString& name) {
-  // The combos keep their choices: of the codes only the nationality is shown again.
-  const ShownDriver driver = ReadShownDriver(number, 1);
-  try {
-    const int16_t code = driver.Nationality();
-    w.img(19)->setToolTip(GetCountry(code, w.img(19), true, true));
-    SetText(w.lbl(51), GetCountry(code, w.img(20), false, false));
-    Enable(w, 193, !w.drivers.PageBroken);
-    // The badge follows the team chosen in the combo, pending or not.
-    ShowTeamPicture(int16_t(ChosenCode(w.cbo(21))), w.img(18), w.img(19)->toolTip(), true);
+    SelectTeamQuietly(w, row ? int16_t(row->listPosition) : int16_t(-1));
+    if (!row) ShowTeamPicture(*id.team, w.img(18), QString(), true);
     w.lbl(55)->hide();
     w.cbo(21)->show();
     w.lbl(53)->hide();
     w.cbo(22)->show();
+    if (!id.helmet) return;
+    {
+      FlagScope lock(w.drivers.HelmetComboLock);
+      SelectHelmetColor(w, *id.helmet, 1);
+    }
     w.lbl(49)->hide();
     w.cbo(1)->show();
-    w.doors.profiles->ShowDriverPortrait(w, name);
-    w.lbl(52)->setText(driver.homeTown);
-    w.lbl(53)->setText(driver.carNumber);
-    w.lbl(54)->setText(driver.teamOrder);
-    w.lbl(56)->setText(driver.fullName);
-  } catch (const platform::vb::Error& e) {
-    ErrorReport(e);
+    // Only here: view mode leaves the car number combo alone, so a choice pending there stays.
+    FlagScope carLock(w.drivers.CarNumberComboLock);
+    w.cbo(22)->setCurrentIndex(w.cbo(22)->findText(id.carNumber, Qt::MatchExactly));
+  } else {
+    w.lbl(55)->setText(row ? row->name : QString());
+    ShowTeamPicture(*id.team, w.img(18), w.img(19)->toolTip(), true);
+    w.cbo(21)->hide();
+    w.lbl(55)->show();
+    w.cbo(22)->hide();
+    w.lbl(53)->show();
+    if (!id.helmet) return;
+    w.lbl(49)->setText(GetHelmetColor(*id.helmet));
+    w.cbo(1)->hide();
+    w.lbl(49)->show();
   }
+  ShowIdentityTexts(w, id, name);
+  if (untick) w.chk(19)->setChecked(false);
+}
+
+void internal::ShowDriverIdentityLabels(MainWindowState& w, int16_t number, const QString& name) {
+  DriverIdentity id;
+  // The combos keep their choices: of the codes only the nationality is read again.
+  if (const auto error = ReadDriverIdentity(w, number, name, id, 1)) return ErrorReport(*error);
+  w.img(19)->setToolTip(GetCountry(*id.nationality, w.img(19), true, true));
+  SetText(w.lbl(51), GetCountry(*id.nationality, w.img(20), false, false));
+  Enable(w, 193, !w.drivers.PageBroken);
+  // The badge follows the team chosen in the combo, pending or not.
+  ShowTeamPicture(int16_t(ChosenCode(w.cbo(21))), w.img(18), w.img(19)->toolTip(), true);
+  w.lbl(55)->hide();
+  w.cbo(21)->show();
+  w.lbl(53)->hide();
+  w.cbo(22)->show();
+  w.lbl(49)->hide();
+  w.cbo(1)->show();
+  ShowIdentityTexts(w, id, name);
 }
 
 // ---- displays

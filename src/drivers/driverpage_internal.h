@@ -1,11 +1,15 @@
 #pragma once
 // Small helpers the driver editor's files share.
 #include <QComboBox>
+#include <QList>
+#include <QStringList>
 #include <QPushButton>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "app/mainwindowstate.h"
+#include "platform/vb.h"
 
 namespace tavrin::drivers::internal {
 
@@ -35,12 +39,14 @@ inline void Enable(MainWindowState& w, int button, bool on) {
   if (QPushButton* b = w.cmd.Find(button)) b->setEnabled(on);
 }
 
-// No edit of either view waits to be written.
-inline bool NothingPending(const MainWindowState& w) {
-  const auto& d = w.drivers;
-  return !d.ChancesPending && !d.CharacterPending && !d.PropertyPending && !d.DriverTeamChanged &&
-         !d.HelmetColorChanged && !d.BumpOrderChanged;
+// The identity panel's and the bump order list's edits, which cmd(7) saves.
+inline bool IdentityEdited(const MainWindowState& w) {
+  return w.drivers.DriverTeamChanged || w.drivers.HelmetColorChanged || w.drivers.BumpOrderChanged;
 }
+
+// No edit of either view waits to be written. cmd(7) stays off after a save
+// that failed while its edits wait, so its edits count, not its button.
+inline bool NothingPending(const MainWindowState& w) { return !w.drivers.SavePending(IdentityEdited(w)); }
 
 // The item data of the combo's chosen entry, or -1 when nothing is chosen.
 inline int ChosenCode(const QComboBox* box) {
@@ -49,13 +55,17 @@ inline int ChosenCode(const QComboBox* box) {
 
 // cmd(7) stands for the identity panel and the bump order list together.
 inline void UpdateIdentitySave(MainWindowState& w) {
-  Enable(w, 7, w.drivers.DriverTeamChanged || w.drivers.HelmetColorChanged || w.drivers.BumpOrderChanged);
+  Enable(w, 7, IdentityEdited(w));
 }
 
 // Edits of the shown driver not yet written.
 inline bool DetailsPending(const MainWindowState& w) {
   return Enabled(w, 2) || Enabled(w, 4) || w.drivers.DriverTeamChanged || w.drivers.HelmetColorChanged;
 }
+
+// The driver numbers in the order the driver lists show their names: sorted
+// by text, letter case not counted.
+QList<int> ListOrder(const QStringList& names);
 
 // The page just made shows the driver file's first driver once the load has read the file.
 void ShowLoadedDriver(MainWindowState& w);
@@ -72,38 +82,38 @@ class FlagScope {
   bool& flag_;
 };
 
-// A driver's identity panel as the driver working copy holds it: the texts of
-// his three codes, each taken as a whole number where the panel uses it (its
-// error naming the key and the driver then), and the texts the panel shows.
-// The driver file's load, the page's load and the panel's other fills read it
-// the one way.
-struct ShownDriver {
-  QString section;
-  QString nationality, team, helmet;
-  QString homeTown, carNumber, teamOrder, fullName;
+using DriverIdentity = MainWindowState::DriversState::Identity;
 
-  int16_t Nationality() const;
-  int16_t Team() const;
-  int16_t Helmet() const;
-};
-// Reads the first `codes` codes (nationality, team, helmet) and, when each
-// reads as a whole number, the texts.
-ShownDriver ReadShownDriver(int number, int codes = 3);
+// Reads driver `number`'s identity panel from the working copy: his first
+// `codes` codes (nationality, team, helmet) in turn, each as a whole number;
+// then the texts and, under `name`, his portrait from the image folders (their
+// reports then). Stops at a code that is no whole number and returns its
+// error, which names the key and the driver.
+std::optional<platform::vb::Error> ReadDriverIdentity(MainWindowState& w, int number, const QString& name,
+                                                      DriverIdentity& id, int codes = 3);
 
 // Reads the 20 slider values of the driver in `section` into the state,
 // asking and reporting as they are read (one batch for the file).
 void ReadDriverSliders(MainWindowState& w, const QString& section);
 
+// Reads driver `number`, listed as `name`, into the state (`Shown`, `Sliders`,
+// `PageBroken`), asking and saying what the page's load says, in its order: a
+// nationality or team the page cannot take (the incomplete-file or error box;
+// nothing more is read), a helmet colour that is no number, his portrait, his
+// sliders. The file's load and a choice of driver on the page both read here.
+void ReadDriver(MainWindowState& w, int number, const QString& name);
+
 // The driver file's load while the page is not made: the names and the first
-// listed driver (his codes, his portrait from disk, his sliders) into the
-// state, their questions and reports now. False when the page must be made
-// now: an accepted default waits on its Save button.
+// listed driver into the state (ReadDriver), his section kept in `ReadAtLoad`
+// for the page made later to show. False when the page must be made now: an
+// accepted default waits on its Save button.
 bool ReadLoadedDriver(MainWindowState& w);
 
 // The identity panel's edit-mode fill without touching its combos (returning
 // from "Show Bump Driver" keeps the choices the user made).
 void ShowDriverIdentityLabels(MainWindowState& w, int16_t number, const QString& name);
-// The identity panel filled from a read of the driver, as ShowDriverIdentity.
-void ShowDriverIdentity(MainWindowState& w, const ShownDriver& driver, const QString& name, bool editMode, bool untick);
+// The identity panel filled from a read of the driver, as far as his codes
+// were read; it reads nothing and says nothing.
+void ShowIdentity(MainWindowState& w, const DriverIdentity& id, const QString& name, bool editMode, bool untick);
 
 }  // namespace tavrin::drivers::internal

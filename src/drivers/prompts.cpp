@@ -130,7 +130,6 @@ void ReloadDriverPages(MainWindowState& w) {
   // A page made later shows the file's first driver: his sliders as read below, the rest from the file.
   w.drivers.FileLoaded = true;
   w.drivers.ReadAtLoad.clear();
-  w.drivers.PortraitReadAtLoad.reset();
   bool made = false;
   w.pages.IfMade(kPage, [&w, &made] {
     made = true;

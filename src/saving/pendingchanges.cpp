@@ -26,8 +26,7 @@ bool HasPendingChanges(MainWindowState& window, FileKind file) {
   auto enabled = [&](int i) { return SaveButtonEnabled(window, i); };
   if (file == FileKind::Driver) {
     // The marks the driver pages' Save buttons show: a page never made holds none.
-    const auto& d = window.drivers;
-    return d.ChancesPending || d.CharacterPending || d.IdentityPending || d.PropertyPending;
+    return window.drivers.SavePending();
   }
   // The parameter pages' Save buttons stand from the start: they are the groups' pending marks.
   if (file != FileKind::AI) return false;
@@ -37,8 +36,7 @@ bool HasPendingChanges(MainWindowState& window, FileKind file) {
 }
 
 void DisableDriverSaveButtons(MainWindowState& window) {
-  auto& d = window.drivers;
-  d.ChancesPending = d.CharacterPending = d.IdentityPending = d.PropertyPending = false;
+  window.drivers.ClearSavePending();
   // A driver page not made yet holds them disabled as designed.
   for (int i : kDriverSaveButtons)
     if (QPushButton* b = window.cmd.FindMade(i)) b->setEnabled(false);
