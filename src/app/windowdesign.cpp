@@ -421,17 +421,6 @@ const Design& PageDesign(const QString& name) {
 
 namespace {
 
-// Each part of `text` between the separators, empty ones included.
-template <class F>
-void EachPart(QByteArrayView text, char separator, F&& f) {
-  for (qsizetype from = 0;;) {
-    const qsizetype at = text.indexOf(separator, from);
-    f(text.sliced(from, (at < 0 ? text.size() : at) - from));
-    if (at < 0) return;
-    from = at + 1;
-  }
-}
-
 int IndexField(QByteArrayView field) {
   bool ok = false;
   const int n = QByteArray::fromRawData(field.data(), field.size()).toInt(&ok);
@@ -450,12 +439,8 @@ std::vector<DesignPlace> ScanDesignPlaces(const QString& name) {
   size_t at[std::size(kTaken)] = {};
   bool header = false;
   std::vector<DesignPlace> places;
-  std::vector<QByteArrayView> fields;
-  EachPart(bytes, '\n', [&](QByteArrayView line) {
-    if (line.endsWith('\r')) line.chop(1);
-    if (line.isEmpty() || line.startsWith('#')) return;
-    fields.clear();
-    EachPart(line, '\t', [&](QByteArrayView field) { fields.push_back(field); });
+  // Split as the parse splits, so both find the same rows.
+  platform::datatable::EachRecord(bytes, [&](int, std::span<const QByteArrayView> fields) {
     if (!header) {
       header = true;
       for (size_t t = 0; t < std::size(kTaken); ++t) {
@@ -472,7 +457,8 @@ std::vector<DesignPlace> ScanDesignPlaces(const QString& name) {
     place.index = IndexField(field(1));
     place.container = QString::fromUtf8(field(2));
     place.containerIndex = IndexField(field(3));
-    EachPart(field(4), '|', [&](QByteArrayView flag) { place.hidden = place.hidden || flag == "Hidden"; });
+    platform::datatable::EachPart(field(4), '|',
+                                  [&](QByteArrayView flag) { place.hidden = place.hidden || flag == "Hidden"; });
     places.push_back(std::move(place));
   });
   return places;

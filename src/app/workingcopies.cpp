@@ -48,10 +48,19 @@ bool IsWorkingCopyName(const QString& path) {
 }
 
 QByteArray WorkingCopyBytes(const QByteArray& source) {
-  QList<QByteArray> lines = platform::files::SplitLines(source);
-  for (QByteArray& line : lines)
-    if (line.startsWith('[')) line.replace(" ", "");
-  return platform::files::JoinLinesCrLf(lines);
+  // One pass, no list of lines: the start copies whole files.
+  QByteArray out;
+  out.reserve(source.size() + source.size() / 32 + 2);
+  platform::files::EachLine(source, [&](QByteArrayView line) {
+    if (line.startsWith('[')) {
+      for (const char c : line)
+        if (c != ' ') out += c;
+    } else {
+      out += line;
+    }
+    out += "\r\n";
+  });
+  return out;
 }
 
 QString KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workingCopy, const QString& prefix) {

@@ -1,7 +1,6 @@
 #include "platform/datatable.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <algorithm>
 #include <vector>
 
@@ -73,44 +72,26 @@ bool Unescape(const QString& s, QString& out) {
 Table Parse(const QByteArray& bytes, const QString& file, std::span<const Column> columns) {
   Table table;
   table.file = file;
-  // Stateless: a sequence cut at the end is an error too. A byte order mark is
-  // no part of the format: it is refused with the bad bytes.
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8(bytes);
-  if (utf8.hasError() || bytes.startsWith("\xEF\xBB\xBF")) Fail(file, 1, 1, QStringLiteral("not UTF-8"));
-  // Lines and fields are read as views: a text is made only for a field kept.
-  std::vector<QStringView> parts;
-  parts.reserve(columns.size());
+  // A sequence cut at the end is an error too. A byte order mark is no part
+  // of the format: it is refused with the bad bytes.
+  if (!QByteArrayView(bytes).isValidUtf8() || bytes.startsWith("\xEF\xBB\xBF"))
+    Fail(file, 1, 1, QStringLiteral("not UTF-8"));
+  // The bytes are split as they stand; each field of a row is then decoded.
   bool header = false;
-  int lineNo = 0;
-  for (qsizetype start = 0; start <= text.size();) {
-    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-    if (end < 0) end = text.size();
-    QStringView line = QStringView(text).sliced(start, end - start);
-    start = end + 1;
-    ++lineNo;
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
-    parts.clear();
-    for (qsizetype from = 0;;) {
-      const qsizetype tab = line.indexOf(QLatin1Char('\t'), from);
-      parts.push_back(line.sliced(from, (tab < 0 ? line.size() : tab) - from));
-      if (tab < 0) break;
-      from = tab + 1;
-    }
+  EachRecord(bytes, [&](int lineNo, std::span<const QByteArrayView> parts) {
     if (!header) {
       header = true;
       if (parts.size() != columns.size())
         Fail(file, lineNo, 1,
              QStringLiteral("header has %1 columns, expected %2").arg(parts.size()).arg(columns.size()));
       for (size_t c = 0; c < columns.size(); ++c) {
-        if (parts[c] != QLatin1String(columns[c].name))
+        if (parts[c] != QByteArrayView(columns[c].name))
           Fail(file, lineNo, int(c) + 1,
                QStringLiteral("header names \"%1\", expected \"%2\"")
-                   .arg(parts[c].toString(), QLatin1String(columns[c].name)));
-        table.columns << parts[c].toString();
+                   .arg(QString::fromUtf8(parts[c]), QLatin1String(columns[c].name)));
+        table.columns << QString::fromUtf8(parts[c]);
       }
-      continue;
+      return;
     }
     if (parts.size() != columns.size())
       Fail(file, lineNo, int(std::min(parts.size(), columns.size())) + 1,
@@ -118,15 +99,14 @@ Table Parse(const QByteArray& bytes, const QString& file, std::span<const Column
     QStringList row;
     row.reserve(qsizetype(parts.size()));
     for (size_t c = 0; c < columns.size(); ++c) {
-      const QStringView f = parts[c];
       const Column& col = columns[c];
-      if (f.isEmpty()) {
+      QString field = QString::fromUtf8(parts[c]);
+      if (field.isEmpty()) {
         if (!col.optional && col.type != Type::Text && col.type != Type::EscapedText)
           Fail(file, lineNo, int(c) + 1, QStringLiteral("column \"%1\" is empty").arg(QLatin1String(col.name)));
-        row << f.toString();
+        row << field;
         continue;
       }
-      QString field = f.toString();
       switch (col.type) {
         case Type::Text:
           break;
@@ -157,7 +137,7 @@ Table Parse(const QByteArray& bytes, const QString& file, std::span<const Column
     }
     table.fields << row;
     table.lines << lineNo;
-  }
+  });
   if (!header) Fail(file, 1, 1, QStringLiteral("no header row"));
   return table;
 }

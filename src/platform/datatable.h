@@ -6,12 +6,13 @@
 // header and every field and reports file, line and column of a bad row.
 //
 //   static constexpr datatable::Column kColumns[] = {{"key", Type::Text}, {"scale", Type::Int}};
-//   const auto table = datatable::Read(":/data/catalogue/sliders.tsv", kColumns);
+//   const auto table = datatable::Read(":/data/compare/groups.tsv", kColumns);
 //   for (const auto& row : table) use(row.text("key"), row.integer("scale"));
 //
 // Lines that are empty or start with "#" are skipped. Text fields are taken
 // as they stand, blanks included; EscapedText fields decode \t \n \r and \\.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -93,6 +94,36 @@ class Table {
   // Column by name address, a few each: no text built per field.
   mutable std::vector<std::pair<const char*, int>> index_;
 };
+
+// Each part of `text` between the separators, empty ones included: f(part).
+template <class F>
+void EachPart(QByteArrayView text, char separator, F&& f) {
+  for (qsizetype from = 0;;) {
+    const qsizetype at = text.indexOf(separator, from);
+    f(text.sliced(from, (at < 0 ? text.size() : at) - from));
+    if (at < 0) return;
+    from = at + 1;
+  }
+}
+
+// The header and rows of a table's bytes as the reader splits them, for a
+// scan that must find the rows the reader finds: f(line, fields) for each
+// line (counted from 1, ended by "\n", a "\r" before it dropped) that is
+// neither empty nor starts with "#"; fields are split at tabs, empty ones
+// included, and live for the call. Separators are ASCII, so UTF-8 splits alike.
+template <class F>
+void EachRecord(QByteArrayView text, F&& f) {
+  std::vector<QByteArrayView> fields;
+  int line = 0;
+  EachPart(text, '\n', [&](QByteArrayView l) {
+    ++line;
+    if (l.endsWith('\r')) l.chop(1);
+    if (l.isEmpty() || l.startsWith('#')) return;
+    fields.clear();
+    EachPart(l, '\t', [&](QByteArrayView field) { fields.push_back(field); });
+    f(line, std::span<const QByteArrayView>(fields));
+  });
+}
 
 // Parses bytes named `file` (for messages) against the expected columns.
 Table Parse(const QByteArray& bytes, const QString& file, std::span<const Column> columns);

@@ -3,6 +3,7 @@
 // temporary file and a rename, and the attribute rules of the simulation's
 // home platform. Failures raise vb::Error with the numbers the messages use.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -62,8 +63,21 @@ QByteArray ReadAll(const QString& path);
 enum class BoundedRead { Read, Missing, NotAFile, TooLarge, Unreadable };
 BoundedRead ReadBounded(const QString& path, qint64 limit, QByteArray* bytes);
 
-// Splits text into lines at CR LF, LF or a lone CR. A last line without a line
-// end is still a line; an empty text has no lines.
+// Each line of text, cut at CR LF, LF or a lone CR: f(line). A last line
+// without a line end is still a line; an empty text has no lines.
+template <class F>
+void EachLine(QByteArrayView text, F&& f) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* e = p;
+    while (e < end && *e != '\r' && *e != '\n') ++e;
+    f(QByteArrayView(p, e - p));
+    if (e == end) return;
+    p = e + (*e == '\r' && e + 1 < end && e[1] == '\n' ? 2 : 1);
+  }
+}
+// The lines of EachLine as a list.
 QList<QByteArray> SplitLines(const QByteArray& text);
 // Joins lines, each followed by CR LF.
 QByteArray JoinLinesCrLf(const QList<QByteArray>& lines);

@@ -2,6 +2,7 @@
 
 #include "app/errorreport.h"
 #include "app/windowdesign.h"
+#include "defaults/inventedpeople.h"
 
 namespace tavrin::web {
 
@@ -19,6 +20,7 @@ void LeaveStartPanel(MainWindowState& w) {
 }  // namespace
 
 QStringList BetaTesterNames() { return defaults::CreditNames(); }
+QString ClosingCreditName() { return defaults::ClosingCreditName(); }
 
 void BuildWebPage(MainWindowState& w) {
   BuildPage(w, QStringLiteral("web"));
@@ -72,7 +74,7 @@ void TickCredits(MainWindowState& w) {
     w.web.CreditIndex = int16_t(i + 1);
   } else if (i == 13 || i == 14) {
     heading = ClosingCreditHeading;
-    name = ClosingCreditName;
+    name = ClosingCreditName();
     w.web.CreditIndex = int16_t(i + 1);
   } else {
     heading = CreditsHeading;

@@ -5,15 +5,14 @@
 #include <QStringList>
 
 #include "app/mainwindowstate.h"
-#include "defaults/inventedpeople.h"
 
 namespace tavrin::web {
 
 // The ticker's thirteen names (invented testers) and its closing credit, from the people registry.
 QStringList BetaTesterNames();
+QString ClosingCreditName();
 inline const QString CreditsHeading = QStringLiteral("Thanks to all those on the Beta Testing Team:");
 inline const QString ClosingCreditHeading = QStringLiteral("Artwork and Test Coordination:");
-inline const QString ClosingCreditName = defaults::ClosingCreditName();
 inline constexpr int kCreditsInterval = 2500;  // ms
 
 // Builds the main menu page fra(83) in front of the editing pages and the

@@ -28,7 +28,7 @@ TEST_F(MainMenuTest, TheTickerShowsThirteenNamesThenTheClosingCreditTwice) {
       EXPECT_EQ(Tick(), std::make_pair(CreditsHeading, w.web.CreditNames[i])) << "cycle " << cycle << " name " << i;
       EXPECT_EQ(w.web.CreditIndex, i + 1);
     }
-    for (int i = 13; i < 15; ++i) EXPECT_EQ(Tick(), std::make_pair(ClosingCreditHeading, ClosingCreditName));
+    for (int i = 13; i < 15; ++i) EXPECT_EQ(Tick(), std::make_pair(ClosingCreditHeading, ClosingCreditName()));
     EXPECT_EQ(w.web.CreditIndex, 15);
   }
   // From 15 on the next tick starts again with name 0 at position 1.
