@@ -374,7 +374,7 @@ TEST_F(PageContractTest, TheDriverPageWaitsUnlessAnEditWaitsOnItsSaveButton) {
 }
 
 // The driver page made after its load shows the names the load read, even
-// when the driver file changed on disk in between: its lists, name labels and
+// when its working copy changed on disk in between: its lists, name labels and
 // bump order come from the window's state.
 TEST_F(PageContractTest, TheDriverPageMadeLaterShowsTheNamesItsLoadRead) {
   frmAI& w = Start(kStarts[0], false);
@@ -382,7 +382,7 @@ TEST_F(PageContractTest, TheDriverPageMadeLaterShowsTheNamesItsLoadRead) {
   const QStringList names = w.drivers.DriverNames;
   ASSERT_EQ(names.size(), 19);
   for (int n = 1; n <= 19; ++n)
-    ASSERT_EQ(platform::ini::WriteValue(sim + QStringLiteral("driver.ini"), "driver_" + QByteArray::number(n),
+    ASSERT_EQ(platform::ini::WriteValue(DriverWorkingCopy, "driver_" + QByteArray::number(n),
                                         "last_name", "Elsewhere"),
               0);
   w.pages.Make(drivers::kPage);
