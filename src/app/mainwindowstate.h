@@ -191,6 +191,8 @@ struct MainWindowState {
     // Set while code fills or sets the car-number combo cbo(22): its clicks are no edit.
     bool CarNumberComboLock = false;
     bool DriverTeamChanged = false;
+    // The 19 names as the driver file's last read gave them, in driver order:
+    // the page's lists and labels show these.
     QStringList DriverNames;
     QString SelectedDriverSection;  // "driver_" and the shown driver's number
     QString SelectedDriverName;
@@ -198,7 +200,8 @@ struct MainWindowState {
     bool HelmetComboLock = false;
     bool HelmetColorChanged = false;
     bool BumpOrderChanged = false;
-    QStringList BumpPositions;  // 19 driver numbers as text, in list order
+    // The Bump Order list: 19 driver numbers as text and their names, in list order.
+    QStringList BumpPositions;
     QStringList BumpNames;
     // The shown driver's 20 slider values as their last read gave them, by
     // slider: read false where the read reported an error (the slider keeps
@@ -235,7 +238,8 @@ struct MainWindowState {
     QString ShownAllDriversProperty;  // the Properties view's property
     // Set while the Properties view sets up or loads its sliders: no edit.
     bool AllDriversLoading = false;
-    // The load has read the driver file: a page made after it shows the file's first driver.
+    // The load has read the driver file: a page made after it shows what the
+    // load read (the names, the bump order, the first listed driver).
     bool FileLoaded = false;
     // Edits not yet written, as the Save buttons cmd(2) (chances), cmd(4)
     // (character), cmd(7) (identity and bump order) and cmd(22) (the

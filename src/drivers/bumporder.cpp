@@ -36,15 +36,19 @@ void Move(MainWindowState& w, int from, int to) {
 
 }  // namespace
 
+void internal::ResetBumpState(MainWindowState& w) {
+  auto& d = w.drivers;
+  d.BumpPositions.clear();
+  d.BumpNames.clear();
+  for (int i = 0; i < kDriverCount; ++i) {
+    d.BumpPositions.append(QString::number(i + 1));
+    d.BumpNames.append(i < d.DriverNames.size() ? d.DriverNames[i] : QString());
+  }
+}
+
 void ResetBumpOrder(MainWindowState& w, bool untick) {
   try {
-    auto& d = w.drivers;
-    d.BumpPositions.clear();
-    d.BumpNames.clear();
-    for (int i = 0; i < kDriverCount; ++i) {
-      d.BumpPositions.append(QString::number(i + 1));
-      d.BumpNames.append(i < w.drivers.DriverNames.size() ? w.drivers.DriverNames[i] : QString());
-    }
+    ResetBumpState(w);
     Enable(w, 188, false);
     Enable(w, 189, false);
     FillBumpOrderList(w, -1, untick);

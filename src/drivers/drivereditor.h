@@ -56,6 +56,8 @@ void FillNationalityList(MainWindowState& w);
 void FillHelmetColorLists(MainWindowState& w);
 
 // ---- names and lists
+// Reads the 19 names from the working copy into the state, puts the bump
+// order back and shows both on the page.
 void LoadDriverNames(MainWindowState& w);
 void RefillDriverNameLists(MainWindowState& w);
 

@@ -164,11 +164,16 @@ QStringList ReadDriverNames() {
 void LoadDriverNames(MainWindowState& w) {
   RunReporting(ErrorBoxForm::Information, [&] {
     w.drivers.DriverNames = ReadDriverNames();
-    for (int n = 1; n <= kDriverCount; ++n) SetText(w.lbl.Find(kFirstNameLabel - 1 + n), w.drivers.DriverNames[n - 1]);
-    RefillDriverNameLists(w);
-    ResetBumpOrder(w, true);
-    w.doors.profiles->ToggleChartImages(w);
+    ResetBumpState(w);
+    ShowDriverNames(w);
   });
+}
+
+void internal::ShowDriverNames(MainWindowState& w) {
+  for (int n = 1; n <= kDriverCount; ++n) SetText(w.lbl.Find(kFirstNameLabel - 1 + n), w.drivers.DriverNames.value(n - 1));
+  RefillDriverNameLists(w);
+  FillBumpOrderList(w, -1, true);
+  w.doors.profiles->ToggleChartImages(w);
 }
 
 void RefillDriverNameLists(MainWindowState& w) {
@@ -257,6 +262,7 @@ void internal::ReadDriver(MainWindowState& w, int number, const QString& name) {
 bool internal::ReadLoadedDriver(MainWindowState& w) {
   const QStringList names = ReadDriverNames();
   w.drivers.DriverNames = names;
+  ResetBumpState(w);
   const int first = ListOrder(names).value(0, 1);
   ReadDriver(w, first, names[first - 1]);
   w.drivers.ReadAtLoad = w.drivers.Shown.section;

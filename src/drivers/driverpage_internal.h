@@ -67,8 +67,18 @@ inline bool DetailsPending(const MainWindowState& w) {
 // by text, letter case not counted.
 QList<int> ListOrder(const QStringList& names);
 
-// The page just made shows the driver file's first driver once the load has read the file.
+// The page just made shows what the driver file's load read: the names on its
+// lists, the bump order and the first listed driver; it reads no file.
 void ShowLoadedDriver(MainWindowState& w);
+
+// The bump order put back to file order in the state alone: the driver
+// numbers 1 to 19 with the names the state holds, nothing moved.
+void ResetBumpState(MainWindowState& w);
+
+// The names the state holds on the page: the name labels, the three driver
+// lists (each with its first entry chosen, which shows that driver), the bump
+// list in the state's order, unticked, and the chart's pictures.
+void ShowDriverNames(MainWindowState& w);
 
 // Sets a flag for a scope.
 class FlagScope {
@@ -103,9 +113,9 @@ void ReadDriverSliders(MainWindowState& w, const QString& section);
 // sliders. The file's load and a choice of driver on the page both read here.
 void ReadDriver(MainWindowState& w, int number, const QString& name);
 
-// The driver file's load while the page is not made: the names and the first
-// listed driver into the state (ReadDriver), his section kept in `ReadAtLoad`
-// for the page made later to show. False when the page must be made now: an
+// The driver file's load while the page is not made: the names, the bump
+// order and the first listed driver into the state (ReadDriver), his section
+// kept in `ReadAtLoad` for the page made later to show. False when the page must be made now: an
 // accepted default waits on its Save button.
 bool ReadLoadedDriver(MainWindowState& w);
 

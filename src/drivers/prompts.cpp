@@ -120,14 +120,17 @@ void Reload(MainWindowState& w) {
 }  // namespace
 
 void internal::ShowLoadedDriver(MainWindowState& w) {
-  if (w.drivers.FileLoaded) Reload(w);
+  if (!w.drivers.FileLoaded) return;
+  // An accepted default read at load enables its Save button again as the driver shows.
+  saving::DisableDriverSaveButtons(w);
+  RunReporting(ErrorBoxForm::Information, [&] { ShowDriverNames(w); });
 }
 
 void ReloadDriverPages(MainWindowState& w) {
   w.drivers.DriverTeamChanged = false;
   w.drivers.HelmetColorChanged = false;
   w.drivers.BumpOrderChanged = false;
-  // A page made later shows the file's first driver: his sliders as read below, the rest from the file.
+  // A page made later shows what is read below: the names, the bump order and the first driver.
   w.drivers.FileLoaded = true;
   w.drivers.ReadAtLoad.clear();
   bool made = false;

@@ -373,5 +373,34 @@ TEST_F(PageContractTest, TheDriverPageWaitsUnlessAnEditWaitsOnItsSaveButton) {
   }
 }
 
+// The driver page made after its load shows the names the load read, even
+// when its working copy changed on disk in between: its lists, name labels and
+// bump order come from the window's state.
+TEST_F(PageContractTest, TheDriverPageMadeLaterShowsTheNamesItsLoadRead) {
+  frmAI& w = Start(kStarts[0], false);
+  ASSERT_FALSE(w.pages.MadePages().contains(drivers::kPage));
+  const QStringList names = w.drivers.DriverNames;
+  ASSERT_EQ(names.size(), 19);
+  for (int n = 1; n <= 19; ++n)
+    ASSERT_EQ(platform::ini::WriteValue(DriverWorkingCopy, "driver_" + QByteArray::number(n),
+                                        "last_name", "Elsewhere"),
+              0);
+  w.pages.Make(drivers::kPage);
+  EXPECT_EQ(seam_.texts, QStringList());
+  QStringList listed, bumped, labels;
+  for (int i = 0; i < w.cbo(0)->count(); ++i) listed << w.cbo(0)->itemText(i);
+  for (int i = 0; i < w.lst(0)->count(); ++i) bumped << w.lst(0)->item(i)->text();
+  for (int n = 0; n < 19; ++n) labels << w.lbl(131 + n)->text();
+  QStringList sorted = names;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  EXPECT_EQ(listed, sorted);
+  EXPECT_EQ(w.cbo(0)->currentIndex(), 0);
+  EXPECT_EQ(bumped, names);
+  EXPECT_EQ(w.lst(0)->currentRow(), -1);
+  EXPECT_EQ(labels, names);
+  EXPECT_EQ(w.drivers.DriverNames, names);
+}
+
 }  // namespace
 }  // namespace mainwindowtest
