@@ -2,12 +2,15 @@
 
 #include <QAbstractButton>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QHash>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -265,6 +268,7 @@ namespace tavrin {
 
 namespace {
 QString ShownText(QString text) {
+  if (!text.contains(QLatin1Char('&'))) return text;  // most captions: no pattern to run
   static const QRegularExpression accessKey(QStringLiteral("&(?!&)"));
   text.remove(accessKey);
   return text.replace(QStringLiteral("&&"), QStringLiteral("&"));
@@ -370,22 +374,70 @@ int FreeRoom(const QWidget* w, bool left) {
   return std::max(room, 0);
 }
 
-CaptionFit MeasureCaption(const QWidget* w) {
+namespace {
+// Text widths already measured, by everything that decides them: the font as
+// the widget resolved it (QFont's equality covers its request, spacing and
+// decorations), the widget's DPI, which that font was resolved for, and the
+// text. Fitting measures the same captions over and over ("Save" on many
+// buttons, each caption again after every font step) and each measure shapes
+// the text afresh. A change of the fonts installed forgets every width.
+struct WidthKey {
+  QFont font;
+  int dpi;
+  QString text;
+  bool operator==(const WidthKey& o) const { return dpi == o.dpi && text == o.text && font == o.font; }
+};
+size_t qHash(const WidthKey& k, size_t seed = 0) { return qHashMulti(seed, k.font, k.dpi, k.text); }
+
+constexpr qsizetype kMostWidthsKept = 1024;  // a window's captions in a few sizes; past that, start again
+
+QHash<WidthKey, int>& KeptWidths() {
+  static QHash<WidthKey, int> widths;
+  static QPointer<QCoreApplication> watched;
+  if (watched != QCoreApplication::instance()) {
+    // A new application has a new font database: nothing measured before holds.
+    widths.clear();
+    watched = QCoreApplication::instance();
+    if (auto* app = qobject_cast<QGuiApplication*>(watched.data()))
+      QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] { widths.clear(); });
+  }
+  if (widths.size() >= kMostWidthsKept) widths.clear();
+  return widths;
+}
+
+// The caption's room, and when asked its need: the room alone measures no text.
+CaptionFit Caption(const QWidget* w, bool measure) {
   if (auto* b = qobject_cast<const QPushButton*>(w); b && !b->text().isEmpty()) {
+    if (!measure) return {0, b->width()};
     // Not the size hint: the style makes every captioned button at least 80 pixels wide.
-    int needs = b->fontMetrics().horizontalAdvance(ShownText(b->text())) + 2 * kButtonPadding;
+    int needs = TextWidth(b, ShownText(b->text())) + 2 * kButtonPadding;
     if (!b->icon().isNull()) needs += b->iconSize().width() + 4;
     return {needs, b->width()};
   }
   if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty())
-    return {b->sizeHint().width(), b->width()};
+    return {measure ? b->sizeHint().width() : 0, b->width()};
   if (auto* l = qobject_cast<const QLabel*>(w);
-      l && !l->wordWrap() && !l->text().isEmpty() && l->textFormat() != Qt::RichText)
-    return {l->fontMetrics().horizontalAdvance(l->text().split(QLatin1Char('\n')).first()), l->contentsRect().width()};
+      l && !l->wordWrap() && !l->text().isEmpty() && l->textFormat() != Qt::RichText) {
+    if (!measure) return {0, l->contentsRect().width()};
+    const QString text = l->text();
+    return {TextWidth(l, text.left(text.indexOf(QLatin1Char('\n')))), l->contentsRect().width()};
+  }
   if (auto* g = qobject_cast<const QGroupBox*>(w); g && !g->title().isEmpty())
-    return {g->fontMetrics().horizontalAdvance(ShownText(g->title())) + 8, g->width()};
+    return {measure ? TextWidth(g, ShownText(g->title())) + 8 : 0, g->width()};
   return {};
 }
+}  // namespace
+
+int TextWidth(const QWidget* w, const QString& text) {
+  WidthKey key{w->font(), w->logicalDpiY(), text};
+  QHash<WidthKey, int>& widths = KeptWidths();
+  if (const auto kept = widths.constFind(key); kept != widths.cend()) return *kept;
+  const int width = w->fontMetrics().horizontalAdvance(text);
+  widths.insert(std::move(key), width);
+  return width;
+}
+
+CaptionFit MeasureCaption(const QWidget* w) { return Caption(w, true); }
 
 void FitCaption(QWidget* w) {
   DesignedFont(w);
@@ -402,7 +454,7 @@ void FitCaption(QWidget* w) {
 
 void FitCaptions(const QList<QWidget*>& controls) {
   for (QWidget* w : controls) {
-    if (w->isWindow() || MeasureCaption(w).has == 0) continue;
+    if (w->isWindow() || Caption(w, false).has == 0) continue;
     DesignedFont(w);
     // A control widened while its neighbours were not yet built starts again from its own width.
     if (const QVariant from = w->property(kWidenedFrom); from.isValid()) {

@@ -125,6 +125,10 @@ struct CaptionFit {
 };
 CaptionFit MeasureCaption(const QWidget* w);
 
+// The width of one line of text in a control's font, as its font metrics give
+// it; widths are kept, so the same text in the same font is shaped once.
+int TextWidth(const QWidget* w, const QString& text);
+
 // Makes the caption fit by its font: the font shrinks in steps (half points,
 // or pixels for a font sized in pixels) from the control's designed size,
 // never below the readable size (8 points at the design's scale), and the

@@ -86,6 +86,44 @@ TEST_F(WindowWalkTest, EveryPageOfEveryTabControlShowsEveryControlWhole) {
 
 // On a scaled screen the artwork is drawn at the screen's pixel ratio (sharp),
 // and lays out at the size the windows expect.
+// Widths are kept by font, DPI and text: at every scale, a kept width is the
+// one the control's font metrics give now, also after its font changed (a step
+// smaller as fitting takes it, or another family, weight or size) and back.
+TEST(TextWidthTest, KeptWidthsAreTheFontMetricsOfTheFontAsItIsNow) {
+  QWidget window;
+  auto* button = new QPushButton(&window);
+  auto* label = new QLabel(&window);
+  const QFont designed = window.font();
+  QFont bold = designed;
+  bold.setBold(true);
+  QFont pixels = designed;
+  pixels.setPixelSize(13);
+  QFont spaced = designed;
+  spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+  QFont other = designed;
+  other.setFamilies({QStringLiteral("Monospace")});
+  QFont narrow = designed;
+  narrow.setPointSizeF(designed.pointSizeF() * 3);  // a caption that cannot fit: fitting steps it down
+  const QFont fonts[] = {designed, bold, pixels, spaced, other, narrow, designed};
+  const QString texts[] = {QStringLiteral("Save"), QStringLiteral("Save "), QStringLiteral("Show Defaults"),
+                           QStringLiteral("WWWWWWWWWW"), QStringLiteral("iiiiiiiiii"), QString()};
+  for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(label)}) {
+    for (const QFont& font : fonts) {
+      w->setFont(font);
+      if (w == button && font == narrow) {
+        button->setText(QStringLiteral("Show Defaults"));
+        button->resize(20, 20);
+        FitCaption(button);  // each step smaller is a font measured afresh
+      }
+      for (const QString& text : texts)
+        for (int again = 0; again < 2; ++again)
+          EXPECT_EQ(TextWidth(w, text), w->fontMetrics().horizontalAdvance(text))
+              << w->metaObject()->className() << " " << w->font().toString().toStdString() << " \""
+              << text.toStdString() << "\"";
+    }
+  }
+}
+
 TEST_F(WindowWalkTest, ArtworkIsDrawnAtTheScreensPixelRatio) {
   const QPixmap badge = LoadResPicture(139);
   EXPECT_EQ(badge.devicePixelRatio(), qApp->devicePixelRatio());
