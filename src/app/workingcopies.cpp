@@ -47,11 +47,24 @@ bool IsWorkingCopyName(const QString& path) {
   return name.endsWith(kWorkingSuffix) || name.endsWith(kStandardSuffix);
 }
 
+// In one pass over the bytes, with no copy of each line: the start copies
+// both files and compares a leftover copy with each.
 QByteArray WorkingCopyBytes(const QByteArray& source) {
-  QList<QByteArray> lines = platform::files::SplitLines(source);
-  for (QByteArray& line : lines)
-    if (line.startsWith('[')) line.replace(" ", "");
-  return platform::files::JoinLinesCrLf(lines);
+  const char* const bytes = source.constData();
+  const qsizetype n = source.size();
+  QByteArray out;
+  out.reserve(n + n / 8 + 2);
+  const auto put = [&](qsizetype start, qsizetype end) {
+    if (start < end && bytes[start] == '[') {
+      for (qsizetype i = start; i < end; ++i)
+        if (bytes[i] != ' ') out += bytes[i];
+    } else {
+      out.append(bytes + start, end - start);
+    }
+    out.append("\r\n", 2);
+  };
+  platform::files::ForEachLine(source, put);
+  return out;
 }
 
 QString KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workingCopy, const QString& prefix) {

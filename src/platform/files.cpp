@@ -268,18 +268,7 @@ BoundedRead ReadBounded(const QString& path, qint64 limit, QByteArray* bytes) {
 
 QList<QByteArray> SplitLines(const QByteArray& text) {
   QList<QByteArray> lines;
-  qsizetype start = 0, i = 0, n = text.size();
-  while (i < n) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.append(text.mid(start, i - start));
-      i += (c == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
-      start = i;
-    } else {
-      ++i;
-    }
-  }
-  if (start < n) lines.append(text.mid(start));
+  ForEachLine(text, [&](qsizetype start, qsizetype end) { lines.append(text.mid(start, end - start)); });
   return lines;
 }
 

@@ -3,9 +3,12 @@
 // temporary file and a rename, and the attribute rules of the simulation's
 // home platform. Failures raise vb::Error with the numbers the messages use.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -61,6 +64,28 @@ QByteArray ReadAll(const QString& path);
 // more than the limit is ever held. The bytes are set only when it is Read.
 enum class BoundedRead { Read, Missing, NotAFile, TooLarge, Unreadable };
 BoundedRead ReadBounded(const QString& path, qint64 limit, QByteArray* bytes);
+
+// Calls f(start, end) for each line of text, end before its line end: lines
+// end in CR LF, LF or CR, and a last line without an end counts. The ends are
+// found with memchr, as the start walks every byte of several files.
+template <typename F>
+void ForEachLine(QByteArrayView text, F&& f) {
+  const char* const data = text.data();
+  const qsizetype n = text.size();
+  const auto next = [&](qsizetype from, char c) {
+    const void* at = std::memchr(data + from, c, size_t(n - from));
+    return at ? qsizetype(static_cast<const char*>(at) - data) : n;
+  };
+  qsizetype cr = -1, lf = -1;  // the next of each at or after start, n when there is none
+  for (qsizetype start = 0; start < n;) {
+    if (cr < start) cr = next(start, '\r');
+    if (lf < start) lf = next(start, '\n');
+    const qsizetype end = std::min(cr, lf);
+    f(start, end);
+    if (end == n) break;
+    start = end + (data[end] == '\r' && end + 1 < n && data[end + 1] == '\n' ? 2 : 1);
+  }
+}
 
 // Splits text into lines at CR LF, LF or a lone CR. A last line without a line
 // end is still a line; an empty text has no lines.
