@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QResource>
 #include <QSvgRenderer>
 #include <QtEndian>
 #include <algorithm>
@@ -101,18 +102,19 @@ const std::map<int, Artwork>& ArtworkTable() {
   return table;
 }
 
-constexpr int kShippedDrawn[] = {res::SplashBanner, res::SplashUpright};
+// The pictures of every start, drawn in advance for a screen at pixel ratio 1.
+constexpr int kShippedDrawn[] = {res::SplashBanner, res::SplashUpright, res::HelpBook};
 
 // A drawing is its picture's rows of 0xffRRGGBB pixels, little-endian, at its
-// size in the artwork table: read with no decoder.
+// size in the artwork table, compiled in uncompressed: read in place, with no
+// decoder.
 QString DrawingFile(const Artwork& art) {
   return QStringLiteral(":/pictures/drawn/%1.rgb32").arg(QFileInfo(art.file).completeBaseName());
 }
 
 QImage ReadDrawing(const Artwork& art) {
-  QFile f(DrawingFile(art));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = f.readAll();
+  const QResource drawing(DrawingFile(art));
+  const QByteArray bytes = drawing.uncompressedData();
   if (bytes.size() != qsizetype(art.size.width()) * art.size.height() * 4) return {};
   QImage out(art.size, QImage::Format_RGB32);
   const qsizetype row = art.size.width() * 4;
