@@ -79,7 +79,14 @@ struct Artwork {
   QString file;
   QSize size;
   QColor background;
+  int line;  // in the table
 };
+
+constexpr char kArtworkTable[] = ":/pictures/pictures.tsv";
+
+platform::datatable::BadTable BadRow(int line) {
+  return platform::datatable::BadTable(QStringLiteral("%1:%2: bad picture row").arg(kArtworkTable).arg(line).toStdString());
+}
 
 const std::map<int, Artwork>& ArtworkTable() {
   static const std::map<int, Artwork> table = [] {
@@ -88,14 +95,15 @@ const std::map<int, Artwork>& ArtworkTable() {
                                               {"width", dt::Type::Int},       {"height", dt::Type::Int},
                                               {"background", dt::Type::Text}, {"shownBy", dt::Type::Text}};
     std::map<int, Artwork> rows;
-    const dt::Table t = dt::Read(QStringLiteral(":/pictures/pictures.tsv"), kColumns);
+    const dt::Table t = dt::Read(QString::fromLatin1(kArtworkTable), kColumns);
     for (const auto& r : t) {
       bool ok = r.text("background").startsWith(QLatin1String("0x"));
       const uint colour = ok ? r.text("background").mid(2).toUInt(&ok, 16) : 0;
       const Artwork art{QStringLiteral(":/pictures/") + r.text("file"), QSize(r.integer("width"), r.integer("height")),
-                        FromColorRef(colour)};
-      if (!ok || !QFile::exists(art.file) || !rows.emplace(r.integer("id"), art).second)
-        throw dt::BadTable(QStringLiteral("%1:%2: bad picture row").arg(t.file).arg(r.line()).toStdString());
+                        FromColorRef(colour), r.line()};
+      // A row's file is looked for when it is drawn: a look for each of them
+      // here would cost the start more than drawing the one it needs.
+      if (!ok || !rows.emplace(r.integer("id"), art).second) throw BadRow(r.line());
     }
     return rows;
   }();
@@ -123,6 +131,11 @@ QImage ReadDrawing(const Artwork& art) {
   return out;
 }
 
+QImage DrawFromSvg(const Artwork& art, qreal ratio) {
+  if (!QFile::exists(art.file)) throw BadRow(art.line);
+  return RenderSvg(art.file, art.size, art.background, ratio);
+}
+
 QImage MakePicture(int id, qreal ratio) {
   auto it = ArtworkTable().find(id);
   if (it == ArtworkTable().end()) return SkinPicture(id);
@@ -130,7 +143,7 @@ QImage MakePicture(int id, qreal ratio) {
     const QImage drawn = ReadDrawing(it->second);
     if (!drawn.isNull()) return drawn;
   }
-  return RenderSvg(it->second.file, it->second.size, it->second.background, ratio);
+  return DrawFromSvg(it->second, ratio);
 }
 
 }  // namespace
@@ -161,7 +174,7 @@ std::vector<std::pair<int, QString>> ShippedDrawings() {
 QImage DrawResPicture(int id, qreal ratio) {
   auto it = ArtworkTable().find(id);
   if (it == ArtworkTable().end()) throw NoResource(id);
-  return RenderSvg(it->second.file, it->second.size, it->second.background, ratio);
+  return DrawFromSvg(it->second, ratio);
 }
 
 QPixmap LoadResPicture(int id) {
