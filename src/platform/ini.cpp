@@ -87,7 +87,7 @@ size_t Document::Hash(int section, QByteArrayView name) {
   return h;
 }
 
-void Document::Place(int nameIndex) {
+void Document::Place(int nameIndex) const {
   const size_t mask = size_t(slots_.size()) - 1;
   size_t at = names_[nameIndex].hash & mask;
   while (slots_[at] >= 0) at = (at + 1) & mask;
@@ -108,7 +108,7 @@ const Document::Name* Document::Lookup(int section, QByteArrayView name, size_t 
   return nullptr;
 }
 
-void Document::Index(int section, QByteArrayView name, qsizetype target) {
+void Document::Index(int section, QByteArrayView name, qsizetype target) const {
   const size_t hash = Hash(section, name);
   if (Lookup(section, name, hash)) return;
   names_.append({section, target, name.data() - data_.constData(), name.size(), hash});
@@ -121,21 +121,28 @@ void Document::Index(int section, QByteArrayView name, qsizetype target) {
   }
 }
 
+void Document::IndexKeys(int section) const {
+  Section& s = sections_[section];
+  if (s.indexed) return;
+  s.indexed = true;
+  const QByteArrayView body(data_.constData() + s.from, s.to - s.from);
+  files::ForEachLine(body, [&](qsizetype start, qsizetype end) {
+    if (auto key = KeyName(body.sliced(start, end - start))) Index(section, *key, s.from + end);
+  });
+}
+
 Document Document::Parse(const QByteArray& bytes) {
   Document d;
   d.data_ = bytes;
   const char* data = d.data_.constData();
-  int section = -1;
-  const auto line = [&](qsizetype start, qsizetype end) {
-    const QByteArrayView text(data + start, end - start);
-    if (auto name = HeaderName(text)) {
-      ++section;
-      d.Index(-1, *name, section);
-    } else if (section >= 0) {
-      if (auto key = KeyName(text)) d.Index(section, *key, end);
+  files::ForEachLine(d.data_, [&](qsizetype start, qsizetype end) {
+    if (auto name = HeaderName(QByteArrayView(data + start, end - start))) {
+      if (!d.sections_.isEmpty()) d.sections_.last().to = start;
+      // From the header's line end: the first line walked is an empty one.
+      d.sections_.append({end, bytes.size()});
+      d.Index(-1, *name, d.sections_.size() - 1);
     }
-  };
-  files::ForEachLine(d.data_, line);
+  });
   return d;
 }
 
@@ -144,6 +151,7 @@ std::optional<QByteArray> Document::Read(const QByteArray& section, const QByteA
   const QByteArrayView sectionName = TrimView(section), keyName = TrimView(key);
   const Name* s = Lookup(-1, sectionName, Hash(-1, sectionName));
   if (!s) return std::nullopt;
+  IndexKeys(int(s->target));
   const Name* k = Lookup(int(s->target), keyName, Hash(int(s->target), keyName));
   if (!k) return std::nullopt;
   // Only blanks stand between a key's name and the line's first "=".

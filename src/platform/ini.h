@@ -65,14 +65,23 @@ class Document {
     qsizetype length;
     size_t hash;
   };
+  // A section's lines after its header, up to the next header. Its keys are
+  // indexed at the first read in it: a load reads a few of a file's sections.
+  struct Section {
+    qsizetype from, to;
+    bool indexed = false;
+  };
   QByteArray data_;
-  QList<Name> names_;  // the first of each name in its section (the first of each header)
-  QList<int> slots_;   // open addressing over names_, -1 where free
+  // The index fills as sections are read, behind the const reads.
+  mutable QList<Section> sections_;
+  mutable QList<Name> names_;  // the first of each name in its section (the first of each header)
+  mutable QList<int> slots_;   // open addressing over names_, -1 where free
 
   static size_t Hash(int section, QByteArrayView name);
-  void Place(int nameIndex);
+  void Place(int nameIndex) const;
   // Adds the name unless its section already has it.
-  void Index(int section, QByteArrayView name, qsizetype target);
+  void Index(int section, QByteArrayView name, qsizetype target) const;
+  void IndexKeys(int section) const;
   // The name's entry in names_, or nothing.
   const Name* Lookup(int section, QByteArrayView name, size_t hash) const;
 };
