@@ -120,16 +120,19 @@ QString DrawingFile(const Artwork& art) {
   return QStringLiteral(":/pictures/drawn/%1.rgb32").arg(QFileInfo(art.file).completeBaseName());
 }
 
-QImage ReadDrawing(const Artwork& art) {
-  const QResource drawing(DrawingFile(art));
-  const QByteArray bytes = drawing.uncompressedData();
-  if (bytes.size() != qsizetype(art.size.width()) * art.size.height() * 4) return {};
-  QImage out(art.size, QImage::Format_RGB32);
-  const qsizetype row = art.size.width() * 4;
+// Pixels as 32-bit little-endian words, row by row, of an image of this size
+// and format; a null image when the drawing is missing or of another size.
+QImage ReadPixels(const QString& file, QSize size, QImage::Format format) {
+  const QByteArray bytes = QResource(file).uncompressedData();
+  if (bytes.size() != qsizetype(size.width()) * size.height() * 4) return {};
+  QImage out(size, format);
+  const qsizetype row = size.width() * 4;
   for (int y = 0; y < out.height(); ++y)
-    qFromLittleEndian<quint32>(bytes.constData() + y * row, art.size.width(), out.scanLine(y));
+    qFromLittleEndian<quint32>(bytes.constData() + y * row, size.width(), out.scanLine(y));
   return out;
 }
+
+QImage ReadDrawing(const Artwork& art) { return ReadPixels(DrawingFile(art), art.size, QImage::Format_RGB32); }
 
 QImage DrawFromSvg(const Artwork& art, qreal ratio) {
   if (!QFile::exists(art.file)) throw BadRow(art.line);
@@ -188,15 +191,29 @@ QPixmap LoadResPicture(int id) {
   return pm;
 }
 
+namespace {
+
+constexpr QSize kCursorSize(32, 32);
+
+}  // namespace
+
+QString HandCursorDrawing() { return QStringLiteral(":/pictures/drawn/hand-cursor.argb32"); }
+
+QImage DrawHandCursor() {
+  QImage art(kCursorSize, QImage::Format_ARGB32);
+  art.fill(Qt::transparent);
+  QSvgRenderer svg(QStringLiteral(":/pictures/hand-cursor.svg"));
+  QPainter p(&art);
+  svg.render(&p, QRectF(QPointF(0, 0), kCursorSize));
+  p.end();
+  return art;
+}
+
 QCursor LoadResCursor(int id) {
   if (id != res::HandCursor) throw NoResource(id);
   static const QCursor cursor = [] {
-    QImage art(32, 32, QImage::Format_ARGB32);
-    art.fill(Qt::transparent);
-    QSvgRenderer svg(QStringLiteral(":/pictures/hand-cursor.svg"));
-    QPainter p(&art);
-    svg.render(&p, QRectF(0, 0, 32, 32));
-    p.end();
+    QImage art = ReadPixels(HandCursorDrawing(), kCursorSize, QImage::Format_ARGB32);
+    if (art.isNull()) art = DrawHandCursor();
     return QCursor(QPixmap::fromImage(art), 12, 1);
   }();
   return cursor;
