@@ -149,10 +149,12 @@ Document Document::Parse(const QByteArray& bytes) {
 std::optional<QByteArray> Document::Read(const QByteArray& section, const QByteArray& key) const {
   // Trimmed as HeaderName and KeyName trim the file's names.
   const QByteArrayView sectionName = TrimView(section), keyName = TrimView(key);
-  const Name* s = Lookup(-1, sectionName, Hash(-1, sectionName));
-  if (!s) return std::nullopt;
-  IndexKeys(int(s->target));
-  const Name* k = Lookup(int(s->target), keyName, Hash(int(s->target), keyName));
+  const Name* header = Lookup(-1, sectionName, Hash(-1, sectionName));
+  if (!header) return std::nullopt;
+  // The section's number, not the entry: indexing its keys may move the entries.
+  const int number = int(header->target);
+  IndexKeys(number);
+  const Name* k = Lookup(number, keyName, Hash(number, keyName));
   if (!k) return std::nullopt;
   // Only blanks stand between a key's name and the line's first "=".
   const QByteArrayView text(data_.constData() + k->start, k->target - k->start);
