@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QResource>
 #include <QSvgRenderer>
 #include <QtEndian>
 #include <algorithm>
@@ -78,7 +79,14 @@ struct Artwork {
   QString file;
   QSize size;
   QColor background;
+  int line;  // in the table
 };
+
+constexpr char kArtworkTable[] = ":/pictures/pictures.tsv";
+
+platform::datatable::BadTable BadRow(int line) {
+  return platform::datatable::BadTable(QStringLiteral("%1:%2: bad picture row").arg(kArtworkTable).arg(line).toStdString());
+}
 
 const std::map<int, Artwork>& ArtworkTable() {
   static const std::map<int, Artwork> table = [] {
@@ -87,38 +95,48 @@ const std::map<int, Artwork>& ArtworkTable() {
                                               {"width", dt::Type::Int},       {"height", dt::Type::Int},
                                               {"background", dt::Type::Text}, {"shownBy", dt::Type::Text}};
     std::map<int, Artwork> rows;
-    const dt::Table t = dt::Read(QStringLiteral(":/pictures/pictures.tsv"), kColumns);
+    const dt::Table t = dt::Read(QString::fromLatin1(kArtworkTable), kColumns);
     for (const auto& r : t) {
       bool ok = r.text("background").startsWith(QLatin1String("0x"));
       const uint colour = ok ? r.text("background").mid(2).toUInt(&ok, 16) : 0;
       const Artwork art{QStringLiteral(":/pictures/") + r.text("file"), QSize(r.integer("width"), r.integer("height")),
-                        FromColorRef(colour)};
-      if (!ok || !QFile::exists(art.file) || !rows.emplace(r.integer("id"), art).second)
-        throw dt::BadTable(QStringLiteral("%1:%2: bad picture row").arg(t.file).arg(r.line()).toStdString());
+                        FromColorRef(colour), r.line()};
+      // A row's file is looked for when it is drawn: a look for each of them
+      // here would cost the start more than drawing the one it needs.
+      if (!ok || !rows.emplace(r.integer("id"), art).second) throw BadRow(r.line());
     }
     return rows;
   }();
   return table;
 }
 
-constexpr int kShippedDrawn[] = {res::SplashBanner, res::SplashUpright};
+// The pictures of every start, drawn in advance for a screen at pixel ratio 1.
+constexpr int kShippedDrawn[] = {res::SplashBanner, res::SplashUpright, res::HelpBook};
 
 // A drawing is its picture's rows of 0xffRRGGBB pixels, little-endian, at its
-// size in the artwork table: read with no decoder.
+// size in the artwork table, compiled in uncompressed: read in place, with no
+// decoder.
 QString DrawingFile(const Artwork& art) {
   return QStringLiteral(":/pictures/drawn/%1.rgb32").arg(QFileInfo(art.file).completeBaseName());
 }
 
-QImage ReadDrawing(const Artwork& art) {
-  QFile f(DrawingFile(art));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = f.readAll();
-  if (bytes.size() != qsizetype(art.size.width()) * art.size.height() * 4) return {};
-  QImage out(art.size, QImage::Format_RGB32);
-  const qsizetype row = art.size.width() * 4;
+// Pixels as 32-bit little-endian words, row by row, of an image of this size
+// and format; a null image when the drawing is missing or of another size.
+QImage ReadPixels(const QString& file, QSize size, QImage::Format format) {
+  const QByteArray bytes = QResource(file).uncompressedData();
+  if (bytes.size() != qsizetype(size.width()) * size.height() * 4) return {};
+  QImage out(size, format);
+  const qsizetype row = size.width() * 4;
   for (int y = 0; y < out.height(); ++y)
-    qFromLittleEndian<quint32>(bytes.constData() + y * row, art.size.width(), out.scanLine(y));
+    qFromLittleEndian<quint32>(bytes.constData() + y * row, size.width(), out.scanLine(y));
   return out;
+}
+
+QImage ReadDrawing(const Artwork& art) { return ReadPixels(DrawingFile(art), art.size, QImage::Format_RGB32); }
+
+QImage DrawFromSvg(const Artwork& art, qreal ratio) {
+  if (!QFile::exists(art.file)) throw BadRow(art.line);
+  return RenderSvg(art.file, art.size, art.background, ratio);
 }
 
 QImage MakePicture(int id, qreal ratio) {
@@ -128,7 +146,7 @@ QImage MakePicture(int id, qreal ratio) {
     const QImage drawn = ReadDrawing(it->second);
     if (!drawn.isNull()) return drawn;
   }
-  return RenderSvg(it->second.file, it->second.size, it->second.background, ratio);
+  return DrawFromSvg(it->second, ratio);
 }
 
 }  // namespace
@@ -159,7 +177,7 @@ std::vector<std::pair<int, QString>> ShippedDrawings() {
 QImage DrawResPicture(int id, qreal ratio) {
   auto it = ArtworkTable().find(id);
   if (it == ArtworkTable().end()) throw NoResource(id);
-  return RenderSvg(it->second.file, it->second.size, it->second.background, ratio);
+  return DrawFromSvg(it->second, ratio);
 }
 
 QPixmap LoadResPicture(int id) {
@@ -173,15 +191,29 @@ QPixmap LoadResPicture(int id) {
   return pm;
 }
 
+namespace {
+
+constexpr QSize kCursorSize(32, 32);
+
+}  // namespace
+
+QString HandCursorDrawing() { return QStringLiteral(":/pictures/drawn/hand-cursor.argb32"); }
+
+QImage DrawHandCursor() {
+  QImage art(kCursorSize, QImage::Format_ARGB32);
+  art.fill(Qt::transparent);
+  QSvgRenderer svg(QStringLiteral(":/pictures/hand-cursor.svg"));
+  QPainter p(&art);
+  svg.render(&p, QRectF(QPointF(0, 0), kCursorSize));
+  p.end();
+  return art;
+}
+
 QCursor LoadResCursor(int id) {
   if (id != res::HandCursor) throw NoResource(id);
   static const QCursor cursor = [] {
-    QImage art(32, 32, QImage::Format_ARGB32);
-    art.fill(Qt::transparent);
-    QSvgRenderer svg(QStringLiteral(":/pictures/hand-cursor.svg"));
-    QPainter p(&art);
-    svg.render(&p, QRectF(0, 0, 32, 32));
-    p.end();
+    QImage art = ReadPixels(HandCursorDrawing(), kCursorSize, QImage::Format_ARGB32);
+    if (art.isNull()) art = DrawHandCursor();
     return QCursor(QPixmap::fromImage(art), 12, 1);
   }();
   return cursor;

@@ -25,13 +25,16 @@ QList<int> ResStringNumbers();  // ascending
 QPixmap LoadResPicture(int id);
 bool HasResPicture(int id);
 
-// The banners show at every start: at a pixel ratio of 1 they ship drawn
-// (resources/pictures/drawn/), their pixels read rather than drawn from their
-// SVG files. Each picture that ships drawn with its drawing's resource path, and
-// an artwork picture drawn from its SVG file now, for redrawing them
-// (tools/drawpictures.cpp).
+// The pictures of every start (the banners, the help book, the hand cursor)
+// ship drawn (resources/pictures/drawn/): at a pixel ratio of 1 their pixels
+// are read rather than drawn from their SVG files. Each picture that ships
+// drawn with its drawing's resource path, and an artwork picture drawn from its
+// SVG file now, for redrawing them (tools/drawpictures.cpp); the same for the
+// hand cursor, whose drawing keeps its alpha.
 std::vector<std::pair<int, QString>> ShippedDrawings();
 QImage DrawResPicture(int id, qreal ratio);
+QString HandCursorDrawing();
+QImage DrawHandCursor();
 
 // Cursor resource 101 (pointing hand, hot spot at the fingertip) and icon 101.
 QCursor LoadResCursor(int id);

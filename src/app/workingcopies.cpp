@@ -47,19 +47,23 @@ bool IsWorkingCopyName(const QString& path) {
   return name.endsWith(kWorkingSuffix) || name.endsWith(kStandardSuffix);
 }
 
+// In one pass over the bytes, with no copy of each line: the start copies
+// both files and compares a leftover copy with each.
 QByteArray WorkingCopyBytes(const QByteArray& source) {
-  // One pass, no list of lines: the start copies whole files.
+  const char* const bytes = source.constData();
+  const qsizetype n = source.size();
   QByteArray out;
-  out.reserve(source.size() + source.size() / 32 + 2);
-  platform::files::EachLine(source, [&](QByteArrayView line) {
-    if (line.startsWith('[')) {
-      for (const char c : line)
-        if (c != ' ') out += c;
+  out.reserve(n + n / 8 + 2);
+  const auto put = [&](qsizetype start, qsizetype end) {
+    if (start < end && bytes[start] == '[') {
+      for (qsizetype i = start; i < end; ++i)
+        if (bytes[i] != ' ') out += bytes[i];
     } else {
-      out += line;
+      out.append(bytes + start, end - start);
     }
-    out += "\r\n";
-  });
+    out.append("\r\n", 2);
+  };
+  platform::files::ForEachLine(source, put);
   return out;
 }
 

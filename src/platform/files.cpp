@@ -268,7 +268,7 @@ BoundedRead ReadBounded(const QString& path, qint64 limit, QByteArray* bytes) {
 
 QList<QByteArray> SplitLines(const QByteArray& text) {
   QList<QByteArray> lines;
-  EachLine(text, [&](QByteArrayView line) { lines.append(line.toByteArray()); });
+  ForEachLine(text, [&](qsizetype start, qsizetype end) { lines.append(text.mid(start, end - start)); });
   return lines;
 }
 

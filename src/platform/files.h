@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -63,21 +65,30 @@ QByteArray ReadAll(const QString& path);
 enum class BoundedRead { Read, Missing, NotAFile, TooLarge, Unreadable };
 BoundedRead ReadBounded(const QString& path, qint64 limit, QByteArray* bytes);
 
-// Each line of text, cut at CR LF, LF or a lone CR: f(line). A last line
-// without a line end is still a line; an empty text has no lines.
-template <class F>
-void EachLine(QByteArrayView text, F&& f) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end) {
-    const char* e = p;
-    while (e < end && *e != '\r' && *e != '\n') ++e;
-    f(QByteArrayView(p, e - p));
-    if (e == end) return;
-    p = e + (*e == '\r' && e + 1 < end && e[1] == '\n' ? 2 : 1);
+// Calls f(start, end) for each line of text, end before its line end: lines
+// end in CR LF, LF or CR, and a last line without an end counts. The ends are
+// found with memchr, as the start walks every byte of several files.
+template <typename F>
+void ForEachLine(QByteArrayView text, F&& f) {
+  const char* const data = text.data();
+  const qsizetype n = text.size();
+  const auto next = [&](qsizetype from, char c) {
+    const void* at = std::memchr(data + from, c, size_t(n - from));
+    return at ? qsizetype(static_cast<const char*>(at) - data) : n;
+  };
+  qsizetype cr = -1, lf = -1;  // the next of each at or after start, n when there is none
+  for (qsizetype start = 0; start < n;) {
+    if (cr < start) cr = next(start, '\r');
+    if (lf < start) lf = next(start, '\n');
+    const qsizetype end = std::min(cr, lf);
+    f(start, end);
+    if (end == n) break;
+    start = end + (data[end] == '\r' && end + 1 < n && data[end + 1] == '\n' ? 2 : 1);
   }
 }
-// The lines of EachLine as a list.
+
+// Splits text into lines at CR LF, LF or a lone CR. A last line without a line
+// end is still a line; an empty text has no lines.
 QList<QByteArray> SplitLines(const QByteArray& text);
 // Joins lines, each followed by CR LF.
 QByteArray JoinLinesCrLf(const QList<QByteArray>& lines);

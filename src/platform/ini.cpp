@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <cstring>
 
 #include "platform/files.h"
 #include "platform/vb.h"
@@ -30,9 +31,8 @@ QByteArrayView TrimView(QByteArrayView s) {
 }
 
 qsizetype Find(QByteArrayView s, char c, qsizetype from) {
-  for (qsizetype i = from; i < s.size(); ++i)
-    if (s[i] == c) return i;
-  return -1;
+  const void* at = std::memchr(s.data() + from, c, size_t(s.size() - from));
+  return at ? qsizetype(static_cast<const char*>(at) - s.data()) : -1;
 }
 
 // Section and key names match without regard to ASCII letter case.
@@ -75,54 +75,92 @@ bool HasLineBreakOrNul(const QByteArray& s) { return s.contains('\r') || s.conta
 
 }  // namespace
 
+namespace {
+
+char FoldChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+size_t Document::Hash(int section, QByteArrayView name) {
+  size_t h = 14695981039346656037ULL ^ static_cast<size_t>(section + 1);
+  for (char c : name) h = (h ^ static_cast<unsigned char>(FoldChar(c))) * 1099511628211ULL;
+  return h;
+}
+
+void Document::Place(int nameIndex) const {
+  const size_t mask = size_t(slots_.size()) - 1;
+  size_t at = names_[nameIndex].hash & mask;
+  while (slots_[at] >= 0) at = (at + 1) & mask;
+  slots_[at] = nameIndex;
+}
+
+const Document::Name* Document::Lookup(int section, QByteArrayView name, size_t hash) const {
+  if (slots_.isEmpty()) return nullptr;
+  const size_t mask = size_t(slots_.size()) - 1;
+  for (size_t at = hash & mask; slots_[at] >= 0; at = (at + 1) & mask) {
+    const Name& n = names_[slots_[at]];
+    if (n.hash != hash || n.section != section || n.length != name.size()) continue;
+    const char* stored = data_.constData() + n.start;
+    qsizetype i = 0;
+    while (i < n.length && FoldChar(stored[i]) == FoldChar(name[i])) ++i;
+    if (i == n.length) return &n;
+  }
+  return nullptr;
+}
+
+void Document::Index(int section, QByteArrayView name, qsizetype target) const {
+  const size_t hash = Hash(section, name);
+  if (Lookup(section, name, hash)) return;
+  names_.append({section, target, name.data() - data_.constData(), name.size(), hash});
+  // Kept at most half full, so that a miss ends soon.
+  if (names_.size() * 2 > slots_.size()) {
+    slots_.fill(-1, std::max<qsizetype>(64, slots_.size() * 2));
+    for (int i = 0; i < names_.size(); ++i) Place(i);
+  } else {
+    Place(int(names_.size() - 1));
+  }
+}
+
+void Document::IndexKeys(int section) const {
+  Section& s = sections_[section];
+  if (s.indexed) return;
+  s.indexed = true;
+  const QByteArrayView body(data_.constData() + s.from, s.to - s.from);
+  files::ForEachLine(body, [&](qsizetype start, qsizetype end) {
+    if (auto key = KeyName(body.sliced(start, end - start))) Index(section, *key, s.from + end);
+  });
+}
+
 Document Document::Parse(const QByteArray& bytes) {
   Document d;
   d.data_ = bytes;
-  const qsizetype n = bytes.size();
-  qsizetype start = 0, i = 0;
-  while (i < n) {
-    char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      qsizetype eol = (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
-      d.lines_.append({start, eol});
-      i += eol;
-      start = i;
-    } else {
-      ++i;
+  const char* data = d.data_.constData();
+  files::ForEachLine(d.data_, [&](qsizetype start, qsizetype end) {
+    if (auto name = HeaderName(QByteArrayView(data + start, end - start))) {
+      if (!d.sections_.isEmpty()) d.sections_.last().to = start;
+      // From the header's line end: the first line walked is an empty one.
+      d.sections_.append({end, bytes.size()});
+      d.Index(-1, *name, d.sections_.size() - 1);
     }
-  }
-  if (start < n) d.lines_.append({start, 0});
-
-  for (int li = 0; li < d.lines_.size(); ++li) {
-    const QByteArrayView text(bytes.constData() + d.lines_[li].start, d.LineLength(li));
-    if (auto name = HeaderName(text)) {
-      if (!d.sections_.isEmpty()) d.sections_.last().end = li;
-      d.sections_.append({li, static_cast<int>(d.lines_.size())});
-      QByteArray folded = Fold(*name);
-      if (!d.sectionIndex_.contains(folded)) d.sectionIndex_.insert(folded, static_cast<int>(d.sections_.size() - 1));
-    } else if (!d.sections_.isEmpty()) {
-      if (auto key = KeyName(text)) KeepFirst(d.keys_, int(d.sections_.size() - 1), Fold(*key), li);
-    }
-  }
+  });
   return d;
 }
 
-const Document::Section* Document::FindSection(const QByteArray& name) const {
-  // Trimmed as HeaderName trims a header, or a name passed with a tab would
-  // miss its own section and each write would append another one.
-  auto it = sectionIndex_.constFind(Fold(TrimSpace(name)));
-  return it == sectionIndex_.constEnd() ? nullptr : &sections_[*it];
-}
-
 std::optional<QByteArray> Document::Read(const QByteArray& section, const QByteArray& key) const {
-  const Section* s = FindSection(section);
-  if (!s) return std::nullopt;
-  auto it = keys_.constFind({int(s - sections_.constData()), Fold(TrimSpace(key))});
-  if (it == keys_.constEnd()) return std::nullopt;
-  QByteArray line = LineText(*it);
-  QByteArray value = TrimSpace(line.mid(line.indexOf('=') + 1));
+  // Trimmed as HeaderName and KeyName trim the file's names.
+  const QByteArrayView sectionName = TrimView(section), keyName = TrimView(key);
+  const Name* header = Lookup(-1, sectionName, Hash(-1, sectionName));
+  if (!header) return std::nullopt;
+  // The section's number, not the entry: indexing its keys may move the entries.
+  const int number = int(header->target);
+  IndexKeys(number);
+  const Name* k = Lookup(number, keyName, Hash(number, keyName));
+  if (!k) return std::nullopt;
+  // Only blanks stand between a key's name and the line's first "=".
+  const QByteArrayView text(data_.constData() + k->start, k->target - k->start);
+  QByteArrayView value = TrimView(text.sliced(Find(text, '=', 0) + 1));
   if (value.size() > kMaxValueLength) value.truncate(kMaxValueLength);
-  return value;
+  return value.toByteArray();
 }
 
 bool Document::IsWritable(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
@@ -143,9 +181,9 @@ std::optional<QByteArray> Document::Write(const QByteArray& section, const QByte
 
 Editor::Editor(const QByteArray& bytes) : size_(bytes.size()) {
   const qsizetype n = bytes.size();
-  qsizetype start = 0, i = 0;
-  const auto add = [&](qsizetype end, Eol eol) {
-    Line line{bytes.mid(start, end - start), eol};
+  files::ForEachLine(bytes, [&](qsizetype start, qsizetype end) {
+    const bool crLf = end + 1 < n && bytes[end] == '\r' && bytes[end + 1] == '\n';
+    Line line{bytes.mid(start, end - start), end == n ? Eol::None : crLf ? Eol::CrLf : bytes[end] == '\r' ? Eol::Cr : Eol::Lf};
     if (auto name = HeaderName(line.text)) {
       sections_.append({std::move(line), {}});
       const QByteArray folded = Fold(*name);
@@ -157,19 +195,7 @@ Editor::Editor(const QByteArray& bytes) : size_(bytes.size()) {
       if (auto key = KeyName(line.text)) KeepFirst(keys_, int(sections_.size() - 1), Fold(*key), int(s.body.size()));
       s.body.append(std::move(line));
     }
-  };
-  while (i < n) {
-    const char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      const bool crLf = c == '\r' && i + 1 < n && bytes[i + 1] == '\n';
-      add(i, crLf ? Eol::CrLf : c == '\r' ? Eol::Cr : Eol::Lf);
-      i += crLf ? 2 : 1;
-      start = i;
-    } else {
-      ++i;
-    }
-  }
-  if (start < n) add(n, Eol::None);
+  });
 }
 
 const Editor::Section* Editor::FindSection(const QByteArray& name) const {

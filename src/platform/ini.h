@@ -56,26 +56,34 @@ class Document {
   static bool IsWritable(const QByteArray& section, const QByteArray& key, const QByteArray& value);
 
  private:
-  struct Line {
-    qsizetype start;
-    qsizetype eol;  // 0, 1 or 2 bytes of line end; the text runs to the next line's start
+  // A header's or a key's name, found by a hash of its folded bytes: no
+  // folded copy is made, as a load parses files of a thousand keys and more.
+  struct Name {
+    int section;          // the key's section; -1 for a header
+    qsizetype target;     // a header's section number; a key's line end
+    qsizetype start;      // the name's bytes in data_
+    qsizetype length;
+    size_t hash;
   };
+  // A section's lines after its header, up to the next header. Its keys are
+  // indexed at the first read in it: a load reads a few of a file's sections.
   struct Section {
-    int header;  // line index of the header
-    int end;     // one past the section's last line
+    qsizetype from, to;
+    bool indexed = false;
   };
   QByteArray data_;
-  QList<Line> lines_;
-  QList<Section> sections_;
-  QHash<QByteArray, int> sectionIndex_;  // folded name -> first section
-  // (section, folded key) -> first line index: one table for the file, as a
-  // table per section costs a kilobyte or two even for one key.
-  QHash<std::pair<int, QByteArray>, int> keys_;
+  // The index fills as sections are read, behind the const reads.
+  mutable QList<Section> sections_;
+  mutable QList<Name> names_;  // the first of each name in its section (the first of each header)
+  mutable QList<int> slots_;   // open addressing over names_, -1 where free
 
-  qsizetype LineEnd(int i) const { return i + 1 < lines_.size() ? lines_[i + 1].start : data_.size(); }
-  qsizetype LineLength(int i) const { return LineEnd(i) - lines_[i].eol - lines_[i].start; }
-  QByteArray LineText(int i) const { return data_.mid(lines_[i].start, LineLength(i)); }
-  const Section* FindSection(const QByteArray& name) const;
+  static size_t Hash(int section, QByteArrayView name);
+  void Place(int nameIndex) const;
+  // Adds the name unless its section already has it.
+  void Index(int section, QByteArrayView name, qsizetype target) const;
+  void IndexKeys(int section) const;
+  // The name's entry in names_, or nothing.
+  const Name* Lookup(int section, QByteArrayView name, size_t hash) const;
 };
 
 // A file changed key by key in memory and written once, without parsing the

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QSet>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/inifile.h"
@@ -109,18 +111,21 @@ using ListEntry = MainWindowState::TracksState::ListEntry;
 
 // The entries of the folders that hold a track file or a working copy, in list order.
 QList<ListEntry> TrackEntries() {
-  QList<ListEntry> entries;
+  // Each with its sort key, worked out once rather than at every comparison.
+  std::vector<std::pair<QString, ListEntry>> keyed;
   for (const TrackFolder& f : TrackFolders()) {
     // The short name is read where it stands, without making a copy; a
     // working copy left without its track file still names its circuit.
     QString source = TrackFileIn(f.path);
     if (!files::FileExists(source)) source = WorkingCopyPathIn(f.path);
     if (!files::FileExists(source)) continue;
-    entries.append({GetIniValue(QStringLiteral("track"), QStringLiteral("track_name_short"), source), f.index, f.path});
+    const QString name = GetIniValue(QStringLiteral("track"), QStringLiteral("track_name_short"), source);
+    keyed.emplace_back(TrackSortKey(name), ListEntry{name, f.index, f.path});
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const ListEntry& a, const ListEntry& b) {
-    return TrackSortKey(a.text) < TrackSortKey(b.text);
-  });
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  QList<ListEntry> entries;
+  entries.reserve(qsizetype(keyed.size()));
+  for (auto& [key, entry] : keyed) entries.append(std::move(entry));
   return entries;
 }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QtEndian>
 #include <set>
 
 #include "app/controls.h"
@@ -138,6 +139,21 @@ TEST(PictureResourcesTest, BarsArePlainAndTheHelpBookHasAPlainBackground) {
   EXPECT_EQ(book.pixel(0, 0), book.pixel(31, 0));
   EXPECT_EQ(book.pixel(0, 0), book.pixel(0, 30));
   EXPECT_NE(book.pixel(16, 15), book.pixel(0, 0));
+}
+
+// The cursor ships drawn with its alpha: its drawing holds the pixels its SVG
+// file gives now, and the cursor shows them.
+TEST(PictureResourcesTest, TheHandCursorsDrawingIsItsSvgFilesDrawing) {
+  const QImage drawn = DrawHandCursor();
+  ASSERT_EQ(drawn.size(), QSize(32, 32));
+  QFile f(HandCursorDrawing());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  ASSERT_EQ(bytes.size(), 32 * 32 * 4);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      ASSERT_EQ(qFromLittleEndian<quint32>(bytes.constData() + (y * 32 + x) * 4), drawn.pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(LoadResCursor(101).pixmap().toImage(), QPixmap::fromImage(drawn).toImage());
 }
 
 TEST(PictureResourcesTest, HandCursorPointsWithItsFingertipAndTheIconLoads) {

@@ -56,6 +56,8 @@ TEST_F(WorkingCopyTest, CopyIniFileCompactsSectionLinesAndEndsEveryLineWithCrLf)
       {"[ a ] ; AI values\r\n", "[a];AIvalues\r\n"},             // the whole line loses its blanks
       {"  [ a ]\r\nk = [ x ]\r\n", "  [ a ]\r\nk = [ x ]\r\n"},  // only lines that start with "["
       {"a\rb\n\xe9 \r\n", "a\r\nb\r\n\xe9 \r\n"},
+      {"a\n\rb", "a\r\n\r\nb\r\n"},  // LF then CR: two line ends
+      {"\r\r\n[ x ]\r[", "\r\n\r\n[x]\r\n[\r\n"},
   };
   for (const auto& c : cases) {
     const QString source = Write(QStringLiteral("s.ini"), c.source);

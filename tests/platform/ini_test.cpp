@@ -87,6 +87,56 @@ TEST(IniDocument, LineEndsOfEveryKindAndLongValues) {
   EXPECT_EQ(platform::ini::Document::Parse("k=1\n[a]\n").Read("a", "k"), std::nullopt);
 }
 
+// The file read the plain way, line by line: the first header of the name,
+// then the first key line of the name up to the next header.
+std::optional<QByteArray> ReadLineByLine(const QByteArray& file, const QByteArray& section, const QByteArray& key) {
+  const auto folded = [](const QByteArray& s) { return platform::ini::TrimSpace(s).toLower(); };
+  bool inSection = false, sectionSeen = false;
+  for (const QByteArray& line : platform::files::SplitLines(file)) {
+    const QByteArray t = platform::ini::TrimSpace(line);
+    if (t.startsWith('[') && t.contains(']')) {
+      if (inSection) return std::nullopt;
+      inSection = !sectionSeen && folded(t.mid(1, t.indexOf(']') - 1)) == folded(section);
+      sectionSeen = sectionSeen || inSection;
+    } else if (inSection && !t.startsWith(';') && t.contains('=') && folded(t.left(t.indexOf('='))) == folded(key)) {
+      return platform::ini::TrimSpace(t.mid(t.indexOf('=') + 1)).left(platform::ini::kMaxValueLength);
+    }
+  }
+  return std::nullopt;
+}
+
+// Every name a tricky file holds, asked as written, in other letter cases and
+// with blanks around it, and in every section of the file, is found where the
+// plain reading finds it: repeated sections and keys, one key in many
+// sections, keys before any section, names with blanks inside, empty names,
+// comments, brackets and "=" in values, and files large enough that the
+// index grows several times.
+TEST(IniDocument, ReadsWhatAPlainReadingOfTheLinesFinds) {
+  QByteArray many = "[many]\r\n";
+  for (int i = 0; i < 300; ++i) many += "Key" + QByteArray::number(i) + " = " + QByteArray::number(i * 7) + "\r\n";
+  many += "[Many]\r\nkey1=shadowed\r\n[other]\r\nKEY1=other\r\n";
+  const QByteArray files[] = {kSimFile,
+                              many,
+                              "k=1\n[a]\nk=2\n[b]\n[a]\nk=3\nj=4\n",
+                              "[a]\r\n=empty\r\n two words = x = y \r\n;k=1\r\n [ a ] = no header\r\n[]\r\nk=5",
+                              "[ s p ]\rK=1\rk=2\r\t[\tt\t]\tjunk\rk\t=\t[v]\r[u\r\nk=6\n",
+                              "[x]\n\n\n;[y]\n[y\nk=1\n[Y]\nK=2\n"};
+  for (const QByteArray& file : files) {
+    const auto doc = platform::ini::Document::Parse(file);
+    QList<QByteArray> sections{"", "missing"}, keys{"", "missing", "k"};
+    for (const QByteArray& line : platform::files::SplitLines(file)) {
+      const QByteArray t = platform::ini::TrimSpace(line);
+      if (t.startsWith('[') && t.contains(']')) sections.append(t.mid(1, t.indexOf(']') - 1));
+      if (t.contains('=')) keys.append(t.left(t.indexOf('=')));
+    }
+    for (const QByteArray& section : sections)
+      for (const QByteArray& key : keys)
+        for (const auto& [s, k] : {std::pair(section, key), std::pair(" " + section.toUpper() + "\t", "\t" + key.toUpper())})
+          ASSERT_EQ(doc.Read(s, k), ReadLineByLine(file, s, k)) << file.left(30).constData() << " [" << s.constData()
+                                                                 << "] " << k.constData();
+  }
+}
+
 struct WriteCase {
   const char* name;
   QByteArray before;
