@@ -453,9 +453,9 @@ std::vector<DesignPlace> ScanDesignPlaces(const QString& name) {
     }
     const auto field = [&](size_t t) { return at[t] < fields.size() ? fields[at[t]] : QByteArrayView(); };
     DesignPlace place;
-    place.array = QString::fromUtf8(field(0));
+    place.array = platform::datatable::DecodeField(field(0));
     place.index = IndexField(field(1));
-    place.container = QString::fromUtf8(field(2));
+    place.container = platform::datatable::DecodeField(field(2));
     place.containerIndex = IndexField(field(3));
     platform::datatable::EachPart(field(4), '|',
                                   [&](QByteArrayView flag) { place.hidden = place.hidden || flag == "Hidden"; });

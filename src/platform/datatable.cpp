@@ -69,6 +69,13 @@ bool Unescape(const QString& s, QString& out) {
 
 }  // namespace
 
+QString DecodeField(QByteArrayView bytes) {
+  QString text = QString::fromUtf8(bytes);
+  // QString::fromUtf8 drops one byte order mark at the start of what it decodes.
+  if (bytes.startsWith("\xEF\xBB\xBF")) text.prepend(QChar(0xFEFF));
+  return text;
+}
+
 Table Parse(const QByteArray& bytes, const QString& file, std::span<const Column> columns) {
   Table table;
   table.file = file;
@@ -88,8 +95,8 @@ Table Parse(const QByteArray& bytes, const QString& file, std::span<const Column
         if (parts[c] != QByteArrayView(columns[c].name))
           Fail(file, lineNo, int(c) + 1,
                QStringLiteral("header names \"%1\", expected \"%2\"")
-                   .arg(QString::fromUtf8(parts[c]), QLatin1String(columns[c].name)));
-        table.columns << QString::fromUtf8(parts[c]);
+                   .arg(DecodeField(parts[c]), QLatin1String(columns[c].name)));
+        table.columns << DecodeField(parts[c]);
       }
       return;
     }
@@ -100,7 +107,7 @@ Table Parse(const QByteArray& bytes, const QString& file, std::span<const Column
     row.reserve(qsizetype(parts.size()));
     for (size_t c = 0; c < columns.size(); ++c) {
       const Column& col = columns[c];
-      QString field = QString::fromUtf8(parts[c]);
+      QString field = DecodeField(parts[c]);
       if (field.isEmpty()) {
         if (!col.optional && col.type != Type::Text && col.type != Type::EscapedText)
           Fail(file, lineNo, int(c) + 1, QStringLiteral("column \"%1\" is empty").arg(QLatin1String(col.name)));

@@ -95,6 +95,10 @@ class Table {
   mutable std::vector<std::pair<const char*, int>> index_;
 };
 
+// A field's bytes as the text they hold: a byte order mark inside a line is a
+// character like any other (a field holding it is no number), not dropped.
+QString DecodeField(QByteArrayView bytes);
+
 // Each part of `text` between the separators, empty ones included: f(part).
 template <class F>
 void EachPart(QByteArrayView text, char separator, F&& f) {

@@ -44,6 +44,11 @@ TEST(DataTableTest, RowsKeepTheirLinesAndBadTablesAreRefusedWithTheirPlace) {
   EXPECT_EQ(t[1].integer("count"), 0);
   EXPECT_EQ(t[2].text("name"), QStringLiteral("third"));  // the last line has no line end
   EXPECT_EQ(t[2].integer("count"), -1);
+  // A byte order mark inside a line is a character of its field, kept however many there are.
+  const Table marks = Parse("name\tnote\tcount\n\xEF\xBB\xBF" "a\t\xEF\xBB\xBF\xEF\xBB\xBF\t1\n", QStringLiteral("t.tsv"), columns);
+  ASSERT_EQ(marks.size(), 1);
+  EXPECT_EQ(marks[0].text("name"), QString(QChar(0xFEFF)) + QLatin1Char('a'));
+  EXPECT_EQ(marks[0].text("note"), QString(2, QChar(0xFEFF)));
 
   const struct {
     QByteArray bytes;
@@ -52,6 +57,7 @@ TEST(DataTableTest, RowsKeepTheirLinesAndBadTablesAreRefusedWithTheirPlace) {
       {"name\tnote\tcount\nx\ty\n", "t.tsv:2:3: 2 fields, expected 3"},
       {"name\tnote\tcount\nx\t\\q\t1\n", "t.tsv:2:2: bad escape in \"note\""},
       {"name\tnote\tcount\nx\ty\tmany\n", "t.tsv:2:3: \"many\" is not a whole number (count)"},
+      {"name\tnote\tcount\nx\ty\t\xEF\xBB\xBF-3\n", "t.tsv:2:3: \"\xEF\xBB\xBF-3\" is not a whole number (count)"},
       {"name\tcount\n", "t.tsv:1:1: header has 2 columns, expected 3"},
       {"\xEF\xBB\xBFname\tnote\tcount\n", "t.tsv:1:1: not UTF-8"},  // a byte order mark is no part of the format
       {"name\tnote\tcount\nx\t\xFF\t1\n", "t.tsv:1:1: not UTF-8"},
