@@ -137,7 +137,7 @@ size_t Document::Hash(int section, QByteArrayView name) {
     s.Take(FoldWord(w));
   }
   quint64 last = 0;
-  std::memcpy(&last, p + i, size_t(n - i));
+  if (n > i) std::memcpy(&last, p + i, size_t(n - i));  // an empty name may have no bytes at all
   s.Take(FoldWord(last) ^ (static_cast<quint64>(n) << 56));
   s.v2 ^= 0xff;
   s.Round();
