@@ -1,5 +1,6 @@
 #include "app/frmsplash.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -61,7 +62,15 @@ void frmSplash::Unload() {
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
+  closing_ = true;
   close();
+}
+
+void frmSplash::closeEvent(QCloseEvent* event) {
+  if (closing_)
+    event->accept();
+  else
+    event->ignore();
 }
 
 }  // namespace tavrin

@@ -30,11 +30,18 @@ class frmSplash : public QWidget {
   ControlArray<QLabel> lbl{QStringLiteral("lbl")};
   ControlArray<QTimer> tmr{QStringLiteral("tmr")};
 
+ protected:
+  // The splash ends only through its own unload: a close from the window
+  // system (its frame's button, Alt+F4) while the main window loads would
+  // leave no window open and end the program.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void Unload();
   std::function<void()> showMainWindow_;
   int ticks_ = 0;
   bool unloaded_ = false;
+  bool closing_ = false;  // the unload's own close
 };
 
 // The texts of the splash's labels.

@@ -11,8 +11,9 @@
 
 namespace tavrin {
 
-// A file too large to be the simulation's raises platform::vb::Error once;
-// later reads of it, unchanged, give "Not Found!", so a page load says it once.
+// A file too large to be the simulation's (or no regular file) raises
+// platform::vb::Error once; later reads of it, unchanged, give the empty text
+// that the failed read gave after its box, so a page load says it once.
 QString clsIniFile::ReadIniFile(const QString& section, const QString& key, const QString& file) {
   auto value = platform::ini::ReadValue(file, platform::files::ToBytes(section), platform::files::ToBytes(key));
   return value ? platform::files::FromBytes(*value) : NotFound;
@@ -26,10 +27,11 @@ bool Written(int error, const QString& file) {
   switch (error) {
     case 0:
       return true;
+    case platform::ini::kErrTooLarge:
+      throw platform::ini::TooLarge(file);
     case platform::vb::ErrFileNotFound:
     case platform::vb::ErrPathNotFound:
     case platform::vb::ErrInvalidCall:
-    case platform::ini::kErrTooLarge:
     case platform::vb::ErrPathFileAccess:
       throw platform::vb::Error(error).At(file);
     default:

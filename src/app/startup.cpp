@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPixmapCache>
 
@@ -126,6 +127,9 @@ StartupOutcome Main() {
       if (aiFlag) found.append({reg::AIIniFile, AIFilePath});
       if (driverFlag) found.append({reg::DriverIniFile, DriverFilePath});
       if (!found.isEmpty()) RegWrite(reg::SectionTavrin, found);
+      // Drafts a killed save left beside the AI file, its backup and working copy, and the driver file.
+      for (const QString& file : {AIFilePath, DriverFilePath})
+        platform::files::RemoveStaleDrafts(QFileInfo(QDir::fromNativeSeparators(file)).absolutePath());
       SimFolder = GetFolderOfPath(AIFilePath);
       if (!SimFolder.endsWith(QLatin1Char('/')) && !SimFolder.endsWith(QLatin1Char('\\')))
         SimFolder += QLatin1Char('/');

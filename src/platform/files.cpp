@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -308,7 +309,73 @@ bool WriteAll(int fd, const QByteArray& bytes) {
   return true;
 }
 
+// A file's name holds at most this many bytes.
+constexpr qsizetype kMaxNameBytes = 255;
+
+// What marks a draft: ".tmp", the writer's process id, "." and a serial number.
+QByteArray DraftSuffix(quint64 serial) {
+  return ".tmp" + QByteArray::number(qint64(::getpid())) + "." + QByteArray::number(serial);
+}
+
+// The draft beside the target: its name with the suffix, the name cut (never
+// inside a character) so that the whole stays a name the system accepts.
+QByteArray DraftPath(const QByteArray& target) {
+  static std::atomic<quint64> serial{0};
+  const QByteArray suffix = DraftSuffix(++serial);
+  const qsizetype slash = target.lastIndexOf('/');
+  const QByteArray name = target.mid(slash + 1);
+  qsizetype keep = std::min(name.size(), kMaxNameBytes - suffix.size());
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return target.left(slash + 1) + name.left(keep) + suffix;
+}
+
+// The process id of a draft's name, or 0 for any other name; `of` (when not
+// empty) the name of the file whose drafts count.
+qint64 DraftOwner(const char* name, const QByteArray& of) {
+  const qsizetype n = qsizetype(std::strlen(name));
+  qsizetype i = n;
+  const auto digitsBefore = [&] {
+    const qsizetype end = i;
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9') --i;
+    return end - i;
+  };
+  if (digitsBefore() == 0 || i == 0 || name[--i] != '.') return 0;
+  const qsizetype pidEnd = i;
+  const qsizetype pidDigits = digitsBefore();
+  if (pidDigits == 0 || pidDigits > 10 || i < 5 || std::memcmp(name + i - 4, ".tmp", 4) != 0) return 0;
+  // The file's name, whole or cut to fit.
+  const QByteArrayView base(name, i - 4);
+  if (!of.isEmpty() && !(base == of || (n == kMaxNameBytes && of.startsWith(base)))) return 0;
+  return QByteArray(name + i, pidEnd - i).toLongLong();
+}
+
+// Whether a process of that id runs: its drafts may be in use.
+bool ProcessRuns(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
+
 }  // namespace
+
+int RemoveStaleDrafts(const QString& folder, const QString& fileName) {
+  if (folder.isEmpty()) return 0;
+  const QByteArray of = QFile::encodeName(fileName);
+  // Names are taken as the system gives them: a cut name need not be valid text.
+  const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return 0;
+  DIR* dir = ::fdopendir(dirFd);
+  if (!dir) {
+    ::close(dirFd);
+    return 0;
+  }
+  int removed = 0;
+  while (const struct dirent* entry = ::readdir(dir)) {
+    const qint64 pid = DraftOwner(entry->d_name, of);
+    if (pid <= 0 || ProcessRuns(pid)) continue;
+    struct stat st {};
+    if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
 
 void WriteAtomic(const QString& path, const QByteArray& bytes) {
   QFileInfo fi(path);
@@ -326,40 +393,59 @@ void WriteAtomic(const QString& path, const QByteArray& bytes) {
   const bool existed = ::stat(target.constData(), &old) == 0;
   const mode_t mode = existed ? (old.st_mode & 07777) : 0666;
   Draft draft;
+  const auto openNamed = [&] {
+    for (int attempt = 0; draft.fd < 0; ++attempt) {
+      draft.name = DraftPath(target);
+      draft.fd = ::open(draft.name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      if (draft.fd >= 0) break;
+      const int err = errno;
+      draft.name.clear();
+      if (err != EEXIST || attempt > 100) throw vb::Error(ErrorForErrno(err, vb::ErrPathFileAccess)).At(path);
+    }
+  };
+  // The old file's owner and group where the writer may give them (root may
+  // give any; a user a group of theirs), else what the draft has; then its
+  // mode, which a change of owner may have cut. One sync, checked: a failed
+  // write, sync or close (a full disk, a file-size limit) leaves the target as
+  // it was (a file system without sync says EINVAL).
+  const auto fill = [&] {
+    if (existed) {
+      struct stat now {};
+      if (::fstat(draft.fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+          ::fchown(draft.fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid)
+        (void)::fchown(draft.fd, uid_t(-1), old.st_gid);
+    }
+    errno = 0;
+    if ((existed && ::fchmod(draft.fd, mode) != 0) || !WriteAll(draft.fd, bytes) ||
+        (::fsync(draft.fd) != 0 && errno != EINVAL)) {
+      throw vb::Error(ErrorForErrno(errno, vb::ErrDiskFull)).At(path);
+    }
+  };
   // An unnamed file leaves nothing behind when the program is killed while it
   // writes; it gets a name only for the rename. Where the file system has no
-  // unnamed files, a named one beside the target.
+  // unnamed files, a named one beside the target (the start removes those a
+  // killed run left).
   const QByteArray folder = QFile::encodeName(QFileInfo(real).absolutePath());
   draft.fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   const bool unnamed = draft.fd >= 0;
-  static std::atomic<quint64> serial{0};
-  auto draftName = [&] {
-    return target + ".tmp" + QByteArray::number(qint64(::getpid())) + "." + QByteArray::number(++serial);
-  };
-  for (int attempt = 0; draft.fd < 0; ++attempt) {
-    draft.name = draftName();
-    draft.fd = ::open(draft.name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (draft.fd >= 0) break;
-    const int err = errno;
-    draft.name.clear();
-    if (err != EEXIST || attempt > 100) throw vb::Error(ErrorForErrno(err, vb::ErrPathFileAccess)).At(path);
-  }
-  // One sync, checked: a failed write, sync or close (a full disk, a file-size
-  // limit) leaves the target as it was (a file system without sync says EINVAL).
-  errno = 0;
-  if ((existed && ::fchmod(draft.fd, mode) != 0) || !WriteAll(draft.fd, bytes) ||
-      (::fsync(draft.fd) != 0 && errno != EINVAL)) {
-    throw vb::Error(ErrorForErrno(errno, vb::ErrDiskFull)).At(path);
-  }
+  if (!unnamed) openNamed();
+  fill();
   if (FaultFor(Op::Rename, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
   if (unnamed) {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(draft.fd);
-    for (int attempt = 0; draft.name.isEmpty(); ++attempt) {
-      const QByteArray name = draftName();
-      if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
-        draft.name = name;
-      else if (errno != EEXIST || attempt > 100)
-        throw vb::Error(ErrorForErrno(errno, vb::ErrPathFileAccess)).At(path);
+    bool linked = false;
+    for (int attempt = 0; !linked && !FaultFor(Op::LinkDraft, path) && attempt <= 100; ++attempt) {
+      const QByteArray name = DraftPath(target);
+      linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+      if (linked) draft.name = name;
+      else if (errno != EEXIST) break;
+    }
+    // No way to name it (no /proc in some sandboxes): the write again, through a named draft.
+    if (!linked) {
+      ::close(draft.fd);
+      draft.fd = -1;
+      openNamed();
+      fill();
     }
   }
   const int fd = draft.fd;

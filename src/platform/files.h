@@ -25,7 +25,10 @@ enum class Op {
   MakeFolder,
   RemoveFolder,
   // a folder rename to that target is refused as across file systems (as EXDEV)
-  CrossDevice
+  CrossDevice,
+  // the link of an unnamed draft into the target's folder through /proc/self/fd
+  // (a sandbox without /proc refuses it)
+  LinkDraft
 };
 
 // Returns true when the operation on that path is to fail as a refused write.
@@ -95,8 +98,16 @@ QByteArray JoinLinesCrLf(const QList<QByteArray>& lines);
 
 // Replaces (or creates) the file with these bytes through a temporary file in
 // the same folder, synced once and renamed over the target: the old file stays
-// whole on any failure. Missing folder: 76; refused: 70; no room: 61.
+// whole on any failure. The replacement keeps the old file's mode, and its
+// owner and group where the writer may give them. Missing folder: 76;
+// refused: 70; no room: 61.
 void WriteAtomic(const QString& path, const QByteArray& bytes);
+
+// Removes the drafts WriteAtomic names beside its targets
+// ("<file>.tmp<pid>.<n>", the file's name cut to fit) that processes no
+// longer running left in the folder; a running process's drafts stay. With a
+// file name, only the drafts of that file. Returns how many went.
+int RemoveStaleDrafts(const QString& folder, const QString& fileName = {});
 
 // Copies a file byte for byte, replacing the target (atomically).
 void CopyFile(const QString& source, const QString& target);

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
 #include <cstring>
 
@@ -65,12 +66,6 @@ std::optional<QByteArrayView> KeyName(QByteArrayView line) {
   return TrimView(line.sliced(i, eq - i));
 }
 
-// The first line of a key in its section is the one read and written.
-void KeepFirst(QHash<std::pair<int, QByteArray>, int>& keys, int section, QByteArray folded, int line) {
-  std::pair<int, QByteArray> k{section, std::move(folded)};
-  if (!keys.contains(k)) keys.insert(std::move(k), line);
-}
-
 bool HasLineBreakOrNul(const QByteArray& s) { return s.contains('\r') || s.contains('\n') || s.contains('\0'); }
 
 }  // namespace
@@ -79,25 +74,89 @@ namespace {
 
 char FoldChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Eight bytes at once with ASCII capitals folded to small letters.
+quint64 FoldWord(quint64 w) {
+  constexpr quint64 kOnes = 0x0101010101010101ULL;
+  const quint64 low = w & (0x7F * kOnes);
+  const quint64 fromA = low + (0x80 - 'A') * kOnes;    // high bit: at least 'A'
+  const quint64 pastZ = low + (0x80 - 'Z' - 1) * kOnes;  // high bit: past 'Z'
+  const quint64 capital = fromA & ~pastZ & ~w & (0x80 * kOnes);
+  return w | (capital >> 2);
+}
+
+// SipHash-1-3 over the section number and the folded name, keyed once per
+// run from the system's random source: names that share a hash (or its low
+// bits) under one key do not under another, so no file can be made that
+// fills one run of slots.
+struct HashKey {
+  quint64 k0, k1;
+};
+const HashKey kHashKey = [] {
+  QRandomGenerator* random = QRandomGenerator::system();
+  return HashKey{random->generate64(), random->generate64()};
+}();
+
+struct SipState {
+  quint64 v0, v1, v2, v3;
+  static quint64 Rotl(quint64 x, int b) { return (x << b) | (x >> (64 - b)); }
+  void Round() {
+    v0 += v1;
+    v1 = Rotl(v1, 13);
+    v1 ^= v0;
+    v0 = Rotl(v0, 32);
+    v2 += v3;
+    v3 = Rotl(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = Rotl(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = Rotl(v1, 17);
+    v1 ^= v2;
+    v2 = Rotl(v2, 32);
+  }
+  void Take(quint64 m) {
+    v3 ^= m;
+    Round();
+    v0 ^= m;
+  }
+};
+
 }  // namespace
 
 size_t Document::Hash(int section, QByteArrayView name) {
-  size_t h = 14695981039346656037ULL ^ static_cast<size_t>(section + 1);
-  for (char c : name) h = (h ^ static_cast<unsigned char>(FoldChar(c))) * 1099511628211ULL;
-  return h;
+  SipState s{kHashKey.k0 ^ 0x736f6d6570736575ULL, kHashKey.k1 ^ 0x646f72616e646f6dULL,
+             kHashKey.k0 ^ 0x6c7967656e657261ULL, kHashKey.k1 ^ 0x7465646279746573ULL};
+  s.Take(static_cast<quint64>(static_cast<qint64>(section)));
+  const char* p = name.data();
+  const qsizetype n = name.size();
+  qsizetype i = 0;
+  for (; i + 8 <= n; i += 8) {
+    quint64 w;
+    std::memcpy(&w, p + i, 8);
+    s.Take(FoldWord(w));
+  }
+  quint64 last = 0;
+  if (n > i) std::memcpy(&last, p + i, size_t(n - i));  // an empty name may have no bytes at all
+  s.Take(FoldWord(last) ^ (static_cast<quint64>(n) << 56));
+  s.v2 ^= 0xff;
+  s.Round();
+  s.Round();
+  s.Round();
+  return size_t(s.v0 ^ s.v1 ^ s.v2 ^ s.v3);
 }
 
 void Document::Place(int nameIndex) const {
   const size_t mask = size_t(slots_.size()) - 1;
   size_t at = names_[nameIndex].hash & mask;
-  while (slots_[at] >= 0) at = (at + 1) & mask;
+  for (++probes_; slots_[at] >= 0; ++probes_) at = (at + 1) & mask;
   slots_[at] = nameIndex;
 }
 
 const Document::Name* Document::Lookup(int section, QByteArrayView name, size_t hash) const {
   if (slots_.isEmpty()) return nullptr;
   const size_t mask = size_t(slots_.size()) - 1;
-  for (size_t at = hash & mask; slots_[at] >= 0; at = (at + 1) & mask) {
+  for (size_t at = hash & mask; ++probes_, slots_[at] >= 0; at = (at + 1) & mask) {
     const Name& n = names_[slots_[at]];
     if (n.hash != hash || n.section != section || n.length != name.size()) continue;
     const char* stored = data_.constData() + n.start;
@@ -146,21 +205,44 @@ Document Document::Parse(const QByteArray& bytes) {
   return d;
 }
 
-std::optional<QByteArray> Document::Read(const QByteArray& section, const QByteArray& key) const {
-  // Trimmed as HeaderName and KeyName trim the file's names.
-  const QByteArrayView sectionName = TrimView(section), keyName = TrimView(key);
-  const Name* header = Lookup(-1, sectionName, Hash(-1, sectionName));
-  if (!header) return std::nullopt;
-  // The section's number, not the entry: indexing its keys may move the entries.
-  const int number = int(header->target);
-  IndexKeys(number);
-  const Name* k = Lookup(number, keyName, Hash(number, keyName));
-  if (!k) return std::nullopt;
-  // Only blanks stand between a key's name and the line's first "=".
-  const QByteArrayView text(data_.constData() + k->start, k->target - k->start);
-  QByteArrayView value = TrimView(text.sliced(Find(text, '=', 0) + 1));
+int Document::FindSection(QByteArrayView name) const {
+  // Trimmed as HeaderName trims the file's names.
+  const QByteArrayView trimmed = TrimView(name);
+  const Name* header = Lookup(-1, trimmed, Hash(-1, trimmed));
+  return header ? int(header->target) : -1;
+}
+
+const Document::Name* Document::FindKey(int section, QByteArrayView key) const {
+  IndexKeys(section);
+  const QByteArrayView trimmed = TrimView(key);
+  return Lookup(section, trimmed, Hash(section, trimmed));
+}
+
+namespace {
+
+// The raw value of a key's line (from its name on): after the first "=",
+// trimmed, cut.
+QByteArray ValueOf(QByteArrayView line) {
+  QByteArrayView value = TrimView(line.sliced(Find(line, '=', 0) + 1));
   if (value.size() > kMaxValueLength) value.truncate(kMaxValueLength);
   return value.toByteArray();
+}
+
+}  // namespace
+
+std::optional<QByteArray> Document::Read(const QByteArray& section, const QByteArray& key) const {
+  // The section's number, not the entry: indexing its keys may move the entries.
+  const int number = FindSection(section);
+  if (number < 0) return std::nullopt;
+  const Name* k = FindKey(number, key);
+  if (!k) return std::nullopt;
+  // Only blanks stand between a key's name and the line's first "=".
+  return ValueOf(QByteArrayView(data_.constData() + k->start, k->target - k->start));
+}
+
+qsizetype Document::MemoryBytes() const {
+  return qsizetype(sizeof(Document)) + data_.capacity() + sections_.capacity() * qsizetype(sizeof(Section)) +
+         names_.capacity() * qsizetype(sizeof(Name)) + slots_.capacity() * qsizetype(sizeof(int));
 }
 
 bool Document::IsWritable(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
@@ -174,130 +256,155 @@ bool Document::IsWritable(const QByteArray& section, const QByteArray& key, cons
 // The rule of where a key goes is the editor's: one write is an edit of one key.
 std::optional<QByteArray> Document::Write(const QByteArray& section, const QByteArray& key,
                                           const QByteArray& value) const {
-  Editor editor(data_);
+  Editor editor(*this);
   if (!editor.Write(section, key, value)) return std::nullopt;
   return editor.bytes();
 }
 
-Editor::Editor(const QByteArray& bytes) : size_(bytes.size()) {
-  const qsizetype n = bytes.size();
-  files::ForEachLine(bytes, [&](qsizetype start, qsizetype end) {
-    const bool crLf = end + 1 < n && bytes[end] == '\r' && bytes[end + 1] == '\n';
-    Line line{bytes.mid(start, end - start), end == n ? Eol::None : crLf ? Eol::CrLf : bytes[end] == '\r' ? Eol::Cr : Eol::Lf};
-    if (auto name = HeaderName(line.text)) {
-      sections_.append({std::move(line), {}});
-      const QByteArray folded = Fold(*name);
-      if (!sectionIndex_.contains(folded)) sectionIndex_.insert(folded, int(sections_.size() - 1));
-    } else if (sections_.isEmpty()) {
-      preamble_.append(std::move(line));
-    } else {
-      Section& s = sections_.last();
-      if (auto key = KeyName(line.text)) KeepFirst(keys_, int(sections_.size() - 1), Fold(*key), int(s.body.size()));
-      s.body.append(std::move(line));
-    }
-  });
-}
+Editor::Editor(const QByteArray& bytes) : original_(Document::Parse(bytes)) {}
 
-const Editor::Section* Editor::FindSection(const QByteArray& name) const {
-  auto it = sectionIndex_.constFind(Fold(TrimSpace(name)));
-  return it == sectionIndex_.constEnd() ? nullptr : &sections_[*it];
-}
+Editor::Editor(const Document& document) : original_(document) {}
 
-Editor::Line* Editor::LastLine() {
-  if (!sections_.isEmpty()) {
-    Section& s = sections_.last();
-    return s.body.isEmpty() ? &s.header : &s.body.last();
+void Editor::Added::Put(const QByteArray& foldedKey, const QByteArray& line) {
+  if (const auto it = keys.constFind(foldedKey); it != keys.constEnd()) {
+    lines[*it] = line;
+    return;
   }
-  return preamble_.isEmpty() ? nullptr : &preamble_.last();
+  keys.insert(foldedKey, int(lines.size()));
+  lines.append(line);
+}
+
+std::optional<QByteArray> Editor::Added::Read(const QByteArray& foldedKey) const {
+  const auto it = keys.constFind(foldedKey);
+  if (it == keys.constEnd()) return std::nullopt;
+  return ValueOf(lines[*it]);
+}
+
+qsizetype Editor::LineStart(qsizetype at) const {
+  const char* d = original_.data_.constData();
+  while (at > 0 && d[at - 1] != '\r' && d[at - 1] != '\n') --at;
+  return at;
+}
+
+qsizetype Editor::AfterLineEnd(qsizetype lineEnd) const {
+  const QByteArray& d = original_.data_;
+  if (lineEnd >= d.size()) return d.size();
+  return lineEnd + (d[lineEnd] == '\r' && lineEnd + 1 < d.size() && d[lineEnd + 1] == '\n' ? 2 : 1);
+}
+
+qsizetype Editor::InsertionPoint(int section) const {
+  const Document::Section& s = original_.sections_[section];
+  const char* d = original_.data_.constData();
+  qsizetype q = s.to;
+  while (q > s.from && (IsSpace(d[q - 1]) || d[q - 1] == '\r' || d[q - 1] == '\n')) --q;
+  // The end of the last line with more than blanks, else of the header's line.
+  qsizetype lineEnd = s.from;
+  if (q > s.from) {
+    lineEnd = q;
+    while (lineEnd < s.to && d[lineEnd] != '\r' && d[lineEnd] != '\n') ++lineEnd;
+  }
+  return AfterLineEnd(lineEnd);
 }
 
 std::optional<QByteArray> Editor::Read(const QByteArray& section, const QByteArray& key) const {
-  const Section* s = FindSection(section);
-  if (!s) return std::nullopt;
-  auto it = keys_.constFind({int(s - sections_.constData()), Fold(TrimSpace(key))});
-  if (it == keys_.constEnd()) return std::nullopt;
-  const QByteArray& line = s->body[*it].text;
-  QByteArray value = TrimSpace(line.mid(line.indexOf('=') + 1));
-  if (value.size() > kMaxValueLength) value.truncate(kMaxValueLength);
-  return value;
+  const int number = original_.FindSection(section);
+  const QByteArray foldedKey = Fold(TrimView(key));
+  if (number >= 0) {
+    if (const Document::Name* k = original_.FindKey(number, key)) {
+      const auto changed = changed_.constFind(LineStart(k->start));
+      if (changed != changed_.constEnd()) return ValueOf(changed->text);
+      return ValueOf(QByteArrayView(original_.data_.constData() + k->start, k->target - k->start));
+    }
+    const auto added = added_.constFind(number);
+    return added == added_.constEnd() ? std::nullopt : added->Read(foldedKey);
+  }
+  const auto it = newSectionIndex_.constFind(Fold(TrimView(section)));
+  return it == newSectionIndex_.constEnd() ? std::nullopt : newSections_[*it].added.Read(foldedKey);
 }
 
 bool Editor::Write(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
   if (!Document::IsWritable(section, key, value)) return false;
-  Line newLine{TrimSpace(key) + '=' + value, Eol::CrLf};
-  const QByteArray foldedKey = Fold(TrimSpace(key));
-  // A line without a line end is the file's last: it gets one before anything follows it.
-  const auto ended = [&](Line& l) {
-    if (l.eol == Eol::None) {
-      l.eol = Eol::CrLf;
-      size_ += 2;
+  const QByteArray line = TrimSpace(key) + '=' + value;
+  const int number = original_.FindSection(section);
+  if (number >= 0) {
+    if (const Document::Name* k = original_.FindKey(number, key)) {
+      changed_.insert(LineStart(k->start), {AfterLineEnd(k->target), line});
+    } else {
+      added_[number].Put(Fold(TrimView(key)), line);
     }
-  };
-  if (const Section* found = FindSection(section)) {
-    const int index = int(found - sections_.constData());
-    Section& s = sections_[index];
-    auto it = keys_.constFind({index, foldedKey});
-    if (it != keys_.constEnd()) {
-      Line& l = s.body[*it];
-      size_ += newLine.text.size() + 2 - l.text.size() - (l.eol == Eol::None ? 0 : l.eol == Eol::CrLf ? 2 : 1);
-      l = std::move(newLine);
-      return true;
-    }
-    // After the section's last non-blank line. The lines after it are blank,
-    // so no key's line moves.
-    int at = int(s.body.size());
-    while (at > 0 && TrimSpace(s.body[at - 1].text).isEmpty()) --at;
-    ended(at > 0 ? s.body[at - 1] : s.header);
-    keys_.insert({index, foldedKey}, at);
-    size_ += newLine.text.size() + 2;
-    s.body.insert(at, std::move(newLine));
     return true;
   }
-  // A new section at the end, named as passed.
-  if (Line* last = LastLine()) ended(*last);
-  Section s{{'[' + section + ']', Eol::CrLf}, {}};
-  size_ += s.header.text.size() + 2 + newLine.text.size() + 2;
-  s.body.append(std::move(newLine));
-  const QByteArray folded = Fold(HeaderName(s.header.text).value_or(QByteArrayView()));
-  sections_.append(std::move(s));
-  const int index = int(sections_.size() - 1);
-  keys_.insert({index, foldedKey}, 0);
-  if (!sectionIndex_.contains(folded)) sectionIndex_.insert(folded, index);
+  // A section added before, else a new one at the end, named as passed.
+  const QByteArray folded = Fold(TrimView(section));
+  auto it = newSectionIndex_.constFind(folded);
+  if (it == newSectionIndex_.constEnd()) {
+    newSections_.append({'[' + section + ']', {}});
+    it = newSectionIndex_.insert(folded, int(newSections_.size() - 1));
+  }
+  newSections_[*it].added.Put(Fold(TrimView(key)), line);
   return true;
 }
 
 QByteArray Editor::bytes() const {
+  const QByteArray& src = original_.data_;
   QByteArray out;
-  out.reserve(size_);
-  const auto put = [&](const Line& l) {
-    out += l.text;
-    switch (l.eol) {
-      case Eol::None:
-        break;
-      case Eol::Cr:
-        out += '\r';
-        break;
-      case Eol::Lf:
-        out += '\n';
-        break;
-      case Eol::CrLf:
-        out += "\r\n";
-        break;
+  qsizetype extra = 0;
+  for (const Changed& c : changed_) extra += c.text.size() + 2;
+  for (const Added& a : added_)
+    for (const QByteArray& l : a.lines) extra += l.size() + 2;
+  for (const NewSection& s : newSections_) {
+    extra += s.header.size() + 4;
+    for (const QByteArray& l : s.added.lines) extra += l.size() + 2;
+  }
+  out.reserve(src.size() + extra);
+  // A line without a line end is the file's last: it gets one before anything follows it.
+  const auto ended = [&out] {
+    if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r')) out += "\r\n";
+  };
+  const auto putLines = [&out](const QList<QByteArray>& lines) {
+    for (const QByteArray& l : lines) {
+      out += l;
+      out += "\r\n";
     }
   };
-  for (const Line& l : preamble_) put(l);
-  for (const Section& s : sections_) {
-    put(s.header);
-    for (const Line& l : s.body) put(l);
+  // The changed lines and the added keys in the order of their places; a
+  // changed line never starts where keys are added (a section's keys go after
+  // a line end, before a blank line or the next header).
+  qsizetype copied = 0;
+  auto c = changed_.constBegin();
+  auto a = added_.constBegin();
+  qsizetype insertAt = a != added_.constEnd() ? InsertionPoint(a.key()) : src.size() + 1;
+  while (c != changed_.constEnd() || a != added_.constEnd()) {
+    if (c != changed_.constEnd() && c.key() < insertAt) {
+      out.append(src.constData() + copied, c.key() - copied);
+      out += c->text;
+      out += "\r\n";
+      copied = c->end;
+      ++c;
+      continue;
+    }
+    out.append(src.constData() + copied, insertAt - copied);
+    copied = insertAt;
+    ended();
+    putLines(a->lines);
+    ++a;
+    insertAt = a != added_.constEnd() ? InsertionPoint(a.key()) : src.size() + 1;
+  }
+  out.append(src.constData() + copied, src.size() - copied);
+  for (const NewSection& s : newSections_) {
+    ended();
+    out += s.header;
+    out += "\r\n";
+    putLines(s.added.lines);
   }
   return out;
 }
 
-namespace {
-
-vb::Error TooLarge(const QString& path) { return vb::Error(kErrTooLarge).At(path); }
-
-}  // namespace
+vb::Error TooLarge(const QString& path) {
+  return vb::Error(kErrTooLarge, QStringLiteral("File too large: larger than any file of the simulation (at most %1 MB)")
+                                     .arg(kMaxFileSize / (1024 * 1024)))
+      .At(path);
+}
 
 QByteArray ReadFile(const QString& path) {
   struct stat st;
@@ -365,12 +472,35 @@ long long NowNs() {
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
+// Makes room for a parse of that size: the largest parses go first, until
+// what stays and the new one fit the bound (a parse larger than the bound is
+// then kept alone) and the count leaves a place.
+void MakeRoom(Cache& cache, qsizetype incoming) {
+  qsizetype total = incoming;
+  for (const CacheEntry& e : std::as_const(cache.entries)) total += e.doc.MemoryBytes();
+  while (!cache.entries.isEmpty() && (total > kMaxCacheBytes || cache.entries.size() >= kMaxCachedFiles)) {
+    auto largest = cache.entries.begin();
+    for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it)
+      if (it->doc.MemoryBytes() > largest->doc.MemoryBytes()) largest = it;
+    total -= largest->doc.MemoryBytes();
+    cache.entries.erase(largest);
+  }
+}
+
+const Document* Insert(Cache& cache, const QString& path, CacheEntry entry) {
+  MakeRoom(cache, entry.doc.MemoryBytes());
+  return &cache.entries.insert(path, std::move(entry))->doc;
+}
+
 // The parsed file, from the cache while the file is unchanged (the pointer
 // holds until the next call). Where the system
 // reports changes, a file nobody changed since it was cached is trusted at
 // once (the bytes the program read or wrote itself); elsewhere file times
 // tick coarsely, so a file changed within the margin has its bytes compared.
-const Document* Load(const QString& path) {
+// Nothing for a missing file, and for a file refused before and unchanged
+// since, which sets `refusedBefore`.
+const Document* Load(const QString& path, bool* refusedBefore) {
+  *refusedBefore = false;
   Cache& cache = TheCache();
   if (cache.batchDepth > 0 && cache.enabled) {
     auto known = cache.entries.find(path);
@@ -391,7 +521,10 @@ const Document* Load(const QString& path) {
     bytes = ReadFile(path);
   } catch (const vb::Error& e) {
     if (e.number() != kErrTooLarge && e.number() != vb::ErrPathFileAccess) return nullptr;
-    if (auto known = Refused().constFind(path); known != Refused().constEnd() && *known == *stamp) return nullptr;
+    if (auto known = Refused().constFind(path); known != Refused().constEnd() && *known == *stamp) {
+      *refusedBefore = true;
+      return nullptr;
+    }
     Refused().insert(path, *stamp);
     throw;
   }
@@ -407,8 +540,8 @@ const Document* Load(const QString& path) {
     uncached = Document::Parse(bytes);
     return &uncached;
   }
-  if (cache.entries.size() >= kMaxCachedFiles) cache.entries.clear();
-  return &cache.entries.insert(path, {*stamp, readAt, Document::Parse(bytes), changes})->doc;
+  if (it != cache.entries.end()) cache.entries.erase(it);
+  return Insert(cache, path, {*stamp, readAt, Document::Parse(bytes), changes});
 }
 
 }  // namespace
@@ -426,12 +559,14 @@ void Remember(const QString& path, const QByteArray& bytes) {
     it->changes = changes;
     return;
   }
-  if (cache.entries.size() >= kMaxCachedFiles) cache.entries.clear();
-  cache.entries.insert(path, {*stamp, NowNs(), Document::Parse(bytes), changes});
+  cache.entries.remove(path);
+  Insert(cache, path, {*stamp, NowNs(), Document::Parse(bytes), changes});
 }
 
 std::optional<QByteArray> ReadValue(const QString& path, const QByteArray& section, const QByteArray& key) {
-  const Document* doc = Load(path);
+  bool refusedBefore = false;
+  const Document* doc = Load(path, &refusedBefore);
+  if (refusedBefore) return QByteArray();
   if (!doc) return std::nullopt;
   return doc->Read(section, key);
 }
@@ -468,5 +603,11 @@ void SetCacheEnabled(bool enabled) {
 }
 
 void ClearCache() { TheCache().entries.clear(); }
+
+qsizetype CacheBytes() {
+  qsizetype total = 0;
+  for (const CacheEntry& e : std::as_const(TheCache().entries)) total += e.doc.MemoryBytes();
+  return total;
+}
 
 }  // namespace platform::ini

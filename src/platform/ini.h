@@ -5,11 +5,13 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <optional>
 #include <utility>
 
 #include "platform/nestedscope.h"
+#include "platform/vb.h"
 
 namespace platform::ini {
 
@@ -22,7 +24,7 @@ inline constexpr qsizetype kMaxValueLength = 249;
 inline constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
 
 // The run-time error of a file refused as too large: the runtime's "Invalid
-// file format".
+// file format" by number; its text says why (TooLarge).
 inline constexpr int kErrTooLarge = 321;
 
 // An INI file's bytes. Raises platform::vb::Error naming the file: 53 or 76
@@ -38,6 +40,11 @@ QByteArray TrimSpace(const QByteArray& s);
 class Document {
  public:
   static Document Parse(const QByteArray& bytes);
+
+  // The heap the parse holds now (the bytes and the index as it has grown).
+  qsizetype MemoryBytes() const;
+  // Slots of the name index looked at so far (tests compare what names cost).
+  qint64 probes() const { return probes_; }
 
   const QByteArray& bytes() const { return data_; }
 
@@ -76,7 +83,10 @@ class Document {
   mutable QList<Section> sections_;
   mutable QList<Name> names_;  // the first of each name in its section (the first of each header)
   mutable QList<int> slots_;   // open addressing over names_, -1 where free
+  mutable qint64 probes_ = 0;
 
+  // A hash keyed afresh for each run: a file cannot be made whose names all
+  // fall on one slot.
   static size_t Hash(int section, QByteArrayView name);
   void Place(int nameIndex) const;
   // Adds the name unless its section already has it.
@@ -84,15 +94,24 @@ class Document {
   void IndexKeys(int section) const;
   // The name's entry in names_, or nothing.
   const Name* Lookup(int section, QByteArrayView name, size_t hash) const;
+  // The first section of that name (trimmed), or -1; a key's entry in a section.
+  int FindSection(QByteArrayView name) const;
+  const Name* FindKey(int section, QByteArrayView key) const;
+
+  friend class Editor;
 };
 
 // A file changed key by key in memory and written once, without parsing the
 // file again: a key's line is replaced where it stands; a missing key goes
 // after the last non-blank line of its section, a missing section at the end
-// of the file, named as passed. Every line written ends with CR LF.
+// of the file, named as passed. Every line written ends with CR LF. The file's
+// bytes stay as they are, indexed as a Document; the changes are kept apart
+// by their place in them, so an edit costs memory for what it changes, not
+// for the file's lines.
 class Editor {
  public:
   explicit Editor(const QByteArray& bytes = {});
+  explicit Editor(const Document& document);
 
   // As Document::Read.
   std::optional<QByteArray> Read(const QByteArray& section, const QByteArray& key) const;
@@ -101,27 +120,40 @@ class Editor {
   QByteArray bytes() const;
 
  private:
-  enum class Eol : quint8 { None, Cr, Lf, CrLf };  // as found
-  struct Line {
+  // Key lines added to a section, in order, found by their folded key.
+  struct Added {
+    QList<QByteArray> lines;
+    QHash<QByteArray, int> keys;
+    void Put(const QByteArray& foldedKey, const QByteArray& line);
+    std::optional<QByteArray> Read(const QByteArray& foldedKey) const;
+  };
+  struct Changed {
+    qsizetype end;  // after the original line's line end
     QByteArray text;
-    Eol eol = Eol::None;
   };
-  struct Section {
-    Line header;
-    QList<Line> body;
+  struct NewSection {
+    QByteArray header;
+    Added added;
   };
-  QList<Line> preamble_;  // lines before the first header
-  QList<Section> sections_;
-  QHash<QByteArray, int> sectionIndex_;  // folded name -> first section
-  QHash<std::pair<int, QByteArray>, int> keys_;  // (section, folded key) -> first body line
-  qsizetype size_ = 0;
+  Document original_;
+  QMap<qsizetype, Changed> changed_;  // by the original line's start
+  QMap<int, Added> added_;            // by the original section's number
+  QList<NewSection> newSections_;     // at the end, in order
+  QHash<QByteArray, int> newSectionIndex_;  // folded name -> first new section
 
-  const Section* FindSection(const QByteArray& name) const;
-  Line* LastLine();
+  // Where keys added to an original section go: after its last non-blank line.
+  qsizetype InsertionPoint(int section) const;
+  qsizetype LineStart(qsizetype at) const;
+  qsizetype AfterLineEnd(qsizetype lineEnd) const;
 };
 
+// The error that refuses a file as too large, naming it: its text says so.
+vb::Error TooLarge(const QString& path);
+
 // Reads one raw value from a file. Nothing when the file, the section or the
-// key is missing.
+// key is missing. A file refused before (too large, or no regular file) and
+// not changed since gives the empty text, as its first read did after the
+// error that said why: a load says it once.
 std::optional<QByteArray> ReadValue(const QString& path, const QByteArray& section, const QByteArray& key);
 
 // Writes one value into an existing file; never creates one. Returns 0 when
@@ -152,8 +184,12 @@ class ReadBatch {
 };
 
 // The parsed-file cache (on by default); the benchmark turns it off to measure
-// a re-read per key.
+// a re-read per key. It holds at most kMaxCacheBytes of parses (one larger
+// parse alone), and at most 64 files.
+inline constexpr qsizetype kMaxCacheBytes = 32 * 1024 * 1024;
 void SetCacheEnabled(bool enabled);
 void ClearCache();
+// The heap its parses hold now.
+qsizetype CacheBytes();
 
 }  // namespace platform::ini

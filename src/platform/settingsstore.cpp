@@ -1,6 +1,11 @@
 #include "platform/settingsstore.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -8,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSettings>
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -40,6 +46,62 @@ const QString kDraftMark = QStringLiteral(".new");
 
 // Whether a process of that id runs: its drafts may be in use.
 bool Running(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
+
+// How long a change waits for another running copy's change to finish.
+int& LockWaitMs() {
+  static int ms = 5000;
+  return ms;
+}
+
+long long MonotonicMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// An advisory lock (flock) on a file beside the store ("<store>.lock"), held
+// from the read of the store to its replacement, so that two running copies
+// never lose each other's change. The store itself cannot carry the lock:
+// each change replaces it by another file. The lock file goes when the change
+// is done; a copy that was waiting for it then finds it gone and locks the one
+// standing there now. A copy that cannot get the lock in time changes nothing
+// and says why, naming the store.
+class StoreLock {
+ public:
+  explicit StoreLock(const QString& store) : path_(QFile::encodeName(store + QStringLiteral(".lock"))) {
+    const long long deadline = MonotonicMs() + LockWaitMs();
+    for (;;) {
+      // Read-only is enough for the lock, and opens a lock file another user's run left.
+      fd_ = ::open(path_.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+      if (fd_ < 0) throw vb::Error(vb::ErrPermissionDenied).At(store);
+      for (int pauseMs = 1; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; pauseMs = std::min(pauseMs * 2, 20)) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK || MonotonicMs() >= deadline) {
+          ::close(fd_);
+          throw vb::Error(vb::ErrPermissionDenied,
+                          QStringLiteral("Permission denied: another copy of the program is changing the settings"))
+              .At(store);
+        }
+        ::usleep(useconds_t(pauseMs) * 1000);
+      }
+      struct stat held {}, there {};
+      if (::fstat(fd_, &held) == 0 && ::stat(path_.constData(), &there) == 0 && held.st_dev == there.st_dev &&
+          held.st_ino == there.st_ino)
+        return;
+      ::close(fd_);
+    }
+  }
+  ~StoreLock() {
+    ::unlink(path_.constData());
+    ::close(fd_);  // closing the only handle releases the lock
+  }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+
+ private:
+  QByteArray path_;
+  int fd_ = -1;
+};
 
 // ---- The text as the settings reader takes it ----
 
@@ -293,11 +355,12 @@ void Apply(QByteArray& text, const Edit& edit) {
 // A change is one read of the store and, when its bytes change, one
 // replacement through the file layer, which checks every byte and syncs once:
 // the store is whole and either all old or all new. Any failure names the
-// store. Nothing locks the store: two processes changing it at one moment can
-// lose one of the changes.
+// store. The store's lock is held throughout: a change another running copy
+// makes at the same moment waits for this one, and reads what it wrote.
 void Change(const QString& app, const QList<Edit>& edits) {
   const QString store = StoreFile(app);
   if (!QDir().mkpath(QFileInfo(store).absolutePath())) throw vb::Error(vb::ErrPathFileAccess).At(store);
+  const StoreLock lock(store);
   try {
     const bool existed = files::FileExists(store);
     const QDateTime oldStamp = existed ? QFileInfo(store).lastModified() : QDateTime();
@@ -340,6 +403,8 @@ void Delete(const QString& app, const QString& section, const QString& key) {
 
 void RemoveStaleDrafts(const QString& app) {
   const QFileInfo store(StoreFile(app));
+  // The drafts of this version's writer; the folder is shared with other programs, so only the store's.
+  files::RemoveStaleDrafts(store.absolutePath(), store.fileName());
   const QString prefix = store.fileName() + kDraftMark;
   const QStringList names =
       QDir(store.absolutePath()).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
@@ -351,6 +416,10 @@ void RemoveStaleDrafts(const QString& app) {
     QFile::remove(store.absolutePath() + QLatin1Char('/') + name);
   }
 }
+
+void SetLockWaitForTests(int ms) { LockWaitMs() = ms; }
+
+QString LockFile(const QString& app) { return StoreFile(app) + QStringLiteral(".lock"); }
 
 void SetFolder(const QString& folder) {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);

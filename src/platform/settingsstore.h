@@ -21,6 +21,13 @@ void Delete(const QString& app, const QString& section, const QString& key);
 // running process stay.
 void RemoveStaleDrafts(const QString& app);
 
+// Each change holds an advisory lock (flock) on this file beside the store,
+// which goes when the change is done; a change that cannot get it within a
+// few seconds raises vb::Error (70) naming the store and changes nothing.
+// Tests shorten the wait.
+QString LockFile(const QString& app);
+void SetLockWaitForTests(int ms);
+
 // Tests point the store at a folder of their own.
 void SetFolder(const QString& folder);
 

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include "app/errorreport.h"
 #include "platform/files.h"
 #include "platform/settingsstore.h"
 #include "platform/vb.h"
@@ -128,14 +134,45 @@ TEST_F(ClsRegTest, SeveralValuesAreOneWriteOfTheStore) {
   EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AIIniFile), QStringLiteral("kept"));
 }
 
+// While another running copy holds the store's lock, a change waits for it,
+// then changes nothing and its procedure says so in one box naming the store;
+// once the lock is free the same change is made.
+TEST_F(ClsRegTest, AChangeWaitsForAnotherCopysLockThenSaysSoOnce) {
+  RegWrite(reg::SectionTavrin, reg::FirstTime, QStringLiteral("False"));
+  const QString store = dir_.path() + QStringLiteral("/settings/") + reg::App + QStringLiteral(".ini");
+  const QByteArray before = testsupport::ReadBytes(store);
+  const int held = ::open(QFile::encodeName(platform::settingsstore::LockFile(reg::App)).constData(),
+                          O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  platform::settingsstore::SetLockWaitForTests(400);
+  QElapsedTimer waited;
+  waited.start();
+  EXPECT_FALSE(RunReporting(ErrorBoxForm::Information, [] {
+    RegWrite(reg::SectionTavrin, {{reg::AutoLogon, QStringLiteral("1")}, {reg::FirstTime, QString()}});
+  }));
+  EXPECT_GE(waited.elapsed(), 400);
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_EQ(dialogs_->shown()[0].text,
+            testsupport::WithPath(QStringLiteral("70\nPermission denied: another copy of the program is changing the "
+                                                 "settings"),
+                                  store));
+  EXPECT_EQ(testsupport::ReadBytes(store), before);
+  ::close(held);
+  RegWrite(reg::SectionTavrin, reg::AutoLogon, QStringLiteral("1"));
+  platform::settingsstore::SetLockWaitForTests(5000);
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::AutoLogon), QStringLiteral("1"));
+  EXPECT_EQ(RegRead(reg::SectionTavrin, reg::FirstTime), QStringLiteral("False"));
+  EXPECT_EQ(dialogs_->shown().size(), 1);
+}
+
 // Drafts (and their lock files) that earlier versions left, of a process that
 // no longer runs, are removed; a running process's drafts and files of other
 // names stay.
 TEST_F(ClsRegTest, StaleDraftsAreRemovedAtStart) {
   RegWrite(reg::SectionTavrin, reg::FirstTime, QStringLiteral("False"));
   const QString folder = dir_.path() + QStringLiteral("/settings/");
-  qint64 gone = 4000000;
-  while (::kill(pid_t(gone), 0) == 0 || errno != ESRCH) --gone;
+  const qint64 gone = testsupport::DeadPid();
   const QString store = reg::App + QStringLiteral(".ini");
   const QString stale = store + QStringLiteral(".new%1.19").arg(gone);
   const QString live = store + QStringLiteral(".new1.4");  // the first process always runs

@@ -139,7 +139,8 @@ TEST_F(IniAccessTest, AFailedWriteShowsOneBoxAndIsNotCountedAsDone) {
 }
 
 // The simulation's files are tens of kilobytes. A file far beyond that is
-// refused before it is parsed, with one box naming it for a whole run of reads
+// refused before it is parsed, with one box that says so and names it for a
+// whole run of reads (each read gives the empty text, as a failed read does)
 // and one for a write, and the file stays as it was; a large file within the
 // limit is read.
 TEST_F(IniAccessTest, AFileTooLargeForTheSimulationIsRefusedWithOneBox) {
@@ -159,16 +160,17 @@ TEST_F(IniAccessTest, AFileTooLargeForTheSimulationIsRefusedWithOneBox) {
       {"50 MB of CR line ends", tail + QByteArray(50 << 20, '\r'), true},
       {"one byte over the limit", tail + QByteArray(platform::ini::kMaxFileSize + 1 - tail.size(), ' '), true},
   };
-  const QString tooLarge = QStringLiteral("321\nInvalid file format");
+  const QString tooLarge =
+      QStringLiteral("321\nFile too large: larger than any file of the simulation (at most 4 MB)");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     dialogs_->Clear();
     const QString path = Write(QStringLiteral("big.ini"), c.bytes);
     // Refused: the first read reports it and gives the empty text; the next
-    // reads of the unchanged file find nothing, as in a missing file.
+    // reads of the unchanged file give the same, without a box.
     for (int read = 0; read < 3; ++read)
       EXPECT_EQ(GetIniValue(QStringLiteral("behavior"), QStringLiteral("k"), path),
-                !c.refused ? QStringLiteral("1") : read == 0 ? QString() : NotFound);
+                c.refused ? QString() : QStringLiteral("1"));
     if (!c.refused) {
       EXPECT_EQ(GetIniValue(QStringLiteral("s99999"), QStringLiteral("k"), path), QStringLiteral("99999"));
       EXPECT_TRUE(dialogs_->shown().isEmpty());

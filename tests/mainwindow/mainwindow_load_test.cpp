@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
+#include <QWindow>
 #include <QTimer>
 
+#include "app/frmsplash.h"
 #include "app/inifile.h"
 #include "mainwindow_fixture.h"
 #include "platform/ini.h"
@@ -299,6 +303,63 @@ TEST_F(MainWindowTest, ACloseDuringTheLoadWaitsUntilTheLoadHasFinished) {
   EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("Do you wish to exit this program?"));
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->cbo(22)->count(), 99);
+}
+
+// Drafts a killed save left beside the settings store, the AI file, its
+// backup and working copy, the driver file and a track file go at the start;
+// a draft of a copy that still runs stays.
+TEST_F(MainWindowTest, TheStartRemovesTheDraftsOfKilledSaves) {
+  const qint64 dead = testsupport::DeadPid();
+  const QString store = Path(QStringLiteral("settings/Brindlecove.ini"));
+  QDir().mkpath(sim + QStringLiteral("Tracks/Monza"));
+  testsupport::WriteBytes(sim + QStringLiteral("Tracks/Monza/track.ini"), "[ track ]\r\nname=Monza\r\n");
+  QDir().mkpath(QFileInfo(store).path());
+  QStringList stale;
+  for (const QString& file : {store, sim + QStringLiteral("orvo_ai.ini"), sim + QStringLiteral("orvo_ai.ini_backup"),
+                              sim + QStringLiteral("orvo_ai.vesk"), sim + QStringLiteral("driver.ini"),
+                              sim + QStringLiteral("Tracks/Monza/track.ini")})
+    stale << file + QStringLiteral(".tmp%1.%2").arg(dead).arg(stale.size() + 1);
+  const QString live = sim + QStringLiteral("driver.ini.tmp1.9");  // the first process always runs
+  for (const QString& draft : stale + QStringList{live}) testsupport::WriteBytes(draft, "half a file");
+  StartAndLoad();
+  for (const QString& draft : stale) EXPECT_FALSE(QFileInfo::exists(draft)) << draft.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(live));
+}
+
+// A close from the window system (Alt+F4, the frame's close button) reaches
+// the splash while the main window loads: the program runs on, and the
+// splash's unload shows the main window as ever.
+TEST_F(MainWindowTest, ClosingTheSplashLeavesTheProgramRunningWithTheMainWindow) {
+  ASSERT_EQ(Main(), StartupOutcome::ShowSplash);
+  QPointer<frmSplash> splash = new frmSplash([this] {
+    MakeWindow();
+    window->Load();
+    window->show();
+  });
+  splash->Load();
+  splash->show();
+  const auto closeFromTheWindowSystem = [&splash] {
+    if (!splash || !splash->windowHandle()) return;
+    QCloseEvent close;
+    QCoreApplication::sendEvent(splash->windowHandle(), &close);
+  };
+  bool mainWindowShown = false;
+  QTimer::singleShot(0, closeFromTheWindowSystem);
+  QTimer::singleShot(20, [&] {
+    // The ticks that end the splash; the load runs inside the last, and a close arrives during it.
+    catalogue.onLoadAllGroups = [&](MainWindowState&) { closeFromTheWindowSystem(); };
+    for (int tick = 0; tick < 3 && splash; ++tick) splash->Tick();
+    // Looked at once the load (which yields to timers) is over.
+    QTimer::singleShot(100, [&] {
+      mainWindowShown = window && window->isVisible() && window->loaded();
+      QCoreApplication::exit(7);
+    });
+  });
+  QTimer::singleShot(60'000, [] { QCoreApplication::exit(99); });  // a hang guard
+  EXPECT_EQ(QCoreApplication::exec(), 7) << "the program ended";
+  EXPECT_TRUE(mainWindowShown);
+  EXPECT_TRUE(splash.isNull()) << "the splash went with its unload";
+  delete splash.data();
 }
 
 }  // namespace

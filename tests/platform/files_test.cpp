@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -70,6 +72,106 @@ TEST_F(FilesTest, WriteAtomicReplacesWholeAndKeepsTheOldFileOnFailure) {
   }
   platform::files::SetFaultRule({});
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.ini")}) << "no temporary left";
+}
+
+// The draft is named after its file, cut to fit a name's 255 bytes; where the
+// unnamed draft cannot be linked into the folder (no /proc) the write goes
+// through a named one. Either way the file is written and nothing else stays.
+TEST_F(FilesTest, WriteAtomicWritesLongNamesAndWithoutTheLinkThroughProc) {
+  const struct {
+    const char* name;
+    QString file;
+    bool refuseLink;
+  } cases[] = {
+      {"a 250-character name", QString(246, QLatin1Char('n')) + QStringLiteral(".ini"), false},
+      {"a 255-byte name ending in a two-byte letter", QString(253, QLatin1Char('n')) + QStringLiteral("é"), false},
+      {"the link refused", QStringLiteral("orvo_ai.ini"), true},
+      {"the link refused, a long name", QString(250, QLatin1Char('l')), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = Path(c.file);
+    for (const QByteArray& bytes : {QByteArray("first\r\n"), QByteArray("second\r\n")}) {
+      QStringList links;
+      platform::files::SetFaultRule([&](platform::files::Op op, const QString& p) {
+        if (op == platform::files::Op::LinkDraft) links << p;
+        return c.refuseLink && op == platform::files::Op::LinkDraft;
+      });
+      EXPECT_EQ(ErrorOf([&] { platform::files::WriteAtomic(path, bytes); }), 0);
+      platform::files::SetFaultRule({});
+      EXPECT_EQ(testsupport::ReadBytes(path), bytes);
+      EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{c.file});
+      if (c.refuseLink) EXPECT_EQ(links, QStringList{path});
+    }
+    QFile::remove(path);
+  }
+}
+
+// A save keeps the file's owner and group where the writer may give them (as
+// root any; a user the groups they belong to), and its mode.
+TEST_F(FilesTest, WriteAtomicKeepsOwnerGroupAndMode) {
+  QList<std::pair<uid_t, gid_t>> owners;
+  if (::geteuid() == 0) owners.append({uid_t(4242), gid_t(4343)});  // anyone's
+  gid_t groups[64];
+  const int n = ::getgroups(64, groups);
+  for (int i = 0; i < n; ++i)
+    if (groups[i] != ::getegid()) owners.append({uid_t(-1), groups[i]});  // a group of the user's
+  if (owners.isEmpty()) GTEST_SKIP() << "neither root nor a member of a second group";
+  for (const auto& [uid, gid] : owners) {
+    const QString path = Write(QStringLiteral("shared.ini"), "old\r\n");
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid, gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 02660), 0);
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    platform::files::WriteAtomic(path, "new\r\n");
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(Read(QStringLiteral("shared.ini")), QByteArray("new\r\n"));
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written in place";
+  }
+}
+
+// Drafts of processes that no longer run go; a running process's draft, files
+// of other names, and a folder or link of a draft's name stay.
+TEST_F(FilesTest, StaleDraftsOfDeadProcessesAreRemoved) {
+  const qint64 dead = testsupport::DeadPid();
+  const QString cut = QString(255 - QStringLiteral(".tmp%1.3").arg(dead).size(), QLatin1Char('c'));
+  const struct {
+    QString name;
+    bool stays;
+  } files[] = {
+      {QStringLiteral("orvo_ai.ini"), true},
+      {QStringLiteral("orvo_ai.ini.tmp%1.1").arg(dead), false},
+      {QStringLiteral("orvo_ai.ini_backup.tmp%1.22").arg(dead), false},
+      {QStringLiteral("driver.ini.tmp%1.1").arg(::getpid()), true},  // this process runs
+      {QStringLiteral("driver.ini.tmp1.4"), true},                    // nor does the first ever stop
+      {cut + QStringLiteral(".tmp%1.3").arg(dead), false},            // a long name cut to fit
+      {QStringLiteral("notes.tmp%1").arg(dead), true},
+      {QStringLiteral("notes.tmp%1.x").arg(dead), true},
+      {QStringLiteral(".tmp%1.1").arg(dead), true},  // a draft names its file
+  };
+  for (const auto& f : files) Write(f.name, "x");
+  const QString folderNamed = Path(QStringLiteral("track.ini.tmp%1.5").arg(dead));
+  QDir().mkpath(folderNamed);
+  const QString link = Path(QStringLiteral("track.ini.tmp%1.6").arg(dead));
+  ASSERT_TRUE(QFile::link(Path(QStringLiteral("orvo_ai.ini")), link));
+  QStringList stays;
+  for (const auto& f : files)
+    if (f.stays) stays << f.name;
+  stays << QFileInfo(folderNamed).fileName() << QFileInfo(link).fileName();
+  stays.sort();
+  EXPECT_EQ(platform::files::RemoveStaleDrafts(dir_.path()), 3);
+  QStringList left = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  left.sort();
+  EXPECT_EQ(left, stays);
+  // Only one file's drafts.
+  Write(QStringLiteral("a.ini.tmp%1.1").arg(dead), "x");
+  Write(QStringLiteral("b.ini.tmp%1.1").arg(dead), "x");
+  EXPECT_EQ(platform::files::RemoveStaleDrafts(dir_.path(), QStringLiteral("a.ini")), 1);
+  EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("b.ini.tmp%1.1").arg(dead))));
+  EXPECT_EQ(platform::files::RemoveStaleDrafts(Path(QStringLiteral("missing"))), 0);
 }
 
 // A link is followed: the file it points to gets the bytes, the link stays.

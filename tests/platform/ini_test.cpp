@@ -1,10 +1,13 @@
 #include "platform/ini.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
 #include <QProcess>
 
 #include "platform/files.h"
@@ -209,6 +212,115 @@ TEST(IniEditor, EveryWriteGivesTheBytesOfAWriteAndAParse) {
       ASSERT_EQ(editor.Read(probe, probeKey), platform::ini::Document::Parse(expected).Read(probe, probeKey));
     }
   }
+}
+
+// Names that an unkeyed FNV-1a (the index's former hash) sends to one slot:
+// the low 24 bits of its state (a table of up to 16 million slots) depend
+// only on the low 24 bits before, so two 4-letter blocks that agree there
+// from one state can stand in for each other, and `stages` such pairs give
+// 2^stages names that all agree.
+QList<QByteArray> NamesOnOneSlotOfTheOldHash(quint32 state, int stages) {
+  constexpr quint32 kLow = 0xFFFFFF;
+  constexpr quint64 kBlocks = 26 * 26 * 26 * 26;
+  QList<std::pair<QByteArray, QByteArray>> pairs;
+  state &= kLow;
+  for (int stage = 0; stage < stages; ++stage) {
+    QHash<quint32, QByteArray> seen;
+    for (quint64 n = 0; n < kBlocks; ++n) {
+      QByteArray block(4, 'a');
+      quint32 h = state;
+      // The blocks in a scattered order: neighbouring blocks never agree.
+      for (quint64 i = 0, rest = n * 2654435761u % kBlocks; i < 4; ++i, rest /= 26) {
+        block[i] = char('a' + rest % 26);
+        h = ((h ^ quint8(block[i])) * 0x1B3u) & kLow;
+      }
+      if (const auto twin = seen.constFind(h); twin != seen.constEnd()) {
+        pairs.append({*twin, block});
+        state = h;
+        break;
+      }
+      seen.insert(h, block);
+    }
+  }
+  QList<QByteArray> names;
+  for (int choice = 0; choice < (1 << stages); ++choice) {
+    QByteArray name;
+    for (int stage = 0; stage < stages; ++stage)
+      name += (choice >> stage) & 1 ? pairs[stage].second : pairs[stage].first;
+    names.append(name);
+  }
+  return names;
+}
+
+// A file of such names (as headers, or as keys of one section) costs the name
+// index what a file of ordinary names of the same count costs: the hash is
+// keyed afresh for each run, so a file cannot aim at it.
+TEST(IniDocument, NamesMadeToShareAHashCostWhatOrdinaryNamesCost) {
+  constexpr int kStages = 14;  // 16,384 names
+  constexpr quint32 kOffset = 0x84222325u;  // the low half of the former hash's start
+  const struct {
+    const char* name;
+    bool keys;
+  } cases[] = {{"section headers", false}, {"keys of one section", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The former hash started from its offset with the section number plus one mixed in (0 for headers).
+    const QList<QByteArray> crafted = NamesOnOneSlotOfTheOldHash(kOffset ^ (c.keys ? 1u : 0u), kStages);
+    QList<QByteArray> ordinary;
+    for (qsizetype i = 0; i < crafted.size(); ++i) ordinary.append("name" + QByteArray::number(i));
+    qint64 probes[2] = {};
+    for (int kind = 0; kind < 2; ++kind) {
+      const QList<QByteArray>& names = kind == 0 ? ordinary : crafted;
+      QByteArray file = c.keys ? "[s]\r\n" : "";
+      for (const QByteArray& n : names) file += c.keys ? n + "=1\r\n" : "[" + n + "]\r\nk=1\r\n";
+      const auto doc = platform::ini::Document::Parse(file);
+      for (const QByteArray& n : names) ASSERT_EQ(doc.Read(c.keys ? "s" : n, c.keys ? n : "k"), QByteArray("1"));
+      EXPECT_EQ(doc.Read(c.keys ? "s" : "missing", c.keys ? "missing" : "k"), std::nullopt);
+      probes[kind] = doc.probes();
+    }
+    EXPECT_LE(probes[1], 3 * probes[0]) << "ordinary " << probes[0] << ", crafted " << probes[1];
+  }
+}
+
+// What a parse or an edit holds grows with the file's bytes, never with its
+// line count: an edit of a file of 4 million lone CRs, and one of 300,000
+// empty sections, hold a few times their size; the parsed-file cache holds at
+// most its bound however many large files are read.
+TEST(IniMemory, EditsAndTheCacheHoldMemoryBoundedByBytes) {
+  const auto heap = [] { return qint64(mallinfo2().uordblks); };
+  QByteArray sections;
+  for (int i = 0; i < 300'000; ++i) sections += "[s" + QByteArray::number(i) + "]\r\n";
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    qsizetype grows;  // a key's line end made CR LF, and a new section
+  } files[] = {
+      {"4 million CR-only lines", "[a]\rk=1\r" + QByteArray(4'000'000, '\r'), 1 + 10},
+      {"300,000 empty sections", "[a]\r\nk=1\r\n" + sections, 10},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const qint64 before = heap();
+    platform::ini::Editor editor(f.bytes);
+    ASSERT_TRUE(editor.Write("a", "k", "2"));
+    ASSERT_TRUE(editor.Write("b", "k", "3"));
+    const QByteArray out = editor.bytes();
+    EXPECT_EQ(out.size(), f.bytes.size() + f.grows);
+    EXPECT_EQ(editor.Read("a", "k"), QByteArray("2"));
+    EXPECT_LE(heap() - before, 10 * f.bytes.size()) << "held " << heap() - before;
+  }
+
+  QTemporaryDir dir;
+  platform::ini::ClearCache();
+  const qint64 before = heap();
+  for (int i = 0; i < 8; ++i) {
+    const QString path = dir.filePath(QStringLiteral("big%1.ini").arg(i));
+    testsupport::WriteBytes(path, sections);
+    EXPECT_EQ(platform::ini::ReadValue(path, "s299999", "k"), std::nullopt);
+    EXPECT_LE(platform::ini::CacheBytes(), 2 * platform::ini::kMaxCacheBytes);
+  }
+  EXPECT_LE(heap() - before, 2 * platform::ini::kMaxCacheBytes) << "held " << heap() - before;
+  platform::ini::ClearCache();
 }
 
 TEST(IniDocument, RefusesNamesAndValuesThatWouldBreakTheFile) {

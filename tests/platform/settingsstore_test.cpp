@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 #include <QSettings>
 
 #include "platform/files.h"
@@ -166,6 +167,33 @@ TEST_F(SettingsStoreTest, ARefusedChangeKeepsTheStoreAndNamesIt) {
               QStringList{QStringLiteral("Brindlecove.ini")});
     EXPECT_EQ(store::Get(kApp, QStringLiteral("Tavrin"), QStringLiteral("FirstTime")), QStringLiteral("False"));
   }
+}
+
+// Two running copies changing the store at once, each several hundred
+// times: every change of both is kept (each change holds the store's lock).
+TEST_F(SettingsStoreTest, TwoProcessesChangingTheStoreAtOnceKeepEveryChange) {
+  constexpr int kChanges = 300;
+  store::Save(kApp, QStringLiteral("Tavrin"), QStringLiteral("FirstTime"), QStringLiteral("False"));
+  QProcess writers[2];
+  for (int i = 0; i < 2; ++i) {
+    writers[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    writers[i].start(QStringLiteral(TAVRIN_STORE_WRITER),
+                     {Path(QStringLiteral("settings")), QStringLiteral("copy%1_").arg(i), QString::number(kChanges)});
+  }
+  for (QProcess& w : writers) {
+    ASSERT_TRUE(w.waitForFinished(180'000));
+    EXPECT_EQ(w.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(w.exitCode(), 0);
+  }
+  const QSettings reader(StorePath(), QSettings::IniFormat);
+  int kept = 0;
+  for (int i = 0; i < 2; ++i)
+    for (int n = 0; n < kChanges; ++n)
+      kept += reader.value(QStringLiteral("Race/copy%1_%2").arg(i).arg(n)).toString() == QString::number(n);
+  EXPECT_EQ(kept, 2 * kChanges);
+  EXPECT_EQ(reader.value(QStringLiteral("Tavrin/FirstTime")).toString(), QStringLiteral("False"));
+  EXPECT_EQ(QDir(Path(QStringLiteral("settings"))).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("Brindlecove.ini")});
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "support/fixtures.h"
 
+#include <signal.h>
+
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <csignal>
@@ -61,5 +65,11 @@ QString TempFolderTest::Write(const QString& name, const QByteArray& bytes) cons
 }
 
 QByteArray TempFolderTest::Read(const QString& name) const { return ReadBytes(Path(name)); }
+
+qint64 DeadPid() {
+  qint64 pid = 4000000;
+  while (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) --pid;
+  return pid;
+}
 
 }  // namespace testsupport

@@ -32,6 +32,8 @@ QByteArray ReadBytes(const QString& path);
 // An error box's text followed by the file it concerns, as the program names it.
 QString WithPath(const QString& text, const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);
+// A process id that no process has now (the drafts of a killed run carry one).
+qint64 DeadPid();
 
 // A low file-size limit for this process while it lives, as a full disk shows
 // itself to a writer (no root, no small file system needed): writes beyond it

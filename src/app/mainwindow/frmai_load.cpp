@@ -14,11 +14,13 @@
 #include "assistant/assistant.h"
 #include "assistant/load.h"
 #include "cars/carmanager.h"
+#include "cars/carteams.h"
 #include "cars/recovery.h"
 #include "drivers/drivereditor.h"
 #include "files/currentfiles.h"
 #include "files/filemanagement.h"
 #include "mainwindow/frmai.h"
+#include "platform/files.h"
 #include "profiles/profiles.h"
 #include "seasons/seasons.h"
 #include "tracks/gridpage.h"
@@ -131,10 +133,26 @@ void frmAI::LoadCharacter() {
   }
 }
 
+namespace {
+
+// Drafts a killed save left beside the circuits' track files and the car
+// files (the start has swept the AI and driver files' folders already).
+void RemoveStaleDraftsOfTheSimulation() {
+  for (const tracks::TrackFolder& t : tracks::TrackFolders()) platform::files::RemoveStaleDrafts(t.path);
+  const QString carFolder = cars::SimCarFolder();
+  platform::files::RemoveStaleDrafts(platform::files::ResolveCaseInsensitive(SimFolder + QStringLiteral("cars")));
+  platform::files::RemoveStaleDrafts(platform::files::ResolveCaseInsensitive(carFolder));
+  for (const cars::TeamFolderRow& row : cars::TeamFolderTable())
+    platform::files::RemoveStaleDrafts(platform::files::ResolveCaseInsensitive(carFolder + row.folder));
+}
+
+}  // namespace
+
 void frmAI::Load() {
   if (loaded_ || loading_) return;
   loading_ = true;
   try {
+    RemoveStaleDraftsOfTheSimulation();
     // The main menu page in front, the credits ticker running.
     web::ShowStartPanel(*this);
     // Banner pictures.
