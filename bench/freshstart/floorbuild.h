@@ -150,8 +150,7 @@ inline std::unique_ptr<QWidget> MakeFirstPage() {
     const int part = kColours[i].part;
     QWidget* w = made[size_t(part)];
     QPalette palette = w->palette();
-    for (; kColours[i].part == part; ++i)
-      palette.setColor(kColours[i].role, QColor::fromRgba(kColours[i].rgb));
+    for (; kColours[i].part == part; ++i) palette.setColor(kColours[i].role, QColor::fromRgba(kColours[i].rgb));
     w->setPalette(palette);
   }
   return owner;

@@ -45,7 +45,8 @@ namespace {
 class FloorTable {
  public:
   explicit FloorTable(QWidget& window) : window_(window) {
-    for (const auto& [id, file] : tavrin::ShippedDrawings()) drawings_.emplace_back(file, QResource(file).uncompressedData());
+    for (const auto& [id, file] : tavrin::ShippedDrawings())
+      drawings_.emplace_back(file, QResource(file).uncompressedData());
   }
 
   // False (and why on stderr) when the page holds what the floor cannot make the same.
@@ -84,8 +85,7 @@ class FloorTable {
 
   void Fail(QWidget* c, const char* why) {
     ok_ = false;
-    std::fprintf(stderr, "floor table: %s (%s %s)\n", why, c->metaObject()->className(),
-                 qPrintable(c->objectName()));
+    std::fprintf(stderr, "floor table: %s (%s %s)\n", why, c->metaObject()->className(), qPrintable(c->objectName()));
   }
 
   // The shipped drawing whose pixels the picture shows; empty when none.
@@ -143,9 +143,12 @@ class FloorTable {
                     .arg(f.italic() ? QStringLiteral("true") : QStringLiteral("false"));
     }
     if (c->testAttribute(Qt::WA_SetPalette)) {
-      static const std::pair<QPalette::ColorRole, const char*> roles[] = {
-          {QPalette::WindowText, "WindowText"}, {QPalette::Window, "Window"}, {QPalette::Base, "Base"},
-          {QPalette::Text, "Text"},             {QPalette::Button, "Button"}, {QPalette::ButtonText, "ButtonText"}};
+      static const std::pair<QPalette::ColorRole, const char*> roles[] = {{QPalette::WindowText, "WindowText"},
+                                                                          {QPalette::Window, "Window"},
+                                                                          {QPalette::Base, "Base"},
+                                                                          {QPalette::Text, "Text"},
+                                                                          {QPalette::Button, "Button"},
+                                                                          {QPalette::ButtonText, "ButtonText"}};
       for (const auto& [role, name] : roles)
         if (c->palette().color(role) != above->palette().color(role))
           colours_ += QStringLiteral("    {%1, QPalette::%2, 0x%3},\n")
