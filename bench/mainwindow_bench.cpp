@@ -2,20 +2,16 @@
 // the splash's deliberate three seconds. The subsystems not built yet keep
 // their do-nothing defaults, so this measures the window, its design, the
 // options, the working copies and the start-up search. Also: main() to the
-// window painted (with many circuit folders) against a bare window of the
-// first page's widgets, the first show of tabs, and applying a 1967 race.
+// window painted (with many circuit folders) against the floor's first page
+// made the cheapest way Qt allows, the first show of tabs, and applying a 1967 race.
 #include <benchmark/benchmark.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QTemporaryDir>
+#include <iterator>
 #include <memory>
-#include <vector>
 
 #include "app/globals.h"
 #include "app/startup.h"
@@ -24,6 +20,7 @@
 #include "defaults/defaultaifile.h"
 #include "defaults/defaultdriverfile.h"
 #include "demosimulation.h"
+#include "floorbuild.h"
 #include "mainwindow/frmai.h"
 #include "platform/dialogs.h"
 #include "platform/drives.h"
@@ -96,69 +93,18 @@ void BM_MainToPainted(benchmark::State& state) {
 }
 BENCHMARK(BM_MainToPainted)->Arg(0)->Arg(100)->Arg(1000)->ArgName("addOnTracks")->Unit(benchmark::kMillisecond);
 
-// The floor for the above: a bare window making and painting plain widgets of
-// the same kinds, places and texts as those the first page shows.
-struct PlainWidget {
-  enum Kind { Button, Label, Box, Other } kind;
-  QRect place;
-  QString text;
-};
-
-std::vector<PlainWidget> FirstPageWidgets(QSize* size) {
-  bench::DemoWindow demo;
-  demo.window->show();
-  QCoreApplication::processEvents();
-  *size = demo.window->size();
-  std::vector<PlainWidget> out;
-  for (QWidget* c : demo.window->findChildren<QWidget*>()) {
-    if (!c->isVisible()) continue;
-    PlainWidget p{PlainWidget::Other, QRect(c->mapTo(demo.window.get(), QPoint(0, 0)), c->size()), {}};
-    if (auto* b = qobject_cast<QAbstractButton*>(c)) {
-      p.kind = PlainWidget::Button;
-      p.text = b->text();
-    } else if (auto* l = qobject_cast<QLabel*>(c)) {
-      p.kind = PlainWidget::Label;
-      p.text = l->text();
-    } else if (qobject_cast<QGroupBox*>(c)) {
-      p.kind = PlainWidget::Box;
-    }
-    out.push_back(p);
-  }
-  return out;
-}
-
+// The floor for the above: the same first page made the cheapest way Qt
+// allows (the fresh-start floor's, freshstart/floorbuild.h), and painted.
 void BM_BareFirstPage(benchmark::State& state) {
-  QSize size;
-  const std::vector<PlainWidget> widgets = FirstPageWidgets(&size);
   for (auto _ : state) {
-    auto owner = std::make_unique<QWidget>();
-    QWidget& top = *owner;
-    top.resize(size);
-    for (const PlainWidget& p : widgets) {
-      QWidget* c = nullptr;
-      switch (p.kind) {
-        case PlainWidget::Button:
-          c = new QPushButton(p.text, &top);
-          break;
-        case PlainWidget::Label:
-          c = new QLabel(p.text, &top);
-          break;
-        case PlainWidget::Box:
-          c = new QGroupBox(&top);
-          break;
-        case PlainWidget::Other:
-          c = new QWidget(&top);
-          break;
-      }
-      c->setGeometry(p.place);
-    }
-    top.show();
-    benchmark::DoNotOptimize(top.grab());
+    std::unique_ptr<QWidget> window = floorpage::MakeFirstPage();
+    window->show();
+    benchmark::DoNotOptimize(window->grab());
     state.PauseTiming();
-    owner.reset();
+    window.reset();
     state.ResumeTiming();
   }
-  state.counters["widgets"] = double(widgets.size());
+  state.counters["widgets"] = double(std::size(floorpage::kParts));
 }
 BENCHMARK(BM_BareFirstPage)->Unit(benchmark::kMillisecond);
 

@@ -1,28 +1,38 @@
 // The program's own start, from exec to the main window's first paint:
 // src/main.cpp without the splash's deliberate three seconds (the splash
 // draws the same two banner pictures the main menu shows, so they are drawn
-// once either way). With `--describe DIR` it also writes the first page as
-// the Qt-only program rebuilds it: DIR/page.tsv and the pictures as PNG. With
+// once either way). With `--floor-table FILE` it also writes the first page
+// as the Qt-only floor rebuilds it (floorpage.h). With
 // `--every-tab FILE` it then shows every tab of every tab control, as a user
 // who looks at everything once, waits for the pages' web panes to show their
 // page or its failure, and writes the process's memory to FILE: resident and
 // peak resident kB at the first paint and after the last tab.
-#include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResource>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
+#include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "app/controls.h"
+#include "app/resources.h"
 #include "app/startup.h"
 #include "demosimulation.h"
 #include "firstpaint.h"
+#include "floorpage.h"
 #include "mainwindow/frmai.h"
 #include "platform/dialogs.h"
 #include "web/mainmenu.h"
@@ -30,44 +40,213 @@
 
 namespace {
 
-QString OneLine(QString text) {
-  return text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-}
-
-// One row per widget shown: kind, x, y, width, height, font, text, picture.
-void Describe(QWidget& window, const QString& dir) {
-  QDir().mkpath(dir);
-  QFile file(dir + QStringLiteral("/page.tsv"));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-  QTextStream out(&file);
-  out << "window\t0\t0\t" << window.width() << '\t' << window.height() << "\t\t\t\n";
-  int pictures = 0;
-  for (QWidget* c : window.findChildren<QWidget*>()) {
-    if (!c->isVisibleTo(&window)) continue;
-    const QRect place(c->mapTo(&window, QPoint(0, 0)), c->size());
-    QString kind = QStringLiteral("widget"), text, picture;
-    if (auto* b = qobject_cast<QAbstractButton*>(c)) {
-      kind = QStringLiteral("button");
-      text = b->text();
-    } else if (auto* l = qobject_cast<QLabel*>(c)) {
-      kind = QStringLiteral("label");
-      text = l->text();
-      if (!l->pixmap().isNull()) {
-        picture = QStringLiteral("picture%1.png").arg(pictures++);
-        l->pixmap().save(dir + QLatin1Char('/') + picture);
-      }
-    } else if (qobject_cast<QGroupBox*>(c)) {
-      kind = QStringLiteral("box");
-    }
-    if (auto* picture_box = qobject_cast<tavrin::PictureControl*>(c); picture_box && !picture_box->picture().isNull()) {
-      kind = QStringLiteral("label");
-      picture = QStringLiteral("picture%1.png").arg(pictures++);
-      picture_box->picture().save(dir + QLatin1Char('/') + picture);
-    }
-    out << kind << '\t' << place.x() << '\t' << place.y() << '\t' << place.width() << '\t' << place.height() << '\t'
-        << c->font().toString() << '\t' << OneLine(text) << '\t' << picture << '\n';
+// The first page as the floor rebuilds it (floorpage.h): one row per widget
+// shown, written as the C++ table firstpage_table.h.
+class FloorTable {
+ public:
+  explicit FloorTable(QWidget& window) : window_(window) {
+    for (const auto& [id, file] : tavrin::ShippedDrawings())
+      drawings_.emplace_back(file, QResource(file).uncompressedData());
   }
-}
+
+  // False (and why on stderr) when the page holds what the floor cannot make the same.
+  bool Write(const QString& file) {
+    Walk(&window_, -1);
+    QFile f(file);
+    if (!ok_ || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QTextStream out(&f);
+    out << "// Written by tavrin_start_probe --floor-table: the main window's first page as the\n"
+           "// floor makes it (floorpage.h). Not edited by hand.\n"
+           "#pragma once\n#include \"floorpage.h\"\n\nnamespace floorpage {\n\n"
+        << "constexpr int kWindowWidth = " << window_.width() << ", kWindowHeight = " << window_.height() << ";\n"
+        << "constexpr const char* kWindowTitle = " << Literal(window_.windowTitle()) << ";\n"
+        << "constexpr const char* kHandCursor = " << Literal(tavrin::HandCursorDrawing()) << ";\n\n"
+        << "constexpr Part kParts[] = {\n"
+        << parts_ << "};\n\n// Each list ends with a row of no part.\nconstexpr Font kFonts[] = {\n"
+        << fonts_ << "    {-1, \"\", -1, -1, 0, false},\n};\n\nconstexpr Colour kColours[] = {\n"
+        << colours_ << "    {-1, QPalette::Window, 0},\n};\n\n}  // namespace floorpage\n";
+    return true;
+  }
+
+ private:
+  static QString Literal(const QString& text) {
+    QString out = QStringLiteral("\"");
+    for (const char c : text.toUtf8()) {
+      const auto u = static_cast<unsigned char>(c);
+      if (c == '"' || c == '\\')
+        out += QLatin1String(c == '"' ? "\\\"" : "\\\\");
+      else if (u < 0x20 || u >= 0x7f)
+        out += QStringLiteral("\\%1").arg(u, 3, 8, QLatin1Char('0'));
+      else
+        out += QLatin1Char(c);
+    }
+    return out + QLatin1Char('"');
+  }
+
+  void Fail(QWidget* c, const char* why) {
+    ok_ = false;
+    std::fprintf(stderr, "floor table: %s (%s %s)\n", why, c->metaObject()->className(), qPrintable(c->objectName()));
+  }
+
+  // The shipped drawing whose pixels the picture shows; empty when none.
+  QString Drawing(const QImage& shown) {
+    const QImage image = shown.convertToFormat(QImage::Format_RGB32);
+    const QByteArray pixels(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    for (const auto& [file, bytes] : drawings_)
+      if (bytes == pixels) return file;
+    return {};
+  }
+
+  struct Row {
+    floorpage::Kind kind = floorpage::Kind::Widget;
+    QString kindName = QStringLiteral("Widget"), text;
+    int value = 0, low = 0, high = 0, pageStep = 0, singleStep = 0;
+    unsigned flags = 0;
+  };
+
+  int Emit(QWidget* c, int parent, const Row& r) {
+    unsigned flags = r.flags;
+    if (c->testAttribute(Qt::WA_ForceDisabled)) flags |= floorpage::Disabled;
+    if (c->autoFillBackground()) flags |= floorpage::AutoFill;
+    if (c->testAttribute(Qt::WA_SetCursor)) {
+      if (c->cursor().shape() == Qt::BitmapCursor)
+        flags |= floorpage::HandCursor;
+      else
+        Fail(c, "a pointer other than the hand");
+    }
+    const int row = rows_++;
+    const QRect g = c->geometry();
+    parts_ += QStringLiteral("    {%1, Kind::%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13},  // %14\n")
+                  .arg(parent)
+                  .arg(r.kindName)
+                  .arg(g.x())
+                  .arg(g.y())
+                  .arg(g.width())
+                  .arg(g.height())
+                  .arg(Literal(r.text))
+                  .arg(r.value)
+                  .arg(r.low)
+                  .arg(r.high)
+                  .arg(r.pageStep)
+                  .arg(r.singleStep)
+                  .arg(flags)
+                  .arg(QString::number(row) + QLatin1Char(' ') + c->objectName());
+    QWidget* above = c->parentWidget();
+    if (c->testAttribute(Qt::WA_SetFont) && c->font() != above->font()) {
+      const QFont f = c->font();
+      fonts_ += QStringLiteral("    {%1, %2, %3, %4, %5, %6},\n")
+                    .arg(row)
+                    .arg(Literal(f.family()))
+                    .arg(f.pixelSize())
+                    .arg(f.pointSizeF())
+                    .arg(f.weight())
+                    .arg(f.italic() ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    if (c->testAttribute(Qt::WA_SetPalette)) {
+      static const std::pair<QPalette::ColorRole, const char*> roles[] = {{QPalette::WindowText, "WindowText"},
+                                                                          {QPalette::Window, "Window"},
+                                                                          {QPalette::Base, "Base"},
+                                                                          {QPalette::Text, "Text"},
+                                                                          {QPalette::Button, "Button"},
+                                                                          {QPalette::ButtonText, "ButtonText"}};
+      for (const auto& [role, name] : roles)
+        if (c->palette().color(role) != above->palette().color(role))
+          colours_ += QStringLiteral("    {%1, QPalette::%2, 0x%3},\n")
+                          .arg(row)
+                          .arg(QLatin1String(name))
+                          .arg(c->palette().color(role).rgba(), 8, 16, QLatin1Char('0'));
+    }
+    return row;
+  }
+
+  void Walk(QWidget* on, int parent) {
+    for (QObject* o : on->children()) {
+      auto* c = qobject_cast<QWidget*>(o);
+      if (!c || c->isWindow() || c->isHidden()) continue;
+      Row r;
+      const auto kind = [&r](floorpage::Kind k, const char* name) {
+        r.kind = k;
+        r.kindName = QLatin1String(name);
+      };
+      if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
+        kind(floorpage::Kind::Tabs, "Tabs");
+        QStringList captions;
+        for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
+        r.text = captions.join(QLatin1Char('\n'));
+        r.value = tabs->currentIndex();
+        const int row = Emit(c, parent, r);
+        if (QWidget* page = tabs->currentWidget()) {
+          Row p;
+          p.kind = floorpage::Kind::Page;
+          p.kindName = QStringLiteral("Page");
+          Walk(page, Emit(page, row, p));
+        }
+        continue;
+      }
+      if (auto* box = qobject_cast<QGroupBox*>(c)) {
+        kind(floorpage::Kind::Frame, "Frame");
+        r.text = box->title();
+        if (box->isFlat()) r.flags |= floorpage::Flat;
+        Walk(c, Emit(c, parent, r));
+        continue;
+      }
+      if (auto* l = qobject_cast<QLabel*>(c)) {
+        kind(floorpage::Kind::Label, "Label");
+        r.text = l->text();
+        r.value = int(l->alignment());
+        if (l->wordWrap()) r.flags |= floorpage::WordWrap;
+        if (!l->pixmap().isNull()) Fail(c, "a label with a picture");
+      } else if (auto* b = qobject_cast<QCheckBox*>(c)) {
+        kind(floorpage::Kind::Check, "Check");
+        r.text = b->text();
+        r.value = b->isChecked();
+      } else if (auto* o2 = qobject_cast<QRadioButton*>(c)) {
+        kind(floorpage::Kind::Option, "Option");
+        r.text = o2->text();
+        r.value = o2->isChecked();
+      } else if (auto* pb = qobject_cast<QPushButton*>(c)) {
+        kind(floorpage::Kind::Button, "Button");
+        r.text = pb->text();
+      } else if (auto* s = qobject_cast<QScrollBar*>(c)) {
+        kind(floorpage::Kind::Scroll, "Scroll");
+        r.value = s->value();
+        r.low = s->minimum();
+        r.high = s->maximum();
+        r.pageStep = s->pageStep();
+        r.singleStep = s->singleStep();
+        if (s->orientation() == Qt::Vertical) r.flags |= floorpage::Vertical;
+      } else if (auto* cb = qobject_cast<QComboBox*>(c)) {
+        kind(floorpage::Kind::Combo, "Combo");
+        r.text = cb->currentText();
+      } else if (auto* e = qobject_cast<QLineEdit*>(c)) {
+        kind(floorpage::Kind::Edit, "Edit");
+        r.text = e->text();
+      } else if (auto* pic = qobject_cast<tavrin::PictureControl*>(c)) {
+        kind(floorpage::Kind::Picture, "Picture");
+        if (!pic->picture().isNull()) {
+          r.text = Drawing(pic->picture().toImage());
+          r.low = pic->picture().width();
+          r.high = pic->picture().height();
+          if (r.text.isEmpty()) Fail(c, "a picture that is no shipped drawing");
+          if (pic->picture().size() != pic->size()) r.flags |= floorpage::Stretch;
+        }
+        if (!pic->caption().isEmpty()) Fail(c, "a picture with a caption");
+      } else {
+        Walk(c, Emit(c, parent, r));
+        continue;
+      }
+      Emit(c, parent, r);
+      if (!c->findChildren<QWidget*>().isEmpty() && r.kind != floorpage::Kind::Combo)
+        Fail(c, "a control with widgets of its own");
+    }
+  }
+
+  QWidget& window_;
+  std::vector<std::pair<QString, QByteArray>> drawings_;
+  QString parts_, fonts_, colours_;
+  int rows_ = 0;
+  bool ok_ = true;
+};
 
 // "VmRSS kB VmHWM kB" of this process.
 QString Memory() {
@@ -136,12 +315,12 @@ int main(int argc, char** argv) {
     const int at = int(args.indexOf(QLatin1String(name)));
     return at > 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
   };
-  const QString describe = option("--describe"), everyTab = option("--every-tab");
+  const QString floorTable = option("--floor-table"), everyTab = option("--every-tab");
 
   if (tavrin::Main() != tavrin::StartupOutcome::ShowSplash) return 1;
   auto* window = new tavrin::frmAI;
-  freshstart::AfterFirstPaint end(window, [window, describe, everyTab] {
-    if (!describe.isEmpty()) Describe(*window, describe);
+  freshstart::AfterFirstPaint end(window, [window, floorTable, everyTab] {
+    if (!floorTable.isEmpty() && !FloorTable(*window).Write(floorTable)) std::_Exit(3);
     if (!everyTab.isEmpty()) EveryTab(*window, everyTab);
   });
   window->Load();
