@@ -274,6 +274,10 @@ class PickerShots : public SilentSeam {
     picker.exec();
     return {};
   }
+  // The user following the lesson wants a Standard file; other questions answer No.
+  bool SkinnedYesNo(const platform::dialogs::YesNoRequest& r) override {
+    return r.message.startsWith(QLatin1String("No Standard file is recorded.")) || SilentSeam::SkinnedYesNo(r);
+  }
   bool ok = true;
   int taken() const { return taken_; }
 
