@@ -27,6 +27,7 @@
 #include "app/frmyesno.h"
 #include "app/globals.h"
 #include "app/resources.h"
+#include "app/skinneddialog.h"
 #include "app/startup.h"
 #include "assistant/agent.h"
 #include "assistant/assistant.h"
@@ -253,6 +254,75 @@ bool SaveLessonOnDesktop(tavrin::frmAI& window, tavrin::assistant::AssistantAgen
   return ok;
 }
 
+// The program's real file picker while a lesson waits for it: the screen is
+// saved under the next name once the character has asked for the choice,
+// then the picker is cancelled.
+class PickerShots : public SilentSeam {
+ public:
+  PickerShots(std::function<bool(const QString&, QWidget*)> save, QStringList names)
+      : save_(std::move(save)), names_(std::move(names)) {}
+  QString SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) override {
+    tavrin::frmFile picker(tavrin::ShownMainWindow());
+    picker.SetPath(startFolder);
+    picker.SetPattern(pattern);
+    picker.SetTopCaption(caption);
+    const QString name = names_.value(taken_++);
+    QTimer::singleShot(1500, &picker, [&] {
+      if (!name.isEmpty()) ok = save_(name, &picker) && ok;
+      picker.done(0);
+    });
+    picker.exec();
+    return {};
+  }
+  // The user following the lesson wants a Standard file; other questions answer No.
+  bool SkinnedYesNo(const platform::dialogs::YesNoRequest& r) override {
+    return r.message.startsWith(QLatin1String("No Standard file is recorded.")) || SilentSeam::SkinnedYesNo(r);
+  }
+  bool ok = true;
+  int taken() const { return taken_; }
+
+ private:
+  std::function<bool(const QString&, QWidget*)> save_;
+  QStringList names_;
+  int taken_ = 0;
+};
+
+// Where the windows the main window opens stand on the real desktop, with
+// the main window at the screen's top-left corner: printed, and the online
+// help's browser window saved.
+bool SaveOpenedWindows(tavrin::frmAI& window, const QString& folder) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  window.move(screen.topLeft());
+  Pump(500);
+  window.web.InternetConnected = true;
+  const auto print = [&](const char* what, const QWidget* w) {
+    const QRect f = w->frameGeometry();
+    std::printf("%s: frame %d,%d %dx%d (main %d,%d %dx%d, screen %dx%d)%s\n", what, f.x(), f.y(), f.width(),
+                f.height(), window.frameGeometry().x(), window.frameGeometry().y(), window.frameGeometry().width(),
+                window.frameGeometry().height(), screen.width(), screen.height(),
+                screen.contains(f) ? "" : " NOT ON THE SCREEN");
+    return screen.contains(f);
+  };
+  bool ok = true;
+  tavrin::web::frmBrowser* browser = tavrin::web::OpenBrowserFromMainWindow(window, tavrin::web::OnlineHelpURL(tavrin::WebsiteURL), false);
+  Pump(1500);
+  ok = print("online help browser", browser) && ok;
+  ok = SaveScreen({&window, browser}, folder, QStringLiteral("browser-window-desktop.png")) && ok;
+  browser->close();
+  browser = tavrin::web::OpenBrowserFromMainWindow(window, tavrin::WebsiteURL, true);
+  Pump(1500);
+  ok = print("website browser", browser) && ok;
+  browser->close();
+  tavrin::web::ShowHelpFile();
+  Pump(1500);
+  ok = print("help window", tavrin::web::CurrentHelpWindow()) && ok;
+  tavrin::web::CurrentHelpWindow()->close();
+  Pump(300);
+  window.move(screen.center() - QPoint(window.frameGeometry().width() / 2, window.frameGeometry().height() / 2));
+  Pump(500);
+  return ok;
+}
+
 // The character on a real X desktop: beside the page its lesson explains, and
 // beside a question box, its balloon clear of the box's buttons.
 bool SaveDesktop(const QString& folder) {
@@ -312,7 +382,25 @@ bool SaveDesktop(const QString& folder) {
   ok = SaveLessonOnDesktop(window, agent, QStringLiteral("DRLesson3"), QStringLiteral("To change the bump order"),
                            folder, QStringLiteral("lesson-bump-order-desktop.png")) &&
        ok;
+  // The compare lesson without a Standard file: the character beside the
+  // button that opens the picker, asking for the choice while the picker is
+  // open (twice), and the Show Standard demonstration once it is answered.
+  platform::dialogs::Seam& outer = platform::dialogs::Current();
+  PickerShots pickers(
+      [&](const QString& name, QWidget* picker) {
+        Pump(600);
+        return SaveScreen({&window, picker, character, balloon}, folder, name);
+      },
+      {QStringLiteral("lesson-another-file-desktop.png"), QStringLiteral("lesson-original-file-desktop.png")});
+  platform::dialogs::Install(&pickers);
+  ok = SaveLessonOnDesktop(window, agent, QStringLiteral("advAILesson2"), QStringLiteral("\\mrk=49\\Please press"),
+                           folder, QStringLiteral("lesson-show-standard-desktop.png")) &&
+       ok;
+  ok = pickers.ok && pickers.taken() == 2 && ok;
+  platform::dialogs::Install(&outer);
   agent->HideCharacter();
+  Pump(200);
+  ok = SaveOpenedWindows(window, folder) && ok;
   Pump(200);
   return ok;
 }
@@ -433,7 +521,7 @@ int main(int argc, char** argv) {
     address.hide();
 
     tavrin::web::frmBrowser* browser = tavrin::web::OpenBrowser(tavrin::web::OnlineHelpURL(tavrin::WebsiteURL), 1500,
-                                                                1200, 9000, 6000, kOffline);
+                                                                1200, 9000, 6000, false, kOffline);
     ok = Save(browser, out, QStringLiteral("browser-window.png")) && ok;
     delete browser;
 

@@ -35,6 +35,9 @@ class BarControl : public PictureControl {
   QColor fillColor() const { return fill_; }
   // The filled part in pixels from the bottom edge, inside the border.
   QRect filledRect() const;
+  // The band behind the caption over the picture: white (black for light
+  // words) just strong enough that the words keep 3:1 on any pixel under it.
+  static QColor CaptionBand(const QColor& ink);
 
  protected:
   void paintEvent(QPaintEvent*) override;

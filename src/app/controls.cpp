@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/regions.h"
 #include "app/twips.h"
 
 namespace tavrin {
@@ -27,6 +29,31 @@ QColor FromColorRef(quint32 value) { return QColor(value & 0xFF, (value >> 8) & 
 quint32 ToColorRef(QRgb rgb) { return quint32(qRed(rgb)) | (quint32(qGreen(rgb)) << 8) | (quint32(qBlue(rgb)) << 16); }
 
 // ---- PictureControl
+
+namespace {
+
+// The picture as painted: a shaped control's cut-away colour left out. The
+// shape is in layout pixels; at a fractional scale its edge takes in part of
+// a screen pixel of the picture's surround, which then shows what lies behind.
+QPixmap Drawn(const QPixmap& picture, const QVariant& clear) {
+  if (!clear.isValid() || picture.isNull()) return picture;
+  const QRgb key = clear.toUInt() & RGB_MASK;
+  const QString cacheKey = QStringLiteral("clear-%1-%2").arg(picture.cacheKey()).arg(key);
+  QPixmap out;
+  if (QPixmapCache::find(cacheKey, &out)) return out;
+  QImage keyed = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < keyed.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+    for (int x = 0; x < keyed.width(); ++x)
+      if ((row[x] & RGB_MASK) == key) row[x] = 0;
+  }
+  out = QPixmap::fromImage(keyed);
+  out.setDevicePixelRatio(picture.devicePixelRatio());
+  QPixmapCache::insert(cacheKey, out);
+  return out;
+}
+
+}  // namespace
 
 PictureControl::PictureControl(QWidget* parent) : QWidget(parent) {}
 
@@ -89,11 +116,12 @@ void PictureControl::FitToPicture() {
 
 void PictureControl::paintEvent(QPaintEvent*) {
   if (picture_.isNull() && caption_.isEmpty()) return;
+  const QPixmap shown = Drawn(picture_, property(kClearColour));
   QPainter p(this);
   if (stretch_)
-    p.drawPixmap(rect(), picture_);
+    p.drawPixmap(rect(), shown);
   else
-    p.drawPixmap(0, 0, picture_);
+    p.drawPixmap(0, 0, shown);
   if (caption_.isEmpty()) return;
   // White on the dark bars, bold, as large as the bar's height allows.
   QFont f = font();

@@ -53,6 +53,8 @@ void DressPictureButton(PictureControl* button, int picture, int toolTip) {
   button->setPicture(LoadResPicture(picture));
   int32_t transparent = 0;  // the top-left pixel's colour
   SetWindowRgn(button, MakeRegionFromPicture(*button, transparent));
+  // Its surround is never drawn, also where the shape's edge takes in part of it.
+  button->setProperty(kClearColour, uint(FromColorRef(static_cast<quint32>(transparent)).rgb()));
   button->setCursor(LoadResCursor(res::HandCursor));
   button->setToolTip(LoadResString(toolTip));
   button->setVisible(true);

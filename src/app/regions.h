@@ -32,8 +32,13 @@ QRegion MakeRegionFromPicture(const QImage& picture, QSize holderTwips, int32_t&
 // empty region leaves nothing visible (Qt would take it as "no mask").
 void SetWindowRgn(QWidget* control, const QRegion& region);
 
+// The property holding a shaped control's cut-away colour (a QRgb): its
+// pixels of the picture are not drawn.
+inline constexpr char kClearColour[] = "clearColour";
+
 // A picture button of the window: the picture resource, shaped to it at its
-// top-left pixel's colour, the hand cursor and the tooltip string; shown.
+// top-left pixel's colour (which is then not drawn), the hand cursor and the
+// tooltip string; shown.
 void DressPictureButton(PictureControl* button, int picture, int toolTip);
 
 }  // namespace tavrin

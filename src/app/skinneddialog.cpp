@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QElapsedTimer>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <optional>
 #include <algorithm>
 #include <cmath>
 
@@ -161,18 +165,128 @@ void GrowToFit(SkinnedDialog& box, QLabel* label, const std::function<void()>& l
   }
 }
 
-void CentreOverMainWindow(QWidget& window) {
-  const QWidget* over = nullptr;
+QWidget* ShownMainWindow(const QWidget* besides) {
+  QWidget* over = nullptr;
   for (QWidget* top : QApplication::topLevelWidgets())
-    if (top != &window && top->isVisible() && top->inherits("tavrin::frmAI")) over = top;
+    if (top != besides && top->isVisible() && top->inherits("tavrin::frmAI")) over = top;
+  return over;
+}
+
+QRect OnScreen(QRect frame, const QRect& screen) {
+  frame.setSize(frame.size().boundedTo(screen.size()));
+  frame.moveLeft(std::clamp(frame.left(), screen.left(), screen.right() - frame.width() + 1));
+  frame.moveTop(std::clamp(frame.top(), screen.top(), screen.bottom() - frame.height() + 1));
+  return frame;
+}
+
+namespace {
+
+// The frame the window manager has put round the window; nullopt while it
+// has not framed it yet (just after show(), until the window is reparented).
+std::optional<QMargins> KnownFrame(const QWidget& window) {
+  if (window.windowFlags() & Qt::FramelessWindowHint) return QMargins();
+  const QWindow* handle = window.windowHandle();
+  if (!handle || !window.isVisible()) return std::nullopt;
+  const QMargins m = handle->frameMargins();
+  if (m.isNull()) return std::nullopt;
+  return m;
+}
+
+// Keeps a window's frame at its place until the window manager has framed
+// it: the margins are only known then, so the first placing uses a guess
+// and this puts the frame right once they are known.
+class FrameKeeper : public QObject {
+ public:
+  FrameKeeper(QWidget& window, QRect frame, FrameFit fit) : QObject(&window), window_(window), frame_(frame), fit_(fit) {
+    window.installEventFilter(this);
+    poll_.setInterval(50);
+    connect(&poll_, &QTimer::timeout, this, [this] { Fit(); });
+    poll_.start();
+    clock_.start();
+  }
+
+  void Finish() {
+    if (done_) return;
+    done_ = true;
+    poll_.stop();
+    window_.removeEventFilter(this);
+    deleteLater();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Resize) Fit();
+    return false;
+  }
+
+ private:
+  void Fit() {
+    constexpr int kPatienceMs = 3000;  // a window manager that frames nothing: the guess stays
+    if (done_) return;
+    const std::optional<QMargins> m = KnownFrame(window_);
+    if (!m) {
+      if (clock_.elapsed() > kPatienceMs) Finish();
+      return;
+    }
+    QRect wanted = frame_;
+    if (fit_ == FrameFit::KeepSize) {
+      // The window keeps its size; its frame, now known, goes round the same middle.
+      wanted.setSize(window_.size().grownBy(*m));
+      wanted.moveCenter(frame_.center());
+      wanted = OnScreen(wanted, ScreenArea(window_));
+    }
+    if (window_.isMaximized() || window_.isFullScreen() || window_.geometry().marginsAdded(*m) == wanted || ++fits_ > 3)
+      return Finish();
+    window_.setGeometry(wanted.marginsRemoved(*m));
+  }
+
+  QWidget& window_;
+  QRect frame_;
+  FrameFit fit_;
+  QTimer poll_;
+  QElapsedTimer clock_;
+  int fits_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace
+
+QMargins FrameMargins(const QWidget& window) {
+  if (const std::optional<QMargins> m = KnownFrame(window)) return *m;
+  // The window manager frames every window alike: the main window's frame, once known, is the best guess.
+  if (const QWidget* main = ShownMainWindow(&window))
+    if (const std::optional<QMargins> m = KnownFrame(*main)) return *m;
+  // Else more than any usual title bar and border, so the frame falls inside its place.
+  return QMargins(8, 40, 8, 8);
+}
+
+void PlaceFrame(QWidget& window, const QRect& frame, FrameFit fit) {
+  for (QObject* child : window.children())
+    if (auto* old = dynamic_cast<FrameKeeper*>(child)) old->Finish();
+  const QMargins m = FrameMargins(window);
+  const QRect client = frame.marginsRemoved(m);
+  if (window.testAttribute(Qt::WA_WState_Created)) {
+    window.setGeometry(client);
+  } else {
+    // Not made yet: the position given is the frame's own.
+    window.resize(client.size());
+    window.move(frame.topLeft());
+  }
+  if (!(window.windowFlags() & Qt::FramelessWindowHint)) new FrameKeeper(window, frame, fit);
+}
+
+void CentreOverMainWindow(QWidget& window) {
+  const QWidget* over = ShownMainWindow(&window);
   if (!over && window.parentWidget()) over = window.parentWidget()->window();
   const QRect screen = ScreenArea(over ? *over : window);
   const QPoint centre = over ? over->frameGeometry().center() : screen.center();
-  QRect r(QPoint(0, 0), window.frameGeometry().size());
+  const bool fixed = window.minimumSize() == window.maximumSize();
+  QRect r(QPoint(0, 0), window.size().grownBy(FrameMargins(window)));
   r.moveCenter(centre);
-  r.moveLeft(std::clamp(r.left(), screen.left(), std::max(screen.left(), screen.right() - r.width() + 1)));
-  r.moveTop(std::clamp(r.top(), screen.top(), std::max(screen.top(), screen.bottom() - r.height() + 1)));
-  window.move(r.topLeft());
+  r = OnScreen(r, screen);
+  // A window of fixed size keeps it (the skinned boxes are far smaller than any screen).
+  if (fixed) r.setSize(window.size().grownBy(FrameMargins(window)));
+  PlaceFrame(window, r, FrameFit::KeepSize);
 }
 
 void SetAcceptCancelBars(QWidget* before, PictureControl* accept, PictureControl* cancel) {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QMargins>
 #include <functional>
 #include <QPixmap>
 #include <QRect>
@@ -66,9 +67,25 @@ QImage SkinPicture(int id);
 // places the label for the box's new size.
 void GrowToFit(SkinnedDialog& box, QLabel* label, const std::function<void()>& layout);
 
-// Puts a window centred over the program's main window (over its parent's
-// window while there is none, else the screen's middle), inside the screen.
+// Puts a window's frame centred over the program's main window (over its
+// parent's window while there is none, else the screen's middle), wholly
+// inside the screen.
 void CentreOverMainWindow(QWidget& window);
+
+// The program's main window when it is shown, other than `besides`.
+QWidget* ShownMainWindow(const QWidget* besides = nullptr);
+// The frame the window manager puts round the window: its own once it is
+// framed, else the main window's, else a guess larger than usual frames.
+QMargins FrameMargins(const QWidget& window);
+// The frame moved (and shrunk where it must be) to lie wholly on the screen.
+QRect OnScreen(QRect frame, const QRect& screen);
+// Gives the window the outer rectangle `frame` (global, frame included).
+// Until the window manager has framed it the frame is a guess; it is put
+// right once the frame is known, so no title bar is left off the screen:
+// the whole rectangle, or (KeepSize) the window's own size round the
+// rectangle's middle.
+enum class FrameFit { WholeRectangle, KeepSize };
+void PlaceFrame(QWidget& window, const QRect& frame, FrameFit fit = FrameFit::WholeRectangle);
 
 // Covers the window with its tile bitmap (154 or 155), jittered at random.
 void PaintBackground(SkinnedDialog& window, int tileBitmap);

@@ -19,6 +19,8 @@ constexpr int kUnknownAnimationMs = 300;
 constexpr int kMoveMs = 300;
 constexpr int kBalloonLingerMs = 1500;
 constexpr int kBoxWaitMs = 100;
+constexpr int kPlaceRetryMs = 20;
+constexpr int kPlaceWaitMs = 1500;  // a page that has not come to the front by then will not
 
 }  // namespace
 
@@ -127,11 +129,46 @@ void AssistantAgent::Kick() {
 void AssistantAgent::Advance() {
   kicked_ = false;
   if (current_ || queue_.empty()) return;
-  if (queue_.front().holds && OpenQuestionBox()) return boxWait_.start(kBoxWaitMs);
+  if (WaitsForABox(queue_.front())) return boxWait_.start(kBoxWaitMs);
+  if (WaitsForItsPlace(queue_.front())) return boxWait_.start(kPlaceRetryMs);
   current_ = std::move(queue_.front());
   queue_.pop_front();
   Raise(Event::Start, current_->id);
   Perform();
+}
+
+// A held request waits while a question is open. While a file picker is
+// open it waits too, once the character has said the line that asks the user
+// to choose (the first line without bookmarks since the picker opened): what
+// comes after the choice acts on the page the picker covers.
+bool AssistantAgent::WaitsForABox(const Request& r) {
+  if (!r.holds) return false;
+  if (OpenQuestionBox()) return true;
+  QWidget* picker = OpenFilePicker();
+  if (!picker) return false;
+  if (pickerAskedFor_ == picker) return true;
+  const bool acts = std::any_of(r.segments.begin(), r.segments.end(),
+                                [](const Segment& s) { return s.kind == Segment::Kind::Bookmark; });
+  if (r.kind == Kind::GestureAt || acts) return true;
+  if (r.kind == Kind::Speak) pickerAskedFor_ = picker;
+  return false;
+}
+
+// A move's place is found once the events already raised have been handled
+// (a bookmark of the line before turns the page the move is for, and a page
+// made on first need is laid out by then); a place still unknown is asked
+// again for a while, then must be answered.
+bool AssistantAgent::WaitsForItsPlace(Request& r) {
+  if (!r.where) return false;
+  if (!placeWait_.isValid()) placeWait_.start();
+  const bool overdue = placeWait_.elapsed() >= kPlaceWaitMs;
+  if (!overdue && (!pending_.empty() || HoldBack())) return true;
+  const std::optional<QPoint> at = r.where(overdue);
+  if (!at) return true;
+  r.at = *at;
+  r.where = nullptr;
+  placeWait_.invalidate();
+  return false;
 }
 
 void AssistantAgent::After(int ms, void (AssistantAgent::*step)()) {
@@ -141,7 +178,6 @@ void AssistantAgent::After(int ms, void (AssistantAgent::*step)()) {
 
 void AssistantAgent::Perform() {
   Request& r = *current_;
-  if (r.where) r.at = r.where();
   const QString beside = r.label.isEmpty() ? QString() : QStringLiteral(" beside ") + r.label;
   switch (r.kind) {
     case Kind::Speak:
@@ -231,6 +267,7 @@ void AssistantAgent::NextSegment() {
       // A voice that has not finished long after its text should have been
       // said is taken as lost.
       watchdog_.start(3 * ReadingMs(s.spoken) + voiceGraceMs_);
+      saying_.start();
       voice_->Say(s.spoken);
       return;
   }
@@ -240,7 +277,10 @@ void AssistantAgent::OnVoiceDone() {
   if (!awaitingVoice_) return;
   awaitingVoice_ = false;
   watchdog_.stop();
-  After(0, &AssistantAgent::NextSegment);
+  // The words stay their reading time whatever the voice reports: one with
+  // no sound device to play on says it is done at once.
+  const int left = current_ && segment_ > 0 ? Ms(ReadingMs(current_->segments[segment_ - 1].spoken)) - int(saying_.elapsed()) : 0;
+  After(std::max(0, left), &AssistantAgent::NextSegment);
 }
 
 void AssistantAgent::OnVoiceFailed() {
@@ -284,6 +324,7 @@ void AssistantAgent::Finish() {
 void AssistantAgent::CompleteAll(bool direct) {
   step_.stop();
   boxWait_.stop();
+  placeWait_.invalidate();
   watchdog_.stop();
   if (awaitingVoice_ && voice_) voice_->Stop();
   awaitingVoice_ = false;

@@ -9,6 +9,7 @@
 // posted, so they also arrive inside modal boxes and waiting loops; they come
 // one after the other: a handler that yields in passing (a page load's reads)
 // gets the next one only when it returns.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -80,8 +81,10 @@ class AssistantAgent : public QObject, public Assistant {
   int GestureAt(int x, int y);  // points towards a screen pixel
   // The same with the point found when the request is performed (a control
   // may only come on screen after the request was queued); the label names
-  // the place in the transcript.
-  using Place = std::function<QPoint()>;
+  // the place in the transcript. A place not known yet (its page not in
+  // front) answers nullopt and is asked again once the events on their way
+  // have been handled, until `mustAnswer` says the time to wait is over.
+  using Place = std::function<std::optional<QPoint>(bool mustAnswer)>;
   // A move may name what the balloon keeps clear while the character stands
   // there (the controls a lesson's step explains); every other move keeps
   // nothing clear.
@@ -137,7 +140,7 @@ class AssistantAgent : public QObject, public Assistant {
     QPoint at;
     Place where;
     QString label;
-    bool holds = false;  // waits while a question box is open
+    bool holds = false;  // waits while a question box or a file picker is open
     Clear keepClear = {};  // a move's: what the balloon keeps clear after it
   };
 
@@ -168,6 +171,8 @@ class AssistantAgent : public QObject, public Assistant {
   void DeliverNext();
   void PostDelivery();
   bool HoldBack() const;
+  bool WaitsForABox(const Request& r);
+  bool WaitsForItsPlace(Request& r);
   // The deliveries whose handlers are running, innermost last: the yields
   // open and the modal box active when each began.
   struct Delivery {
@@ -194,11 +199,14 @@ class AssistantAgent : public QObject, public Assistant {
   std::optional<Request> current_;
   int segment_ = 0;
   bool awaitingVoice_ = false;
+  QElapsedTimer saying_;  // since the voice was given the current words
   bool kicked_ = false;
   QTimer step_;      // the current request's next step
   QTimer watchdog_;  // a voice that never reports back
   QTimer boxWait_;   // a request waiting for a box looks again whether the box is answered
+  QElapsedTimer placeWait_;  // since the next request's place was first asked for
   bool holdForBoxes_ = false;
+  QPointer<QWidget> pickerAskedFor_;  // the open picker whose request to choose has been said
   void (AssistantAgent::*stepFn_)() = nullptr;
   CommandMenu commands_;
   CharacterWindow* window_ = nullptr;  // owned; deleted in the destructor

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/frmfile.h"
 #include "app/frmmsgbox.h"
 #include "app/frmyesno.h"
 #include "assistant/placement.h"
@@ -120,6 +121,11 @@ QWidget* OpenQuestionBox() {
   if (!box || !box->isVisible()) return nullptr;
   const bool asks = qobject_cast<QMessageBox*>(box) || qobject_cast<frmYesNo*>(box) || qobject_cast<frmMsgBox*>(box);
   return asks ? box : nullptr;
+}
+
+QWidget* OpenFilePicker() {
+  QWidget* box = QApplication::activeModalWidget();
+  return box && box->isVisible() && qobject_cast<frmFile*>(box) ? box : nullptr;
 }
 
 Balloon::Balloon(Surface surface)

@@ -34,6 +34,8 @@ QRegion OpaqueRegion(const QImage& picture);
 // The question or message box open now (the active modal box; a file picker
 // is none), or nullptr.
 QWidget* OpenQuestionBox();
+// The file picker open now (the active modal picker), or nullptr.
+QWidget* OpenFilePicker();
 
 class Balloon : public QWidget {
   Q_OBJECT

@@ -2,6 +2,7 @@
 // rows with the character, making the checks and direct changes as it goes.
 #include "assistant/lessons.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QWidget>
@@ -163,12 +164,21 @@ QWidget* LessonControl(MainWindowState& w, const QString& control) {
   return m.hasMatch() ? FindWindowControl(w, m.captured(1), m.captured(2).toInt()) : nullptr;
 }
 
-QPoint LessonPlace(MainWindowState& w, const QString& control, const QString& side, int dx, int dy, QSize character,
-                   const QStringList& named) {
+std::optional<QPoint> LessonPlace(MainWindowState& w, const QString& control, const QString& side, int dx, int dy,
+                                  QSize character, const QStringList& named, bool mustAnswer) {
+  // A page made on first need is placed by its tab control's layout, which runs from the event loop.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const QPoint corner = w.form ? w.form->frameGeometry().topLeft() : QPoint();
   QWidget* c = control.isEmpty() ? nullptr : LessonControl(w, control);
-  if (c && !c->isVisible()) return corner + QPoint(dx, dy);
   const Stage stage = StageOf(w.form);
+  if (c && !c->isVisible()) {
+    // Its page is not in front: wait for it (while the window shows at all), and at last stand where no
+    // page can be covered.
+    const bool shown = w.form && w.form->isVisible() && !w.form->isMinimized();
+    if (!mustAnswer && shown) return std::nullopt;
+    if (side.isEmpty()) return corner + QPoint(dx, dy);  // a gesture only takes the direction
+    return OutsideWindow(corner + QPoint(dx, dy), character, stage);
+  }
   if (!c) return FreeSpot(corner + QPoint(dx, dy), character, stage);
   const QRect r(c->mapToGlobal(QPoint(0, 0)), c->size());
   if (side.isEmpty()) return r.center();  // a gesture points at the control's middle
@@ -279,8 +289,8 @@ class Interpreter {
         const QString side = s.kind == StepKind::MoveTo ? s.side : QString();
         const QStringList named = s.kind == StepKind::MoveTo ? StepControls(s) : QStringList();
         const int dx = s.dx, dy = s.dy;
-        auto where = [state, agent, control, side, dx, dy, named] {
-          return LessonPlace(*state, control, side, dx, dy, agent->Size(), named);
+        auto where = [state, agent, control, side, dx, dy, named](bool mustAnswer) {
+          return LessonPlace(*state, control, side, dx, dy, agent->Size(), named, mustAnswer);
         };
         const QString label = control.isEmpty() ? QStringLiteral("(%1,%2)").arg(dx).arg(dy) : control;
         // The balloon keeps clear of the control and of all the step names, as the character does.
@@ -324,7 +334,9 @@ QList<QueuedStep> RunLesson(MainWindowState& w, const QString& name) {
   if (AssistantAgent* agent = run.agent) {
     // Done, it steps off whatever the page shows then.
     MainWindowState* state = &w;
-    agent->MoveTo([state, agent] { return FreeSpot(agent->Window()->pos(), agent->Size(), StageOf(state->form)); },
+    agent->MoveTo([state, agent](bool) -> std::optional<QPoint> {
+                    return FreeSpot(agent->Window()->pos(), agent->Size(), StageOf(state->form));
+                  },
                   QStringLiteral("(free)"));
     agent->HoldWhileBoxOpen(false);
   }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -108,11 +109,13 @@ QList<QueuedStep> RunLesson(MainWindowState& w, const QString& name);
 
 // Where the character goes for a move beside a control: next to the
 // control's rectangle on screen, clear of it and of the other controls the
-// step names, preferably on the given side (see placement.h); when the
-// control is not on screen, the window's top left plus (dx, dy). A move
-// beside no control goes to the free spot nearest that point.
-QPoint LessonPlace(MainWindowState& w, const QString& control, const QString& side, int dx, int dy, QSize character,
-                   const QStringList& named = {});
+// step names, preferably on the given side (see placement.h). While the
+// control's page is not in front the place is not known: nullopt, or when
+// `mustAnswer`, the free place outside the window nearest the window's top
+// left plus (dx, dy). A move beside no control goes to the free spot nearest
+// that point.
+std::optional<QPoint> LessonPlace(MainWindowState& w, const QString& control, const QString& side, int dx, int dy,
+                                  QSize character, const QStringList& named = {}, bool mustAnswer = true);
 // The rectangles on screen (global) of those of the named controls that are shown.
 QList<QRect> ShownControls(MainWindowState& w, const QStringList& controls);
 // The controls a move's step names: those it gestures at and those the

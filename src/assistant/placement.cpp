@@ -178,7 +178,12 @@ std::optional<QPoint> BalloonPlace(const QRect& character, QSize size, const QLi
   return best;
 }
 
-QPoint FreeSpot(QPoint wanted, QSize size, const Stage& stage) {
+namespace {
+
+// The grid place nearest `wanted` on the screen; any control covered weighs
+// more than any way across the screen, and the window covered, each pixel,
+// `onWindow` pixels of way.
+QPoint Nearest(QPoint wanted, QSize size, const Stage& stage, double onWindow) {
   QPoint best = wanted;
   double bestScore = std::numeric_limits<double>::max();
   for (const QPoint& p : Candidates(size, stage, {wanted})) {
@@ -186,8 +191,9 @@ QPoint FreeSpot(QPoint wanted, QSize size, const Stage& stage) {
     if (!stage.screen.contains(place)) continue;
     qint64 covered = 0;
     for (const QRect& c : stage.controls) covered += Area(place.intersected(c));
-    // Any control covered weighs more than any way across the screen.
-    const double score = (covered > 0 ? 1e7 + double(covered) : 0.0) + std::hypot(p.x() - wanted.x(), p.y() - wanted.y());
+    const double score = (covered > 0 ? 1e12 + double(covered) : 0.0) +
+                         onWindow * double(Area(place.intersected(stage.window))) +
+                         std::hypot(p.x() - wanted.x(), p.y() - wanted.y());
     if (score < bestScore) {
       bestScore = score;
       best = p;
@@ -195,5 +201,11 @@ QPoint FreeSpot(QPoint wanted, QSize size, const Stage& stage) {
   }
   return best;
 }
+
+}  // namespace
+
+QPoint FreeSpot(QPoint wanted, QSize size, const Stage& stage) { return Nearest(wanted, size, stage, 0.0); }
+
+QPoint OutsideWindow(QPoint wanted, QSize size, const Stage& stage) { return Nearest(wanted, size, stage, 1e4); }
 
 }  // namespace tavrin::assistant

@@ -43,5 +43,9 @@ std::optional<QPoint> BalloonPlace(const QRect& character, QSize size, const QLi
 // The place nearest to the wanted top left that covers no control (or the
 // least of them), wholly on the screen.
 QPoint FreeSpot(QPoint wanted, QSize size, const Stage& stage);
+// The place nearest to the wanted top left outside the main window, wholly
+// on the screen; where the screen has no room beside the window, the one
+// that covers the least of it and no control.
+QPoint OutsideWindow(QPoint wanted, QSize size, const Stage& stage);
 
 }  // namespace tavrin::assistant

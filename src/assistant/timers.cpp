@@ -38,7 +38,7 @@ void MoveToGreetingPlace(MainWindowState& w) {
   if (!a) return;
   MainWindowState* state = &w;
   a->MoveTo(
-      [state, a] {
+      [state, a](bool) -> std::optional<QPoint> {
         QScreen* screen = state->form ? state->form->screen() : nullptr;
         if (!screen) screen = QApplication::primaryScreen();
         if (!screen) return a->Window()->pos();

@@ -1,11 +1,14 @@
 #include "web/frmbrowser.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "app/errorreport.h"
 #include "app/resources.h"
+#include "app/skinneddialog.h"
 #include "tavrin_version.h"
 #include "web/webpane.h"
 
@@ -40,7 +43,7 @@ void frmBrowser::Load() {
   web_->Navigate(url_);
 }
 
-frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 width, qint64 height,
+frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 width, qint64 height, bool maximise,
                         const HostFilter& allowed) {
   auto* window = new frmBrowser;
   window->URL(url);
@@ -53,13 +56,18 @@ frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 widt
     ErrorReport(e);
     return window;
   }
-  window->show();
-  // The outer window: the frame the window system adds comes off the client size.
-  const QSize frame = window->frameGeometry().size() - window->size();
-  // Over the window it was opened from, at that window's size: never offset from it, never the whole screen.
-  window->move(Pixels(static_cast<double>(left)), Pixels(static_cast<double>(top)));
-  window->resize(std::max(1, Pixels(static_cast<double>(width)) - frame.width()),
-                 std::max(1, Pixels(static_cast<double>(height)) - frame.height()));
+  // Placed before it is shown, over the window it was opened from at that window's size, on the screen:
+  // the window manager's frame is not known until it has framed the window, so PlaceFrame corrects it then.
+  const QRect over(QPoint(Pixels(static_cast<double>(left)), Pixels(static_cast<double>(top))),
+                   QSize(std::max(1, Pixels(static_cast<double>(width))), std::max(1, Pixels(static_cast<double>(height)))));
+  const QScreen* screen = QGuiApplication::screenAt(over.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  PlaceFrame(*window, screen ? OnScreen(over, screen->availableGeometry()) : over);
+  // Maximised, it still comes back over the main window when the user restores it.
+  if (maximise)
+    window->showMaximized();
+  else
+    window->show();
   return window;
 }
 

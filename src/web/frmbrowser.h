@@ -38,12 +38,14 @@ class frmBrowser : public QWidget {
   bool toolbar_ = false;
 };
 
-// Opens a new browser window on url over the outer window rectangle left, top,
-// width, height (twips): the rectangle of the window it is opened from.
+// Opens a new browser window on url, maximised or with its frame over the
+// outer window rectangle left, top, width, height (twips): the rectangle of
+// the window it is opened from, moved and shrunk as little as keeps the frame
+// wholly on that rectangle's screen.
 // Positions are whole numbers of any size: a main window on a second screen
 // still opens its browser windows.
 // Its pane contacts only the hosts allowed (every host when the filter is empty).
-frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 width, qint64 height,
+frmBrowser* OpenBrowser(const QString& url, qint64 left, qint64 top, qint64 width, qint64 height, bool maximise,
                         const HostFilter& allowed = {});
 
 }  // namespace tavrin::web

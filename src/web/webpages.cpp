@@ -94,7 +94,7 @@ void OpenUserFilesPage(MainWindowState& w) {
   RunReporting([&] {
     ShowInternetNotice(w);
     if (w.Ticked(20))
-      OpenBrowserFromMainWindow(w, UserFilesPageURL(WebsiteURL));
+      OpenBrowserFromMainWindow(w, UserFilesPageURL(WebsiteURL), false);
     else
       ShowUserFilesPage(w, true);
   });
@@ -126,14 +126,14 @@ void ShowUserFilesPage(MainWindowState& w, bool show) {
 void OpenWebsite(MainWindowState& w) {
   RunReporting([&] {
     ShowInternetNotice(w);
-    OpenBrowserFromMainWindow(w, WebsiteURL);
+    OpenBrowserFromMainWindow(w, WebsiteURL, true);
   });
 }
 
-frmBrowser* OpenBrowserFromMainWindow(MainWindowState& w, const QString& url) {
+frmBrowser* OpenBrowserFromMainWindow(MainWindowState& w, const QString& url, bool maximise) {
   const QRect r = w.form ? w.form->frameGeometry() : QRect();
   constexpr qint64 k = 15;  // twips per pixel
-  return OpenBrowser(url, r.x() * k, r.y() * k, r.width() * k, r.height() * k, w.web.AllowedHosts);
+  return OpenBrowser(url, r.x() * k, r.y() * k, r.width() * k, r.height() * k, maximise, w.web.AllowedHosts);
 }
 
 void SetHostFilter(MainWindowState& w, std::function<bool(const QString& host)> allowed) {
@@ -149,7 +149,7 @@ void HelpButtonClick(MainWindowState& w) {
         w.assistant.AssistantCharacter->Play(QStringLiteral("DoMagic1"));
         w.assistant.AssistantCharacter->Play(QStringLiteral("DoMagic2"));
       }
-      OpenBrowserFromMainWindow(w, OnlineHelpURL(WebsiteURL));
+      OpenBrowserFromMainWindow(w, OnlineHelpURL(WebsiteURL), false);
     } else if (w.AssistantVisible()) {
       // The help opens when the assistant has said its line (HelpRequest).
       Assistant& a = *w.assistant.AssistantCharacter;

@@ -49,12 +49,12 @@ void OpenUserFilesPage(MainWindowState& w);
 // True: the user-files frame fra(98) (web(1) on the user-files page while
 // online); false: the file management frame fra(64). Never both.
 void ShowUserFilesPage(MainWindowState& w, bool show);
-// The website link lbl(706): the notice, then a browser window over the main window.
+// The website link lbl(706): the notice, then a maximised browser window.
 void OpenWebsite(MainWindowState& w);
 // A help button pic(1), (3), (4) or (5).
 void HelpButtonClick(MainWindowState& w);
-// A browser window over the main window, at its size.
-frmBrowser* OpenBrowserFromMainWindow(MainWindowState& w, const QString& url);
+// A browser window maximised, or over the main window at its size.
+frmBrowser* OpenBrowserFromMainWindow(MainWindowState& w, const QString& url, bool maximise);
 // Which hosts the window's panes, and the browser windows it opens from now on, may contact.
 void SetHostFilter(MainWindowState& w, std::function<bool(const QString& host)> allowed);
 

@@ -232,6 +232,27 @@ TEST_F(AgentTest, TheVoiceSaysTheSpokenFormAndTheBalloonShowsTheWrittenOne) {
   EXPECT_EQ(a.Window()->BalloonWindow()->Text(), QStringLiteral("This is Tavrin, <b>truly.</b>"));
 }
 
+// A voice with no sound device to play on reports each sentence done at
+// once: the words still stay their reading time (70 ms a character), shown
+// in the balloon, before the request completes.
+TEST_F(AgentTest, ABalloonStaysItsReadingTimeWhenTheVoiceIsDoneAtOnce) {
+  auto v = std::make_unique<FakeVoice>(FakeVoice::Mode::Works);
+  voice = v.get();
+  agent = std::make_unique<AssistantAgent>(std::move(v), AssistantAgent::Timing::Real);
+  agent->ShowCharacter();
+  Settle();
+  const QString line = QStringLiteral("Twenty letters here.");  // 1,400 ms to read
+  QElapsedTimer t;
+  t.start();
+  const int id = agent->Speak(line);
+  QTest::qWait(1000);
+  EXPECT_EQ(voice->said, QStringList{line});
+  EXPECT_FALSE(agent->Completed(id));
+  EXPECT_TRUE(agent->Window()->BalloonWindow()->isVisible());
+  RunUntil([&] { return agent->Completed(id); });
+  EXPECT_GE(t.elapsed(), 1330);  // Qt's timers may end 5% early
+}
+
 TEST_F(AgentTest, MalformedTagsInSpeechRaiseNoBookmark) {
   auto& a = Make();
   a.ShowCharacter();

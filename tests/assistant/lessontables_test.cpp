@@ -110,23 +110,26 @@ TEST_F(Lessons, MovesStandBesideTheControlOrFallBackToTheOffsets) {
   const QRect screen = w.screen()->availableGeometry();
   for (const char* side : {"left", "right", "above", "below"}) {
     SCOPED_TRACE(side);
-    const QRect place(LessonPlace(w, QStringLiteral("txt(0)"), QString::fromLatin1(side), 370, 75, size), size);
+    const QRect place(*LessonPlace(w, QStringLiteral("txt(0)"), QString::fromLatin1(side), 370, 75, size), size);
     EXPECT_FALSE(place.intersects(r));
     EXPECT_TRUE(screen.contains(place));
   }
   // Room on the right of the screen: the character stands there, level with the box.
-  const QRect right(LessonPlace(w, QStringLiteral("txt(0)"), QStringLiteral("right"), 370, 75, size), size);
+  const QRect right(*LessonPlace(w, QStringLiteral("txt(0)"), QStringLiteral("right"), 370, 75, size), size);
   if (screen.right() - w.frameGeometry().right() > size.width() + 8) {
     EXPECT_GT(right.left(), r.right());
     EXPECT_LT(right.top(), r.bottom());
     EXPECT_GT(right.bottom(), r.top());
   }
 
-  // hsc(29) lies on the Problems & Failures page, not in front now.
+  // hsc(29) lies on the Problems & Failures page, not in front now: its place
+  // is not known yet; asked for an answer, it is outside the window, never on the page.
   ASSERT_FALSE(w.hsc(29)->isVisible());
-  EXPECT_EQ(LessonPlace(w, QStringLiteral("hsc(29)"), QStringLiteral("left"), 285, 130, size),
-            w.frameGeometry().topLeft() + QPoint(285, 130));
-  const QRect free(LessonPlace(w, QString(), QString(), 110, -20, size), size);
+  EXPECT_EQ(LessonPlace(w, QStringLiteral("hsc(29)"), QStringLiteral("left"), 285, 130, size, {}, false), std::nullopt);
+  const QRect outside(*LessonPlace(w, QStringLiteral("hsc(29)"), QStringLiteral("left"), 285, 130, size), size);
+  EXPECT_TRUE(screen.contains(outside));
+  EXPECT_FALSE(outside.intersects(w.frameGeometry()));
+  const QRect free(*LessonPlace(w, QString(), QString(), 110, -20, size), size);
   EXPECT_TRUE(screen.contains(free));
   for (const QRect& c : VisibleControls(&w)) EXPECT_FALSE(free.intersects(c));
 }
@@ -202,7 +205,7 @@ TEST_F(Lessons, EveryMoveStandsClearOfWhatItsStepNames) {
       QWidget* c = s.argument.isEmpty() ? nullptr : LessonControl(w, s.argument);
       if (c) ASSERT_TRUE(Reveal(w, c)) << "never on screen";
       const QStringList named = StepControls(s);
-      const QRect place(LessonPlace(w, s.argument, s.side, s.dx, s.dy, size, named), size);
+      const QRect place(*LessonPlace(w, s.argument, s.side, s.dx, s.dy, size, named), size);
       EXPECT_TRUE(screen.contains(place));
       character->move(place.topLeft());
       character->SetKeepClear([&w, &s, &named] { return ShownControls(w, QStringList{s.argument} + named); });
@@ -227,6 +230,86 @@ TEST_F(Lessons, EveryMoveStandsClearOfWhatItsStepNames) {
       }
     }
     EXPECT_GT(moves, 50);
+  }
+}
+
+// The lesson's move beside the control.
+const LessonStep* FindMove(const char* lesson, const QString& control) {
+  for (const LessonStep& s : LessonSteps())
+    if (s.kind == StepKind::MoveTo && s.lesson == QLatin1String(lesson) && s.argument == control) return &s;
+  return nullptr;
+}
+
+// The questions a lesson raises, answered as a user following it would: a
+// Standard file is wanted, the page's changes are not.
+class FollowingTheLesson : public testsupport::ScriptedDialogs {
+ public:
+  bool SkinnedYesNo(const platform::dialogs::YesNoRequest& request) override {
+    return request.message.startsWith(QLatin1String("No Standard file is recorded."));
+  }
+};
+
+// Moves run by a lesson on a fresh window, whose page comes to the front (or
+// is made) at a bookmark of the line before: once the lesson has performed
+// the move, the character and its balloon stand outside the window or beside
+// the control on its page in front, clear of what the step names, the window
+// in each place.
+TEST_F(Lessons, MovesWhosePageIsNotInFrontYetWaitForIt) {
+  const struct {
+    const char* lesson;
+    const char* control;
+    const char* line;  // said after the move
+  } moves[] = {
+      {"RunAILesson2", "chk(1)", "You can uncheck the Show Image Checkbox"},
+      {"RunAdvAILesson2", "cmd(167)", "Let's get another file."},
+  };
+  for (Room room : {Room::Corner, Room::Scale2}) {
+    for (const auto& m : moves) {
+      SCOPED_TRACE(std::string(m.lesson) + (room == Room::Corner ? " window in the corner" : " window as at scale 2"));
+      window.reset();
+      frmAI& w = Loaded();
+      dialogs_.reset();
+      dialogs_ = std::make_unique<FollowingTheLesson>();
+      PlaceWindow(w, room);
+      QTest::qWait(1);
+      // The Comparison Graphs page is made on first need; the Standard file is not chosen yet.
+      ASSERT_FALSE(w.chk.FindMade(1) && w.chk(1)->isVisible());
+      ASSERT_TRUE(StandardAIWorkingCopy.isEmpty());
+      const QString control = QString::fromLatin1(m.control);
+      const LessonStep* move = FindMove(m.lesson, control);
+      ASSERT_NE(move, nullptr);
+      const QStringList named = StepControls(*move);
+      QStringList faults;
+      bool checked = false;
+      CharacterWindow* character = agent->Window();
+      // Looked at when the line after the move begins: the move is done then,
+      // and its words are in the balloon. The lesson stops there.
+      QObject::connect(agent, &AssistantAgent::RequestStart, &w, [&](int id) {
+        if (checked || id != agent->Current()) return;
+        const QStringList said = agent->Transcript().filter(QRegularExpression(QStringLiteral("^speak ")));
+        if (said.isEmpty() || !said.last().contains(QString::fromLatin1(m.line))) return;
+        checked = true;
+        const QRect win = w.frameGeometry();
+        const QWidget* c = LessonControl(w, control);
+        const bool inFront = c && c->isVisible();
+        QList<QPair<QString, QRect>> shown = {{QStringLiteral("character"), character->geometry()}};
+        if (character->BalloonWindow()->isVisible())
+          shown.append({QStringLiteral("balloon"), character->BalloonWindow()->geometry()});
+        for (const auto& [what, at] : shown) {
+          if (!w.screen()->availableGeometry().contains(at)) faults << what + QStringLiteral(" off the screen");
+          if (!at.intersects(win)) continue;
+          if (!inFront)
+            faults << what + QStringLiteral(" on a page not in front, at %1,%2").arg(at.x()).arg(at.y());
+          for (const QRect& r : ShownControls(w, QStringList{control} + named))
+            if (at.intersects(r)) faults << what + QStringLiteral(" over a control the step names");
+        }
+        agent->Stop();
+      });
+      RunLesson(w, QString::fromLatin1(m.lesson));
+      Settle();
+      EXPECT_TRUE(checked) << "the line after the move was never said";
+      EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral(", ")).toStdString();
+    }
   }
 }
 

@@ -8,7 +8,9 @@
 #include <QWindow>
 #include <functional>
 
+#include "app/frmfile.h"
 #include "app/frmmsgbox.h"
+#include "app/globals.h"
 #include "app/frmyesno.h"
 #include "assistant/characterwindow.h"
 #include "assistant/placement.h"
@@ -265,6 +267,67 @@ TEST_F(OnTheDesktop, ALessonWaitsForTheAnswerToTheQuestionItRaised) {
   w.saving.AIFileChanged = false;
   dialogs_->AnswerYes();  // shut down
   EXPECT_TRUE(w.close());
+  window.reset();
+}
+
+// The program's own file picker, really shown and cancelled after a while;
+// what the character had done while each was open is kept.
+class ShownPickers : public testsupport::ScriptedDialogs {
+ public:
+  explicit ShownPickers(AssistantAgent** agent) : agent_(agent) {}
+  QString SelectFile(const QString& startFolder, const QString& pattern, const QString& caption) override {
+    frmFile picker;
+    picker.SetPath(startFolder);
+    picker.SetPattern(pattern);
+    const qsizetype before = (*agent_)->Transcript().size();
+    QTimer::singleShot(600, &picker, [&] {
+      EXPECT_EQ(OpenFilePicker(), &picker);
+      whileOpen.append((*agent_)->Transcript().mid(before));
+      picker.done(0);
+    });
+    picker.exec();
+    afterClose.append((*agent_)->Transcript().size());
+    return {};
+  }
+  // A Standard file is wanted; the page's changes are not.
+  bool SkinnedYesNo(const platform::dialogs::YesNoRequest& request) override {
+    return request.message.startsWith(QLatin1String("No Standard file is recorded."));
+  }
+  QList<QStringList> whileOpen;  // for each picker, what the character did while it was open
+  QList<qsizetype> afterClose;   // for each picker, the transcript's length when it closed
+
+ private:
+  AssistantAgent** agent_;
+};
+
+// The compare lesson without a Standard file opens the picker twice. While
+// one is open the character says the line that asks for the choice and then
+// waits: nothing it says or does after that acts on the page behind the
+// picker, and the Show Standard demonstration comes once it is answered.
+TEST_F(OnTheDesktop, ALessonWaitsWhileAFilePickerItOpenedIsOpen) {
+  frmAI& w = Loaded();
+  ASSERT_TRUE(StandardAIWorkingCopy.isEmpty());
+  dialogs_.reset();
+  auto* pickers = new ShownPickers(&agent);
+  dialogs_.reset(pickers);
+  RunLesson(w, QStringLiteral("RunAdvAILesson2"));
+  Settle(30000);
+  ASSERT_EQ(pickers->whileOpen.size(), 2) << agent->Transcript().join(QLatin1Char('\n')).toStdString();
+  const QStringList asks = {QStringLiteral("Please select another file."),
+                            QStringLiteral("...and now select the original file we had, please.")};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const QStringList& open = pickers->whileOpen[i];
+    EXPECT_EQ(open.filter(QRegularExpression(QStringLiteral("^speak "))), QStringList{QStringLiteral("speak ") + asks[i]});
+    for (const QString& line : open) {
+      EXPECT_FALSE(line.startsWith(QLatin1String("move "))) << line.toStdString();
+      EXPECT_FALSE(line.startsWith(QLatin1String("bookmark "))) << line.toStdString();
+    }
+  }
+  // The demonstration, after the second picker is answered.
+  const QStringList after = agent->Transcript().mid(pickers->afterClose[1]);
+  EXPECT_TRUE(after.contains(QStringLiteral("bookmark 49"))) << after.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(after.filter(QStringLiteral("Please press and hold this button")).isEmpty());
   window.reset();
 }
 

@@ -142,10 +142,14 @@ TEST_F(MainWindowCloseTest, TheVisibleAssistantAsksOnceAndSaysGoodbye) {
 }
 
 // The boxes that are no questions.
+// The boxes that only tell; each is the skinned box of the close's questions.
 QStringList Boxes(const testsupport::ScriptedDialogs& d) {
   QStringList out;
-  for (const auto& shown : d.shown())
-    if (shown.kind != testsupport::Shown::YesNo) out << shown.text;
+  for (const auto& shown : d.shown()) {
+    if (shown.kind == testsupport::Shown::YesNo) continue;
+    EXPECT_EQ(shown.kind, testsupport::Shown::Message) << shown.text.toStdString();
+    out << shown.text;
+  }
   return out;
 }
 

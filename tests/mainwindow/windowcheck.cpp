@@ -337,6 +337,26 @@ QColor BehindText(const QWidget* control) {
   return Background(window->grab(QRect(control->mapTo(window, QPoint(0, 0)), control->size())).toImage());
 }
 
+double ContrastUnderText(QWidget* control, QPalette::ColorRole role) {
+  const QColor ink = control->palette().color(role);
+  const QImage with = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The same drawing with the text's ink see-through: what the letters stand on.
+  QPalette pal = control->palette();
+  QColor clear = ink;
+  clear.setAlpha(0);
+  pal.setColor(role, clear);
+  control->setPalette(pal);
+  const QImage without = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  pal.setColor(role, ink);
+  control->setPalette(pal);
+  double worst = 21.0;
+  for (int y = 0; y < with.height(); ++y)
+    for (int x = 0; x < with.width(); ++x)
+      if (with.pixel(x, y) != without.pixel(x, y))
+        worst = std::min(worst, Contrast(ink, QColor::fromRgb(without.pixel(x, y))));
+  return worst;
+}
+
 void WalkTabs(QTabWidget* tabs, const std::function<void()>& visit) {
   for (int i = 0; i < tabs->count(); ++i) {
     if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i)) continue;

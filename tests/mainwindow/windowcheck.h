@@ -5,6 +5,7 @@
 // text that does not fit, a font below the readable size; a combo box entry
 // that would not fit once chosen, a tree column's heading or text cut,
 // headings whose texts run into each other or over their frame's border.
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -40,6 +41,10 @@ double Contrast(const QColor& a, const QColor& b);
 QColor Background(const QImage& picture);
 // What a control's text stands on, as its window draws it there.
 QColor BehindText(const QWidget* control);
+// The lowest contrast of a control's text (its palette colour `role`) against
+// the pixels drawn under its letters, found by drawing it again with that
+// colour see-through: 21 when no letter is drawn.
+double ContrastUnderText(QWidget* control, QPalette::ColorRole role);
 // The least contrast a text's colour must have against what it stands on.
 inline constexpr double kReadableContrast = 3.0;
 

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTabWidget>
 
+#include "app/barcontrol.h"
 #include "app/frmabout.h"
 #include "app/frmsplash.h"
 #include "app/frmteamfolder.h"
@@ -20,6 +21,7 @@
 #include "app/frmmsgbox.h"
 #include "app/frmyesno.h"
 #include "app/qtdialogs.h"
+#include "app/regions.h"
 #include "app/resources.h"
 #include "assistant/agent.h"
 #include "assistant/assistant.h"
@@ -133,6 +135,23 @@ TEST_F(WindowWalkTest, ArtworkIsDrawnAtTheScreensPixelRatio) {
   shown.setPicture(badge);
   EXPECT_EQ(shown.size(), QSize(165, 140));
   EXPECT_EQ(shown.image().size(), QSize(165, 140)) << "one pixel of the image per pixel of the layout";
+
+  // A shaped picture button: at a fractional scale its shape's edge takes in
+  // part of a screen pixel of the picture's white surround, which is never drawn.
+  QWidget page;
+  PictureControl help(&page);
+  DressPictureButton(&help, res::HelpBook, res::HelpTip);
+  const QRgb surround = help.image().pixel(0, 0);
+  const qreal ratio = qApp->devicePixelRatio();
+  QImage drawn((QSizeF(help.size()) * ratio).toSize(), QImage::Format_ARGB32);
+  drawn.setDevicePixelRatio(ratio);
+  drawn.fill(Qt::transparent);
+  help.render(&drawn, QPoint(), help.mask(), QWidget::DrawChildren);
+  int specks = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x)
+      specks += qAlpha(drawn.pixel(x, y)) > 0 && (drawn.pixel(x, y) & RGB_MASK) == (surround & RGB_MASK);
+  EXPECT_EQ(specks, 0);
 }
 
 // Shows the page a control lies on, through its tab controls' tabs.
@@ -420,6 +439,18 @@ TEST_F(WindowWalkTest, ColouredTextsReadAgainstWhatTheyStandOn) {
   }
   web::SelectMainPage(w, false);
   ShowPageOf(w.pgb(0));
+  // With the pictures on (the default) each name against the pixels under its letters.
+  w.chk(1)->setChecked(true);
+  QApplication::processEvents();
+  int named = 0;
+  for (int i : w.pgb.MadeIndexes()) {
+    BarControl* bar = w.pgb(i);
+    if (!bar->isVisible() || bar->caption().isEmpty()) continue;
+    ++named;
+    if (const double c = windowcheck::ContrastUnderText(bar, QPalette::WindowText); c < windowcheck::kReadableContrast)
+      faults << QStringLiteral("chart name %1 on its picture: %2:1").arg(bar->caption()).arg(c, 0, 'f', 2);
+  }
+  EXPECT_GT(named, 0);
   w.chk(1)->setChecked(false);
   QApplication::processEvents();
   check(QStringLiteral("chart name on its bar"), w.pgb(0)->palette().color(QPalette::WindowText), w.pgb(0)->fillColor());
@@ -480,7 +511,7 @@ TEST_F(WindowWalkTest, EveryDialogShowsEveryControlWhole) {
   }
   web::ShowHelpFile();
   check(web::CurrentHelpWindow());
-  web::frmBrowser* browser = web::OpenBrowser(QStringLiteral("https://vesk.example"), 1500, 1200, 9000, 6000,
+  web::frmBrowser* browser = web::OpenBrowser(QStringLiteral("https://vesk.example"), 1500, 1200, 9000, 6000, false,
                                               [](const QString&) { return false; });
   check(browser);
   browser->close();

@@ -14,6 +14,7 @@
 #include "app/clsreg.h"
 #include "app/globals.h"
 #include "app/resources.h"
+#include "app/skinneddialog.h"
 #include "mainwindow/frmai.h"
 #include "platform/vb.h"
 #include "support/fixtures.h"
@@ -274,12 +275,13 @@ TEST_F(WebPagesTest, TheNoticeComesOncePerRunWithOneBanner) {
   EXPECT_EQ(shown().sizes, QList<QSize>{QSize(7000, 2000)});
   EXPECT_EQ(w->windowTitle(), frmAI::Caption(false) + LoadResString(219));
   EXPECT_TRUE(w->web.InternetConnected);
-  // Two clicks, two windows on the website, each over the main window at its size, never the whole screen.
+  // Two clicks, two windows on the website, both maximised: each fills the screen.
+  QApplication::processEvents();
   const QList<frmBrowser*> windows = BrowserWindows();
   ASSERT_EQ(windows.size(), 2);
   for (frmBrowser* b : windows) {
-    EXPECT_FALSE(b->isMaximized());
-    EXPECT_EQ(b->frameGeometry(), w->frameGeometry());
+    EXPECT_TRUE(b->isMaximized());
+    EXPECT_EQ(b->frameGeometry(), b->screen()->availableGeometry());
     EXPECT_EQ(b->url(), kSite);
     EXPECT_EQ(b->windowTitle(), QStringLiteral(" Vesk!'s  Tavrin  v2.0.0  - Browser"));
     EXPECT_FALSE(b->windowIcon().isNull());
@@ -306,7 +308,8 @@ void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
 
 class BrowserPlacementTest : public WebPagesTest, public ::testing::WithParamInterface<Placement> {};
 
-// Over the main window, at its size; also beyond 32767 twips.
+// Over the main window, at its size; from beyond the screen (and beyond 32767
+// twips) as near as the screen allows.
 TEST_P(BrowserPlacementTest, OpensOverTheMainWindowAtItsSize) {
   w->move(GetParam().mainAt);
   w->web.InternetConnected = true;
@@ -315,7 +318,9 @@ TEST_P(BrowserPlacementTest, OpensOverTheMainWindowAtItsSize) {
   ASSERT_EQ(BrowserWindows().size(), 1);
   frmBrowser* b = BrowserWindows().first();
   const QRect main = w->frameGeometry();
-  EXPECT_EQ(b->frameGeometry(), main);
+  const QRect screen = b->screen()->availableGeometry();
+  EXPECT_EQ(b->frameGeometry(), screen.contains(main) ? main : OnScreen(main, screen));
+  EXPECT_TRUE(screen.contains(b->frameGeometry()));
   EXPECT_FALSE(b->isMaximized());
   EXPECT_EQ(b->url(), kSite + QStringLiteral("/UserFiles.htm"));
   // "Show in New Window": the Programs tab keeps its file frame.
@@ -328,16 +333,17 @@ INSTANTIATE_TEST_SUITE_P(Screens, BrowserPlacementTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebPagesTest, OpenBrowserTakesTwipsAsWholeNumbers) {
-  frmBrowser* b = OpenBrowser(QStringLiteral("https://vesk.example"), 1500, 1200, 9000, 6000, kOffline);
+  frmBrowser* b = OpenBrowser(QStringLiteral("https://vesk.example"), 1500, 1200, 9000, 6000, false, kOffline);
   EXPECT_EQ(b->frameGeometry(), QRect(100, 80, 600, 400));
   EXPECT_EQ(b->web()->geometry(), b->rect());  // the pane fills the window
-  frmBrowser* far = OpenBrowser(QStringLiteral("https://vesk.example"), 40000, 0, 9000, 6000, kOffline);
-  EXPECT_EQ(far->frameGeometry().topLeft(), QPoint(2667, 0));
+  frmBrowser* far = OpenBrowser(QStringLiteral("https://vesk.example"), 40000, 0, 9000, 6000, false, kOffline);
+  const QRect screen = far->screen()->availableGeometry();
+  EXPECT_EQ(far->frameGeometry(), QRect(screen.right() - 599, 0, 600, 400));
 }
 
 // Escape closes the browser and the help window from wherever the focus is in them.
 TEST_F(WebPagesTest, EscapeClosesTheBrowserAndTheHelpWindows) {
-  QPointer<frmBrowser> b = OpenBrowser(kSite, 1500, 1200, 9000, 6000, kOffline);
+  QPointer<frmBrowser> b = OpenBrowser(kSite, 1500, 1200, 9000, 6000, false, kOffline);
   b->web()->setFocus();
   testsupport::PressKeyInWindow(b, Qt::Key_Escape);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

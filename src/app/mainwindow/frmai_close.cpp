@@ -122,8 +122,8 @@ bool frmAI::Unload() {
     unloaded_ = false;
     for (QTimer* t : stopped) t->start();
     failures.append(saving::EditsStayOpenMessage());
-    platform::dialogs::Current().MessageBox(failures.join(QStringLiteral("\n\n")), AppTitle,
-                                            platform::dialogs::Icon::Exclamation);
+    // The skinned box of the close's other messages, over this window.
+    platform::dialogs::Current().SkinnedMessage(failures.join(QStringLiteral("\n\n")), std::nullopt);
     return false;
   }
   // From here on every error is passed over, so that the working copies go.
@@ -136,9 +136,7 @@ bool frmAI::Unload() {
   DeleteQuietly(StandardAIWorkingCopy);
   DeleteQuietly(StandardDriverWorkingCopy);
   if (!kept.isEmpty()) failures.append(kept);
-  if (!failures.isEmpty())
-    platform::dialogs::Current().MessageBox(failures.join(QStringLiteral("\n\n")), AppTitle,
-                                            platform::dialogs::Icon::Information);
+  if (!failures.isEmpty()) platform::dialogs::Current().SkinnedMessage(failures.join(QStringLiteral("\n\n")), std::nullopt);
   assistant.AssistantCharacter.reset();
   assistant.ForgetRequests();
   return true;
