@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
 #include <optional>
 
 #include "app/clsreg.h"
 #include "app/globals.h"
 #include "cars/carteams.h"
+#include "cars/journal.h"
 #include "platform/files.h"
 #include "platform/settingsstore.h"
 
@@ -137,8 +137,21 @@ QString CheckCarFolderRoom(const CarFolderChange& c) {
   // What each file system must hold at once: the copy of the chosen folder
   // beside the car folder, the copy of the old car folder at its destination.
   QList<std::pair<QString, qint64>> needs;
-  if (!c.move || !files::SameFileSystem(c.source, cars)) needs.append({cars, files::FolderBytes(c.source)});
+  // A folder that is copied holds only files, folders and links: a pipe or a device would block the copy
+  // or never end, so it is named before anything changes.
+  const auto odd = [](const QString& folder) {
+    const QString entry = files::FirstNonPlainEntry(folder);
+    return entry.isEmpty() ? QString()
+                           : QStringLiteral("The folder %1 holds %2, which is neither a file nor a folder, and "
+                                            "Tavrin copies only files and folders. Please take it out and try again.")
+                                 .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(entry));
+  };
+  if (!c.move || !files::SameFileSystem(c.source, cars)) {
+    if (const QString why = odd(c.source); !why.isEmpty()) return why;
+    needs.append({cars, files::FolderBytes(c.source)});
+  }
   if (!c.deleteCurrent && !files::SameFileSystem(c.destinationFolder, cars)) {
+    if (const QString why = odd(c.carFolder); !why.isEmpty()) return why;
     const qint64 old = files::FolderBytes(c.carFolder);
     if (!needs.isEmpty() && files::SameFileSystem(c.destinationFolder, needs[0].first))
       needs[0].second += old;
@@ -162,48 +175,55 @@ namespace {
 
 // The swap's journal: the plan and how far it got, written (flushed) before
 // each phase, beside the car folder, so the next start can finish or undo it.
-// The plan is also recorded in the settings store (token, chosen folder and
-// destination) before anything changes: a journal planted in the cars folder
-// has no record there and is never followed. A folder brought in whole (the
+// The plan is also recorded in the settings store (every field the repair
+// acts on, and the phase) before anything changes: a journal planted in the
+// cars folder has no record there, and an edited one no longer matches it;
+// neither is followed, and a phase never goes back. A folder brought in whole (the
 // incoming folder, or the kept folder copied across file systems) carries a
 // marker file with the journal's token until its source is gone.
 const QString kSwapMarker = QStringLiteral(".tavrin-swap-token");
 const QString kSwapRecord = QStringLiteral("CarFolderSwap");
 
+// The phases in their order of the swap and its repair; any phase may end in "done".
+bool FollowsOn(const QString& from, const QString& to) {
+  static const QHash<QString, QStringList> next{
+      {QStringLiteral("bring"), {QStringLiteral("brought"), QStringLiteral("swap")}},
+      {QStringLiteral("brought"), {QStringLiteral("swap"), QStringLiteral("keep")}},
+      {QStringLiteral("swap"), {QStringLiteral("keep")}},
+      {QStringLiteral("keep"), {QStringLiteral("keeping")}},
+      {QStringLiteral("keeping"), {QStringLiteral("kept")}},
+      {QStringLiteral("kept"), {}},
+      {QStringLiteral("done"), {}},
+  };
+  return next.contains(from) && (to == from || to == QLatin1String("done") || next.value(from).contains(to));
+}
+
 struct SwapJournal {
   QString path, source, destination, incoming, old, token;
   bool move = false, deleteCurrent = false, overwrite = false;
 
+  // Every field the repair acts on, and the phase last.
+  QStringList Fields(const QString& phase) const {
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    return {token,           source,   destination, flag(move), flag(deleteCurrent), flag(overwrite),
+            incoming,        old,      phase};
+  }
+  // The journal is written first, then the settings store's record of it: the
+  // record names the journal's phase or the one before it (the journal's first
+  // phase is recorded before it is written, by Record).
   void Write(const QString& phase) const {
     QList<QByteArray> lines;
-    const auto add = [&](const char* key, const QString& value) { lines << QByteArray(key) + '=' + value.toUtf8(); };
-    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    add("phase", phase);
-    add("token", token);
-    add("source", source);
-    add("move", flag(move));
-    add("delete", flag(deleteCurrent));
-    add("overwrite", flag(overwrite));
-    add("destination", destination);
-    add("incoming", incoming);
-    add("old", old);
-    files::WriteAtomic(path, files::JoinLinesCrLf(lines));
+    const QStringList f = Fields(phase);
+    const char* keys[] = {"token", "source", "destination", "move", "delete", "overwrite", "incoming", "old"};
+    lines << "phase=" + phase.toUtf8();
+    for (int i = 0; i < 8; ++i) lines << QByteArray(keys[i]) + '=' + f[i].toUtf8();
+    journal::WriteLines(path, lines);
+    Record(phase);
   }
-  QString RecordText() const { return token + QLatin1Char('\t') + source + QLatin1Char('\t') + destination; }
-  void Record() const { settingsstore::Save(reg::App, reg::SectionTavrin, kSwapRecord, RecordText()); }
-  static void ForgetRecord() {
-    try {
-      settingsstore::Delete(reg::App, reg::SectionTavrin, kSwapRecord);
-    } catch (const vb::Error&) {
-    }
-  }
+  void Record(const QString& phase) const { journal::Record(kSwapRecord, Fields(phase)); }
   // The marker says the folder was brought in whole by this swap.
-  void Mark(const QString& folder) const { files::WriteAtomic(folder + QLatin1Char('/') + kSwapMarker, token.toLatin1()); }
-  bool Marked(const QString& folder) const {
-    const QString marker = folder + QLatin1Char('/') + kSwapMarker;
-    return IsRealFolder(folder) && files::FileExists(marker) && !files::IsLink(marker) &&
-           files::ReadAll(marker) == token.toLatin1();
-  }
+  void Mark(const QString& folder) const { journal::Mark(folder, kSwapMarker, token); }
+  bool Marked(const QString& folder) const { return journal::Marked(folder, kSwapMarker, token); }
   void Unmark(const QString& folder) const {
     if (Marked(folder)) files::DeleteFileForced(folder + QLatin1Char('/') + kSwapMarker);
   }
@@ -214,7 +234,7 @@ struct SwapJournal {
     if (!files::FileExists(path)) return std::nullopt;
     *forged = true;
     QHash<QByteArray, QString> v;
-    for (const QByteArray& line : files::SplitLines(files::ReadAll(path))) {
+    for (const QByteArray& line : journal::ReadLines(path)) {
       const int eq = line.indexOf('=');
       if (eq > 0) v.insert(line.left(eq), QString::fromUtf8(line.mid(eq + 1)));
     }
@@ -224,15 +244,21 @@ struct SwapJournal {
     j.deleteCurrent = v.value("delete") == QLatin1String("1");
     j.overwrite = v.value("overwrite") == QLatin1String("1");
     *phase = v.value("phase");
-    // Its scratch folders lie beside the car folder under our names, it names whole paths, and
-    // the settings store holds the same token, chosen folder and destination.
+    // Its scratch folders lie beside the car folder under our names, it names whole paths, the
+    // settings store holds the same fields, and its phase is the recorded one or one step on.
     const QString scratch = carFolder + QStringLiteral(".tavrin-");
+    const QStringList recorded = journal::Recorded(kSwapRecord);
+    const QStringList fields = j.Fields(*phase);
     if (!j.incoming.startsWith(scratch) || !j.old.startsWith(scratch) ||
         !IsPlainName(QFileInfo(j.incoming).fileName()) || !IsPlainName(QFileInfo(j.old).fileName()) ||
         QDir::isRelativePath(j.source) || (!j.deleteCurrent && QDir::isRelativePath(j.destination)) ||
-        j.token.size() < 16 || settingsstore::Get(reg::App, reg::SectionTavrin, kSwapRecord) != j.RecordText())
+        j.token.size() < 16 || recorded.size() != fields.size() || recorded.mid(0, 8) != fields.mid(0, 8) ||
+        v.value("move").size() != 1 || v.value("delete").size() != 1 || v.value("overwrite").size() != 1 ||
+        !FollowsOn(recorded.last(), *phase))
       return std::nullopt;
     *forged = false;
+    // A record one phase behind (a stop between the two writes) catches up before anything is done.
+    if (recorded.last() != *phase) j.Record(*phase);
     return j;
   }
 };
@@ -281,7 +307,7 @@ void Finish(const SwapJournal& j) {
   }
   try {
     files::DeleteFileForced(j.path);
-    SwapJournal::ForgetRecord();
+    journal::Forget(kSwapRecord);
   } catch (const vb::Error&) {
   }
 }
@@ -316,8 +342,7 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
   SwapJournal j{JournalOf(c.carFolder), c.source, c.deleteCurrent ? QString() : c.Destination(),
                 Beside(c.carFolder, QStringLiteral(".tavrin-new")), Beside(c.carFolder, QStringLiteral(".tavrin-old")),
                 QString()};
-  j.token = QString::number(QRandomGenerator::system()->generate64(), 16) +
-            QString::number(QRandomGenerator::system()->generate64(), 16);
+  j.token = journal::NewToken();
   j.move = c.move;
   j.deleteCurrent = c.deleteCurrent;
   j.overwrite = overwrite;
@@ -328,7 +353,7 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
   bool sourceEmptied = false;  // a move across file systems began deleting the chosen folder
   bool keeping = false, oldEmptied = false;
   try {
-    j.Record();
+    j.Record(QStringLiteral("bring"));
     j.Write(QStringLiteral("bring"));
     if (c.move) {
       MoveInPhases(c.source, j.incoming, j, QStringLiteral("brought"), sourceEmptied);
@@ -389,7 +414,7 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
     if (notUndone.isEmpty()) {
       try {
         if (files::FileExists(j.path)) files::DeleteFileForced(j.path);
-        SwapJournal::ForgetRecord();
+        journal::Forget(kSwapRecord);
       } catch (const vb::Error&) {
       }
     }
@@ -426,10 +451,12 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
     refused = QStringLiteral(
                   "A journal of a car folder change that Tavrin did not start (or cannot prove it started) was found "
                   "and set aside as %1; it was not followed.")
-                  .arg(QDir::toNativeSeparators(SetJournalAside(journalPath)));
+                  .arg(QDir::toNativeSeparators(journal::SetAside(journalPath, kSwapRecord)));
     read.reset();
   }
   if (!read) {
+    // A record whose journal is gone (a stop between the two) proves nothing any more.
+    if (!forged && !files::FileExists(journalPath)) journal::Forget(kSwapRecord);
     // Without a journal of ours only a missing car folder is put right, from a folder set aside beside it.
     if (QFileInfo::exists(carFolder) || files::IsLink(carFolder)) return refused;
     for (const QString& suffix : {QStringLiteral(".tavrin-old"), QStringLiteral(".tavrin-new")}) {

@@ -30,6 +30,8 @@ QString CheckCarFolderChange(const CarFolderChange& c);
 // set in beside the old one before the old one goes (and copies the old one
 // whole before deleting it when it is kept on another file system): a message
 // saying how much is needed and how much there is, empty when there is room.
+// A folder to be copied that holds an entry which is neither a file, a folder
+// nor a link (a pipe, a device) is refused first, naming the entry.
 QString CheckCarFolderRoom(const CarFolderChange& c);
 
 // A step of the swap failed and what was done is undone. `notUndone` lists

@@ -1,7 +1,9 @@
 #include "cars/carmanager.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 
 #include "app/clsreg.h"
@@ -51,11 +53,45 @@ QString JoinedText(const QString& path, const QString& folder) {
   return out;
 }
 
+// A package picture is decoded only as the raster format its first bytes
+// name (BMP, GIF, JPEG, PNG, ICO) and only up to this many pixels: a drawing
+// format would hold the window while it is drawn.
+constexpr qint64 kMaxPicturePixels = 4096 * 4096;
+
+QByteArray RasterFormat(const QByteArray& bytes) {
+  static const std::pair<QByteArray, const char*> kinds[] = {
+      {QByteArrayLiteral("BM"), "bmp"},
+      {QByteArrayLiteral("GIF87a"), "gif"},
+      {QByteArrayLiteral("GIF89a"), "gif"},
+      {QByteArrayLiteral("\xFF\xD8\xFF"), "jpeg"},
+      {QByteArrayLiteral("\x89PNG\r\n\x1A\n"), "png"},
+      {QByteArray("\0\0\1\0", 4), "ico"},
+  };
+  for (const auto& [start, format] : kinds)
+    if (bytes.startsWith(start)) return format;
+  return {};
+}
+
+QImage DecodePicture(const QByteArray& bytes) {
+  const QByteArray format = RasterFormat(bytes);
+  if (format.isEmpty()) return {};
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(false);
+  // A format that does not tell its size first is held to the same bound while it is read.
+  reader.setAllocationLimit(int(4 * kMaxPicturePixels / (1024 * 1024)));
+  const QSize size = reader.size();
+  if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels) return {};
+  return reader.read();
+}
+
 // Loads a picture file of the package (or team folder); false when it is
 // missing, refused by the rule or not a picture.
 bool ShowPictureFile(PictureControl* img, const QString& path, const QString& folder) {
   QImage image;
-  if (const auto bytes = ReadPackageFile(path, folder, PackageFile::Picture)) image = QImage::fromData(*bytes);
+  if (const auto bytes = ReadPackageFile(path, folder, PackageFile::Picture)) image = DecodePicture(*bytes);
   img->setPicture(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
   return !image.isNull();
 }

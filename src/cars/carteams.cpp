@@ -88,21 +88,6 @@ bool LiesInside(const QString& path, const QString& folder) {
   return p.startsWith(f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/'));
 }
 
-QString SetJournalAside(const QString& journal) {
-  namespace files = platform::files;
-  const QString aside = journal + QStringLiteral("-refused");
-  try {
-    if (files::FileExists(aside)) files::DeleteFileForced(aside);
-    files::MoveFile(journal, aside);
-  } catch (const platform::vb::Error&) {
-    try {
-      files::DeleteFileForced(journal);
-    } catch (const platform::vb::Error&) {
-    }
-  }
-  return aside;
-}
-
 qint64 PackageFileLimit(PackageFile kind) {
   // Descriptors and descriptions are a few lines of text; a picture is a small bitmap.
   return kind == PackageFile::Text ? 64 * 1024 : 4 * 1024 * 1024;
@@ -115,7 +100,12 @@ std::optional<QByteArray> ReadPackageFile(const QString& path, const QString& pa
   const QString native = QDir::toNativeSeparators(path);
   QString why;
   QByteArray bytes;
-  if (!LiesInside(path, package)) {
+  const QString notPlain = QStringLiteral("The file %1 is not read: it is not a plain file.").arg(native);
+  // What the path leads to is judged first, so a link to a pipe says the same wherever the pipe is
+  // (a limit below every size looks only at the kind of file).
+  if (platform::files::ReadBounded(path, -1, &bytes) == platform::files::BoundedRead::NotAFile) {
+    why = notPlain;
+  } else if (!LiesInside(path, package)) {
     why = QStringLiteral("The file %1 is not read: it leads out of the package.").arg(native);
   } else {
     switch (platform::files::ReadBounded(path, PackageFileLimit(kind), &bytes)) {
@@ -124,7 +114,7 @@ std::optional<QByteArray> ReadPackageFile(const QString& path, const QString& pa
       case platform::files::BoundedRead::Missing:
         return std::nullopt;
       case platform::files::BoundedRead::NotAFile:
-        why = QStringLiteral("The file %1 is not read: it is not a plain file.").arg(native);
+        why = notPlain;
         break;
       case platform::files::BoundedRead::TooLarge:
         why = QStringLiteral("The file %1 is not read: it is larger than the %2 KB a file of its kind may have.")

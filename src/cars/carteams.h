@@ -39,11 +39,6 @@ bool IsPlainName(const QString& name);
 // A path that does not exist yet is judged by its existing parent.
 bool LiesInside(const QString& path, const QString& folder);
 
-// Sets a journal that is not to be followed aside (renamed with "-refused"
-// after its name, replacing an earlier one; deleted when it cannot be
-// renamed) and returns the name it was given.
-QString SetJournalAside(const QString& journal);
-
 // The one rule for every read of a car package's own files: only a regular
 // file inside the package (a link resolved there), no larger than its kind
 // holds. The bytes; nothing when the file is missing or refused, and then

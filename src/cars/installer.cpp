@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QStringList>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "app/mousepointer.h"
 #include "app/resources.h"
 #include "cars/carteams.h"
+#include "cars/journal.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/vb.h"
@@ -43,19 +43,26 @@ QString Join(const QString& folder, const QString& name) {
 
 // An install or a removal changes the car folder only by renames, all planned
 // before the first one runs. The journal file beside the scratch folders holds
-// the plan and how far it got, rewritten (flushed) before each folder is made
-// and after each rename made or undone, so that any number of starts, each
+// the plan, written whole (flushed) before each folder is made and once more
+// before the first rename, and then how far it got, one "state" line added
+// after each rename made or undone, so that any number of starts, each
 // stopped anywhere, finish rolling back exactly the renames that were made.
 // Its lines, fields separated by tabs: "what", "token" (also written into a
 // marker file in each scratch folder), "made" (a backup folder this run made),
 // "scratch" (a folder of this run emptied at the end), "move" (a planned
-// rename) and last "state": "plan", "ran" N (renames before N made), "undo" N
-// (renames before N made and not yet undone), "undone" or "done" (nothing left
-// to undo: only the scratch folders go). Scratch folders without a journal are
-// leftovers of earlier builds' finished work and go.
+// rename), then "state" lines, the last one counting: "plan", "ran" N
+// (renames before N made), "undo" N (renames before N made and not yet
+// undone), "undone" or "done" (nothing left to undo: only the scratch folders
+// go). Before each whole write the settings store records the token and a
+// digest of the planned lines (and of the plan before, which the file still
+// holds when a stop came between the two writes): a journal planted in the
+// cars folder proves nothing and is set aside.
 QString JournalPath() { return SimFolder + QStringLiteral("cars/.tavrin-journal"); }
 QString CarsFolder() { return QDir::cleanPath(SimFolder + QStringLiteral("cars")); }
 const QString kMarker = QStringLiteral(".tavrin-token");
+const QString kRecord = QStringLiteral("CarInstallJournal");
+// The scratch folders left over that could not be removed, as last named to the user.
+const QString kUnremovedRecord = QStringLiteral("CarScratchNotRemoved");
 
 // Whether the path is a plain name directly inside the folder (both clean paths).
 bool DirectlyIn(const QString& path, const QString& folder) {
@@ -64,16 +71,13 @@ bool DirectlyIn(const QString& path, const QString& folder) {
 
 class Journal {
  public:
-  explicit Journal(QString what) : what_(std::move(what)) {
-    token_ = QString::number(QRandomGenerator::system()->generate64(), 16) +
-             QString::number(QRandomGenerator::system()->generate64(), 16);
-  }
+  explicit Journal(QString what) : what_(std::move(what)), token_(journal::NewToken()) {}
 
   void Move(const QString& from, const QString& to) { moves_.append({from, to}); }
   // Files this run writes into its scratch folders are journalled before they are written.
   void WillWrite(const QStringList& paths) {
     staged_ << paths;
-    Write(QStringLiteral("plan"));
+    WritePlan(QStringLiteral("plan"));
   }
   // Writes one file into a scratch folder, journalled first.
   void WriteScratch(const QString& path, const QByteArray& bytes) {
@@ -83,18 +87,18 @@ class Journal {
   // Every folder is journalled before it is made; a scratch folder gets the token as its marker.
   void MakeFolder(const QString& folder, bool scratch) {
     (scratch ? scratch_ : made_).append(folder);
-    Write(QStringLiteral("plan"));
+    WritePlan(QStringLiteral("plan"));
     files::MakeFolder(folder);
-    if (scratch) files::WriteAtomic(Join(folder, kMarker), token_.toLatin1());
+    if (scratch) journal::Mark(folder, kMarker, token_);
   }
 
-  // Writes the plan, then makes the renames in order, each one recorded.
+  // Writes the plan, then makes the renames in order, each one recorded by a line of its own.
   void Run() {
-    Write(QStringLiteral("ran\t0"));
+    WritePlan(QStringLiteral("ran\t0"));
     for (const auto& [from, to] : moves_) {
       files::RenameNoReplace(from, to);
       ++done_;
-      Write(QStringLiteral("ran\t%1").arg(done_));
+      Progress(QStringLiteral("ran\t%1").arg(done_));
     }
   }
 
@@ -105,7 +109,7 @@ class Journal {
     try {
       Undo(done_);
       done_ = 0;
-      Write(QStringLiteral("undone"));
+      Progress(QStringLiteral("undone"));
       Finish(false);
       return true;
     } catch (const vb::Error&) {
@@ -115,7 +119,7 @@ class Journal {
 
   // Every rename is made: marked done, then the scratch folders (staged copies, displaced files) and the journal go.
   void Commit() {
-    if (written_) Write(QStringLiteral("done"));
+    if (written_) Progress(QStringLiteral("done"));
     Finish(true);
   }
 
@@ -124,26 +128,35 @@ class Journal {
   static QString Recover();
 
  private:
-  void Write(const QString& state) {
+  QList<QByteArray> PlanLines() const {
     QList<QByteArray> lines{"what\t" + what_.toUtf8(), "token\t" + token_.toUtf8()};
     for (const QString& f : made_) lines << "made\t" + f.toUtf8();
     for (const QString& f : scratch_) lines << "scratch\t" + f.toUtf8();
     for (const QString& f : staged_) lines << "staged\t" + f.toUtf8();
     for (const auto& [from, to] : moves_) lines << "move\t" + from.toUtf8() + '\t' + to.toUtf8();
-    lines << "state\t" + state.toUtf8();
-    files::WriteAtomic(JournalPath(), files::JoinLinesCrLf(lines));
+    return lines;
+  }
+  // The whole journal: its proof first, then the file with one state line.
+  void WritePlan(const QString& state) {
+    const QList<QByteArray> plan = PlanLines();
+    const QString digest = journal::Digest(plan);
+    journal::Record(kRecord, {token_, digest, written_ ? recorded_ : QString()});
+    journal::WriteLines(JournalPath(), plan + QList<QByteArray>{"state\t" + state.toUtf8()});
+    recorded_ = digest;
     written_ = true;
   }
+  // How far the renames got: a line added, whatever the size of the plan.
+  static void Progress(const QString& state) { journal::AppendLine(JournalPath(), "state\t" + state.toUtf8()); }
 
   // Undoes the renames before `made`, last first, each recorded. A rename whose
   // source is back and target gone was undone before the record (a stop).
   void Undo(int made) {
-    Write(QStringLiteral("undo\t%1").arg(made));
+    Progress(QStringLiteral("undo\t%1").arg(made));
     for (int i = made - 1; i >= 0; --i) {
       const auto& [from, to] = moves_[i];
       if (files::FileExists(to) && files::FileExists(from)) throw vb::Error(58).At(from);
       if (files::FileExists(to)) files::RenameNoReplace(to, from);
-      Write(QStringLiteral("undo\t%1").arg(i));
+      Progress(QStringLiteral("undo\t%1").arg(i));
     }
   }
 
@@ -158,6 +171,7 @@ class Journal {
     // A journal with nothing left to undo is harmless: what could not be cleared is retried at the next start.
     if (written_ && cleared) try {
         files::DeleteFileForced(JournalPath());
+        journal::Forget(kRecord);
       } catch (const vb::Error&) {
       }
   }
@@ -167,9 +181,7 @@ class Journal {
       const QString marker = Join(folder, kMarker);
       const bool empty = QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
       // Stopped before its marker was written: an empty folder goes, anything else stays.
-      if (files::IsLink(folder) ||
-          (!empty && (!files::FileExists(marker) || files::ReadAll(marker) != token_.toLatin1())))
-        return false;
+      if (files::IsLink(folder) || (!empty && !journal::Marked(folder, kMarker, token_))) return false;
       // The staged copies, and after a finished run the displaced files: nothing else.
       QStringList ours = staged_;
       for (const auto& [from, to] : moves_) ours << (done ? to : from);
@@ -219,6 +231,7 @@ class Journal {
   }
 
   QString what_, token_;
+  QString recorded_;  // the digest of the plan the journal file holds
   QList<std::pair<QString, QString>> moves_;
   QStringList made_, scratch_, staged_;
   int done_ = 0;
@@ -227,27 +240,42 @@ class Journal {
 
 QString Journal::Recover() {
   const QString path = JournalPath();
-  if (SimFolder.isEmpty() || !files::FileExists(path)) return {};
+  if (SimFolder.isEmpty()) return {};
+  // A proof whose journal is gone (a stop between the two) proves nothing any more.
+  if (!files::FileExists(path)) {
+    journal::Forget(kRecord);
+    return {};
+  }
   Journal j(QString{});
   j.token_.clear();
   QString state;
+  QList<QByteArray> plan;
   bool read = true;
   try {
     const auto clean = [](const QString& p) { return p.isEmpty() ? p : QDir::cleanPath(p); };
-    for (const QByteArray& line : files::SplitLines(files::ReadAll(path))) {
+    for (const QByteArray& line : journal::ReadLines(path)) {
       const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
       const QString& key = f[0];
+      if (key == QLatin1String("state")) {
+        state = f.mid(1).join(QLatin1Char('\t'));
+        continue;
+      }
+      plan << line;
       if (key == QLatin1String("what") && f.size() == 2) j.what_ = f[1];
       if (key == QLatin1String("token") && f.size() == 2) j.token_ = f[1];
       if (key == QLatin1String("made") && f.size() == 2) j.made_ << clean(f[1]);
       if (key == QLatin1String("scratch") && f.size() == 2) j.scratch_ << clean(f[1]);
       if (key == QLatin1String("staged") && f.size() == 2) j.staged_ << clean(f[1]);
       if (key == QLatin1String("move") && f.size() == 3) j.moves_.append({clean(f[1]), clean(f[2])});
-      if (key == QLatin1String("state")) state = f.mid(1).join(QLatin1Char('\t'));
     }
   } catch (const vb::Error&) {
     read = false;
   }
+  // The settings store holds this journal's token and the digest of its plan, or it was not written by us.
+  const QStringList proof = journal::Recorded(kRecord);
+  const QString digest = journal::Digest(plan);
+  const bool proven = proof.size() == 3 && !j.token_.isEmpty() && proof[0] == j.token_ &&
+                      (proof[1] == digest || (!proof[2].isEmpty() && proof[2] == digest));
   // A state names how many renames were made; anything else is not a journal of ours.
   const QStringList s = state.split(QLatin1Char('\t'));
   bool number = s.size() == 2;
@@ -256,14 +284,15 @@ QString Journal::Recover() {
                                         s[0] == QLatin1String("done"))) ||
                      (number && n >= 0 && n <= j.moves_.size() &&
                       (s[0] == QLatin1String("ran") || s[0] == QLatin1String("undo")));
-  if (!read || !known || !j.Plausible()) {
-    const QString aside = SetJournalAside(path);
+  if (!read || !proven || !known || !j.Plausible()) {
+    const QString aside = journal::SetAside(path, kRecord);
     return QStringLiteral(
-               "A journal of Tavrin that names places it does not use, or is not whole, was found and set aside "
-               "as %1; nothing was changed.")
+               "A journal of Tavrin that Tavrin cannot prove it wrote, that names places it does not use, or that "
+               "is not whole was found and set aside as %1; nothing was changed.")
         .arg(QDir::toNativeSeparators(aside));
   }
   j.written_ = true;
+  j.recorded_ = digest;
   if (s[0] == QLatin1String("done") || s[0] == QLatin1String("undone")) {
     j.Finish(s[0] == QLatin1String("done"));
     return {};
@@ -281,27 +310,95 @@ QString Journal::Recover() {
                          .arg(QString::number(e.number()), e.description(), QDir::toNativeSeparators(e.path()));
   }
   try {
-    j.Write(QStringLiteral("undone"));
+    Progress(QStringLiteral("undone"));
   } catch (const vb::Error&) {
   }
   j.Finish(false);
   return stopped + QStringLiteral(" Everything has been put back as it was before.");
 }
 
-// Scratch folders left without a journal hold only copies and displaced
-// files of finished work: they go. Returns whether there were any.
-bool RemoveStaleScratch() {
+// Deletes a scratch folder with everything in it, entering no folder that
+// stands on another file system than the cars folder (a mount inside).
+void DeleteOnCarsDevice(const QString& folder, const QString& cars) {
+  for (const QFileInfo& fi :
+       QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    if (fi.isDir() && !fi.isSymLink()) {
+      if (!files::SameFileSystem(fi.filePath(), cars)) throw vb::Error(vb::ErrPathFileAccess).At(fi.filePath());
+      DeleteOnCarsDevice(fi.filePath(), cars);
+    } else {
+      files::DeleteFileForced(fi.filePath());
+    }
+  }
+  files::RemoveFolder(folder);
+}
+
+// Scratch folders left without a journal hold only copies and displaced files
+// of finished work: a folder that carries our marker and stands on the cars
+// folder's own file system goes (an empty one too). Returns what was done:
+// what was removed, and, once, what could not be.
+QString RemoveStaleScratch() {
   // A journal set aside may be an earlier build's: the folders it names stay for whoever looks at it.
-  if (files::FileExists(JournalPath()) || files::FileExists(JournalPath() + QStringLiteral("-refused"))) return false;
-  const QDir cars(SimFolder + QStringLiteral("cars"));
+  if (files::FileExists(JournalPath()) || files::FileExists(JournalPath() + QStringLiteral("-refused"))) return {};
+  const QString cars = CarsFolder();
   const QStringList kinds{QStringLiteral(".tavrin-staging*"), QStringLiteral(".tavrin-displaced*"),
                           QStringLiteral(".tavrin-record*")};
-  const QStringList stale = cars.entryList(kinds, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-  for (const QString& name : stale) try {
-      files::DeleteFolder(cars.filePath(name), true);
+  const QStringList found =
+      QDir(cars).entryList(kinds, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  bool removed = false;
+  QStringList left;
+  for (const QString& name : found) {
+    const QString folder = cars + QLatin1Char('/') + name;
+    const bool ours = files::FolderExists(folder) && !files::IsLink(folder) && files::SameFileSystem(folder, cars) &&
+                      (journal::CarriesMarker(folder, kMarker) ||
+                       QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    try {
+      if (!ours) throw vb::Error(vb::ErrPathFileAccess).At(folder);
+      DeleteOnCarsDevice(folder, cars);
+      removed = true;
+    } catch (const vb::Error&) {
+      left << QDir::toNativeSeparators(folder);
+    }
+  }
+  QStringList said;
+  if (removed)
+    said << QStringLiteral("Scratch folders that finished work of Tavrin left beside the car folder have been removed.");
+  // What stays is named once, not at every start.
+  if (left.isEmpty()) {
+    journal::Forget(kUnremovedRecord);
+  } else if (journal::Recorded(kUnremovedRecord) != left) {
+    said << QStringLiteral(
+                "These entries beside the car folder have the names of Tavrin's scratch folders but were not "
+                "removed, because Tavrin cannot prove they are its own or could not delete them: %1.")
+                .arg(left.join(QStringLiteral(", ")));
+    try {
+      journal::Record(kUnremovedRecord, left);
     } catch (const vb::Error&) {
     }
-  return !stale.isEmpty();
+  }
+  return said.join(QLatin1Char(' '));
+}
+
+// The team's backup folder that a record names, with its last "/": a folder
+// (no link) directly under SimFolder/<root> named as MakeBackupFolder names it,
+// the team's folder name and a stamp. A recorded path that is not one is
+// looked for by its name under the backup root of the simulation as it is now
+// (the simulation folder may have been moved since). Empty when none is ours.
+QString OwnBackup(QString recorded, const QString& root, const QString& team) {
+  const QString rootNow = QDir::cleanPath(SimFolder + root);
+  const auto ours = [&](const QString& folder) {
+    const QString name = QFileInfo(folder).fileName();
+    bool stamped = name.size() > team.size() && name.startsWith(team, Qt::CaseInsensitive);
+    for (qsizetype i = team.size(); stamped && i < name.size(); ++i)
+      stamped = name[i] >= QLatin1Char('0') && name[i] <= QLatin1Char('9');
+    return stamped && files::FolderExists(folder) && !files::IsLink(folder) && DirectlyIn(folder, rootNow) &&
+           LiesInside(folder, rootNow);
+  };
+  recorded.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (recorded.isEmpty() || recorded == NotFound) return {};
+  const QString clean = files::ResolveCaseInsensitive(QDir::cleanPath(recorded));
+  if (ours(clean)) return clean + QLatin1Char('/');
+  const QString moved = files::ResolveCaseInsensitive(rootNow + QLatin1Char('/') + QFileInfo(clean).fileName());
+  return ours(moved) ? moved + QLatin1Char('/') : QString();
 }
 
 // A new, empty folder under the root named by the team and the stamp;
@@ -394,12 +491,26 @@ class Installer {
     if (!files::FolderExists(itemDir_) || !LiesInside(itemDir_, packageFolder_))
       throw vb::Error(vb::ErrPathNotFound).At(itemDir_);
     itemFiles_ = files::ListFiles(itemDir_);
-    // A link would be left out of the copy without a word: the item is refused instead.
+    // A link would be left out of the copy without a word, a pipe or a device would block it or never
+    // end: the item is refused instead. Everything it copies must fit on the cars folder's disk.
+    qint64 bytes = 0;
     for (const QFileInfo& entry :
-         QDir(itemDir_).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+         QDir(itemDir_).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
       if (entry.isSymLink())
         throw Refusal{QStringLiteral("The files cannot be added: \"%1\" is a link, not a file of the package.")
                           .arg(QDir::toNativeSeparators(entry.filePath()))};
+      if (!entry.isFile() && !entry.isDir())
+        throw Refusal{QStringLiteral("The files cannot be added: \"%1\" is not a plain file.")
+                          .arg(QDir::toNativeSeparators(entry.filePath()))};
+      if (entry.isFile()) bytes += entry.size();
+    }
+    const qint64 free = files::FreeBytes(CarsFolder());
+    if (free >= 0 && bytes > free) {
+      const auto mb = [](qint64 n) { return QString::number((n + 1024 * 1024 - 1) / (1024 * 1024)); };
+      throw Refusal{QStringLiteral("The files cannot be added: the files of %1 need %2 MB and the disk of the car "
+                                   "folder has %3 MB free.")
+                        .arg(QDir::toNativeSeparators(itemDir_), mb(bytes), mb(free))};
+    }
     // Orvo, under Wine, sees names that differ only in letter case as one file.
     for (int i = 1; i < itemFiles_.size(); ++i)
       if (SameName(itemFiles_[i - 1], itemFiles_[i]))
@@ -429,7 +540,7 @@ class Installer {
     description_ = FindDescription(packageFolder_, team_, caption_);
     if (description_) {
       if (!files::FileExists(*description_)) throw vb::Error(vb::ErrFileNotFound).At(*description_);
-      if (!LiesInside(*description_, packageFolder_)) throw vb::Error(vb::ErrPathFileAccess).At(*description_);
+      // The rule of package reads also refuses one that leads out of the package.
       readable(*description_, PackageFile::Text);
     }
     teamFiles_ = files::ListFiles(teamDir_);
@@ -538,12 +649,10 @@ class Installer {
   }
 
  private:
-  static QString RecordedFolder(const QString& record) {
+  QString RecordedFolder(const QString& record) const {
     if (!files::FileExists(record)) return {};
-    QString folder = GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), record);
-    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    if (!files::FolderExists(folder) || !LiesInside(folder, SimFolder + QStringLiteral("cars/replacedcars"))) return {};
-    return folder;
+    return OwnBackup(GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), record),
+                     QStringLiteral("cars/replacedcars"), team_);
   }
   // The item's files and its picture (under its installed name) with their places in the staging folder.
   QList<std::pair<QString, QString>> ItemCopies(const QString& stage, const QString& pictureName) const {
@@ -669,12 +778,6 @@ QString TeamDirOf(const QString& displayName) {
   return dir;
 }
 
-// A folder (no link) directly under SimFolder/<root>: a backup folder the installer made.
-bool IsOwnBackup(const QString& folder, const QString& root) {
-  return files::FolderExists(folder) && !files::IsLink(QDir::cleanPath(folder)) &&
-         DirectlyIn(QDir::cleanPath(folder), QDir::cleanPath(SimFolder + root)) && LiesInside(folder, SimFolder + root);
-}
-
 }  // namespace
 
 QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QString* notRestored) {
@@ -698,14 +801,14 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QS
           .arg(teamDisplayName);
     record = ReplacedCarRecord(folder);
     if (files::FileExists(record)) {
-      QString kept = GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), record);
-      if (!kept.endsWith(QLatin1Char('/'))) kept += QLatin1Char('/');
+      const QString recorded = GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), record);
+      const QString kept = OwnBackup(recorded, QStringLiteral("cars/replacedcars"), folder);
       // Without the standard car's backup the removal would leave the team with no car at all.
-      if (!IsOwnBackup(kept, QStringLiteral("cars/replacedcars")))
+      if (kept.isEmpty())
         return QStringLiteral(
                    "The car of %1 has not been removed: the backup of the standard car that it replaced, %2, is "
-                   "missing or is not a backup folder of Tavrin under cars\\replacedcars.")
-            .arg(teamDisplayName, QDir::toNativeSeparators(kept));
+                   "missing or is not a backup folder of Tavrin for this team under cars\\replacedcars.")
+            .arg(teamDisplayName, QDir::toNativeSeparators(recorded));
       // A set's state files went into the backup with the standard car they belong to, and come back with it.
       for (const QString& name : files::ListFiles(kept))
         if (IsPlainName(name) && !SameName(name, InstalledCarDescription) && !SameName(name, InstalledCarPicture))
@@ -722,12 +825,12 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QS
     if (!IsPlainName(AccessoryStateFile(item))) return {};
     const QString state = files::ResolveCaseInsensitive(Join(teamDir, AccessoryStateFile(item)));
     if (files::FileExists(state)) {
-      QString standard =
-          files::ResolveCaseInsensitive(GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), state));
+      QString standard = GetIniValue(QStringLiteral("standardfile"), QStringLiteral("standard"), state);
       if (standard == NotFound) standard.clear();
-      // Earlier files come back only from a backup folder of ours; one deleted by hand, or a
+      // Earlier files come back only from the team's backup folder of ours; one deleted by hand, or a
       // place an earlier build recorded, turns each restore into a plain delete.
-      const bool fromBackup = !standard.isEmpty() && IsOwnBackup(standard, QStringLiteral("cars/replacedaccessories"));
+      const QString backup = OwnBackup(standard, QStringLiteral("cars/replacedaccessories"), folder);
+      const bool fromBackup = !backup.isEmpty();
       for (int n = 1;; ++n) {
         const QString name =
             GetIniValue(QStringLiteral("accessories"), QStringLiteral("file%1").arg(n), state).toLower();
@@ -737,7 +840,7 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QS
         if (status != QLatin1String("just added") && !standard.isEmpty()) {
           // The file comes back under its own name, not the package's spelling of it.
           const QString source =
-              fromBackup ? files::ResolveCaseInsensitive(QDir::cleanPath(Join(standard, name))) : QString();
+              fromBackup ? files::ResolveCaseInsensitive(QDir::cleanPath(Join(backup, name))) : QString();
           if (fromBackup && files::FileExists(source))
             restores.append({source, QFileInfo(source).fileName()});
           else if (!FindName(teamFiles, name).isEmpty())
@@ -774,10 +877,9 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QS
 }
 
 QString RecoverInstallsAndRemovals() {
-  QString text = Journal::Recover();
-  if (RemoveStaleScratch() && text.isEmpty())
-    text = QStringLiteral("Scratch folders that finished work of Tavrin left beside the car folder have been removed.");
-  return text;
+  QStringList said{Journal::Recover(), RemoveStaleScratch()};
+  said.removeAll(QString());
+  return said.join(QLatin1Char(' '));
 }
 
 }  // namespace tavrin::cars

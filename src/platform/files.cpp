@@ -665,8 +665,10 @@ void CopyTree(const QString& source, const QString& target, void (*copy)(const Q
     const QString to = target + QLatin1Char('/') + fi.fileName();
     if (fi.isDir())
       CopyTree(fi.filePath(), to, copy);
-    else
+    else if (fi.isFile())
       copy(fi.filePath(), to);
+    else  // a pipe or a device would block the copy or never end
+      throw vb::Error(vb::ErrPathFileAccess).At(fi.filePath());
   }
 }
 
@@ -715,17 +717,50 @@ void MoveFolder(const QString& source, const QString& target) {
 }
 
 void CopyFileUnsynced(const QString& source, const QString& target) {
-  const QByteArray data = ReadAll(source);
+  // Opened without waiting and checked on the handle: a pipe or a device is
+  // refused, never read until it ends or memory runs out.
+  const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) {
+    if (errno == ENOENT) ThrowForMissing(source);
+    throw vb::Error(vb::ErrPermissionDenied).At(source);
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closeIn{in};
+  struct stat s {};
+  if (::fstat(in, &s) != 0 || !S_ISREG(s.st_mode)) throw vb::Error(vb::ErrPathFileAccess).At(source);
+  ++Reads()[QFileInfo(source).absoluteFilePath()];
   if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound).At(target);
   if (FaultFor(Op::Copy, target) || FaultFor(Op::Write, target) || IsReadOnly(target))
     throw vb::Error(vb::ErrPermissionDenied).At(target);
   QFile f(target);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw vb::Error(ErrorForFileError(f.error())).At(target);
-  if (f.write(data) != data.size()) {
-    const int err = ErrorForFileError(f.error());
-    throw vb::Error(err == vb::ErrPathFileAccess ? vb::ErrDiskFull : err).At(target);
+  // In chunks: memory stays the same whatever the file's size.
+  QByteArray chunk(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const ssize_t n = ::read(in, chunk.data(), size_t(chunk.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw vb::Error(vb::ErrDeviceIO).At(source);
+    if (n == 0) break;
+    if (f.write(chunk.constData(), n) != n) {
+      const int err = ErrorForFileError(f.error());
+      throw vb::Error(err == vb::ErrPathFileAccess ? vb::ErrDiskFull : err).At(target);
+    }
   }
   if (!f.flush()) throw vb::Error(vb::ErrDiskFull).At(target);
+}
+
+QString FirstNonPlainEntry(const QString& folder) {
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    struct stat s {};
+    if (::lstat(QFile::encodeName(path).constData(), &s) != 0) continue;
+    if (!S_ISREG(s.st_mode) && !S_ISDIR(s.st_mode) && !S_ISLNK(s.st_mode)) return path;
+  }
+  return {};
 }
 
 void CopyFolderUnsynced(const QString& source, const QString& target) { CopyTree(source, target, &CopyFileUnsynced); }

@@ -184,8 +184,13 @@ void MoveFolder(const QString& source, const QString& target);
 
 // Bulk copies that leave the flush to one SyncFileSystem call at the end, for
 // copies into a scratch folder that nothing uses before that call returns.
-// A file copied so replaces a file of the same name (not atomically).
+// A file copied so replaces a file of the same name (not atomically). It is
+// read in chunks (memory stays bounded); a source that is not a regular file
+// (a pipe, a device) is refused (75) before anything is read.
 void CopyFileUnsynced(const QString& source, const QString& target);
+// The first entry under the folder (at any depth) that is neither a regular
+// file, a folder nor a link, which a copy would refuse; empty when none is.
+QString FirstNonPlainEntry(const QString& folder);
 // As CopyFolder, each file copied by CopyFileUnsynced.
 void CopyFolderUnsynced(const QString& source, const QString& target);
 // Flushes everything written to the file system that holds the path. Fails: 57.

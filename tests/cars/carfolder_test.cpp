@@ -1,5 +1,8 @@
 // The car folder changer as a real dialog: its controls through the input
 // helpers, its questions answered from a script, the folders compared whole.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -17,6 +20,7 @@
 #include "cars/recovery.h"
 #include "platform/drives.h"
 #include "platform/files.h"
+#include "platform/settingsstore.h"
 #include "support/input.h"
 
 namespace carstest {
@@ -695,6 +699,114 @@ TEST_F(CarFolderTest, ACopyWithoutRoomForBothCarSetsIsRefusedBeforeTheQuestions)
     f.close();
   }
   platform::files::SetFreeBytesForTests(std::nullopt);
+}
+
+}  // namespace
+}  // namespace carstest
+
+namespace carstest {
+namespace {
+
+// A pipe or a device node in the chosen folder would block the copy or never
+// end: the checks before the questions name it in one box, and nothing changes.
+TEST_F(CarFolderTest, AnEntryThatIsNeitherFileNorFolderIsNamedBeforeTheQuestions) {
+  const struct {
+    const char* what;
+    const char* entry;
+    std::function<bool(const QByteArray&)> make;
+  } cases[] = {
+      {"a pipe", "addons/set67/ferrari/pipe", [](const QByteArray& p) { return ::mkfifo(p.constData(), 0644) == 0; }},
+      {"a device node", "addons/set67/zero",
+       [](const QByteArray& p) { return ::mknod(p.constData(), S_IFCHR | 0644, makedev(1, 5)) == 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.make(QFile::encodeName(Path(c.entry)))) {
+      std::cout << "[  NOTE    ] " << c.what << " cannot be made here: that row was left out\n";
+      continue;
+    }
+    frmCarFolder& f = OpenChoosing(true, false);
+    dialogs_->Clear();
+    testsupport::Click(f.img(0));
+    ASSERT_EQ(dialogs_->shown().size(), 1);
+    EXPECT_EQ(dialogs_->shown()[0].kind, Shown::Message);
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains(QDir::toNativeSeparators(Path(c.entry))))
+        << dialogs_->shown()[0].text.toStdString();
+    EXPECT_TRUE(CarsUnchanged());
+    EXPECT_EQ(Beside(), QStringList{"cars67"});
+    f.close();
+    QFile::remove(Path(c.entry));
+  }
+}
+
+// A real swap stopped after its journal reached "swap": the journal edited in
+// any field the repair acts on, or its phase put back, is set aside with one
+// message and followed nowhere; a record whose journal is gone is forgotten.
+TEST_F(CarFolderKillTest, AnEditedSwapJournalIsSetAsideAndARecordWithoutItsJournalIsForgotten) {
+  tavrin::cars::CarFolderChange c;
+  c.carFolder = Path("sim/cars/cars67");
+  c.source = Path("addons/set67");
+  c.destinationFolder = Path("keep");
+  c.newName = "old67";
+  platform::files::SetFaultRule([](Op op, const QString& path) {
+    if (op == Op::Rename && path.contains(".tavrin-old")) throw Killed{};
+    return false;
+  });
+  EXPECT_THROW(tavrin::cars::SwapCarFolder(c, false), Killed);
+  platform::files::SetFaultRule({});
+  const QString journalPath = Path("sim/cars/cars67.tavrin-swap");
+  const QByteArray genuine = Read("sim/cars/cars67.tavrin-swap");
+  ASSERT_TRUE(genuine.startsWith("phase=swap\r\n")) << genuine.toStdString();
+  const auto stopped = Snapshot("");
+  // What must stay byte for byte: everything but the journal and the settings store.
+  const auto kept = [&](QMap<QString, QByteArray> tree) {
+    for (const QString& key : tree.keys())
+      if (key.startsWith("settings/") || key.startsWith("sim/cars/cars67.tavrin-swap")) tree.remove(key);
+    return tree;
+  };
+  const struct {
+    const char* what;
+    QByteArray from, to;
+  } cases[] = {
+      {"a move and its phase", "phase=swap\r\n", "phase=brought\r\n"},
+      {"a move", "move=0", "move=1"},
+      {"the old car folder's delete", "delete=0", "delete=1"},
+      {"the destination's overwrite", "overwrite=0", "overwrite=1"},
+      {"the phase put back", "phase=swap", "phase=bring"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    RestoreTree(Path(""), stopped);
+    QByteArray edited = genuine;
+    edited.replace(row.from, row.to);
+    if (QByteArray(row.what) == "a move and its phase") edited.replace("move=0", "move=1");
+    ASSERT_NE(edited, genuine);
+    testsupport::WriteBytes(journalPath, edited);
+    dialogs_->Clear();
+    tavrin::cars::RecoverInterruptedWork();
+    ASSERT_EQ(dialogs_->shown().size(), 1);
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains("set aside")) << dialogs_->shown()[0].text.toStdString();
+    EXPECT_EQ(kept(Snapshot("")), kept(stopped));
+  }
+  {
+    SCOPED_TRACE("the genuine journal");
+    RestoreTree(Path(""), stopped);
+    dialogs_->Clear();
+    tavrin::cars::RecoverInterruptedWork();
+    EXPECT_EQ(Snapshot("sim/cars/cars67"), newCars);
+    EXPECT_EQ(Snapshot("keep/old67"), oldCars);
+  }
+  {
+    SCOPED_TRACE("a record without its journal");
+    RestoreTree(Path(""), stopped);
+    QFile::remove(journalPath);
+    QDir(Path("sim/cars/cars67.tavrin-new")).removeRecursively();
+    ASSERT_NE(platform::settingsstore::Get(tavrin::reg::App, tavrin::reg::SectionTavrin, "CarFolderSwap"), "");
+    dialogs_->Clear();
+    EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+    EXPECT_EQ(platform::settingsstore::Get(tavrin::reg::App, tavrin::reg::SectionTavrin, "CarFolderSwap"), "");
+    EXPECT_TRUE(CarsUnchanged());
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QImage>
 #include <functional>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -306,6 +308,26 @@ namespace {
 // A FIFO, an oversized descriptor, description or picture, and a link out of
 // the package: the view fills at once with at most one box naming the file,
 // and what is refused shows as missing.
+// A vector drawing whose strokes take seconds to draw, under a picture's name.
+QByteArray WideStrokes() {
+  QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"7000\" height=\"7000\">";
+  for (int i = 0; i < 200; ++i)
+    svg += "<path stroke=\"red\" stroke-width=\"3000\" fill=\"none\" d=\"M0 0 L7000 " + QByteArray::number(i * 35) +
+           " L0 7000 Z\"/>";
+  return svg + "</svg>";
+}
+
+// A small file that unpacks to 25 million pixels.
+QByteArray HugePng() {
+  QImage image(5000, 5000, QImage::Format_Mono);
+  image.fill(0);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
 TEST_F(CarManagerTest, PackageFilesAreReadOnlyAsPlainFilesOfTheirSize) {
   const QByteArray bigText(tavrin::cars::PackageFileLimit(tavrin::cars::PackageFile::Text) + 1, 'x');
   const QByteArray bigPicture(tavrin::cars::PackageFileLimit(tavrin::cars::PackageFile::Picture) + 1, 'B');
@@ -324,6 +346,8 @@ TEST_F(CarManagerTest, PackageFilesAreReadOnlyAsPlainFilesOfTheirSize) {
       {"a description linked out of the package", [&] { QFile::remove(pkg + "/veskferrari1.vesk"); QFile::link(Path("outside.vesk"), pkg + "/veskferrari1.vesk"); }, false, true, ""},
       {"an oversized descriptor", [&] { testsupport::WriteBytes(pkg + "/veskcar.vesk", "[header]\r\nteam = Ferrari\r\n" + bigText); }, true, false, ""},
       {"a FIFO as the descriptor", [&] { QFile::remove(pkg + "/veskcar.vesk"); ::mkfifo(QFile::encodeName(pkg + "/veskcar.vesk").constData(), 0644); }, true, false, ""},
+      {"a drawing of wide strokes as the picture", [&] { testsupport::WriteBytes(pkg + "/Complete Car/vesk.bmp", WideStrokes()); }, false, false, "OneTwoThree"},
+      {"a picture of more pixels than a picture may have", [&] { testsupport::WriteBytes(pkg + "/Complete Car/vesk.bmp", HugePng()); }, false, false, "OneTwoThree"},
   };
   frmAI& w = StartAndLoad();
   w.show();

@@ -1,4 +1,10 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <functional>
+#include <iostream>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -363,6 +369,99 @@ TEST_F(InstallerTest, PackageFilesOverTheirSizeOrNotPlainFilesAreRefusedNamingTh
     EXPECT_EQ(Snapshot("sim"), before);
     QDir(Path("packages")).removeRecursively();
   }
+}
+
+}  // namespace
+}  // namespace carstest
+
+namespace carstest {
+namespace {
+
+// An item's own files are copied only when each is a plain file and all of them
+// fit the disk: a pipe or a device node is named in one box before anything changes.
+TEST_F(InstallerTest, AnItemFileThatIsNotAPlainFileOrDoesNotFitIsRefusedNamingIt) {
+  const auto before = Snapshot("sim");
+  const struct {
+    const char* what;
+    std::function<bool(const QByteArray&)> make;  // false: not possible here
+    const char* says;
+  } cases[] = {
+      {"a pipe as the model", [](const QByteArray& p) { return ::mkfifo(p.constData(), 0644) == 0; }, "plain file"},
+      {"a device node as the model",
+       [](const QByteArray& p) { return ::mknod(p.constData(), S_IFCHR | 0644, makedev(1, 3)) == 0; }, "plain file"},
+      {"more than the disk holds",
+       [](const QByteArray& p) {
+         platform::files::SetFreeBytesForTests(4);
+         return testsupport::WriteBytes(QString::fromLocal8Bit(p), "a model"), true;
+       },
+       "MB free"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString pkg = CarPackage();
+    const QString model = pkg + "/Complete Car/fer12.3do";
+    QFile::remove(model);
+    if (!c.make(QFile::encodeName(model))) {
+      std::cout << "[  NOTE    ] " << c.what << " cannot be made here: that row was left out\n";
+      QDir(Path("packages")).removeRecursively();
+      continue;
+    }
+    dialogs_->Clear();
+    EXPECT_EQ(InstallCar(pkg), InstallResult::Refused);
+    platform::files::SetFreeBytesForTests(std::nullopt);
+    ASSERT_EQ(dialogs_->shown().size(), 1);
+    const QString text = dialogs_->shown()[0].text;
+    EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(pkg + "/Complete Car"))) << text.toStdString();
+    EXPECT_EQ(Snapshot("sim"), before);
+    QDir(Path("packages")).removeRecursively();
+  }
+}
+
+// A description that leads to a pipe gets the text of a pipe, wherever the pipe lies.
+TEST_F(InstallerTest, ADescriptionLinkedToAPipeOutsideThePackageIsNotAPlainFile) {
+  const QString pkg = CarPackage();
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe")).constData(), 0644), 0);
+  QFile::remove(pkg + "/veskferrari1.vesk");
+  ASSERT_TRUE(QFile::link(Path("pipe"), pkg + "/veskferrari1.vesk"));
+  EXPECT_EQ(InstallCar(pkg), InstallResult::Refused);
+  EXPECT_EQ(dialogs_->Texts(), QStringList{"The files cannot be added. The file " +
+                                           QDir::toNativeSeparators(pkg + "/veskferrari1.vesk") +
+                                           " is not read: it is not a plain file."});
+}
+
+// A large model is copied in pieces: the program's memory does not grow with it.
+TEST_F(InstallerTest, ALargeModelIsCopiedWithoutHoldingItInMemory) {
+  const QString pkg = CarPackage();
+  const qint64 size = qint64(384) << 20;
+  ASSERT_EQ(::truncate(QFile::encodeName(pkg + "/Complete Car/fer12.3do").constData(), size), 0);
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const long peakBefore = usage.ru_maxrss;
+  EXPECT_EQ(InstallCar(pkg), InstallResult::Installed);
+  ::getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss - peakBefore, 32 * 1024) << "KB more at the peak";
+  EXPECT_EQ(QFileInfo(TeamDir("ferrari") + "/fer12.3do").size(), size);
+}
+
+// The plan is written whole a few times before the first rename; each rename
+// then adds one line, so the journal grows with the files, not their square.
+TEST_F(InstallerTest, TheJournalOfAThousandFilesIsWrittenWholeOnlyAFewTimes) {
+  QMap<QString, QByteArray> files;
+  for (int i = 0; i < 1000; ++i) files.insert(QStringLiteral("part%1.3do").arg(i), "p");
+  const QString pkg = Package("big", kCarPackage, {{"Complete Car", files}}, {{"veskferrari1.vesk", "Big.\r\n"}});
+  using platform::files::Op;
+  int whole = 0, lines = 0;
+  platform::files::SetFaultRule([&](Op op, const QString& path) {
+    if (!path.endsWith("/.tavrin-journal")) return false;
+    if (op == Op::Rename) ++whole;
+    if (op == Op::Write) ++lines;
+    return false;
+  });
+  EXPECT_EQ(InstallCar(pkg), InstallResult::Installed);
+  platform::files::SetFaultRule({});
+  EXPECT_LE(whole, 8);
+  EXPECT_GE(lines - whole, 1000);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include "carfixture.h"
 #include "cars/recovery.h"
+#include "app/clsreg.h"
 #include "platform/files.h"
+#include "platform/settingsstore.h"
 #include "platform/vb.h"
 
 namespace carstest {
@@ -154,11 +156,25 @@ class StoppedWorkTest : public RemovalTest {
     pkg = CarPackage();
     solo = Package("solo", "", {{"Mirrors", {{"fer12.3do", "mirror"}, {"m.3do", "m"}}}});
     second = Package("second", "", {{"Complete Car", {{"fer12.3do", "second model"}, {"x.mip", "x"}}}});
-    pristine = Snapshot("sim");
+    pristine = Moment();
   }
   QMap<QString, QByteArray> pristine;
+  // The simulation and the settings store (which proves the journals) as they were at a moment.
+  QMap<QString, QByteArray> Moment() {
+    auto tree = Snapshot("sim");
+    const auto settings = Snapshot("settings");
+    for (auto it = settings.begin(); it != settings.end(); ++it) tree.insert("../settings/" + it.key(), it.value());
+    return tree;
+  }
+  static QMap<QString, QByteArray> SimOnly(QMap<QString, QByteArray> tree) {
+    for (const QString& key : tree.keys())
+      if (key.startsWith("../")) tree.remove(key);
+    return tree;
+  }
   void Restore(const QMap<QString, QByteArray>& tree) {
     QDir(Path("sim")).removeRecursively();
+    QDir(Path("settings")).removeRecursively();
+    QDir().mkpath(Path("settings"));
     for (auto it = tree.begin(); it != tree.end(); ++it) {
       if (it.key().endsWith('/')) {
         QDir().mkpath(Path("sim/" + it.key()));
@@ -174,13 +190,14 @@ class StoppedWorkTest : public RemovalTest {
   void StopEverywhere(const Case& c) {
     Restore(pristine);
     c.setUp();
-    const auto before = Snapshot("sim");
+    const auto start = Moment();
+    const auto before = SimOnly(start);
     c.work();
     const auto after = Snapshot("sim");
     ASSERT_NE(after, before) << c.what;
     bool finished = false;
     for (int stopAt = 1; !finished && stopAt < 500; ++stopAt) {
-      Restore(before);
+      Restore(start);
       StopAtCheck(stopAt);
       try {
         c.work();
@@ -188,7 +205,7 @@ class StoppedWorkTest : public RemovalTest {
       } catch (const Killed&) {
       }
       StopAtCheck(0);
-      const auto stopped = Snapshot("sim");
+      const auto stopped = Moment();
       bool repaired = false;
       for (int repairStop = 1; !repaired && repairStop < 500; ++repairStop) {
         const std::string at = std::string(c.what) + ", stopped at check " + std::to_string(stopAt) +
@@ -310,10 +327,24 @@ TEST_F(RemovalTest, AForgedInstallJournalIsSetAsideAndFollowedNowhere) {
   const auto row = [&](const QByteArray& body) {
     return "what\tit installed\r\ntoken\t0123456789abcdef0123\r\n" + body;
   };
+  const QByteArray staging = (cars + "/.tavrin-staging").toUtf8();
+  const QByteArray backup = (cars + "/replacedcars/ferrari5320021479").toUtf8();
+  // A journal that plants its own scratch folder, marker and all, and names a rename out of it.
+  const auto planted = [&](const QByteArray& name, const QByteArray& to, const QByteArray& state) {
+    return row("scratch\t" + staging + "\r\nstaged\t" + staging + "/" + name + "\r\nmove\t" + staging + "/" +
+               name + "\t" + to + "\r\nstate\t" + state + "\r\n");
+  };
   const struct {
     const char* what;
     QByteArray journal;
+    bool plantsScratch = false;
   } cases[] = {
+      {"its own marker, and a made rename onto the team's model",
+       planted("fer12.3do", team.toUtf8() + "/fer12.3do", "ran\t1"), true},
+      {"its own marker, and a rename to undo onto the team's .dat",
+       planted("ferrari.dat", team.toUtf8() + "/ferrari.dat", "undo\t1"), true},
+      {"its own marker, and a made rename onto the only backup of a standard model",
+       planted("fer12.3do", backup + "/fer12.3do", "ran\t1"), true},
       {"a team folder as its scratch folder", row("scratch\t" + team.toUtf8() + "\r\nstate\tdone\r\n")},
       {"a scratch folder below another folder",
        row("scratch\t" + (cars + "/cars67/.tavrin-staging").toUtf8() + "\r\nstate\tundone\r\n")},
@@ -331,9 +362,15 @@ TEST_F(RemovalTest, AForgedInstallJournalIsSetAsideAndFollowedNowhere) {
   };
   QDir().mkpath(Path("outside"));
   Write("outside/victim.3do", "keep");
-  const auto before = Snapshot("");
+  QDir().mkpath(QString::fromUtf8(backup));
+  Write("sim/cars/replacedcars/ferrari5320021479/fer12.3do", "std model");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.plantsScratch) {
+      QDir().mkpath(QString::fromUtf8(staging));
+      Write("sim/cars/.tavrin-staging/.tavrin-token", "0123456789abcdef0123");
+    }
+    const auto before = Snapshot("");
     Write("sim/cars/.tavrin-journal", c.journal);
     dialogs_->Clear();
     tavrin::cars::RecoverInterruptedWork();
@@ -343,9 +380,93 @@ TEST_F(RemovalTest, AForgedInstallJournalIsSetAsideAndFollowedNowhere) {
     EXPECT_EQ(now.take("sim/cars/.tavrin-journal-refused"), c.journal);
     EXPECT_EQ(now, before);
     QFile::remove(Path("sim/cars/.tavrin-journal-refused"));
+    QDir(QString::fromUtf8(staging)).removeRecursively();
     dialogs_->Clear();
     tavrin::cars::RecoverInterruptedWork();
     EXPECT_TRUE(dialogs_->shown().isEmpty());
+  }
+}
+
+// A proof in the settings store whose journal is gone is forgotten, and proves no journal planted later.
+TEST_F(RemovalTest, AProofWithoutItsJournalIsForgotten) {
+  platform::settingsstore::Save(tavrin::reg::App, tavrin::reg::SectionTavrin, "CarInstallJournal",
+                                "0123456789abcdef0123\tdigest\t");
+  EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+  EXPECT_EQ(platform::settingsstore::Get(tavrin::reg::App, tavrin::reg::SectionTavrin, "CarInstallJournal"), "");
+}
+
+// Leftover folders with the names of scratch folders: only those that carry our
+// marker go; "removed" is said only when something was, and what stays is named once.
+TEST_F(RemovalTest, LeftoverScratchFoldersGoOnlyWithOurMarkerAndWhatStaysIsNamedOnce) {
+  const auto sweep = [&] {
+    dialogs_->Clear();
+    return tavrin::cars::RecoverInterruptedWork();
+  };
+  QDir().mkpath(Path("sim/cars/.tavrin-staging"));
+  Write("sim/cars/.tavrin-staging/fer12.3do", "copy");
+  Write("sim/cars/.tavrin-staging/.tavrin-token", "0123456789abcdef0123");
+  QDir().mkpath(Path("sim/cars/.tavrin-displaced"));
+  QString said = sweep();
+  EXPECT_TRUE(said.contains("have been removed")) << said.toStdString();
+  EXPECT_EQ(QDir(Path("sim/cars")).entryList({".tavrin-*"}, QDir::AllEntries | QDir::Hidden), QStringList{});
+
+  QDir().mkpath(Path("outside"));
+  Write("outside/precious.txt", "keep");
+  QDir().mkpath(Path("sim/cars/.tavrin-staging3"));
+  Write("sim/cars/.tavrin-staging3/precious.txt", "no marker");
+  ASSERT_TRUE(QFile::link(Path("outside"), Path("sim/cars/.tavrin-staging7")));
+  said = sweep();
+  EXPECT_FALSE(said.contains("have been removed")) << said.toStdString();
+  EXPECT_TRUE(said.contains(".tavrin-staging3") && said.contains(".tavrin-staging7")) << said.toStdString();
+  EXPECT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_EQ(sweep(), "");
+  EXPECT_EQ(Read("sim/cars/.tavrin-staging3/precious.txt"), "no marker");
+  EXPECT_EQ(Read("outside/precious.txt"), "keep");
+}
+
+// Records hold whole paths: after the simulation folder is moved, a backup of
+// the team is found by its name under the backup root of the simulation as it
+// is now. A record may name only the team's own backup.
+TEST_F(RemovalTest, BackupsAreFoundAfterTheSimulationMovedAndOnlyTheTeamsOwnAreTaken) {
+  const auto original = TeamSnapshot("ferrari");
+  const QString pkg = CarPackage();
+  const QString solo = Package("solo", "", {{"Mirrors", {{"fer12.mip", "mirror"}}}});
+  const auto moveSimulation = [&](const QString& to) {
+    ASSERT_TRUE(QDir().rename(QDir::cleanPath(tavrin::SimFolder), Path(to)));
+    tavrin::SimFolder = Path(to + "/");
+  };
+  const struct {
+    const char* what;
+    std::function<void()> install;
+    QString item;
+  } cases[] = {
+      {"an accessory set", [&] { Set(solo, "Mirrors"); }, "Mirrors"},
+      {"a complete car", [&] { Car(pkg); }, "Complete Car"},
+  };
+  int moves = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.install();
+    moveSimulation(QStringLiteral("moved%1").arg(++moves));
+    QString lost;
+    EXPECT_EQ(RemoveAddOnFiles("Ferrari", c.item, &lost), "");
+    EXPECT_EQ(lost, "");
+    EXPECT_EQ(Snapshot(QStringLiteral("moved%1/cars/cars67/ferrari").arg(moves)), original);
+  }
+  {
+    SCOPED_TRACE("a record copied from another team's");
+    moveSimulation("sim");
+    Team("lotus", {{"lot12.3do", "lotus model"}});
+    const QString lotusPkg = Package("lotuspack", "", {{"Complete Car", {{"lot12.3do", "new lotus"}}}});
+    ASSERT_EQ(InstallAddOnCar(false, "lotus", lotusPkg + "/Complete Car", "Complete Car", "", lotusPkg, clock),
+              InstallResult::Installed);
+    Car(pkg);
+    const auto withCar = TeamSnapshot("ferrari");
+    QFile::remove(Path("sim/cars/replacedcars/ferrari.vesk"));
+    ASSERT_TRUE(QFile::copy(Path("sim/cars/replacedcars/lotus.vesk"), Path("sim/cars/replacedcars/ferrari.vesk")));
+    const QString said = RemoveAddOnFiles("Ferrari", "Complete Car");
+    EXPECT_TRUE(said.contains("has not been removed")) << said.toStdString();
+    EXPECT_EQ(TeamSnapshot("ferrari"), withCar);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "fuzzinput.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/settingsstore.h"
 #include "platform/vb.h"
 
 namespace files = platform::files;
@@ -79,6 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString root = scratch.path();
   const QString sim = root + QStringLiteral("/sim/"), cars = sim + QStringLiteral("cars/");
   const QString carFolder = cars + QStringLiteral("cars67/"), package = root + QStringLiteral("package");
+  // The journals' proofs go into a settings store of the run's own.
+  const QString settings = root + QStringLiteral("/settings/");
+  platform::settingsstore::SetFolder(settings);
   const QString victim = root + QStringLiteral("/outside/victim.3do");
   tavrin::SimFolder = sim;
   Put(victim, "not the package's");
@@ -144,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Where the installer and the remover may write.
   const QStringList allowed = {QDir::cleanPath(teamDir) + QLatin1Char('/'), cars + QStringLiteral("replacedcars/"),
-                               cars + QStringLiteral("replacedaccessories/"), cars + QStringLiteral(".tavrin-")};
+                               cars + QStringLiteral("replacedaccessories/"), cars + QStringLiteral(".tavrin-"),
+                               settings};
   auto isAllowed = [&](const QString& path) {
     const QString p = QDir::cleanPath(path);
     for (const QString& a : allowed)

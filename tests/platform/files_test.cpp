@@ -401,3 +401,40 @@ TEST_F(FilesTest, WholeFoldersAreCopiedDeletedAndMovedWithoutFollowingLinks) {
 }
 
 }  // namespace
+
+// A pipe among the files is never read: the copies refuse it (75) at once, by
+// name, and the walk before a copy finds it; a large file is copied whole.
+TEST_F(FilesTest, CopiesRefuseAPipeAndCopyLargeFilesWhole) {
+  namespace files = platform::files;
+  QDir().mkpath(Path("src/deep"));
+  Write("src/a.txt", "a");
+  const QString pipe = Path("src/deep/pipe");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+  EXPECT_EQ(files::FirstNonPlainEntry(Path("src")), pipe);
+  const struct {
+    const char* what;
+    std::function<void()> copy;
+  } cases[] = {
+      {"one file", [&] { files::CopyFileUnsynced(pipe, Path("copy.bin")); }},
+      {"a folder, unsynced", [&] { files::CopyFolderUnsynced(Path("src"), Path("copy1")); }},
+      {"a folder", [&] { files::CopyFolder(Path("src"), Path("copy2")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.copy();
+      ADD_FAILURE() << "copied";
+    } catch (const platform::vb::Error& e) {
+      EXPECT_EQ(e.number(), 75);
+      EXPECT_EQ(e.path(), pipe);
+    }
+  }
+  QFile::remove(pipe);
+  EXPECT_EQ(files::FirstNonPlainEntry(Path("src")), "");
+  // More than one chunk, with an odd tail.
+  QByteArray big(3 * 1024 * 1024 + 17, '\0');
+  for (qsizetype i = 0; i < big.size(); ++i) big[i] = char(i * 7);
+  Write("src/big.bin", big);
+  files::CopyFileUnsynced(Path("src/big.bin"), Path("big.bin"));
+  EXPECT_EQ(Read("big.bin"), big);
+}
