@@ -652,8 +652,17 @@ BuiltPage BuildHtmlPage(const QByteArray& utf8, const QUrl& base, const PictureF
   // No network, no error output, mend what is broken; entities are never
   // loaded from anywhere (the HTML parser has only its built-in ones).
   const int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
+  std::unique_ptr<htmlParserCtxt, decltype(&htmlFreeParserCtxt)> parser(htmlNewParserCtxt(), &htmlFreeParserCtxt);
+  if (!parser) {
+    page.parsed = false;
+    return page;
+  }
   std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> tree(
-      htmlReadMemory(parsed.constData(), static_cast<int>(parsed.size()), nullptr, "UTF-8", options), &xmlFreeDoc);
+      htmlCtxtReadMemory(parser.get(), parsed.constData(), static_cast<int>(parsed.size()), nullptr, "UTF-8", options),
+      &xmlFreeDoc);
+  // The parser stops for good at what it cannot go past (nesting over 256
+  // levels): what it read is shown, and the line says the rest is not.
+  const bool stopped = parser->disableSAX != 0;
   if (!tree) {
     page.parsed = false;
     return page;
@@ -663,7 +672,7 @@ BuiltPage BuildHtmlPage(const QByteArray& utf8, const QUrl& base, const PictureF
   QTextCursor edit(document);
   edit.beginEditBlock();
   builder.Page(tree->children);
-  if (more || utf8.size() > parsed.size()) builder.Cut();
+  if (more || stopped || utf8.size() > parsed.size()) builder.Cut();
   edit.endEditBlock();
   return builder.Result();
 }

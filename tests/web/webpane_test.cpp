@@ -199,12 +199,19 @@ INSTANTIATE_TEST_SUITE_P(
                 1024 * 1024}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A page nested as deep as the parser goes is shown whole.
+// A page nested as deep as the parser goes is shown whole; one deeper shows
+// what the parser read and says that the rest is not shown.
 TEST_F(WebPaneTest, ADeepPageIsShown) {
   http.Set(QStringLiteral("/deep.html"), {.body = Nested(200)});
   Open(http.Base() + QStringLiteral("/deep.html"));
   EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
   EXPECT_EQ(Text().count(QLatin1Char('x')), 200);
+  EXPECT_FALSE(Text().endsWith(kRestNotShown));
+  http.Set(QStringLiteral("/deeper.html"), {.body = Nested(300)});
+  Open(http.Base() + QStringLiteral("/deeper.html"));
+  EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+  EXPECT_GT(Text().count(QLatin1Char('x')), 200);
+  EXPECT_TRUE(Text().endsWith(kRestNotShown));
 }
 
 // A long ordinary page, a list of user files, shows its beginning and says
@@ -337,7 +344,8 @@ constexpr qint64 kPageTimeMs = 2000;
 #endif
 
 // Pages that held the window for seconds or for good: each is shown, cut at
-// the budget or as the pane's own page naming the reason, laid out within
+// the budget or where the parser stops (nesting over 256 levels), or as the
+// pane's own page naming the reason, laid out within
 // 2 s, with a document of bounded size and height.
 TEST_P(HostilePageTest, IsDealtWithInTime) {
   WebPane pane;
@@ -389,14 +397,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A drawing's work is not bounded by its size: no drawing is shown.
         Hostile{"Drawing", Svg(200), "image/svg+xml", "cannot be read"},
         Hostile{"BlankAfterLessThan", QByteArray("< div>").repeated(100000), "text/html", "", true},
-        Hostile{"UnclosedTextArea", "<textarea>" + k100000Divs, "text/html", ""},
+        Hostile{"UnclosedTextArea", "<textarea>" + k100000Divs, "text/html", "", true},
         Hostile{"UnclosedScript", "<script>" + k100000Divs, "text/html", ""},
         Hostile{"StyleRules", "<style>" + QByteArray("p.a b{color:red}").repeated(100000) + "</style><p>x",
                 "text/html", "", true},
-        Hostile{"UnmatchedEndTags", QByteArray("<div></i>").repeated(100000), "text/html", ""},
+        Hostile{"UnmatchedEndTags", QByteArray("<div></i>").repeated(100000), "text/html", "", true},
         Hostile{"NestedOptions", QByteArray("<option>x").repeated(100000), "text/html", ""},
         Hostile{"NestedColumnGroups", QByteArray("<colgroup>").repeated(100000), "text/html", ""},
-        Hostile{"NestedTables", QByteArray("<table><tr><td>x").repeated(200), "text/html", ""},
+        Hostile{"NestedTables", QByteArray("<table><tr><td>x").repeated(200), "text/html", "", true},
         Hostile{"WideTable", QByteArray("<td>x").repeated(4096), "text/html", ""},
         Hostile{"LongWord", "<p>" + QByteArray(150000, 'a'), "text/html", ""},
         Hostile{"LongParagraph", "<p>" + QByteArray("a word ").repeated(20000), "text/html", ""},
@@ -409,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"MadeUpTableRows",
                 QByteArray("1<&dt.>,</he\x0c" "4table><tr><td>xdy\x01\0\0\0\0\0\0><td>x\0-ons</h1><n>x", 58)
                     .repeated(2048),
-                "text/html", ""}),
+                "text/html", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A page's pictures come only from the pane's fetches: a local path, a FIFO
