@@ -506,8 +506,8 @@ class Builder {
     if (count > 0) {
       cells_ += count * columns;
       blocks_ += count * columns + 1;
-      if (blockHasContent_) OpenBlock(QTextBlockFormat(), QTextCharFormat());
-      if (full_) return;
+      // A table starts where the current paragraph's text ends, with no empty paragraph before it.
+      if (++blocks_ >= kMaxDocumentBlocks) return Cut();
       QTextTableFormat style;
       style.setBorder(Number(node, "border", 0, 4, 0));
       style.setCellPadding(Number(node, "cellpadding", 0, 10, 1));
@@ -569,6 +569,9 @@ class Builder {
       if (full_) return;
       cursor_ = table->lastCursorPosition();
       cursor_.movePosition(QTextCursor::NextBlock);
+      // The paragraph after the table is a new one, whatever the one before it was.
+      cursor_.setBlockFormat(QTextBlockFormat());
+      cursor_.setBlockCharFormat(QTextCharFormat());
       blockOpen_ = false;
       blockHasContent_ = false;
     }

@@ -1,11 +1,8 @@
 #include "web/webpane.h"
 
 #include <QFile>
-#include <QBuffer>
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QImage>
-#include <QImageReader>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
@@ -13,7 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
-#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include "web/pagebuilder.h"

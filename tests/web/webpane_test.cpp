@@ -303,6 +303,12 @@ TEST(PageBuilderTest, BuildsFromTheShortListWithClampedNumbers) {
       EXPECT_LE(f.toImageFormat().height(), kMaxPictureHeight);
     }
   }
+  // What follows a table comes after it, in order.
+  build("<p>before</p><table><tr><td>in</td></tr></table>after<pre>one\n  two</pre>");
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("before\nin\nafter\none\n  two"));
+  // A table at the start follows the empty first paragraph every text document has.
+  build("<table><tr><td>in</td></tr></table>after");
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("\nin\nafter"));
   // The page's own character set was read before the parse: a named one does not read it again.
   build("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\"><p>caf\xc3\xa9</p>");
   EXPECT_EQ(doc.toPlainText(), QStringLiteral("caf\u00e9"));
