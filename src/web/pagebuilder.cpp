@@ -103,7 +103,7 @@ constexpr int kMaxFormatDepth = 100;
 class Builder {
  public:
   Builder(QTextDocument* document, const QUrl& base, const PictureFilter* allowPicture)
-      : document_(document), cursor_(document), base_(base), allowPicture_(allowPicture) {}
+      : cursor_(document), base_(base), allowPicture_(allowPicture) {}
 
   void Page(xmlNodePtr root) {
     for (xmlNodePtr n = root; n && !full_; n = n->next) Node(n, QTextCharFormat(), 0);
@@ -593,7 +593,6 @@ class Builder {
     int items;
   };
 
-  QTextDocument* document_;
   QTextCursor cursor_;
   QUrl base_;
   const PictureFilter* allowPicture_;
