@@ -226,18 +226,18 @@ void WebPane::OnLookedUp(const QHostInfo& info, const QUrl& url) {
   ShowLocalPage(kHostNotFound);
 }
 
-// The body is read in pieces as it comes, and the reply is stopped as soon
+// The body is read in chunks as it comes, and the reply is stopped as soon
 // as it passes `limit`: the network layer holds no more than its small
 // buffer meanwhile. `over` runs once the limit is passed.
 std::shared_ptr<QByteArray> WebPane::ReadBounded(QNetworkReply* reply, const std::function<void()>& over) {
   auto body = std::make_shared<QByteArray>();
-  reply->setReadBufferSize(kReadPiece);
+  reply->setReadBufferSize(kReadChunk);
   connect(reply, &QNetworkReply::readyRead, this, [this, reply, body, over] {
     while (reply->bytesAvailable() > 0) {
       const qint64 room = sizeLimit_ - body->size();
-      const QByteArray piece = reply->read(std::min<qint64>(reply->bytesAvailable(), std::max<qint64>(room, 0) + 1));
-      if (piece.isEmpty()) break;
-      body->append(piece);
+      const QByteArray chunk = reply->read(std::min<qint64>(reply->bytesAvailable(), std::max<qint64>(room, 0) + 1));
+      if (chunk.isEmpty()) break;
+      body->append(chunk);
       if (body->size() > sizeLimit_) {
         body->clear();
         body->squeeze();

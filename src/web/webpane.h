@@ -107,7 +107,7 @@ class WebPane : public QTextBrowser {
   bool timedOut_ = false;
   bool tooLarge_ = false;
   // What the network layer holds of a reply at a time: it reads no more until the pane has.
-  static constexpr qint64 kReadPiece = 64 * 1024;
+  static constexpr qint64 kReadChunk = 64 * 1024;
   std::shared_ptr<QByteArray> body_;  // of the page under way
   QHash<QNetworkReply*, QUrl> pictureReplies_;
   QPointer<PageDocument> page_;  // the document shown, holding its pictures

@@ -47,11 +47,11 @@ class HttpResponder : public QObject {
     if (a.endless) {
       s->write("HTTP/1.1 200 OK\r\nContent-Type: " + a.contentType + "\r\nConnection: close\r\n\r\n");
       // More whenever what was written has gone out, for as long as the client reads.
-      const QByteArray piece(64 * 1024, 'x');
-      QObject::connect(s, &QTcpSocket::bytesWritten, s, [s, piece] {
-        if (s->bytesToWrite() < piece.size()) s->write(piece);
+      const QByteArray chunk(64 * 1024, 'x');
+      QObject::connect(s, &QTcpSocket::bytesWritten, s, [s, chunk] {
+        if (s->bytesToWrite() < chunk.size()) s->write(chunk);
       });
-      s->write(piece);
+      s->write(chunk);
       return;
     }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + a.reason + "\r\n";
