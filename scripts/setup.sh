@@ -2,7 +2,7 @@
 # Installs the Debian packages Tavrin builds with (only those missing).
 set -euo pipefail
 PACKAGES=(cmake g++ qt6-base-dev qt6-svg-dev qt6-speech-dev qt6-declarative-dev qt6-speech-flite-plugin
-          libgtest-dev libgmock-dev libbenchmark-dev ninja-build ccache fonts-dejavu-core)
+          libxml2-dev libgtest-dev libgmock-dev libbenchmark-dev ninja-build ccache fonts-dejavu-core)
 for option in "$@"; do
   case "$option" in
     --fuzz) PACKAGES+=(clang libclang-rt-14-dev) ;;

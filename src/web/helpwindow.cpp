@@ -19,10 +19,6 @@ QPointer<HelpWindow>& Instance() {
   return window;
 }
 
-bool IsHelpPage(const QUrl& url) {
-  return url.scheme() == QLatin1String("qrc") && url.path().startsWith(QLatin1String("/help/"));
-}
-
 }  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -41,31 +37,25 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   for (QToolButton* b : {back_, forward_, contents_}) bar->addWidget(b);
   bar->addStretch();
   layout->addLayout(bar);
-  browser_ = new QTextBrowser(this);
+  browser_ = new WebPane(this);
   // Only our own pages open here; a link elsewhere does nothing.
-  browser_->setOpenLinks(false);
-  browser_->setOpenExternalLinks(false);
+  browser_->setBundledOnly(true);
+  browser_->setHostFilter([](const QString&) { return false; });
   layout->addWidget(browser_);
-  connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
-    const QUrl target = browser_->source().resolved(link);
-    if (link.isRelative() && link.path().isEmpty() && link.hasFragment())
-      browser_->scrollToAnchor(link.fragment());
-    else if (IsHelpPage(target))
-      browser_->setSource(target);
-  });
-  back_->setEnabled(false);
-  forward_->setEnabled(false);
-  connect(browser_, &QTextBrowser::backwardAvailable, back_, &QWidget::setEnabled);
-  connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QWidget::setEnabled);
-  connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
-  connect(forward_, &QToolButton::clicked, browser_, &QTextBrowser::forward);
+  auto buttons = [this] {
+    back_->setEnabled(browser_->CanGoBack());
+    forward_->setEnabled(browser_->CanGoForward());
+  };
+  buttons();
+  connect(browser_, &WebPane::historyChanged, this, buttons);
+  connect(back_, &QToolButton::clicked, browser_, &WebPane::Back);
+  connect(forward_, &QToolButton::clicked, browser_, &WebPane::Forward);
   connect(contents_, &QToolButton::clicked, this, &HelpWindow::ShowContents);
   resize(640, 560);
 }
 
 void HelpWindow::ShowContents() {
-  const QUrl contents(kHelpContentsAddress);
-  if (browser_->source() != contents) browser_->setSource(contents);
+  if (browser_->address() != kHelpContentsAddress) browser_->Navigate(kHelpContentsAddress);
   browser_->verticalScrollBar()->setValue(0);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The program's help: our own pages (resources/help/, compiled in, so the
 // help cannot go missing) in one modeless window "Tavrin Help" with Back,
-// Forward and Contents.
-#include <QTextBrowser>
+// Forward and Contents, shown by the same pane as web pages.
 #include <QToolButton>
 #include <QWidget>
+
+#include "web/webpane.h"
 
 namespace tavrin::web {
 
@@ -14,7 +15,7 @@ class HelpWindow : public QWidget {
   explicit HelpWindow(QWidget* parent = nullptr);
 
   void ShowContents();
-  QTextBrowser* browser() const { return browser_; }
+  WebPane* browser() const { return browser_; }
   QToolButton* backButton() const { return back_; }
   QToolButton* forwardButton() const { return forward_; }
   QToolButton* contentsButton() const { return contents_; }
@@ -24,7 +25,7 @@ class HelpWindow : public QWidget {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
-  QTextBrowser* browser_;
+  WebPane* browser_;
   QToolButton* back_;
   QToolButton* forward_;
   QToolButton* contents_;

@@ -1,11 +1,8 @@
 #include "web/webpane.h"
 
 #include <QFile>
-#include <QBuffer>
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QImage>
-#include <QImageReader>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
@@ -13,33 +10,14 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
-#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
-#include "web/pagebudget.h"
+#include "web/pagebuilder.h"
 
 namespace tavrin::web {
 
 namespace {
-
-// A page may ask for this many pictures; the rest stay blank.
-constexpr int kMaxPictures = 64;
-
-// The picture in those bytes, or a null one when it cannot be read or its
-// pixels would not fit in what the page has left (`room` bytes, lessened).
-QImage ReadPicture(const QByteArray& bytes, qint64& room) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  QImageReader reader(&buffer);
-  const QSize size = reader.size();
-  const qint64 pixels = qint64(size.width()) * size.height();
-  // Four bytes a pixel, as the pane keeps them.
-  if (size.isEmpty() || pixels > kMaxPicturePixels || 4 * pixels > room) return {};
-  reader.setAllocationLimit(int(room / (1024 * 1024)) + 1);
-  QImage picture = reader.read();
-  if (!picture.isNull()) room -= picture.sizeInBytes();
-  return picture;
-}
 
 bool IsHttp(const QString& address) {
   return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
@@ -176,6 +154,8 @@ WebPane::WebPane(QWidget* parent) : QTextBrowser(parent), network_(new QNetworkA
     }
   });
   connect(this, &QTextBrowser::anchorClicked, this, &WebPane::OnAnchor);
+  // Every document the pane shows is one of its own, whose pictures only it gives.
+  ShowBuilt(QUrl(), [](PageDocument* page) { BuildTextPage(u"", page); });
 }
 
 WebPane::~WebPane() { CancelFetches(); }
@@ -185,12 +165,21 @@ void WebPane::Navigate(const QString& address) {
   while (history_.size() > position_ + 1) history_.removeLast();
   history_.append(target);
   position_ = static_cast<int>(history_.size()) - 1;
+  emit historyChanged();
   Go(target);
 }
 
 void WebPane::Back() {
   if (position_ <= 0) return;
   --position_;
+  emit historyChanged();
+  Go(history_.at(position_));
+}
+
+void WebPane::Forward() {
+  if (position_ + 1 >= history_.size()) return;
+  ++position_;
+  emit historyChanged();
   Go(history_.at(position_));
 }
 
@@ -199,7 +188,6 @@ void WebPane::Go(const QString& address) {
   address_ = address;
   localPage_ = false;
   failure_.clear();
-  pictures_.clear();
   picturesAsked_.clear();
   pageUrl_ = QUrl();
   const QUrl url(address, QUrl::TolerantMode);
@@ -207,7 +195,7 @@ void WebPane::Go(const QString& address) {
     ShowLocalPage(QStringLiteral("There is no address to open."));
   } else if (IsBundled(url)) {
     ShowBundled(url);
-  } else if (!IsWebAddress(address)) {
+  } else if (bundledOnly_ || !IsWebAddress(address)) {
     ShowLocalPage(QStringLiteral("Tavrin opens only web addresses that start with http:// or https://."));
   } else if (!HostAllowed(url.host())) {
     ShowLocalPage(QStringLiteral("Tavrin may not go online to this address in this run."));
@@ -220,7 +208,7 @@ void WebPane::StartFetch(const QUrl& url) {
   timedOut_ = false;
   tooLarge_ = false;
   download_.clear();
-  setHtml(QStringLiteral("<p>Loading %1 ...</p>").arg(address_.toHtmlEscaped()));
+  ShowMarkup(QStringLiteral("<p>Loading %1 ...</p>").arg(address_.toHtmlEscaped()), QUrl());
   pageTimer_.start(timeLimit_);
   if (!LooksUpFirst(url)) return Fetch(url);
   lookingUp_ = true;
@@ -238,6 +226,36 @@ void WebPane::OnLookedUp(const QHostInfo& info, const QUrl& url) {
   ShowLocalPage(kHostNotFound);
 }
 
+// The body is read in chunks as it comes, and the reply is stopped as soon
+// as it passes `limit`: the network layer holds no more than its small
+// buffer meanwhile. `over` runs once the limit is passed.
+std::shared_ptr<QByteArray> WebPane::ReadBounded(QNetworkReply* reply, const std::function<void()>& over) {
+  auto body = std::make_shared<QByteArray>();
+  reply->setReadBufferSize(kReadChunk);
+  connect(reply, &QNetworkReply::readyRead, this, [this, reply, body, over] {
+    while (reply->bytesAvailable() > 0) {
+      const qint64 room = sizeLimit_ - body->size();
+      const QByteArray chunk = reply->read(std::min<qint64>(reply->bytesAvailable(), std::max<qint64>(room, 0) + 1));
+      if (chunk.isEmpty()) break;
+      body->append(chunk);
+      if (body->size() > sizeLimit_) {
+        body->clear();
+        body->squeeze();
+        over();
+        reply->abort();
+        return;
+      }
+    }
+  });
+  connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, over] {
+    if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > sizeLimit_) {
+      over();
+      reply->abort();
+    }
+  });
+  return body;
+}
+
 void WebPane::Fetch(const QUrl& url) {
   QNetworkReply* reply = network_->get(Request(url));
   reply_ = reply;
@@ -251,12 +269,7 @@ void WebPane::Fetch(const QUrl& url) {
       reply->abort();
     }
   });
-  connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
-    if (received > sizeLimit_ || total > sizeLimit_) {
-      tooLarge_ = true;
-      reply->abort();
-    }
-  });
+  body_ = ReadBounded(reply, [this] { tooLarge_ = true; });
   connect(reply, &QNetworkReply::finished, this, &WebPane::OnPageFinished);
 }
 
@@ -270,6 +283,7 @@ void WebPane::OnPageFinished() {
   reply_ = nullptr;
   if (!reply) return;
   reply->deleteLater();
+  const std::shared_ptr<QByteArray> body = std::move(body_);
   if (timedOut_) {
     ShowLocalPage(TimeLimitFailure());
   } else if (tooLarge_) {
@@ -285,39 +299,46 @@ void WebPane::OnPageFinished() {
              reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400) {
     ShowLocalPage(FailureText(reply));
   } else {
-    const QByteArray body = reply->readAll();
-    ShowContent(body, reply->header(QNetworkRequest::ContentTypeHeader).toString(), reply->url());
+    if (body) body->append(reply->readAll());
+    ShowContent(body ? *body : QByteArray(), reply->header(QNetworkRequest::ContentTypeHeader).toString(),
+                reply->url());
   }
 }
 
 void WebPane::ShowContent(const QByteArray& body, const QString& contentType, const QUrl& url) {
   localPage_ = false;
   failure_.clear();
-  // The pictures of the page shown before go with it.
-  pictures_.clear();
   pictureRoom_ = kMaxPictureBytes;
   QString type = MediaType(contentType);
   if (type.isEmpty()) type = QMimeDatabase().mimeTypeForFileNameAndData(url.path(), body).name();
   pageUrl_ = url;
   if (type == QLatin1String("text/html") || type == QLatin1String("application/xhtml+xml")) {
-    const QString html = Decode(body, Charset(contentType), true);
-    const QString refusal = PageBudgetRefusal(html);
-    if (!refusal.isEmpty()) return ShowLocalPage(refusal);
-    if (!ShowDocument(url, [&html](QTextDocument* page) { page->setHtml(html); })) return;
+    // The page's own character set, as the server or the page names it, read by Qt; the parser gets UTF-8.
+    const QByteArray read = body.left(kMaxParsedBytes);
+    const QByteArray html = Decode(read, Charset(contentType), true).toUtf8();
+    const PictureFilter fetched = [this](const QUrl& p) { return IsWebAddress(p.toString()) && HostAllowed(p.host()); };
+    bool parsed = true;
+    ShowBuilt(url, [&](PageDocument* page) {
+      const BuiltPage built = BuildHtmlPage(html, url, fetched, page, body.size() > read.size());
+      parsed = built.parsed;
+      pagePictures_ = built.pictures;
+    });
+    if (!parsed) return ShowLocalPage(QStringLiteral("The page's markup cannot be read."));
     FetchPagePictures();
   } else if (IsPageType(type)) {
-    QString refusal;
-    const QString text = BoundedPlainText(Decode(body, Charset(contentType), false), &refusal);
-    if (!refusal.isEmpty()) return ShowLocalPage(refusal);
-    if (!ShowDocument(url, [&text](QTextDocument* page) { page->setPlainText(text); })) return;
+    const QString text = Decode(body.left(kMaxDocumentCharacters * 4 + 4), Charset(contentType), false);
+    ShowBuilt(url, [&](PageDocument* page) { BuildTextPage(text, page); });
   } else if (IsPictureType(type)) {
-    const QImage picture = ReadPicture(body, pictureRoom_);
+    const QPixmap picture = ReadPicture(body, pictureRoom_);
     if (picture.isNull()) {
       ShowLocalPage(QStringLiteral("The picture at this address cannot be read, or is too large to show."));
       return;
     }
-    pictures_.insert(url, picture);
-    setHtml(QStringLiteral("<img src=\"%1\">").arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped()));
+    ShowBuilt(url, [&](PageDocument* page) {
+      const QUrl name(url.toString(QUrl::FullyEncoded));
+      page->SetPicture(name, picture);
+      QTextCursor(page).insertImage(name.toString());
+    });
   } else {
     ShowLocalPage(QStringLiteral("This address leads to a download (%1), not to a page or a picture. "
                                  "Tavrin does not download or open files.")
@@ -328,40 +349,31 @@ void WebPane::ShowContent(const QByteArray& body, const QString& contentType, co
   if (pictureReplies_.isEmpty()) emit picturesDone();
 }
 
-// The page is read into a document of its own, which the pane takes only
-// when what was read fits the layout's budget: nothing over it is laid out.
-bool WebPane::ShowDocument(const QUrl& url, const std::function<void(QTextDocument*)>& read) {
-  auto* page = new QTextDocument(this);  // a child of the pane, so that its resources load through it
-  page->setUndoRedoEnabled(false);
+// Every page is built into a new document of the pane's own, which then
+// replaces the one shown.
+void WebPane::ShowBuilt(const QUrl& url, const std::function<void(PageDocument*)>& build) {
+  auto* page = new PageDocument(this);
   page->setDefaultFont(font());
   page->setBaseUrl(url);
-  read(page);
-  const QString refusal = DocumentBudgetRefusal(*page);
-  if (!refusal.isEmpty()) {
-    delete page;
-    ShowLocalPage(refusal);
-    return false;
-  }
+  build(page);
   // The pane's first document belongs to its text control, which deletes it
   // when it takes another; those made here are the pane's to delete.
   QTextDocument* shown = document();
   const bool madeHere = shown->parent() == this;
   setDocument(page);
+  page_ = page;
   if (madeHere) delete shown;
-  return true;
+}
+
+void WebPane::ShowMarkup(const QString& html, const QUrl& url) {
+  pagePictures_.clear();
+  ShowBuilt(url, [&html](PageDocument* page) { BuildHtmlPage(html.toUtf8(), QUrl(), {}, page); });
 }
 
 // The text is on screen; now its pictures, whether or not the pane has laid
 // the page out yet.
 void WebPane::FetchPagePictures() {
-  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      if (!fragment.isValid() || !fragment.charFormat().isImageFormat()) continue;
-      const QUrl url = pageUrl_.resolved(QUrl(fragment.charFormat().toImageFormat().name()));
-      if (IsWebAddress(url.toString()) && !pictures_.contains(url)) FetchPicture(url);
-    }
-  }
+  for (const QUrl& picture : pagePictures_) FetchPicture(picture);
 }
 
 void WebPane::ShowBundled(const QUrl& url) {
@@ -371,8 +383,8 @@ void WebPane::ShowBundled(const QUrl& url) {
     return;
   }
   pageUrl_ = url;
-  document()->setBaseUrl(url);
-  setHtml(QString::fromUtf8(file.readAll()));
+  ShowMarkup(QString::fromUtf8(file.readAll()), url);
+  if (url.hasFragment()) scrollToAnchor(url.fragment());
   emit pageShown();
   emit picturesDone();
 }
@@ -388,25 +400,24 @@ void WebPane::ShowLocalPage(const QString& reason) {
   if (address_.endsWith(QLatin1String("tavrinhelpcontents.htm"), Qt::CaseInsensitive))
     html += QStringLiteral("<p>Tavrin's own help is always at hand: <a href=\"%1\">open the help contents</a>.</p>")
                 .arg(kHelpContentsAddress);
-  document()->setBaseUrl(QUrl());
-  setHtml(html);
+  ShowMarkup(html, QUrl());
   emit pageShown();
   emit picturesDone();
 }
 
 void WebPane::CancelFetches() {
   pageTimer_.stop();
-  if (lookingUp_) {
-    if (lookup_ >= 0) QHostInfo::abortHostLookup(lookup_);
-    lookingUp_ = false;
-    lookup_ = -1;
-  }
+  // A lookup under way is left to finish: its answer is dropped by its id
+  // (aborting it leaks its callback in the Qt in use).
+  lookingUp_ = false;
+  lookup_ = -1;
   if (QNetworkReply* reply = reply_.data()) {
     reply_ = nullptr;
     reply->disconnect(this);
     reply->abort();
     reply->deleteLater();
   }
+  body_.reset();
   for (auto it = pictureReplies_.begin(); it != pictureReplies_.end(); ++it) {
     it.key()->disconnect(this);
     it.key()->abort();
@@ -421,25 +432,9 @@ void WebPane::OnAnchor(const QUrl& link) {
     return;
   }
   const QUrl target = pageUrl_.isEmpty() ? link : pageUrl_.resolved(link);
+  // A pane for the bundled pages only leaves a link elsewhere alone.
+  if (bundledOnly_ && !IsBundled(target)) return;
   Navigate(target.toString());
-}
-
-QVariant WebPane::loadResource(int type, const QUrl& name) {
-  // Nothing is ever read from this computer's files: only the bundled help
-  // and pictures of the web page shown. An answer that is no null variant
-  // keeps the document from reading a file itself.
-  const QVariant blocked =
-      type == QTextDocument::ImageResource ? QVariant::fromValue(QImage()) : QVariant(QByteArray());
-  const QUrl url = name.isRelative() && !pageUrl_.isEmpty() ? pageUrl_.resolved(name) : name;
-  if (IsBundled(url)) {
-    QFile file(QLatin1Char(':') + url.path());
-    return file.open(QIODevice::ReadOnly) ? QVariant(file.readAll()) : blocked;
-  }
-  if (type != QTextDocument::ImageResource || !IsWebAddress(url.toString())) return blocked;
-  if (auto it = pictures_.constFind(url); it != pictures_.constEnd()) return *it;
-  // Not here yet: a null answer, so that the layout asks again when it has come.
-  FetchPicture(url);
-  return {};
 }
 
 void WebPane::FetchPicture(const QUrl& url) {
@@ -450,22 +445,21 @@ void WebPane::FetchPicture(const QUrl& url) {
   request.setTransferTimeout(timeLimit_);
   QNetworkReply* reply = network_->get(request);
   pictureReplies_.insert(reply, url);
-  connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
-    if (received > sizeLimit_ || total > sizeLimit_) reply->abort();
-  });
-  connect(reply, &QNetworkReply::finished, this, [this, reply, url] { OnPictureFinished(reply, url); });
+  const std::shared_ptr<QByteArray> body = ReadBounded(reply, [] {});
+  connect(reply, &QNetworkReply::finished, this, [this, reply, url, body] { OnPictureFinished(reply, url, *body); });
 }
 
-void WebPane::OnPictureFinished(QNetworkReply* reply, const QUrl& key) {
+void WebPane::OnPictureFinished(QNetworkReply* reply, const QUrl& key, QByteArray body) {
   pictureReplies_.remove(reply);
   reply->deleteLater();
   const QString type = MediaType(reply->header(QNetworkRequest::ContentTypeHeader).toString());
   if (reply->error() == QNetworkReply::NoError && (type.isEmpty() || IsPictureType(type))) {
-    const QImage picture = ReadPicture(reply->readAll(), pictureRoom_);
-    if (!picture.isNull()) {
-      pictures_.insert(key, picture);
+    body += reply->readAll();
+    const QPixmap picture = ReadPicture(body, pictureRoom_);
+    if (!picture.isNull() && page_) {
+      page_->SetPicture(key, picture);
       // The layout asks for its pictures again and now finds this one.
-      document()->markContentsDirty(0, document()->characterCount());
+      page_->markContentsDirty(0, page_->characterCount());
       viewport()->update();
     }
   }

@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
+#include <memory>
+
+#include "web/pagebuilder.h"
 class QHostInfo;
 class QNetworkAccessManager;
 
@@ -40,9 +43,11 @@ class WebPane : public QTextBrowser {
   // Goes to an address and records it in the history. In an http or https
   // address "\" reads as "/"; other addresses are taken unchanged.
   void Navigate(const QString& address);
-  // The page before; nothing when there is none.
+  // The page before or after in the history; nothing when there is none.
   void Back();
+  void Forward();
   bool CanGoBack() const { return position_ > 0; }
+  bool CanGoForward() const { return position_ + 1 < history_.size(); }
 
   // The address of the page shown (as asked for, after the "\" rule).
   QString address() const { return address_; }
@@ -55,6 +60,8 @@ class WebPane : public QTextBrowser {
   int picturesPending() const { return static_cast<int>(pictureReplies_.size()); }
 
   void setHostFilter(HostFilter allowed) { hostFilter_ = std::move(allowed); }
+  // A pane for the bundled pages only: it goes nowhere else (the help window).
+  void setBundledOnly(bool only) { bundledOnly_ = only; }
 
   // Limits of one page and one picture: the whole fetch, and the bytes.
   void setTimeLimit(int ms) { timeLimit_ = ms; }
@@ -70,19 +77,20 @@ class WebPane : public QTextBrowser {
   void pageShown();
   // Every picture of the page shown has arrived or failed.
   void picturesDone();
-
- protected:
-  QVariant loadResource(int type, const QUrl& name) override;
+  // The history or the place in it changed: Back and Forward may have changed.
+  void historyChanged();
 
  private:
   void Go(const QString& address);
   void StartFetch(const QUrl& url);
   void OnLookedUp(const QHostInfo& info, const QUrl& url);
   void Fetch(const QUrl& url);
+  std::shared_ptr<QByteArray> ReadBounded(QNetworkReply* reply, const std::function<void()>& over);
   void OnPageFinished();
   QString TimeLimitFailure() const;
-  void OnPictureFinished(QNetworkReply* reply, const QUrl& key);
-  bool ShowDocument(const QUrl& url, const std::function<void(QTextDocument*)>& read);
+  void OnPictureFinished(QNetworkReply* reply, const QUrl& key, QByteArray body);
+  void ShowBuilt(const QUrl& url, const std::function<void(PageDocument*)>& build);
+  void ShowMarkup(const QString& html, const QUrl& url);
   void ShowBundled(const QUrl& url);
   void ShowLocalPage(const QString& reason);
   void CancelFetches();
@@ -98,9 +106,13 @@ class WebPane : public QTextBrowser {
   QTimer pageTimer_;
   bool timedOut_ = false;
   bool tooLarge_ = false;
+  // What the network layer holds of a reply at a time: it reads no more until the pane has.
+  static constexpr qint64 kReadChunk = 64 * 1024;
+  std::shared_ptr<QByteArray> body_;  // of the page under way
   QHash<QNetworkReply*, QUrl> pictureReplies_;
-  QHash<QUrl, QVariant> pictures_;  // the pictures of the page shown
-  qint64 pictureRoom_ = 0;          // what more of them, decoded, the page may hold
+  QPointer<PageDocument> page_;  // the document shown, holding its pictures
+  QList<QUrl> pagePictures_;     // the pictures it names
+  qint64 pictureRoom_ = 0;       // what more of them, decoded, the page may hold
   QSet<QUrl> picturesAsked_;
   QString address_;
   QUrl pageUrl_;      // where the page shown came from: links and pictures resolve against it
@@ -112,6 +124,7 @@ class WebPane : public QTextBrowser {
   int timeLimit_ = 20000;
   qint64 sizeLimit_ = 8 * 1024 * 1024;
   HostFilter hostFilter_;
+  bool bundledOnly_ = false;
 };
 
 }  // namespace tavrin::web

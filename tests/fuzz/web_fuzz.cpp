@@ -1,11 +1,12 @@
-// Fuzzes the web pane's display of a fetched page, plain text or picture.
+// Fuzzes the web pane's display of a fetched page, plain text or picture:
+// the page builder over libxml2's parse.
 //
 // The input's first byte picks the content type and how far the rest is
-// repeated: a short input becomes a page as large as the budget lets it be,
-// which is where a slow page shows. Checked: the page is shown or refused and
-// then laid out whole within an amount of work no page within the budget
-// comes near; a shown page is no larger than the layout's budget; a refused
-// page leaves only the pane's own short page; no page makes the pane go online.
+// repeated: a short input becomes a page as large as the parser reads, which
+// is where a slow page shows. Checked: the page is shown (whole or cut with
+// the line saying so) or is the pane's own page naming the reason, laid out
+// whole within the 2 s a user waits at most; the document stays within the
+// builder's budget and can be scrolled; no page makes the pane go online.
 #include <QAbstractTextDocumentLayout>
 #include <QByteArray>
 #include <QTextDocument>
@@ -14,18 +15,26 @@
 #include <ctime>
 
 #include "fuzzcheck.h"
-#include "web/pagebudget.h"
+#include "web/pagebuilder.h"
 #include "web/webpane.h"
 
 using tavrin::web::WebPane;
 
 namespace {
 
-// Far over what the largest page within the budget takes with the sanitizers
-// on (a page of made-up table rows: 0.35 s plain, 5 s with them), far under the
-// minutes the pages that held the window took. The work is the thread's
-// processor time, which other programs on the machine leave alone.
-constexpr qint64 kMaxShowMs = 15000;
+// The 2 s rule of the plain build. The sanitizers make the same work several
+// times slower, so their build gets their factor of it. The work is the
+// thread's processor time, which other programs on the machine leave alone.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WEB_FUZZ_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(WEB_FUZZ_SANITIZED)
+constexpr qint64 kMaxShowMs = 8 * 2000;
+#else
+constexpr qint64 kMaxShowMs = 2000;
+#endif
 
 qint64 WorkMs() {
   timespec now{};
@@ -44,10 +53,11 @@ WebPane& Pane() {
   return *pane;
 }
 
-// The rest of the input repeated to 2^scale times its size, up to the budget.
+// The rest of the input repeated to 2^scale times its size, up to a little
+// past what the parser reads.
 QByteArray Expanded(const QByteArray& rest, int scale) {
   if (rest.isEmpty()) return rest;
-  const qsizetype target = std::min<qsizetype>(tavrin::web::kMaxPageCharacters, rest.size() << scale);
+  const qsizetype target = std::min<qsizetype>(tavrin::web::kMaxParsedBytes + 4096, rest.size() << scale);
   QByteArray body = rest.repeated(target / rest.size());
   return body.isEmpty() ? rest : body;
 }
@@ -75,13 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  static_cast<long long>(body.size()), qPrintable(type));
   }
   FUZZ_CHECK(elapsed <= kMaxShowMs);
-  FUZZ_CHECK(laidOut.height() >= 0);
+  FUZZ_CHECK(laidOut.height() > 0 && laidOut.height() < 5e6);
   if (pane.showingLocalPage()) {
     FUZZ_CHECK(!pane.failure().isEmpty());
     FUZZ_CHECK(shown->blockCount() < 10);
   } else {
-    FUZZ_CHECK(shown->blockCount() <= tavrin::web::kMaxDocumentBlocks);
-    FUZZ_CHECK(shown->characterCount() <= tavrin::web::kMaxDocumentCharacters);
+    FUZZ_CHECK(shown->blockCount() <= tavrin::web::kMaxDocumentBlocks + 1);
+    FUZZ_CHECK(shown->characterCount() <= tavrin::web::kMaxDocumentCharacters + tavrin::web::kRestNotShown.size() + 2);
   }
   FUZZ_CHECK(pane.picturesPending() == 0);
   return 0;

@@ -15,6 +15,7 @@ struct Answer {
   QByteArray body;
   QList<QPair<QByteArray, QByteArray>> headers;
   bool hang = false;  // read the request and never answer
+  bool endless = false;  // a body without a length that never ends
 };
 
 class HttpResponder : public QObject {
@@ -43,6 +44,16 @@ class HttpResponder : public QObject {
     asked_.append(path);
     const Answer a = answers_.value(path, Answer{404, "Not Found", "text/plain", "nothing here"});
     if (a.hang) return;
+    if (a.endless) {
+      s->write("HTTP/1.1 200 OK\r\nContent-Type: " + a.contentType + "\r\nConnection: close\r\n\r\n");
+      // More whenever what was written has gone out, for as long as the client reads.
+      const QByteArray chunk(64 * 1024, 'x');
+      QObject::connect(s, &QTcpSocket::bytesWritten, s, [s, chunk] {
+        if (s->bytesToWrite() < chunk.size()) s->write(chunk);
+      });
+      s->write(chunk);
+      return;
+    }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + a.reason + "\r\n";
     if (!a.contentType.isEmpty()) out += "Content-Type: " + a.contentType + "\r\n";
     for (const auto& [name, value] : a.headers) out += name + ": " + value + "\r\n";

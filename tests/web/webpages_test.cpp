@@ -460,23 +460,23 @@ TEST_F(WebPagesTest, WithoutTheAssistantTheHelpWindowOpensAtItsContents) {
   ASSERT_TRUE(help);
   EXPECT_TRUE(help->isVisible());
   EXPECT_EQ(help->windowTitle(), QStringLiteral("Tavrin Help"));
-  EXPECT_EQ(help->browser()->source(), QUrl(kHelpContentsAddress));
+  EXPECT_EQ(help->browser()->address(), kHelpContentsAddress);
   EXPECT_TRUE(w->assistant.HelpRequested);
   EXPECT_TRUE(BrowserWindows().isEmpty());
   EXPECT_TRUE(shown().shown().isEmpty());
 
   // Browse, come back, and a new call is at the contents again.
-  help->browser()->setSource(QUrl(QStringLiteral("qrc:/help/files.html")));
+  help->browser()->Navigate(QStringLiteral("qrc:/help/files.html"));
   ASSERT_TRUE(help->backButton()->isEnabled());
   Click(help->backButton());
-  EXPECT_EQ(help->browser()->source(), QUrl(kHelpContentsAddress));
+  EXPECT_EQ(help->browser()->address(), kHelpContentsAddress);
   Click(help->forwardButton());
-  EXPECT_EQ(help->browser()->source(), QUrl(QStringLiteral("qrc:/help/files.html")));
+  EXPECT_EQ(help->browser()->address(), QStringLiteral("qrc:/help/files.html"));
   help->hide();
   Click(w->pic(4));
   EXPECT_EQ(CurrentHelpWindow(), help);  // one window for the run
   EXPECT_TRUE(help->isVisible());
-  EXPECT_EQ(help->browser()->source(), QUrl(kHelpContentsAddress));
+  EXPECT_EQ(help->browser()->address(), kHelpContentsAddress);
 }
 
 // The help opens over the main window at its own size; while open it stays where

@@ -10,11 +10,17 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextBlock>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QPixmap>
+#include <sys/stat.h>
 
 #include "httpresponder.h"
 #include "support/fixtures.h"
 #include "support/input.h"
-#include "web/pagebudget.h"
+#include "web/pagebuilder.h"
 
 namespace tavrin::web {
 namespace {
@@ -55,8 +61,7 @@ class WebPaneTest : public testsupport::TempFolderTest {
                                           .reason = "Found",
                                           .contentType = "text/html",
                                           .headers = {{"Location", "file:///etc/passwd"}}});
-    http.Set(QStringLiteral("/nested.html"), {.body = Nested(100000)});
-    http.Set(QStringLiteral("/many.html"), {.body = QByteArray("<b>x</b>").repeated(kMaxPageElements + 1)});
+    http.Set(QStringLiteral("/endless.html"), {.endless = true});
     pane.resize(600, 400);
   }
   void TearDown() override {
@@ -85,17 +90,21 @@ TEST_F(WebPaneTest, APageShowsItsTextAndThenItsPicture) {
   EXPECT_EQ(http.asked(), (QStringList{QStringLiteral("/page.html"), QStringLiteral("/pic.png")}));
   const QVariant picture =
       pane.document()->resource(QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/pic.png")));
-  EXPECT_EQ(qvariant_cast<QImage>(picture).size(), QSize(8, 6));
+  EXPECT_EQ(qvariant_cast<QPixmap>(picture).size(), QSize(8, 6));
 }
 
 // A few kilobytes of compressed picture can stand for gigabytes of pixels:
-// one over the size a picture may have is not decoded, and a page's pictures
-// together stop at the page's room; those past it stay blank.
+// one over the size a picture may have is not decoded; a drawing is no
+// picture the pane shows; a picture wider than the pane is scaled down once,
+// and a page's pictures together stop at the page's room.
 TEST_F(WebPaneTest, PicturesAreDecodedOnlyWithinTheirRoom) {
   pane.ShowContent(Png({5000, 5000}, QImage::Format_Mono), QStringLiteral("image/png"),
                    QUrl(http.Base() + QStringLiteral("/huge.png")));
   EXPECT_TRUE(pane.showingLocalPage());
   EXPECT_TRUE(pane.failure().contains(QStringLiteral("too large"))) << pane.failure().toStdString();
+  pane.ShowContent("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>",
+                   QStringLiteral("image/svg+xml"), QUrl(http.Base() + QStringLiteral("/drawing.svg")));
+  EXPECT_TRUE(pane.showingLocalPage());
 
   const QByteArray big = Png({3000, 3000});  // 36 MB each, decoded
   QByteArray page;
@@ -107,17 +116,16 @@ TEST_F(WebPaneTest, PicturesAreDecodedOnlyWithinTheirRoom) {
   QSignalSpy done(&pane, &WebPane::picturesDone);
   Open(http.Base() + QStringLiteral("/pictures.html"));
   if (done.isEmpty()) ASSERT_TRUE(done.wait(20000));
-  qint64 decoded = 0;
-  int shown = 0;
   for (int i = 0; i < 6; ++i) {
-    const QImage picture = qvariant_cast<QImage>(pane.document()->resource(
+    const QPixmap picture = qvariant_cast<QPixmap>(pane.document()->resource(
         QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/big%1.png").arg(i))));
-    if (picture.isNull()) continue;
-    ++shown;
-    decoded += picture.sizeInBytes();
+    EXPECT_EQ(picture.size(), QSize(kPaneWidth, kPaneWidth)) << i;
   }
-  EXPECT_EQ(shown, int(kMaxPictureBytes / (qint64(3000) * 3000 * 4)));
-  EXPECT_LE(decoded, kMaxPictureBytes);
+  qint64 room = 3 * qint64(3000) * 3000 * 4;
+  EXPECT_FALSE(ReadPicture(big, room).isNull());
+  EXPECT_FALSE(ReadPicture(big, room).isNull());
+  room = 3000 * 3000;
+  EXPECT_TRUE(ReadPicture(big, room).isNull()) << "no room for the decoding";
 }
 
 TEST_F(WebPaneTest, PlainTextIsShownAsText) {
@@ -186,76 +194,140 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"Download", QStringLiteral("/tools.zip"), QStringLiteral("download (application/zip)")},
         Failure{"Attachment", QStringLiteral("/setup.htm"), QStringLiteral("does not download or open")},
         Failure{"RedirectToAFile", QStringLiteral("/to-file"), QStringLiteral("does not follow")},
-        // Pages that would hold the window for minutes while laid out.
-        Failure{"DeeplyNested", QStringLiteral("/nested.html"), QStringLiteral("more than 200 levels deep")},
-        Failure{"TooManyParts", QStringLiteral("/many.html"), QStringLiteral("more than 20,000 parts")}),
+        // A body that never ends is stopped at the limit as it arrives.
+        Failure{"EndlessBody", QStringLiteral("/endless.html"), QStringLiteral("larger than 1.0 MB"), 20000,
+                1024 * 1024}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A page at the budget's edge is shown whole.
-TEST_F(WebPaneTest, APageWithinTheBudgetIsShown) {
-  http.Set(QStringLiteral("/deep.html"), {.body = Nested(kMaxPageNesting)});
+// A page nested as deep as the parser goes is shown whole; one deeper shows
+// what the parser read and says that the rest is not shown.
+TEST_F(WebPaneTest, ADeepPageIsShown) {
+  http.Set(QStringLiteral("/deep.html"), {.body = Nested(200)});
   Open(http.Base() + QStringLiteral("/deep.html"));
   EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
-  EXPECT_EQ(Text().count(QLatin1Char('x')), kMaxPageNesting);
+  EXPECT_EQ(Text().count(QLatin1Char('x')), 200);
+  EXPECT_FALSE(Text().endsWith(kRestNotShown));
+  http.Set(QStringLiteral("/deeper.html"), {.body = Nested(300)});
+  Open(http.Base() + QStringLiteral("/deeper.html"));
+  EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+  EXPECT_GT(Text().count(QLatin1Char('x')), 200);
+  EXPECT_TRUE(Text().endsWith(kRestNotShown));
 }
 
-// The markup is read as the text document's reader reads it.
-TEST(PageBudgetTest, CountsElementsAndNesting) {
-  struct Case {
-    const char* html;
-    qsizetype elements;
-    int nesting;
-  } cases[] = {
-      {"", 0, 0},
-      // A "<" starts a tag even with a blank after it.
-      {"a < b and c > d", 1, 1},
-      {"<div><div><span>x</span></div></div>", 3, 3},
-      {"<DIV><Div></dIV></div>", 2, 2},
-      // A paragraph or list entry ends the one it would stand in; empty elements hold nothing.
-      {"<p>a<p>b<li>c<li>d", 4, 2},
-      {"<br><img src=x><hr/><meta><span/>", 5, 0},
-      // A cell outside a table gets a table and a row; the next cell ends it.
-      {"<td>x<td>y", 4, 3},
-      // An end tag with no open part of its name closes nothing.
-      {"<div></i><div></i>", 2, 2},
-      {"</div></div><div>", 1, 1},
-      {"<!-- <div><div> --><!DOCTYPE html>", 0, 0},
-      // The text of a script or a text area is markup to the reader: "<b) x;</script>" is one closed tag.
-      {"<script>if (a<b) x;</script>", 2, 1},
-      {"<textarea><div><div>", 3, 3},
-      // Quoted names and values hide what is in them.
-      {"<a title=\"<div>\" href='</a>'><b>z</b></a>", 2, 2},
-      // A name spelled with an entity the reader resolves closes nothing here.
-      {"<d&amp;iv></d&amp;iv><b>", 2, 2},
-      {"<&#100;iv>x</div><b>", 2, 1},
+// A long ordinary page, a list of user files, shows its beginning and says
+// that the rest is not shown.
+TEST_F(WebPaneTest, ALongPageShowsItsBeginning) {
+  QByteArray list = "<html><body><h2>User files</h2><ul>";
+  for (int i = 0; list.size() < 500 * 1024; ++i)
+    list += QStringLiteral("<li><a href=\"files/driver_%1.ini\">driver_%1.ini</a> 12 KB, by a user</li>\n")
+                .arg(i)
+                .toLatin1();
+  http.Set(QStringLiteral("/UserFiles.htm"), {.body = list + "</ul></body></html>"});
+  Open(http.Base() + QStringLiteral("/UserFiles.htm"));
+  EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+  EXPECT_TRUE(Text().startsWith(QStringLiteral("User files\ndriver_0.ini 12 KB, by a user\n"))) << Text().left(80).toStdString();
+  EXPECT_TRUE(Text().endsWith(kRestNotShown));
+  EXPECT_LE(pane.document()->characterCount(), kMaxDocumentCharacters + kRestNotShown.size() + 2);
+  // The same for plain text, and a run without a break gets places to break.
+  pane.ShowContent(QByteArray("a line of text\n").repeated(20000) + QByteArray(5000, 'z'), QStringLiteral("text/plain"),
+                   QUrl(http.Base() + QStringLiteral("/long.txt")));
+  EXPECT_FALSE(pane.showingLocalPage());
+  EXPECT_TRUE(Text().startsWith(QStringLiteral("a line of text\na line of text\n")));
+  EXPECT_TRUE(Text().endsWith(kRestNotShown));
+  pane.ShowContent(QByteArray(5000, 'z'), QStringLiteral("text/plain"), QUrl(http.Base() + QStringLiteral("/run.txt")));
+  EXPECT_EQ(Text().count(QChar(0x200b)), 5000 / kMaxUnbrokenCharacters);
+  EXPECT_EQ(QString(Text()).remove(QChar(0x200b)), QString(5000, QLatin1Char('z')));
+}
+
+// What the builder makes of the markup: the short list of elements with
+// their formats, every number clamped, no length from a style sheet.
+TEST(PageBuilderTest, BuildsFromTheShortListWithClampedNumbers) {
+  PageDocument doc;
+  const PictureFilter any = [](const QUrl& url) { return url.scheme() == QLatin1String("http"); };
+  auto build = [&](const char* html) {
+    return BuildHtmlPage(QByteArray(html), QUrl(QStringLiteral("http://site.example/dir/page.htm")), any, &doc);
   };
-  for (const Case& c : cases) {
-    const PageShape shape = MeasurePage(QString::fromUtf8(c.html));
-    EXPECT_EQ(shape.elements, c.elements) << c.html;
-    EXPECT_EQ(shape.nesting, c.nesting) << c.html;
+  build("<h2>Title</h2><p style=\"margin-top:8400000px;line-height:2147483647px\">Some <b>bold</b> "
+        "<i>words</i> <u>here</u> <font color=\"#ff0000\" size=\"+9\">red</font> and <a href=\"x.htm\">a link</a>"
+        "<script>document.write('no')</script><style>p{margin:99999px}</style></p>");
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("Title\nSome bold words here red and a link"));
+  QTextBlock heading = doc.begin();
+  EXPECT_EQ(heading.blockFormat().headingLevel(), 2);
+  EXPECT_EQ(heading.blockFormat().topMargin(), 16);
+  const QTextBlock paragraph = heading.next();
+  EXPECT_EQ(paragraph.blockFormat().topMargin(), 12);
+  EXPECT_FALSE(paragraph.blockFormat().hasProperty(QTextFormat::LineHeight));
+  QTextCursor at(&doc);
+  auto formatOf = [&](const QString& word) {
+    at = doc.find(word);
+    return at.charFormat();
+  };
+  EXPECT_EQ(formatOf(QStringLiteral("bold")).fontWeight(), QFont::Bold);
+  EXPECT_TRUE(formatOf(QStringLiteral("words")).fontItalic());
+  EXPECT_TRUE(formatOf(QStringLiteral("here")).fontUnderline());
+  EXPECT_EQ(formatOf(QStringLiteral("red")).foreground().color(), QColor(Qt::red));
+  EXPECT_EQ(formatOf(QStringLiteral("red")).intProperty(QTextFormat::FontSizeAdjustment), 4);
+  EXPECT_EQ(formatOf(QStringLiteral("link")).anchorHref(), QStringLiteral("x.htm"));
+
+  // Spans, sizes and counts are clamped to what the pane can show.
+  const BuiltPage built = build(
+      "<table border=99 cellpadding=99999 width=65535><tr><td colspan=65535 rowspan=65535>x</td><td>y</td></tr>"
+      "<tr><td>z<table><tr><td><table><tr><td><table><tr><td>deepest</td></tr></table></td></tr></table></td></tr>"
+      "</table></td></tr></table>"
+      "<img src=\"/pics/p.png\" width=65535 height=65535><img src=\"file:///etc/hostname\" alt=\"[local]\">"
+      "<img src=\"/dev/stdin\"><ul><li>one<li>two</ul>");
+  EXPECT_EQ(built.pictures, (QList<QUrl>{QUrl(QStringLiteral("http://site.example/pics/p.png")),
+                                         QUrl(QStringLiteral("http://site.example/dev/stdin"))}));
+  int tables = 0;
+  for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    ASSERT_TRUE(table);
+    ++tables;
+    EXPECT_EQ(table->columns(), kMaxTableColumns);
+    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->cellAt(0, 0).columnSpan(), kMaxTableColumns);
+    EXPECT_EQ(table->cellAt(0, 0).rowSpan(), 2);
+    EXPECT_LE(table->format().border(), 4);
+    EXPECT_LE(table->format().cellPadding(), 10);
+    EXPECT_EQ(table->format().width().rawValue(), kPaneWidth);
   }
-  EXPECT_EQ(MeasurePage(u"<style>a{x:y} b c{}</style><p>{}").styleRules, 2);
-  EXPECT_TRUE(PageBudgetRefusal(QString::fromLatin1(Nested(kMaxPageNesting))).isEmpty());
-  EXPECT_FALSE(PageBudgetRefusal(QString::fromLatin1(Nested(kMaxPageNesting + 1))).isEmpty());
-  EXPECT_FALSE(PageBudgetRefusal(QString(kMaxPageCharacters + 1, QLatin1Char('a'))).isEmpty());
+  EXPECT_EQ(tables, 1);
+  EXPECT_TRUE(doc.toPlainText().contains(QStringLiteral("x y"))) << "a cell past the columns goes on in the last";
+  EXPECT_TRUE(doc.toPlainText().contains(QStringLiteral("deepest")));
+  EXPECT_TRUE(doc.toPlainText().contains(QStringLiteral("[local]")));
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat f = it.fragment().charFormat();
+      if (!f.isImageFormat()) continue;
+      EXPECT_LE(f.toImageFormat().width(), kPaneWidth);
+      EXPECT_LE(f.toImageFormat().height(), kMaxPictureHeight);
+    }
+  }
+  // What follows a table comes after it, in order.
+  build("<p>before</p><table><tr><td>in</td></tr></table>after<pre>one\n  two</pre>");
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("before\nin\nafter\none\n  two"));
+  // A table at the start follows the empty first paragraph every text document has.
+  build("<table><tr><td>in</td></tr></table>after");
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("\nin\nafter"));
+  // The page's own character set was read before the parse: a named one does not read it again.
+  build("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\"><p>caf\xc3\xa9</p>");
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("caf\u00e9"));
+  // A long list's later items are paragraphs with their marks written out.
+  build(QByteArray("<ol>").append(QByteArray("<li>item").repeated(kMaxListItems + 2)).constData());
+  EXPECT_EQ(doc.lastBlock().text(), QStringLiteral("%1.\u00a0item").arg(kMaxListItems + 2));
+  EXPECT_FALSE(doc.lastBlock().textList());
+  EXPECT_TRUE(doc.firstBlock().textList());
 }
 
-// A run with nowhere to break is broken into lines; the rest of a text stays as it is.
-TEST(PageBudgetTest, PlainTextIsBrokenIntoBoundedLines) {
-  QString refusal;
-  EXPECT_EQ(BoundedPlainText(u"two words\r\nand more", &refusal), u"two words\r\nand more");
-  const QString run(2 * kMaxUnbrokenCharacters + 5, QLatin1Char('a'));
-  const QString lines = BoundedPlainText(QStringLiteral("x ") + run + QStringLiteral(" y"), &refusal);
-  EXPECT_TRUE(refusal.isEmpty());
-  EXPECT_EQ(lines.count(QLatin1Char('\n')), 2);
-  EXPECT_EQ(QString(lines).remove(QLatin1Char('\n')), QStringLiteral("x ") + run + QStringLiteral(" y"));
-  // A long line of words is broken between words.
-  const QString words = QStringLiteral("word ").repeated(kMaxBlockCharacters);
-  const QString broken = BoundedPlainText(words, &refusal);
-  EXPECT_EQ(broken.count(QLatin1Char('\n')), 4);
-  for (const QString& line : broken.split(QLatin1Char('\n'))) EXPECT_TRUE(line.endsWith(QLatin1Char(' ')));
-  EXPECT_TRUE(BoundedPlainText(QString(kMaxDocumentBlocks, QLatin1Char('\n')), &refusal).isEmpty());
-  EXPECT_TRUE(refusal.contains(u"lines")) << refusal.toStdString();
+// Nothing in a built document reads a file of this computer: a name the
+// pane has no picture for is a blank, whatever it is.
+TEST(PageBuilderTest, APictureNotFromThePaneIsBlank) {
+  PageDocument doc;
+  for (const char* name : {"file:///etc/hostname", "/etc/hostname", "http://site.example/p.png", "qrc:/pictures/help-book.svg"}) {
+    const QPixmap picture = qvariant_cast<QPixmap>(doc.resource(QTextDocument::ImageResource, QUrl(QString::fromUtf8(name))));
+    EXPECT_FALSE(picture.isNull()) << name;
+    EXPECT_EQ(picture.size(), QSize(1, 1)) << name;
+  }
 }
 
 struct Hostile {
@@ -263,6 +335,7 @@ struct Hostile {
   QByteArray body;
   const char* contentType;
   const char* reason;  // a part of the local page's reason; empty when the page is shown
+  bool cut = false;    // shown up to the budget, with the line saying the rest is not
 };
 void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
 
@@ -276,53 +349,112 @@ constexpr qint64 kPageTimeMs = 20000;
 constexpr qint64 kPageTimeMs = 2000;
 #endif
 
-// Pages that held the window for minutes: each is refused, or shown bounded,
-// and laid out, within 2 s.
+// Pages that held the window for seconds or for good: each is shown, cut at
+// the budget or where the parser stops (nesting over 256 levels), or as the
+// pane's own page naming the reason, laid out within
+// 2 s, with a document of bounded size and height.
 TEST_P(HostilePageTest, IsDealtWithInTime) {
   WebPane pane;
-  pane.setHostFilter([](const QString&) { return false; });
+  pane.setHostFilter([](const QString& host) { return host == QLatin1String("hostile.example"); });
   pane.resize(600, 400);
   QElapsedTimer clock;
   clock.start();
   pane.ShowContent(GetParam().body, QString::fromLatin1(GetParam().contentType),
                    QUrl(QStringLiteral("http://hostile.example/page")));
-  pane.document()->documentLayout()->documentSize();
+  const QSizeF size = pane.document()->documentLayout()->documentSize();
   const qint64 elapsed = clock.elapsed();
   EXPECT_LT(elapsed, kPageTimeMs);
   const QString reason = QString::fromLatin1(GetParam().reason);
   EXPECT_EQ(pane.showingLocalPage(), !reason.isEmpty()) << pane.failure().toStdString();
   EXPECT_TRUE(pane.failure().contains(reason)) << pane.failure().toStdString();
+  EXPECT_EQ(pane.toPlainText().endsWith(kRestNotShown), GetParam().cut);
+  EXPECT_LE(pane.document()->characterCount(), kMaxDocumentCharacters + kRestNotShown.size() + 2);
+  EXPECT_LE(pane.document()->blockCount(), kMaxDocumentBlocks + 1);
+  // Tall enough for what is there, never beyond what can be scrolled.
+  EXPECT_GT(size.height(), 0);
+  EXPECT_LT(size.height(), 5e6);
+  EXPECT_LE(pane.picturesPending(), kMaxPictures);
 }
 
 const QByteArray k100000Divs = QByteArray("<div>").repeated(100000);
 
+QByteArray Svg(int strokes) {
+  QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4000\" height=\"4000\">";
+  for (int i = 0; i < strokes; ++i) svg += "<path d=\"M0 0L4000 4000\" stroke=\"red\" stroke-width=\"4000\"/>";
+  return svg + "</svg>";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pages, HostilePageTest,
     ::testing::Values(
-        Hostile{"BlankAfterLessThan", QByteArray("< div>").repeated(100000), "text/html", "levels deep"},
-        Hostile{"UnclosedTextArea", "<textarea>" + k100000Divs, "text/html", "levels deep"},
-        Hostile{"UnclosedScript", "<script>" + k100000Divs, "text/html", "levels deep"},
+        // Lengths from style sheets: none is taken.
+        Hostile{"MarginTop", "<p>x</p><p style=\"margin-top:8400000px\">y</p>", "text/html", ""},
+        Hostile{"LineHeights", QByteArray("<p style=\"line-height:2147483647px\">x</p>").repeated(500), "text/html", ""},
+        Hostile{"Margins", QByteArray("<p style=\"margin:99999999px\">x</p>").repeated(1000), "text/html", ""},
+        // Sizes, spans and counts in the markup: clamped.
+        Hostile{"HugePictures", QByteArray("<img src=\"p.png\" width=65535 height=65535>").repeated(500), "text/html",
+                ""},
+        Hostile{"ColumnSpans", "<table>" + QByteArray("<tr><td colspan=65535>x").repeated(100), "text/html", ""},
+        Hostile{"RowSpans", "<table>" + QByteArray("<tr><td rowspan=65535>x").repeated(1000), "text/html", ""},
+        Hostile{"PreLineBreaks", "<pre>" + QByteArray(2000000, '\n'), "text/html", "", true},
+        Hostile{"ManyPictures", "<p>" + QByteArray("<img src=\"p.png\" width=20 height=20>").repeated(5000),
+                "text/html", ""},
+        Hostile{"LongList", "<ul>" + QByteArray("<li>x").repeated(19000), "text/html", ""},
+        // A drawing's work is not bounded by its size: no drawing is shown.
+        Hostile{"Drawing", Svg(200), "image/svg+xml", "cannot be read"},
+        Hostile{"BlankAfterLessThan", QByteArray("< div>").repeated(100000), "text/html", "", true},
+        Hostile{"UnclosedTextArea", "<textarea>" + k100000Divs, "text/html", "", true},
+        Hostile{"UnclosedScript", "<script>" + k100000Divs, "text/html", ""},
         Hostile{"StyleRules", "<style>" + QByteArray("p.a b{color:red}").repeated(100000) + "</style><p>x",
-                "text/html", "rules"},
-        Hostile{"UnmatchedEndTags", QByteArray("<div></i>").repeated(100000), "text/html", "levels deep"},
-        Hostile{"NestedOptions", QByteArray("<option>x").repeated(100000), "text/html", "levels deep"},
-        Hostile{"NestedColumnGroups", QByteArray("<colgroup>").repeated(100000), "text/html", "levels deep"},
-        Hostile{"NestedTables", QByteArray("<table><tr><td>x").repeated(20), "text/html", "tables inside tables"},
-        Hostile{"WideTable", QByteArray("<td>x").repeated(4096), "text/html", "columns wide"},
-        Hostile{"LongWord", "<p>" + QByteArray(15000, 'a'), "text/html", "a word longer"},
-        Hostile{"LongParagraph", "<p>" + QByteArray("a word ").repeated(20000), "text/html", "a paragraph longer"},
-        Hostile{"ManyParagraphs", QByteArray("<p>").repeated(19000), "text/html", ""},
-        Hostile{"PlainLongLine", QByteArray(8000000, 'a'), "text/plain", "longer than"},
-        Hostile{"PlainLineBreaks", QByteArray(8000000, '\n'), "text/plain", "longer than"},
-        Hostile{"PlainLongLineWithinBudget", QByteArray(190000, 'a'), "text/plain", ""},
+                "text/html", "", true},
+        Hostile{"UnmatchedEndTags", QByteArray("<div></i>").repeated(100000), "text/html", "", true},
+        Hostile{"NestedOptions", QByteArray("<option>x").repeated(100000), "text/html", ""},
+        Hostile{"NestedColumnGroups", QByteArray("<colgroup>").repeated(100000), "text/html", ""},
+        Hostile{"NestedTables", QByteArray("<table><tr><td>x").repeated(200), "text/html", "", true},
+        Hostile{"WideTable", QByteArray("<td>x").repeated(4096), "text/html", ""},
+        Hostile{"LongWord", "<p>" + QByteArray(150000, 'a'), "text/html", ""},
+        Hostile{"LongParagraph", "<p>" + QByteArray("a word ").repeated(20000), "text/html", ""},
+        Hostile{"ManyParagraphs", QByteArray("<p>x").repeated(50000), "text/html", "", true},
+        Hostile{"ManyLineBreaks", QByteArray("<br>").repeated(300000), "text/html", "", true},
+        Hostile{"PlainLongLine", QByteArray(8000000, 'a'), "text/plain", "", true},
+        Hostile{"PlainLineBreaks", QByteArray(8000000, '\n'), "text/plain", "", true},
         Hostile{"PlainLongLinesOfWords", QByteArray("a word ").repeated(28000), "text/plain", ""},
-        Hostile{"PlainManyLines", QByteArray(190000, '\n'), "text/plain", "lines"},
-        // Found by the fuzzer: rows of cells in tables the reader makes up, within every count above.
+        // Found by the fuzzer: rows of cells in tables the reader made up.
         Hostile{"MadeUpTableRows",
                 QByteArray("1<&dt.>,</he\x0c" "4table><tr><td>xdy\x01\0\0\0\0\0\0><td>x\0-ons</h1><n>x", 58)
                     .repeated(2048),
-                "text/html", ""}),
+                "text/html", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A page's pictures come only from the pane's fetches: a local path, a FIFO
+// (opening it would block for good) and the program's standard input as
+// picture sources are never opened, and the page is shown at once.
+TEST_F(WebPaneTest, APageNeverOpensAFileAsItsPicture) {
+  QImage big(4096, 4096, QImage::Format_RGB32);
+  big.fill(Qt::blue);
+  const QString picture = Path(QStringLiteral("local.png"));
+  ASSERT_TRUE(big.save(picture));
+  const QString fifo = Path(QStringLiteral("fifo.png"));
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  const QString page = QStringLiteral(
+                           "<p>Pictures<img src=\"%1\"><img src=\"file://%1\"><img src=\"%2\"><img src=\"/dev/stdin\">"
+                           "<img src=\"file:///dev/stdin\"></p>")
+                           .arg(picture, fifo);
+  http.Set(QStringLiteral("/local.html"), {.body = page.toUtf8()});
+  QElapsedTimer clock;
+  clock.start();
+  Open(http.Base() + QStringLiteral("/local.html"));
+  const QSizeF size = pane.document()->documentLayout()->documentSize();
+  EXPECT_LT(clock.elapsed(), kPageTimeMs);
+  pane.show();
+  pane.grab();  // painted, as a user would see it
+  EXPECT_FALSE(pane.showingLocalPage());
+  EXPECT_LT(size.height(), 200) << "no picture of this computer's was laid out";
+  // Their addresses on the page's server are asked for, never the files.
+  QSignalSpy done(&pane, &WebPane::picturesDone);
+  if (pane.picturesPending() > 0) ASSERT_TRUE(done.wait(10000));
+  for (const QString& path : http.asked()) EXPECT_FALSE(path.startsWith(QLatin1String("file:"))) << path.toStdString();
+}
 
 TEST_F(WebPaneTest, ARefusedConnectionGivesTheLocalPage) {
   QTcpServer closed;
@@ -383,7 +515,7 @@ TEST_F(WebPaneTest, OtherSchemesAreNeverOpened) {
   // A page's picture from this computer is never read either.
   for (const char* picture : {"file:///etc/hostname", "../../etc/hostname", "qrc:/pictures/help-book.svg"}) {
     const QVariant v = pane.document()->resource(QTextDocument::ImageResource, QUrl(QString::fromUtf8(picture)));
-    EXPECT_TRUE(qvariant_cast<QImage>(v).isNull() && qvariant_cast<QByteArray>(v).isEmpty()) << picture;
+    EXPECT_EQ(qvariant_cast<QPixmap>(v).size(), QSize(1, 1)) << picture;
   }
 }
 

@@ -1,0 +1,99 @@
+#pragma once
+// The page a web pane shows is built by the pane itself. The received markup
+// is parsed by libxml2's HTML parser (made for untrusted input, it mends
+// broken markup and stops at 256 levels) and the document is then built from a
+// short list of elements with every number clamped to what a 625-pixel pane
+// can show; no length comes from a style sheet. The layout's time then
+// depends only on what the builder makes, so no second reading of the markup
+// is needed to keep a page from freezing the window.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QStringView>
+#include <QTextDocument>
+#include <QUrl>
+#include <functional>
+
+namespace tavrin::web {
+
+// The widest a pane is laid out for; widths and pictures are clamped to it.
+inline constexpr int kPaneWidth = 625;
+// The tallest a picture is shown.
+inline constexpr int kMaxPictureHeight = 4 * kPaneWidth;
+// Of a page's markup, the part that is parsed; the rest is not shown.
+inline constexpr qsizetype kMaxParsedBytes = 1024 * 1024;
+// What the document holds at most: past either, the page is cut.
+inline constexpr qsizetype kMaxDocumentCharacters = 200000;
+inline constexpr int kMaxDocumentBlocks = 20000;
+// A paragraph is laid out as a whole: a longer one goes on in the next.
+inline constexpr qsizetype kMaxBlockCharacters = 20000;
+// Line breaks inside one paragraph; past them a new paragraph starts.
+inline constexpr int kMaxLineBreaksInBlock = 200;
+// The longest run of text with nowhere to break a line; a longer one gets a
+// place to break (wider than a pane's line in any font).
+inline constexpr qsizetype kMaxUnbrokenCharacters = 200;
+// The items of one list that are list items; those after them are kept as
+// paragraphs with their bullet or number written out.
+inline constexpr int kMaxListItems = 300;
+inline constexpr int kMaxTableColumns = 20;
+inline constexpr int kMaxTableRows = 500;
+// Cells of all the page's tables together.
+inline constexpr int kMaxTableCells = 10000;
+// Tables inside tables; a deeper table's cells are kept as paragraphs (the
+// table layout's time grows exponentially with the depth).
+inline constexpr int kMaxTableNesting = 3;
+// Pictures a page may name; later ones are left out (their alt text kept).
+inline constexpr int kMaxPictures = 64;
+// A picture is decoded only when its size, read from its header, fits: a few
+// bytes of a compressed picture can stand for gigabytes of pixels.
+inline constexpr qint64 kMaxPicturePixels = 4096 * 4096;
+// All the pictures of one page together, as decoded.
+inline constexpr qint64 kMaxPictureBytes = 128 * 1024 * 1024;
+
+// The line that ends a page cut at the budget.
+extern const QString kRestNotShown;
+
+// A document whose pictures are only those the pane gave it: any other name
+// is answered with a blank picture, so the text layout never reads a file of
+// this computer in its place.
+class PageDocument : public QTextDocument {
+  Q_OBJECT
+ public:
+  explicit PageDocument(QObject* parent = nullptr);
+  void SetPicture(const QUrl& name, const QPixmap& picture);
+  bool HasPicture(const QUrl& name) const { return pictures_.contains(name); }
+
+ protected:
+  QVariant loadResource(int type, const QUrl& name) override;
+
+ private:
+  QHash<QUrl, QPixmap> pictures_;
+};
+
+struct BuiltPage {
+  QList<QUrl> pictures;  // the pictures the document names, absolute, in page order, each once
+  bool cut = false;      // the page was longer than the budget: kRestNotShown ends it
+  bool parsed = true;    // false when the markup could not be parsed at all
+};
+
+// Which picture addresses the document may name (the pane fetches them).
+using PictureFilter = std::function<bool(const QUrl& picture)>;
+
+// Builds `document` (emptied first) from an HTML page in UTF-8. Links keep
+// their address as written; pictures are named by their address resolved
+// against `base`, and only when `allowPicture` allows it. `more`: the page
+// went on past these bytes, so its end is not shown.
+BuiltPage BuildHtmlPage(const QByteArray& utf8, const QUrl& base, const PictureFilter& allowPicture,
+                        QTextDocument* document, bool more = false);
+// Builds `document` from plain text: long lines broken, cut at the budget.
+BuiltPage BuildTextPage(QStringView text, QTextDocument* document);
+
+// A raster picture (PNG, JPEG, GIF or BMP, told by its bytes) decoded when it
+// fits in `room` (bytes, lessened by what it takes), scaled down once to the
+// pane's width and the tallest height, in the screen's format. Null when it
+// cannot be read or does not fit.
+QPixmap ReadPicture(const QByteArray& bytes, qint64& room);
+
+}  // namespace tavrin::web
