@@ -183,7 +183,7 @@ void LazyPages::MakeShown(size_t i) {
 }
 
 void LazyPages::Need(const QString& array, int index) {
-  if (pending_ == 0 || madeOnly_ > 0) return;
+  if (pending_ == 0) return;
   const auto a = owner_.constFind(array);
   if (a == owner_.cend()) return;
   const auto p = a->constFind(index);
@@ -192,7 +192,6 @@ void LazyPages::Need(const QString& array, int index) {
 }
 
 void LazyPages::NeedAll() {
-  if (madeOnly_ > 0) return;
   for (size_t i = 0; i < pages_.size() && pending_ > 0; ++i) MakeShown(i);
 }
 

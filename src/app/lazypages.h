@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/controlarray.h"
-#include "platform/nestedscope.h"
 
 namespace tavrin {
 
@@ -72,17 +71,6 @@ class LazyPages : public LookupHook {
   QStringList Names() const;
   const std::vector<std::pair<QString, int>>& Controls(const QString& name) const;
 
-  // While one lives, lookups find only the controls made so far and make no
-  // page: for work that has nothing to do on a page still as designed (a
-  // label cleared that is blank there, a Save button disabled that is so).
-  class MadeOnly {
-   public:
-    explicit MadeOnly(LazyPages& pages) : scope_(pages.madeOnly_) {}
-
-   private:
-    platform::NestedScope scope_;
-  };
-
   void Need(const QString& array, int index) override;
   void NeedAll() override;
 
@@ -109,7 +97,6 @@ class LazyPages : public LookupHook {
   std::vector<Page> pages_;
   QHash<QString, QHash<int, QList<int>>> owner_;  // array name -> index -> pages
   int pending_ = 0;
-  int madeOnly_ = 0;
   bool watching_ = false;
   QPointer<QWidget> cover_;
   QStringList madeOrder_;

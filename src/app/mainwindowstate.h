@@ -148,6 +148,9 @@ struct MainWindowState {
     QStringList CreditNames;  // 13 lines, 0 to 12
     int16_t CreditIndex = 0;
     bool InternetConnected = false;
+    // "Internet Help": ticked on the main menu (chk(23)), shown again on the
+    // driver page (chk(24)); the tick of either writes it.
+    bool InternetHelp = false;
     // The two embedded browsers web(0) ("Find Add-Ons") and web(1) (the user-files frame).
     ControlArray<web::WebPane> web{QStringLiteral("web")};
     // The hosts this window's panes and browser windows may contact; empty allows all.
@@ -226,10 +229,29 @@ struct MainWindowState {
       std::optional<QImage> diskPortrait;
     };
     Identity Shown;
-    // The section of the first listed driver whom the driver file's load read
-    // while the page was not made: the page made later shows him from the
-    // state and reads nothing again.
-    QString ReadAtLoad;
+    // The identity panel's choices for the shown driver, as its combos hold
+    // them: a team and helmet code (-1: none chosen) and a car number (empty:
+    // none chosen). The identity save writes these.
+    struct IdentityChoice {
+      int team = -1;
+      int helmet = -1;
+      QString carNumber;
+    };
+    IdentityChoice Chosen;
+    // The driver the page's list cbo(0) has chosen (his number and listed name):
+    // the next read of the shown driver reads him.
+    int ChosenNumber = 0;
+    QString ChosenName;
+    // The Properties view's 19 sliders hsc(53) to hsc(71) as their last read
+    // and the user's moves left them, by slider.
+    QHash<int, SliderValue> PropertySliders;
+    // Which view the page shows (opt(3): one property of all drivers) and,
+    // there, which kind of property (opt(5): mechanical).
+    bool PropertiesView = false;
+    bool MechanicalProperties = false;
+    // Set while the page's show puts the state on a page just made or
+    // reloaded: a choice its lists make then reads nothing and asks nothing.
+    bool ShowingState = false;
     // A save prompt is running: the page reload it ends with asks nothing.
     bool Prompting = false;
     // The last load could not read the shown driver: the page's writers stay off.
@@ -369,6 +391,9 @@ struct MainWindowState {
     std::vector<std::function<void(MainWindowState&)>> afterAllGroupsLoaded;
     // After one file was reopened (another file of that kind became current).
     std::vector<std::function<void(MainWindowState&, FileSet)>> afterFileReopened;
+    // After the pending marks of a file's pages were cleared in the state: a
+    // page that stands shows its Save buttons again.
+    std::vector<std::function<void(MainWindowState&, FileSet)>> afterPendingCleared;
   } steps;
 
   // Calls of lower libraries up into the subsystems above them.

@@ -20,6 +20,7 @@
 #include "app/windowdesign.h"
 #include "cars/carteams.h"
 #include "cars/installer.h"
+#include "drivers/driverfile.h"
 #include "drivers/drivereditor.h"
 #include "platform/dialogs.h"
 #include "platform/drives.h"
@@ -304,9 +305,8 @@ void ListDriversMatchedToCar(MainWindowState& w, const QString& team) {
     const auto number = vb::ParseNumber(GetIniValue(section, QStringLiteral("team_number"), DriverWorkingCopy));
     if (!number || *number != index) continue;
     const QString last = GetIniValue(section, QStringLiteral("last_name"), DriverWorkingCopy);
-    const QString first = GetIniValue(section, QStringLiteral("first_name"), DriverWorkingCopy);
     const QString car = GetIniValue(section, QStringLiteral("car_number"), DriverWorkingCopy);
-    QString entry = first + QLatin1Char(' ') + last + QStringLiteral(" [") + car + QLatin1Char(']');
+    QString entry = drivers::DriverName(section, DriverWorkingCopy) + QStringLiteral(" [") + car + QLatin1Char(']');
     const QString model = last.left(3) + car + QStringLiteral("a.3do");
     if (IsPlainName(model) && files::FileExists(files::ResolveCaseInsensitive(teamFolder + QLatin1Char('/') + model)))
       entry += QStringLiteral("   (matched to car)");

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kFirstFailureSlider = 28;
 constexpr int kLastFailureSlider = 40;
-constexpr int kSwitchSave = 142;
 
 // The value labels that a new file's opening empties; several belong to the
 // driver pages and are skipped while those pages are not built.
@@ -202,8 +201,8 @@ bool Catalogue::Ticked(int box) const {
 void Catalogue::ShowPage(int frame) {
   for (const GroupRow& g : Groups()) {
     if (g.frame != frame) continue;
-    QPushButton* save = cmd_(g.save);
-    const bool saveEnabled = save->isEnabled();
+    // The show's changes are no edit: the group's mark stays as the state holds it.
+    const bool pending = SavePending(g.group);
     const bool loading = IsLoading(g.group);
     SetLoading(g.group, true);
     try {
@@ -224,7 +223,7 @@ void Catalogue::ShowPage(int frame) {
       ErrorReport(e);
     }
     SetLoading(g.group, loading);
-    save->setEnabled(saveEnabled);
+    SetSaveEnabled(g.group, pending);
   }
 }
 
@@ -236,11 +235,17 @@ void Catalogue::ClearGroupLoadingFlags() {
   for (const GroupRow& g : Groups()) SetLoading(g.group, false);
 }
 
-void Catalogue::SetSaveEnabled(Group g, bool enabled) { cmd_(Info(g).save)->setEnabled(enabled); }
+void Catalogue::SetSaveEnabled(Group g, bool enabled) {
+  pending_[size_t(g)] = enabled;
+  OnPage(g, [this, g, enabled] { cmd_(Info(g).save)->setEnabled(enabled); });
+}
+
+bool Catalogue::AnySavePending() const {
+  return std::any_of(pending_.begin(), pending_.end(), [](bool p) { return p; });
+}
 
 void Catalogue::DisableSaveButtons() {
-  for (const GroupRow& g : Groups())
-    if (QPushButton* b = cmd_.Find(g.save)) b->setEnabled(false);
+  for (const GroupRow& g : Groups()) SetSaveEnabled(g.group, false);
 }
 
 void Catalogue::LoadGroup(Group g) {
@@ -430,7 +435,7 @@ bool Catalogue::chk_Click(int index) {
     ticks_[index] = chk_(index)->isChecked();
     // A tick set by code while the switches load is no edit; it must not take
     // away a Save that a real edit enabled either.
-    if (!IsLoading(Group::MagicFlags)) cmd_(kSwitchSave)->setEnabled(true);
+    if (!IsLoading(Group::MagicFlags)) SetSaveEnabled(Group::MagicFlags, true);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }

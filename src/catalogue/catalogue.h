@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -142,10 +143,16 @@ class Catalogue {
   // groups' loading flags: their Save buttons keep their state.
   void ShowPage(int frame);
 
+  // A group's edits not yet written to the working copy: its Save button,
+  // when its page stands, shows this mark.
+  bool SavePending(Group g) const { return pending_[size_t(g)]; }
+  void SetSavePending(Group g, bool pending) { SetSaveEnabled(g, pending); }
+  bool AnySavePending() const;
+
   bool IsLoading(Group g) const;
   // Clears every group's loading flag.
   void ClearGroupLoadingFlags();
-  // Disables the 31 Save buttons of the parameter pages.
+  // Clears the pending mark of every group (the 31 Save buttons).
   void DisableSaveButtons();
 
   // ---- the named routines
@@ -197,6 +204,7 @@ class Catalogue {
   LazyPages* pages_ = nullptr;
   std::map<int, SliderState> sliders_;  // by slider
   std::map<int, bool> ticks_;           // by switch box
+  std::array<bool, kGroupCount> pending_{};  // by group
 };
 
 // The name under which the window's pages hold the parameter page on fra(fraIndex).

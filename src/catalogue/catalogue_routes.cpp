@@ -10,7 +10,6 @@ using routing::Event;
 
 std::unique_ptr<Catalogue> BuildCataloguePage(MainWindowState& w) {
   const FrameLookup frame = [&w](int i) -> QWidget* { return w.fra.Find(i); };
-  BuildSaveButtons(frame, w.cmd);
   auto catalogue = std::make_unique<Catalogue>(w.hsc, w.lbl, w.chk, w.cmd, w.GroupLoading);
   w.catalogue = catalogue.get();
   catalogue->SetPages(&w.pages);

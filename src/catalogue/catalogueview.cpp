@@ -75,14 +75,14 @@ class ButtonRow : public QObject {
   QList<QPushButton*> buttons_;
 };
 
-// The first call measures the page's rows: what stands on it but `besides`
-// (a Save button made before its page), as QWidget::childrenRect measures.
-ButtonRow* RowOf(QWidget* page, const QWidget* besides = nullptr) {
+// The first call measures the page's rows: what stands on it, as
+// QWidget::childrenRect measures.
+ButtonRow* RowOf(QWidget* page) {
   if (auto* row = page->findChild<QObject*>(QString::fromLatin1(ButtonRow::kName), Qt::FindDirectChildrenOnly))
     return static_cast<ButtonRow*>(row);
   QRect rows(0, 0, 0, 0);
   for (QObject* o : page->children())
-    if (auto* w = qobject_cast<QWidget*>(o); w && w != besides && !w->isWindow() && !w->isHidden())
+    if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && !w->isHidden())
       rows |= w->geometry();
   return new ButtonRow(page, rows.bottom());
 }
@@ -227,11 +227,6 @@ std::vector<int> PageFrames() {
   return {frames.begin(), frames.end()};
 }
 
-void BuildSaveButtons(const FrameLookup& frame, ControlArray<QPushButton>& cmd) {
-  for (const GroupRow& g : Groups())
-    MakeButtonOnly(Frame(frame, g.frame), cmd, g.save, kSaveCaption, kSaveLeft, kSaveWidth, nullptr, true);
-}
-
 void BuildParameterPage(int fraIndex, const FrameLookup& frame, ControlArray<QScrollBar>& hsc,
                         ControlArray<QLabel>& lbl, ControlArray<QCheckBox>& chk, ControlArray<QPushButton>& cmd) {
   const int64_t valueColor = ColorRef(ValueLabelColor());
@@ -276,17 +271,14 @@ void BuildParameterPage(int fraIndex, const FrameLookup& frame, ControlArray<QSc
       MakeRow(page, lbl, rightLeft, 480 + 6 * 360, columns.rbegin()->second, kAverageLabel,
               ColorRef(AverageLabelColor()), QString::fromLatin1(kAverageCaption), kAverageCaptionLabel, nullptr);
     }
-    QPushButton* save = cmd(g.save);
-    RowOf(page, save);
     MakeButton(page, cmd, g.showDefaults, kShowDefaultsCaption, kShowDefaultsLeft, kShowDefaultsWidth,
                kShowDefaultsTooltip, false);
     MakeButton(page, cmd, g.showStandard, kShowStandardCaption, kShowStandardLeft, kShowStandardWidth,
                IsOddShowStandardButton(g.showStandard) ? kOddShowStandardTooltip : kShowStandardTooltip, false);
-    QPushButton* reset = MakeButton(page, cmd, g.reset, kResetCaption, kResetLeft, kResetWidth, kResetTooltip, false);
-    // The Save stands, is stacked and is reached by Tab right after Reset, as if made here.
-    save->raise();
-    QWidget::setTabOrder(reset, save);
-    RowOf(page)->Add(save);
+    MakeButton(page, cmd, g.reset, kResetCaption, kResetLeft, kResetWidth, kResetTooltip, false);
+    // Save at the right, reached by Tab right after Reset; disabled until its
+    // page shows its group's pending mark.
+    MakeButton(page, cmd, g.save, kSaveCaption, kSaveLeft, kSaveWidth, nullptr, true);
   }
   for (const ResetAllRow& r : ResetAllButtons())
     if (r.frame == fraIndex)
@@ -296,7 +288,6 @@ void BuildParameterPage(int fraIndex, const FrameLookup& frame, ControlArray<QSc
 
 void BuildCataloguePages(const FrameLookup& frame, ControlArray<QScrollBar>& hsc, ControlArray<QLabel>& lbl,
                          ControlArray<QCheckBox>& chk, ControlArray<QPushButton>& cmd) {
-  BuildSaveButtons(frame, cmd);
   for (const int f : PageFrames()) BuildParameterPage(f, frame, hsc, lbl, chk, cmd);
 }
 
@@ -321,7 +312,7 @@ std::vector<std::pair<QString, int>> PageControls(int fraIndex) {
       add("lbl", kAverageLabel);
       add("lbl", kAverageCaptionLabel);
     }
-    for (int button : {g.showDefaults, g.showStandard, g.reset}) add("cmd", button);
+    for (int button : {g.showDefaults, g.showStandard, g.reset, g.save}) add("cmd", button);
   }
   for (const ResetAllRow& r : ResetAllButtons())
     if (r.frame == fraIndex) add("cmd", r.button);

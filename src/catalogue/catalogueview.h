@@ -36,10 +36,7 @@ void BuildCataloguePages(const FrameLookup& frame, ControlArray<QScrollBar>& hsc
                          ControlArray<QCheckBox>& chk, ControlArray<QPushButton>& cmd);
 
 // The same one page at a time, for a window that makes each page on first
-// need. The Save buttons come first, at start: the loads, the leaving and the
-// compare holds read and set them before any page is shown. A page made later
-// takes its Save into its button row as if it had made it there.
-void BuildSaveButtons(const FrameLookup& frame, ControlArray<QPushButton>& cmd);
+// need; its Save buttons come with it and show their groups' pending marks.
 void BuildParameterPage(int fraIndex, const FrameLookup& frame, ControlArray<QScrollBar>& hsc,
                         ControlArray<QLabel>& lbl, ControlArray<QCheckBox>& chk, ControlArray<QPushButton>& cmd);
 // The controls BuildParameterPage makes on fra(fraIndex) as (array, index):

@@ -12,6 +12,7 @@
 #include "app/globals.h"
 #include "app/inifile.h"
 #include "app/resources.h"
+#include "catalogue/catalogue.h"
 #include "drivers/drivereditor.h"
 #include "platform/dialogs.h"
 #include "platform/vb.h"
@@ -258,6 +259,14 @@ std::array<bool, 8> SwitchStates(const MainWindowState& w) {
   return states;
 }
 
+// The switches' pending mark, which their Save button shows.
+bool SwitchesPending(const MainWindowState& w) {
+  return w.catalogue && w.catalogue->SavePending(catalogue::Group::MagicFlags);
+}
+void SetSwitchesPending(MainWindowState& w, bool pending) {
+  if (w.catalogue) w.catalogue->SetSavePending(catalogue::Group::MagicFlags, pending);
+}
+
 // Sets one box without counting as an edit: the switches' loading flag is up,
 // and Save keeps the state it had.
 void SetSwitch(MainWindowState& w, int box, bool ticked) {
@@ -265,18 +274,16 @@ void SetSwitch(MainWindowState& w, int box, bool ticked) {
   if (!c || c->isChecked() == ticked) return;
   bool& loading = w.GroupLoading[kMagicFlags];
   const bool before = loading;
-  QPushButton* save = w.cmd.Find(catalogue::Info(catalogue::Group::MagicFlags).save);
-  const bool saveEnabled = save && save->isEnabled();
+  const bool saveEnabled = SwitchesPending(w);
   loading = true;
   c->setChecked(ticked);
   loading = before;
-  if (save) save->setEnabled(saveEnabled);
+  SetSwitchesPending(w, saveEnabled);
 }
 
 void StoreSwitches(MainWindowState& w) {
   w.compare.HeldMagicFlags = SwitchStates(w);
-  QPushButton* save = w.cmd.Find(catalogue::Info(catalogue::Group::MagicFlags).save);
-  w.compare.SwitchSaveEnabled = save && save->isEnabled();
+  w.compare.SwitchSaveEnabled = SwitchesPending(w);
   w.compare.MagicFlagsStored = true;
 }
 
@@ -308,8 +315,7 @@ void ShowCurrentSwitches(MainWindowState& w) {
   w.compare.MagicFlagsStored = false;
   const auto switches = SwitchCompares();
   for (size_t i = 0; i < switches.size() && i < 8; ++i) SetSwitch(w, switches[i].box, w.compare.HeldMagicFlags[i]);
-  QPushButton* save = w.cmd.Find(catalogue::Info(catalogue::Group::MagicFlags).save);
-  if (save) save->setEnabled(w.compare.SwitchSaveEnabled);
+  SetSwitchesPending(w, w.compare.SwitchSaveEnabled);
 }
 
 // Reads the rows in their writing order; returns false when the hold ended

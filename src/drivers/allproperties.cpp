@@ -82,9 +82,20 @@ class PointerScope {
   ~PointerScope() { SetScreenPointer(ScreenPointer::Default); }
 };
 
-bool CharacterKind(const MainWindowState& w) {
-  const QRadioButton* mechanical = w.opt.Find(5);
-  return !mechanical || !mechanical->isChecked();
+bool CharacterKind(const MainWindowState& w) { return !w.drivers.MechanicalProperties; }
+
+// The positions a property's sliders take: a chance in per cent.
+std::pair<int, int> RangeOf(const PropertyRow& p) {
+  return p.character ? std::pair{p.minimum, p.maximum} : std::pair{0, 100};
+}
+
+QStringList Captions(bool character) {
+  QStringList captions;
+  for (const PropertyRow& r : PropertyTable())
+    if (r.character == character) captions.append(r.caption);
+  std::stable_sort(captions.begin(), captions.end(),
+                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  return captions;
 }
 
 QList<int> Positions(const MainWindowState& w) {
@@ -209,32 +220,59 @@ void ShowAllDriversLabels(MainWindowState& w, int16_t index) {
   });
 }
 
+QString internal::FirstPropertyCaption(bool character) { return Captions(character).value(0); }
+
+void internal::ReadAllDriversProperty(MainWindowState& w) {
+  FlagScope loading(w.drivers.AllDriversLoading);
+  catalogue::Catalogue* cat = w.catalogue;
+  const PropertyRow* p = FindProperty(w.drivers.ShownAllDriversProperty);
+  RunReporting(ErrorBoxForm::Information, [&] {
+    if (!cat || !p) return;
+    catalogue::Catalogue::ReportBatch batch(*cat, DriverWorkingCopy, QStringLiteral("driver file"));
+    const QString group = p->character ? QStringLiteral("Ind. Drivers/Properties (Character)")
+                                       : QStringLiteral("Ind. Drivers/Properties (Mechanical)");
+    const auto [minimum, maximum] = RangeOf(*p);
+    bool accepted = false;
+    for (int n = 1; n <= kDriverCount; ++n) {
+      // The sliders start a property at the foot of its range; a value that
+      // cannot be read leaves its slider there.
+      MainWindowState::DriversState::SliderValue& value = w.drivers.PropertySliders[kFirstSlider - 1 + n];
+      value.position = minimum;
+      const auto read = cat->ReadSlider({DriverSection(n), p->key, DriverWorkingCopy,
+                                         QStringLiteral("Driver No. ") + QString::number(n), group, double(p->scale),
+                                         minimum, maximum, p->defaultPosition});
+      value.read = read.has_value();
+      if (!read) continue;
+      if (read->position) value.position = read->position;
+      value.enabled = read->enabled;
+      if (read->defaultAccepted) accepted = true;
+    }
+    // An accepted default is an edit to save.
+    Enable(w, 22, accepted);
+  });
+}
+
 void ShowAllDriversProperty(MainWindowState& w) {
-  AskSaveAllDriversChanges(w, false);
+  if (!w.drivers.ShowingState) {
+    AskSaveAllDriversChanges(w, false);
+    w.drivers.ShownAllDriversProperty = w.cbo(0)->currentText();
+    ReadAllDriversProperty(w);
+  }
   SetupAllDriversSliders(w);
   PointerScope pointer;
-  const QString caption = w.cbo(0)->currentText();
-  {
-    FlagScope loading(w.drivers.AllDriversLoading);
-    catalogue::Catalogue* cat = w.catalogue;
-    const PropertyRow* p = FindProperty(caption);
-    RunReporting(ErrorBoxForm::Information, [&] {
-      if (!cat || !p) return;
-      catalogue::Catalogue::ReportBatch batch(*cat, DriverWorkingCopy, QStringLiteral("driver file"));
-      cat->DefaultAccepted = false;
-      const QString group = p->character ? QStringLiteral("Ind. Drivers/Properties (Character)")
-                                         : QStringLiteral("Ind. Drivers/Properties (Mechanical)");
-      for (int n = 1; n <= kDriverCount; ++n) {
-        cat->RegisterParameter(int16_t(kFirstSlider - 1 + n), p->scale, DriverSection(n), p->key, DriverWorkingCopy,
-                               QStringLiteral("Driver No. ") + QString::number(n), group, int16_t(p->defaultPosition));
-        ShowAllDriversLabels(w, int16_t(kFirstSlider - 1 + n));
-      }
-      if (QCheckBox* bump = w.chk.Find(19)) bump->setChecked(false);
-      if (cat->DefaultAccepted) Enable(w, 22, true);
-      cat->DefaultAccepted = false;
-    });
-  }
-  w.drivers.ShownAllDriversProperty = caption;
+  FlagScope loading(w.drivers.AllDriversLoading);
+  catalogue::Catalogue* cat = w.catalogue;
+  RunReporting(ErrorBoxForm::Information, [&] {
+    if (!cat || !FindProperty(w.drivers.ShownAllDriversProperty)) return;
+    for (int n = 1; n <= kDriverCount; ++n) {
+      const int slider = kFirstSlider - 1 + n;
+      const MainWindowState::DriversState::SliderValue value = w.drivers.PropertySliders.value(slider);
+      if (value.read) cat->ShowRead(int16_t(slider), {value.position, value.enabled, false});
+      ShowAllDriversLabels(w, int16_t(slider));
+    }
+    if (QCheckBox* bump = w.chk.Find(19)) bump->setChecked(false);
+  });
+  w.cmd(22)->setEnabled(w.drivers.PropertyPending);
 }
 
 bool SaveAllDriversProperty(MainWindowState& w, bool /*character*/) {
@@ -247,9 +285,9 @@ bool SaveAllDriversProperty(MainWindowState& w, bool /*character*/) {
     DriverDocument doc = DriverDocument::FromFile(DriverWorkingCopy);
     const QByteArray before = doc.bytes();
     for (int n = 1; n <= kDriverCount; ++n) {
-      QScrollBar* bar = w.hsc(kFirstSlider - 1 + n);
+      const MainWindowState::DriversState::SliderValue value = w.drivers.PropertySliders.value(kFirstSlider - 1 + n);
       // A slider whose out-of-range value was kept keeps the file's text.
-      if (bar->isEnabled()) doc.Write(DriverSection(n), p->key, PropertyFileText(*p, bar->value()));
+      if (value.enabled && value.position) doc.Write(DriverSection(n), p->key, PropertyFileText(*p, *value.position));
     }
     if (doc.bytes() != before) written = ReplaceDriverFile(DriverWorkingCopy, doc.bytes());
   });
@@ -257,10 +295,7 @@ bool SaveAllDriversProperty(MainWindowState& w, bool /*character*/) {
     Enable(w, 22, true);
     return false;
   }
-  const QRadioButton* chartChar = w.opt.Find(0);
-  const QRadioButton* chartMech = w.opt.Find(1);
-  if ((p->character && chartChar && chartChar->isChecked()) || (!p->character && chartMech && chartMech->isChecked()))
-    w.doors.profiles->ShowComparisonChart(w);
+  w.doors.profiles->DriverValuesWritten(w, p->character);
   w.saving.DriverFileChanged = true;
   return true;
 }
@@ -296,18 +331,15 @@ void FillProfilePropertyList(MainWindowState& w, bool driversView) {
         name->setText(w.drivers.DriverNames[i]);
       }
     } else {
-      QStringList captions;
-      for (const PropertyRow& r : PropertyTable())
-        if (r.character == CharacterKind(w)) captions.append(r.caption);
-      std::stable_sort(captions.begin(), captions.end(),
-                       [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-      box->addItems(captions);
+      box->addItems(Captions(CharacterKind(w)));
     }
     // Only the selection below chooses (and loads) an entry.
     box->setCurrentIndex(-1);
   });
   if (!ok) return;
   SetupAllDriversSliders(w);
+  // Setting the sliders up is no edit, and what they held is gone.
+  if (!w.drivers.ShowingState) Enable(w, 22, false);
   if (box->count() > 0) box->setCurrentIndex(0);
 }
 

@@ -83,10 +83,10 @@ bool SaveSliderGroup(MainWindowState& w, SliderGroup group) {
     bool any = false;
     for (const DriverSliderRow& row : DriverSliders()) {
       if (row.group != group) continue;
-      QScrollBar* slider = w.hsc(row.slider);
+      const MainWindowState::DriversState::SliderValue value = w.drivers.Sliders.value(row.slider);
       // A disabled slider holds no value of this driver: its key stays as stored.
-      if (!slider->isEnabled()) continue;
-      doc.Write(w.drivers.SelectedDriverSection, row.key, DriverValueText(row, slider->value()));
+      if (!value.enabled || !value.position) continue;
+      doc.Write(w.drivers.SelectedDriverSection, row.key, DriverValueText(row, *value.position));
       any = true;
     }
     if (any) {
@@ -96,8 +96,7 @@ bool SaveSliderGroup(MainWindowState& w, SliderGroup group) {
       }
       w.saving.DriverFileChanged = true;
     }
-    const int chartOption = group == SliderGroup::Chances ? 1 : 0;
-    if (QRadioButton* o = w.opt.Find(chartOption); o && o->isChecked()) w.doors.profiles->ShowComparisonChart(w);
+    w.doors.profiles->DriverValuesWritten(w, group == SliderGroup::Character);
     return true;
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
@@ -110,13 +109,12 @@ bool SaveSliderGroup(MainWindowState& w, SliderGroup group) {
 // who had that number gets the shown driver's old one. Returns the message
 // that names the exchange, or nothing.
 QString AssignCarNumber(MainWindowState& w, DriverDocument& doc) {
-  const QComboBox* box = w.cbo.Find(22);
+  const QString newNumber = w.drivers.Chosen.carNumber;
   // No choice (a stored number the list cannot show): the key stays as stored.
-  if (!box || box->currentIndex() < 0) return {};
+  if (newNumber.isEmpty()) return {};
   const QString section = w.drivers.SelectedDriverSection;
   const QString key = QStringLiteral("car_number");
   const QString oldNumber = doc.Read(section, key);
-  const QString newNumber = box->currentText();
   if (oldNumber == newNumber) return {};
   QString message;
   for (int n = 1; n <= kDriverCount; ++n) {
@@ -254,20 +252,35 @@ void internal::ReadDriver(MainWindowState& w, int number, const QString& name) {
   const std::optional<platform::vb::Error> error = ReadDriverIdentity(w, number, name, d.Shown);
   // Without his nationality and team the page cannot show him: nothing more is read.
   d.PageBroken = !d.Shown.team;
-  if (d.PageBroken) return SayUnreadableDriver(d.Shown.section, *error);
+  if (d.PageBroken) {
+    // The sliders still hold the previous driver's values, which must never
+    // be written into this driver's section.
+    for (const DriverSliderRow& s : DriverSliders()) d.Sliders[s.slider].enabled = false;
+    Enable(w, 2, false);
+    Enable(w, 4, false);
+    return SayUnreadableDriver(d.Shown.section, *error);
+  }
   if (error) ErrorReport(*error);
   ReadDriverSliders(w, d.Shown.section);
+  // An accepted default is an edit to save: its group's Save mark holds it.
+  Enable(w, 2, d.ChancesDefaultAccepted);
+  Enable(w, 4, d.CharacterDefaultAccepted);
 }
 
-bool internal::ReadLoadedDriver(MainWindowState& w) {
+void internal::ReadLoadedDriver(MainWindowState& w) {
   const QStringList names = ReadDriverNames();
   w.drivers.DriverNames = names;
   ResetBumpState(w);
+  if (w.drivers.PropertiesView) {
+    w.drivers.ShownAllDriversProperty = FirstPropertyCaption(!w.drivers.MechanicalProperties);
+    return ReadAllDriversProperty(w);
+  }
   const int first = ListOrder(names).value(0, 1);
-  ReadDriver(w, first, names[first - 1]);
-  w.drivers.ReadAtLoad = w.drivers.Shown.section;
-  // An accepted default is an edit to save: its Save button, on the page, holds it.
-  return w.drivers.PageBroken || (!w.drivers.ChancesDefaultAccepted && !w.drivers.CharacterDefaultAccepted);
+  w.drivers.ChosenNumber = first;
+  w.drivers.ChosenName = names.value(first - 1);
+  ReadDriver(w, first, w.drivers.ChosenName);
+  w.drivers.SelectedDriverSection = DriverSection(first);
+  w.drivers.SelectedDriverName = w.drivers.ChosenName;
 }
 
 namespace {
@@ -281,13 +294,14 @@ void ShowDriverSliders(MainWindowState& w) {
       const MainWindowState::DriversState::SliderValue value = w.drivers.Sliders.value(s.slider);
       if (value.read) cat->ShowRead(int16_t(s.slider), {value.position, value.enabled, false});
     }
-    if (group == SliderGroup::Chances ? w.drivers.ChancesDefaultAccepted : w.drivers.CharacterDefaultAccepted)
-      Enable(w, SaveButtonOf(group), true);
   }
 }
 
+}  // namespace
+
 // The shown driver as his read left him, on the page's controls.
-void ShowDriver(MainWindowState& w, QComboBox* selector) {
+void internal::ShowDriver(MainWindowState& w) {
+  QComboBox* selector = w.cbo(0);
   const DriverIdentity& id = w.drivers.Shown;
   QString adjective;
   if (id.nationality) {
@@ -299,16 +313,18 @@ void ShowDriver(MainWindowState& w, QComboBox* selector) {
     // must never be written into this driver's section.
     for (const DriverSliderRow& s : DriverSliders()) w.hsc(s.slider)->setEnabled(false);
     SetIdentityControlsEnabled(w, false);
-    Enable(w, 2, false);
-    Enable(w, 4, false);
+    ShowSaveButtons(w);
     return;
   }
   const TeamRow* row = FindTeam(*id.team);
   selector->setToolTip(row ? QLatin1Char(' ') + platform::vb::Trim(adjective) + row->driverCaption : QString());
   SetIdentityControlsEnabled(w, true);
-  ShowIdentity(w, id, selector->currentText(), true, true);
+  ShowIdentity(w, id, w.drivers.ChosenName, true, true);
   if (w.catalogue) ShowDriverSliders(w);
+  ShowSaveButtons(w);
 }
+
+namespace {
 
 // His portrait and the panel's texts.
 void ShowIdentityTexts(MainWindowState& w, const DriverIdentity& id, const QString& name) {
@@ -326,36 +342,57 @@ void ShowIdentityTexts(MainWindowState& w, const DriverIdentity& id, const QStri
 
 // ---- the page
 
-bool DriversViewShown(const MainWindowState& w) {
-  const QRadioButton* properties = w.opt.Find(3);
-  return !properties || !properties->isChecked();
+bool DriversViewShown(const MainWindowState& w) { return !w.drivers.PropertiesView; }
+
+void internal::ReadChosenDriver(MainWindowState& w) {
+  const int number = w.drivers.ChosenNumber;
+  if (number < 1) return;
+  SetLoading(w, true);
+  ReadDriver(w, number, w.drivers.ChosenName);
+  w.pages.IfMade(kPage, [&w] {
+    ShowDriver(w);
+    platform::eventyield::YieldToEventLoop();
+  });
+  w.drivers.SelectedDriverSection = DriverSection(number);
+  w.drivers.SelectedDriverName = w.drivers.ChosenName;
+  SetLoading(w, false);
 }
 
 void LoadDriverPage(MainWindowState& w) {
-  QComboBox* selector = w.cbo.Find(0);
-  if (!selector || selector->currentIndex() < 0) return;
+  if (w.drivers.ChosenNumber < 1) return;
+  if (w.drivers.ShowingState) {
+    // The page shows the driver its load read: nothing is read or asked again.
+    SetLoading(w, true);
+    ShowDriver(w);
+    platform::eventyield::YieldToEventLoop();
+    SetLoading(w, false);
+    return;
+  }
   if (!w.drivers.Prompting) {
     AskSaveDriverChanges(w, false);
     // An edit that could not be written is still pending: the page stays
     // with its driver rather than drop it.
     if (DetailsPending(w) && !w.drivers.SelectedDriverSection.isEmpty()) {
       const int shown = w.drivers.SelectedDriverSection.mid(7).toInt();
-      const QSignalBlocker block(selector);
-      selector->setCurrentIndex(selector->findData(shown));
+      w.drivers.ChosenNumber = shown;
+      w.drivers.ChosenName = w.drivers.SelectedDriverName;
+      w.pages.IfMade(kPage, [&w, shown] {
+        QComboBox* selector = w.cbo(0);
+        const QSignalBlocker block(selector);
+        selector->setCurrentIndex(selector->findData(shown));
+      });
       return;
     }
   }
-  SetLoading(w, true);
-  const int number = selector->currentData().toInt();
-  const QString section = DriverSection(number);
-  // The driver the load read while the page was not made has asked and said all already.
-  if (w.drivers.ReadAtLoad != section) ReadDriver(w, number, selector->currentText());
-  w.drivers.ReadAtLoad.clear();
-  ShowDriver(w, selector);
-  platform::eventyield::YieldToEventLoop();
-  w.drivers.SelectedDriverSection = section;
-  w.drivers.SelectedDriverName = selector->currentText();
-  SetLoading(w, false);
+  ReadChosenDriver(w);
+}
+
+void internal::NoteIdentityChoice(MainWindowState& w, int box) {
+  const QComboBox* combo = w.cbo(box);
+  auto& chosen = w.drivers.Chosen;
+  if (box == 21) chosen.team = ChosenCode(combo);
+  if (box == 1) chosen.helmet = ChosenCode(combo);
+  if (box == 22) chosen.carNumber = combo->currentIndex() >= 0 ? combo->currentText() : QString();
 }
 
 void SelectTeamQuietly(MainWindowState& w, int16_t listIndex) {
@@ -386,6 +423,7 @@ void internal::ShowIdentity(MainWindowState& w, const DriverIdentity& id, const 
       const QSignalBlocker block(w.cbo(i));
       w.cbo(i)->setCurrentIndex(-1);
     }
+    w.drivers.Chosen = {};
     SelectTeamQuietly(w, row ? int16_t(row->listPosition) : int16_t(-1));
     if (!row) ShowTeamPicture(*id.team, w.img(18), QString(), true);
     w.lbl(55)->hide();
@@ -426,7 +464,7 @@ void internal::ShowDriverIdentityLabels(MainWindowState& w, int16_t number, cons
   SetText(w.lbl(51), GetCountry(*id.nationality, w.img(20), false, false));
   Enable(w, 193, !w.drivers.PageBroken);
   // The badge follows the team chosen in the combo, pending or not.
-  ShowTeamPicture(int16_t(ChosenCode(w.cbo(21))), w.img(18), w.img(19)->toolTip(), true);
+  ShowTeamPicture(int16_t(w.drivers.Chosen.team), w.img(18), w.img(19)->toolTip(), true);
   w.lbl(55)->hide();
   w.cbo(21)->show();
   w.lbl(53)->hide();
@@ -478,8 +516,8 @@ bool SaveDriverIdentity(MainWindowState& w) {
     if (section.isEmpty()) return false;
     DriverDocument doc = DriverDocument::FromFile(DriverWorkingCopy);
     const int16_t oldTeam = WholeNumber(doc.Read(section, QStringLiteral("team_number")));
-    const int newTeam = ChosenCode(w.cbo(21));
-    const int helmet = ChosenCode(w.cbo(1));
+    const int newTeam = w.drivers.Chosen.team;
+    const int helmet = w.drivers.Chosen.helmet;
     // A combo without a choice leaves its key as stored.
     if (helmet >= 0) doc.Write(section, QStringLiteral("helmet_color"), QString::number(helmet));
     if (newTeam >= 0) doc.Write(section, QStringLiteral("team_number"), QString::number(newTeam));
@@ -509,7 +547,7 @@ bool SaveDriverIdentity(MainWindowState& w) {
 bool SetTeamForAllDrivers(MainWindowState& w) {
   PointerScope pointer;
   try {
-    const int team = ChosenCode(w.cbo(21));
+    const int team = w.drivers.Chosen.team;
     if (team < 0) return false;
     DriverDocument doc = DriverDocument::FromFile(DriverWorkingCopy);
     for (int n = 1; n <= kDriverCount; ++n)

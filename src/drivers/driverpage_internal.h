@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/mainwindowstate.h"
+#include "drivers/drivereditor.h"
 #include "platform/vb.h"
 
 namespace tavrin::drivers::internal {
@@ -34,9 +35,15 @@ inline bool Enabled(const MainWindowState& w, int button) {
   const bool* pending = PendingOf(w, button);
   return pending && *pending;
 }
+// A pending mark is state: the button shows it when the page stands, and a
+// page made later shows it from the state.
 inline void Enable(MainWindowState& w, int button, bool on) {
   if (bool* pending = PendingOf(w, button)) *pending = on;
-  if (QPushButton* b = w.cmd.Find(button)) b->setEnabled(on);
+  w.pages.IfMade(kPage, [&w, button, on] { w.cmd(button)->setEnabled(on); });
+}
+// The four Save buttons as their marks stand.
+inline void ShowSaveButtons(MainWindowState& w) {
+  for (int button : {2, 4, 7, 22}) w.cmd(button)->setEnabled(*PendingOf(w, button));
 }
 
 // The identity panel's and the bump order list's edits, which cmd(7) saves.
@@ -67,8 +74,9 @@ inline bool DetailsPending(const MainWindowState& w) {
 // by text, letter case not counted.
 QList<int> ListOrder(const QStringList& names);
 
-// The page just made shows what the driver file's load read: the names on its
-// lists, the bump order and the first listed driver; it reads no file.
+// The page just made (or standing, after the driver file's load) shows what
+// the load read: the names on its lists, the bump order and the shown driver
+// or property; it reads no file and asks nothing.
 void ShowLoadedDriver(MainWindowState& w);
 
 // The bump order put back to file order in the state alone: the driver
@@ -113,11 +121,29 @@ void ReadDriverSliders(MainWindowState& w, const QString& section);
 // sliders. The file's load and a choice of driver on the page both read here.
 void ReadDriver(MainWindowState& w, int number, const QString& name);
 
-// The driver file's load while the page is not made: the names, the bump
-// order and the first listed driver into the state (ReadDriver), his section
-// kept in `ReadAtLoad` for the page made later to show. False when the page must be made now: an
-// accepted default waits on its Save button.
-bool ReadLoadedDriver(MainWindowState& w);
+// The driver file's load, the page made or not: the names, the bump order and
+// the first entry of the view shown (the first listed driver, or the first
+// property of the Properties view) into the state, asking and reporting as it
+// reads. An accepted default is a pending edit its Save mark holds.
+void ReadLoadedDriver(MainWindowState& w);
+
+// The shown driver as the state holds him, on the page's controls (made).
+void ShowDriver(MainWindowState& w);
+
+// The first caption the Properties view lists for the kind (sorted, letter case not counted).
+QString FirstPropertyCaption(bool character);
+
+// Reads the driver chosen in the state (`ChosenNumber`) as the shown driver
+// and shows him when the page stands.
+void ReadChosenDriver(MainWindowState& w);
+
+// Reads the shown property (`ShownAllDriversProperty`) of all 19 drivers into
+// `PropertySliders`, asking and reporting as it reads; its accepted default
+// marks cmd(22). The page shows it when it stands.
+void ReadAllDriversProperty(MainWindowState& w);
+
+// The identity panel's choices in the state, from what its combos hold.
+void NoteIdentityChoice(MainWindowState& w, int box);
 
 // The identity panel's edit-mode fill without touching its combos (returning
 // from "Show Bump Driver" keeps the choices the user made).

@@ -168,7 +168,7 @@ void ShowDriversPage(MainWindowState& w) {
   constexpr int kArrowUp = 236, kArrowDown = 235;
   const auto step = [](auto&& f) { RunReporting(ErrorBoxForm::Information, f); };
   step([&] { FillTeamList(w, 21); });
-  step([&] { w.chk(24)->setChecked(w.Ticked(23)); });
+  step([&] { w.chk(24)->setChecked(w.web.InternetHelp); });
   step([&] { FillHelmetColorLists(w); });
   step([&] { files::FillFileTypeCombos(w, false, true, true); });
   // The car numbers 1 to 99, none chosen; adding them is no edit. They are

@@ -96,7 +96,7 @@ void AskSaveAllDriversChanges(MainWindowState& w, bool overwrite) {
     if (!Enabled(w, 22)) return;
     const bool yes = Ask(AllDriversQuestion(w.drivers.ShownAllDriversProperty));
     // A save that failed stays pending (cmd(22) enabled).
-    if (yes && !SaveAllDriversProperty(w, !w.opt.Find(5) || !w.opt(5)->isChecked())) return;
+    if (yes && !SaveAllDriversProperty(w, !w.drivers.MechanicalProperties)) return;
     saving::ClearPendingChanges(w, FileKind::Driver);
     if (overwrite && yes) CommitDriverFile(w);
   } catch (const platform::vb::Error& e) {
@@ -111,39 +111,23 @@ void AskSaveShownDriverView(MainWindowState& w, bool overwrite) {
     AskSaveAllDriversChanges(w, overwrite);
 }
 
-namespace {
-// LoadDriverNames also puts the bump order back, unticked.
-void Reload(MainWindowState& w) {
-  saving::DisableDriverSaveButtons(w);
-  LoadDriverNames(w);
-}
-}  // namespace
-
 void internal::ShowLoadedDriver(MainWindowState& w) {
   if (!w.drivers.FileLoaded) return;
-  // An accepted default read at load enables its Save button again as the driver shows.
-  saving::DisableDriverSaveButtons(w);
+  FlagScope showing(w.drivers.ShowingState);
   RunReporting(ErrorBoxForm::Information, [&] { ShowDriverNames(w); });
+  ShowSaveButtons(w);
 }
 
 void ReloadDriverPages(MainWindowState& w) {
   w.drivers.DriverTeamChanged = false;
   w.drivers.HelmetColorChanged = false;
   w.drivers.BumpOrderChanged = false;
-  // A page made later shows what is read below: the names, the bump order and the first driver.
+  saving::ClearPendingChanges(w, FileKind::Driver);
+  // The load reads into the state, asking and reporting then; a page that
+  // stands shows it, a page made later shows the same.
   w.drivers.FileLoaded = true;
-  w.drivers.ReadAtLoad.clear();
-  bool made = false;
-  w.pages.IfMade(kPage, [&w, &made] {
-    made = true;
-    Reload(w);
-  });
-  if (made) return;
-  // The first listed driver's questions and reports come now, as the file is
-  // loaded, read into the state; the page is made now only for an accepted
-  // default, an edit its Save button holds. Else the names are there now for
-  // the chart and the other lists.
-  if (!ReadLoadedDriver(w)) return w.pages.Make(kPage);
+  RunReporting(ErrorBoxForm::Information, [&] { ReadLoadedDriver(w); });
+  w.pages.IfMade(kPage, [&w] { ShowLoadedDriver(w); });
   w.doors.profiles->ToggleChartImages(w);
 }
 

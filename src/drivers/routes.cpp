@@ -33,7 +33,9 @@ void SliderMoved(MainWindowState& w, int index) {
   } else {
     UpdateDriverCharacterLabel(w, int16_t(index));
   }
-  Enable(w, SaveButtonOf(row->group), !Loading(w));
+  // A move is the shown driver's value; the page's show places what the state holds.
+  w.drivers.Sliders[index].position = w.hsc(index)->value();
+  if (!Loading(w)) Enable(w, SaveButtonOf(row->group), true);
 }
 
 // Raises LostFocus of a text box when it loses the focus.
@@ -92,11 +94,10 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
   for (Event e : {Event::Change, Event::Scroll})
     router(w.hsc.name(), e).OnRange(53, 71, [win, e](int i, int) {
       ShowAllDriversLabels(*win, int16_t(i));
-      // A load's own slider changes are no edit: they leave Save disabled.
-      if (e == Event::Scroll)
-        Enable(*win, 22, true);
-      else
-        Enable(*win, 22, !win->drivers.AllDriversLoading);
+      // A load's own slider changes are no edit: the state keeps what the read gave.
+      if (e == Event::Change && win->drivers.AllDriversLoading) return;
+      win->drivers.PropertySliders[i].position = win->hsc(i)->value();
+      Enable(*win, 22, true);
     });
   // upd(0), a pair of tool buttons: the event's second value is the step.
   router(QStringLiteral("upd"), Event::Click).On(0, [win](int, int step) { StepAllDrivers(*win, step); });
@@ -124,10 +125,13 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
 
   auto& cbo = router(w.cbo.name(), Event::Click);
   cbo.On(0, [win] {
-    if (DriversViewShown(*win))
+    if (DriversViewShown(*win)) {
+      win->drivers.ChosenNumber = win->cbo(0)->currentData().toInt();
+      win->drivers.ChosenName = win->cbo(0)->currentText();
       LoadDriverPage(*win);
-    else
+    } else {
       ShowAllDriversProperty(*win);
+    }
   });
   cbo.On(12, [win] { ShowTemplateDriver(*win); });
   cbo.On(15,
@@ -137,28 +141,44 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
     ShowTeamPicture(int16_t(ChosenCode(win->cbo(15))), win->img(16), win->img(14)->toolTip(), true);
   });
   cbo.On(1, [win] {
+    NoteIdentityChoice(*win, 1);
     win->drivers.HelmetColorChanged = !win->drivers.HelmetComboLock;
     UpdateIdentitySave(*win);
   });
   cbo.On(21, [win] {
-    ShowTeamPicture(int16_t(ChosenCode(win->cbo(21))), win->img(18), win->img(19)->toolTip(), true);
+    NoteIdentityChoice(*win, 21);
+    ShowTeamPicture(int16_t(win->drivers.Chosen.team), win->img(18), win->img(19)->toolTip(), true);
     win->drivers.DriverTeamChanged = !win->drivers.TeamComboLock;
     UpdateIdentitySave(*win);
   });
   cbo.On(22, [win] {
+    NoteIdentityChoice(*win, 22);
     win->drivers.DriverTeamChanged = !win->drivers.CarNumberComboLock;
     UpdateIdentitySave(*win);
   });
 
   auto& opt = router(w.opt.name(), Event::Click);
-  for (int i : {2, 3}) opt.On(i, [win] { SwitchDriverView(*win); });
+  for (int i : {2, 3})
+    opt.On(i, [win, i] {
+      win->drivers.PropertiesView = i == 3;
+      SwitchDriverView(*win);
+    });
   for (int i : {4, 5})
-    opt.On(i, [win] {
+    opt.On(i, [win, i] {
       AskSaveAllDriversChanges(*win, false);
+      win->drivers.MechanicalProperties = i == 5;
       FillProfilePropertyList(*win, false);
     });
   for (int i : {18, 19}) opt.On(i, [win] { UpdateDriverTypePanel(*win); });
   router(w.chk.name(), Event::Click).On(21, [win] { ShowDriverTypeHint(*win); });
+  // "Internet Help" here and on the main menu follow one value; an unchanged tick raises nothing.
+  router(w.chk.name(), Event::Click).On(24, [win] {
+    win->web.InternetHelp = win->chk(24)->isChecked();
+    win->chk(23)->setChecked(win->web.InternetHelp);
+  });
+  router(w.chk.name(), Event::Click).OnShared(23, [win] {
+    win->pages.IfMade(kPage, [win] { win->chk(24)->setChecked(win->web.InternetHelp); });
+  });
   router(w.chk.name(), Event::Click).On(18, [win] {
     const bool random = win->chk(18)->isChecked();
     win->cbo(14)->setEnabled(!random);
@@ -189,6 +209,10 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
     if (previous == kDriverTab && win->tabDrivers(0)->currentIndex() != kDriverTab) AskSaveShownDriverView(*win, false);
   });
 
+  // Marks cleared by saving or file management show on the page that stands.
+  w.steps.afterPendingCleared.push_back([](MainWindowState& s, FileSet files) {
+    if (files.Has(FileKind::Driver)) s.pages.IfMade(kPage, [&s] { ShowSaveButtons(s); });
+  });
   // The reloads after the driver working copy changed as a whole.
   w.steps.afterAllGroupsLoaded.push_back([](MainWindowState& s) { ReloadDriverPages(s); });
   w.steps.afterFileReopened.push_back([](MainWindowState& s, FileSet files) {

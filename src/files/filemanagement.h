@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "app/filekinds.h"
 #include "app/mainwindowstate.h"
 #include "defaults/filetypes.h"
 #include "files/currentfiles.h"
@@ -41,6 +42,10 @@ void BuildFileManagementPage(MainWindowState& w);
 // Fills the page, once made, from the window's state: the current files, the
 // file type lists and the "Overwrite" ticks (which mark no change there).
 void ShowFilesPage(MainWindowState& w);
+
+// "Overwrite orvo_ai.ini" / "Overwrite driver.ini" (a stored option or the
+// user's tick): the next leaving commits that file; a page that stands shows it.
+void SetOverwrite(MainWindowState& w, FileKind kind, bool on);
 
 // The page's cases: Get File, Create File, the panels' Save and Cancel,
 // Delete File, the file-like panel's options, list, Get File and Save, the

@@ -2,6 +2,8 @@
 // "Set as Standard" boxes.
 #include <QLineEdit>
 
+#include <QSignalBlocker>
+
 #include "files/filemanagement.h"
 #include "routing/router.h"
 
@@ -20,9 +22,24 @@ void AddStandardFileRoutes(routing::Router& router, MainWindowState& w) {
   });
 }
 
+void SetOverwrite(MainWindowState& w, FileKind kind, bool on) {
+  const bool ai = kind == FileKind::AI;
+  (ai ? w.fileManagement.OverwriteAI : w.fileManagement.OverwriteDriver) = on;
+  if (on) (ai ? w.saving.AIFileChanged : w.saving.DriverFileChanged) = true;
+  w.pages.IfMade(kPage, [&w, ai, on] {
+    const QSignalBlocker quiet(w.chk(ai ? 11 : 12));
+    w.chk(ai ? 11 : 12)->setChecked(on);
+  });
+}
+
 void AddFileManagementRoutes(routing::Router& router, MainWindowState& w) {
   using routing::Event;
   MainWindowState* s = &w;
+  // A tick of "Overwrite" makes the next leaving commit that file.
+  for (const auto [box, kind] : {std::pair{11, FileKind::AI}, std::pair{12, FileKind::Driver}})
+    router(w.chk.name(), Event::Click).On(box, [s, box = box, kind = kind] {
+      SetOverwrite(*s, kind, s->chk(box)->isChecked());
+    });
   AddStandardFileRoutes(router, w);
   auto& click = router(w.cmd.name(), Event::Click);
   click.On(167, [s] { s->txt(0)->setText(GetNewAIFile(*s, QString())); });

@@ -78,7 +78,12 @@ class Service : public ProfileDoor {
     w.profiles.NamesLoaded = true;
     w.pages.IfMade(kPage, [&w] { profiles::ToggleChartImages(w); });
   }
-  void ShowComparisonChart(MainWindowState& w) override { profiles::ShowComparisonChart(w); }
+  // A chart made later reads the file when it is made.
+  void DriverValuesWritten(MainWindowState& w, bool character) override {
+    w.pages.IfMade(kPage, [&w, character] {
+      if (w.opt(character ? 0 : 1)->isChecked()) profiles::ShowComparisonChart(w);
+    });
+  }
   void ShowDriverPortrait(MainWindowState& w, const QString& name) override { profiles::ShowDriverPortrait(w, name); }
   std::optional<QImage> ReadDiskPortrait(MainWindowState& w, const QString& name) override {
     const auto& rows = PortraitTable();

@@ -1,7 +1,5 @@
 #include "saving/groupwriters.h"
 
-#include <QPushButton>
-
 #include "app/globals.h"
 #include "app/inifile.h"
 #include "app/mainwindowstate.h"
@@ -43,8 +41,9 @@ QString DecimalPattern(int decimals) {
   return decimals <= 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
 }
 
+// The group's pending mark, which its Save button shows when its page stands.
 void SetSaveButton(MainWindowState& w, catalogue::Group g, bool enabled) {
-  if (QPushButton* b = w.cmd.Find(catalogue::Info(g).save)) b->setEnabled(enabled);
+  if (w.catalogue) w.catalogue->SetSavePending(g, enabled);
 }
 
 struct SwitchFormat {

@@ -1,9 +1,7 @@
 #include "saving/leaving.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPushButton>
 
 #include "app/errorreport.h"
 #include "app/globals.h"
@@ -27,7 +25,7 @@ namespace {
 // this limit is only the last guard against one that never reports back.
 constexpr qint64 kAssistantWaitMs = 60000;
 
-bool SaveEnabled(MainWindowState& w, catalogue::Group g) { return SaveButtonEnabled(w, catalogue::Info(g).save); }
+bool SaveEnabled(MainWindowState& w, catalogue::Group g) { return w.catalogue && w.catalogue->SavePending(g); }
 
 platform::dialogs::YesNoRequest Question(const QString& message) {
   // Yes writes the user's own edits; a commit keeps the backup of what it overwrites.
@@ -65,8 +63,9 @@ void AskSaveAIChanges(MainWindowState& w, bool overwrite) {
       }
     } else {
       for (catalogue::Group g : pending) {
-        if (w.catalogue) w.catalogue->LoadGroup(g);
-        if (QPushButton* b = w.cmd.Find(catalogue::Info(g).save)) b->setEnabled(false);
+        if (!w.catalogue) continue;
+        w.catalogue->LoadGroup(g);
+        w.catalogue->SetSavePending(g, false);
       }
     }
     ClearPendingChanges(w, FileKind::AI);

@@ -11,12 +11,9 @@ namespace tavrin::saving {
 
 void ClearPendingChanges(MainWindowState& window, FileSet pages);
 
-// Whether the Save button cmd(index) is there and enabled.
+// Whether the parameter group whose Save button is cmd(index) has its pending mark.
 bool SaveButtonEnabled(MainWindowState& window, int index);
 // Whether a page of that file has an enabled Save button: edits not yet in its working copy.
 bool HasPendingChanges(MainWindowState& window, FileKind file);
-
-// Disables the Save buttons of the driver pages.
-void DisableDriverSaveButtons(MainWindowState& window);
 
 }  // namespace tavrin::saving

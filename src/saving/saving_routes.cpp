@@ -21,16 +21,6 @@ void AddSavingRoutes(routing::Router& router, MainWindowState& w) {
   router(w.tabDrivers.name(), Event::Click).OnShared(0, [&w](int, int previous) {
     if (previous == 0 && w.tabDrivers(0)->currentIndex() != 0) AskSaveAIChanges(w, false);
   });
-  // Ticking "Overwrite orvo_ai.ini" / "Overwrite driver.ini" makes the next leaving commit.
-  auto& chkClick = router(w.chk.name(), Event::Click);
-  chkClick.On(11, [&w] {
-    w.fileManagement.OverwriteAI = w.chk(11)->isChecked();
-    if (w.fileManagement.OverwriteAI) w.saving.AIFileChanged = true;
-  });
-  chkClick.On(12, [&w] {
-    w.fileManagement.OverwriteDriver = w.chk(12)->isChecked();
-    if (w.fileManagement.OverwriteDriver) w.saving.DriverFileChanged = true;
-  });
 }
 
 }  // namespace tavrin::saving

@@ -3,6 +3,7 @@
 #include "app/inifile.h"
 #include "defaults/defaultaifile.h"
 #include "defaults/driverfileviews.h"
+#include "drivers/driverfile.h"
 #include "drivers/drivertables.h"
 #include "platform/datatable.h"
 #include "platform/files.h"
@@ -110,8 +111,7 @@ bool AddDriverFileNodes(const QString& path, NodeSink& sink) {
 QStringList ReadDriverNames(const QString& workingCopy) {
   QStringList names;
   for (int n = 1; n <= drivers::kDriverCount; ++n)
-    names << GetIniValue(Section(n), QStringLiteral("first_name"), workingCopy) + QLatin1Char(' ') +
-                 GetIniValue(Section(n), QStringLiteral("last_name"), workingCopy);
+    names << drivers::DriverName(Section(n), workingCopy);
   return names;
 }
 

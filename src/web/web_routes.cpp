@@ -33,12 +33,8 @@ void AddWebRoutes(routing::Router& router, MainWindowState& w) {
   });
   auto& check = router(w.chk.name(), Event::Click);
   check.On(22, [s] { FillAddOnCategories(*s); });
-  // The two "Internet Help" boxes follow each other; an unchanged tick raises nothing.
-  // A driver page not made yet takes the tick when it is made.
-  check.On(23, [s] {
-    if (QCheckBox* help = s->chk.FindMade(24)) help->setChecked(s->chk(23)->isChecked());
-  });
-  check.On(24, [s] { s->chk(23)->setChecked(s->chk(24)->isChecked()); });
+  // "Internet Help" on the main menu; the driver page shows the same value.
+  check.OnShared(23, [s] { s->web.InternetHelp = s->chk(23)->isChecked(); });
   router(w.cbo.name(), Event::Click).On(23, [s] { ShowChosenAddOnPage(*s); });
   auto& label = router(w.lbl.name(), Event::Click);
   label.On(706, [s] { OpenWebsite(*s); });

@@ -143,7 +143,7 @@ void SetHostFilter(MainWindowState& w, std::function<bool(const QString& host)> 
 
 void HelpButtonClick(MainWindowState& w) {
   RunReporting([&] {
-    if (w.Ticked(23)) {
+    if (w.web.InternetHelp) {
       ShowInternetNotice(w);
       if (w.AssistantVisible()) {
         w.assistant.AssistantCharacter->Play(QStringLiteral("DoMagic1"));

@@ -35,8 +35,8 @@ TEST_F(PagesTest, EveryControlIsFiledOnce) {
 }
 
 // A window that makes each page on first need finds a page's controls in
-// PageControls: every control on the frame but the Save made before it.
-TEST_F(PagesTest, PageControlsListEveryControlOfItsFrameButTheSave) {
+// PageControls: every control on the frame, its Save buttons among them.
+TEST_F(PagesTest, PageControlsListEveryControlOfItsFrame) {
   std::map<int, std::set<std::pair<QString, int>>> onFrame;
   auto collect = [&](const auto& array) {
     for (int i : array.MadeIndexes())
@@ -47,7 +47,6 @@ TEST_F(PagesTest, PageControlsListEveryControlOfItsFrameButTheSave) {
   collect(lbl);
   collect(chk);
   collect(cmd);
-  for (const GroupRow& g : Groups()) onFrame[g.frame].erase({cmd.name(), g.save});
   for (const int f : PageFrames()) {
     const auto listed = PageControls(f);
     const std::set<std::pair<QString, int>> unique(listed.begin(), listed.end());

@@ -245,7 +245,7 @@ TEST_F(CompareWindowTest, SwitchesGetTheirStatesBackInEveryOrder) {
   EXPECT_EQ(states(), before);
   // With a file: standard states during the hold, then back; Save untouched.
   MakeStandard({{"magic", "global_speed_override", "1.000000"}, {"magic", "disable_random_modifiers", "0.000000"}});
-  save->setEnabled(false);
+  w.catalogue->SetSavePending(catalogue::Group::MagicFlags, false);
   Press(w.cmd(149), Qt::MiddleButton);
   EXPECT_TRUE(w.chk(2)->isChecked());
   EXPECT_FALSE(w.chk(4)->isChecked());

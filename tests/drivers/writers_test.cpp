@@ -62,7 +62,7 @@ TEST_F(DriverPageTest, ASaveThatWritesNothingKeepsTheChangedMark) {
   testsupport::DragTo(w.hsc(17), 1000);
   testsupport::Click(w.cmd(4));
   ASSERT_TRUE(w.saving.DriverFileChanged);
-  for (int s = 4; s <= 16; ++s) w.hsc(s)->setEnabled(false);
+  for (int s = 4; s <= 16; ++s) w.drivers.Sliders[s].enabled = false;
   const QByteArray before = CopyBytes();
   w.cmd(2)->setEnabled(true);
   testsupport::Click(w.cmd(2));

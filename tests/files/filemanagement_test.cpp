@@ -64,12 +64,7 @@ class FileManagementTest : public testsupport::TempFolderTest {
     routing::WireOptionButtons(w.opt, router, host.get());
     routing::WireComboBoxes(w.cbo, router, host.get());
     routing::WireTextBoxes(w.txt, router, host.get());
-    AddFileManagementRoutes(router, w);
-    // Saving's cases for the "Overwrite" boxes.
-    router(w.chk.name(), routing::Event::Click).On(11, [this] {
-      w.fileManagement.OverwriteAI = w.chk(11)->isChecked();
-      if (w.chk(11)->isChecked()) w.saving.AIFileChanged = true;
-    });
+    AddFileManagementRoutes(router, w);  // the "Overwrite" boxes' cases among them
 
     QDir().mkpath(Path(QStringLiteral("sim")));
     SimFolder = Path(QStringLiteral("sim/"));

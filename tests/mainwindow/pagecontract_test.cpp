@@ -300,8 +300,11 @@ TEST_P(PageContractTest, TheCloseStoresAndCommitsTheSameWithoutMakingAPage) {
     seam_.answer = true;
     seam_.texts.clear();
     EXPECT_TRUE(w.close());
-    // Nothing waits on a page nobody made (a save of a page made may refresh another).
-    if (madeBefore.isEmpty()) EXPECT_EQ(w.pages.MadePages(), QStringList());
+    // No start makes a page, and nothing waits on a page nobody made.
+    if (!madeFirst) {
+      EXPECT_EQ(madeBefore, QStringList());
+      EXPECT_EQ(w.pages.MadePages(), QStringList());
+    }
     asked[madeFirst] = seam_.texts;
     settings[madeFirst] = Files(Path(QStringLiteral("settings")));
     simulation[madeFirst] = Files(sim);
@@ -346,9 +349,9 @@ TEST_F(PageContractTest, APageFilesExactlyTheControlsItsRegistrationDeclares) {
 }
 
 // The driver file's load reads the first driver's sliders into the window's
-// state, asking and reporting then (his identity panel's codes too); the page waits for its first need unless
-// an accepted default waits on its Save button, and made later it asks nothing.
-TEST_F(PageContractTest, TheDriverPageWaitsUnlessAnEditWaitsOnItsSaveButton) {
+// state, asking and reporting then (his identity panel's codes too); the page waits for its first need even
+// when an accepted default waits on its Save mark, and made later it asks nothing and shows that mark.
+TEST_F(PageContractTest, TheDriverPageWaitsWhileAnEditWaitsOnItsSaveMark) {
   struct Case {
     const StartCase& start;
     const char* key;  // in what the load says
@@ -362,13 +365,14 @@ TEST_F(PageContractTest, TheDriverPageWaitsUnlessAnEditWaitsOnItsSaveButton) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start.name);
     frmAI& w = Start(c.start, false);
-    EXPECT_EQ(w.pages.MadePages().contains(drivers::kPage), c.pending);
+    EXPECT_FALSE(w.pages.MadePages().contains(drivers::kPage));
     EXPECT_EQ(saving::HasPendingChanges(w, FileKind::Driver), c.pending);
     const QStringList asked = seam_.texts;
     EXPECT_TRUE(asked.join(QLatin1Char('\n')).contains(QLatin1String(c.key))) << asked.join(QLatin1Char('\n')).toStdString();
     w.pages.Make(drivers::kPage);
     EXPECT_EQ(seam_.texts, asked);
     EXPECT_EQ(saving::HasPendingChanges(w, FileKind::Driver), c.pending);
+    EXPECT_EQ(w.cmd(2)->isEnabled(), c.pending);
     window.reset();
   }
 }

@@ -439,8 +439,8 @@ TEST_F(ParameterPagesTest, TheLoadAsksAndReportsInOrderAndTheAnswersWaitOnThePag
   EXPECT_TRUE(shown[2].contains(QStringLiteral("base_brake_wear")));
   EXPECT_TRUE(shown[3].contains(QStringLiteral("Overflow")));
   // The accepted default is an edit to save; the No is none.
-  EXPECT_TRUE(Save(w, catalogue::Group::DrivingStyle)->isEnabled());
-  EXPECT_FALSE(Save(w, catalogue::Group::Forces)->isEnabled());
+  EXPECT_TRUE(w.catalogue->SavePending(catalogue::Group::DrivingStyle));
+  EXPECT_FALSE(w.catalogue->SavePending(catalogue::Group::Forces));
   EXPECT_FALSE(AnyParameterPageMade(w));
 
   // Code that reads a slider gets the loaded value.

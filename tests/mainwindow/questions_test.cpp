@@ -123,7 +123,7 @@ TEST_F(QuestionsTest, EnterNeverAnswersYesWhereYesDeletesReplacesOrOverwrites) {
        [](frmAI& w) { saving::CommitPrompt(w); }},
       {"save the changed AI pages", "save the general AI details", false,
        [](frmAI& w) {
-         w.cmd(catalogue::Groups().front().save)->setEnabled(true);
+         w.catalogue->SetSavePending(catalogue::Groups().front().group, true);
          saving::AskSaveAIChanges(w, false);
        }},
       {"change a value outside its range to the default", "change this value to the Orvo default", false,

@@ -23,7 +23,9 @@ class ProfileDoor {
   }
   // The chart's bar pictures, after the driver names were reloaded.
   virtual void ToggleChartImages(MainWindowState&) {}
-  virtual void ShowComparisonChart(MainWindowState&) {}
+  // The driver file's values of one kind (character, else chances) were
+  // written: a chart that stands showing that kind shows them again.
+  virtual void DriverValuesWritten(MainWindowState&, bool /*character*/) {}
   // The driver details window, modal: name, number 1 to 19, portrait and team picture resources.
   virtual void ShowDriverDetails(MainWindowState&, const QString& /*name*/, int16_t /*number*/, int16_t /*portraitId*/,
                                  int16_t /*teamPictureId*/) {}

@@ -65,15 +65,10 @@ void frmAI::ApplyOption(const QString& key, const char* whenEmpty, QList<RegValu
   const bool on = value == QLatin1String("1");
   if (key == reg::AIOverwrite || key == reg::DriverOverwrite) {
     // The tick marks the change as the user's tick does.
-    const bool ai = key == reg::AIOverwrite;
-    (ai ? fileManagement.OverwriteAI : fileManagement.OverwriteDriver) = on;
-    if (on) {
-      (ai ? saving.AIFileChanged : saving.DriverFileChanged) = true;
-      pages.IfMade(files::kPage, [this, ai] { chk(ai ? 11 : 12)->setChecked(true); });
-    }
+    files::SetOverwrite(*this, key == reg::AIOverwrite ? FileKind::AI : FileKind::Driver, on);
   } else if (key == reg::InternetHelp) {
+    // The main menu's tick writes the state that the driver page shows.
     if (on) chk(23)->setChecked(true);
-    pages.IfMade(drivers::kPage, [this] { chk(24)->setChecked(chk(23)->isChecked()); });
 
   } else if (key == reg::AddOnsOnly) {
     if (on) chk(22)->setChecked(true);
