@@ -182,7 +182,8 @@ void frmAI::Load() {
     fileManagement.FileTypesCreated = false;
     tracks.TrackListsLoading = false;
     GroupLoading[grouploading::MagicFlags] = false;
-    // The circuits' lists; each circuit's working copy is made when it is first shown.
+    // The circuits' lists; a circuit's working copy is made when its file is first used (shown or read),
+    // so the first circuit's, which the load reads, is made now.
     viewer.ViewerComboLock = false;
     // Operations of other subsystems handle their own errors; one that escapes is reported and the load goes on.
     RunReporting([&] { tracks::FillTrackLists(*this, QString()); });
