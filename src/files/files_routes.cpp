@@ -36,7 +36,7 @@ void AddFileManagementRoutes(routing::Router& router, MainWindowState& w) {
   using routing::Event;
   MainWindowState* s = &w;
   // A tick of "Overwrite" makes the next leaving commit that file.
-  for (const auto [box, kind] : {std::pair{11, FileKind::AI}, std::pair{12, FileKind::Driver}})
+  for (const auto& [box, kind] : {std::pair{11, FileKind::AI}, std::pair{12, FileKind::Driver}})
     router(w.chk.name(), Event::Click).On(box, [s, box = box, kind = kind] {
       SetOverwrite(*s, kind, s->chk(box)->isChecked());
     });

@@ -165,6 +165,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!isAllowed(root + QLatin1Char('/') + it.key())) FUZZ_CHECK(after.value(it.key()) == it.value());
   for (auto it = after.begin(); it != after.end(); ++it)
     if (!isAllowed(root + QLatin1Char('/') + it.key())) FUZZ_CHECK(before.contains(it.key()));
-  if (result != InstallResult::Installed) FUZZ_CHECK(after == before);
+  if (result != InstallResult::Installed) {
+    // The settings store is the program's own: a failed install may leave its file, but no proof record.
+    auto simulationOnly = [](QMap<QString, QByteArray> m) {
+      m.removeIf([](const auto& e) { return e.key() == QLatin1String("settings") || e.key().startsWith(QLatin1String("settings/")); });
+      return m;
+    };
+    FUZZ_CHECK(simulationOnly(after) == simulationOnly(before));
+    FUZZ_CHECK(!QFile::exists(settings + QStringLiteral("Brindlecove.ini")) ||
+               !files::ReadAll(settings + QStringLiteral("Brindlecove.ini")).contains("CarInstallJournal"));
+  }
   return 0;
 }
