@@ -21,10 +21,9 @@ namespace {
 constexpr int kFirstFailureSlider = 28;
 constexpr int kLastFailureSlider = 40;
 
-// The value labels that a new file's opening empties; several belong to the
-// driver pages and are skipped while those pages are not built.
-constexpr int kClearedLabels[] = {0,  2,  6,  10, 11, 14, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
-                                  38, 39, 41, 51, 52, 53, 54, 56, 50, 66, 67, 68, 69, 70, 71};
+// The value labels that a new AI file's opening empties. The driver page's
+// show the driver file, which that opening leaves as it is.
+constexpr int kClearedLabels[] = {0, 2, 6, 10, 11};
 
 // The name of each group's page, made once: every value a load gives asks for it.
 const QString& PageOf(Group g) {
@@ -331,11 +330,6 @@ void Catalogue::ClearValueLabels() {
   for (int i : kClearedLabels) {
     const auto row =
         std::find_if(Sliders().begin(), Sliders().end(), [i](const SliderRow& r) { return r.label == i; });
-    if (row == Sliders().end()) {
-      // A driver page's label: blank as designed until that page stands.
-      if (QLabel* l = lbl_.FindMade(i)) l->setText(QString());
-      continue;
-    }
     sliders_[row->slider].blank = true;
     OnPage(row->group, [this, i] {
       if (QLabel* l = lbl_.Find(i)) l->setText(QString());

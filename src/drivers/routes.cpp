@@ -68,21 +68,6 @@ void ShowBumpDriver(MainWindowState& w) {
   if (item) ShowDriverIdentity(w, int16_t(item->data(Qt::UserRole).toInt()), item->text(), false, false);
 }
 
-// Opening another AI file empties the value labels of every page, these
-// included; the driver page keeps its driver, so it shows its values again.
-void ShowDriverLabelsAgain(MainWindowState& w) {
-  for (const DriverSliderRow& s : DriverSliders()) {
-    UpdateDriverChanceLabel(w, int16_t(s.slider));
-    UpdateDriverCharacterLabel(w, int16_t(s.slider));
-  }
-  ShowDriverChanceLabels(w);
-  if (w.drivers.SelectedDriverSection.isEmpty() || w.drivers.PageBroken) return;
-  if (w.chk(19)->isChecked())
-    ShowBumpDriver(w);
-  else
-    ShowDriverIdentityLabels(w, int16_t(w.drivers.SelectedDriverSection.mid(7).toInt()), w.drivers.SelectedDriverName);
-}
-
 }  // namespace
 
 void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
@@ -215,11 +200,9 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
   });
   // The reloads after the driver working copy changed as a whole.
   w.steps.afterAllGroupsLoaded.push_back([](MainWindowState& s) { ReloadDriverPages(s); });
+  // Another AI file leaves the driver page as it stands: its labels show the driver file.
   w.steps.afterFileReopened.push_back([](MainWindowState& s, FileSet files) {
-    if (files.Has(FileKind::Driver))
-      ReloadDriverPages(s);
-    else if (files.Has(FileKind::AI))
-      s.pages.IfMade(kPage, [&s] { ShowDriverLabelsAgain(s); });
+    if (files.Has(FileKind::Driver)) ReloadDriverPages(s);
   });
 }
 

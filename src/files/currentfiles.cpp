@@ -19,22 +19,13 @@ namespace tavrin::files {
 
 namespace {
 
-// Ticks a "Set as Standard" box with its lock on, so that the tick's click
-// handling does not record the standard again; on the Programs page once it
-// is made.
-void SetStandardBox(MainWindowState& w, int index, bool& lock, bool ticked) {
-  w.pages.WhenMade(kPage, [&w, index, &lock, ticked] {
-    QCheckBox* box = w.chk.Find(index);
-    if (!box) return;
-    lock = true;
-    box->setChecked(ticked);
-    lock = false;
-  });
+bool IsStandard(const QString& chosen, const QString& standard) {
+  return !standard.isEmpty() && platform::files::SameFile(chosen, standard);
 }
 
 // A recorded standard file that is gone is said once, by its path; its record
-// (path, working copy, "Set as Standard" box) is cleared and the load goes on.
-void ForgetMissingStandard(MainWindowState& w, FileKind kind) {
+// (path, working copy) is cleared and the load goes on; the box follows the path.
+void ForgetMissingStandard(FileKind kind) {
   const bool ai = kind == FileKind::AI;
   QString& path = ai ? StandardAIFilePath : StandardDriverFilePath;
   if (path.isEmpty() || platform::files::FileExists(path)) return;
@@ -45,14 +36,8 @@ void ForgetMissingStandard(MainWindowState& w, FileKind kind) {
   if (!copy.isEmpty() && platform::files::FileExists(copy))
     ai ? DeleteStandardAIWorkingCopy() : DeleteStandardDriverWorkingCopy();
   copy.clear();
-  SetStandardBox(w, ai ? 13 : 14, ai ? w.fileManagement.StandardAIBoxLock : w.fileManagement.StandardDriverBoxLock,
-                 false);
   platform::dialogs::Current().MessageBox(StandardFileGoneMessage(ai, gone), AppTitle,
                                           platform::dialogs::Icon::Information);
-}
-
-bool IsStandard(const QString& chosen, const QString& standard) {
-  return !standard.isEmpty() && platform::files::SameFile(chosen, standard);
 }
 
 // Moves a leftover working copy aside, then copies the chosen file into it.
@@ -73,6 +58,17 @@ void ClearValueLabels(MainWindowState& w) {
 }
 
 }  // namespace
+
+void ShowStandardBox(MainWindowState& w, FileKind kind) {
+  const bool ai = kind == FileKind::AI;
+  // Only a box that stands: the page's show ticks it from the same paths when made.
+  QCheckBox* box = w.chk.FindMade(ai ? 13 : 14);
+  if (!box) return;
+  bool& lock = ai ? w.fileManagement.StandardAIBoxLock : w.fileManagement.StandardDriverBoxLock;
+  lock = true;
+  box->setChecked(ai ? IsStandard(AIFilePath, StandardAIFilePath) : IsStandard(DriverFilePath, StandardDriverFilePath));
+  lock = false;
+}
 
 void ReloadFilePages(MainWindowState& w, FileSet files) {
   if (files.Has(FileKind::AI) && files.Has(FileKind::Driver)) {
@@ -129,14 +125,14 @@ void OpenCurrentFiles(MainWindowState& w) {
 
     StandardAIFilePath = RegRead(reg::SectionTavrin, reg::StandardAIFile);
     StandardDriverFilePath = RegRead(reg::SectionTavrin, reg::StandardDriverFile);
-    ForgetMissingStandard(w, FileKind::AI);
-    ForgetMissingStandard(w, FileKind::Driver);
+    ForgetMissingStandard(FileKind::AI);
+    ForgetMissingStandard(FileKind::Driver);
     // No standard recorded: the compare pages test the copy's name for emptiness.
     if (!MakeStandardAIWorkingCopy(StandardAIFilePath) && StandardAIFilePath.isEmpty()) StandardAIWorkingCopy.clear();
     if (!MakeStandardDriverWorkingCopy(StandardDriverFilePath) && StandardDriverFilePath.isEmpty())
       StandardDriverWorkingCopy.clear();
-    SetStandardBox(w, 13, w.fileManagement.StandardAIBoxLock, IsStandard(AIFilePath, StandardAIFilePath));
-    SetStandardBox(w, 14, w.fileManagement.StandardDriverBoxLock, IsStandard(DriverFilePath, StandardDriverFilePath));
+    ShowStandardBox(w, FileKind::AI);
+    ShowStandardBox(w, FileKind::Driver);
 
     platform::eventyield::YieldToEventLoop();
     LoadAllGroups(w);
@@ -157,9 +153,9 @@ void OpenCurrentAIFile(MainWindowState& w) {
     ClearValueLabels(w);
 
     StandardAIFilePath = RegRead(reg::SectionTavrin, reg::StandardAIFile);
-    ForgetMissingStandard(w, FileKind::AI);
+    ForgetMissingStandard(FileKind::AI);
     if (!MakeStandardAIWorkingCopy(StandardAIFilePath) && StandardAIFilePath.isEmpty()) StandardAIWorkingCopy.clear();
-    SetStandardBox(w, 13, w.fileManagement.StandardAIBoxLock, IsStandard(AIFilePath, StandardAIFilePath));
+    ShowStandardBox(w, FileKind::AI);
 
     ReloadFilePages(w, FileKind::AI);
     platform::eventyield::YieldToEventLoop();
@@ -177,10 +173,10 @@ void OpenCurrentDriverFile(MainWindowState& w) {
     saving::ClearPendingChanges(w, FileKind::Driver);
 
     StandardDriverFilePath = RegRead(reg::SectionTavrin, reg::StandardDriverFile);
-    ForgetMissingStandard(w, FileKind::Driver);
+    ForgetMissingStandard(FileKind::Driver);
     if (!MakeStandardDriverWorkingCopy(StandardDriverFilePath) && StandardDriverFilePath.isEmpty())
       StandardDriverWorkingCopy.clear();
-    SetStandardBox(w, 14, w.fileManagement.StandardDriverBoxLock, IsStandard(DriverFilePath, StandardDriverFilePath));
+    ShowStandardBox(w, FileKind::Driver);
 
     ReloadFilePages(w, FileKind::Driver);
     platform::eventyield::YieldToEventLoop();

@@ -27,6 +27,11 @@ void OpenCurrentFiles(MainWindowState& window);
 // are renewed; the other file's stay as they are, pending edits included.
 void OpenCurrentAIFile(MainWindowState& window);
 
+// Ticks the Programs page's "Set as Standard" box of that kind, when it
+// stands, if the current file is the recorded standard; with its lock on, so
+// that the tick's click handling does not take it for the user's. Makes no page.
+void ShowStandardBox(MainWindowState& window, FileKind kind);
+
 // What is said when a recorded standard file no longer exists.
 QString StandardFileGoneMessage(bool aiFile, const QString& path);
 void OpenCurrentDriverFile(MainWindowState& window);

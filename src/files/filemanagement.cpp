@@ -372,11 +372,9 @@ void SetAsStandard(MainWindowState& w, bool aiFile) {
     if (box->isChecked()) {
       // The standard's copy has a name of its own (".svesk"): making the
       // current file the standard never touches its working copy.
+      // No copy, no standard: the box goes back to what the record says.
       if (!k.makeStandardWorkingCopy(k.path)) {
-        bool& lock = aiFile ? w.fileManagement.StandardAIBoxLock : w.fileManagement.StandardDriverBoxLock;
-        lock = true;
-        box->setChecked(false);
-        lock = false;
+        ShowStandardBox(w, KindOf(aiFile));
         return;
       }
       if (!k.standardPath.isEmpty() && !platform::files::SameFile(k.standardPath, k.path)) {

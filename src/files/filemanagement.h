@@ -34,13 +34,15 @@ inline constexpr int CancelNewDriverFile = 171;  // cmd: leaves the panel withou
 inline constexpr int CancelNewAIFile = 173;
 }  // namespace filepage
 
+// The page's build and show are in filespage.cpp.
 // Builds the "Programs" page on fra(15) from resources/designs/files.tsv (the
 // file frame fra(64), the user-files frame, the new-file panels and the
 // file-like panel), filing its controls into the window's arrays. Call after
 // the main design and before the arrays are wired to the router.
 void BuildFileManagementPage(MainWindowState& w);
 // Fills the page, once made, from the window's state: the current files, the
-// file type lists and the "Overwrite" ticks (which mark no change there).
+// file type lists, the "Overwrite" ticks (which mark no change there) and the
+// "Set as Standard" ticks.
 void ShowFilesPage(MainWindowState& w);
 
 // "Overwrite orvo_ai.ini" / "Overwrite driver.ini" (a stored option or the

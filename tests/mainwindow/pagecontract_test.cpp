@@ -2,7 +2,8 @@
 // a window whose pages are all made before its load and one whose pages wait
 // ask and report the same things in the same order, draw the same random
 // numbers, hold the same value in every control once every tab was shown,
-// and close to the same stored settings and committed files.
+// and close to the same stored settings and committed files; so too after
+// the files are opened again.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,9 +13,12 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <set>
+#include <tuple>
 
+#include "app/clsreg.h"
 #include "app/inifile.h"
 #include "drivers/drivereditor.h"
+#include "files/currentfiles.h"
 #include "platform/dialogs.h"
 #include "platform/ini.h"
 #include "platform/vb.h"
@@ -65,6 +69,7 @@ struct StartCase {
   QByteArray (*track)();             // the first circuit's track file
   bool answer;                       // to every question
   bool quiet = false;                // the start asks and reports nothing
+  bool standards = false;            // the AI file is the recorded standard; the driver standard is gone
 };
 
 QByteArray CleanTrack() { return SmallTrackFile(QStringLiteral("Kyalami")); }
@@ -102,6 +107,8 @@ const StartCase kStarts[] = {
     {"helmetColorNoNumber", {}, {{nullptr, "helmet_color", "red"}}, CleanTrack, true},
     // No built-in portrait has the name: the image folders are looked in, and made.
     {"portraitFromDisk", {}, {{nullptr, "first_name", "Ansel"}}, CleanTrack, true, true},
+    // "Set as Standard" ticked from the paths; the gone standard is said once.
+    {"standardFiles", {}, {}, CleanTrack, true, false, true},
 };
 
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
@@ -186,7 +193,10 @@ void ShowEveryTab(QTabWidget* tabs) {
   }
 }
 
-class PageContractTest : public trackstest::TracksWindowTest, public ::testing::WithParamInterface<StartCase> {
+// A start, and whether its files are opened again after it.
+using StartRow = std::tuple<StartCase, bool>;
+
+class PageContractTest : public trackstest::TracksWindowTest, public ::testing::WithParamInterface<StartRow> {
  protected:
   static constexpr uint64_t kSeed = 54;
   static constexpr int kMainMenu = 83;
@@ -214,13 +224,18 @@ class PageContractTest : public trackstest::TracksWindowTest, public ::testing::
     for (const ValueChange& v : c.drivers)
       for (int n = 1; n <= 19; ++n)
         ASSERT_EQ(platform::ini::WriteValue(drivers, "driver_" + QByteArray::number(n), v.key, v.value), 0);
+    if (c.standards) {
+      RegWrite(reg::SectionTavrin, reg::StandardAIFile, ai);
+      RegWrite(reg::SectionTavrin, reg::StandardDriverFile, sim + QStringLiteral("driver_gone.ini"));
+    }
     AddTrack(QStringLiteral("kyalami"), c.track());
     AddTrack(QStringLiteral("monza"), CleanTrack());
     platform::ini::ClearCache();
   }
 
-  // Started, shown and loaded from the same seed; `madeFirst` makes every page before the load.
-  frmAI& Start(const StartCase& c, bool madeFirst) {
+  // Started, shown and loaded from the same seed; `madeFirst` makes every page before the load;
+  // `reopened` opens the driver file, then the AI file, again once the window shows.
+  frmAI& Start(const StartCase& c, bool madeFirst, bool reopened = false) {
     Prepare(c);
     seam_.texts.clear();
     seam_.answer = c.answer;
@@ -232,6 +247,11 @@ class PageContractTest : public trackstest::TracksWindowTest, public ::testing::
       for (const QString& page : window->pages.Names()) window->pages.Make(page);
     window->show();
     QApplication::processEvents();
+    if (reopened) {
+      // The AI file last: its opening must leave the driver page as the driver file's showed it.
+      files::OpenCurrentDriverFile(*window);
+      files::OpenCurrentAIFile(*window);
+    }
     return *window;
   }
 
@@ -258,12 +278,12 @@ class PageContractTest : public trackstest::TracksWindowTest, public ::testing::
 };
 
 TEST_P(PageContractTest, APageMadeOnFirstNeedShowsWhatItsLoadRead) {
-  const StartCase& c = GetParam();
+  const auto& [c, reopened] = GetParam();
   QStringList asked[2], shownAsked[2], controls[2];
   double draws[2][2] = {};
   for (const bool madeFirst : {true, false}) {
     SCOPED_TRACE(madeFirst ? "made at start" : "made on first need");
-    frmAI& w = Start(c, madeFirst);
+    frmAI& w = Start(c, madeFirst, reopened);
     ASSERT_EQ(w.pages.Names().size(), 39);
     if (madeFirst) EXPECT_EQ(w.pages.MadePages().size(), 39);
     asked[madeFirst] = seam_.texts;
@@ -287,12 +307,12 @@ TEST_P(PageContractTest, APageMadeOnFirstNeedShowsWhatItsLoadRead) {
 // A close of a window whose pages nobody opened stores and commits what the
 // same close with every page made does, and makes no page for it.
 TEST_P(PageContractTest, TheCloseStoresAndCommitsTheSameWithoutMakingAPage) {
-  const StartCase& c = GetParam();
+  const auto& [c, reopened] = GetParam();
   QByteArray settings[2], simulation[2];
   QStringList asked[2];
   for (const bool madeFirst : {true, false}) {
     SCOPED_TRACE(madeFirst ? "made at start" : "made on first need");
-    frmAI& w = Start(c, madeFirst);
+    frmAI& w = Start(c, madeFirst, reopened);
     const QStringList madeBefore = w.pages.MadePages();
     // Edits to commit: the AI and the driver file.
     w.saving.AIFileChanged = true;
@@ -316,8 +336,11 @@ TEST_P(PageContractTest, TheCloseStoresAndCommitsTheSameWithoutMakingAPage) {
   EXPECT_FALSE(simulation[false].isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, PageContractTest, ::testing::ValuesIn(kStarts),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Starts, PageContractTest, ::testing::Combine(::testing::ValuesIn(kStarts), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "Reopened" : "");
+                         });
 
 // The controls a page files when it is made are those its registration says.
 TEST_F(PageContractTest, APageFilesExactlyTheControlsItsRegistrationDeclares) {

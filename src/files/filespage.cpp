@@ -40,6 +40,8 @@ void ShowFilesPage(MainWindowState& w) {
     const QSignalBlocker quiet(w.chk(box));
     w.chk(box)->setChecked(ticked);
   }
+  ShowStandardBox(w, FileKind::AI);
+  ShowStandardBox(w, FileKind::Driver);
   RunReporting(ErrorBoxForm::Information, [&] { w.lbl(707)->setCursor(LoadResCursor(res::HandCursor)); });
   RunReporting(ErrorBoxForm::Information, [&] {
     w.txt(0)->setText(AIFilePath);
