@@ -343,6 +343,8 @@ void ShowIdentityTexts(MainWindowState& w, const DriverIdentity& id, const QStri
 // ---- the page
 
 bool DriversViewShown(const MainWindowState& w) { return !w.drivers.PropertiesView; }
+int ChosenDriverNumber(const MainWindowState& w) { return DriversViewShown(w) ? w.drivers.ChosenNumber : 0; }
+QString ChosenDriverName(const MainWindowState& w) { return DriversViewShown(w) ? w.drivers.ChosenName : QString(); }
 
 void internal::ReadChosenDriver(MainWindowState& w) {
   const int number = w.drivers.ChosenNumber;

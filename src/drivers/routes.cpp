@@ -195,8 +195,8 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
   router(w.chk.name(), Event::Click).On(19, [win] {
     if (win->chk(19)->isChecked()) {
       ShowBumpDriver(*win);
-    } else if (win->cbo(0)->currentIndex() >= 0) {
-      ShowDriverIdentityLabels(*win, int16_t(win->cbo(0)->currentData().toInt()), win->cbo(0)->currentText());
+    } else if (ChosenDriverNumber(*win) > 0) {
+      ShowDriverIdentityLabels(*win, int16_t(ChosenDriverNumber(*win)), ChosenDriverName(*win));
     }
   });
   router(w.lst.name(), Event::Click).On(0, [win] {
