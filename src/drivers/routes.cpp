@@ -105,7 +105,7 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
   w.pages.WhenMade(kPage, [win, &router] { ConnectPageControls(router, *win); });
 
   auto& cmd = router(w.cmd.name(), Event::Click);
-  cmd.On(22, [win] { SaveAllDriversProperty(*win, !win->opt(5)->isChecked()); });
+  cmd.On(22, [win] { SaveAllDriversProperty(*win, !win->drivers.MechanicalProperties); });
   cmd.On(183, [win] { OverwriteDriver(*win); });
   cmd.On(187, [win] { ReplaceDriverSlot(*win); });
   cmd.On(2, [win] { SaveDriverChances(*win); });
