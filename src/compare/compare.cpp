@@ -222,11 +222,7 @@ QString StandardFile(const QString& group) {
 
 QString SectionOf(const MainWindowState& w, const CompareGroup& g, const CompareRow& row) {
   if (!row.section.isEmpty()) return row.section;
-  if (IsDriverPage(g.group)) {
-    QComboBox* drivers = w.cbo.Find(0);
-    const int number = drivers && drivers->currentIndex() >= 0 ? drivers->currentData().toInt() : 0;
-    return QStringLiteral("driver_%1").arg(number);
-  }
+  if (IsDriverPage(g.group)) return QStringLiteral("driver_%1").arg(drivers::ChosenDriverNumber(w));
   return g.section;
 }
 

@@ -112,10 +112,10 @@ bool ApplyBumpOrder(MainWindowState& w) {
   SetScreenPointer(ScreenPointer::Hourglass);
   bool saved = false;
   try {
-    // The order as it stands now; moves made while the save runs cannot mix it.
+    // The order the moves left in the state, copied now: moves made while the
+    // save runs cannot mix it.
     QList<int> order;
-    const QListWidget* list = w.lst(0);
-    for (int i = 0; i < list->count(); ++i) order.append(list->item(i)->data(Qt::UserRole).toInt());
+    for (const QString& position : w.drivers.BumpPositions) order.append(position.toInt());
     if (order.size() == kDriverCount) {
       const DriverDocument doc = DriverDocument::FromFile(DriverWorkingCopy);
       // The whole new file replaces the copy at once; a failure leaves it byte for byte.

@@ -63,6 +63,11 @@ void RefillDriverNameLists(MainWindowState& w);
 
 // ---- the individual driver page
 bool DriversViewShown(const MainWindowState& w);
+// The driver chosen in cbo(0), as its route left him in the state: his number
+// (0 for none) and listed name. The Properties view lists properties there,
+// so it has no driver chosen.
+int ChosenDriverNumber(const MainWindowState& w);
+QString ChosenDriverName(const MainWindowState& w);
 void LoadDriverPage(MainWindowState& w);
 void ShowDriverIdentity(MainWindowState& w, int16_t number, const QString& name, bool editMode, bool untick);
 void SelectTeamQuietly(MainWindowState& w, int16_t listIndex);

@@ -20,7 +20,7 @@ constexpr int kChanceSliders[13] = {11, 12, 10, 4, 5, 6, 7, 8, 9, 13, 14, 15, 16
 constexpr int kCharacterSliders[7] = {17, 18, 19, 20, 21, 22, 23};
 
 std::optional<defaults::GameDefaultDriver> ShownDriverDefaults(MainWindowState& w) {
-  auto row = defaults::FindGameDefaultDriver(w.cbo(0)->currentText());
+  auto row = defaults::FindGameDefaultDriver(ChosenDriverName(w));
   if (!row)
     platform::dialogs::Current().MessageBox(QStringLiteral("There are no default values recorded for this driver."),
                                             AppTitle, platform::dialogs::Icon::Information);

@@ -90,7 +90,7 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
   w.pages.WhenMade(kPage, [win, &router] { ConnectPageControls(router, *win); });
 
   auto& cmd = router(w.cmd.name(), Event::Click);
-  cmd.On(22, [win] { SaveAllDriversProperty(*win, !win->opt(5)->isChecked()); });
+  cmd.On(22, [win] { SaveAllDriversProperty(*win, !win->drivers.MechanicalProperties); });
   cmd.On(183, [win] { OverwriteDriver(*win); });
   cmd.On(187, [win] { ReplaceDriverSlot(*win); });
   cmd.On(2, [win] { SaveDriverChances(*win); });
@@ -180,8 +180,8 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
   router(w.chk.name(), Event::Click).On(19, [win] {
     if (win->chk(19)->isChecked()) {
       ShowBumpDriver(*win);
-    } else if (win->cbo(0)->currentIndex() >= 0) {
-      ShowDriverIdentityLabels(*win, int16_t(win->cbo(0)->currentData().toInt()), win->cbo(0)->currentText());
+    } else if (ChosenDriverNumber(*win) > 0) {
+      ShowDriverIdentityLabels(*win, int16_t(ChosenDriverNumber(*win)), ChosenDriverName(*win));
     }
   });
   router(w.lst.name(), Event::Click).On(0, [win] {

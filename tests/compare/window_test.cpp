@@ -12,6 +12,7 @@
 #include "app/controls.h"
 #include "app/inifile.h"
 #include "compare/compare.h"
+#include "drivers/drivereditor.h"
 #include "platform/ini.h"
 #include "support/input.h"
 
@@ -420,6 +421,39 @@ TEST_F(CompareWindowTest, EveryGroupsShowStandardShowsItsOwnKeys) {
       expected[1].chop(1);
     }
     EXPECT_EQ(LabelsOf(w, g.group), expected);
+  }
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QStringLiteral(" | ")).toStdString();
+}
+
+// Show Standard on a driver page reads the section of the driver the chooser
+// holds: the first listed on a page made after the load, then a choice.
+TEST_F(CompareWindowTest, DriverShowStandardReadsTheChosenDriver) {
+  frmAI& w = StartAndLoad();
+  ASSERT_FALSE(w.pages.Made(drivers::kPage));
+  w.show();
+  testsupport::ClickTab(w.tabDrivers(0), 1);
+  const compare::CompareGroup* g = compare::FindGroup(compare::kDriverMechanical);
+  ASSERT_TRUE(g);
+  const compare::CompareRow* row = nullptr;
+  for (const compare::CompareRow* r : compare::RowsOf(g->group))
+    if (!row && r->section.isEmpty() && r->standard != compare::StandardRule::None) row = r;
+  ASSERT_TRUE(row);
+  // Each driver's standard value of the row's key is his own number.
+  const QString driverPath = Path(QStringLiteral("standard_driver.svesk"));
+  testsupport::WriteBytes(driverPath, DriverFileFixture());
+  for (int n = 1; n <= 19; ++n)
+    ASSERT_EQ(platform::ini::WriteValue(driverPath, "driver_" + QByteArray::number(n), row->key.toLatin1(),
+                                        QByteArray::number(n)),
+              0);
+  StandardDriverWorkingCopy = driverPath;
+  for (int chosen : {0, 8}) {
+    SCOPED_TRACE(chosen);
+    if (chosen > 0) ASSERT_TRUE(testsupport::Choose(w.cbo(0), w.drivers.DriverNames[chosen - 1]));
+    const int shown = w.cbo(0)->currentData().toInt();
+    ASSERT_GT(shown, 0);
+    Press(w.cmd(g->showStandard));
+    EXPECT_EQ(w.lbl(row->label)->text(), compare::StandardText(*row, QString::number(shown)));
+    Release(w.cmd(g->showStandard));
   }
   EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QStringLiteral(" | ")).toStdString();
 }

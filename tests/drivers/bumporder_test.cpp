@@ -121,5 +121,38 @@ TEST_F(DriverPageTest, AFailedBumpSaveLeavesTheCopyAndTheMoves) {
   EXPECT_FALSE(w.saving.DriverFileChanged);
 }
 
+// The close with moves pending asks about them: a Yes writes the order the
+// moves left and the overwrite commits it; a No leaves the file as it was.
+TEST_F(DriverPageTest, ClosingWithMovesPendingWritesTheirOrderOrNothing) {
+  for (bool yes : {true, false}) {
+    SCOPED_TRACE(yes);
+    window.reset();
+    dialogs_->Clear();
+    const QString simFile = sim + QStringLiteral("driver.ini");
+    defaults::WriteDefaultDriverFile(simFile);
+    const QByteArray simBefore = testsupport::ReadBytes(simFile);
+    frmAI& w = Open();
+    const QByteArray before = CopyBytes();
+    ChooseRow(w, 18);
+    testsupport::Click(w.cmd(188));
+    testsupport::Click(w.cmd(188));
+    ChooseRow(w, 0);
+    testsupport::Click(w.cmd(189));
+    const QList<int> order = {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 19, 17, 18};
+    dialogs_->AnswerYes();  // shut down
+    if (yes) {
+      dialogs_->AnswerYes();  // write the new order
+      dialogs_->AnswerYes();  // overwrite the simulation's files
+    } else {
+      dialogs_->AnswerNo();
+    }
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(dialogs_->Texts().contains(LoadResString(187))) << Texts().toStdString();
+    EXPECT_EQ(testsupport::ReadBytes(simFile),
+              yes ? drivers::BuildBumpedFile(drivers::DriverDocument(before), order) : simBefore);
+    dialogs_->DropUnusedAnswers();
+  }
+}
+
 }  // namespace
 }  // namespace driverstest

@@ -4,6 +4,7 @@
 
 #include "defaults/gamedefaults.h"
 #include "driverpage_fixture.h"
+#include "platform/files.h"
 
 namespace driverstest {
 namespace {
@@ -105,6 +106,44 @@ TEST_F(DriverPageTest, AnUnknownDriverGetsTheMessageOncePerResetAndNothingChange
   EXPECT_FALSE(w.cmd(4)->isEnabled());
   EXPECT_FALSE(w.cmd(7)->isEnabled());
   EXPECT_EQ(CopyBytes(), bytes);
+}
+
+// The resets go by the driver the chooser cbo(0) holds, however he came to
+// be there: the first listed on a page made after the load, a choice, or the
+// shown driver kept when his edits could not be written.
+TEST_F(DriverPageTest, ResetsFollowTheDriverTheChooserHolds) {
+  enum class How { FirstListed, Chosen, KeptBack };
+  const struct Case {
+    const char* name;
+    How how;
+  } cases[] = {{"first listed", How::FirstListed}, {"chosen", How::Chosen}, {"kept back", How::KeptBack}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.reset();
+    dialogs_->Clear();
+    frmAI& w = StartAndLoad();
+    ASSERT_FALSE(w.pages.Made(drivers::kPage));
+    w.show();
+    testsupport::ClickTab(w.tabDrivers(0), 1);
+    int slot = w.cbo(0)->currentData().toInt();
+    if (c.how == How::Chosen) {
+      Show(w, 8);
+      slot = 8;
+    } else if (c.how == How::KeptBack) {
+      Show(w, 3);
+      testsupport::DragTo(w.hsc(9), 42);
+      platform::files::SetReadOnly(DriverWorkingCopy, true);
+      dialogs_->AnswerYes();
+      // The choice as the list makes it; the chooser then goes back to driver 3.
+      w.cbo(0)->setCurrentIndex(w.cbo(0)->findText(w.drivers.DriverNames[7]));
+      platform::files::SetReadOnly(DriverWorkingCopy, false);
+      ASSERT_EQ(w.drivers.SelectedDriverSection, QStringLiteral("driver_3"));
+      ASSERT_EQ(w.cbo(0)->currentData().toInt(), 3);
+      slot = 3;
+    }
+    testsupport::Click(w.cmd(1));
+    for (size_t i = 0; i < 13; ++i) EXPECT_EQ(w.hsc(kChanceSliders[i])->value(), Row(slot).chances[i]) << i;
+  }
 }
 
 }  // namespace

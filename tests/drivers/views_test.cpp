@@ -360,5 +360,18 @@ TEST_F(DriverPageTest, ShowDriverProfileOpensTheDetailsOfTheSlot) {
   EXPECT_EQ(dialogs_->shown()[0].title, AppTitle);
 }
 
+// "Show Bump Driver" ticked, then the Properties view: its show unticks it,
+// and with no driver chosen there the untick shows no driver (and no box).
+TEST_F(DriverPageTest, ThePropertiesViewUnticksShowBumpDriverQuietly) {
+  frmAI& w = Open();
+  ChooseRow(w, 4);
+  testsupport::Click(w.chk(19));
+  ASSERT_TRUE(w.chk(19)->isChecked());
+  dialogs_->Clear();
+  testsupport::Click(w.opt(3));
+  EXPECT_FALSE(w.chk(19)->isChecked());
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << Texts().toStdString();
+}
+
 }  // namespace
 }  // namespace driverstest
