@@ -26,9 +26,15 @@ namespace {
 
 // The skinned dialogs and the splash build their own windows; every other
 // design is a page of the main window.
-const std::set<QString> kDialogDesigns = {
-    QStringLiteral("about"), QStringLiteral("file"),      QStringLiteral("msgbox"),          QStringLiteral("splash"),
-    QStringLiteral("yesno"), QStringLiteral("carfolder"), QStringLiteral("profiles_details")};
+const std::set<QString> kDialogDesigns = {QStringLiteral("about"),
+                                          QStringLiteral("file"),
+                                          QStringLiteral("msgbox"),
+                                          QStringLiteral("splash"),
+                                          QStringLiteral("yesno"),
+                                          QStringLiteral("carfolder"),
+                                          QStringLiteral("profiles_details"),
+                                          QStringLiteral("teamfolder"),
+                                          QStringLiteral("url")};
 
 using Key = std::pair<QString, int>;
 
@@ -41,7 +47,7 @@ TEST(DesignFiles, EveryFileReadsAndItsControlsStandOnceInContainersThatExist) {
     const QString name = QFileInfo(it.next()).completeBaseName();
     designs.emplace(name, ReadDesign(name));  // throws on a bad header, kind, flag or colour
   }
-  EXPECT_EQ(designs.size(), 18u);
+  EXPECT_EQ(designs.size(), 20u);
   for (const char* page :
        {"web", "webpanes", "files", "drivers", "tracks", "grids", "cars", "viewer", "profiles", "assistant", "seasons"})
     EXPECT_TRUE(designs.count(QString::fromLatin1(page))) << page;
