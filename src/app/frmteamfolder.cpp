@@ -8,44 +8,12 @@
 
 namespace tavrin {
 
-namespace {
-
-constexpr int64_t kWhite = 0xFFFFFF;
-
-// The tile holder pic(0) that the background painter fills is part of the
-// design, as in every skinned window.
-constexpr ControlDesign kControls[] = {
-    kTileHolderDesign,
-    {.kind = ControlKind::Label,
-     .array = "lbl",
-     .index = 0,
-     .left = 240,
-     .top = 120,
-     .width = 3255,
-     .height = 660,
-     .text = "Please select the team that these files are to be added to:",
-     .flags = flags::Transparent,
-     .foreColor = kWhite},
-    {.kind = ControlKind::ComboBox, .array = "cbo", .index = 0, .left = 1080, .top = 840, .width = 1455, .height = 315},
-    {.kind = ControlKind::Image,
-     .array = "img",
-     .index = 0,
-     .left = 2430,
-     .top = 1350,
-     .width = 945,
-     .height = 225,
-     .flags = flags::Stretch},
-    {.kind = ControlKind::Shape, .array = "shp", .width = 3600, .height = 1785, .foreColor = kWhite},
-};
-
-}  // namespace
-
 frmTeamFolder::frmTeamFolder(QWidget* parent) : SkinnedDialog(parent, Qt::FramelessWindowHint) {
   setModal(true);
-  BuildWindow(this, {3600, 1785, kControls}, {Bind(pic), Bind(lbl), Bind(cbo), Bind(img), Bind("shp", shp)});
-  cbo(0)->addItems({QStringLiteral("Brabham"), QStringLiteral("BRM"), QStringLiteral("Cooper"),
-                    QStringLiteral("Eagle"), QStringLiteral("Ferrari"), QStringLiteral("Honda"),
-                    QStringLiteral("Lotus")});
+  BuildWindow(this, {3600, 1785, ReadDesign(QStringLiteral("teamfolder")).controls},
+              {Bind(pic), Bind(lbl), Bind(cbo), Bind(img), Bind("shp", shp)});
+  cbo(0)->addItems({QStringLiteral("Brabham"), QStringLiteral("BRM"), QStringLiteral("Cooper"), QStringLiteral("Eagle"),
+                    QStringLiteral("Ferrari"), QStringLiteral("Honda"), QStringLiteral("Lotus")});
   cbo(0)->setCurrentIndex(-1);
   PictureControl* accept = img(0);
   accept->setPicture(LoadResPicture(152));

@@ -14,7 +14,6 @@
 
 #include "app/controlarray.h"
 #include "app/controls.h"
-#include "app/windowdesign.h"
 
 namespace tavrin {
 
@@ -38,15 +37,6 @@ class SkinnedDialog : public QDialog {
  private:
   QPixmap surface_;
 };
-
-// The design row of the invisible tile holder pic(0) of the skinned windows
-// built from a table.
-inline constexpr ControlDesign kTileHolderDesign{.kind = ControlKind::PictureBox,
-                                                 .array = "pic",
-                                                 .index = 0,
-                                                 .width = 450,
-                                                 .height = 405,
-                                                 .flags = flags::Hidden | flags::AutoSize};
 
 // Gives a dialog's accept and cancel bars their words and puts them after
 // `before` in the Tab order, so that the keyboard reaches them.

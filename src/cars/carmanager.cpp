@@ -1,9 +1,7 @@
 #include "cars/carmanager.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
 
 #include "app/clsreg.h"
@@ -14,6 +12,7 @@
 #include "app/inifile.h"
 #include "app/mainwindowstate.h"
 #include "app/mousepointer.h"
+#include "app/rasterpicture.h"
 #include "app/regions.h"
 #include "app/resources.h"
 #include "app/twips.h"
@@ -59,33 +58,21 @@ QString JoinedText(const QString& path, const QString& folder) {
 // format would hold the window while it is drawn.
 constexpr qint64 kMaxPicturePixels = 4096 * 4096;
 
-QByteArray RasterFormat(const QByteArray& bytes) {
-  static const std::pair<QByteArray, const char*> kinds[] = {
-      {QByteArrayLiteral("BM"), "bmp"},
-      {QByteArrayLiteral("GIF87a"), "gif"},
-      {QByteArrayLiteral("GIF89a"), "gif"},
-      {QByteArrayLiteral("\xFF\xD8\xFF"), "jpeg"},
-      {QByteArrayLiteral("\x89PNG\r\n\x1A\n"), "png"},
-      {QByteArray("\0\0\1\0", 4), "ico"},
-  };
-  for (const auto& [start, format] : kinds)
-    if (bytes.startsWith(start)) return format;
-  return {};
-}
+constexpr RasterFormat kPictureFormats[] = {
+    {"bmp", "BM"},
+    {"gif", "GIF87a"},
+    {"gif", "GIF89a"},
+    {"jpeg", "\xFF\xD8\xFF"},
+    {"png", "\x89PNG\r\n\x1A\n"},
+    {"ico", QByteArrayView("\0\0\1\0", 4)},
+};
 
 QImage DecodePicture(const QByteArray& bytes) {
-  const QByteArray format = RasterFormat(bytes);
-  if (format.isEmpty()) return {};
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, format);
-  reader.setAutoDetectImageFormat(false);
   // A format that does not tell its size first is held to the same bound while it is read.
-  reader.setAllocationLimit(int(4 * kMaxPicturePixels / (1024 * 1024)));
-  const QSize size = reader.size();
-  if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels) return {};
-  return reader.read();
+  return DecodeRasterPicture(bytes, {.formats = kPictureFormats,
+                                     .formatBy = FormatBy::FirstBytes,
+                                     .maxPixels = kMaxPicturePixels,
+                                     .allocationMiB = int(4 * kMaxPicturePixels / (1024 * 1024))});
 }
 
 // Loads a picture file of the package (or team folder); false when it is

@@ -16,51 +16,7 @@ namespace tavrin::web {
 
 namespace {
 
-constexpr int64_t kWhite = 0xFFFFFF;
 constexpr int kBlankAddressMessage = 217;
-
-constexpr ControlDesign kControls[] = {
-    kTileHolderDesign,
-    {.kind = ControlKind::Label,
-     .array = "lbl",
-     .index = 0,
-     .left = 240,
-     .top = 180,
-     .width = 5520,
-     .height = 1500,
-     .text = "The internet address shown below is the address currently held by Tavrin for the Vesk! website.  "
-             "If you can no longer get to the website using Tavrin and you know the website has changed it's "
-             "address, enter the new correct address in the box below and use the green button to save the new "
-             "value.  If you want to cancel this, use the red button or close this form.",
-     .flags = flags::Transparent,
-     .foreColor = kWhite,
-     .fontName = "MS Sans Serif",
-     .fontSize = 8.25},
-    {.kind = ControlKind::TextBox,
-     .array = "txt",
-     .index = 0,
-     .left = 240,
-     .top = 1800,
-     .width = 5520,
-     .height = 315,
-     .tabIndex = 0},
-    {.kind = ControlKind::Image,
-     .array = "img",
-     .index = 0,
-     .left = 3600,
-     .top = 2340,
-     .width = 945,
-     .height = 225,
-     .flags = flags::AutoSize},
-    {.kind = ControlKind::Image,
-     .array = "img",
-     .index = 1,
-     .left = 4800,
-     .top = 2340,
-     .width = 945,
-     .height = 225,
-     .flags = flags::AutoSize},
-};
 
 QPointer<frmURL>& Instance() {
   static QPointer<frmURL> form;
@@ -70,7 +26,8 @@ QPointer<frmURL>& Instance() {
 }  // namespace
 
 frmURL::frmURL(QWidget* parent) : SkinnedDialog(parent) {
-  BuildWindow(this, {kDesignWidth, kDesignHeight, kControls}, {Bind(pic), Bind(lbl), Bind(txt), Bind(img)});
+  BuildWindow(this, {kDesignWidth, kDesignHeight, ReadDesign(QStringLiteral("url")).controls},
+              {Bind(pic), Bind(lbl), Bind(txt), Bind(img)});
   setWindowTitle(kURLCaption);
   for (int i : {0, 1}) connect(img(i), &PictureControl::clicked, this, [this, i] { img_Click(i); });
   SetAcceptCancelBars(txt(0), img(0), img(1));

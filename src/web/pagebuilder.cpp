@@ -3,11 +3,9 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
-#include <QBuffer>
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,6 +14,8 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+#include "app/rasterpicture.h"
 
 namespace tavrin::web {
 
@@ -690,20 +690,14 @@ BuiltPage BuildTextPage(QStringView text, QTextDocument* document) {
 }
 
 QPixmap ReadPicture(const QByteArray& bytes, qint64& room) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
   // Raster pictures only, told by their bytes: a drawing's work is not bounded by its size.
-  const QByteArray format = reader.format().toLower();
-  if (format != "png" && format != "jpeg" && format != "gif" && format != "bmp") return {};
-  const QSize size = reader.size();
-  const qint64 pixels = qint64(size.width()) * size.height();
+  static constexpr RasterFormat kFormats[] = {{"png", {}}, {"jpeg", {}}, {"gif", {}}, {"bmp", {}}};
   // Four bytes a pixel, as the pane keeps them.
-  if (size.isEmpty() || pixels > kMaxPicturePixels || 4 * pixels > room) return {};
-  reader.setAllocationLimit(int(room / (1024 * 1024)) + 1);
-  QImage picture = reader.read();
+  QImage picture = DecodeRasterPicture(bytes, {.formats = kFormats,
+                                               .formatBy = FormatBy::Content,
+                                               .maxPixels = std::min(kMaxPicturePixels, room / 4),
+                                               .allocationMiB = int(room / (1024 * 1024)) + 1,
+                                               .needsSize = true});
   if (picture.isNull()) return {};
   if (picture.width() > kPaneWidth || picture.height() > kMaxPictureHeight)
     picture = picture.scaled(kPaneWidth, kMaxPictureHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
