@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <functional>
@@ -385,15 +386,45 @@ struct MainWindowState {
   // The parameter pages, once the window has built them.
   catalogue::Catalogue* catalogue = nullptr;
 
-  // Steps that several subsystems add to, run in the order they were added.
+  // The places of the steps below: they run in this order, whatever order the
+  // subsystems add them in. The driver pages read the driver working copy
+  // first, because the chart and the viewer show what they read (the names
+  // are the chart's captions and the working tree's texts); the chart's
+  // reports come before the viewer's.
+  enum class StepPlace {
+    DriverPages,  // the driver pages' reload; also every step added without a place
+    Chart,        // the comparison chart
+    Viewer,       // the viewer's trees and text
+  };
+  // Steps that several subsystems add to, run by place; those of one place
+  // in the order they were added.
+  template <class... Args>
+  class StepList {
+   public:
+    using Step = std::function<void(Args...)>;
+    void Add(StepPlace place, Step step) {
+      const auto at = std::upper_bound(places_.begin(), places_.end(), place);
+      steps_.insert(steps_.begin() + (at - places_.begin()), std::move(step));
+      places_.insert(at, place);
+    }
+    // A step of the first place.
+    void push_back(Step step) { Add(StepPlace::DriverPages, std::move(step)); }
+    auto begin() const { return steps_.begin(); }
+    auto end() const { return steps_.end(); }
+    size_t size() const { return steps_.size(); }
+
+   private:
+    std::vector<StepPlace> places_;
+    std::vector<Step> steps_;
+  };
   struct Steps {
     // After every parameter group was loaded from the AI working copy (the driver pages load theirs).
-    std::vector<std::function<void(MainWindowState&)>> afterAllGroupsLoaded;
+    StepList<MainWindowState&> afterAllGroupsLoaded;
     // After one file was reopened (another file of that kind became current).
-    std::vector<std::function<void(MainWindowState&, FileSet)>> afterFileReopened;
+    StepList<MainWindowState&, FileSet> afterFileReopened;
     // After the pending marks of a file's pages were cleared in the state: a
     // page that stands shows its Save buttons again.
-    std::vector<std::function<void(MainWindowState&, FileSet)>> afterPendingCleared;
+    StepList<MainWindowState&, FileSet> afterPendingCleared;
   } steps;
 
   // Calls of lower libraries up into the subsystems above them.

@@ -1,28 +1,11 @@
 #include "catalogue/catalogue_routes.h"
 
 #include "app/mainwindowstate.h"
-#include "catalogue/catalogueview.h"
 #include "routing/router.h"
 
 namespace tavrin::catalogue {
 
 using routing::Event;
-
-std::unique_ptr<Catalogue> BuildCataloguePage(MainWindowState& w) {
-  const FrameLookup frame = [&w](int i) -> QWidget* { return w.fra.Find(i); };
-  auto catalogue = std::make_unique<Catalogue>(w.hsc, w.lbl, w.chk, w.cmd, w.GroupLoading);
-  w.catalogue = catalogue.get();
-  catalogue->SetPages(&w.pages);
-  // Each page is made when its tab first shows it or one of its controls is
-  // looked up, and shows the catalogue's state then.
-  for (const int f : PageFrames())
-    w.pages.Add(
-        PageName(f), PageControls(f), {f}, [&w, frame, f] { BuildParameterPage(f, frame, w.hsc, w.lbl, w.chk, w.cmd); },
-        [&w, f] {
-          if (w.catalogue) w.catalogue->ShowPage(f);
-        });
-  return catalogue;
-}
 
 void AddCatalogueRoutes(routing::Router& router, MainWindowState& w) {
   Catalogue* c = w.catalogue;

@@ -1,5 +1,5 @@
 #pragma once
-// Builds the parameter pages into the main window's frames: per slider the
+// Builds the parameter pages (parameterpage.cpp) into the main window's frames: per slider the
 // scroll bar, its value label and its caption label; the [magic] switch
 // boxes; each group's Save, Reset Defaults, Show Defaults and Show Standard
 // buttons and the pages' Reset All Defaults buttons. Every control is filed

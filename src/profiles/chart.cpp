@@ -6,11 +6,11 @@
 #include <array>
 #include <cmath>
 
+#include "app/controls.h"
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "app/inifile.h"
 #include "app/mousepointer.h"
-#include "app/windowdesign.h"
 #include "platform/datatable.h"
 #include "platform/vb.h"
 #include "profiles/profiles.h"
@@ -21,7 +21,6 @@ namespace vb = platform::vb;
 
 namespace {
 
-constexpr int kBars = 19;
 const QString kShowValues = QStringLiteral("Show Values");
 
 std::vector<ChartProperty> ReadChartProperties() {
@@ -123,20 +122,6 @@ ChartValue ChartValueOf(const ChartProperty& p, const QString& text) {
   if (!HasLeadingNumber(text) || !std::isfinite(scaled)) return {p.minimum, QString::number(p.minimum)};
   const int bar = int(std::clamp(scaled, double(p.minimum), double(p.maximum)));
   return {bar, QString::number(scaled + 0.0, 'f', 0)};
-}
-
-void BuildProfilesPage(MainWindowState& w) {
-  BuildPage(w, QStringLiteral("profiles"));
-  w.opt(0)->setChecked(true);
-  w.chk(1)->setChecked(true);
-  for (int i = 0; i < kBars; ++i) w.pgb(i)->setFillColor(QColor(255, 0, 0));
-}
-
-void ShowProfilesPage(MainWindowState& w) {
-  RunReporting(ErrorBoxForm::Plain, [&] { FillChartPropertyList(w); });
-  if (!w.profiles.NamesLoaded) return;
-  ToggleChartImages(w);
-  ShowComparisonChart(w);
 }
 
 void FillChartPropertyList(MainWindowState& w) {

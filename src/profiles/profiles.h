@@ -48,6 +48,8 @@ void ShowTemplatePortraitBlue(MainWindowState& w);
 void ShowTemplatePortraitGreen(MainWindowState& w);
 
 // ---- the comparison chart
+// Its bars pgb(0) to pgb(18), one a driver of the working copy.
+inline constexpr int kBars = 19;
 struct ChartProperty {
   bool character = true;  // "Char"; else "Mech"
   QString caption;

@@ -63,8 +63,8 @@ void AddProfilesRoutes(routing::Router& router, MainWindowState& w) {
       ShowComparisonChart(st);
     });
   };
-  w.steps.afterAllGroupsLoaded.push_back(refresh);
-  w.steps.afterFileReopened.push_back([refresh](MainWindowState& st, FileSet files) {
+  w.steps.afterAllGroupsLoaded.Add(MainWindowState::StepPlace::Chart, refresh);
+  w.steps.afterFileReopened.Add(MainWindowState::StepPlace::Chart, [refresh](MainWindowState& st, FileSet files) {
     if (files.Has(FileKind::Driver)) refresh(st);
   });
 }

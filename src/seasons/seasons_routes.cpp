@@ -1,30 +1,11 @@
-// The panel's controls, from resources/designs/seasons.tsv, and its cases in
-// the main window's handlers.
+// The season import panel's cases in the main window's handlers.
 #include <QComboBox>
 
-#include "app/errorreport.h"
-#include "app/windowdesign.h"
 #include "routing/router.h"
 #include "routing/wiring.h"
 #include "seasons/seasons.h"
 
 namespace tavrin::seasons {
-
-void BuildSeasonsPage(MainWindowState& w) {
-  BuildPage(w, QStringLiteral("seasons"));
-  // Both lists keep an edit field, but what is typed there never becomes an entry.
-  for (int i : {kYearList, kDriverList}) {
-    w.cbo(i)->setEditable(true);
-    w.cbo(i)->setInsertPolicy(QComboBox::NoInsert);
-  }
-}
-
-void ShowSeasonsPage(MainWindowState& w) {
-  RunReporting(ErrorBoxForm::Information, [&] {
-    FillSeasonYears(w);
-    ShowSeasonDrivers(w);
-  });
-}
 
 void AddSeasonsRoutes(routing::Router& router, MainWindowState& w) {
   using routing::Event;

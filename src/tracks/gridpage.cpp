@@ -1,5 +1,6 @@
 #include "tracks/gridpage.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "app/mousepointer.h"
 #include "app/resources.h"
 #include "app/twips.h"
+#include "app/windowdesign.h"
 #include "app/workingcopies.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -308,6 +310,33 @@ void DrawGridPreview(MainWindowState& w, bool renew) {
     image->show();
   }
   SetScreenPointer(ScreenPointer::Default);
+}
+
+void BuildGridsPage(MainWindowState& w) {
+  BuildPage(w, QStringLiteral("grids"));
+  // Every change of the formation outside the page's own filling is the
+  // layout's, also one to no entry (which raises no Click).
+  QComboBox* formation = w.cbo(kFormationList);
+  QObject::connect(formation, &QComboBox::currentIndexChanged, formation, [&w, formation] {
+    if (!GridLoading(w)) w.grids.Formation = formation->currentText();
+  });
+  for (const GridSlider& s : kGridSliders) {
+    w.hsc(s.slider)->setRange(s.min, s.max);
+    w.hsc(s.slider)->setValue(s.min);
+  }
+}
+
+void ShowGridsPage(MainWindowState& w) {
+  constexpr int kTrackSurface = 163, kTrackSurfaceWet = 164;
+  RunReporting(ErrorBoxForm::Information, [&] {
+    w.img(2)->setPicture(LoadResPicture(kTrackSurface));
+    w.img(10)->setPicture(LoadResPicture(kTrackSurfaceWet));
+    for (int i : {642, 637, 636}) w.lbl(i)->setText(QString());
+  });
+  RunReporting(ErrorBoxForm::Plain, [&] { FillFormationList(w); });
+  if (!w.tracks.Listed) return;
+  ShowTrackList(w, kGridTrackList);
+  ShowGridValues(w);
 }
 
 }  // namespace tavrin::tracks

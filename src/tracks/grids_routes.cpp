@@ -1,11 +1,7 @@
-// The Starting Grid page's controls, from resources/designs/grids.tsv, and its
-// cases in the main window's handlers.
+// The Starting Grid page's cases in the main window's handlers.
 #include <iterator>
 
-#include "app/errorreport.h"
 #include "app/mainwindowstate.h"
-#include "app/resources.h"
-#include "app/windowdesign.h"
 #include "platform/vb.h"
 #include "routing/router.h"
 #include "tracks/gridpage.h"
@@ -36,33 +32,6 @@ void SliderChanged(MainWindowState& w, size_t i) {
 }
 
 }  // namespace
-
-void BuildGridsPage(MainWindowState& w) {
-  BuildPage(w, QStringLiteral("grids"));
-  // Every change of the formation outside the page's own filling is the
-  // layout's, also one to no entry (which raises no Click).
-  QComboBox* formation = w.cbo(kFormationList);
-  QObject::connect(formation, &QComboBox::currentIndexChanged, formation, [&w, formation] {
-    if (!GridLoading(w)) w.grids.Formation = formation->currentText();
-  });
-  for (const GridSlider& s : kGridSliders) {
-    w.hsc(s.slider)->setRange(s.min, s.max);
-    w.hsc(s.slider)->setValue(s.min);
-  }
-}
-
-void ShowGridsPage(MainWindowState& w) {
-  constexpr int kTrackSurface = 163, kTrackSurfaceWet = 164;
-  RunReporting(ErrorBoxForm::Information, [&] {
-    w.img(2)->setPicture(LoadResPicture(kTrackSurface));
-    w.img(10)->setPicture(LoadResPicture(kTrackSurfaceWet));
-    for (int i : {642, 637, 636}) w.lbl(i)->setText(QString());
-  });
-  RunReporting(ErrorBoxForm::Plain, [&] { FillFormationList(w); });
-  if (!w.tracks.Listed) return;
-  ShowTrackList(w, kGridTrackList);
-  ShowGridValues(w);
-}
 
 void AddGridsRoutes(routing::Router& router, MainWindowState& w) {
   using routing::Event;

@@ -42,7 +42,6 @@ const TrackValue* ValueOf(int slider) {
   return nullptr;
 }
 
-
 bool Loading(const MainWindowState& w) { return w.GroupLoading.value(grouploading::TrackAI, false); }
 
 // Track names come from files: a name that looks like markup is still shown as it stands.
@@ -96,30 +95,6 @@ void TrackResetChoiceClicked(MainWindowState& w) {
   SetTrackResetTooltip(w);
 }
 
-namespace {
-
-void EnableTrackAIPage(MainWindowState& w, bool enabled) {
-  for (int i = kFirstSlider; i <= kLastSlider; ++i) w.hsc(i)->setEnabled(enabled);
-  w.cbo(kTrackList)->setEnabled(enabled);
-  if (!enabled) {
-    w.cmd(kSaveButton)->setEnabled(false);
-    for (QWidget* c : {static_cast<QWidget*>(w.cmd(kResetButton)), static_cast<QWidget*>(w.opt(kResetAll)),
-                       static_cast<QWidget*>(w.opt(kResetCurrent))})
-      c->setEnabled(false);
-  }
-}
-
-// Track names come from files: shown as plain text wherever they appear.
-void ShowNoTracksNote(MainWindowState& w, bool none) {
-  if (QLabel* note = w.tracks.NoTracksNote) {
-    note->setText(QStringLiteral("No track files were found in ") +
-                  QDir::toNativeSeparators(SimFolder + QStringLiteral("Tracks")) + QLatin1Char('.'));
-    note->setVisible(none);
-  }
-}
-
-// What the last read and the user's edits left on the page: its list's
-// selection, the sliders, the reset choice and the Save button.
 void ShowTrackAIValues(MainWindowState& w) {
   SelectTrackListEntry(w, kTrackList, w.tracks.CurrentTrackFolder);
   if (!w.tracks.TrackRead) return;
@@ -147,20 +122,13 @@ void ShowTrackAIValues(MainWindowState& w) {
   w.GroupLoading[grouploading::TrackAI] = loading;
 }
 
+namespace {
+
 void ShowReadTrackAI(MainWindowState& w) {
   w.pages.IfMade(kPage, [&w] { ShowTrackAIValues(w); });
 }
 
 }  // namespace
-
-void ShowTracksPage(MainWindowState& w) {
-  if (!w.tracks.Listed) return;
-  const bool none = w.tracks.Entries.isEmpty();
-  ShowNoTracksNote(w, none);
-  EnableTrackAIPage(w, !none);
-  ShowTrackList(w, kTrackList);
-  ShowTrackAIValues(w);
-}
 
 void LoadTrackAI(MainWindowState& w, const QString& path) {
   ReadTrackAI(w, SelectedEntry(w, SelectedFolder(w.cbo(kTrackList))), path);

@@ -56,9 +56,9 @@ void ReadTrackAI(MainWindowState& w, const MainWindowState::TracksState::ListEnt
 // The same for the circuit selected in cbo(9).
 void LoadTrackAI(MainWindowState& w, const QString& path);
 
-// Fills the page once made from w.tracks: the list, the values as read and
-// edited, the reset choice and the Save button.
-void ShowTracksPage(MainWindowState& w);
+// What the last read and the user's edits left on the page: its list's
+// selection, the sliders, the reset choice and the Save button.
+void ShowTrackAIValues(MainWindowState& w);
 
 // Whether the page holds edits not saved yet; the page's Save button shows it.
 void SetTrackAISavePending(MainWindowState& w, bool pending);

@@ -17,6 +17,7 @@
 #include "routing/wiring.h"
 #include "tracks/gridpage.h"
 #include "tracks/trackai.h"
+#include "tracks/trackspage.h"
 
 namespace tavrin::tracks {
 

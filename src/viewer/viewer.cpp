@@ -1,10 +1,7 @@
 #include "viewer/viewer.h"
 
-#include <QEvent>
 #include <QHash>
-#include <QSignalBlocker>
 #include <QTemporaryDir>
-#include <functional>
 
 #include "app/clsreg.h"
 #include "app/controls.h"
@@ -30,7 +27,6 @@ namespace {
 
 using platform::vb::Error;
 
-constexpr int kPageFrame = 72;  // fra(72)
 // Set on a tree asked for while the page was hidden: it is built when the page shows.
 const char* const kWaiting = "tavrinWaiting";
 constexpr int kPageWidth = 8775;
@@ -52,21 +48,6 @@ struct OptionPlace {
 };
 constexpr OptionPlace kLongOptions[] = {{1100, 960, "1 tree"}, {2120, 1050, "2 trees"}};
 constexpr OptionPlace kShortOptions[] = {{1000, 510, "1"}, {1560, 510, "2"}};
-
-// Runs its action each time the page it watches is shown.
-class PageShowWatch final : public QObject {
- public:
-  PageShowWatch(QWidget* page, std::function<void()> onShow) : QObject(page), onShow_(std::move(onShow)) {
-    page->installEventFilter(this);
-  }
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Show) onShow_();
-    return false;
-  }
-
- private:
-  std::function<void()> onShow_;
-};
 
 // Puts the nodes into one tree of the page, each keeping its key as item data.
 // Every load raises the tree's serial number; an older load that finds the
@@ -297,24 +278,6 @@ bool TextViewShown(const MainWindowState& w) {
   return view && !view->isHidden();
 }
 
-void FillViewerKindLists(MainWindowState& w) {
-  RunReporting(ErrorBoxForm::Plain, [&] {
-    for (int i : {6, 7}) {
-      QComboBox* list = w.cbo(i);
-      AddItemsQuietly(list, {kAI, kDriver, kTracks}, true);
-      list->setCurrentIndex(0);
-    }
-  });
-}
-
-void ShowViewerPage(MainWindowState& w) {
-  RunReporting(ErrorBoxForm::Information, [&] {
-    FillViewerKindLists(w);
-    FillValueSourceCombo(w, QString());
-  });
-  if (w.viewer.FilesLoaded) ReloadViewer(w);
-}
-
 void FillValueSourceCombo(MainWindowState& w, const QString& comboIndex) {
   RunReporting(ErrorBoxForm::Plain, [&] {
     const QList<int> lists =
@@ -542,22 +505,9 @@ void ReloadViewer(MainWindowState& w) {
   if (TextViewShown(w)) ShowViewerText(w);
 }
 
-void BuildViewerPage(MainWindowState& w) {
-  BuildPage(w, QStringLiteral("viewer"));
-  new PageShowWatch(w.fra(kPageFrame), [&w] {
-    for (int16_t tree : {0, 1})
-      if (w.trv(tree)->property(kWaiting).toBool()) ShowViewerTrees(w, tree, int16_t(tree == 0 ? 4 : 5));
-  });
-  for (int i : {4, 5}) w.txt(i)->setReadOnly(true);
-  QPlainTextEdit* view = w.txtMultiLine(6);
-  view->setReadOnly(true);
-  view->setLineWrapMode(QPlainTextEdit::NoWrap);  // both scroll bars
-  QFont bold = view->font();
-  bold.setBold(true);
-  view->setFont(bold);
-  for (int i : {0, 1}) w.trv(i)->setFocusPolicy(Qt::StrongFocus);
-  const QSignalBlocker quiet(w.opt(7));
-  w.opt(7)->setChecked(true);
+void ShowWaitingTrees(MainWindowState& w) {
+  for (int16_t tree : {0, 1})
+    if (w.trv(tree)->property(kWaiting).toBool()) ShowViewerTrees(w, tree, int16_t(tree == 0 ? 4 : 5));
 }
 
 }  // namespace tavrin::viewer

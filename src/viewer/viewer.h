@@ -32,6 +32,7 @@ inline constexpr int kSourceListWidth = 1200;
 
 // The page (resources/designs/viewer.tsv, made on first need) and its cases on the window's router.
 inline const QString kPage = QStringLiteral("viewer");
+inline constexpr int kPageFrame = 72;  // fra(72)
 void BuildViewerPage(MainWindowState& w);
 void AddViewerRoutes(routing::Router& router, MainWindowState& w);
 
@@ -44,6 +45,9 @@ void FillValueSourceCombo(MainWindowState& w, const QString& comboIndex);
 
 // The tree dispatch: the panel's kind and source choose the loader.
 void ShowViewerTrees(MainWindowState& w, int16_t tree, int16_t caption);
+// The trees asked for while the page was hidden, panel 0 first: the page's
+// show event builds them.
+void ShowWaitingTrees(MainWindowState& w);
 void ShowGameAIFileTree(MainWindowState& w, int16_t tree, int16_t caption);
 void ShowGameDriverFileTree(MainWindowState& w, int16_t tree, int16_t caption);
 // "Show as INI File": panel 0's text or tree.

@@ -33,8 +33,9 @@ void AddViewerRoutes(routing::Router& router, MainWindowState& w) {
     s.viewer.FilesLoaded = true;
     s.pages.IfMade(kPage, [&s] { ReloadViewer(s); });
   };
-  w.steps.afterAllGroupsLoaded.push_back(reload);
-  w.steps.afterFileReopened.push_back([reload](MainWindowState& s, FileSet) { reload(s); });
+  w.steps.afterAllGroupsLoaded.Add(MainWindowState::StepPlace::Viewer, reload);
+  w.steps.afterFileReopened.Add(MainWindowState::StepPlace::Viewer,
+                                [reload](MainWindowState& s, FileSet) { reload(s); });
 }
 
 }  // namespace tavrin::viewer

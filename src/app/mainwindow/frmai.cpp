@@ -97,6 +97,7 @@ frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
       [this] { drivers::ShowDriversPage(*this); });
 
   // Every control array raises its events through the router; each subsystem adds its cases.
+  // The load's steps these add run by their place (MainWindowState::StepPlace), not in this order.
   WireEvents();
   web::AddWebRoutes(router_, *this);
   catalogue::AddCatalogueRoutes(router_, *this);

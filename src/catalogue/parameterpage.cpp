@@ -1,5 +1,6 @@
-#include "catalogue/catalogueview.h"
-
+// The parameter pages: each frame's controls, built from the catalogue's
+// table, and their registration with the window, whose show is the
+// catalogue's ShowPage. Declared in catalogueview.h and catalogue_routes.h.
 #include <QByteArray>
 #include <QEvent>
 #include <QFontMetrics>
@@ -8,9 +9,12 @@
 #include <set>
 
 #include "app/controls.h"
+#include "app/mainwindowstate.h"
 #include "app/twips.h"
 #include "app/windowdesign.h"
+#include "catalogue/catalogue_routes.h"
 #include "catalogue/cataloguetable.h"
+#include "catalogue/catalogueview.h"
 #include "catalogue/parameters.h"
 
 namespace tavrin::catalogue {
@@ -317,6 +321,22 @@ std::vector<std::pair<QString, int>> PageControls(int fraIndex) {
   for (const ResetAllRow& r : ResetAllButtons())
     if (r.frame == fraIndex) add("cmd", r.button);
   return controls;
+}
+
+std::unique_ptr<Catalogue> BuildCataloguePage(MainWindowState& w) {
+  const FrameLookup frame = [&w](int i) -> QWidget* { return w.fra.Find(i); };
+  auto catalogue = std::make_unique<Catalogue>(w.hsc, w.lbl, w.chk, w.cmd, w.GroupLoading);
+  w.catalogue = catalogue.get();
+  catalogue->SetPages(&w.pages);
+  // Each page is made when its tab first shows it or one of its controls is
+  // looked up, and shows the catalogue's state then.
+  for (const int f : PageFrames())
+    w.pages.Add(
+        PageName(f), PageControls(f), {f}, [&w, frame, f] { BuildParameterPage(f, frame, w.hsc, w.lbl, w.chk, w.cmd); },
+        [&w, f] {
+          if (w.catalogue) w.catalogue->ShowPage(f);
+        });
+  return catalogue;
 }
 
 }  // namespace tavrin::catalogue
