@@ -392,7 +392,7 @@ struct MainWindowState {
   // are the chart's captions and the working tree's texts); the chart's
   // reports come before the viewer's.
   enum class StepPlace {
-    DriverPages,  // the driver pages' reload; also every step added without a place
+    DriverPages,  // the driver pages' reload
     Chart,        // the comparison chart
     Viewer,       // the viewer's trees and text
   };
@@ -407,8 +407,6 @@ struct MainWindowState {
       steps_.insert(steps_.begin() + (at - places_.begin()), std::move(step));
       places_.insert(at, place);
     }
-    // A step of the first place.
-    void push_back(Step step) { Add(StepPlace::DriverPages, std::move(step)); }
     auto begin() const { return steps_.begin(); }
     auto end() const { return steps_.end(); }
     size_t size() const { return steps_.size(); }

@@ -36,8 +36,13 @@ QImage DecodeRasterPicture(const QByteArray& bytes, const RasterRule& rule) {
   const QSize size = reader.size();
   if (rule.needsSize && size.isEmpty()) return {};
   if (size.isValid() && qint64(size.width()) * size.height() > rule.maxPixels) return {};
-  reader.setAllocationLimit(rule.allocationMiB);
-  return reader.read();
+  // The limit is the whole program's: it is put back once this read is done,
+  // so readers that set none (the portraits) keep Qt's own bound.
+  const int before = QImageReader::allocationLimit();
+  QImageReader::setAllocationLimit(rule.allocationMiB);
+  QImage picture = reader.read();
+  QImageReader::setAllocationLimit(before);
+  return picture;
 }
 
 }  // namespace tavrin

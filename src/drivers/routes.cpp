@@ -195,13 +195,13 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
   });
 
   // Marks cleared by saving or file management show on the page that stands.
-  w.steps.afterPendingCleared.push_back([](MainWindowState& s, FileSet files) {
+  w.steps.afterPendingCleared.Add(MainWindowState::StepPlace::DriverPages, [](MainWindowState& s, FileSet files) {
     if (files.Has(FileKind::Driver)) s.pages.IfMade(kPage, [&s] { ShowSaveButtons(s); });
   });
   // The reloads after the driver working copy changed as a whole.
-  w.steps.afterAllGroupsLoaded.push_back([](MainWindowState& s) { ReloadDriverPages(s); });
+  w.steps.afterAllGroupsLoaded.Add(MainWindowState::StepPlace::DriverPages, [](MainWindowState& s) { ReloadDriverPages(s); });
   // Another AI file leaves the driver page as it stands: its labels show the driver file.
-  w.steps.afterFileReopened.push_back([](MainWindowState& s, FileSet files) {
+  w.steps.afterFileReopened.Add(MainWindowState::StepPlace::DriverPages, [](MainWindowState& s, FileSet files) {
     if (files.Has(FileKind::Driver)) ReloadDriverPages(s);
   });
 }

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 using namespace tavrin;
 
@@ -52,6 +53,18 @@ TEST(RasterPicture, OnlyAllowedFormatsWithinTheBoundAreDecoded) {
   for (const auto& c : cases) {
     const QImage image = DecodeRasterPicture(c.bytes, c.rule);
     EXPECT_EQ(!image.isNull(), c.decoded) << c.what;
+  }
+}
+
+// The decoder's bound is the whole program's in Qt: a decode leaves it as it
+// found it, so a later reader that sets none (the portraits) is not held to a
+// web page's last, smaller bound.
+TEST(RasterPicture, ADecodeLeavesTheProgramsAllocationLimitAsItFoundIt) {
+  const int before = QImageReader::allocationLimit();
+  const RasterRule tight{.formats = kByFirstBytes, .maxPixels = 100, .allocationMiB = 1};
+  for (const QByteArray& bytes : {Encoded({10, 10}, "png"), QByteArray("BM")}) {
+    DecodeRasterPicture(bytes, tight);
+    EXPECT_EQ(QImageReader::allocationLimit(), before);
   }
 }
 

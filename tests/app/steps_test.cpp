@@ -10,8 +10,7 @@ using namespace tavrin;
 using Place = MainWindowState::StepPlace;
 
 // The load's steps run by their place whatever order the subsystems' routes
-// add them in; those of one place in the order added, a step without a place
-// at the first.
+// add them in; those of one place in the order added.
 TEST(LoadSteps, RunByPlaceWhateverTheOrderTheyWereAdded) {
   MainWindowState w;
   QStringList ran;
@@ -23,10 +22,10 @@ TEST(LoadSteps, RunByPlaceWhateverTheOrderTheyWereAdded) {
   steps.Add(Place::Chart, step("chart"));
   steps.Add(Place::DriverPages, step("driver pages"));
   steps.Add(Place::Viewer, step("viewer again"));
-  steps.push_back(step("without a place"));
+  steps.Add(Place::DriverPages, step("driver pages again"));
   ASSERT_EQ(steps.size(), 5u);
   for (const auto& s : steps) s(w, FileKind::Driver);
-  EXPECT_EQ(ran, (QStringList{QStringLiteral("driver pages"), QStringLiteral("without a place"),
+  EXPECT_EQ(ran, (QStringList{QStringLiteral("driver pages"), QStringLiteral("driver pages again"),
                               QStringLiteral("chart"), QStringLiteral("viewer"), QStringLiteral("viewer again")}));
 }
 

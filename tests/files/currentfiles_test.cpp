@@ -49,7 +49,7 @@ class OpenCurrentFilesTest : public testsupport::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    w.steps.afterAllGroupsLoaded.push_back([this](MainWindowState&) { ++catalogue.loads; });
+    w.steps.afterAllGroupsLoaded.Add(MainWindowState::StepPlace::DriverPages, [this](MainWindowState&) { ++catalogue.loads; });
     AIFilePath = Path(QStringLiteral("orvo_ai.ini"));
     DriverFilePath = Write(QStringLiteral("driver.ini"), "[ driver_1 ]\r\nfirst_name = A\r\n");
     AIWorkingCopy = Path(QStringLiteral("orvo_ai.vesk"));

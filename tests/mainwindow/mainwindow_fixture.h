@@ -184,7 +184,7 @@ class MainWindowTest : public testsupport::TempFolderTest {
     // The embedded browsers never go online here: every address gives the local page.
     web::SetHostFilter(*window, [](const QString&) { return false; });
     tavrin::assistant::SetLoader(*window, characterLoader);
-    window->steps.afterAllGroupsLoaded.push_back([this](MainWindowState& w) { catalogue.LoadAllGroups(w); });
+    window->steps.afterAllGroupsLoaded.Add(MainWindowState::StepPlace::Viewer, [this](MainWindowState& w) { catalogue.LoadAllGroups(w); });
     return *window;
   }
 
