@@ -86,7 +86,9 @@ class LazyPages : public LookupHook {
   };
   class ShowWatch;
   class CoverWatch;
-  bool Covered() const { return cover_ && cover_->isVisible(); }
+  // The cover stands, or will when its window shows: the window's first show
+  // may show a page's host before the cover itself.
+  bool Covered() const { return cover_ && cover_->isVisibleTo(cover_->window()); }
   // Makes the pages a host of which shows.
   void MakeVisible();
   void MakeAt(size_t page, const std::function<void()>& afterBuild = {});
