@@ -53,8 +53,8 @@ class LazyPages : public LookupHook {
   void WhenMade(const QString& name, std::function<void()> step);
 
   // A panel that stands over every page's frames while it shows (the main
-  // menu): the pages whose hosts show under it when the load ends are made
-  // when it is put away.
+  // menu): the pages whose hosts show under it when the load ends or with the
+  // window's first show are made when it is put away.
   void SetCover(QWidget* cover);
 
   // From now on a host frame's show makes its page, and the pages whose host
