@@ -19,6 +19,7 @@
 #include "assistant/assistant.h"
 #include "cars/carmanager.h"
 #include "catalogue/catalogue_routes.h"
+#include "catalogue/cataloguetable.h"
 #include "catalogue/catalogueview.h"
 #include "drivers/drivereditor.h"
 #include "files/filemanagement.h"
@@ -82,7 +83,6 @@ class PagesTest : public MainWindowTest {
     QApplication::processEvents();
   }
   static constexpr int kMainMenu = 83;
-  static constexpr int kUnderTheMenu = 60;  // the frame of the page the menu covers at start
 };
 
 TEST_F(PagesTest, NoPageOfAnUnopenedTabIsMadeAtStart) {
@@ -135,7 +135,7 @@ TEST_F(PagesTest, TheWindowShownUnderTheMainMenuMakesThePageItCoversWhenTheMenuG
   EXPECT_EQ(w.pages.MadePages(), QStringList{looked.page});
   w.fra(kMainMenu)->hide();
   QApplication::processEvents();
-  const QString covered = catalogue::PageName(kUnderTheMenu);
+  const QString covered = catalogue::PageName(catalogue::Info(catalogue::Group::DrivingStyle).frame);
   EXPECT_EQ(w.pages.MadePages(), (QStringList{looked.page, covered}));
   ASSERT_FALSE(w.pages.Controls(covered).empty());
   const auto& [array, index] = w.pages.Controls(covered).front();
