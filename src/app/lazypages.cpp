@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QSet>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/windowdesign.h"
@@ -10,12 +11,23 @@
 namespace tavrin {
 
 // Makes its page when a host frame is first shown (its tab came to the front).
+// A host that shows with its window while the cover stands makes nothing: the
+// user sees only the cover, and the page is made when the cover goes.
 class LazyPages::ShowWatch : public QObject {
  public:
   ShowWatch(LazyPages& pages, size_t page, QObject* parent) : QObject(parent), pages_(pages), page_(page) {}
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Show && pages_.watching_ && !pages_.pages_[page_].made) pages_.MakeShown(page_);
+  bool eventFilter(QObject* host, QEvent* e) override {
+    if (e->type() == QEvent::Show && pages_.watching_ && !pages_.pages_[page_].made &&
+        !(pages_.Covered() && ShowsWithItsWindow(static_cast<QWidget*>(host))))
+      pages_.MakeShown(page_);
     return false;
+  }
+
+ private:
+  // The window's own show shows its children before the window reaches the screen.
+  static bool ShowsWithItsWindow(const QWidget* host) {
+    const QWindow* window = host->window()->windowHandle();
+    return !window || !window->isVisible();
   }
 
  private:

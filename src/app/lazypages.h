@@ -53,8 +53,8 @@ class LazyPages : public LookupHook {
   void WhenMade(const QString& name, std::function<void()> step);
 
   // A panel that stands over every page's frames while it shows (the main
-  // menu): the pages whose hosts show under it when the load ends are made
-  // when it is put away.
+  // menu): the pages whose hosts show under it when the load ends or with the
+  // window's first show are made when it is put away.
   void SetCover(QWidget* cover);
 
   // From now on a host frame's show makes its page, and the pages whose host
@@ -86,7 +86,9 @@ class LazyPages : public LookupHook {
   };
   class ShowWatch;
   class CoverWatch;
-  bool Covered() const { return cover_ && cover_->isVisible(); }
+  // The cover stands, or will when its window shows: the window's first show
+  // may show a page's host before the cover itself.
+  bool Covered() const { return cover_ && cover_->isVisibleTo(cover_->window()); }
   // Makes the pages a host of which shows.
   void MakeVisible();
   void MakeAt(size_t page, const std::function<void()>& afterBuild = {});

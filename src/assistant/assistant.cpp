@@ -191,9 +191,11 @@ void Agent1_RequestComplete(MainWindowState& w, int request) {
   ReportingErrors([&] {
     auto& a = w.assistant;
     // A press slot presses only a button the user could press now.
+    // Its page is looked up only for an armed press: a page nobody asked for stays unmade.
     auto press = [&](bool armed, int button) {
+      if (!armed) return;
       QPushButton* b = w.cmd.Find(button);
-      if (armed && b && b->isEnabled() && a.PressButton) a.PressButton(button);
+      if (b && b->isEnabled() && a.PressButton) a.PressButton(button);
     };
     if (request == a.FarewellRequest)
       a.FarewellDone = true;

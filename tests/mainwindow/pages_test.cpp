@@ -16,8 +16,10 @@
 
 #include "app/inifile.h"
 #include "app/windowdesign.h"
+#include "assistant/assistant.h"
 #include "cars/carmanager.h"
 #include "catalogue/catalogue_routes.h"
+#include "catalogue/cataloguetable.h"
 #include "catalogue/catalogueview.h"
 #include "drivers/drivereditor.h"
 #include "files/filemanagement.h"
@@ -117,6 +119,48 @@ TEST_F(PagesTest, TheFirstShowOfItsTabMakesThePageVisible) {
     EXPECT_TRUE(LookUp(w, p)->isVisible());
     window.reset();
   }
+}
+
+// The program loads the window, then shows it with the main menu over the
+// pages: that show makes nothing. A lookup under the menu makes its own page
+// only; putting the menu away makes the page that then shows, and shows it.
+TEST_F(PagesTest, TheWindowShownUnderTheMainMenuMakesThePageItCoversWhenTheMenuGoes) {
+  frmAI& w = StartAndLoad();
+  w.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(w.fra(kMainMenu)->isVisible());
+  EXPECT_EQ(w.pages.MadePages(), QStringList());
+  const LazyPage& looked = Row(tracks::kPage);
+  ASSERT_NE(LookUp(w, looked), nullptr);
+  EXPECT_EQ(w.pages.MadePages(), QStringList{looked.page});
+  w.fra(kMainMenu)->hide();
+  QApplication::processEvents();
+  const QString covered = catalogue::PageName(catalogue::Info(catalogue::Group::DrivingStyle).frame);
+  EXPECT_EQ(w.pages.MadePages(), (QStringList{looked.page, covered}));
+  ASSERT_FALSE(w.pages.Controls(covered).empty());
+  const auto& [array, index] = w.pages.Controls(covered).front();
+  EXPECT_TRUE(FindWindowControl(w, array, index)->isVisible());
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('|')).toStdString();
+}
+
+// The assistant's request completion looks up a button only for a press it
+// is armed for: the others leave the button's page unmade.
+TEST_F(PagesTest, TheAssistantsUnarmedPressesMakeNoPage) {
+  frmAI& w = StartAndLoad();
+  auto& a = w.assistant;
+  QList<int> pressed;
+  a.PressButton = [&](int button) { pressed << button; };
+  int request = 100;
+  for (int* slot : {&a.AIFileCreateRequest, &a.AIFileSaveRequest, &a.DriverFileCreateRequest, &a.DriverFileSaveRequest}) {
+    *slot = ++request;
+    tavrin::assistant::Agent1_RequestComplete(w, request);
+  }
+  EXPECT_EQ(w.pages.MadePages(), QStringList());
+  EXPECT_TRUE(pressed.isEmpty());
+  // An armed press looks its button up, which makes the button's page.
+  a.PressAIFileSave = true;
+  tavrin::assistant::Agent1_RequestComplete(w, a.AIFileSaveRequest);
+  EXPECT_EQ(w.pages.MadePages(), QStringList{files::kPage});
 }
 
 // The cover's and the tabs' watchers go with the page list, which the window
