@@ -638,17 +638,21 @@ void BuildSliderRow(MainWindowState& w, const DriverSliderRow& s) {
   QWidget* frame = Frame(w, chance ? kChancesFrame : kCharacterFrame);
   const int left = l.columnLeft[s.column];
   const int top = kFirstRowTop + s.row * kRowPitch;
+  // The row's three labels differ only in their place, width, text and flags.
+  const auto label = [&](int index, int at, int width, const char* text, unsigned flags) {
+    const ControlDesign design{.kind = K::Label,
+                               .array = "lbl",
+                               .index = index,
+                               .left = left + at,
+                               .top = top,
+                               .width = width,
+                               .height = kRowHeight,
+                               .text = text,
+                               .flags = flags};
+    File(w.lbl, index, MakeControl(design, frame));
+  };
   const QByteArray caption = s.caption.toUtf8();
-  const ControlDesign name{.kind = K::Label,
-                           .array = "lbl",
-                           .index = s.nameLabel,
-                           .left = left,
-                           .top = top,
-                           .width = l.nameWidth,
-                           .height = kRowHeight,
-                           .text = caption.constData(),
-                           .flags = f::NoWrap};
-  File(w.lbl, s.nameLabel, MakeControl(name, frame));
+  label(s.nameLabel, 0, l.nameWidth, caption.constData(), f::NoWrap);
   const ControlDesign slider{.kind = K::HScrollBar,
                              .array = "hsc",
                              .index = s.slider,
@@ -661,26 +665,8 @@ void BuildSliderRow(MainWindowState& w, const DriverSliderRow& s) {
   bar->setSingleStep(1);
   bar->setPageStep(chance ? 10 : (s.scale > 1000 ? 50 : 5));
   File(w.hsc, s.slider, bar);
-  const ControlDesign value{.kind = K::Label,
-                            .array = "lbl",
-                            .index = s.valueLabel,
-                            .left = left + l.valueLeft,
-                            .top = top,
-                            .width = l.valueWidth,
-                            .height = kRowHeight,
-                            .flags = f::AlignRight | f::NoWrap};
-  File(w.lbl, s.valueLabel, MakeControl(value, frame));
-  if (s.percentLabel >= 0) {
-    const ControlDesign percent{.kind = K::Label,
-                                .array = "lbl",
-                                .index = s.percentLabel,
-                                .left = left + l.percentLeft,
-                                .top = top,
-                                .width = l.percentWidth,
-                                .height = kRowHeight,
-                                .flags = f::Hidden | f::NoWrap};
-    File(w.lbl, s.percentLabel, MakeControl(percent, frame));
-  }
+  label(s.valueLabel, l.valueLeft, l.valueWidth, "", f::AlignRight | f::NoWrap);
+  if (s.percentLabel >= 0) label(s.percentLabel, l.percentLeft, l.percentWidth, "", f::Hidden | f::NoWrap);
 }
 
 // What the design table cannot say: the kind frame fra(21) taken out of the
