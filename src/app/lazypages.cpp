@@ -30,7 +30,6 @@ class LazyPages::ShowWatch : public QObject {
     return !window || !window->isVisible();
   }
 
- private:
   LazyPages& pages_;
   size_t page_;
 };
