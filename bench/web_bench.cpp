@@ -20,10 +20,11 @@ using namespace tavrin::web;
 // Shows the page and lays the whole document out, as painting it would.
 void Show(benchmark::State& state, const QByteArray& page, const QString& type = QStringLiteral("text/html")) {
   WebPane pane;
-  pane.setHostFilter([](const QString& host) { return host == QLatin1String("bench.example"); });
+  // Pictures are asked of a closed port on this machine: nothing leaves it.
+  pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
   pane.resize(600, 400);
   for (auto _ : state) {
-    pane.ShowContent(page, type, QUrl(QStringLiteral("http://bench.example/")));
+    pane.ShowContent(page, type, QUrl(QStringLiteral("http://127.0.0.1:1/")));
     benchmark::DoNotOptimize(pane.document()->documentLayout()->documentSize());
   }
   state.counters["refused"] = pane.showingLocalPage() ? 1 : 0;

@@ -32,6 +32,9 @@ struct RasterRule {
   bool needsSize = false;
 };
 
+// The most pixels a picture from outside may have, whoever decodes it.
+inline constexpr qint64 kMaxPicturePixels = 4096 * 4096;
+
 // The decoded picture, or a null image when its format is not allowed, it is
 // too large or it cannot be read.
 QImage DecodeRasterPicture(const QByteArray& bytes, const RasterRule& rule);

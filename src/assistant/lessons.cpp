@@ -170,15 +170,16 @@ std::optional<QPoint> LessonPlace(MainWindowState& w, const QString& control, co
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const QPoint corner = w.form ? w.form->frameGeometry().topLeft() : QPoint();
   QWidget* c = control.isEmpty() ? nullptr : LessonControl(w, control);
-  const Stage stage = StageOf(w.form);
   if (c && !c->isVisible()) {
     // Its page is not in front: wait for it (while the window shows at all), and at last stand where no
     // page can be covered.
     const bool shown = w.form && w.form->isVisible() && !w.form->isMinimized();
     if (!mustAnswer && shown) return std::nullopt;
     if (side.isEmpty()) return corner + QPoint(dx, dy);  // a gesture only takes the direction
-    return OutsideWindow(corner + QPoint(dx, dy), character, stage);
+    return OutsideWindow(corner + QPoint(dx, dy), character, StageOf(w.form));
   }
+  // The window's shown controls are walked only once the place is to be worked out.
+  const Stage stage = StageOf(w.form);
   if (!c) return FreeSpot(corner + QPoint(dx, dy), character, stage);
   const QRect r(c->mapToGlobal(QPoint(0, 0)), c->size());
   if (side.isEmpty()) return r.center();  // a gesture points at the control's middle

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <iterator>
 #include <optional>
 
 #include "app/clsreg.h"
@@ -198,6 +199,9 @@ bool FollowsOn(const QString& from, const QString& to) {
   return next.contains(from) && (to == from || to == QLatin1String("done") || next.value(from).contains(to));
 }
 
+// The journal's keys, in the order of the record's fields (the phase follows them).
+constexpr const char* kSwapKeys[] = {"token", "source", "destination", "move", "delete", "overwrite", "incoming", "old"};
+
 struct SwapJournal {
   QString path, source, destination, incoming, old, token;
   bool move = false, deleteCurrent = false, overwrite = false;
@@ -214,9 +218,8 @@ struct SwapJournal {
   void Write(const QString& phase) const {
     QList<QByteArray> lines;
     const QStringList f = Fields(phase);
-    const char* keys[] = {"token", "source", "destination", "move", "delete", "overwrite", "incoming", "old"};
     lines << "phase=" + phase.toUtf8();
-    for (int i = 0; i < 8; ++i) lines << QByteArray(keys[i]) + '=' + f[i].toUtf8();
+    for (size_t i = 0; i < std::size(kSwapKeys); ++i) lines << QByteArray(kSwapKeys[i]) + '=' + f[int(i)].toUtf8();
     journal::WriteLines(path, lines);
     Record(phase);
   }
@@ -248,13 +251,17 @@ struct SwapJournal {
     // settings store holds the same fields, and its phase is the recorded one or one step on.
     const QString scratch = carFolder + QStringLiteral(".tavrin-");
     const QStringList recorded = journal::Recorded(kSwapRecord);
-    const QStringList fields = j.Fields(*phase);
+    // The journal's own texts, not what they were read as: a flag "01" differs from the record's "1".
+    const auto sameAsRecorded = [&] {
+      if (recorded.size() != int(std::size(kSwapKeys)) + 1) return false;
+      for (size_t i = 0; i < std::size(kSwapKeys); ++i)
+        if (v.value(kSwapKeys[i]) != recorded[int(i)]) return false;
+      return true;
+    };
     if (!j.incoming.startsWith(scratch) || !j.old.startsWith(scratch) ||
         !IsPlainName(QFileInfo(j.incoming).fileName()) || !IsPlainName(QFileInfo(j.old).fileName()) ||
         QDir::isRelativePath(j.source) || (!j.deleteCurrent && QDir::isRelativePath(j.destination)) ||
-        j.token.size() < 16 || recorded.size() != fields.size() || recorded.mid(0, 8) != fields.mid(0, 8) ||
-        v.value("move").size() != 1 || v.value("delete").size() != 1 || v.value("overwrite").size() != 1 ||
-        !FollowsOn(recorded.last(), *phase))
+        j.token.size() < 16 || !sameAsRecorded() || !FollowsOn(recorded.last(), *phase))
       return std::nullopt;
     *forged = false;
     // A record one phase behind (a stop between the two writes) catches up before anything is done.

@@ -54,9 +54,8 @@ QString JoinedText(const QString& path, const QString& folder) {
 }
 
 // A package picture is decoded only as the raster format its first bytes
-// name (BMP, GIF, JPEG, PNG, ICO) and only up to this many pixels: a drawing
-// format would hold the window while it is drawn.
-constexpr qint64 kMaxPicturePixels = 4096 * 4096;
+// name (BMP, GIF, JPEG, PNG, ICO) and only up to `kMaxPicturePixels`: a
+// drawing format would hold the window while it is drawn.
 
 constexpr RasterFormat kPictureFormats[] = {
     {"bmp", "BM"},

@@ -96,14 +96,14 @@ qint64 PackageFileLimit(PackageFile kind) {
 std::optional<QByteArray> ReadPackageFile(const QString& path, const QString& package, PackageFile kind,
                                           QString* refusal) {
   if (refusal) refusal->clear();
-  if (path.isEmpty() || !QFileInfo(path).exists()) return std::nullopt;
+  const QFileInfo target(path);
+  if (path.isEmpty() || !target.exists()) return std::nullopt;
   const QString native = QDir::toNativeSeparators(path);
   QString why;
   QByteArray bytes;
   const QString notPlain = QStringLiteral("The file %1 is not read: it is not a plain file.").arg(native);
-  // What the path leads to is judged first, so a link to a pipe says the same wherever the pipe is
-  // (a limit below every size looks only at the kind of file).
-  if (platform::files::ReadBounded(path, -1, &bytes) == platform::files::BoundedRead::NotAFile) {
+  // What the path leads to is judged first, so a link to a pipe says the same wherever the pipe is.
+  if (!target.isFile()) {
     why = notPlain;
   } else if (!LiesInside(path, package)) {
     why = QStringLiteral("The file %1 is not read: it leads out of the package.").arg(native);

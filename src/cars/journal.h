@@ -10,7 +10,7 @@
 
 namespace tavrin::cars::journal {
 
-// A random token of 32 hex digits that names one run.
+// A random token of up to 32 hex digits that names one run.
 QString NewToken();
 
 // A marker file in a folder holds the token of the run that made the folder.

@@ -46,9 +46,6 @@ inline constexpr int kMaxTableCells = 10000;
 inline constexpr int kMaxTableNesting = 3;
 // Pictures a page may name; later ones are left out (their alt text kept).
 inline constexpr int kMaxPictures = 64;
-// A picture is decoded only when its size, read from its header, fits: a few
-// bytes of a compressed picture can stand for gigabytes of pixels.
-inline constexpr qint64 kMaxPicturePixels = 4096 * 4096;
 // All the pictures of one page together, as decoded.
 inline constexpr qint64 kMaxPictureBytes = 128 * 1024 * 1024;
 

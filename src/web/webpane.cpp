@@ -227,7 +227,7 @@ void WebPane::OnLookedUp(const QHostInfo& info, const QUrl& url) {
 }
 
 // The body is read in chunks as it comes, and the reply is stopped as soon
-// as it passes `limit`: the network layer holds no more than its small
+// as it passes the pane's size limit: the network layer holds no more than its small
 // buffer meanwhile. `over` runs once the limit is passed.
 std::shared_ptr<QByteArray> WebPane::ReadBounded(QNetworkReply* reply, const std::function<void()>& over) {
   auto body = std::make_shared<QByteArray>();

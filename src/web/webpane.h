@@ -1,7 +1,7 @@
 #pragma once
 // WebPane: the program's own small browser view. It shows web pages (HTML and
 // plain text, their pictures fetched after the text) and the bundled help
-// pages, follows links inside itself and keeps a history for Back. It runs no
+// pages, follows links inside itself and keeps a history for Back and Forward. It runs no
 // scripts, opens and runs nothing it downloads, and never asks a question:
 // whatever cannot be shown becomes a local page that names the address and
 // the reason.

@@ -430,7 +430,7 @@ TEST_F(InstallerTest, ADescriptionLinkedToAPipeOutsideThePackageIsNotAPlainFile)
                                            " is not read: it is not a plain file."});
 }
 
-// A large model is copied in pieces: the program's memory does not grow with it.
+// A large model is copied in chunks: the program's memory does not grow with it.
 TEST_F(InstallerTest, ALargeModelIsCopiedWithoutHoldingItInMemory) {
   const QString pkg = CarPackage();
   const qint64 size = qint64(384) << 20;
