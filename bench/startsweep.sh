@@ -30,17 +30,25 @@ restore() {
 }
 restore
 strace -c -f -o "$root/counts" "$probe" >/dev/null 2>&1
-echo "system calls of the start: $(awk '/ total$/ {print $(NF-2)}' "$root/counts")"
+# Threads' waits and the font set-up vary from run to run; the calls a listing
+# of a folder makes (openat, getdents64, newfstatat, close) are the sweep's.
+echo "system calls of the start: $(awk '/ total$/ {print $(NF-2)}' "$root/counts");" \
+  "openat, getdents64, newfstatat and close: $(awk '/ (openat|getdents64|newfstatat|close)$/ {n+=$4} END {print n}' "$root/counts")"
 restore
 strace -f -e trace=openat -o "$root/opens" "$probe" >/dev/null 2>&1
-echo "folders listed more than once (listings, folder):"
-grep -o 'openat([^"]*"[^"]*", [^)]*O_DIRECTORY' "$root/opens" | sed 's/^[^"]*"\([^"]*\)".*/\1/' |
-  sed "s|^$root/||" | sort | uniq -c | awk '$1 > 1' | sort -rn | head -5
+# The sweep opens its folders itself (no O_NONBLOCK, as opendir has).
+echo "folders the sweep listed: $(grep 'O_DIRECTORY' "$root/opens" | grep -vc 'O_NONBLOCK\|O_TMPFILE')," \
+  "listings of Tracks: $(grep -c '/Tracks", .*O_DIRECTORY' "$root/opens")"
 restore
 valgrind --tool=callgrind --callgrind-out-file="$root/cg" "$probe" >/dev/null 2>&1
 echo "instructions of the start and of the sweep's calls (callers of the sweep, inclusive):"
-callgrind_annotate --inclusive=yes --threshold=100 "$root/cg" 2>/dev/null | grep -m1 'PROGRAM TOTALS'
-callgrind_annotate --tree=caller --inclusive=yes --threshold=100 "$root/cg" 2>/dev/null |
-  grep -E '^ *[0-9,]+ .*(\*  .*(files::RemoveStaleDrafts|settingsstore::RemoveStaleDrafts|tracks::TrackFolders\(\))|<  )' |
-  grep -B100 -E '\*  ' | grep -E 'RemoveStaleDrafts|TrackFolders|frmAI::Load|tavrin::Main|WorkingCopyIn|RemakeTrack' |
-  sed -E 's/ \[[^]]*\]$//; s|/[^ ]*/src/||'
+callgrind_annotate --inclusive=yes --threshold=100 "$root/cg" 2>/dev/null | grep 'PROGRAM TOTALS'
+# Each block: a sweep function's callers with the instructions of their calls, then its total.
+callgrind_annotate --tree=caller --inclusive=yes --threshold=100 "$root/cg" >"$root/tree" 2>/dev/null
+python3 - "$root/tree" <<'PY'
+import re, sys
+for block in re.split(r"\n\s*\n", open(sys.argv[1]).read()):
+    lines = block.strip("\n").splitlines()
+    if lines and re.search(r"\*  \S*:(platform::files::RemoveStaleDrafts\(|platform::settingsstore::RemoveStaleDrafts\(|tavrin::tracks::TrackFolders\(\) ).*\[", lines[-1]):
+        print("\n".join(re.sub(r" \[[^]]*\]$", "", re.sub(r"\S*/src/", "", l)) for l in lines) + "\n")
+PY
