@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QPixmapCache>
 
 #include "app/clsreg.h"
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "app/resources.h"
+#include "app/workingcopies.h"
 #include "platform/dialogs.h"
 #include "platform/drives.h"
 #include "platform/files.h"
@@ -85,6 +87,25 @@ bool CheckAgentInstalled() {
   }
 }
 
+namespace {
+
+// Drafts a killed save left beside the AI and driver files: of each file, its
+// backup and its working copies, each folder listed once (the two files often
+// share one).
+void RemoveStaleDraftsBeside(const QStringList& files) {
+  QMap<QString, QStringList> namesByFolder;
+  for (const QString& file : files) {
+    const QFileInfo fi(QDir::fromNativeSeparators(file));
+    const QString path = fi.absoluteFilePath();
+    for (const QString& written : {path, BackupName(path), WorkingCopyName(path), StandardWorkingCopyName(path)})
+      namesByFolder[fi.absolutePath()] << QFileInfo(written).fileName();
+  }
+  for (auto folder = namesByFolder.cbegin(); folder != namesByFolder.cend(); ++folder)
+    platform::files::RemoveStaleDrafts(folder.key(), folder.value());
+}
+
+}  // namespace
+
 StartupOutcome Main() {
   // The style keeps each control face it draws, by size and state, in the
   // pixmap cache (10 MB by default): a window that has shown every page held
@@ -127,9 +148,7 @@ StartupOutcome Main() {
       if (aiFlag) found.append({reg::AIIniFile, AIFilePath});
       if (driverFlag) found.append({reg::DriverIniFile, DriverFilePath});
       if (!found.isEmpty()) RegWrite(reg::SectionTavrin, found);
-      // Drafts a killed save left beside the AI file, its backup and working copy, and the driver file.
-      for (const QString& file : {AIFilePath, DriverFilePath})
-        platform::files::RemoveStaleDrafts(QFileInfo(QDir::fromNativeSeparators(file)).absolutePath());
+      RemoveStaleDraftsBeside({AIFilePath, DriverFilePath});
       SimFolder = GetFolderOfPath(AIFilePath);
       if (!SimFolder.endsWith(QLatin1Char('/')) && !SimFolder.endsWith(QLatin1Char('\\')))
         SimFolder += QLatin1Char('/');

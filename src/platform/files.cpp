@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -312,27 +313,33 @@ bool WriteAll(int fd, const QByteArray& bytes) {
 // A file's name holds at most this many bytes.
 constexpr qsizetype kMaxNameBytes = 255;
 
-// What marks a draft: ".tmp", the writer's process id, "." and a serial number.
-QByteArray DraftSuffix(quint64 serial) {
-  return ".tmp" + QByteArray::number(qint64(::getpid())) + "." + QByteArray::number(serial);
-}
-
-// The draft beside the target: its name with the suffix, the name cut (never
-// inside a character) so that the whole stays a name the system accepts.
+// The draft beside the target, named after it with this process's id and the next serial number.
 QByteArray DraftPath(const QByteArray& target) {
   static std::atomic<quint64> serial{0};
-  const QByteArray suffix = DraftSuffix(++serial);
   const qsizetype slash = target.lastIndexOf('/');
-  const QByteArray name = target.mid(slash + 1);
-  qsizetype keep = std::min(name.size(), kMaxNameBytes - suffix.size());
-  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-  return target.left(slash + 1) + name.left(keep) + suffix;
+  return target.left(slash + 1) + DraftName(target.mid(slash + 1), qint64(::getpid()), ++serial);
 }
 
-// The process id of a draft's name, or 0 for any other name; `of` (when not
-// empty) the name of the file whose drafts count.
-qint64 DraftOwner(const char* name, const QByteArray& of) {
-  const qsizetype n = qsizetype(std::strlen(name));
+// The bytes of the machine's id and host name, each where the system has it.
+QByteArray MachineIdentity() {
+  QByteArray id;
+  for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+    QFile f(QString::fromLatin1(file));
+    if (f.open(QIODevice::ReadOnly)) id = f.read(256).trimmed();
+    if (!id.isEmpty()) break;
+  }
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  // Containers may share one machine id: the host name tells them apart.
+  return id + '\n' + QByteArray(host);
+}
+
+constexpr qsizetype kMarkBytes = 8;
+
+// Whether the name's bytes [0, n) end with "<file>.<machine>.tmp<pid>.<n>" for
+// this machine; the process id then, and `base` the file's name (cut to fit
+// where the whole is near a name's limit).
+qint64 DraftOwner(const char* name, qsizetype n, QByteArrayView machine, QByteArrayView* base) {
   qsizetype i = n;
   const auto digitsBefore = [&] {
     const qsizetype end = i;
@@ -342,11 +349,31 @@ qint64 DraftOwner(const char* name, const QByteArray& of) {
   if (digitsBefore() == 0 || i == 0 || name[--i] != '.') return 0;
   const qsizetype pidEnd = i;
   const qsizetype pidDigits = digitsBefore();
-  if (pidDigits == 0 || pidDigits > 10 || i < 5 || std::memcmp(name + i - 4, ".tmp", 4) != 0) return 0;
-  // The file's name, whole or cut to fit.
-  const QByteArrayView base(name, i - 4);
-  if (!of.isEmpty() && !(base == of || (n == kMaxNameBytes && of.startsWith(base)))) return 0;
-  return QByteArray(name + i, pidEnd - i).toLongLong();
+  const qsizetype pidStart = i;
+  if (pidDigits == 0 || pidDigits > 10 || i < 4 || std::memcmp(name + i - 4, ".tmp", 4) != 0) return 0;
+  i -= 4;
+  if (i < kMarkBytes + 2 || QByteArrayView(name + i - kMarkBytes, kMarkBytes) != machine || name[i - kMarkBytes - 1] != '.')
+    return 0;
+  *base = QByteArrayView(name, i - kMarkBytes - 1);
+  return QByteArray(name + pidStart, pidEnd - pidStart).toLongLong();
+}
+
+// Whether `base`, a draft's file name (cut when the draft's name is near the
+// limit), names one of the files: exactly, by an ending ("*.3do"), or as the
+// start of a name cut to fit. ASCII letters match in either case.
+bool NamesOneOf(QByteArrayView base, qsizetype draftBytes, const QList<QByteArray>& names) {
+  const bool cut = draftBytes > kMaxNameBytes - 4;  // a character is at most four bytes
+  for (const QByteArray& name : names) {
+    if (name.startsWith('*')) {
+      const QByteArrayView ending = QByteArrayView(name).sliced(1);
+      if (base.size() >= ending.size() && base.sliced(base.size() - ending.size()).compare(ending, Qt::CaseInsensitive) == 0)
+        return true;
+    } else if (base.compare(name, Qt::CaseInsensitive) == 0 ||
+               (cut && base.size() < name.size() && QByteArrayView(name).first(base.size()).compare(base, Qt::CaseInsensitive) == 0)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Whether a process of that id runs: its drafts may be in use.
@@ -354,9 +381,25 @@ bool ProcessRuns(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || 
 
 }  // namespace
 
-int RemoveStaleDrafts(const QString& folder, const QString& fileName) {
-  if (folder.isEmpty()) return 0;
-  const QByteArray of = QFile::encodeName(fileName);
+QByteArray MachineMark() {
+  static const QByteArray mark =
+      QCryptographicHash::hash(MachineIdentity(), QCryptographicHash::Sha256).left(kMarkBytes / 2).toHex();
+  return mark;
+}
+
+QByteArray DraftName(const QByteArray& fileName, qint64 pid, quint64 serial, const QByteArray& machine) {
+  const QByteArray suffix = '.' + machine + ".tmp" + QByteArray::number(pid) + '.' + QByteArray::number(serial);
+  qsizetype keep = std::min(fileName.size(), kMaxNameBytes - suffix.size());
+  while (keep > 0 && keep < fileName.size() && (static_cast<unsigned char>(fileName[keep]) & 0xC0) == 0x80) --keep;
+  return fileName.left(keep) + suffix;
+}
+
+int RemoveStaleDrafts(const QString& folder, const QStringList& names,
+                      const std::function<bool(QByteArrayView name)>& alsoStale) {
+  if (folder.isEmpty() || names.isEmpty()) return 0;
+  QList<QByteArray> of;
+  for (const QString& name : names) of.append(QFile::encodeName(name));
+  const QByteArray machine = MachineMark();
   // Names are taken as the system gives them: a cut name need not be valid text.
   const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return 0;
@@ -367,8 +410,11 @@ int RemoveStaleDrafts(const QString& folder, const QString& fileName) {
   }
   int removed = 0;
   while (const struct dirent* entry = ::readdir(dir)) {
-    const qint64 pid = DraftOwner(entry->d_name, of);
-    if (pid <= 0 || ProcessRuns(pid)) continue;
+    const qsizetype n = qsizetype(std::strlen(entry->d_name));
+    QByteArrayView base;
+    const qint64 pid = DraftOwner(entry->d_name, n, machine, &base);
+    const bool draft = pid > 0 && !base.isEmpty() && NamesOneOf(base, n, of);
+    if (draft ? ProcessRuns(pid) : !(alsoStale && alsoStale(QByteArrayView(entry->d_name, n)))) continue;
     struct stat st {};
     if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
     if (::unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;

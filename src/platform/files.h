@@ -103,11 +103,25 @@ QByteArray JoinLinesCrLf(const QList<QByteArray>& lines);
 // refused: 70; no room: 61.
 void WriteAtomic(const QString& path, const QByteArray& bytes);
 
-// Removes the drafts WriteAtomic names beside its targets
-// ("<file>.tmp<pid>.<n>", the file's name cut to fit) that processes no
-// longer running left in the folder; a running process's drafts stay. With a
-// file name, only the drafts of that file. Returns how many went.
-int RemoveStaleDrafts(const QString& folder, const QString& fileName = {});
+// What tells this machine's drafts from those of another machine sharing the
+// folder (a network drive): eight hex digits of a hash of the machine's id
+// (/etc/machine-id) and its host name, the same for every run on the machine.
+QByteArray MachineMark();
+
+// The name WriteAtomic gives a named draft of a file (a name, not a path):
+// "<file>.<machine>.tmp<pid>.<n>", the file's name cut (never inside a UTF-8
+// character) so that the whole stays within a name's 255 bytes.
+QByteArray DraftName(const QByteArray& fileName, qint64 pid, quint64 serial, const QByteArray& machine = MachineMark());
+
+// Removes the named drafts of the files `names` that this machine's processes
+// no longer running left in the folder: a running process's drafts, another
+// machine's and every other file stay. Names match without regard to ASCII
+// letter case (the simulation runs under Wine); "*" followed by an ending
+// stands for any name with that ending. `alsoStale` (when set) is asked about
+// each other entry of the folder and removes a regular file it says is stale
+// (an earlier version's drafts), in the same one listing. Returns how many went.
+int RemoveStaleDrafts(const QString& folder, const QStringList& names,
+                      const std::function<bool(QByteArrayView name)>& alsoStale = {});
 
 // Copies a file byte for byte, replacing the target (atomically).
 void CopyFile(const QString& source, const QString& target);

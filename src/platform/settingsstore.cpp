@@ -14,7 +14,9 @@
 #include <QHash>
 #include <QSettings>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "platform/files.h"
@@ -40,9 +42,10 @@ QString StoreFile(const QString& app) {
   return StoreFiles()[app] = QSettings(QSettings::IniFormat, QSettings::UserScope, app).fileName();
 }
 
-// Older versions left drafts named the store's name with this, the process id
-// and a serial number.
-const QString kDraftMark = QStringLiteral(".new");
+// Earlier versions left drafts named the store's name with one of these, the
+// process id and a serial number (no machine's mark: the store's folder is the
+// user's own, and only the store's name counts).
+constexpr const char* kEarlierDraftMarks[] = {".new", ".tmp"};
 
 // Whether a process of that id runs: its drafts may be in use.
 bool Running(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
@@ -64,15 +67,18 @@ long long MonotonicMs() {
 // never lose each other's change. The store itself cannot carry the lock:
 // each change replaces it by another file. The lock file goes when the change
 // is done; a copy that was waiting for it then finds it gone and locks the one
-// standing there now. A copy that cannot get the lock in time changes nothing
-// and says why, naming the store.
+// standing there now. A lock file this user cannot open (another user's run,
+// root's under a tight umask, left it unreadable) is replaced by a fresh one,
+// which the same check then finds standing or not. A copy that cannot get the
+// lock in time changes nothing and says why, naming the store.
 class StoreLock {
  public:
   explicit StoreLock(const QString& store) : path_(QFile::encodeName(store + QStringLiteral(".lock"))) {
     const long long deadline = MonotonicMs() + LockWaitMs();
     for (;;) {
-      // Read-only is enough for the lock, and opens a lock file another user's run left.
+      // Read-only is enough for the lock, and opens a lock file another user's run left readable.
       fd_ = ::open(path_.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+      if (fd_ < 0 && (errno == EACCES || errno == EPERM) && MonotonicMs() < deadline && Replace()) continue;
       if (fd_ < 0) throw vb::Error(vb::ErrPermissionDenied).At(store);
       for (int pauseMs = 1; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; pauseMs = std::min(pauseMs * 2, 20)) {
         if (errno == EINTR) continue;
@@ -99,6 +105,21 @@ class StoreLock {
   StoreLock& operator=(const StoreLock&) = delete;
 
  private:
+  // Puts a fresh lock file (a draft of it, renamed) in the place of one that
+  // cannot be opened; the folder is the user's own. False when that fails.
+  bool Replace() const {
+    static std::atomic<quint64> serial{0};
+    const qsizetype slash = path_.lastIndexOf('/');
+    const QByteArray draft =
+        path_.left(slash + 1) + files::DraftName(path_.mid(slash + 1), qint64(::getpid()), ++serial);
+    const int fd = ::open(draft.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+    if (::rename(draft.constData(), path_.constData()) == 0) return true;
+    ::unlink(draft.constData());
+    return false;
+  }
+
   QByteArray path_;
   int fd_ = -1;
 };
@@ -403,18 +424,25 @@ void Delete(const QString& app, const QString& section, const QString& key) {
 
 void RemoveStaleDrafts(const QString& app) {
   const QFileInfo store(StoreFile(app));
-  // The drafts of this version's writer; the folder is shared with other programs, so only the store's.
-  files::RemoveStaleDrafts(store.absolutePath(), store.fileName());
-  const QString prefix = store.fileName() + kDraftMark;
-  const QStringList names =
-      QDir(store.absolutePath()).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
-  for (const QString& name : names) {
-    // The process id stands between the mark and the next dot.
-    bool ok = false;
-    const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
-    if (!ok || Running(pid)) continue;
-    QFile::remove(store.absolutePath() + QLatin1Char('/') + name);
-  }
+  const QByteArray storeName = QFile::encodeName(store.fileName());
+  // An earlier version's draft: the store's name, a mark, the process id and "." and more.
+  const auto earlierDraft = [&storeName](QByteArrayView name) {
+    if (!name.startsWith(storeName)) return false;
+    for (const char* mark : kEarlierDraftMarks) {
+      const QByteArrayView rest = name.sliced(storeName.size());
+      if (!rest.startsWith(QByteArrayView(mark))) continue;
+      const QByteArrayView tail = rest.sliced(std::strlen(mark));
+      const qsizetype dot = tail.indexOf('.');
+      bool ok = false;
+      const qint64 pid = dot > 0 ? tail.first(dot).toLongLong(&ok) : 0;
+      return ok && !Running(pid);
+    }
+    return false;
+  };
+  // One listing of the folder, which other programs share: only the store's
+  // drafts and its lock file's go.
+  files::RemoveStaleDrafts(store.absolutePath(), {store.fileName(), store.fileName() + QStringLiteral(".lock")},
+                           earlierDraft);
 }
 
 void SetLockWaitForTests(int ms) { LockWaitMs() = ms; }

@@ -46,18 +46,33 @@ std::vector<TrackFolder> TrackFolders() {
   return out;
 }
 
-QString TrackFileIn(const QString& folder) {
-  return files::ResolveCaseInsensitive(folder + QStringLiteral("/track.ini"));
-}
+namespace {
+const QString kTrackFile = QStringLiteral("track.ini");
+const QString kWorkingCopy = QStringLiteral("track.vesk");
+}  // namespace
+
+QString TrackFileIn(const QString& folder) { return files::ResolveCaseInsensitive(folder + QLatin1Char('/') + kTrackFile); }
 
 QString WorkingCopyPathIn(const QString& folder) {
-  return files::ResolveCaseInsensitive(folder + QStringLiteral("/track.vesk"));
+  return files::ResolveCaseInsensitive(folder + QLatin1Char('/') + kWorkingCopy);
 }
+
+namespace {
+
+// A circuit's folder at its first use in a run: the drafts a killed save of its
+// track file, backup or working copy left there go (one listing of the folder,
+// for the circuits a run uses only).
+void FirstUse(QSet<QString>& made, const QString& folder) {
+  made.insert(folder);
+  files::RemoveStaleDrafts(folder, {kTrackFile, BackupName(kTrackFile), kWorkingCopy});
+}
+
+}  // namespace
 
 QString WorkingCopyIn(MainWindowState& w, const QString& folder) {
   QSet<QString>& made = w.tracks.WorkingCopiesMade;
   if (!folder.isEmpty() && !made.contains(folder)) {
-    made.insert(folder);
+    FirstUse(made, folder);
     MakeTrackWorkingCopies({folder});
   }
   return WorkingCopyPathIn(folder);
@@ -93,7 +108,8 @@ QStringList RemakeTrackWorkingCopies(MainWindowState& w, const QStringList& rewr
   for (const QString& folder : rewritten)
     if (!made.contains(folder)) folders << folder;
   folders.sort();
-  for (const QString& folder : rewritten) made.insert(folder);
+  for (const QString& folder : rewritten)
+    if (!made.contains(folder)) FirstUse(made, folder);
   return MakeTrackWorkingCopies(folders);
 }
 

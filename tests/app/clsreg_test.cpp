@@ -166,22 +166,38 @@ TEST_F(ClsRegTest, AChangeWaitsForAnotherCopysLockThenSaysSoOnce) {
   EXPECT_EQ(dialogs_->shown().size(), 1);
 }
 
-// Drafts (and their lock files) that earlier versions left, of a process that
-// no longer runs, are removed; a running process's drafts and files of other
-// names stay.
+// Drafts of the store (and of its lock file) that killed runs on this machine
+// left, in this version's form or an earlier one's, of a process that no longer
+// runs, are removed; a running process's drafts, another machine's and files
+// of other names stay.
 TEST_F(ClsRegTest, StaleDraftsAreRemovedAtStart) {
+  namespace files = platform::files;
   RegWrite(reg::SectionTavrin, reg::FirstTime, QStringLiteral("False"));
   const QString folder = dir_.path() + QStringLiteral("/settings/");
   const qint64 gone = testsupport::DeadPid();
   const QString store = reg::App + QStringLiteral(".ini");
+  const auto draft = [](const QString& file, qint64 pid, const QByteArray& machine = files::MachineMark()) {
+    return QFile::decodeName(files::DraftName(QFile::encodeName(file), pid, 3, machine));
+  };
   const QString stale = store + QStringLiteral(".new%1.19").arg(gone);
-  const QString live = store + QStringLiteral(".new1.4");  // the first process always runs
-  const QStringList files = {stale, stale + QStringLiteral(".lock"), live, QStringLiteral("Other.ini.new%1.1").arg(gone)};
-  for (const QString& f : files) testsupport::WriteBytes(folder + f, "[Tavrin]\n");
+  const struct {
+    QString name;
+    bool stays;
+  } rows[] = {
+      {stale, false},
+      {stale + QStringLiteral(".lock"), false},
+      {store + QStringLiteral(".tmp%1.2").arg(gone), false},
+      {draft(store, gone), false},
+      {draft(store + QStringLiteral(".lock"), gone), false},
+      {store + QStringLiteral(".new1.4"), true},  // the first process always runs
+      {draft(store, 1), true},
+      {draft(store, gone, files::MachineMark() == "0badcafe" ? "0badcaff" : "0badcafe"), true},
+      {QStringLiteral("Other.ini.new%1.1").arg(gone), true},
+      {draft(QStringLiteral("Other.ini"), gone), true},
+  };
+  for (const auto& r : rows) testsupport::WriteBytes(folder + r.name, "[Tavrin]\n");
   platform::settingsstore::RemoveStaleDrafts(reg::App);
-  QStringList expected = {store, live, files[3]};
-  expected.sort();
-  EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+  for (const auto& r : rows) EXPECT_EQ(QFileInfo::exists(folder + r.name), r.stays) << r.name.toStdString();
   EXPECT_EQ(RegRead(reg::SectionTavrin, reg::FirstTime), QStringLiteral("False"));
 }
 

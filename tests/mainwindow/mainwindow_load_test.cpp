@@ -305,25 +305,52 @@ TEST_F(MainWindowTest, ACloseDuringTheLoadWaitsUntilTheLoadHasFinished) {
   EXPECT_EQ(window->cbo(22)->count(), 99);
 }
 
-// Drafts a killed save left beside the settings store, the AI file, its
-// backup and working copy, the driver file and a track file go at the start;
-// a draft of a copy that still runs stays.
-TEST_F(MainWindowTest, TheStartRemovesTheDraftsOfKilledSaves) {
+// Drafts this machine's killed saves left beside the settings store, the AI
+// file, its backup and working copy, the driver file, a circuit's track file
+// and a driver's car file go at the start; in each of those folders a draft
+// of a copy that still runs, another machine's draft and a user's file that
+// is named like a draft of a dead process stay.
+TEST_F(MainWindowTest, TheStartRemovesOnlyThisMachinesDraftsOfKilledSaves) {
+  namespace files = platform::files;
   const qint64 dead = testsupport::DeadPid();
+  const QByteArray elsewhere = files::MachineMark() == "0badcafe" ? "0badcaff" : "0badcafe";
+  const auto draft = [](const QString& file, qint64 pid, quint64 n, const QByteArray& machine = files::MachineMark()) {
+    const QFileInfo fi(file);
+    return fi.path() + QLatin1Char('/') + QFile::decodeName(files::DraftName(QFile::encodeName(fi.fileName()), pid, n, machine));
+  };
   const QString store = Path(QStringLiteral("settings/Brindlecove.ini"));
-  QDir().mkpath(sim + QStringLiteral("Tracks/Monza"));
-  testsupport::WriteBytes(sim + QStringLiteral("Tracks/Monza/track.ini"), "[ track ]\r\nname=Monza\r\n");
+  const QString track = sim + QStringLiteral("Tracks/Monza/track.ini");
+  const QString carFile = sim + QStringLiteral("cars/cars67/brabham/kre12a.3do");
+  QDir().mkpath(QFileInfo(track).path());
+  QDir().mkpath(QFileInfo(carFile).path());
   QDir().mkpath(QFileInfo(store).path());
-  QStringList stale;
-  for (const QString& file : {store, sim + QStringLiteral("orvo_ai.ini"), sim + QStringLiteral("orvo_ai.ini_backup"),
-                              sim + QStringLiteral("orvo_ai.vesk"), sim + QStringLiteral("driver.ini"),
-                              sim + QStringLiteral("Tracks/Monza/track.ini")})
-    stale << file + QStringLiteral(".tmp%1.%2").arg(dead).arg(stale.size() + 1);
-  const QString live = sim + QStringLiteral("driver.ini.tmp1.9");  // the first process always runs
-  for (const QString& draft : stale + QStringList{live}) testsupport::WriteBytes(draft, "half a file");
+  testsupport::WriteBytes(track, "[ track ]\r\nname=Monza\r\n");
+  const struct {
+    QString path;
+    bool stays;
+  } rows[] = {
+      {draft(store, dead, 1), false},
+      {draft(sim + QStringLiteral("orvo_ai.ini"), dead, 2), false},
+      {draft(sim + QStringLiteral("orvo_ai.ini_backup"), dead, 3), false},
+      {draft(sim + QStringLiteral("orvo_ai.vesk"), dead, 4), false},
+      {draft(sim + QStringLiteral("driver.ini"), dead, 5), false},
+      {draft(track, dead, 6), false},
+      {draft(carFile, dead, 7), false},
+      // the first process always runs
+      {draft(sim + QStringLiteral("driver.ini"), 1, 8), true},
+      {draft(track, 1, 9), true},
+      {draft(carFile, 1, 10), true},
+      {draft(sim + QStringLiteral("orvo_ai.ini"), dead, 11, elsewhere), true},
+      {draft(track, dead, 12, elsewhere), true},
+      {draft(carFile, dead, 13, elsewhere), true},
+      {sim + QStringLiteral("driver.ini.tmp%1.1").arg(dead), true},
+      {sim + QStringLiteral("notes.tmp%1.1").arg(dead), true},
+      {QFileInfo(track).path() + QStringLiteral("/season.tmp%1.12").arg(dead), true},
+      {QFileInfo(carFile).path() + QStringLiteral("/my notes.tmp%1.1").arg(dead), true},
+  };
+  for (const auto& r : rows) testsupport::WriteBytes(r.path, "half a file");
   StartAndLoad();
-  for (const QString& draft : stale) EXPECT_FALSE(QFileInfo::exists(draft)) << draft.toStdString();
-  EXPECT_TRUE(QFileInfo::exists(live));
+  for (const auto& r : rows) EXPECT_EQ(QFileInfo::exists(r.path), r.stays) << r.path.toStdString();
 }
 
 // A close from the window system (Alt+F4, the frame's close button) reaches

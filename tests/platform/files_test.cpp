@@ -133,45 +133,74 @@ TEST_F(FilesTest, WriteAtomicKeepsOwnerGroupAndMode) {
   }
 }
 
-// Drafts of processes that no longer run go; a running process's draft, files
-// of other names, and a folder or link of a draft's name stay.
-TEST_F(FilesTest, StaleDraftsOfDeadProcessesAreRemoved) {
+// This machine's drafts of the named files, of processes that no longer run,
+// go; a running process's draft, another machine's, a file the names do not
+// cover, a user's file that merely looks like a draft, and a folder or link of
+// a draft's name stay.
+TEST_F(FilesTest, StaleDraftsOfThisMachinesDeadProcessesAreRemoved) {
+  namespace files = platform::files;
   const qint64 dead = testsupport::DeadPid();
-  const QString cut = QString(255 - QStringLiteral(".tmp%1.3").arg(dead).size(), QLatin1Char('c'));
+  const QByteArray here = files::MachineMark();
+  const QByteArray elsewhere = here == "0badcafe" ? "0badcaff" : "0badcafe";
+  ASSERT_EQ(here.size(), 8);
+  const auto draft = [](const QString& file, qint64 pid, quint64 n, const QByteArray& machine = files::MachineMark()) {
+    return QFile::decodeName(files::DraftName(QFile::encodeName(file), pid, n, machine));
+  };
+  const QString longName = QString(250, QLatin1Char('c'));
+  // A name whose cut would fall inside its two-byte letter.
+  const QString accented = QString(254 - draft(QString(), dead, 6).size(), QLatin1Char('n')) + QStringLiteral("\u00e9zz");
+  const QStringList names = {QStringLiteral("orvo_ai.ini"), QStringLiteral("orvo_ai.ini_backup"),
+                             QStringLiteral("driver.ini"),  longName,
+                             accented,                       QStringLiteral("*.3do")};
   const struct {
+    const char* why;
     QString name;
     bool stays;
-  } files[] = {
-      {QStringLiteral("orvo_ai.ini"), true},
-      {QStringLiteral("orvo_ai.ini.tmp%1.1").arg(dead), false},
-      {QStringLiteral("orvo_ai.ini_backup.tmp%1.22").arg(dead), false},
-      {QStringLiteral("driver.ini.tmp%1.1").arg(::getpid()), true},  // this process runs
-      {QStringLiteral("driver.ini.tmp1.4"), true},                    // nor does the first ever stop
-      {cut + QStringLiteral(".tmp%1.3").arg(dead), false},            // a long name cut to fit
-      {QStringLiteral("notes.tmp%1").arg(dead), true},
-      {QStringLiteral("notes.tmp%1.x").arg(dead), true},
-      {QStringLiteral(".tmp%1.1").arg(dead), true},  // a draft names its file
+  } rows[] = {
+      {"the file itself", QStringLiteral("orvo_ai.ini"), true},
+      {"this machine's dead draft", draft(QStringLiteral("orvo_ai.ini"), dead, 1), false},
+      {"of the backup", draft(QStringLiteral("orvo_ai.ini_backup"), dead, 22), false},
+      {"another letter case (Wine)", draft(QStringLiteral("ORVO_AI.INI"), dead, 3), false},
+      {"a name by its ending", draft(QStringLiteral("bra12a.3do"), dead, 4), false},
+      {"a long name cut to fit", draft(longName, dead, 5), false},
+      {"cut before a two-byte letter", draft(accented, dead, 6), false},
+      {"a running process's", draft(QStringLiteral("driver.ini"), ::getpid(), 1), true},
+      {"the first process's, which never stops", draft(QStringLiteral("driver.ini"), 1, 4), true},
+      {"another machine's", draft(QStringLiteral("driver.ini"), dead, 7, elsewhere), true},
+      {"of a file not named", draft(QStringLiteral("notes.txt"), dead, 8), true},
+      {"of no file", draft(QString(), dead, 9), true},
+      {"a user's file", QStringLiteral("notes.tmp%1.1").arg(dead), true},
+      {"a user's file", QStringLiteral("season.tmp2024.12"), true},
+      {"a user's file", QStringLiteral("my notes.tmp99995.1"), true},
+      {"a user's file named after a written file", QStringLiteral("driver.ini.tmp%1.1").arg(dead), true},
+      {"a user's file with a machine's mark", QStringLiteral("driver.ini.%1.tmpx.1").arg(QString::fromLatin1(here)), true},
   };
-  for (const auto& f : files) Write(f.name, "x");
-  const QString folderNamed = Path(QStringLiteral("track.ini.tmp%1.5").arg(dead));
+  for (const auto& r : rows) Write(r.name, "x");
+  const QString folderNamed = Path(draft(QStringLiteral("orvo_ai.ini"), dead, 10));
   QDir().mkpath(folderNamed);
-  const QString link = Path(QStringLiteral("track.ini.tmp%1.6").arg(dead));
+  const QString link = Path(draft(QStringLiteral("orvo_ai.ini"), dead, 11));
   ASSERT_TRUE(QFile::link(Path(QStringLiteral("orvo_ai.ini")), link));
-  QStringList stays;
-  for (const auto& f : files)
-    if (f.stays) stays << f.name;
-  stays << QFileInfo(folderNamed).fileName() << QFileInfo(link).fileName();
-  stays.sort();
-  EXPECT_EQ(platform::files::RemoveStaleDrafts(dir_.path()), 3);
-  QStringList left = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  left.sort();
-  EXPECT_EQ(left, stays);
-  // Only one file's drafts.
-  Write(QStringLiteral("a.ini.tmp%1.1").arg(dead), "x");
-  Write(QStringLiteral("b.ini.tmp%1.1").arg(dead), "x");
-  EXPECT_EQ(platform::files::RemoveStaleDrafts(dir_.path(), QStringLiteral("a.ini")), 1);
-  EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("b.ini.tmp%1.1").arg(dead))));
-  EXPECT_EQ(platform::files::RemoveStaleDrafts(Path(QStringLiteral("missing"))), 0);
+  int removed = 0;
+  for (const auto& r : rows) removed += !r.stays;
+  EXPECT_EQ(files::RemoveStaleDrafts(dir_.path(), names), removed);
+  for (const auto& r : rows) EXPECT_EQ(QFileInfo::exists(Path(r.name)), r.stays) << r.why;
+  EXPECT_TRUE(QFileInfo(folderNamed).isDir());
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(files::RemoveStaleDrafts(Path(QStringLiteral("missing")), names), 0);
+}
+
+// A draft's name holds the machine's mark and stays within a name's 255
+// bytes, never cut inside a character.
+TEST(FileDrafts, NamesCarryTheMachineAndFitTheNameLimit) {
+  namespace files = platform::files;
+  EXPECT_EQ(files::DraftName("orvo_ai.ini", 4242, 7, "0badcafe"), QByteArray("orvo_ai.ini.0badcafe.tmp4242.7"));
+  EXPECT_EQ(files::MachineMark(), files::MachineMark());
+  const qsizetype suffix = files::DraftName({}, 4194304, 123456).size();
+  const QByteArray accented = QByteArray(254 - suffix, 'n') + "\xc3\xa9zz";
+  EXPECT_EQ(files::DraftName(QByteArray(300, 'x'), 4194304, 123456).size(), 255);
+  const QByteArray cut = files::DraftName(accented, 4194304, 123456);
+  EXPECT_EQ(cut.size(), 254) << "the letter goes whole";
+  EXPECT_EQ(QString::fromUtf8(cut).toUtf8(), cut);
 }
 
 // A link is followed: the file it points to gets the bytes, the link stays.

@@ -1,8 +1,12 @@
 #include "platform/settingsstore.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 
@@ -191,6 +195,43 @@ TEST_F(SettingsStoreTest, TwoProcessesChangingTheStoreAtOnceKeepEveryChange) {
     for (int n = 0; n < kChanges; ++n)
       kept += reader.value(QStringLiteral("Race/copy%1_%2").arg(i).arg(n)).toString() == QString::number(n);
   EXPECT_EQ(kept, 2 * kChanges);
+  EXPECT_EQ(reader.value(QStringLiteral("Tavrin/FirstTime")).toString(), QStringLiteral("False"));
+  EXPECT_EQ(QDir(Path(QStringLiteral("settings"))).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("Brindlecove.ini")});
+}
+
+// A lock file this user cannot open, left by another user's run (root's
+// under umask 077, killed inside a change: mode 0600), blocks no change: it is
+// replaced and the change is kept. As root the change is made by a copy
+// running as another user; otherwise the lock file is closed to its owner too.
+TEST_F(SettingsStoreTest, ALockFileThisUserCannotOpenIsReplaced) {
+  store::Save(kApp, QStringLiteral("Tavrin"), QStringLiteral("FirstTime"), QStringLiteral("False"));
+  const QString lock = store::LockFile(kApp);
+  WriteBytes(lock, "");
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kOtherUser = 65534;
+  const auto chownTo = [](const QString& path, uid_t uid) {
+    return ::chown(QFile::encodeName(path).constData(), uid, gid_t(uid)) == 0;
+  };
+  ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), root ? 0600 : 0000), 0);
+  // The copy that makes the change, where that user may run it.
+  const QString writer = Path(QStringLiteral("writer"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_STORE_WRITER), writer));
+  if (root)
+    for (const QString& path : {dir_.path(), Path(QStringLiteral("settings")), StorePath(), writer})
+      ASSERT_TRUE(chownTo(path, kOtherUser)) << path.toStdString();
+  QProcess change;
+  change.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  change.setChildProcessModifier([root] {
+    if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
+      ::_exit(126);
+  });
+  change.start(writer, {Path(QStringLiteral("settings")), QStringLiteral("after_"), QStringLiteral("1")});
+  ASSERT_TRUE(change.waitForFinished(60'000));
+  EXPECT_EQ(change.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(change.exitCode(), 0) << "1: the change was refused";
+  const QSettings reader(StorePath(), QSettings::IniFormat);
+  EXPECT_EQ(reader.value(QStringLiteral("Race/after_0")).toString(), QStringLiteral("0"));
   EXPECT_EQ(reader.value(QStringLiteral("Tavrin/FirstTime")).toString(), QStringLiteral("False"));
   EXPECT_EQ(QDir(Path(QStringLiteral("settings"))).entryList(QDir::Files | QDir::Hidden),
             QStringList{QStringLiteral("Brindlecove.ini")});

@@ -130,15 +130,19 @@ void frmAI::LoadCharacter() {
 
 namespace {
 
-// Drafts a killed save left beside the circuits' track files and the car
-// files (the start has swept the AI and driver files' folders already).
-void RemoveStaleDraftsOfTheSimulation() {
-  for (const tracks::TrackFolder& t : tracks::TrackFolders()) platform::files::RemoveStaleDrafts(t.path);
+// Drafts a killed save left in the car folders: the installer's journal, the
+// car folder swap's journal and marker, and the team folders' driver car files
+// (the start has swept the AI and driver files' folders already; a circuit's
+// folder is swept when its working copy is first made).
+void RemoveStaleDraftsOfTheCars() {
+  namespace files = platform::files;
   const QString carFolder = cars::SimCarFolder();
-  platform::files::RemoveStaleDrafts(platform::files::ResolveCaseInsensitive(SimFolder + QStringLiteral("cars")));
-  platform::files::RemoveStaleDrafts(platform::files::ResolveCaseInsensitive(carFolder));
+  files::RemoveStaleDrafts(files::ResolveCaseInsensitive(SimFolder + QStringLiteral("cars")),
+                           {QStringLiteral(".tavrin-journal"), QStringLiteral("*.tavrin-swap")});
+  files::RemoveStaleDrafts(files::ResolveCaseInsensitive(carFolder), {QStringLiteral(".tavrin-swap-token")});
   for (const cars::TeamFolderRow& row : cars::TeamFolderTable())
-    platform::files::RemoveStaleDrafts(platform::files::ResolveCaseInsensitive(carFolder + row.folder));
+    files::RemoveStaleDrafts(files::ResolveCaseInsensitive(carFolder + row.folder),
+                             {QStringLiteral("*.3do"), QStringLiteral("*.mip")});
 }
 
 }  // namespace
@@ -147,7 +151,7 @@ void frmAI::Load() {
   if (loaded_ || loading_) return;
   loading_ = true;
   try {
-    RemoveStaleDraftsOfTheSimulation();
+    RemoveStaleDraftsOfTheCars();
     // The main menu page in front, the credits ticker running.
     web::ShowStartPanel(*this);
     // Banner pictures.
