@@ -16,6 +16,7 @@
 
 #include "fuzzcheck.h"
 #include "web/pagebuilder.h"
+#include "web/pagework.h"
 #include "web/webpane.h"
 
 using tavrin::web::WebPane;
@@ -45,6 +46,8 @@ qint64 WorkMs() {
 WebPane& Pane() {
   static WebPane* pane = [] {
     fuzz::EnsureApplication();
+    // The page's work in this process, where the fuzzer sees it.
+    tavrin::SetWorkInProcess(&tavrin::web::RunWorkerJob);
     auto* p = new WebPane;
     p->setHostFilter([](const QString&) { return false; });
     p->resize(600, 400);
