@@ -434,15 +434,15 @@ QByteArray Encoded(const QImage& image, const char* format) {
   return bytes;
 }
 
-// A progressive JPEG whose picture is followed by 70,000 scans without data
-// (about 1 MB): each scan is decoded over every block of the picture.
+// A progressive JPEG of 4096 x 4096 whose picture is followed by 70,000
+// scans without data (about 1 MB): each scan is decoded over every block.
 QByteArray EmptyScansJpeg() {
-  QImage gray(2048, 2048, QImage::Format_Grayscale8);
-  gray.fill(128);
-  QByteArray jpeg = Encoded(gray, "jpeg");
+  QImage picture(4096, 4096, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  QByteArray jpeg = Encoded(picture, "jpeg");
   jpeg.chop(2);  // the end marker
-  // A first DC scan of component 1 with no data, again and again.
-  const QByteArray scan("\xff\xda\x00\x08\x01\x01\x00\x00\x00\x00", 10);
+  // A first DC scan of the three components with no data, again and again.
+  const QByteArray scan("\xff\xda\x00\x0c\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 14);
   return jpeg + scan.repeated(70000) + QByteArray("\xff\xd9", 2);
 }
 
