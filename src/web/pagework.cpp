@@ -40,6 +40,7 @@ bool IsStructural(int id) {
 void WriteFormat(QDataStream& out, const QTextFormat& format) {
   QByteArray items;
   QDataStream s(&items, QIODevice::WriteOnly);
+  s.setVersion(QDataStream::Qt_6_4);
   qint32 count = 0;
   const QMap<int, QVariant> properties = format.properties();
   for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
@@ -497,7 +498,7 @@ PageAnswer ReadPageAnswer(const QByteArray& bytes, PageDocument* document) {
   edit.endEditBlock();
   qint32 pictures = 0;
   in >> pictures;
-  if (!read || pictures < 0 || pictures > kMaxPictures) return {};
+  if (!read || in.status() != QDataStream::Ok || pictures < 0 || pictures > kMaxPictures) return {};
   qint64 room = kMaxPictureBytes;
   for (qint32 i = 0; i < pictures; ++i) {
     QUrl name;

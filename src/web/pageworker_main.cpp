@@ -63,5 +63,6 @@ int main(int argc, char** argv) {
   if (!ReadAll(STDIN_FILENO, &request)) return 2;
   const QByteArray answer = tavrin::web::RunWorkerJob(request);
   if (answer.isEmpty() || !WriteAll(STDOUT_FILENO, answer)) return 1;
-  return 0;
+  // The answer is out and the process ends: nothing is left worth tidying.
+  _exit(0);
 }

@@ -1,5 +1,6 @@
 #include "web/webpane.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -406,7 +407,11 @@ void WebPane::Install(PageDocument* page, bool keepPlace) {
   laidOutWidth_ = viewport()->width();
   page_ = page;
   if (madeHere) delete shown;
-  if (keepPlace) verticalScrollBar()->setValue(place);
+  if (!keepPlace) return;
+  // The one layout done now rather than step by step, so that the scroll bar
+  // knows the page's height and the reader stays where he was.
+  page->documentLayout()->documentSize();
+  verticalScrollBar()->setValue(place);
 }
 
 void WebPane::resizeEvent(QResizeEvent* e) {

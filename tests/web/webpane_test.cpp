@@ -22,6 +22,7 @@
 #include "support/fixtures.h"
 #include "support/input.h"
 #include "web/pagebuilder.h"
+#include "web/pagework.h"
 
 namespace tavrin::web {
 namespace {
@@ -325,6 +326,51 @@ TEST(PageBuilderTest, BuildsFromTheShortListWithClampedNumbers) {
   EXPECT_EQ(doc.lastBlock().text(), QStringLiteral("%1.\u00a0item").arg(kMaxListItems + 2));
   EXPECT_FALSE(doc.lastBlock().textList());
   EXPECT_TRUE(doc.firstBlock().textList());
+}
+
+// The window's replay of the worker's answer is the document the builder
+// made: paragraphs and their formats, lists, tables with their spans and
+// nesting, pictures by name, the line of a cut page; and a broken answer is
+// refused whole.
+TEST(PageBuilderTest, TheReplayedAnswerIsTheBuiltDocument) {
+  const QUrl base(QStringLiteral("http://site.example/dir/page.htm"));
+  const QByteArray pages[] = {
+      "<h2 align=center>Title</h2><p>Some <b>bold</b> <i>words</i> <u>here</u> <font color=red size=+2>red</font> "
+      "<a href=\"x.htm\" name=top>a link</a><br>next line</p><ul><li>one<li>two<ol><li>inner</ol></ul><hr>"
+      "<blockquote>quoted</blockquote><pre>one\n  two</pre><img src=\"p.png\" width=30 height=20 alt=x>",
+      "<table border=2 cellpadding=3 width=50%><tr><td rowspan=2 colspan=2>span<td>a<tr><td>b<tr><td>c<td>"
+      "<table><tr><td>in<td><table><tr><td>deepest</table></table><td>d</table>after",
+      QByteArray("<p>x").repeated(30000)};
+  for (const QByteArray& html : pages) {
+    PageDocument built;
+    BuildHtmlPage(html, base, [](const QUrl&) { return true; }, &built);
+    PageJob job;
+    job.body = html;
+    job.url = base;
+    job.pictures.append({QUrl(QStringLiteral("http://site.example/dir/p.png")), Png()});
+    const QByteArray answer = RunPageJob(WritePageJob(job));
+    PageDocument replayed;
+    const PageAnswer read = ReadPageAnswer(answer, &replayed);
+    ASSERT_EQ(read.status, PageAnswer::Shown);
+    EXPECT_EQ(replayed.toHtml(), built.toHtml()) << html.left(60).toStdString();
+    EXPECT_EQ(replayed.blockCount(), built.blockCount());
+    // Every cut of the answer is refused, never half-shown.
+    for (qsizetype cut : {qsizetype(9), answer.size() / 2, answer.size() - 1}) {
+      PageDocument partial;
+      EXPECT_EQ(ReadPageAnswer(answer.left(cut), &partial).status, PageAnswer::Broken) << cut;
+    }
+  }
+  // The picture came as raw pixels, at its size.
+  PageJob job;
+  job.body = "<img src=p.png>";
+  job.url = base;
+  job.pictures.append({QUrl(QStringLiteral("http://site.example/dir/p.png")), Png({8, 6})});
+  PageDocument replayed;
+  ASSERT_EQ(ReadPageAnswer(RunPageJob(WritePageJob(job)), &replayed).status, PageAnswer::Shown);
+  EXPECT_EQ(qvariant_cast<QPixmap>(replayed.resource(QTextDocument::ImageResource,
+                                                     QUrl(QStringLiteral("http://site.example/dir/p.png"))))
+                .size(),
+            QSize(8, 6));
 }
 
 // Nothing in a built document reads a file of this computer: a name the
