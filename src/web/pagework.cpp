@@ -91,6 +91,41 @@ void WriteFormat(QDataStream& out, const QTextFormat& format) {
   out.writeRawData(items.constData(), static_cast<int>(items.size()));
 }
 
+// What a length-prefixed value of the answer may take: no more than the
+// bytes left, so that a malformed count never makes a large allocation.
+bool PrefixFits(QDataStream& in, qint64 unit) {
+  QIODevice* device = in.device();
+  const QByteArray prefix = device ? device->peek(4) : QByteArray();
+  if (prefix.size() < 4) return false;
+  const quint32 length = (quint32(uchar(prefix[0])) << 24) | (quint32(uchar(prefix[1])) << 16) |
+                         (quint32(uchar(prefix[2])) << 8) | quint32(uchar(prefix[3]));
+  return length == 0xffffffffu || qint64(length) * unit <= device->bytesAvailable() - 4;
+}
+
+// A string (its prefix counts bytes) or an address (a byte array) of the answer, within what is left.
+bool ReadText(QDataStream& in, QString* text) {
+  if (!PrefixFits(in, 1)) return false;
+  in >> *text;
+  return in.status() == QDataStream::Ok;
+}
+bool ReadUrl(QDataStream& in, QUrl* url) {
+  if (!PrefixFits(in, 1)) return false;
+  in >> *url;
+  return in.status() == QDataStream::Ok;
+}
+// A list of strings, each read as above; at most `most` of them.
+bool ReadTexts(QDataStream& in, QStringList* texts, qint32 most) {
+  qint32 count = 0;
+  in >> count;
+  if (in.status() != QDataStream::Ok || count < 0 || count > most) return false;
+  for (qint32 i = 0; i < count; ++i) {
+    QString text;
+    if (!ReadText(in, &text)) return false;
+    texts->append(text);
+  }
+  return true;
+}
+
 QTextLength ReadLength(QDataStream& in) {
   qint32 type = 0;
   qreal value = 0;
@@ -133,14 +168,14 @@ QTextFormat ReadFormat(QDataStream& in, int type) {
       }
       case kString: {
         QString text;
-        in >> text;
+        if (!ReadText(in, &text)) return {};
         value = text.left(4096);
         break;
       }
       case kStrings: {
         QStringList list;
-        in >> list;
-        value = list.mid(0, 16);
+        if (!ReadTexts(in, &list, 16)) return {};
+        value = list;
         break;
       }
       case kColor: {
@@ -263,8 +298,7 @@ class DocumentReader {
         case kText: {
           const QTextFormat format = ReadFormat(in_, QTextFormat::CharFormat);
           QString text;
-          in_ >> text;
-          if (!format.isValid() || format.isImageFormat() || in_.status() != QDataStream::Ok) return false;
+          if (!format.isValid() || format.isImageFormat() || !ReadText(in_, &text)) return false;
           // Nothing in a run may stand for the document's own structure.
           text.removeIf([](QChar c) {
             const char16_t u = c.unicode();
@@ -400,7 +434,9 @@ QByteArray Answer(PageAnswer::Status status, const BuiltPage& built, PageDocumen
   QByteArray answer;
   QDataStream out(&answer, QIODevice::WriteOnly);
   Versioned(out);
-  out << kAnswer << qint32(status) << built.pictures << built.cut;
+  out << kAnswer << qint32(status) << qint32(built.pictures.size());
+  for (const QUrl& name : built.pictures) out << name;
+  out << built.cut;
   if (status != PageAnswer::Shown) return answer;
   DocumentWriter(out).Frame(document->rootFrame()->begin());
   out << qint32(pictures.size());
@@ -484,10 +520,18 @@ PageAnswer ReadPageAnswer(const QByteArray& bytes, PageDocument* document) {
   Versioned(in);
   quint32 magic = 0;
   qint32 status = 0;
-  in >> magic >> status >> answer.built.pictures >> answer.built.cut;
+  qint32 named = 0;
+  in >> magic >> status >> named;
   if (magic != kAnswer || in.status() != QDataStream::Ok || status < PageAnswer::Shown || status > PageAnswer::Broken ||
-      answer.built.pictures.size() > kMaxPictures)
+      named < 0 || named > kMaxPictures)
     return {};
+  for (qint32 i = 0; i < named; ++i) {
+    QUrl name;
+    if (!ReadUrl(in, &name)) return {};
+    answer.built.pictures.append(name);
+  }
+  in >> answer.built.cut;
+  if (in.status() != QDataStream::Ok) return {};
   answer.status = PageAnswer::Status(status);
   if (answer.status != PageAnswer::Shown) return answer;
   document->clear();
@@ -502,7 +546,7 @@ PageAnswer ReadPageAnswer(const QByteArray& bytes, PageDocument* document) {
   qint64 room = kMaxPictureBytes;
   for (qint32 i = 0; i < pictures; ++i) {
     QUrl name;
-    in >> name;
+    if (!ReadUrl(in, &name)) return {};
     const QImage picture = ReadRawPicture(in, std::min(kMaxPicturePixels, room / 4));
     if (picture.isNull() || in.status() != QDataStream::Ok) return {};
     room -= qint64(picture.width()) * picture.height() * 4;
