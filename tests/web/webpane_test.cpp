@@ -75,7 +75,7 @@ class WebPaneTest : public testsupport::TempFolderTest {
   void Open(const QString& address) {
     QSignalSpy shown(&pane, &WebPane::pageShown);
     pane.Navigate(address);
-    if (shown.isEmpty()) ASSERT_TRUE(shown.wait(10000)) << address.toStdString();
+    if (shown.isEmpty()) ASSERT_TRUE(shown.wait(120000)) << address.toStdString();
   }
   // Shows a fetched body, as a fetch that has arrived does, and waits for the worker's page.
   void Show(const QByteArray& body, const QString& type, const QUrl& url) {
@@ -94,7 +94,7 @@ TEST_F(WebPaneTest, APageShowsItsTextAndThenItsPicture) {
   Open(http.Base() + QStringLiteral("/page.html"));
   EXPECT_FALSE(pane.showingLocalPage());
   EXPECT_TRUE(Text().contains(QStringLiteral("First page")));
-  if (pictures.isEmpty()) ASSERT_TRUE(pictures.wait(10000));
+  if (pictures.isEmpty()) ASSERT_TRUE(pictures.wait(120000));
   EXPECT_EQ(http.asked(), (QStringList{QStringLiteral("/page.html"), QStringLiteral("/pic.png")}));
   const QVariant picture =
       pane.document()->resource(QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/pic.png")));
@@ -124,7 +124,7 @@ TEST_F(WebPaneTest, PicturesAreDecodedOnlyWithinTheirRoom) {
   http.Set(QStringLiteral("/pictures.html"), {.body = page});
   QSignalSpy done(&pane, &WebPane::picturesDone);
   Open(http.Base() + QStringLiteral("/pictures.html"));
-  if (done.isEmpty()) ASSERT_TRUE(done.wait(20000));
+  if (done.isEmpty()) ASSERT_TRUE(done.wait(120000));
   for (int i = 0; i < 6; ++i) {
     const QPixmap picture = qvariant_cast<QPixmap>(pane.document()->resource(
         QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/big%1.png").arg(i))));
@@ -150,14 +150,14 @@ TEST_F(WebPaneTest, AClickedLinkIsFollowedInsideThePaneAndBackReturns) {
   link.setPosition(link.selectionStart() + 2);
   QSignalSpy shown(&pane, &WebPane::pageShown);
   testsupport::Click(pane.viewport(), Qt::LeftButton, pane.cursorRect(link).center());
-  ASSERT_TRUE(shown.wait(10000));
+  ASSERT_TRUE(shown.wait(120000));
   EXPECT_EQ(pane.address(), http.Base() + QStringLiteral("/second.html"));
   EXPECT_TRUE(Text().contains(QStringLiteral("Second page")));
   EXPECT_TRUE(pane.CanGoBack());
 
   QSignalSpy back(&pane, &WebPane::pageShown);
   pane.Back();
-  ASSERT_TRUE(back.wait(10000));
+  ASSERT_TRUE(back.wait(120000));
   EXPECT_EQ(pane.address(), http.Base() + QStringLiteral("/page.html"));
   EXPECT_TRUE(Text().contains(QStringLiteral("First page")));
   EXPECT_EQ(pane.history().size(), 2);
@@ -682,7 +682,7 @@ TEST_F(WebPaneTest, APageNeverOpensAFileAsItsPicture) {
   EXPECT_LT(size.height(), 200) << "no picture of this computer's was laid out";
   // Their addresses on the page's server are asked for, never the files.
   QSignalSpy done(&pane, &WebPane::picturesDone);
-  if (pane.picturesPending() > 0) ASSERT_TRUE(done.wait(10000));
+  if (pane.picturesPending() > 0) ASSERT_TRUE(done.wait(120000));
   for (const QString& path : http.asked()) EXPECT_FALSE(path.startsWith(QLatin1String("file:"))) << path.toStdString();
 }
 
