@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPalette>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -590,7 +591,8 @@ class Builder {
 
   struct ListState {
     bool ordered;
-    QTextList* list;
+    // Gone when its only paragraph was taken back out of it (a paragraph left empty).
+    QPointer<QTextList> list;
     int items;
   };
 
