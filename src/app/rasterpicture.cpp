@@ -2,7 +2,10 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QList>
 #include <algorithm>
+
+#include "app/workerprocess.h"
 
 namespace tavrin {
 
@@ -14,9 +17,17 @@ QByteArray FormatByFirstBytes(const QByteArray& bytes, std::span<const RasterFor
   return {};
 }
 
+// A picture scaled down to `size`: smooth scaling costs by the source's
+// pixels, so a much larger one is first brought to twice the size quickly.
+QImage Shrunk(QImage picture, QSize size) {
+  if (picture.width() > 4 * size.width() && picture.height() > 4 * size.height())
+    picture = picture.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 }  // namespace
 
-QImage DecodeRasterPicture(const QByteArray& bytes, const RasterRule& rule) {
+QImage DecodeRasterPicture(const QByteArray& bytes, const RasterRule& rule, QSize* told) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
@@ -38,11 +49,95 @@ QImage DecodeRasterPicture(const QByteArray& bytes, const RasterRule& rule) {
   if (size.isValid() && qint64(size.width()) * size.height() > rule.maxPixels) return {};
   // The limit is the whole program's: it is put back once this read is done,
   // so readers that set none (the portraits) keep Qt's own bound.
+  const QSize fitted = rule.fit.isValid() && size.isValid() && (size.width() > rule.fit.width() || size.height() > rule.fit.height())
+                           ? size.scaled(rule.fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
+                           : QSize();
+  if (fitted.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) reader.setScaledSize(fitted);
+  // A picture that must tell its size is held to it while it is decoded: a
+  // decoder that makes more (a GIF's screen behind a small first frame) fails.
+  int allocation = rule.allocationMiB;
+  if (rule.needsSize)
+    allocation = int(std::min<qint64>(allocation, qint64(size.width()) * size.height() * 4 / (1024 * 1024) + 1));
   const int before = QImageReader::allocationLimit();
-  QImageReader::setAllocationLimit(rule.allocationMiB);
+  QImageReader::setAllocationLimit(allocation);
   QImage picture = reader.read();
   QImageReader::setAllocationLimit(before);
+  if (told) *told = picture.isNull() ? size : size.expandedTo(picture.size());
+  if (fitted.isValid() && !picture.isNull() && picture.size() != fitted) picture = Shrunk(picture, fitted);
+  if (rule.fit.isValid() && !picture.isNull() &&
+      (picture.width() > rule.fit.width() || picture.height() > rule.fit.height()))
+    picture = Shrunk(picture, picture.size().scaled(rule.fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
   return picture;
+}
+
+void WriteRawPicture(QDataStream& out, const QImage& picture) {
+  const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  out << qint32(pixels.width()) << qint32(pixels.height()) << pixels.devicePixelRatio();
+  for (int y = 0; y < pixels.height(); ++y)
+    out.writeRawData(reinterpret_cast<const char*>(pixels.constScanLine(y)), pixels.width() * 4);
+}
+
+QImage ReadRawPicture(QDataStream& in, qint64 maxPixels) {
+  qint32 width = 0;
+  qint32 height = 0;
+  qreal ratio = 1;
+  in >> width >> height >> ratio;
+  if (in.status() != QDataStream::Ok || width <= 0 || height <= 0 || qint64(width) * height > maxPixels ||
+      !(ratio >= 1 && ratio <= 8))
+    return {};
+  QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+  if (picture.isNull()) return {};
+  for (int y = 0; y < height; ++y)
+    if (in.readRawData(reinterpret_cast<char*>(picture.scanLine(y)), width * 4) != width * 4) return {};
+  picture.setDevicePixelRatio(ratio);
+  return picture;
+}
+
+QByteArray PictureRequest(const QByteArray& bytes, const RasterRule& rule) {
+  QByteArray request;
+  QDataStream out(&request, QIODevice::WriteOnly);
+  out << kPictureJob << bytes << qint32(rule.formats.size());
+  for (const RasterFormat& f : rule.formats) out << f.name.toByteArray() << f.firstBytes.toByteArray();
+  out << qint32(rule.formatBy) << rule.maxPixels << qint32(rule.allocationMiB) << rule.needsSize << rule.fit;
+  return request;
+}
+
+QByteArray RunPictureJob(const QByteArray& request) {
+  QDataStream in(request);
+  quint32 job = 0;
+  QByteArray bytes;
+  qint32 count = 0;
+  in >> job >> bytes >> count;
+  if (job != kPictureJob || count < 0 || count > 16) return {};
+  QList<QByteArray> names(count);
+  QList<QByteArray> firstBytes(count);
+  for (qint32 i = 0; i < count; ++i) in >> names[i] >> firstBytes[i];
+  QList<RasterFormat> formats;
+  for (qint32 i = 0; i < count; ++i) formats.append({names[i], firstBytes[i]});
+  qint32 formatBy = 0;
+  qint32 allocation = 0;
+  RasterRule rule;
+  in >> formatBy >> rule.maxPixels >> allocation >> rule.needsSize >> rule.fit;
+  if (in.status() != QDataStream::Ok) return {};
+  rule.formats = formats;
+  rule.formatBy = formatBy == qint32(FormatBy::Content) ? FormatBy::Content : FormatBy::FirstBytes;
+  rule.maxPixels = std::min(rule.maxPixels, kMaxPicturePixels);
+  rule.allocationMiB = allocation;
+  const QImage picture = DecodeRasterPicture(bytes, rule);
+  QByteArray answer;
+  QDataStream out(&answer, QIODevice::WriteOnly);
+  out << kPictureJob << !picture.isNull();
+  if (!picture.isNull()) WriteRawPicture(out, picture);
+  return answer;
+}
+
+QImage PictureFromAnswer(const QByteArray& answer) {
+  QDataStream in(answer);
+  quint32 job = 0;
+  bool decoded = false;
+  in >> job >> decoded;
+  if (job != kPictureJob || !decoded || in.status() != QDataStream::Ok) return {};
+  return ReadRawPicture(in, kMaxPicturePixels);
 }
 
 }  // namespace tavrin

@@ -5,7 +5,9 @@
 // few bytes of a compressed picture can stand for gigabytes of pixels.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDataStream>
 #include <QImage>
+#include <QSize>
 #include <span>
 
 namespace tavrin {
@@ -27,16 +29,36 @@ struct RasterRule {
   FormatBy formatBy = FormatBy::FirstBytes;
   qint64 maxPixels = 0;   // more pixels than this, read from the header, refuse the picture
   int allocationMiB = 0;  // the decoder's bound while it reads (a header may say less than is read)
-  // The picture must tell a size (not empty) before it is decoded; otherwise
-  // one that does not tell it is held to the allocation bound alone.
+  // The picture must tell a size (not empty) before it is decoded, and is
+  // held to that size while it is decoded; otherwise one that does not tell
+  // it is held to the allocation bound alone.
   bool needsSize = false;
+  // When valid, a larger picture is scaled down to fit in it (its shape kept),
+  // while it is decoded where the format can do so (JPEG).
+  QSize fit = QSize();
 };
 
 // The most pixels a picture from outside may have, whoever decodes it.
 inline constexpr qint64 kMaxPicturePixels = 4096 * 4096;
 
 // The decoded picture, or a null image when its format is not allowed, it is
-// too large or it cannot be read.
-QImage DecodeRasterPicture(const QByteArray& bytes, const RasterRule& rule);
+// too large or it cannot be read. `size`, when given, gets the size the
+// picture was decoded at, before any scaling to `fit` (the larger of what
+// its header tells and what came out).
+QImage DecodeRasterPicture(const QByteArray& bytes, const RasterRule& rule, QSize* size = nullptr);
+
+// A decoded picture as raw pixels (premultiplied ARGB, its pixel ratio kept),
+// so that the window takes a worker's picture without decoding anything.
+// Reading refuses more than `maxPixels` pixels and gives a null image for
+// anything malformed.
+void WriteRawPicture(QDataStream& out, const QImage& picture);
+QImage ReadRawPicture(QDataStream& in, qint64 maxPixels);
+
+// The worker's picture job (tavrin-pageworker): a request made by
+// `PictureRequest` is answered by `RunPictureJob` with the raw picture, or
+// none; `PictureFromAnswer` reads that answer in the window.
+QByteArray PictureRequest(const QByteArray& bytes, const RasterRule& rule);
+QByteArray RunPictureJob(const QByteArray& request);
+QImage PictureFromAnswer(const QByteArray& answer);
 
 }  // namespace tavrin

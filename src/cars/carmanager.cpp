@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 
 #include "app/clsreg.h"
@@ -17,6 +18,7 @@
 #include "app/resources.h"
 #include "app/twips.h"
 #include "app/windowdesign.h"
+#include "app/workerprocess.h"
 #include "cars/carteams.h"
 #include "cars/installer.h"
 #include "drivers/driverfile.h"
@@ -55,7 +57,9 @@ QString JoinedText(const QString& path, const QString& folder) {
 
 // A package picture is decoded only as the raster format its first bytes
 // name (BMP, GIF, JPEG, PNG, ICO) and only up to `kMaxPicturePixels`: a
-// drawing format would hold the window while it is drawn.
+// drawing format would hold the window while it is drawn. The decoding is
+// the worker's (app/workerprocess.h): a picture that costs more than its
+// limits is not shown, and the window answers meanwhile.
 
 constexpr RasterFormat kPictureFormats[] = {
     {"bmp", "BM"},
@@ -66,24 +70,44 @@ constexpr RasterFormat kPictureFormats[] = {
     {"ico", QByteArrayView("\0\0\1\0", 4)},
 };
 
-QImage DecodePicture(const QByteArray& bytes) {
-  // A format that does not tell its size first is held to the same bound while it is read.
-  return DecodeRasterPicture(bytes, {.formats = kPictureFormats,
-                                     .formatBy = FormatBy::FirstBytes,
-                                     .maxPixels = kMaxPicturePixels,
-                                     .allocationMiB = int(4 * kMaxPicturePixels / (1024 * 1024))});
+// The worker run that decodes the item's picture, one for the picture box,
+// and the "no picture" label for when it gives none.
+WorkerRun* PictureWork(MainWindowState& w) {
+  PictureControl* img = w.img(24);
+  if (auto* work = img->findChild<WorkerRun*>(QString(), Qt::FindDirectChildrenOnly)) return work;
+  auto* work = new WorkerRun(img);
+  QLabel* none = w.lbl(708);
+  QObject::connect(work, &WorkerRun::finished, img, [img, none](bool ok, const QByteArray& answer) {
+    const QImage image = ok ? PictureFromAnswer(answer) : QImage();
+    img->setPicture(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+    if (image.isNull()) none->show();
+  });
+  return work;
 }
 
-// Loads a picture file of the package (or team folder); false when it is
-// missing, refused by the rule or not a picture.
-bool ShowPictureFile(PictureControl* img, const QString& path, const QString& folder) {
-  QImage image;
-  if (const auto bytes = ReadPackageFile(path, folder, PackageFile::Picture)) image = DecodePicture(*bytes);
-  img->setPicture(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
-  return !image.isNull();
+// No picture for the item, and the label that says so.
+void ShowNoItemPicture(MainWindowState& w) {
+  PictureWork(w)->Stop();
+  w.img(24)->setPicture(QPixmap());
+  w.lbl(708)->show();
+}
+
+// Shows a picture file of the package (or team folder) as the item's picture
+// once the worker has decoded it; the label instead when it is missing,
+// refused by the rule or not a picture.
+void ShowPictureFile(MainWindowState& w, const QString& path, const QString& folder) {
+  const auto bytes = ReadPackageFile(path, folder, PackageFile::Picture);
+  if (!bytes) return ShowNoItemPicture(w);
+  w.img(24)->setPicture(QPixmap());
+  // A format that does not tell its size first is held to the same bound while it is read.
+  PictureWork(w)->Start(PictureRequest(*bytes, {.formats = kPictureFormats,
+                                                .formatBy = FormatBy::FirstBytes,
+                                                .maxPixels = kMaxPicturePixels,
+                                                .allocationMiB = int(4 * kMaxPicturePixels / (1024 * 1024))}));
 }
 
 void ClearItemPicture(MainWindowState& w) {
+  PictureWork(w)->Stop();
   w.img(24)->setPicture(QPixmap());
   w.lbl(708)->hide();
 }
@@ -197,14 +221,11 @@ void ListCarPackageContents(MainWindowState& w, bool showDescription, bool showM
 
   // A caption or description name that is not one plain name has no picture or description.
   const QString caption = w.cbo(24)->currentText();
-  const bool picture = IsPlainName(caption) &&
-                       ShowPictureFile(w.img(24), files::ResolveCaseInsensitive(package + QLatin1Char('/') + caption +
-                                                                                QStringLiteral("/vesk.bmp")),
-                                       package);
-  if (!picture) {
-    w.img(24)->setPicture(QPixmap());
-    w.lbl(708)->show();
-  }
+  if (IsPlainName(caption))
+    ShowPictureFile(w, files::ResolveCaseInsensitive(package + QLatin1Char('/') + caption + QStringLiteral("/vesk.bmp")),
+                    package);
+  else
+    ShowNoItemPicture(w);
   const QString base = GetIniValue(QStringLiteral("files"), QString::number(w.cbo(24)->currentIndex() + 1), descriptor);
   const QString description =
       files::ResolveCaseInsensitive(package + QLatin1Char('/') + base + QStringLiteral(".vesk"));
@@ -362,8 +383,7 @@ void ShowInstalledItem(MainWindowState& w) {
     picture = AccessoryPicture(item);
   }
   if (!IsPlainName(description) || !IsPlainName(picture)) return;
-  if (!ShowPictureFile(w.img(24), files::ResolveCaseInsensitive(folder + QLatin1Char('/') + picture), folder))
-    w.lbl(708)->show();
+  ShowPictureFile(w, files::ResolveCaseInsensitive(folder + QLatin1Char('/') + picture), folder);
   const QString text = files::ResolveCaseInsensitive(folder + QLatin1Char('/') + description);
   if (files::FileExists(text)) w.txtMultiLine(12)->setPlainText(JoinedText(text, folder));
 }

@@ -5,8 +5,10 @@
 
 #include <QColor>
 #include <QGuiApplication>
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPalette>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -589,7 +591,8 @@ class Builder {
 
   struct ListState {
     bool ordered;
-    QTextList* list;
+    // Gone when its only paragraph was taken back out of it (a paragraph left empty).
+    QPointer<QTextList> list;
     int items;
   };
 
@@ -689,22 +692,104 @@ BuiltPage BuildTextPage(QStringView text, QTextDocument* document) {
   return builder.Result();
 }
 
-QPixmap ReadPicture(const QByteArray& bytes, qint64& room) {
+namespace {
+
+// The top of a table row: of the cells that start in it, the highest.
+qreal RowTop(QAbstractTextDocumentLayout* layout, QTextTable* table, int row) {
+  qreal top = -1;
+  for (int c = 0; c < table->columns(); ++c) {
+    const QTextTableCell cell = table->cellAt(row, c);
+    if (cell.row() != row || cell.column() != c) continue;
+    const qreal y = layout->blockBoundingRect(cell.firstCursorPosition().block()).top();
+    if (top < 0 || y < top) top = y;
+  }
+  return top;
+}
+
+// Removes everything from `position` to the end of the document.
+void RemoveFrom(QTextDocument* document, int position) {
+  QTextCursor cut(document);
+  cut.setPosition(position);
+  cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  cut.removeSelectedText();
+}
+
+}  // namespace
+
+bool CutAtHeight(QTextDocument* document, qreal height) {
+  QAbstractTextDocumentLayout* layout = document->documentLayout();
+  if (layout->documentSize().height() <= height) return false;
+  QTextCursor edit(document);
+  edit.beginEditBlock();
+  // The first item at the top level that passes the height goes, with all
+  // after it; of a table, only the rows that start past the height go.
+  for (QTextFrame::iterator it = document->rootFrame()->begin(); !it.atEnd(); ++it) {
+    if (QTextFrame* frame = it.currentFrame()) {
+      if (layout->frameBoundingRect(frame).bottom() <= height) continue;
+      auto* table = qobject_cast<QTextTable*>(frame);
+      int keep = 0;
+      while (table && keep < table->rows() && RowTop(layout, table, keep) < height * 0.9) ++keep;
+      if (table && keep > 0) {
+        if (keep < table->rows()) table->removeRows(keep, table->rows() - keep);
+        RemoveFrom(document, table->lastPosition() + 1);
+      } else {
+        RemoveFrom(document, frame->firstPosition() - 1);
+      }
+      break;
+    }
+    const QTextBlock block = it.currentBlock();
+    if (layout->blockBoundingRect(block).bottom() <= height) continue;
+    RemoveFrom(document, block.position());
+    break;
+  }
+  Builder builder(document, QUrl(), nullptr);
+  builder.Cut();
+  edit.endEditBlock();
+  // A row kept may itself pass the height (a cell of many lines): then the
+  // table goes as a whole.
+  if (layout->documentSize().height() > height) {
+    edit.beginEditBlock();
+    for (QTextFrame* frame : document->rootFrame()->childFrames()) {
+      if (layout->frameBoundingRect(frame).bottom() <= height) continue;
+      RemoveFrom(document, frame->firstPosition() - 1);
+      Builder(document, QUrl(), nullptr).Cut();
+      break;
+    }
+    edit.endEditBlock();
+  }
+  return true;
+}
+
+QImage ReadPictureImage(const QByteArray& bytes, qint64& room, qreal scale) {
   // Raster pictures only, told by their bytes: a drawing's work is not bounded by its size.
   static constexpr RasterFormat kFormats[] = {{"png", {}}, {"jpeg", {}}, {"gif", {}}, {"bmp", {}}};
-  // Four bytes a pixel, as the pane keeps them.
+  scale = std::clamp<qreal>(scale, 1, 4);
+  const QSize fit(qRound(kPaneWidth * scale), qRound(kMaxPictureHeight * scale));
+  // Four bytes a pixel of the picture as its format holds it, whatever it is scaled to.
+  QSize decoded;
   QImage picture = DecodeRasterPicture(bytes, {.formats = kFormats,
                                                .formatBy = FormatBy::Content,
                                                .maxPixels = std::min(kMaxPicturePixels, room / 4),
                                                .allocationMiB = int(room / (1024 * 1024)) + 1,
-                                               .needsSize = true});
+                                               .needsSize = true,
+                                               .fit = fit},
+                                       &decoded);
   if (picture.isNull()) return {};
+  // What the decoding took may be more than the header told: past the room the picture is not kept.
+  const qint64 taken = 4 * std::max(qint64(decoded.width()) * decoded.height(), qint64(picture.width()) * picture.height());
+  if (taken > room) return {};
+  room -= taken;
+  // Shown no wider than the pane and no taller than the tallest picture: its
+  // pixels beyond the screen's ratio of that are not kept.
+  const QSize shown = picture.size().scaled(QSize(kPaneWidth, kMaxPictureHeight), Qt::KeepAspectRatio);
   if (picture.width() > kPaneWidth || picture.height() > kMaxPictureHeight)
-    picture = picture.scaled(kPaneWidth, kMaxPictureHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(std::max<qreal>(1, qreal(picture.width()) / shown.width()));
+  return picture;
+}
+
+QPixmap ReadPicture(const QByteArray& bytes, qint64& room) {
   // Converted once here, not at every paint.
-  QPixmap shown = QPixmap::fromImage(std::move(picture));
-  room -= qint64(shown.width()) * shown.height() * 4;
-  return shown;
+  return QPixmap::fromImage(ReadPictureImage(bytes, room));
 }
 
 }  // namespace tavrin::web

@@ -49,6 +49,10 @@ inline constexpr int kMaxPictures = 64;
 // All the pictures of one page together, as decoded.
 inline constexpr qint64 kMaxPictureBytes = 128 * 1024 * 1024;
 
+// The tallest a page is laid out; a taller one is cut there, with the line
+// below (about 2,500 screens of the pane).
+inline constexpr qreal kMaxPageHeight = 1000000;
+
 // The line that ends a page cut at the budget.
 extern const QString kRestNotShown;
 
@@ -87,10 +91,18 @@ BuiltPage BuildHtmlPage(const QByteArray& utf8, const QUrl& base, const PictureF
 // Builds `document` from plain text: long lines broken, cut at the budget.
 BuiltPage BuildTextPage(QStringView text, QTextDocument* document);
 
+// Cuts a document laid out taller than `height` (at the layout's current
+// width) where it passes that height, and ends it with kRestNotShown; false
+// when it is not that tall.
+bool CutAtHeight(QTextDocument* document, qreal height);
+
 // A raster picture (PNG, JPEG, GIF or BMP, told by its bytes) decoded when it
-// fits in `room` (bytes, lessened by what it takes), scaled down once to the
-// pane's width and the tallest height, in the screen's format. Null when it
+// fits in `room` (bytes, lessened by its decoded size, four bytes a pixel),
+// scaled down, while it is decoded where the format can, to the pane's width
+// and the tallest height at the screen's pixel ratio `scale`. Null when it
 // cannot be read or does not fit.
+QImage ReadPictureImage(const QByteArray& bytes, qint64& room, qreal scale = 1);
+// The same in the screen's format.
 QPixmap ReadPicture(const QByteArray& bytes, qint64& room);
 
 }  // namespace tavrin::web

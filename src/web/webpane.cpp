@@ -1,5 +1,6 @@
 #include "web/webpane.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -9,6 +10,7 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -139,7 +141,13 @@ bool IsWebAddress(const QString& address) {
          (url.scheme().toLower() == QLatin1String("http") || url.scheme().toLower() == QLatin1String("https"));
 }
 
-WebPane::WebPane(QWidget* parent) : QTextBrowser(parent), network_(new QNetworkAccessManager(this)) {
+WebPane::WebPane(QWidget* parent)
+    : QTextBrowser(parent), network_(new QNetworkAccessManager(this)), worker_(new WorkerRun(this)) {
+  // A scroll bar that came and went would change the width and lay the page out again.
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  connect(worker_, &WorkerRun::finished, this, &WebPane::OnWorkDone);
+  batchTimer_.setSingleShot(true);
+  connect(&batchTimer_, &QTimer::timeout, this, &WebPane::StartBatch);
   setOpenLinks(false);
   setOpenExternalLinks(false);
   setUndoRedoEnabled(false);
@@ -306,47 +314,113 @@ void WebPane::OnPageFinished() {
 }
 
 void WebPane::ShowContent(const QByteArray& body, const QString& contentType, const QUrl& url) {
+  CancelFetches();
   localPage_ = false;
   failure_.clear();
-  pictureRoom_ = kMaxPictureBytes;
   QString type = MediaType(contentType);
   if (type.isEmpty()) type = QMimeDatabase().mimeTypeForFileNameAndData(url.path(), body).name();
   pageUrl_ = url;
+  job_ = PageJob();
+  job_.url = url;
   if (type == QLatin1String("text/html") || type == QLatin1String("application/xhtml+xml")) {
     // The page's own character set, as the server or the page names it, read by Qt; the parser gets UTF-8.
     const QByteArray read = body.left(kMaxParsedBytes);
-    const QByteArray html = Decode(read, Charset(contentType), true).toUtf8();
-    const PictureFilter fetched = [this](const QUrl& p) { return IsWebAddress(p.toString()) && HostAllowed(p.host()); };
-    bool parsed = true;
-    ShowBuilt(url, [&](PageDocument* page) {
-      const BuiltPage built = BuildHtmlPage(html, url, fetched, page, body.size() > read.size());
-      parsed = built.parsed;
-      pagePictures_ = built.pictures;
-    });
-    if (!parsed) return ShowLocalPage(QStringLiteral("The page's markup cannot be read."));
-    FetchPagePictures();
+    job_.kind = PageJob::Html;
+    job_.body = Decode(read, Charset(contentType), true).toUtf8();
+    job_.more = body.size() > read.size();
   } else if (IsPageType(type)) {
-    const QString text = Decode(body.left(kMaxDocumentCharacters * 4 + 4), Charset(contentType), false);
-    ShowBuilt(url, [&](PageDocument* page) { BuildTextPage(text, page); });
+    job_.kind = PageJob::Text;
+    job_.body = Decode(body.left(kMaxDocumentCharacters * 4 + 4), Charset(contentType), false).toUtf8();
   } else if (IsPictureType(type)) {
-    const QPixmap picture = ReadPicture(body, pictureRoom_);
-    if (picture.isNull()) {
-      ShowLocalPage(QStringLiteral("The picture at this address cannot be read, or is too large to show."));
-      return;
-    }
-    ShowBuilt(url, [&](PageDocument* page) {
-      const QUrl name(url.toString(QUrl::FullyEncoded));
-      page->SetPicture(name, picture);
-      QTextCursor(page).insertImage(name.toString());
-    });
+    job_.kind = PageJob::Picture;
+    job_.body = body;
   } else {
     ShowLocalPage(QStringLiteral("This address leads to a download (%1), not to a page or a picture. "
                                  "Tavrin does not download or open files.")
                       .arg(type));
     return;
   }
+  job_.font = font().toString();
+  job_.scale = devicePixelRatioF();
+  pageWork_ = true;
+  refusalRounds_ = 0;
+  RunJob();
+}
+
+// The worker does the page's work; the window waits for its answer with its
+// event loop running.
+void WebPane::RunJob() {
+  job_.width = viewport()->width();
+  worker_->Start(WritePageJob(job_), workerLimits_);
+}
+
+void WebPane::OnWorkDone(bool ok, const QByteArray& answer) {
+  auto* page = new PageDocument(this);
+  page->setDefaultFont(font());
+  page->setBaseUrl(job_.url);
+  const PageAnswer read = ok ? ReadPageAnswer(answer, page) : PageAnswer();
+  if (read.status != PageAnswer::Shown) delete page;
+  if (!pageWork_) {
+    // A batch of pictures the worker could not finish: the page stays as it is shown.
+    if (read.status == PageAnswer::Shown) Install(page, true);
+    return ScheduleBatch();
+  }
+  switch (read.status) {
+    case PageAnswer::MarkupUnreadable:
+      return ShowLocalPage(QStringLiteral("The page's markup cannot be read."));
+    case PageAnswer::PictureUnreadable:
+      return ShowLocalPage(QStringLiteral("The picture at this address cannot be read, or is too large to show."));
+    case PageAnswer::Broken:
+      return ShowLocalPage(QStringLiteral("This page could not be shown."));
+    case PageAnswer::Shown:
+      break;
+  }
+  // Pictures of hosts the pane may not contact are left out of the page (their words stand in).
+  if (job_.kind == PageJob::Html && refusalRounds_ < 3) {
+    QStringList refused;
+    for (const QUrl& picture : read.built.pictures)
+      if (!HostAllowed(picture.host()) && !refused.contains(picture.host())) refused.append(picture.host());
+    if (!refused.isEmpty()) {
+      delete page;
+      ++refusalRounds_;
+      job_.refusedHosts += refused;
+      return RunJob();
+    }
+  }
+  pageWork_ = false;
+  pagePictures_ = read.built.pictures;
+  Install(page, false);
   emit pageShown();
+  FetchPagePictures();
   if (pictureReplies_.isEmpty()) emit picturesDone();
+}
+
+// The document the worker built goes in whole, laid out once at the pane's width.
+void WebPane::Install(PageDocument* page, bool keepPlace) {
+  const int place = verticalScrollBar()->value();
+  page->setPageSize(QSizeF(viewport()->width(), -1));
+  QTextDocument* shown = document();
+  const bool madeHere = shown->parent() == this;
+  setDocument(page);
+  ++documents_;
+  ++layouts_;
+  laidOutWidth_ = viewport()->width();
+  page_ = page;
+  if (madeHere) delete shown;
+  if (!keepPlace) return;
+  // The one layout done now rather than step by step, so that the scroll bar
+  // knows the page's height and the reader stays where he was.
+  page->documentLayout()->documentSize();
+  verticalScrollBar()->setValue(place);
+}
+
+void WebPane::resizeEvent(QResizeEvent* e) {
+  QTextBrowser::resizeEvent(e);
+  // The text control lays the page out again at a new width.
+  if (laidOutWidth_ >= 0 && viewport()->width() != laidOutWidth_) {
+    laidOutWidth_ = viewport()->width();
+    ++layouts_;
+  }
 }
 
 // Every page is built into a new document of the pane's own, which then
@@ -358,11 +432,7 @@ void WebPane::ShowBuilt(const QUrl& url, const std::function<void(PageDocument*)
   build(page);
   // The pane's first document belongs to its text control, which deletes it
   // when it takes another; those made here are the pane's to delete.
-  QTextDocument* shown = document();
-  const bool madeHere = shown->parent() == this;
-  setDocument(page);
-  page_ = page;
-  if (madeHere) delete shown;
+  Install(page, false);
 }
 
 void WebPane::ShowMarkup(const QString& html, const QUrl& url) {
@@ -390,6 +460,7 @@ void WebPane::ShowBundled(const QUrl& url) {
 }
 
 void WebPane::ShowLocalPage(const QString& reason) {
+  pageWork_ = false;
   localPage_ = true;
   failure_ = reason;
   pageUrl_ = QUrl();
@@ -424,6 +495,12 @@ void WebPane::CancelFetches() {
     it.key()->deleteLater();
   }
   pictureReplies_.clear();
+  worker_->Stop();
+  batchTimer_.stop();
+  pageWork_ = false;
+  newArrivals_ = 0;
+  pictureBytes_ = 0;
+  job_ = PageJob();
 }
 
 void WebPane::OnAnchor(const QUrl& link) {
@@ -455,15 +532,34 @@ void WebPane::OnPictureFinished(QNetworkReply* reply, const QUrl& key, QByteArra
   const QString type = MediaType(reply->header(QNetworkRequest::ContentTypeHeader).toString());
   if (reply->error() == QNetworkReply::NoError && (type.isEmpty() || IsPictureType(type))) {
     body += reply->readAll();
-    const QPixmap picture = ReadPicture(body, pictureRoom_);
-    if (!picture.isNull() && page_) {
-      page_->SetPicture(key, picture);
-      // The layout asks for its pictures again and now finds this one.
-      page_->markContentsDirty(0, page_->characterCount());
-      viewport()->update();
+    // A picture's bytes are never more than it takes decoded: past the page's
+    // room it could not be shown anyway.
+    if (pictureBytes_ + body.size() <= kMaxPictureBytes) {
+      pictureBytes_ += body.size();
+      job_.pictures.append({key, body});
+      ++newArrivals_;
     }
   }
-  if (pictureReplies_.isEmpty()) emit picturesDone();
+  ScheduleBatch();
+}
+
+// Arrived pictures are taken by the worker in batches: once all have come,
+// or half a second after the first of a batch while more are coming.
+void WebPane::ScheduleBatch() {
+  if (worker_->running()) return;  // its answer schedules the next
+  if (newArrivals_ == 0) {
+    if (pictureReplies_.isEmpty() && !batchTimer_.isActive()) emit picturesDone();
+    return;
+  }
+  if (pictureReplies_.isEmpty()) return StartBatch();
+  if (!batchTimer_.isActive()) batchTimer_.start(500);
+}
+
+void WebPane::StartBatch() {
+  batchTimer_.stop();
+  if (worker_->running() || newArrivals_ == 0 || localPage_) return;
+  newArrivals_ = 0;
+  RunJob();
 }
 
 }  // namespace tavrin::web

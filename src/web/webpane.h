@@ -18,7 +18,9 @@
 #include <functional>
 #include <memory>
 
+#include "app/workerprocess.h"
 #include "web/pagebuilder.h"
+#include "web/pagework.h"
 class QHostInfo;
 class QNetworkAccessManager;
 
@@ -56,7 +58,9 @@ class WebPane : public QTextBrowser {
   // True while the local page is shown; failure() then says why.
   bool showingLocalPage() const { return localPage_; }
   QString failure() const { return failure_; }
-  bool loading() const { return reply_ != nullptr || lookingUp_; }
+  bool loading() const { return reply_ != nullptr || lookingUp_ || pageWork_; }
+  // The worker is at work on the page or on a batch of its pictures.
+  bool working() const { return worker_->running(); }
   int picturesPending() const { return static_cast<int>(pictureReplies_.size()); }
 
   void setHostFilter(HostFilter allowed) { hostFilter_ = std::move(allowed); }
@@ -67,6 +71,14 @@ class WebPane : public QTextBrowser {
   void setTimeLimit(int ms) { timeLimit_ = ms; }
   int timeLimit() const { return timeLimit_; }
   void setSizeLimit(qint64 bytes) { sizeLimit_ = bytes; }
+  // The limits of the worker that parses, decodes and lays out each page.
+  void setWorkerLimits(const WorkerLimits& limits) { workerLimits_ = limits; }
+
+  // How many times a page was laid out in this pane: once for each document
+  // it shows and once for each change of its width.
+  int layoutCount() const { return layouts_; }
+  // How many documents this pane has shown: its own pages and the worker's answers.
+  int documentsShown() const { return documents_; }
 
   // Shows a fetched body by its content type, as a fetch that has arrived
   // does (the fuzz target feeds pages through it without a server).
@@ -75,7 +87,8 @@ class WebPane : public QTextBrowser {
  signals:
   // A page or the local page is on screen (its pictures may still come).
   void pageShown();
-  // Every picture of the page shown has arrived or failed.
+  // Every picture of the page shown has arrived or failed, and those that
+  // arrived are shown.
   void picturesDone();
   // The history or the place in it changed: Back and Forward may have changed.
   void historyChanged();
@@ -90,6 +103,11 @@ class WebPane : public QTextBrowser {
   QString TimeLimitFailure() const;
   void OnPictureFinished(QNetworkReply* reply, const QUrl& key, QByteArray body);
   void ShowBuilt(const QUrl& url, const std::function<void(PageDocument*)>& build);
+  void Install(PageDocument* page, bool keepPlace);
+  void RunJob();
+  void OnWorkDone(bool ok, const QByteArray& answer);
+  void ScheduleBatch();
+  void StartBatch();
   void ShowMarkup(const QString& html, const QUrl& url);
   void ShowBundled(const QUrl& url);
   void ShowLocalPage(const QString& reason);
@@ -97,6 +115,7 @@ class WebPane : public QTextBrowser {
   void OnAnchor(const QUrl& link);
   void FetchPicture(const QUrl& url);
   void FetchPagePictures();
+  void resizeEvent(QResizeEvent* e) override;
   bool HostAllowed(const QString& host) const { return !hostFilter_ || hostFilter_(host); }
 
   QNetworkAccessManager* network_;
@@ -112,8 +131,18 @@ class WebPane : public QTextBrowser {
   QHash<QNetworkReply*, QUrl> pictureReplies_;
   QPointer<PageDocument> page_;  // the document shown, holding its pictures
   QList<QUrl> pagePictures_;     // the pictures it names
-  qint64 pictureRoom_ = 0;       // what more of them, decoded, the page may hold
   QSet<QUrl> picturesAsked_;
+  WorkerRun* worker_;
+  WorkerLimits workerLimits_ = DefaultWorkerLimits();
+  PageJob job_;                // the page the worker builds, with the pictures arrived so far
+  qint64 pictureBytes_ = 0;    // their bytes together
+  bool pageWork_ = false;      // the worker builds the page's first showing
+  int refusalRounds_ = 0;      // runs again without pictures of hosts the filter refuses
+  int newArrivals_ = 0;        // pictures arrived since the worker last took them
+  QTimer batchTimer_;          // arrivals are taken at most this often while more are coming
+  int layouts_ = 0;
+  int documents_ = 0;
+  int laidOutWidth_ = -1;
   QString address_;
   QUrl pageUrl_;      // where the page shown came from: links and pictures resolve against it
   QString download_;  // the type of a download that was stopped

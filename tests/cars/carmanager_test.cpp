@@ -8,6 +8,7 @@
 #include <QImage>
 #include <functional>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include "../mainwindow/mainwindow_fixture.h"
@@ -15,6 +16,7 @@
 #include "app/inifile.h"
 #include "app/resources.h"
 #include "app/twips.h"
+#include "app/workerprocess.h"
 #include "cars/carteams.h"
 #include "cars/frmcarfolder.h"
 #include "support/input.h"
@@ -23,6 +25,14 @@ namespace {
 
 using namespace mainwindowtest;
 using tavrin::cars::IsListedModel;
+
+// The item's picture is decoded by the worker: waits for its answer.
+void WaitForItemPicture(frmAI& w) {
+  auto* work = w.img(24)->findChild<tavrin::WorkerRun*>();
+  if (!work || !work->running()) return;
+  QSignalSpy done(work, &tavrin::WorkerRun::finished);
+  ASSERT_TRUE(done.wait(60000));
+}
 
 TEST(ModelRules, TheTableOfLengthsAndPrefixes) {
   const struct {
@@ -77,6 +87,7 @@ TEST_F(CarManagerTest, TheAddModeShowsThePackage) {
   EXPECT_EQ(w.cbo(24)->currentText(), "Complete Car");
   EXPECT_EQ(w.txtMultiLine(11)->toPlainText(), "OneTwoThree");
   EXPECT_EQ(w.txtMultiLine(13)->toPlainText(), "zor12a.3do\nzor7a.3do\n");
+  WaitForItemPicture(w);
   EXPECT_FALSE(w.img(24)->picture().isNull());
   EXPECT_TRUE(w.lbl(708)->isHidden());
   EXPECT_FALSE(w.img(23)->picture().isNull());
@@ -153,6 +164,7 @@ TEST_F(CarManagerTest, InstallThenRemoveThroughTheButtons) {
   EXPECT_EQ(w.cbo(25)->currentText(), "Complete Car");
   EXPECT_TRUE(w.cmd(199)->isEnabled());
   EXPECT_EQ(w.txtMultiLine(12)->toPlainText(), "OneTwoThree");
+  WaitForItemPicture(w);
   EXPECT_FALSE(w.img(24)->picture().isNull());
   // Another team has nothing installed.
   ASSERT_TRUE(testsupport::Choose(w.cbo(26), "Honda"));
@@ -220,6 +232,7 @@ TEST_F(CarManagerTest, ADriverWithHisOwnModelIsMarkedAndAnUnreadablePictureShows
   EXPECT_EQ(w.lst(1)->item(0)->text(), drivers[0].entry + "   (matched to car)");
   for (int i = 1; i < drivers.size(); ++i) EXPECT_EQ(w.lst(1)->item(i)->text(), drivers[i].entry);
   ASSERT_TRUE(testsupport::Choose(w.cbo(24), "Red Wheels"));
+  WaitForItemPicture(w);
   EXPECT_FALSE(w.lbl(708)->isHidden());
   EXPECT_TRUE(w.img(24)->picture().isNull());
   ASSERT_TRUE(testsupport::Choose(w.cbo(24), "Complete Car"));
@@ -376,6 +389,7 @@ TEST_F(CarManagerTest, PackageFilesAreReadOnlyAsPlainFilesOfTheirSize) {
     } else {
       EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join("|").toStdString();
       EXPECT_EQ(w.cbo(24)->count(), 2);
+      WaitForItemPicture(w);
       EXPECT_EQ(!w.img(24)->picture().isNull(), c.picture);
       EXPECT_EQ(w.lbl(708)->isHidden(), c.picture);
       EXPECT_EQ(w.txtMultiLine(11)->toPlainText(), c.text);

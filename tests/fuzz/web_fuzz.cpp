@@ -4,8 +4,9 @@
 // The input's first byte picks the content type and how far the rest is
 // repeated: a short input becomes a page as large as the parser reads, which
 // is where a slow page shows. Checked: the page is shown (whole or cut with
-// the line saying so) or is the pane's own page naming the reason, laid out
-// whole within the 2 s a user waits at most; the document stays within the
+// the line saying so) or is the pane's own page naming the reason, replayed
+// and laid out whole by the window within the 2 s a user waits at most (the
+// worker's share, done here too, is bounded by its own limits); the document stays within the
 // builder's budget and can be scrolled; no page makes the pane go online.
 #include <QAbstractTextDocumentLayout>
 #include <QByteArray>
@@ -16,6 +17,7 @@
 
 #include "fuzzcheck.h"
 #include "web/pagebuilder.h"
+#include "web/pagework.h"
 #include "web/webpane.h"
 
 using tavrin::web::WebPane;
@@ -42,9 +44,21 @@ qint64 WorkMs() {
   return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// The worker's share of the work, done here in this process: the window's
+// share is what the 2 s rule holds (the worker's is bounded by its limits).
+qint64 workerMs = 0;
+QByteArray WorkHere(const QByteArray& request) {
+  const qint64 start = WorkMs();
+  QByteArray answer = tavrin::web::RunWorkerJob(request);
+  workerMs += WorkMs() - start;
+  return answer;
+}
+
 WebPane& Pane() {
   static WebPane* pane = [] {
     fuzz::EnsureApplication();
+    // The page's work in this process, where the fuzzer sees it.
+    tavrin::SetWorkInProcess(&WorkHere);
     auto* p = new WebPane;
     p->setHostFilter([](const QString&) { return false; });
     p->resize(600, 400);
@@ -75,11 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray body = (mode & 3) == 3 ? rest : Expanded(rest, (mode >> 2) & 15);
 
   const qint64 start = WorkMs();
+  workerMs = 0;
   pane.ShowContent(body, type, QUrl(QStringLiteral("http://fuzz.example/page")));
   // The layout of the whole page, as painting it would ask for.
   QTextDocument* shown = pane.document();
   const QSizeF laidOut = shown->documentLayout()->documentSize();
-  const qint64 elapsed = WorkMs() - start;
+  const qint64 elapsed = WorkMs() - start - workerMs;
   if (elapsed > kMaxShowMs) {
     std::fprintf(stderr, "%lld ms for %lld bytes of %s\n", static_cast<long long>(elapsed),
                  static_cast<long long>(body.size()), qPrintable(type));

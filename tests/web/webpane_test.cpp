@@ -4,8 +4,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QImage>
+#include <QImageWriter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
@@ -21,6 +22,7 @@
 #include "support/fixtures.h"
 #include "support/input.h"
 #include "web/pagebuilder.h"
+#include "web/pagework.h"
 
 namespace tavrin::web {
 namespace {
@@ -73,7 +75,13 @@ class WebPaneTest : public testsupport::TempFolderTest {
   void Open(const QString& address) {
     QSignalSpy shown(&pane, &WebPane::pageShown);
     pane.Navigate(address);
-    if (shown.isEmpty()) ASSERT_TRUE(shown.wait(10000)) << address.toStdString();
+    if (shown.isEmpty()) ASSERT_TRUE(shown.wait(120000)) << address.toStdString();
+  }
+  // Shows a fetched body, as a fetch that has arrived does, and waits for the worker's page.
+  void Show(const QByteArray& body, const QString& type, const QUrl& url) {
+    QSignalSpy shown(&pane, &WebPane::pageShown);
+    pane.ShowContent(body, type, url);
+    if (shown.isEmpty()) ASSERT_TRUE(shown.wait(60000));
   }
   QString Text() const { return pane.toPlainText(); }
 
@@ -86,7 +94,7 @@ TEST_F(WebPaneTest, APageShowsItsTextAndThenItsPicture) {
   Open(http.Base() + QStringLiteral("/page.html"));
   EXPECT_FALSE(pane.showingLocalPage());
   EXPECT_TRUE(Text().contains(QStringLiteral("First page")));
-  if (pictures.isEmpty()) ASSERT_TRUE(pictures.wait(10000));
+  if (pictures.isEmpty()) ASSERT_TRUE(pictures.wait(120000));
   EXPECT_EQ(http.asked(), (QStringList{QStringLiteral("/page.html"), QStringLiteral("/pic.png")}));
   const QVariant picture =
       pane.document()->resource(QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/pic.png")));
@@ -96,17 +104,18 @@ TEST_F(WebPaneTest, APageShowsItsTextAndThenItsPicture) {
 // A few kilobytes of compressed picture can stand for gigabytes of pixels:
 // one over the size a picture may have is not decoded; a drawing is no
 // picture the pane shows; a picture wider than the pane is scaled down once,
-// and a page's pictures together stop at the page's room.
+// and a page's pictures together stop at the page's room, each counted at
+// its decoded size, in the page's order.
 TEST_F(WebPaneTest, PicturesAreDecodedOnlyWithinTheirRoom) {
-  pane.ShowContent(Png({5000, 5000}, QImage::Format_Mono), QStringLiteral("image/png"),
+  Show(Png({5000, 5000}, QImage::Format_Mono), QStringLiteral("image/png"),
                    QUrl(http.Base() + QStringLiteral("/huge.png")));
   EXPECT_TRUE(pane.showingLocalPage());
   EXPECT_TRUE(pane.failure().contains(QStringLiteral("too large"))) << pane.failure().toStdString();
-  pane.ShowContent("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>",
+  Show("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>",
                    QStringLiteral("image/svg+xml"), QUrl(http.Base() + QStringLiteral("/drawing.svg")));
   EXPECT_TRUE(pane.showingLocalPage());
 
-  const QByteArray big = Png({3000, 3000});  // 36 MB each, decoded
+  const QByteArray big = Png({3000, 3000});  // 36 MB each, decoded: three fit in the page's 128 MB
   QByteArray page;
   for (int i = 0; i < 6; ++i) {
     http.Set(QStringLiteral("/big%1.png").arg(i), {.contentType = "image/png", .body = big});
@@ -115,11 +124,11 @@ TEST_F(WebPaneTest, PicturesAreDecodedOnlyWithinTheirRoom) {
   http.Set(QStringLiteral("/pictures.html"), {.body = page});
   QSignalSpy done(&pane, &WebPane::picturesDone);
   Open(http.Base() + QStringLiteral("/pictures.html"));
-  if (done.isEmpty()) ASSERT_TRUE(done.wait(20000));
+  if (done.isEmpty()) ASSERT_TRUE(done.wait(120000));
   for (int i = 0; i < 6; ++i) {
     const QPixmap picture = qvariant_cast<QPixmap>(pane.document()->resource(
         QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/big%1.png").arg(i))));
-    EXPECT_EQ(picture.size(), QSize(kPaneWidth, kPaneWidth)) << i;
+    EXPECT_EQ(picture.size(), i < 3 ? QSize(kPaneWidth, kPaneWidth) : QSize(1, 1)) << i;
   }
   qint64 room = 3 * qint64(3000) * 3000 * 4;
   EXPECT_FALSE(ReadPicture(big, room).isNull());
@@ -141,14 +150,14 @@ TEST_F(WebPaneTest, AClickedLinkIsFollowedInsideThePaneAndBackReturns) {
   link.setPosition(link.selectionStart() + 2);
   QSignalSpy shown(&pane, &WebPane::pageShown);
   testsupport::Click(pane.viewport(), Qt::LeftButton, pane.cursorRect(link).center());
-  ASSERT_TRUE(shown.wait(10000));
+  ASSERT_TRUE(shown.wait(120000));
   EXPECT_EQ(pane.address(), http.Base() + QStringLiteral("/second.html"));
   EXPECT_TRUE(Text().contains(QStringLiteral("Second page")));
   EXPECT_TRUE(pane.CanGoBack());
 
   QSignalSpy back(&pane, &WebPane::pageShown);
   pane.Back();
-  ASSERT_TRUE(back.wait(10000));
+  ASSERT_TRUE(back.wait(120000));
   EXPECT_EQ(pane.address(), http.Base() + QStringLiteral("/page.html"));
   EXPECT_TRUE(Text().contains(QStringLiteral("First page")));
   EXPECT_EQ(pane.history().size(), 2);
@@ -229,12 +238,12 @@ TEST_F(WebPaneTest, ALongPageShowsItsBeginning) {
   EXPECT_TRUE(Text().endsWith(kRestNotShown));
   EXPECT_LE(pane.document()->characterCount(), kMaxDocumentCharacters + kRestNotShown.size() + 2);
   // The same for plain text, and a run without a break gets places to break.
-  pane.ShowContent(QByteArray("a line of text\n").repeated(20000) + QByteArray(5000, 'z'), QStringLiteral("text/plain"),
+  Show(QByteArray("a line of text\n").repeated(20000) + QByteArray(5000, 'z'), QStringLiteral("text/plain"),
                    QUrl(http.Base() + QStringLiteral("/long.txt")));
   EXPECT_FALSE(pane.showingLocalPage());
   EXPECT_TRUE(Text().startsWith(QStringLiteral("a line of text\na line of text\n")));
   EXPECT_TRUE(Text().endsWith(kRestNotShown));
-  pane.ShowContent(QByteArray(5000, 'z'), QStringLiteral("text/plain"), QUrl(http.Base() + QStringLiteral("/run.txt")));
+  Show(QByteArray(5000, 'z'), QStringLiteral("text/plain"), QUrl(http.Base() + QStringLiteral("/run.txt")));
   EXPECT_EQ(Text().count(QChar(0x200b)), 5000 / kMaxUnbrokenCharacters);
   EXPECT_EQ(QString(Text()).remove(QChar(0x200b)), QString(5000, QLatin1Char('z')));
 }
@@ -319,6 +328,51 @@ TEST(PageBuilderTest, BuildsFromTheShortListWithClampedNumbers) {
   EXPECT_TRUE(doc.firstBlock().textList());
 }
 
+// The window's replay of the worker's answer is the document the builder
+// made: paragraphs and their formats, lists, tables with their spans and
+// nesting, pictures by name, the line of a cut page; and a broken answer is
+// refused whole.
+TEST(PageBuilderTest, TheReplayedAnswerIsTheBuiltDocument) {
+  const QUrl base(QStringLiteral("http://site.example/dir/page.htm"));
+  const QByteArray pages[] = {
+      "<h2 align=center>Title</h2><p>Some <b>bold</b> <i>words</i> <u>here</u> <font color=red size=+2>red</font> "
+      "<a href=\"x.htm\" name=top>a link</a><br>next line</p><ul><li>one<li>two<ol><li>inner</ol></ul><hr>"
+      "<blockquote>quoted</blockquote><pre>one\n  two</pre><img src=\"p.png\" width=30 height=20 alt=x>",
+      "<table border=2 cellpadding=3 width=50%><tr><td rowspan=2 colspan=2>span<td>a<tr><td>b<tr><td>c<td>"
+      "<table><tr><td>in<td><table><tr><td>deepest</table></table><td>d</table>after",
+      QByteArray("<p>x").repeated(30000)};
+  for (const QByteArray& html : pages) {
+    PageDocument built;
+    BuildHtmlPage(html, base, [](const QUrl&) { return true; }, &built);
+    PageJob job;
+    job.body = html;
+    job.url = base;
+    job.pictures.append({QUrl(QStringLiteral("http://site.example/dir/p.png")), Png()});
+    const QByteArray answer = RunPageJob(WritePageJob(job));
+    PageDocument replayed;
+    const PageAnswer read = ReadPageAnswer(answer, &replayed);
+    ASSERT_EQ(read.status, PageAnswer::Shown);
+    EXPECT_EQ(replayed.toHtml(), built.toHtml()) << html.left(60).toStdString();
+    EXPECT_EQ(replayed.blockCount(), built.blockCount());
+    // Every cut of the answer is refused, never half-shown.
+    for (qsizetype cut : {qsizetype(9), answer.size() / 2, answer.size() - 1}) {
+      PageDocument partial;
+      EXPECT_EQ(ReadPageAnswer(answer.left(cut), &partial).status, PageAnswer::Broken) << cut;
+    }
+  }
+  // The picture came as raw pixels, at its size.
+  PageJob job;
+  job.body = "<img src=p.png>";
+  job.url = base;
+  job.pictures.append({QUrl(QStringLiteral("http://site.example/dir/p.png")), Png({8, 6})});
+  PageDocument replayed;
+  ASSERT_EQ(ReadPageAnswer(RunPageJob(WritePageJob(job)), &replayed).status, PageAnswer::Shown);
+  EXPECT_EQ(qvariant_cast<QPixmap>(replayed.resource(QTextDocument::ImageResource,
+                                                     QUrl(QStringLiteral("http://site.example/dir/p.png"))))
+                .size(),
+            QSize(8, 6));
+}
+
 // Nothing in a built document reads a file of this computer: a name the
 // pane has no picture for is a blank, whatever it is.
 TEST(PageBuilderTest, APictureNotFromThePaneIsBlank) {
@@ -330,50 +384,136 @@ TEST(PageBuilderTest, APictureNotFromThePaneIsBlank) {
   }
 }
 
+// How a hostile page ends: shown whole, shown cut with the line saying so,
+// refused with a reason, or either shown or refused by the worker's limits
+// (the pages whose work lies near the limits on some machines).
+enum class Ends { Shown, Cut, Refused, ShownOrRefused };
+
 struct Hostile {
   const char* name;
-  QByteArray body;
-  const char* contentType;
-  const char* reason;  // a part of the local page's reason; empty when the page is shown
-  bool cut = false;    // shown up to the budget, with the line saying the rest is not
+  QByteArray (*body)();
+  const char* contentType = "text/html";
+  Ends ends = Ends::Shown;
+  const char* reason = "";                        // a part of the refusal's reason
+  void (*serve)(webtest::HttpResponder&) = nullptr;  // the pictures the page names
+  int picturesShown = -1;                         // of "/p0" ... "/p63", how many are shown; -1: not checked
 };
 void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
 
+const QString kNotShown = QStringLiteral("This page could not be shown.");
+
 class HostilePageTest : public ::testing::TestWithParam<Hostile> {};
 
-// The time a user waits at most, in the build users run; the sanitized debug
-// build lays the same page out many times slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 kPageTimeMs = 20000;
-#else
-constexpr qint64 kPageTimeMs = 2000;
-#endif
-
-// Pages that held the window for seconds or for good: each is shown, cut at
-// the budget or where the parser stops (nesting over 256 levels), or as the
-// pane's own page naming the reason, laid out within
-// 2 s, with a document of bounded size and height.
-TEST_P(HostilePageTest, IsDealtWithInTime) {
+// Pages and pictures that held the window for seconds or for good: the
+// worker's work on each ends with the page shown (whole, or cut at the budget,
+// where the parser stops or at the height bound) or refused with the page's
+// address, the window answers all the while, lays each document out once,
+// and the document stays within its budget and height.
+TEST_P(HostilePageTest, EndsShownOrRefusedWhileTheWindowAnswers) {
+  const Hostile& row = GetParam();
+  webtest::HttpResponder http;
   WebPane pane;
-  pane.setHostFilter([](const QString& host) { return host == QLatin1String("hostile.example"); });
+  pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
   pane.resize(600, 400);
-  QElapsedTimer clock;
-  clock.start();
-  pane.ShowContent(GetParam().body, QString::fromLatin1(GetParam().contentType),
-                   QUrl(QStringLiteral("http://hostile.example/page")));
-  const QSizeF size = pane.document()->documentLayout()->documentSize();
-  const qint64 elapsed = clock.elapsed();
-  EXPECT_LT(elapsed, kPageTimeMs);
-  const QString reason = QString::fromLatin1(GetParam().reason);
-  EXPECT_EQ(pane.showingLocalPage(), !reason.isEmpty()) << pane.failure().toStdString();
-  EXPECT_TRUE(pane.failure().contains(reason)) << pane.failure().toStdString();
-  EXPECT_EQ(pane.toPlainText().endsWith(kRestNotShown), GetParam().cut);
+  http.Set(QStringLiteral("/hostile"), {.contentType = row.contentType, .body = row.body()});
+  if (row.serve) row.serve(http);
+  int answered = 0;  // the test's timer, fired while the worker worked
+  QTimer tick;
+  tick.setInterval(1);
+  QObject::connect(&tick, &QTimer::timeout, [&] { answered += pane.working() ? 1 : 0; });
+  tick.start();
+  QSignalSpy shown(&pane, &WebPane::pageShown);
+  QSignalSpy done(&pane, &WebPane::picturesDone);
+  const int layouts = pane.layoutCount();
+  const int documents = pane.documentsShown();
+  const QString address = http.Base() + QStringLiteral("/hostile");
+  pane.Navigate(address);
+  ASSERT_TRUE(shown.wait(300000));
+  if (done.isEmpty()) ASSERT_TRUE(done.wait(300000));
+  EXPECT_GT(answered, 0);
+  EXPECT_FALSE(pane.working());
+  EXPECT_LE(pane.layoutCount() - layouts, pane.documentsShown() - documents);
+
+  const QString text = pane.toPlainText();
+  switch (row.ends) {
+    case Ends::Shown:
+    case Ends::Cut:
+      EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+      EXPECT_EQ(text.endsWith(kRestNotShown), row.ends == Ends::Cut);
+      break;
+    case Ends::Refused:
+      EXPECT_TRUE(pane.showingLocalPage());
+      EXPECT_TRUE(pane.failure().contains(QString::fromLatin1(row.reason))) << pane.failure().toStdString();
+      break;
+    case Ends::ShownOrRefused:
+      if (pane.showingLocalPage()) EXPECT_EQ(pane.failure(), kNotShown);
+      break;
+  }
+  if (pane.showingLocalPage()) EXPECT_TRUE(text.contains(address)) << text.toStdString();
   EXPECT_LE(pane.document()->characterCount(), kMaxDocumentCharacters + kRestNotShown.size() + 2);
   EXPECT_LE(pane.document()->blockCount(), kMaxDocumentBlocks + 1);
-  // Tall enough for what is there, never beyond what can be scrolled.
+  // Tall enough for what is there, never beyond the height bound (give or
+  // take the window's fonts).
+  const QSizeF size = pane.document()->documentLayout()->documentSize();
   EXPECT_GT(size.height(), 0);
-  EXPECT_LT(size.height(), 5e6);
-  EXPECT_LE(pane.picturesPending(), kMaxPictures);
+  EXPECT_LT(size.height(), 2 * kMaxPageHeight);
+  EXPECT_EQ(pane.picturesPending(), 0);
+  if (row.picturesShown >= 0) {
+    int pictures = 0;
+    for (int i = 0; i < 64; ++i) {
+      const QPixmap p = qvariant_cast<QPixmap>(pane.document()->resource(
+          QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/p%1").arg(i))));
+      pictures += p.width() > 1 ? 1 : 0;
+      EXPECT_LE(p.deviceIndependentSize().width(), kPaneWidth);
+    }
+    EXPECT_EQ(pictures, row.picturesShown);
+  }
+}
+
+QByteArray Encoded(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  if (QByteArray(format) == "jpeg") writer.setProgressiveScanWrite(true);
+  writer.write(image);
+  return bytes;
+}
+
+// A progressive JPEG of 4096 x 4096 whose picture is followed by 70,000
+// scans without data (about 1 MB): each scan is decoded over every block.
+QByteArray EmptyScansJpeg() {
+  QImage picture(4096, 4096, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  QByteArray jpeg = Encoded(picture, "jpeg");
+  jpeg.chop(2);  // the end marker
+  // A first DC scan of the three components with no data, again and again.
+  const QByteArray scan("\xff\xda\x00\x0c\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 14);
+  return jpeg + scan.repeated(70000) + QByteArray("\xff\xd9", 2);
+}
+
+// 43 bytes: a GIF of 4096 x 4096 whose one picture is a single pixel.
+QByteArray TinyHugeGif() {
+  return QByteArray("GIF89a\x00\x10\x00\x10\x00\x00\x00"
+                    "\x21\xf9\x04\x01\x00\x00\x00\x00"
+                    "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x80\x00\x00\x00\xff\xff\xff"
+                    "\x02\x02\x44\x01\x00\x3b",
+                    43);
+}
+
+// 64 pictures at "/p0" ... "/p63" of the same bytes.
+void Serve64(webtest::HttpResponder& http, const QByteArray& bytes, const QByteArray& type) {
+  for (int i = 0; i < 64; ++i) http.Set(QStringLiteral("/p%1").arg(i), {.contentType = type, .body = bytes});
+}
+QByteArray Names64(const char* attributes = "") {
+  QByteArray page;
+  for (int i = 0; i < 64; ++i) page += "<img src=\"p" + QByteArray::number(i) + "\" " + attributes + ">";
+  return page;
+}
+
+QByteArray Table(int rows, int columns, const QByteArray& cell) {
+  QByteArray row = "<tr>" + ("<td>" + cell).repeated(columns);
+  return "<table>" + row.repeated(rows) + "</table>";
 }
 
 const QByteArray k100000Divs = QByteArray("<div>").repeated(100000);
@@ -384,47 +524,140 @@ QByteArray Svg(int strokes) {
   return svg + "</svg>";
 }
 
+QByteArray Attributes(int count) {
+  QByteArray element = "<p";
+  for (int i = 0; i < count; ++i) element += " a" + QByteArray::number(i) + "=1";
+  return element + ">x</p>";
+}
+
+// The combining accents of a line of 20 letters, 5,000 on each.
+QByteArray Accents() {
+  const QByteArray accent = QString(QChar(0x0301)).toUtf8().repeated(5000);
+  QByteArray pre = "<pre>";
+  for (char c = 'a'; c < 'a' + 20; ++c) pre += c + accent;
+  return pre + "</pre>";
+}
+
+#define PAGE(expr) +[] { return QByteArray(expr); }
+
 INSTANTIATE_TEST_SUITE_P(
     Pages, HostilePageTest,
     ::testing::Values(
         // Lengths from style sheets: none is taken.
-        Hostile{"MarginTop", "<p>x</p><p style=\"margin-top:8400000px\">y</p>", "text/html", ""},
-        Hostile{"LineHeights", QByteArray("<p style=\"line-height:2147483647px\">x</p>").repeated(500), "text/html", ""},
-        Hostile{"Margins", QByteArray("<p style=\"margin:99999999px\">x</p>").repeated(1000), "text/html", ""},
+        Hostile{"MarginTop", PAGE("<p>x</p><p style=\"margin-top:8400000px\">y</p>")},
+        Hostile{"LineHeights", PAGE(QByteArray("<p style=\"line-height:2147483647px\">x</p>").repeated(500))},
+        Hostile{"Margins", PAGE(QByteArray("<p style=\"margin:99999999px\">x</p>").repeated(1000))},
         // Sizes, spans and counts in the markup: clamped.
-        Hostile{"HugePictures", QByteArray("<img src=\"p.png\" width=65535 height=65535>").repeated(500), "text/html",
-                ""},
-        Hostile{"ColumnSpans", "<table>" + QByteArray("<tr><td colspan=65535>x").repeated(100), "text/html", ""},
-        Hostile{"RowSpans", "<table>" + QByteArray("<tr><td rowspan=65535>x").repeated(1000), "text/html", ""},
-        Hostile{"PreLineBreaks", "<pre>" + QByteArray(2000000, '\n'), "text/html", "", true},
-        Hostile{"ManyPictures", "<p>" + QByteArray("<img src=\"p.png\" width=20 height=20>").repeated(5000),
-                "text/html", ""},
-        Hostile{"LongList", "<ul>" + QByteArray("<li>x").repeated(19000), "text/html", ""},
+        // Cut at the height bound.
+        Hostile{"HugePictures", PAGE(QByteArray("<img src=\"p.png\" width=65535 height=65535>").repeated(500)),
+                "text/html", Ends::Cut},
+        Hostile{"ColumnSpans", PAGE("<table>" + QByteArray("<tr><td colspan=65535>x").repeated(100))},
+        Hostile{"RowSpans", PAGE("<table>" + QByteArray("<tr><td rowspan=65535>x").repeated(1000))},
+        Hostile{"PreLineBreaks", PAGE("<pre>" + QByteArray(2000000, '\n')), "text/html", Ends::Cut},
+        Hostile{"ManyPictures", PAGE("<p>" + QByteArray("<img src=\"p.png\" width=20 height=20>").repeated(5000))},
+        Hostile{"LongList", PAGE("<ul>" + QByteArray("<li>x").repeated(19000))},
         // A drawing's work is not bounded by its size: no drawing is shown.
-        Hostile{"Drawing", Svg(200), "image/svg+xml", "cannot be read"},
-        Hostile{"BlankAfterLessThan", QByteArray("< div>").repeated(100000), "text/html", "", true},
-        Hostile{"UnclosedTextArea", "<textarea>" + k100000Divs, "text/html", "", true},
-        Hostile{"UnclosedScript", "<script>" + k100000Divs, "text/html", ""},
-        Hostile{"StyleRules", "<style>" + QByteArray("p.a b{color:red}").repeated(100000) + "</style><p>x",
-                "text/html", "", true},
-        Hostile{"UnmatchedEndTags", QByteArray("<div></i>").repeated(100000), "text/html", "", true},
-        Hostile{"NestedOptions", QByteArray("<option>x").repeated(100000), "text/html", ""},
-        Hostile{"NestedColumnGroups", QByteArray("<colgroup>").repeated(100000), "text/html", ""},
-        Hostile{"NestedTables", QByteArray("<table><tr><td>x").repeated(200), "text/html", "", true},
-        Hostile{"WideTable", QByteArray("<td>x").repeated(4096), "text/html", ""},
-        Hostile{"LongWord", "<p>" + QByteArray(150000, 'a'), "text/html", ""},
-        Hostile{"LongParagraph", "<p>" + QByteArray("a word ").repeated(20000), "text/html", ""},
-        Hostile{"ManyParagraphs", QByteArray("<p>x").repeated(50000), "text/html", "", true},
-        Hostile{"ManyLineBreaks", QByteArray("<br>").repeated(300000), "text/html", "", true},
-        Hostile{"PlainLongLine", QByteArray(8000000, 'a'), "text/plain", "", true},
-        Hostile{"PlainLineBreaks", QByteArray(8000000, '\n'), "text/plain", "", true},
-        Hostile{"PlainLongLinesOfWords", QByteArray("a word ").repeated(28000), "text/plain", ""},
+        Hostile{"Drawing", PAGE(Svg(200)), "image/svg+xml", Ends::Refused, "cannot be read"},
+        Hostile{"BlankAfterLessThan", PAGE(QByteArray("< div>").repeated(100000)), "text/html", Ends::Cut},
+        Hostile{"UnclosedTextArea", PAGE("<textarea>" + k100000Divs), "text/html", Ends::Cut},
+        Hostile{"UnclosedScript", PAGE("<script>" + k100000Divs)},
+        Hostile{"StyleRules", PAGE("<style>" + QByteArray("p.a b{color:red}").repeated(100000) + "</style><p>x"),
+                "text/html", Ends::Cut},
+        Hostile{"UnmatchedEndTags", PAGE(QByteArray("<div></i>").repeated(100000)), "text/html", Ends::Cut},
+        Hostile{"NestedOptions", PAGE(QByteArray("<option>x").repeated(100000))},
+        Hostile{"NestedColumnGroups", PAGE(QByteArray("<colgroup>").repeated(100000))},
+        Hostile{"NestedTables", PAGE(QByteArray("<table><tr><td>x").repeated(200)), "text/html", Ends::Cut},
+        Hostile{"WideTable", PAGE(QByteArray("<td>x").repeated(4096))},
+        Hostile{"LongWord", PAGE("<p>" + QByteArray(150000, 'a'))},
+        Hostile{"LongParagraph", PAGE("<p>" + QByteArray("a word ").repeated(20000))},
+        Hostile{"ManyParagraphs", PAGE(QByteArray("<p>x").repeated(50000)), "text/html", Ends::Cut},
+        Hostile{"ManyLineBreaks", PAGE(QByteArray("<br>").repeated(300000)), "text/html", Ends::Cut},
+        Hostile{"PlainLongLine", PAGE(QByteArray(8000000, 'a')), "text/plain", Ends::Cut},
+        Hostile{"PlainLineBreaks", PAGE(QByteArray(8000000, '\n')), "text/plain", Ends::Cut},
+        Hostile{"PlainLongLinesOfWords", PAGE(QByteArray("a word ").repeated(28000)), "text/plain"},
         // Found by the fuzzer: rows of cells in tables the reader made up.
         Hostile{"MadeUpTableRows",
-                QByteArray("1<&dt.>,</he\x0c" "4table><tr><td>xdy\x01\0\0\0\0\0\0><td>x\0-ons</h1><n>x", 58)
-                    .repeated(2048),
-                "text/html", "", true}),
+                PAGE(QByteArray("1<&dt.>,</he\x0c" "4table><tr><td>xdy\x01\0\0\0\0\0\0><td>x\0-ons</h1><n>x", 58)
+                         .repeated(2048)),
+                "text/html", Ends::Cut},
+        // One delivered picture named 3,400 times at the tallest height, and
+        // 5,000 times at the largest size: cut at the height bound, or refused.
+        Hostile{"OnePictureRepeatedTall", PAGE(QByteArray("<img src=p0 height=2500>").repeated(3400)), "text/html",
+                Ends::ShownOrRefused, "", [](webtest::HttpResponder& http) { Serve64(http, Png(), "image/png"); }},
+        Hostile{"OnePictureRepeatedHuge", PAGE(QByteArray("<img src=p0 width=65535 height=65535>").repeated(5000)),
+                "text/html", Ends::ShownOrRefused, "",
+                [](webtest::HttpResponder& http) { Serve64(http, Png(), "image/png"); }},
+        // A picture whose decoding takes minutes: the worker is stopped at its limit.
+        Hostile{"EmptyScansJpeg", &EmptyScansJpeg, "image/jpeg", Ends::Refused, ""},
+        // Pictures of the largest size: the decoded size counts against the
+        // page's room, so two are shown.
+        Hostile{"LargestPictures", PAGE(Names64()), "text/html", Ends::Shown, "",
+                [](webtest::HttpResponder& http) {
+                  static const QByteArray big = Png({4096, 4096});
+                  Serve64(http, big, "image/png");
+                },
+                2},
+        // A GIF that tells one pixel and decodes to 4096 x 4096: held to what it tells, so none is shown.
+        Hostile{"TinyHugeGifs", PAGE(Names64()), "text/html", Ends::Shown, "",
+                [](webtest::HttpResponder& http) { Serve64(http, TinyHugeGif(), "image/gif"); }, 0},
+        // A table of 10,000 cells with 64 small pictures: all of them come in.
+        Hostile{"CellsWithPictures", PAGE(Table(500, 20, "cell") + Names64()), "text/html", Ends::Shown, "",
+                [](webtest::HttpResponder& http) { Serve64(http, Png({16, 16}), "image/png"); }, 64},
+        // What the parser and the layout make slowly.
+        Hostile{"ManyAttributes", PAGE(Attributes(150000)), "text/html", Ends::Refused, "could not be shown"},
+        Hostile{"SomeAttributes", PAGE(Attributes(40000)), "text/html", Ends::ShownOrRefused},
+        Hostile{"TallRowSpans", PAGE("<table><tr>" + QByteArray("<td rowspan=500>x").repeated(20) +
+                                     QByteArray("<tr>" + QByteArray("<td>y").repeated(20)).repeated(499)),
+                "text/html", Ends::ShownOrRefused},
+        Hostile{"TablesThreeDeep", PAGE(Table(5, 5, Table(5, 5, Table(5, 5, "cell text")))), "text/html",
+                Ends::ShownOrRefused},
+        Hostile{"CombiningAccents", PAGE(Accents()), "text/html", Ends::ShownOrRefused},
+        Hostile{"TenThousandCells", PAGE(Table(500, 20, "abcdefghij klmnopqr")), "text/html", Ends::Shown}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The worker is stopped when the pane goes to another page or goes itself,
+// and one past its limits gives the page that says it could not be shown.
+QList<int> LiveWorkers() {
+  QList<int> pids;
+  const QString me = QString::number(QCoreApplication::applicationPid());
+  for (const QFileInfo& proc : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile stat(proc.filePath() + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QString line = QString::fromLatin1(stat.readAll());
+    const qsizetype close = line.lastIndexOf(QLatin1Char(')'));
+    const QStringList rest = line.mid(close + 2).split(QLatin1Char(' '));
+    if (line.contains(QLatin1String("(tavrin-pagewor")) && rest.value(1) == me && rest.value(0) != QLatin1String("Z"))
+      pids.append(proc.fileName().toInt());
+  }
+  return pids;
+}
+
+TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
+  http.Set(QStringLiteral("/slow.html"), {.body = Attributes(150000)});
+  const QString slow = http.Base() + QStringLiteral("/slow.html");
+  // A new page stops the worker of the page before.
+  pane.Navigate(slow);
+  QTRY_VERIFY_WITH_TIMEOUT(pane.working(), 20000);
+  EXPECT_EQ(LiveWorkers().size(), 1);
+  Open(http.Base() + QStringLiteral("/second.html"));
+  EXPECT_TRUE(Text().contains(QStringLiteral("Second page")));
+  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().isEmpty(), 20000);
+  // So does the pane's end.
+  auto* gone = new WebPane;
+  gone->setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
+  gone->Navigate(slow);
+  QTRY_VERIFY_WITH_TIMEOUT(gone->working(), 20000);
+  EXPECT_EQ(LiveWorkers().size(), 1);
+  delete gone;
+  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().isEmpty(), 20000);
+  // Past the wall clock (here at once), the page is refused with its address.
+  pane.setWorkerLimits({.cpuSeconds = 2, .dataMiB = 0, .wallMs = 1});
+  Open(http.Base() + QStringLiteral("/second.html"));
+  EXPECT_TRUE(pane.showingLocalPage());
+  EXPECT_EQ(pane.failure(), kNotShown);
+  EXPECT_TRUE(Text().contains(http.Base() + QStringLiteral("/second.html")));
+  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().isEmpty(), 20000);
+}
 
 // A page's pictures come only from the pane's fetches: a local path, a FIFO
 // (opening it would block for good) and the program's standard input as
@@ -441,18 +674,15 @@ TEST_F(WebPaneTest, APageNeverOpensAFileAsItsPicture) {
                            "<img src=\"file:///dev/stdin\"></p>")
                            .arg(picture, fifo);
   http.Set(QStringLiteral("/local.html"), {.body = page.toUtf8()});
-  QElapsedTimer clock;
-  clock.start();
   Open(http.Base() + QStringLiteral("/local.html"));
   const QSizeF size = pane.document()->documentLayout()->documentSize();
-  EXPECT_LT(clock.elapsed(), kPageTimeMs);
   pane.show();
   pane.grab();  // painted, as a user would see it
   EXPECT_FALSE(pane.showingLocalPage());
   EXPECT_LT(size.height(), 200) << "no picture of this computer's was laid out";
   // Their addresses on the page's server are asked for, never the files.
   QSignalSpy done(&pane, &WebPane::picturesDone);
-  if (pane.picturesPending() > 0) ASSERT_TRUE(done.wait(10000));
+  if (pane.picturesPending() > 0) ASSERT_TRUE(done.wait(120000));
   for (const QString& path : http.asked()) EXPECT_FALSE(path.startsWith(QLatin1String("file:"))) << path.toStdString();
 }
 

@@ -1,0 +1,70 @@
+// Fuzzes the page worker's entry point (web/pagework.h) and the window's
+// replay of its answer, in one process with no deadline.
+//
+// The input's first byte picks the job: an HTML page (with a small picture
+// it may name as "p.png", delivered), plain text, a picture, or the rest
+// taken as a worker's answer as it is. Checked: the worker answers every
+// request; the window takes every answer the worker makes, and the document
+// it replays stays within the builder's budget; an answer of any other bytes
+// is taken or refused as a whole, never half-shown.
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QTextDocument>
+#include <QUrl>
+#include <cstdint>
+
+#include "fuzzcheck.h"
+#include "web/pagebuilder.h"
+#include "web/pagework.h"
+
+using namespace tavrin::web;
+
+namespace {
+
+QByteArray SmallPicture() {
+  static const QByteArray bytes = [] {
+    QImage image(12, 9, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return out;
+  }();
+  return bytes;
+}
+
+void CheckBounded(const QTextDocument& document) {
+  FUZZ_CHECK(document.blockCount() <= kMaxDocumentBlocks + kMaxTableCells + 64);
+  FUZZ_CHECK(document.characterCount() <= kMaxDocumentCharacters + kMaxDocumentBlocks + kMaxTableCells + 4096);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  fuzz::EnsureApplication();
+  const int mode = data[0] & 3;
+  const QByteArray rest(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size) - 1);
+  PageDocument document;
+  if (mode == 3) {
+    const PageAnswer answer = ReadPageAnswer(rest, &document);
+    if (answer.status == PageAnswer::Shown) CheckBounded(document);
+    return 0;
+  }
+  PageJob job;
+  job.kind = mode == 0 ? PageJob::Html : mode == 1 ? PageJob::Text : PageJob::Picture;
+  job.body = rest;
+  job.url = QUrl(QStringLiteral("http://fuzz.example/dir/page"));
+  job.width = 200 + (data[0] >> 2) * 8;
+  job.scale = (data[0] & 0x80) ? 2 : 1;
+  job.pictures.append({QUrl(QStringLiteral("http://fuzz.example/dir/p.png")), SmallPicture()});
+  const QByteArray answer = RunPageJob(WritePageJob(job));
+  FUZZ_CHECK(!answer.isEmpty());
+  const PageAnswer read = ReadPageAnswer(answer, &document);
+  FUZZ_CHECK(read.status != PageAnswer::Broken);
+  if (read.status == PageAnswer::Shown) CheckBounded(document);
+  FUZZ_CHECK(read.built.pictures.size() <= kMaxPictures);
+  return 0;
+}
