@@ -277,8 +277,12 @@ void AssistantAgent::OnVoiceDone() {
   if (!awaitingVoice_) return;
   awaitingVoice_ = false;
   watchdog_.stop();
+  NextAfterReadingTime();
+}
+
+void AssistantAgent::NextAfterReadingTime() {
   // The words stay their reading time whatever the voice reports: one with
-  // no sound device to play on says it is done at once.
+  // no sound device to play on says it is done, or fails, at once.
   const int left = current_ && segment_ > 0 ? Ms(ReadingMs(current_->segments[segment_ - 1].spoken)) - int(saying_.elapsed()) : 0;
   After(std::max(0, left), &AssistantAgent::NextSegment);
 }
@@ -292,7 +296,7 @@ void AssistantAgent::OnVoiceFailed() {
   if (voice_) voice_->Stop();
   if (!awaitingVoice_) return;
   awaitingVoice_ = false;
-  After(0, &AssistantAgent::NextSegment);
+  NextAfterReadingTime();
 }
 
 int AssistantAgent::Transition(const QString& name) {

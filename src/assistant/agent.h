@@ -157,6 +157,7 @@ class AssistantAgent : public QObject, public Assistant {
   void Animate(const QString& name);
   void OnVoiceDone();
   void OnVoiceFailed();
+  void NextAfterReadingTime();  // the next segment once the words said have stood their reading time
   void OpenMenu(const QPoint& globalPos);
   void CompleteAll(bool direct);
   QRect ScreenArea() const;

@@ -180,7 +180,9 @@ std::optional<QPoint> LessonPlace(MainWindowState& w, const QString& control, co
   }
   // The window's shown controls are walked only once the place is to be worked out.
   const Stage stage = StageOf(w.form);
-  if (!c) return FreeSpot(corner + QPoint(dx, dy), character, stage);
+  // A move that names no control stands off the window, where the screen has room: on the page it would
+  // hide what the lesson is about to show.
+  if (!c) return OutsideWindow(corner + QPoint(dx, dy), character, stage);
   const QRect r(c->mapToGlobal(QPoint(0, 0)), c->size());
   if (side.isEmpty()) return r.center();  // a gesture points at the control's middle
   return BesideTarget(r, side, ShownControls(w, named), character, stage);

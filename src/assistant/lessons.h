@@ -112,8 +112,8 @@ QList<QueuedStep> RunLesson(MainWindowState& w, const QString& name);
 // step names, preferably on the given side (see placement.h). While the
 // control's page is not in front the place is not known: nullopt, or when
 // `mustAnswer`, the free place outside the window nearest the window's top
-// left plus (dx, dy). A move beside no control goes to the free spot nearest
-// that point.
+// left plus (dx, dy). A move beside no control goes to that same place: off
+// the window where the screen has room, else the free spot nearest it.
 std::optional<QPoint> LessonPlace(MainWindowState& w, const QString& control, const QString& side, int dx, int dy,
                                   QSize character, const QStringList& named = {}, bool mustAnswer = true);
 // The rectangles on screen (global) of those of the named controls that are shown.

@@ -138,16 +138,13 @@ void Catalogue::RegisterParameter(int16_t Index, double Scale, const QString& Se
                                   const QString& File, const QString& Caption, const QString& GroupCaption,
                                   int16_t DefaultPosition) {
   try {
-    // A catalogue slider takes its value into the state, and onto its page
-    // when that stands; the driver and Track AI pages' sliders take it on the slider.
+    // The slider takes its value into the state, and onto its page when that stands.
     const SliderRow* row = FindSlider(Index);
-    const QScrollBar* slider = row ? nullptr : hsc_(Index);
-    const auto read = ReadSlider({Section, Key, File, Caption, GroupCaption, Scale,
-                                  row ? row->min : slider->minimum(), row ? row->max : slider->maximum(),
-                                  DefaultPosition});
+    if (!row) return;
+    const auto read =
+        ReadSlider({Section, Key, File, Caption, GroupCaption, Scale, row->min, row->max, DefaultPosition});
     if (!read) return;
     if (read->defaultAccepted) DefaultAccepted = true;
-    if (!row) return ShowRead(Index, *read);
     if (read->position) {
       sliders_[Index].position = *read->position;
       OnPage(row->group, [this, Index, position = *read->position] { GiveSliderPosition(Index, position); });
@@ -183,7 +180,7 @@ void Catalogue::Changed(const SliderRow& row) {
   SliderState& s = sliders_[row.slider];
   s.shown = true;
   s.blank = false;
-  SetSaveEnabled(row.group, !IsLoading(row.group));
+  SetSavePending(row.group, !IsLoading(row.group));
   OnPage(row.group, [this, &row] { changeRoute_(row.slider); });
 }
 
@@ -222,7 +219,7 @@ void Catalogue::ShowPage(int frame) {
       ErrorReport(e);
     }
     SetLoading(g.group, loading);
-    SetSaveEnabled(g.group, pending);
+    SetSavePending(g.group, pending);
   }
 }
 
@@ -234,9 +231,9 @@ void Catalogue::ClearGroupLoadingFlags() {
   for (const GroupRow& g : Groups()) SetLoading(g.group, false);
 }
 
-void Catalogue::SetSaveEnabled(Group g, bool enabled) {
-  pending_[size_t(g)] = enabled;
-  OnPage(g, [this, g, enabled] { cmd_(Info(g).save)->setEnabled(enabled); });
+void Catalogue::SetSavePending(Group g, bool pending) {
+  pending_[size_t(g)] = pending;
+  OnPage(g, [this, g, pending] { cmd_(Info(g).save)->setEnabled(pending); });
 }
 
 bool Catalogue::AnySavePending() const {
@@ -244,7 +241,7 @@ bool Catalogue::AnySavePending() const {
 }
 
 void Catalogue::DisableSaveButtons() {
-  for (const GroupRow& g : Groups()) SetSaveEnabled(g.group, false);
+  for (const GroupRow& g : Groups()) SetSavePending(g.group, false);
 }
 
 void Catalogue::LoadGroup(Group g) {
@@ -261,7 +258,7 @@ void Catalogue::LoadGroup(Group g) {
     for (const SliderRow& row : SlidersOf(g))
       RegisterParameter(row.slider, row.scale, QString::fromLatin1(row.section), QString::fromLatin1(row.key),
                         AIWorkingCopy, QString::fromLatin1(row.caption), groupCaption, row.loadDefault);
-    if (DefaultAccepted) SetSaveEnabled(g, true);
+    if (DefaultAccepted) SetSavePending(g, true);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
@@ -404,7 +401,7 @@ bool Catalogue::hsc_Change(int index) {
   try {
     sliders_[index].position = hsc_(index)->value();
     UpdateLabel(index);
-    SetSaveEnabled(row->group, !IsLoading(row->group));
+    SetSavePending(row->group, !IsLoading(row->group));
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
@@ -416,7 +413,7 @@ bool Catalogue::hsc_Scroll(int index) {
   if (!row) return false;
   try {
     UpdateLabel(index);
-    SetSaveEnabled(row->group, true);
+    SetSavePending(row->group, true);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
@@ -429,7 +426,7 @@ bool Catalogue::chk_Click(int index) {
     ticks_[index] = chk_(index)->isChecked();
     // A tick set by code while the switches load is no edit; it must not take
     // away a Save that a real edit enabled either.
-    if (!IsLoading(Group::MagicFlags)) SetSaveEnabled(Group::MagicFlags, true);
+    if (!IsLoading(Group::MagicFlags)) SetSavePending(Group::MagicFlags, true);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }

@@ -45,7 +45,8 @@ class Catalogue {
             ControlArray<QPushButton>& cmd, QHash<QString, bool>& groupLoading);
 
   // ---- registration and loading
-  // Loads one slider from an INI file. The driver and Track AI pages use it too.
+  // Loads one catalogue slider from an INI file (the driver and Track AI
+  // pages read theirs with ReadSlider and ShowRead).
   void RegisterParameter(int16_t Index, double Scale, const QString& Section, const QString& Key, const QString& File,
                          const QString& Caption, const QString& GroupCaption, int16_t DefaultPosition);
   // Set by a Yes to an out-of-range question; the builders clear and read it.
@@ -146,7 +147,7 @@ class Catalogue {
   // A group's edits not yet written to the working copy: its Save button,
   // when its page stands, shows this mark.
   bool SavePending(Group g) const { return pending_[size_t(g)]; }
-  void SetSavePending(Group g, bool pending) { SetSaveEnabled(g, pending); }
+  void SetSavePending(Group g, bool pending);
   bool AnySavePending() const;
 
   bool IsLoading(Group g) const;
@@ -174,7 +175,6 @@ class Catalogue {
   void LoadSwitches();
   void ResetSwitches();
   void UpdateLabelOf(Group g, int index);
-  void SetSaveEnabled(Group g, bool enabled);
   void SetLoading(Group g, bool loading);
   // Gives a slider a position inside its range; Qt would clamp one outside.
   void GiveSliderPosition(int index, int position);

@@ -162,7 +162,7 @@ void AddDriversRoutes(routing::Router& router, MainWindowState& w) {
     win->chk(23)->setChecked(win->web.InternetHelp);
   });
   router(w.chk.name(), Event::Click).OnShared(23, [win] {
-    win->pages.IfMade(kPage, [win] { win->chk(24)->setChecked(win->web.InternetHelp); });
+    win->pages.IfMade(kPage, [win] { win->chk(24)->setChecked(win->chk(23)->isChecked()); });
   });
   router(w.chk.name(), Event::Click).On(18, [win] {
     const bool random = win->chk(18)->isChecked();

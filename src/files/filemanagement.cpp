@@ -221,7 +221,7 @@ void AcceptNewFile(MainWindowState& w, bool ai, const QString& name) {
     RegWrite(reg::SectionTavrin, k.pathKey, k.path);
     k.open(w);
     HideNewFilePanel(w, ai ? filepage::NewAIFilePanel : filepage::NewDriverFilePanel);
-    if (w.Ticked(ai ? 11 : 12)) Changed(w, ai) = true;
+    if (w.OverwriteTicked(KindOf(ai))) Changed(w, ai) = true;
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }

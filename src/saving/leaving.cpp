@@ -25,7 +25,7 @@ namespace {
 // this limit is only the last guard against one that never reports back.
 constexpr qint64 kAssistantWaitMs = 60000;
 
-bool SaveEnabled(MainWindowState& w, catalogue::Group g) { return w.catalogue && w.catalogue->SavePending(g); }
+bool SavePending(MainWindowState& w, catalogue::Group g) { return w.catalogue && w.catalogue->SavePending(g); }
 
 platform::dialogs::YesNoRequest Question(const QString& message) {
   // Yes writes the user's own edits; a commit keeps the backup of what it overwrites.
@@ -46,7 +46,7 @@ void AskSaveAIChanges(MainWindowState& w, bool overwrite) {
   try {
     QList<catalogue::Group> pending;
     for (const catalogue::GroupRow& g : catalogue::Groups())
-      if (SaveEnabled(w, g.group)) pending.append(g.group);
+      if (SavePending(w, g.group)) pending.append(g.group);
     if (pending.isEmpty()) return;
 
     if (platform::dialogs::Current().SkinnedYesNo(Question(SaveAIChangesQuestion))) {

@@ -1,6 +1,5 @@
 #include "saving/pendingchanges.h"
 
-
 #include "app/mainwindowstate.h"
 #include "catalogue/catalogue.h"
 
@@ -10,13 +9,6 @@ void ClearPendingChanges(MainWindowState& window, FileSet pages) {
   if (pages.Has(FileKind::AI) && window.catalogue) window.catalogue->DisableSaveButtons();
   if (pages.Has(FileKind::Driver)) window.drivers.ClearSavePending();
   for (const auto& step : window.steps.afterPendingCleared) step(window, pages);
-}
-
-bool SaveButtonEnabled(MainWindowState& window, int index) {
-  if (!window.catalogue) return false;
-  for (const catalogue::GroupRow& g : catalogue::Groups())
-    if (g.save == index) return window.catalogue->SavePending(g.group);
-  return false;
 }
 
 bool HasPendingChanges(MainWindowState& window, FileKind file) {

@@ -11,8 +11,6 @@ namespace tavrin::saving {
 
 void ClearPendingChanges(MainWindowState& window, FileSet pages);
 
-// Whether the parameter group whose Save button is cmd(index) has its pending mark.
-bool SaveButtonEnabled(MainWindowState& window, int index);
 // Whether a page of that file has an enabled Save button: edits not yet in its working copy.
 bool HasPendingChanges(MainWindowState& window, FileKind file);
 

@@ -10,31 +10,14 @@
 #include <QTest>
 
 #include "assistant/characterwindow.h"
+#include "fakevoice.h"
 #include "platform/eventyield.h"
 #include "support/input.h"
 
 namespace tavrin::assistant {
 namespace {
 
-// A voice under the test's control: it reports back at once, fails, or
-// never answers; or waits until the test calls Finish.
-struct FakeVoice : Voice {
-  enum class Mode { Works, FailsAtOnce, FailsOnSecond, NeverReturns, Manual };
-  explicit FakeVoice(Mode m) : mode(m) {}
-  void Say(const QString& text) override {
-    said << text;
-    const bool fail = mode == Mode::FailsAtOnce || (mode == Mode::FailsOnSecond && said.size() == 2);
-    if (fail)
-      QTimer::singleShot(0, this, [this] { emit Failed(); });
-    else if (mode == Mode::Works || mode == Mode::FailsOnSecond)
-      QTimer::singleShot(0, this, [this] { emit Done(); });
-  }
-  void Stop() override { ++stops; }
-  void Finish() { emit Done(); }
-  Mode mode;
-  QStringList said;
-  int stops = 0;
-};
+using testing::FakeVoice;
 
 class AgentTest : public ::testing::Test {
  protected:
@@ -232,25 +215,30 @@ TEST_F(AgentTest, TheVoiceSaysTheSpokenFormAndTheBalloonShowsTheWrittenOne) {
   EXPECT_EQ(a.Window()->BalloonWindow()->Text(), QStringLiteral("This is Tavrin, <b>truly.</b>"));
 }
 
-// A voice with no sound device to play on reports each sentence done at
-// once: the words still stay their reading time (70 ms a character), shown
-// in the balloon, before the request completes.
-TEST_F(AgentTest, ABalloonStaysItsReadingTimeWhenTheVoiceIsDoneAtOnce) {
-  auto v = std::make_unique<FakeVoice>(FakeVoice::Mode::Works);
-  voice = v.get();
-  agent = std::make_unique<AssistantAgent>(std::move(v), AssistantAgent::Timing::Real);
-  agent->ShowCharacter();
-  Settle();
-  const QString line = QStringLiteral("Twenty letters here.");  // 1,400 ms to read
-  QElapsedTimer t;
-  t.start();
-  const int id = agent->Speak(line);
-  QTest::qWait(1000);
-  EXPECT_EQ(voice->said, QStringList{line});
-  EXPECT_FALSE(agent->Completed(id));
-  EXPECT_TRUE(agent->Window()->BalloonWindow()->isVisible());
-  RunUntil([&] { return agent->Completed(id); });
-  EXPECT_GE(t.elapsed(), 1330);  // Qt's timers may end 5% early
+// A voice with no sound device to play on reports each sentence done, or
+// fails, at once: the words still stay their reading time (70 ms a
+// character), shown in the balloon, before the request completes.
+TEST_F(AgentTest, ABalloonStaysItsReadingTimeWhenTheVoiceIsDoneOrFailsAtOnce) {
+  for (FakeVoice::Mode mode : {FakeVoice::Mode::Works, FakeVoice::Mode::FailsAtOnce}) {
+    const bool fails = mode == FakeVoice::Mode::FailsAtOnce;
+    SCOPED_TRACE(fails ? "fails" : "done");
+    auto v = std::make_unique<FakeVoice>(mode);
+    voice = v.get();
+    agent = std::make_unique<AssistantAgent>(std::move(v), AssistantAgent::Timing::Real);
+    agent->ShowCharacter();
+    Settle();
+    const QString line = QStringLiteral("Twenty letters here.");  // 1,400 ms to read
+    QElapsedTimer t;
+    t.start();
+    const int id = agent->Speak(line);
+    QTest::qWait(1000);
+    EXPECT_EQ(voice->said, QStringList{line});
+    EXPECT_EQ(agent->Silent(), fails);
+    EXPECT_FALSE(agent->Completed(id));
+    EXPECT_TRUE(agent->Window()->BalloonWindow()->isVisible());
+    RunUntil([&] { return agent->Completed(id); });
+    EXPECT_GE(t.elapsed(), 1330);  // Qt's timers may end 5% early
+  }
 }
 
 TEST_F(AgentTest, MalformedTagsInSpeechRaiseNoBookmark) {

@@ -25,10 +25,14 @@ class AssistantTest : public testsupport::TempFolderTest {
   void SetUp() override {
     TempFolderTest::SetUp();
     w = std::make_unique<frmAI>();
-    agent = new AssistantAgent(nullptr, AssistantAgent::Timing::Instant);
-    w->assistant.AssistantCharacter.reset(agent);
+    UseCharacter(nullptr, AssistantAgent::Timing::Instant);
     w->assistant.AssistantIdle = true;
     w->assistant.AwaySeconds = 6;
+  }
+  // Gives the window a character of its own with this voice and timing.
+  void UseCharacter(std::unique_ptr<Voice> voice, AssistantAgent::Timing timing) {
+    agent = new AssistantAgent(std::move(voice), timing);
+    w->assistant.AssistantCharacter.reset(agent);
     ConnectCharacter(*w);
   }
   void TearDown() override {

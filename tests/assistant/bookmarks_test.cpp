@@ -527,11 +527,13 @@ TEST_F(BookmarkWindow, EveryBookmarkDoesWhatTheUserSees) {
        }},
       {48, [](frmAI& w) { w.chk(13)->setChecked(false); },
        [](frmAI& w) { EXPECT_EQ(w.chk(13)->checkState(), Qt::Checked); }},
+      // Bookmark 19 leaves Behaviour on Driving Line; 49 brings back its General page with Driving Style.
       {19, {}, {}},
       {49,
        {},
        [](frmAI& w) {
-         EXPECT_EQ(Tabs(w, {0, 1, 18}), (QList{0, 0, 0}));
+         EXPECT_EQ(Tabs(w, {0, 1, 8, 18}), (QList{0, 0, 0, 0}));
+         EXPECT_TRUE(w.hsc(DrivingStyleSliders().first())->isVisibleTo(&w));
        }},
       {50,
        [&](frmAI& w) {

@@ -2,6 +2,8 @@
 // the demo simulation, with an instant silent character: what each lesson
 // queues for every outcome of its checks, the window changes it makes at
 // once, and the creating-and-importing lesson played to its end.
+#include <QMap>
+#include <QScrollBar>
 #include <algorithm>
 #include <string>
 
@@ -132,6 +134,7 @@ QList<QueuedStep> CompareLesson(bool mainMenu, bool standardRecorded) {
                        "what the Standard values are for each slider?";
   s += {Set("AdvShowTab:0=0"),
         Set("AdvShowTab:1=0"),
+        Set("AdvShowTab:8=0"),
         Set("AdvShowTab:18=0"),
         Say("Welcome to the final lesson in this tutorial."),
         Play("Pleased"),
@@ -425,7 +428,7 @@ TEST_P(AdvancedCompareLessonTest, BranchAOrBFollowsTheRecordedStandardFile) {
   web::SelectMainPage(w, true);
   if (w.Ticked(13) != standardRecorded) testsupport::Click(w.chk(13));
   ASSERT_EQ(StandardAIWorkingCopy.isEmpty(), !standardRecorded);
-  // Behaviour's inner pages show "Driving Line": the lesson leaves them so.
+  // Behaviour's inner pages show "Driving Line": the lesson brings back its General page.
   web::SelectMainPage(w, false);
   testsupport::ClickTab(w.tabDrivers(8), 1);
   testsupport::ClickTab(w.tabDrivers(0), 2);
@@ -437,9 +440,7 @@ TEST_P(AdvancedCompareLessonTest, BranchAOrBFollowsTheRecordedStandardFile) {
   EXPECT_EQ(w.tabDrivers(0)->currentIndex(), 0);
   EXPECT_EQ(w.tabDrivers(1)->currentIndex(), 0);
   EXPECT_EQ(w.tabDrivers(18)->currentIndex(), 0);
-  // Leaving the main menu page shows Behaviour's first page; otherwise the
-  // inner tab control between them is left as it was.
-  EXPECT_EQ(w.tabDrivers(8)->currentIndex(), mainMenu ? 0 : 1);
+  EXPECT_EQ(w.tabDrivers(8)->currentIndex(), 0);
   EXPECT_EQ(w.assistant.LessonRequest, -1);
   EXPECT_TRUE(w.assistant.AssistantIdle);
 }
@@ -447,6 +448,49 @@ TEST_P(AdvancedCompareLessonTest, BranchAOrBFollowsTheRecordedStandardFile) {
 INSTANTIATE_TEST_SUITE_P(Standard, AdvancedCompareLessonTest,
                          ::testing::Values(CompareCase{false, true}, CompareCase{false, false}, CompareCase{true, true},
                                            CompareCase{true, false}));
+
+// AI lesson 2 leaves Behaviour on Driving Line / Basic Transition. The
+// compare lesson after it jumbles the ten Driving Style sliders (bookmark
+// 44) on the page it shows, and so does its Show Standard (bookmark 49).
+TEST_F(AdvancedLessonTest, TheCompareLessonAfterTheTourJumblesThePageItShows) {
+  frmAI& w = Loaded();
+  // Branch A: no box and no file picker on the way.
+  web::SelectMainPage(w, true);
+  if (!w.Ticked(13)) testsupport::Click(w.chk(13));
+  ASSERT_FALSE(StandardAIWorkingCopy.isEmpty());
+  web::SelectMainPage(w, false);
+  // The tour's Lock Brakes changes are not kept when it turns to the graphs.
+  dialogs_->AnswerNo();
+  RunLesson(w, QStringLiteral("RunAILesson2"));
+  Settle();
+  ASSERT_EQ(w.tabDrivers(8)->currentIndex(), 1);
+  ASSERT_EQ(w.tabDrivers(10)->currentIndex(), 2);
+
+  constexpr int kFirst = 282, kLast = 291;  // the Driving Style sliders
+  QMap<int, int> before;
+  QStringList faults;
+  int marks = 0;
+  // Looked at as each request starts (the last one before the bookmark is its line), and at the bookmarks.
+  QObject::connect(agent, &AssistantAgent::RequestStart, &w, [&] {
+    if (marks > 0) return;
+    for (int i = kFirst; i <= kLast; ++i)
+      if (const QScrollBar* h = w.hsc.FindMade(i)) before[i] = h->value();
+  });
+  QObject::connect(agent, &AssistantAgent::Bookmark, &w, [&](int n) {
+    if (n != 44 && n != 49) return;
+    ++marks;
+    for (int i = kFirst; i <= kLast; ++i) {
+      const QScrollBar* h = w.hsc.FindMade(i);
+      if (!h || !h->isVisible()) faults << QStringLiteral("bookmark %1: hsc(%2) not shown").arg(n).arg(i);
+      else if (n == 44 && (!before.contains(i) || before[i] == h->value()))
+        faults << QStringLiteral("hsc(%1) not jumbled").arg(i);
+    }
+  });
+  RunLesson(w, QStringLiteral("RunAdvAILesson2"));
+  Settle();
+  EXPECT_EQ(marks, 2);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral(", ")).toStdString();
+}
 
 // ---- the creating-and-importing lesson
 
@@ -513,30 +557,36 @@ TEST_F(AdvancedLessonTest, TheDriversLessonPlayedToItsEndFillsThePanelsAndWrites
 
 // ---- the frame
 
-// The spot the lesson gives from the window's corner, moved to the nearest
-// place that covers no control of the page then shown.
-TEST_F(AdvancedLessonTest, TheFreeSpotIsNearestThePlaceFromTheWindowsCorner) {
+// A move that names no control: the spot the lesson gives from the window's
+// corner, moved to the nearest place off the window (covering no control of
+// the page then shown).
+TEST_F(AdvancedLessonTest, AMoveNamingNoControlStandsOffTheWindowNearestItsSpot) {
   frmAI& w = Loaded();
   web::SelectMainPage(w, true);
   // Bookmark 39's picker is cancelled; the character stops once it stands there.
   dialogs_->PickFile(QString());
   const QString spot = QStringLiteral(" beside (30,155)");
   QPoint expected, stood;
-  bool covers = true;
+  bool covers = true, onWindow = true, room = false;
   QObject::connect(agent, &AssistantAgent::RequestComplete, agent, [&] {
     if (agent->Transcript().filter(spot).isEmpty() || !stood.isNull()) return;
     const Stage stage = StageOf(&w);
-    expected = FreeSpot(w.frameGeometry().topLeft() + QPoint(30, 155), agent->Size(), stage);
+    expected = OutsideWindow(w.frameGeometry().topLeft() + QPoint(30, 155), agent->Size(), stage);
     stood = agent->Window()->pos();
     const QRect at(stood, agent->Size());
     covers =
         std::any_of(stage.controls.begin(), stage.controls.end(), [&](const QRect& c) { return c.intersects(at); });
+    onWindow = at.intersects(stage.window);
+    const QSize s = agent->Size();
+    room = stage.window.left() - stage.screen.left() >= s.width() || stage.screen.right() - stage.window.right() >= s.width() ||
+           stage.window.top() - stage.screen.top() >= s.height() || stage.screen.bottom() - stage.window.bottom() >= s.height();
     agent->Stop();
   });
   RunLesson(w, QStringLiteral("RunAdvAILesson1"));
   Settle();
   EXPECT_EQ(stood, expected);
   EXPECT_FALSE(covers);
+  if (room) EXPECT_FALSE(onWindow);
   EXPECT_TRUE(agent->Transcript().contains(QStringLiteral("move %1,%2").arg(stood.x()).arg(stood.y()) + spot))
       << agent->Transcript().join(QLatin1Char('\n')).toStdString();
   EXPECT_FALSE(agent->Transcript().contains(QStringLiteral("bookmark 40")));

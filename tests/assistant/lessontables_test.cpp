@@ -97,8 +97,8 @@ TEST_F(Lessons, BadRowsAreRefusedWithTheirLine) {
 
 // Beside a control on screen the character stands on the side the row
 // names when that side has room, clear of the control; a control that is not
-// on screen gives the row's offsets from the window's top-left corner; a
-// move beside no control goes to the free spot nearest them.
+// on screen, or a move beside no control, gives the place off the window
+// nearest the row's offsets from the window's top-left corner.
 TEST_F(Lessons, MovesStandBesideTheControlOrFallBackToTheOffsets) {
   frmAI& w = Loaded();
   web::SelectMainPage(w, true);  // the Programs page: txt(0) on screen
@@ -131,6 +131,7 @@ TEST_F(Lessons, MovesStandBesideTheControlOrFallBackToTheOffsets) {
   EXPECT_FALSE(outside.intersects(w.frameGeometry()));
   const QRect free(*LessonPlace(w, QString(), QString(), 110, -20, size), size);
   EXPECT_TRUE(screen.contains(free));
+  EXPECT_FALSE(free.intersects(w.frameGeometry()));
   for (const QRect& c : VisibleControls(&w)) EXPECT_FALSE(free.intersects(c));
 }
 
@@ -253,7 +254,7 @@ class FollowingTheLesson : public testsupport::ScriptedDialogs {
 // is made) at a bookmark of the line before: once the lesson has performed
 // the move, the character and its balloon stand outside the window or beside
 // the control on its page in front, clear of what the step names, the window
-// in each place.
+// in each place. A move that names no control stands outside the window.
 TEST_F(Lessons, MovesWhosePageIsNotInFrontYetWaitForIt) {
   const struct {
     const char* lesson;
@@ -262,6 +263,7 @@ TEST_F(Lessons, MovesWhosePageIsNotInFrontYetWaitForIt) {
   } moves[] = {
       {"RunAILesson2", "chk(1)", "You can uncheck the Show Image Checkbox"},
       {"RunAdvAILesson2", "cmd(167)", "Let's get another file."},
+      {"RunDRLesson3", "", "To change the bump order, first select a driver"},
   };
   for (Room room : {Room::Corner, Room::Scale2}) {
     for (const auto& m : moves) {

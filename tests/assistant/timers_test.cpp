@@ -6,7 +6,9 @@
 
 #include "app/globals.h"
 #include "platform/vb.h"
+#include "assistant/characterwindow.h"
 #include "assistantfixture.h"
+#include "fakevoice.h"
 
 namespace tavrin::assistant::testing {
 namespace {
@@ -58,6 +60,36 @@ TEST_F(Timers, FirstRunGivesTheLongIntroductionAndNoDateLineEvenAtChristmas) {
   EXPECT_EQ(agent->Commands().Caption, QStringLiteral("Merlin Commands"));
   EXPECT_EQ(agent->Commands().Voice, QStringLiteral("Merlin Commands"));
   EXPECT_EQ(agent->Commands().Items().size(), 7);
+}
+
+// A voice with no sound device may fail at once: the first run's welcome
+// (about twenty seconds to read) still stands in its balloon, silently,
+// long after the voice gave up.
+TEST_F(Timers, TheFirstRunWelcomeStaysItsReadingTimeWhenTheVoiceFailsAtOnce) {
+  auto failing = std::make_unique<FakeVoice>(FakeVoice::Mode::FailsAtOnce);
+  FakeVoice* voice = failing.get();
+  UseCharacter(std::move(failing), AssistantAgent::Timing::Real);
+  FirstRun = true;
+  ShowAssistant = true;
+  SetClock([] { return QDate(2026, 3, 14); });
+  w->tmr(0)->start();
+  tmr_Timer(*w, 0);
+  QElapsedTimer t;
+  t.start();
+  while (!agent->Silent() && t.elapsed() < 10000) QTest::qWait(5);
+  ASSERT_TRUE(agent->Silent()) << "the voice never failed";
+  ASSERT_EQ(voice->said.size(), 1);
+  EXPECT_TRUE(voice->said[0].startsWith(QLatin1String("Welcome to the Brindlecove Tavrin Opponent Editor")));
+  const int welcome = agent->Current();
+  QTest::qWait(3000);
+  EXPECT_EQ(agent->Current(), welcome);
+  EXPECT_FALSE(agent->Completed(welcome));
+  const Balloon* balloon = agent->Window()->BalloonWindow();
+  EXPECT_TRUE(balloon->isVisible());
+  EXPECT_TRUE(balloon->Text().startsWith(QLatin1String("Welcome to the Brindlecove Tavrin Opponent Editor")));
+  agent->Stop();
+  Settle();
+  w->tmr(2)->stop();
 }
 
 // Shown for the greeting, the character stands two thirds of the way across and down the screen.

@@ -157,7 +157,7 @@ bool frmAI::UnloadSteps() {
               {reg::DriverOverwrite, OptionText(OverwriteTicked(FileKind::Driver))},
               {reg::FirstTime, QStringLiteral("False")},
               {reg::ShowMerlin, AssistantVisible() ? QStringLiteral("True") : QStringLiteral("False")},
-              {reg::InternetHelp, OptionText(chk(23))},
+              {reg::InternetHelp, OptionText(web.InternetHelp)},
               {reg::AddOnsOnly, OptionText(chk(22))},
               {reg::CarManagerDirectory, cars.Folder},
               {reg::AutoLogon, OptionText(chk(25))}});
