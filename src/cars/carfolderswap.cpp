@@ -83,6 +83,13 @@ QString CheckCarFolderChange(const CarFolderChange& c) {
                "The Orvo car folder %1 was not found, so there is nothing to change. Please check that "
                "Tavrin uses the folder of your Orvo installation.")
         .arg(QDir::toNativeSeparators(c.carFolder));
+  // The journal and the record keep one place a line, fields apart by tabs.
+  for (const QString& path : {c.carFolder, c.source, c.deleteCurrent ? QString() : c.destinationFolder})
+    if (!journal::FitsField(path))
+      return QStringLiteral(
+                 "The folder %1 has a tab or a line break in its path, which Tavrin cannot write into the journal "
+                 "that keeps the change safe. Please choose (or rename) a folder whose path has none.")
+          .arg(QDir::toNativeSeparators(path));
   if (c.source.isEmpty() || !IsRealFolder(c.source))
     return RefusedFolder(c.source, QStringLiteral("Folder That is to Become Orvo Car Folder"));
   if (Overlap(c.source, c.carFolder))
@@ -182,8 +189,22 @@ namespace {
 // neither is followed, and a phase never goes back. A folder brought in whole (the
 // incoming folder, or the kept folder copied across file systems) carries a
 // marker file with the journal's token until its source is gone.
-const QString kSwapMarker = QStringLiteral(".tavrin-swap-token");
 const QString kSwapRecord = QStringLiteral("CarFolderSwap");
+
+// A journal is read whole up to this size.
+constexpr qint64 kSwapJournalLimit = 64 * 1024;
+
+// A place as the journal and the record name it: relative to the simulation
+// folder when it lies there (a moved simulation repairs its own work), else whole.
+QString ToField(const QString& path) {
+  if (path.isEmpty()) return path;
+  const QString clean = QDir::cleanPath(path), sim = QDir::cleanPath(SimFolder) + QLatin1Char('/');
+  return clean.startsWith(sim) ? clean.mid(sim.size()) : clean;
+}
+QString FromField(const QString& field) {
+  if (field.isEmpty()) return field;
+  return QDir::isRelativePath(field) ? QDir::cleanPath(SimFolder + QLatin1Char('/') + field) : field;
+}
 
 // The phases in their order of the swap and its repair; any phase may end in "done".
 bool FollowsOn(const QString& from, const QString& to) {
@@ -209,46 +230,55 @@ struct SwapJournal {
   // Every field the repair acts on, and the phase last.
   QStringList Fields(const QString& phase) const {
     const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    return {token,           source,   destination, flag(move), flag(deleteCurrent), flag(overwrite),
-            incoming,        old,      phase};
+    return {token,
+            ToField(source),
+            ToField(destination),
+            flag(move),
+            flag(deleteCurrent),
+            flag(overwrite),
+            ToField(incoming),
+            ToField(old),
+            phase};
   }
-  // The journal is written first, then the settings store's record of it: the
-  // record names the journal's phase or the one before it (the journal's first
-  // phase is recorded before it is written, by Record).
+  // The settings store's record leads (written and synced first), then the
+  // journal: the journal names the record's phase or the one before it. A
+  // phase is written before its step acts, so a copy is whole once the phase
+  // after its copy is recorded: nothing in a folder proves it.
   void Write(const QString& phase) const {
+    journal::Record(kSwapRecord, Fields(phase));
+    WriteJournal(phase);
+  }
+  void WriteJournal(const QString& phase) const {
     QList<QByteArray> lines;
     const QStringList f = Fields(phase);
     lines << "phase=" + phase.toUtf8();
     for (size_t i = 0; i < std::size(kSwapKeys); ++i) lines << QByteArray(kSwapKeys[i]) + '=' + f[int(i)].toUtf8();
     journal::WriteLines(path, lines);
-    Record(phase);
-  }
-  void Record(const QString& phase) const { journal::Record(kSwapRecord, Fields(phase)); }
-  // The marker says the folder was brought in whole by this swap.
-  void Mark(const QString& folder) const { journal::Mark(folder, kSwapMarker, token); }
-  bool Marked(const QString& folder) const { return journal::Marked(folder, kSwapMarker, token); }
-  void Unmark(const QString& folder) const {
-    if (Marked(folder)) files::DeleteFileForced(folder + QLatin1Char('/') + kSwapMarker);
   }
 
   // The journal read back; nullopt when it is missing or not one of ours
-  // (`forged` is then set when a file was there).
+  // (`forged` is then set when anything was there). `phase` is the record's.
   static std::optional<SwapJournal> Read(const QString& path, const QString& carFolder, QString* phase, bool* forged) {
-    if (!files::FileExists(path)) return std::nullopt;
+    if (!journal::Present(path)) return std::nullopt;
     *forged = true;
     QHash<QByteArray, QString> v;
-    for (const QByteArray& line : journal::ReadLines(path)) {
+    for (const QByteArray& line : journal::ReadLines(path, kSwapJournalLimit)) {
       const int eq = line.indexOf('=');
       if (eq > 0) v.insert(line.left(eq), QString::fromUtf8(line.mid(eq + 1)));
     }
-    SwapJournal j{path, v.value("source"), v.value("destination"), v.value("incoming"), v.value("old"),
+    SwapJournal j{path,
+                  FromField(v.value("source")),
+                  FromField(v.value("destination")),
+                  FromField(v.value("incoming")),
+                  FromField(v.value("old")),
                   v.value("token")};
     j.move = v.value("move") == QLatin1String("1");
     j.deleteCurrent = v.value("delete") == QLatin1String("1");
     j.overwrite = v.value("overwrite") == QLatin1String("1");
-    *phase = v.value("phase");
-    // Its scratch folders lie beside the car folder under our names, it names whole paths, the
-    // settings store holds the same fields, and its phase is the recorded one or one step on.
+    const QString written = v.value("phase");
+    // Its scratch folders lie beside the car folder under our names, the settings store holds
+    // the same fields, and its phase is the recorded one or the one before (a stop between the
+    // two writes): a journal ahead of its record is not followed.
     const QString scratch = carFolder + QStringLiteral(".tavrin-");
     const QStringList recorded = journal::Recorded(kSwapRecord);
     // The journal's own texts, not what they were read as: a flag "01" differs from the record's "1".
@@ -260,27 +290,28 @@ struct SwapJournal {
     };
     if (!j.incoming.startsWith(scratch) || !j.old.startsWith(scratch) ||
         !IsPlainName(QFileInfo(j.incoming).fileName()) || !IsPlainName(QFileInfo(j.old).fileName()) ||
-        QDir::isRelativePath(j.source) || (!j.deleteCurrent && QDir::isRelativePath(j.destination)) ||
-        j.token.size() < 16 || !sameAsRecorded() || !FollowsOn(recorded.last(), *phase))
+        j.source.isEmpty() || (!j.deleteCurrent && j.destination.isEmpty()) || j.token.size() < 16 ||
+        !sameAsRecorded() || !FollowsOn(written, recorded.last()))
       return std::nullopt;
     *forged = false;
-    // A record one phase behind (a stop between the two writes) catches up before anything is done.
-    if (recorded.last() != *phase) j.Record(*phase);
+    *phase = recorded.last();
+    // A journal one phase behind (a stop between the two writes) catches up with its record
+    // before the repair records a phase of its own.
+    if (written != *phase) j.WriteJournal(*phase);
     return j;
   }
 };
 
 QString JournalOf(const QString& carFolder) { return carFolder + QStringLiteral(".tavrin-swap"); }
 
-// Moves a folder by a rename, or across file systems as a copy flushed once
-// and marked whole, the journal's next phase, and then the source's delete
-// (`emptying` is set). The marker stays for the caller to take away.
+// Moves a folder by a rename, or across file systems as a copy flushed once,
+// the next phase recorded (the copy is whole), and then the source's delete
+// (`emptying` is set).
 void MoveInPhases(const QString& from, const QString& to, const SwapJournal& j, const QString& copiedPhase,
                   bool& emptying) {
   if (files::RenameFolder(from, to)) return;
   files::CopyFolderUnsynced(from, to);
   files::SyncFileSystem(to);
-  j.Mark(to);
   j.Write(copiedPhase);
   emptying = true;
   files::DeleteFolder(from, true);
@@ -288,8 +319,7 @@ void MoveInPhases(const QString& from, const QString& to, const SwapJournal& j, 
 
 // Copies back what a failed delete of `from` left out, then removes the copy:
 // `from` is whole again.
-void RefillAndRemove(const SwapJournal& j, const QString& from, const QString& copy) {
-  j.Unmark(copy);
+void RefillAndRemove(const QString& from, const QString& copy) {
   files::CopyFolderUnsynced(copy, from);
   files::SyncFileSystem(from);
   files::DeleteFolder(copy, true);
@@ -299,7 +329,6 @@ void RefillAndRemove(const SwapJournal& j, const QString& from, const QString& c
 // moved by a rename goes back; a copy, whole or partial, goes (the source is whole).
 void UndoBringing(const SwapJournal& j) {
   if (!QFileInfo::exists(j.incoming)) return;
-  j.Unmark(j.incoming);
   if (j.move && !files::FolderExists(j.source))
     files::MoveFolder(j.incoming, j.source);
   else
@@ -322,7 +351,7 @@ void Finish(const SwapJournal& j) {
 // The old car folder goes to its destination, from the phase the journal has
 // reached: "keep" (the destination, if any, is the one the user agreed to
 // overwrite), "keeping" (it is gone or a partial copy of ours), "kept" (the
-// copy there is whole and marked; the old folder may be partly deleted).
+// copy there is whole, as its record says; the old folder may be partly deleted).
 void Keep(const SwapJournal& j, QString phase, bool& keeping, bool& oldEmptied) {
   if (phase == QLatin1String("keep")) {
     if (QFileInfo::exists(j.destination)) {
@@ -337,10 +366,9 @@ void Keep(const SwapJournal& j, QString phase, bool& keeping, bool& oldEmptied) 
     if (QFileInfo::exists(j.destination)) files::DeleteFolder(j.destination, true);
     MoveInPhases(j.old, j.destination, j, QStringLiteral("kept"), oldEmptied);
   } else if (phase == QLatin1String("kept") && IsRealFolder(j.old)) {
-    if (!j.Marked(j.destination)) throw vb::Error(vb::ErrPathNotFound).At(j.destination);
+    if (!IsRealFolder(j.destination)) throw vb::Error(vb::ErrPathNotFound).At(j.destination);
     files::DeleteFolder(j.old, true);
   }
-  j.Unmark(j.destination);
 }
 
 }  // namespace
@@ -353,14 +381,13 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
   j.move = c.move;
   j.deleteCurrent = c.deleteCurrent;
   j.overwrite = overwrite;
-  if (QFileInfo::exists(j.path)) throw CarFolderSwapFailure{vb::Error(58).At(j.path), {}};
+  if (journal::Present(j.path)) throw CarFolderSwapFailure{vb::Error(58).At(j.path), {}};
   // How far the swap got: 0 nothing whole, 1 the chosen folder is beside the car
   // folder, 2 the car folder is aside, 3 the new one is in place.
   int done = 0;
   bool sourceEmptied = false;  // a move across file systems began deleting the chosen folder
   bool keeping = false, oldEmptied = false;
   try {
-    j.Record(QStringLiteral("bring"));
     j.Write(QStringLiteral("bring"));
     if (c.move) {
       MoveInPhases(c.source, j.incoming, j, QStringLiteral("brought"), sourceEmptied);
@@ -368,7 +395,6 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
       files::CopyFolderUnsynced(c.source, j.incoming);
       files::SyncFileSystem(j.incoming);
     }
-    j.Mark(j.incoming);
     done = 1;
     // The car folder is away for one rename on its own file system.
     j.Write(QStringLiteral("swap"));
@@ -376,7 +402,6 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
     done = 2;
     files::MoveFolder(j.incoming, c.carFolder);
     done = 3;
-    j.Unmark(c.carFolder);
     if (!c.deleteCurrent) {
       j.Write(QStringLiteral("keep"));
       Keep(j, QStringLiteral("keep"), keeping, oldEmptied);
@@ -396,13 +421,10 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
     if (done == 3) {
       // A partial copy at the destination goes; a partly deleted old folder is filled in again.
       if (oldEmptied)
-        undo(oldAt, [&] { RefillAndRemove(j, j.old, j.destination); });
+        undo(oldAt, [&] { RefillAndRemove(j.old, j.destination); });
       else if (keeping && QFileInfo::exists(j.destination) && files::FolderExists(j.old))
         undo(oldAt, [&] { files::DeleteFolder(j.destination, true); });
-      if (undo(QStringLiteral("the new car folder is in place"), [&] {
-            j.Mark(c.carFolder);
-            files::MoveFolder(c.carFolder, j.incoming);
-          }))
+      if (undo(QStringLiteral("the new car folder is in place"), [&] { files::MoveFolder(c.carFolder, j.incoming); }))
         done = 2;
     }
     if (done == 2 && undo(oldAt, [&] { files::MoveFolder(j.old, c.carFolder); })) done = 1;
@@ -412,7 +434,7 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
           c.move ? QStringLiteral("the chosen folder is at %1") : QStringLiteral("a partial copy is at %1");
       undo(what.arg(QDir::toNativeSeparators(j.incoming)), [&] {
         if (sourceEmptied && files::FolderExists(c.source))
-          RefillAndRemove(j, c.source, j.incoming);
+          RefillAndRemove(c.source, j.incoming);
         else
           UndoBringing(j);
       });
@@ -442,6 +464,40 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
   return note;
 }
 
+namespace {
+// The folders a swap uses beside the car folder, with what each holds; empty when there are none.
+QStringList BesideCarFolder(const QString& carFolder) {
+  QStringList out;
+  const QDir cars(QFileInfo(carFolder).path());
+  for (const QString& name : cars.entryList({QFileInfo(carFolder).fileName() + QStringLiteral(".tavrin-*")},
+                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+    const QString what = name.contains(QLatin1String(".tavrin-new"))
+                             ? QStringLiteral("the chosen folder, or a copy of it, on its way in")
+                             : QStringLiteral("the car folder set aside");
+    out << QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(cars.filePath(name)), what);
+  }
+  return out;
+}
+QString KeptBesideCarFolder(const QString& carFolder) {
+  const QStringList kept = BesideCarFolder(carFolder);
+  if (kept.isEmpty()) return {};
+  return QStringLiteral(" Tavrin keeps these folders beside the car folder and does not delete them: %1.")
+      .arg(kept.join(QStringLiteral("; ")));
+}
+// What is where after a repair the folders did not agree with.
+QString FoldersNow(const QString& carFolder, const SwapJournal& j) {
+  QStringList now;
+  now << QStringLiteral("the car folder %1 %2")
+             .arg(QDir::toNativeSeparators(carFolder),
+                  IsRealFolder(carFolder) ? QStringLiteral("is there") : QStringLiteral("is missing"));
+  now << QStringLiteral("the chosen folder %1 %2")
+             .arg(QDir::toNativeSeparators(j.source),
+                  IsRealFolder(j.source) ? QStringLiteral("is there") : QStringLiteral("is not there"));
+  now << BesideCarFolder(carFolder);
+  return QStringLiteral(" Now %1.").arg(now.join(QStringLiteral("; ")));
+}
+}  // namespace
+
 QString RecoverCarFolderSwap(const QString& carFolder) {
   const QString journalPath = JournalOf(carFolder);
   QString phase;
@@ -458,12 +514,13 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
     refused = QStringLiteral(
                   "A journal of a car folder change that Tavrin did not start (or cannot prove it started) was found "
                   "and set aside as %1; it was not followed.")
-                  .arg(QDir::toNativeSeparators(journal::SetAside(journalPath, kSwapRecord)));
+                  .arg(QDir::toNativeSeparators(journal::SetAside(journalPath, kSwapRecord))) +
+              KeptBesideCarFolder(carFolder);
     read.reset();
   }
   if (!read) {
     // A record whose journal is gone (a stop between the two) proves nothing any more.
-    if (!forged && !files::FileExists(journalPath)) journal::Forget(kSwapRecord);
+    if (!forged && !journal::Present(journalPath)) journal::Forget(kSwapRecord);
     // Without a journal of ours only a missing car folder is put right, from a folder set aside beside it.
     if (QFileInfo::exists(carFolder) || files::IsLink(carFolder)) return refused;
     for (const QString& suffix : {QStringLiteral(".tavrin-old"), QStringLiteral(".tavrin-new")}) {
@@ -488,35 +545,38 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
   }
   const QString stopped = QStringLiteral("Tavrin was stopped while it changed the Orvo car folder %1. ").arg(native);
   try {
-    // The chosen folder was not brought in whole (no marker): the change is undone.
-    if (phase == QLatin1String("bring") || (phase == QLatin1String("swap") && IsRealFolder(j.incoming) &&
-                                            !j.Marked(j.incoming) && QFileInfo::exists(carFolder))) {
+    // The chosen folder was not brought in whole: the change is undone.
+    if (phase == QLatin1String("bring")) {
       UndoBringing(j);
+      // Put back only when the folders agree: the car folder there and the chosen folder whole where it was.
+      const bool back = IsRealFolder(carFolder) && !journal::Present(j.incoming) && IsRealFolder(j.source);
       Finish(j);
-      return stopped + QStringLiteral("The change has been undone: the car folder is as it was.");
+      if (back) return stopped + QStringLiteral("The change has been undone: the car folder is as it was.");
+      return stopped + QStringLiteral("The change has been undone as far as the folders allowed.") +
+             FoldersNow(carFolder, j);
     }
     if (phase == QLatin1String("brought")) {
-      // The chosen folder was copied whole; its move is finished.
-      if (j.move && files::FolderExists(j.source)) {
-        if (!j.Marked(j.incoming)) throw vb::Error(vb::ErrPathNotFound).At(j.incoming);
-        files::DeleteFolder(j.source, true);
-      }
+      // The chosen folder was copied whole (the record says so only after its flush); its move is finished.
+      if (j.move && files::FolderExists(j.source)) files::DeleteFolder(j.source, true);
       phase = QStringLiteral("swap");
     }
     if (phase == QLatin1String("swap")) {
       if (IsRealFolder(j.incoming)) {
-        if (!j.Marked(j.incoming)) throw vb::Error(vb::ErrPathNotFound).At(j.incoming);
         if (QFileInfo::exists(carFolder)) files::MoveFolder(carFolder, j.old);
         files::MoveFolder(j.incoming, carFolder);
       }
-      j.Unmark(carFolder);
       phase = j.deleteCurrent ? QString() : QStringLiteral("keep");
       if (!j.deleteCurrent) j.Write(phase);
     }
     bool keeping = false, emptied = false;
     if (!j.deleteCurrent) Keep(j, phase, keeping, emptied);
     if (j.deleteCurrent && IsRealFolder(j.old)) files::DeleteFolder(j.old, true);
+    const bool finished = IsRealFolder(carFolder) && !journal::Present(j.incoming) && !journal::Present(j.old) &&
+                          (j.deleteCurrent || IsRealFolder(j.destination));
     Finish(j);
+    if (!finished)
+      return stopped + QStringLiteral("The change has been carried on as far as the folders allowed.") +
+             FoldersNow(carFolder, j);
     return stopped + (j.deleteCurrent ? QStringLiteral("The change has been finished: the new car folder is in "
                                                        "place and the old one has been deleted.")
                                       : QStringLiteral("The change has been finished: the new car folder is in "

@@ -122,9 +122,9 @@ QString PackageTeamFolder(const QString& team) {
 }
 
 QString RemoveModeTeamFolder(MainWindowState& w) {
-  QString name = w.cbo(26)->currentText();
-  if (name == QLatin1String("Cooper")) name = QStringLiteral("Coventry");
-  if (name == QLatin1String("Honda")) name = QStringLiteral("Murasama");
+  const QString shown = w.cbo(26)->currentText();
+  const QString folder = TeamFolderOf(shown);
+  const QString name = folder.isEmpty() ? shown : folder;
   return files::ResolveCaseInsensitive(SimCarFolder() + name);
 }
 

@@ -12,6 +12,7 @@
 #include "app/resources.h"
 #include "app/windowdesign.h"
 #include "cars/carfolderswap.h"
+#include "cars/journal.h"
 #include "cars/recovery.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -168,6 +169,12 @@ void frmCarFolder::img_Click(int index) {
 
 void frmCarFolder::ChangeCarFolder() {
   try {
+    // Held from the checks to the end of the change: another copy's work is never joined.
+    const journal::OwnerLock lock;
+    if (!lock.Owned()) {
+      dialogs::Current().SkinnedMessage(journal::HeldByAnotherCopyText(), std::nullopt);
+      return;
+    }
     CarFolderChange change;
     change.deleteCurrent = chk(0)->isChecked();
     change.newName = vb::Trim(txt(0)->text());

@@ -44,23 +44,50 @@ QString Join(const QString& folder, const QString& name) {
 // An install or a removal changes the car folder only by renames, all planned
 // before the first one runs. The journal file beside the scratch folders holds
 // the plan, written whole (flushed) before each folder is made and once more
-// before the first rename, and then how far it got, one "state" line added
-// after each rename made or undone, so that any number of starts, each
-// stopped anywhere, finish rolling back exactly the renames that were made.
-// Its lines, fields separated by tabs: "what", "token" (also written into a
+// before the first rename, and then "state" lines, one added after each rename
+// made or undone: hints for whoever reads it, never followed. Its lines,
+// fields separated by tabs, places relative to the cars folder (a moved
+// simulation repairs its own work): "what", "token" (also written into a
 // marker file in each scratch folder), "made" (a backup folder this run made),
-// "scratch" (a folder of this run emptied at the end), "move" (a planned
-// rename), then "state" lines, the last one counting: "plan", "ran" N
-// (renames before N made), "undo" N (renames before N made and not yet
-// undone), "undone" or "done" (nothing left to undo: only the scratch folders
-// go). Before each whole write the settings store records the token and a
-// digest of the planned lines (and of the plan before, which the file still
-// holds when a stop came between the two writes): a journal planted in the
-// cars folder proves nothing and is set aside.
+// "scratch" (a folder of this run emptied at the end), "staged", "move" (a
+// planned rename). The settings store's record leads: before each whole write
+// and before each step it records the token, the digest of the planned lines,
+// the digest of the plan before (the file still holds it when a stop came
+// between the two writes; accepted only while no rename was made) and the
+// phase: "plan" (no rename made), "run" (renames made or not), "done",
+// "undone". A repair acts on the record's phase and finds each rename's
+// progress in the folders; a journal planted in the cars folder proves nothing
+// and is set aside.
 QString JournalPath() { return SimFolder + QStringLiteral("cars/.tavrin-journal"); }
 QString CarsFolder() { return QDir::cleanPath(SimFolder + QStringLiteral("cars")); }
 const QString kMarker = QStringLiteral(".tavrin-token");
+// The names of the scratch folders directly under cars.
+QStringList ScratchKinds() {
+  return {QStringLiteral(".tavrin-staging*"), QStringLiteral(".tavrin-displaced*"), QStringLiteral(".tavrin-record*")};
+}
+constexpr QDir::Filters kEveryEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 const QString kRecord = QStringLiteral("CarInstallJournal");
+// Journals are read whole, up to this size (a thousand planned renames take a tenth of it).
+constexpr qint64 kJournalLimit = 4 * 1024 * 1024;
+
+struct Refusal {
+  QString message;
+};
+
+// A place as the journal names it: relative to the cars folder.
+QByteArray ToLine(const QString& path) {
+  const QString clean = QDir::cleanPath(path), cars = CarsFolder() + QLatin1Char('/');
+  const QString rel = clean.startsWith(cars) ? clean.mid(cars.size()) : clean;
+  if (!journal::FitsField(rel))
+    throw Refusal{QStringLiteral("Nothing has been changed: the name %1 holds a tab or a line break, which Tavrin "
+                                 "cannot write into its journal. Please rename it and try again.")
+                      .arg(QDir::toNativeSeparators(clean))};
+  return rel.toUtf8();
+}
+QString FromLine(const QString& field) {
+  if (field.isEmpty()) return field;
+  return QDir::cleanPath(QDir::isRelativePath(field) ? CarsFolder() + QLatin1Char('/') + field : field);
+}
 // The scratch folders left over that could not be removed, as last named to the user.
 const QString kUnremovedRecord = QStringLiteral("CarScratchNotRemoved");
 
@@ -73,7 +100,10 @@ class Journal {
  public:
   explicit Journal(QString what) : what_(std::move(what)), token_(journal::NewToken()) {}
 
-  void Move(const QString& from, const QString& to) { moves_.append({from, to}); }
+  void Move(const QString& from, const QString& to) {
+    ToLine(from), ToLine(to);  // a name the journal cannot hold is refused before anything moves
+    moves_.append({from, to});
+  }
   // Files this run writes into its scratch folders are journalled before they are written.
   void WillWrite(const QStringList& paths) {
     staged_ << paths;
@@ -95,6 +125,8 @@ class Journal {
   // Writes the plan, then makes the renames in order, each one recorded by a line of its own.
   void Run() {
     WritePlan(QStringLiteral("ran\t0"));
+    // From here on renames may be made: the plan before proves nothing any more.
+    RecordPhase(QStringLiteral("run"), false);
     for (const auto& [from, to] : moves_) {
       files::RenameNoReplace(from, to);
       ++done_;
@@ -109,6 +141,8 @@ class Journal {
     try {
       Undo(done_);
       done_ = 0;
+      if (!PutBack(int(moves_.size()))) return false;
+      RecordPhase(QStringLiteral("undone"), false);
       Progress(QStringLiteral("undone"));
       Finish(false);
       return true;
@@ -117,9 +151,12 @@ class Journal {
     }
   }
 
-  // Every rename is made: marked done, then the scratch folders (staged copies, displaced files) and the journal go.
+  // Every rename is made: recorded done, then the scratch folders (staged copies, displaced files) and the journal go.
   void Commit() {
-    if (written_) Progress(QStringLiteral("done"));
+    if (written_) {
+      RecordPhase(QStringLiteral("done"), false);
+      Progress(QStringLiteral("done"));
+    }
     Finish(true);
   }
 
@@ -130,34 +167,44 @@ class Journal {
  private:
   QList<QByteArray> PlanLines() const {
     QList<QByteArray> lines{"what\t" + what_.toUtf8(), "token\t" + token_.toUtf8()};
-    for (const QString& f : made_) lines << "made\t" + f.toUtf8();
-    for (const QString& f : scratch_) lines << "scratch\t" + f.toUtf8();
-    for (const QString& f : staged_) lines << "staged\t" + f.toUtf8();
-    for (const auto& [from, to] : moves_) lines << "move\t" + from.toUtf8() + '\t' + to.toUtf8();
+    for (const QString& f : made_) lines << "made\t" + ToLine(f);
+    for (const QString& f : scratch_) lines << "scratch\t" + ToLine(f);
+    for (const QString& f : staged_) lines << "staged\t" + ToLine(f);
+    for (const auto& [from, to] : moves_) lines << "move\t" + ToLine(from) + '\t' + ToLine(to);
     return lines;
   }
-  // The whole journal: its proof first, then the file with one state line.
+  // The whole journal: its proof first (synced), then the file with one state line.
   void WritePlan(const QString& state) {
     const QList<QByteArray> plan = PlanLines();
     const QString digest = journal::Digest(plan);
-    journal::Record(kRecord, {token_, digest, written_ ? recorded_ : QString()});
+    journal::Record(kRecord, {token_, digest, written_ ? recorded_ : QString(), QStringLiteral("plan")});
     journal::WriteLines(JournalPath(), plan + QList<QByteArray>{"state\t" + state.toUtf8()});
     recorded_ = digest;
     written_ = true;
   }
+  // The record's phase moves on before the step it names acts (and before the journal says so).
+  void RecordPhase(const QString& phase, bool keepBefore) const {
+    journal::Record(kRecord, {token_, recorded_, keepBefore ? recorded_ : QString(), phase});
+  }
   // How far the renames got: a line added, whatever the size of the plan.
   static void Progress(const QString& state) { journal::AppendLine(JournalPath(), "state\t" + state.toUtf8()); }
 
-  // Undoes the renames before `made`, last first, each recorded. A rename whose
-  // source is back and target gone was undone before the record (a stop).
+  // Undoes the renames before `made` that the folders show made, last first:
+  // a file at its target whose source is free was moved (each later rename is
+  // undone by then, so a source taken means not made). The lines added are hints.
   void Undo(int made) {
     Progress(QStringLiteral("undo\t%1").arg(made));
     for (int i = made - 1; i >= 0; --i) {
       const auto& [from, to] = moves_[i];
-      if (files::FileExists(to) && files::FileExists(from)) throw vb::Error(58).At(from);
-      if (files::FileExists(to)) files::RenameNoReplace(to, from);
+      if (files::FileExists(to) && !journal::Present(from)) files::RenameNoReplace(to, from);
       Progress(QStringLiteral("undo\t%1").arg(i));
     }
+  }
+  // Whether the folders agree that the first `count` renames are undone: each file is at its source.
+  bool PutBack(int count) const {
+    for (int i = 0; i < count; ++i)
+      if (!files::FileExists(moves_[i].first)) return false;
+    return true;
   }
 
   // Done: the displaced files in the scratch folders go. Undone: the staged
@@ -238,28 +285,53 @@ class Journal {
   bool written_ = false;
 };
 
+// What a set-aside journal leaves beside the car folder, named with what each
+// folder holds, so that nothing is left unnamed (the sweep never takes them).
+QString KeptBeside() {
+  const QString cars = CarsFolder();
+  QStringList kept;
+  for (const QString& name : QDir(cars).entryList(ScratchKinds(), QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                  QDir::Name)) {
+    const QString folder = cars + QLatin1Char('/') + name;
+    if (files::IsLink(folder)) continue;
+    QStringList held = files::ListFiles(folder);
+    held.removeAll(kMarker);
+    if (held.isEmpty()) continue;
+    const QString what = name.startsWith(QLatin1String(".tavrin-staging"))
+                             ? QStringLiteral("copies of the new files that were being brought in")
+                         : name.startsWith(QLatin1String(".tavrin-displaced"))
+                             ? QStringLiteral("files moved out of a team folder")
+                             : QStringLiteral("a record of the standard car's backup");
+    kept << QStringLiteral("%1 (%2: %3)").arg(QDir::toNativeSeparators(folder), what, held.join(QStringLiteral(", ")));
+  }
+  if (kept.isEmpty()) return {};
+  return QStringLiteral(" Tavrin keeps these folders beside the car folder and does not delete them: %1. A file "
+                        "in them can be put back into its team folder by hand.")
+      .arg(kept.join(QStringLiteral("; ")));
+}
+
 QString Journal::Recover() {
   const QString path = JournalPath();
   if (SimFolder.isEmpty()) return {};
-  // A proof whose journal is gone (a stop between the two) proves nothing any more.
-  if (!files::FileExists(path)) {
+  const QStringList proof = journal::Recorded(kRecord);
+  // A proof whose journal is gone (a stop between the two) proves nothing any more; a finished
+  // run's scratch folders may still be swept.
+  if (!journal::Present(path)) {
+    if (proof.size() == 4 && (proof[3] == QLatin1String("done") || proof[3] == QLatin1String("undone")))
+      journal::AddFinished(proof[0]);
     journal::Forget(kRecord);
     return {};
   }
   Journal j(QString{});
   j.token_.clear();
-  QString state;
   QList<QByteArray> plan;
   bool read = true;
   try {
-    const auto clean = [](const QString& p) { return p.isEmpty() ? p : QDir::cleanPath(p); };
-    for (const QByteArray& line : journal::ReadLines(path)) {
+    const auto clean = [](const QString& p) { return FromLine(p); };
+    for (const QByteArray& line : journal::ReadLines(path, kJournalLimit)) {
       const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
       const QString& key = f[0];
-      if (key == QLatin1String("state")) {
-        state = f.mid(1).join(QLatin1Char('\t'));
-        continue;
-      }
+      if (key == QLatin1String("state")) continue;
       plan << line;
       if (key == QLatin1String("what") && f.size() == 2) j.what_ = f[1];
       if (key == QLatin1String("token") && f.size() == 2) j.token_ = f[1];
@@ -271,37 +343,32 @@ QString Journal::Recover() {
   } catch (const vb::Error&) {
     read = false;
   }
-  // The settings store holds this journal's token and the digest of its plan, or it was not written by us.
-  const QStringList proof = journal::Recorded(kRecord);
+  // The settings store holds this journal's token and the digest of its plan, or it was not written by us;
+  // the plan before counts only while no rename was made. The record's phase is followed, never a state line.
   const QString digest = journal::Digest(plan);
-  const bool proven = proof.size() == 3 && !j.token_.isEmpty() && proof[0] == j.token_ &&
-                      (proof[1] == digest || (!proof[2].isEmpty() && proof[2] == digest));
-  // A state names how many renames were made; anything else is not a journal of ours.
-  const QStringList s = state.split(QLatin1Char('\t'));
-  bool number = s.size() == 2;
-  const int n = number ? s[1].toInt(&number) : 0;
-  const bool known = (s.size() == 1 && (s[0] == QLatin1String("plan") || s[0] == QLatin1String("undone") ||
-                                        s[0] == QLatin1String("done"))) ||
-                     (number && n >= 0 && n <= j.moves_.size() &&
-                      (s[0] == QLatin1String("ran") || s[0] == QLatin1String("undo")));
-  if (!read || !proven || !known || !j.Plausible()) {
+  const QString phase = proof.size() == 4 ? proof[3] : QString();
+  const bool current = proof.size() == 4 && proof[1] == digest;
+  const bool before = proof.size() == 4 && !proof[2].isEmpty() && proof[2] == digest && phase == QLatin1String("plan");
+  const bool proven = !j.token_.isEmpty() && proof.value(0) == j.token_ && (current || before) &&
+                      (phase == QLatin1String("plan") || phase == QLatin1String("run") ||
+                       phase == QLatin1String("done") || phase == QLatin1String("undone"));
+  if (!read || !proven || !j.Plausible()) {
     const QString aside = journal::SetAside(path, kRecord);
     return QStringLiteral(
                "A journal of Tavrin that Tavrin cannot prove it wrote, that names places it does not use, or that "
                "is not whole was found and set aside as %1; nothing was changed.")
-        .arg(QDir::toNativeSeparators(aside));
+               .arg(QDir::toNativeSeparators(aside)) +
+           KeptBeside();
   }
   j.written_ = true;
+  // The plan the file holds is the one followed (the plan before, after a stop between the two writes).
   j.recorded_ = digest;
-  if (s[0] == QLatin1String("done") || s[0] == QLatin1String("undone")) {
-    j.Finish(s[0] == QLatin1String("done"));
+  if (phase == QLatin1String("done") || phase == QLatin1String("undone")) {
+    j.Finish(phase == QLatin1String("done"));
     return {};
   }
-  // After "ran N" the rename N may have been made before its record: its target is there, its source not.
-  int made = s[0] == QLatin1String("plan") ? 0 : n;
-  if (s[0] == QLatin1String("ran") && n < j.moves_.size() && files::FileExists(j.moves_[n].second) &&
-      !files::FileExists(j.moves_[n].first))
-    ++made;
+  // Planned: no rename was made. Running: each rename's progress is in the folders.
+  const int made = phase == QLatin1String("run") ? int(j.moves_.size()) : 0;
   const QString stopped = QStringLiteral("Tavrin was stopped while %1.").arg(j.what_);
   try {
     j.Undo(made);
@@ -309,56 +376,55 @@ QString Journal::Recover() {
     return stopped + QStringLiteral(" It could not be undone yet (%1 %2: %3); Tavrin tries again at its next start.")
                          .arg(QString::number(e.number()), e.description(), QDir::toNativeSeparators(e.path()));
   }
+  QStringList missing;
+  for (int i = 0; i < made; ++i)
+    if (!files::FileExists(j.moves_[i].first) && !files::FileExists(j.moves_[i].second))
+      missing << QDir::toNativeSeparators(j.moves_[i].first);
   try {
+    j.RecordPhase(QStringLiteral("undone"), false);
     Progress(QStringLiteral("undone"));
   } catch (const vb::Error&) {
   }
   j.Finish(false);
+  if (!missing.isEmpty())
+    return stopped + QStringLiteral(" What it had moved has been put back, but these files were neither where it "
+                                    "took them from nor where it put them, and are missing: %1.")
+                         .arg(missing.join(QStringLiteral(", ")));
   return stopped + QStringLiteral(" Everything has been put back as it was before.");
 }
 
-// Deletes a scratch folder with everything in it, entering no folder that
-// stands on another file system than the cars folder (a mount inside).
-void DeleteOnCarsDevice(const QString& folder, const QString& cars) {
-  for (const QFileInfo& fi :
-       QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-    if (fi.isDir() && !fi.isSymLink()) {
-      if (!files::SameFileSystem(fi.filePath(), cars)) throw vb::Error(vb::ErrPathFileAccess).At(fi.filePath());
-      DeleteOnCarsDevice(fi.filePath(), cars);
-    } else {
-      files::DeleteFileForced(fi.filePath());
-    }
-  }
-  files::RemoveFolder(folder);
-}
-
-// Scratch folders left without a journal hold only copies and displaced files
-// of finished work: a folder that carries our marker and stands on the cars
-// folder's own file system goes (an empty one too). Returns what was done:
-// what was removed, and, once, what could not be.
+// Scratch folders left without a journal: a folder goes only when its marker
+// names a run that finished (its token recorded in the settings store by that
+// run), never one of a run whose journal was set aside; an empty one goes too.
+// It goes only from the cars folder's own mount, walked without following a
+// link. Returns what was done: what was removed, and, once, what could not be.
 QString RemoveStaleScratch() {
-  // A journal set aside may be an earlier build's: the folders it names stay for whoever looks at it.
-  if (files::FileExists(JournalPath()) || files::FileExists(JournalPath() + QStringLiteral("-refused"))) return {};
+  if (journal::Present(JournalPath())) return {};
   const QString cars = CarsFolder();
-  const QStringList kinds{QStringLiteral(".tavrin-staging*"), QStringLiteral(".tavrin-displaced*"),
-                          QStringLiteral(".tavrin-record*")};
-  const QStringList found =
-      QDir(cars).entryList(kinds, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  const QStringList found = QDir(cars).entryList(ScratchKinds(), kEveryEntry, QDir::Name);
+  const QStringList finished = journal::Finished();
   bool removed = false;
   QStringList left;
+  QSet<QString> stay;  // the tokens of folders that are still there
   for (const QString& name : found) {
     const QString folder = cars + QLatin1Char('/') + name;
-    const bool ours = files::FolderExists(folder) && !files::IsLink(folder) && files::SameFileSystem(folder, cars) &&
-                      (journal::CarriesMarker(folder, kMarker) ||
-                       QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    const QString token = journal::MarkerToken(folder, kMarker);
+    const bool real = files::FolderExists(folder) && !files::IsLink(folder) && journal::SameMount(folder, cars);
+    const bool ours = real && ((!token.isEmpty() && finished.contains(token)) || QDir(folder).isEmpty(kEveryEntry));
     try {
       if (!ours) throw vb::Error(vb::ErrPathFileAccess).At(folder);
-      DeleteOnCarsDevice(folder, cars);
+      journal::DeleteWithinMount(folder, cars);
       removed = true;
     } catch (const vb::Error&) {
       left << QDir::toNativeSeparators(folder);
+      stay << token;
     }
   }
+  for (const QString& token : finished)
+    if (!stay.contains(token)) try {
+        journal::DropFinished(token);
+      } catch (const vb::Error&) {
+      }
   QStringList said;
   if (removed)
     said << QStringLiteral("Scratch folders that finished work of Tavrin left beside the car folder have been removed.");
@@ -457,10 +523,6 @@ void WithDefaultPointer(F show) {
 void Say(const QString& text, std::optional<dialogs::SizeTwips> size = std::nullopt) {
   WithDefaultPointer([&] { dialogs::Current().SkinnedMessage(text, size); });
 }
-
-struct Refusal {
-  QString message;
-};
 
 // Work an earlier run left half done is put right before new work starts.
 void SayRecovered() {
@@ -726,6 +788,12 @@ InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, c
             .arg(itemCaption));
     return InstallResult::Refused;
   }
+  // One owner at a time: another copy's work is neither repaired nor joined.
+  const journal::OwnerLock lock;
+  if (!lock.Owned()) {
+    Say(journal::HeldByAnotherCopyText());
+    return InstallResult::Refused;
+  }
   SayRecovered();
   Journal journal(QStringLiteral("it installed \"%1\" into the team folder %2").arg(itemCaption, team));
   QString doing;
@@ -767,9 +835,8 @@ InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, c
 namespace {
 
 QString TeamDirOf(const QString& displayName) {
-  QString name = displayName;
-  if (name == QLatin1String("Cooper")) name = QStringLiteral("Coventry");
-  if (name == QLatin1String("Honda")) name = QStringLiteral("Murasama");
+  const QString folder = TeamFolderOf(displayName);
+  const QString name = folder.isEmpty() ? displayName : folder;
   if (!IsPlainName(name)) throw vb::Error(vb::ErrPathNotFound).At(name);
   const QString carFolder = SimCarFolder();
   const QString dir = files::ResolveCaseInsensitive(carFolder + name);
@@ -781,6 +848,8 @@ QString TeamDirOf(const QString& displayName) {
 }  // namespace
 
 QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QString* notRestored) {
+  const journal::OwnerLock lock;
+  if (!lock.Owned()) return journal::HeldByAnotherCopyText();
   const QString teamDir = TeamDirOf(teamDisplayName);
   SayRecovered();
   const QString folder = QFileInfo(teamDir).fileName().toLower();
@@ -865,6 +934,9 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QS
     for (const auto& r : restores) j.Move(Join(stage, r.second), Join(teamDir, r.second));
     j.Run();
     j.Commit();
+  } catch (const Refusal& r) {
+    j.Rollback();
+    return r.message;
   } catch (const vb::Error&) {
     j.Rollback();
     throw;

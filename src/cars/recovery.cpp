@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "cars/carfolderswap.h"
 #include "cars/installer.h"
+#include "cars/journal.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
@@ -12,6 +13,13 @@ namespace tavrin::cars {
 
 QString RecoverInterruptedWork() {
   if (SimFolder.isEmpty()) return {};
+  // Another copy changing the cars owns its journals: nothing of it is repaired here.
+  const journal::OwnerLock lock;
+  if (!lock.Owned()) {
+    const QString held = journal::HeldByAnotherCopyText();
+    platform::dialogs::Current().SkinnedMessage(held, std::nullopt);
+    return held;
+  }
   QStringList said;
   const QString carFolder = platform::files::ResolveCaseInsensitive(SimFolder + QStringLiteral("cars/cars67"));
   const QString swap = RecoverCarFolderSwap(carFolder);

@@ -65,6 +65,13 @@ class CarFixture : public testsupport::TempFolderTest {
     return out;
   }
   QMap<QString, QByteArray> TeamSnapshot(const QString& team) { return Snapshot("sim/cars/cars67/" + team); }
+  // Every file of the test but the settings store's folder (its lock file, records naming what stays).
+  QMap<QString, QByteArray> FilesButSettings() {
+    auto tree = Snapshot("");
+    for (const QString& key : tree.keys())
+      if (key.startsWith("settings/")) tree.remove(key);
+    return tree;
+  }
 };
 
 }  // namespace carstest

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QPalette>
 #include <QProcess>
+#include <QThread>
 #include <iostream>
 #include <unistd.h>
 #include <memory>
@@ -740,8 +741,10 @@ TEST_F(CarFolderTest, AnEntryThatIsNeitherFileNorFolderIsNamedBeforeTheQuestions
 }
 
 // A real swap stopped after its journal reached "swap": the journal edited in
-// any field the repair acts on, or its phase put back, is set aside with one
-// message and followed nowhere; a record whose journal is gone is forgotten.
+// any field the repair acts on is set aside with one message and followed
+// nowhere; one whose phase is put back (as a stop between the record and the
+// journal leaves it) is followed as its record says; a record whose journal is
+// gone is forgotten.
 TEST_F(CarFolderKillTest, AnEditedSwapJournalIsSetAsideAndARecordWithoutItsJournalIsForgotten) {
   tavrin::cars::CarFolderChange c;
   c.carFolder = Path("sim/cars/cars67");
@@ -772,7 +775,6 @@ TEST_F(CarFolderKillTest, AnEditedSwapJournalIsSetAsideAndARecordWithoutItsJourn
       {"a move", "move=0", "move=1"},
       {"the old car folder's delete", "delete=0", "delete=1"},
       {"the destination's overwrite", "overwrite=0", "overwrite=1"},
-      {"the phase put back", "phase=swap", "phase=bring"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.what);
@@ -788,13 +790,17 @@ TEST_F(CarFolderKillTest, AnEditedSwapJournalIsSetAsideAndARecordWithoutItsJourn
     EXPECT_TRUE(dialogs_->shown()[0].text.contains("set aside")) << dialogs_->shown()[0].text.toStdString();
     EXPECT_EQ(kept(Snapshot("")), kept(stopped));
   }
-  {
-    SCOPED_TRACE("the genuine journal");
+  for (const QByteArray& phase : {QByteArray("phase=swap"), QByteArray("phase=bring")}) {
+    SCOPED_TRACE("the genuine journal at " + phase.toStdString());
     RestoreTree(Path(""), stopped);
+    QByteArray text = genuine;
+    testsupport::WriteBytes(journalPath, text.replace("phase=swap", phase));
     dialogs_->Clear();
     tavrin::cars::RecoverInterruptedWork();
     EXPECT_EQ(Snapshot("sim/cars/cars67"), newCars);
     EXPECT_EQ(Snapshot("keep/old67"), oldCars);
+    ASSERT_EQ(dialogs_->shown().size(), 1);
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains("The change has been finished")) << dialogs_->Texts()[0].toStdString();
   }
   {
     SCOPED_TRACE("a record without its journal");
@@ -806,6 +812,251 @@ TEST_F(CarFolderKillTest, AnEditedSwapJournalIsSetAsideAndARecordWithoutItsJourn
     EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
     EXPECT_EQ(platform::settingsstore::Get(tavrin::reg::App, tavrin::reg::SectionTavrin, "CarFolderSwap"), "");
     EXPECT_TRUE(CarsUnchanged());
+  }
+}
+
+}  // namespace
+}  // namespace carstest
+
+namespace carstest {
+namespace {
+
+// A real swap stopped half way, then its journal put one phase ahead of the
+// record with a marker planted in the incoming folder, or the simulation
+// folder moved; journals that are no file; a chosen folder with a tab in its
+// path. The record decides: nothing of the car folder or the chosen folder is
+// lost or mixed, one box says what was done (and what is kept), and the next
+// start says nothing.
+TEST_F(CarFolderKillTest, AStoppedSwapIsJudgedByItsRecordNotByItsJournalOrAMarker) {
+  const QString journalPath = Path("sim/cars/cars67.tavrin-swap");
+  const auto base = Snapshot("");
+  int checks = 0;
+  const auto stopSwap = [&](bool move, bool across, std::function<bool(Op, const QString&)> stop) {
+    tavrin::cars::CarFolderChange c;
+    c.carFolder = Path("sim/cars/cars67");
+    c.source = Path("addons/set67");
+    c.move = move;
+    c.destinationFolder = Path("keep");
+    c.newName = "old67";
+    platform::files::SetFaultRule([=](Op op, const QString& path) {
+      if (op == Op::CrossDevice) return across && path.contains(".tavrin-new");
+      if (stop(op, path)) throw Killed{};
+      return false;
+    });
+    EXPECT_THROW(tavrin::cars::SwapCarFolder(c, false), Killed);
+    platform::files::SetFaultRule({});
+  };
+  // Stopped while the second file is copied in; stopped before the record of the phase after a rename in.
+  const auto midCopy = [&](Op op, const QString& path) {
+    return op == Op::Copy && path.contains(".tavrin-new") && ++checks == 2;
+  };
+  const auto beforeSwapRecord = [&](Op op, const QString& path) {
+    return op == Op::Write && path.startsWith(Path("settings")) && ++checks == 2;
+  };
+  // The journal put one phase on, and the incoming folder given a marker holding the token.
+  const auto ahead = [&](const QByteArray& phase) {
+    QByteArray text = Read("sim/cars/cars67.tavrin-swap");
+    ASSERT_TRUE(text.startsWith("phase=bring\r\n")) << text.toStdString();
+    text.replace("phase=bring", "phase=" + phase);
+    Write("sim/cars/cars67.tavrin-swap", text);
+    QByteArray token = text.mid(text.indexOf("token=") + 6);
+    Write("sim/cars/cars67.tavrin-new/.tavrin-swap-token", token.left(token.indexOf('\r')));
+  };
+  // A real swap stopped, then its journal put ahead.
+  const auto aheadOf = [&](bool move, bool across, std::function<bool(Op, const QString&)> stop, const char* phase) {
+    return [&, move, across, stop, phase] {
+      stopSwap(move, across, stop);
+      ahead(phase);
+    };
+  };
+  enum Outcome { SetAside, Finished, Refused };
+  struct Row {
+    const char* what;
+    std::function<void()> make;
+    Outcome outcome;
+  };
+  const Row rows[] = {
+      {"a copy stopped half way, its journal at \"swap\" with a marker", aheadOf(false, false, midCopy, "swap"),
+       SetAside},
+      {"a move from another file system stopped half way, its journal at \"brought\" with a marker",
+       aheadOf(true, true, midCopy, "brought"), SetAside},
+      {"a move from another file system stopped half way, its journal at \"swap\" with a marker",
+       aheadOf(true, true, midCopy, "swap"), SetAside},
+      {"a move on one file system stopped after its rename, its journal at \"swap\" with a marker",
+       aheadOf(true, false, beforeSwapRecord, "swap"), SetAside},
+      {"a swap stopped with the car folder aside, then the simulation folder moved",
+       [&] {
+         stopSwap(false, false, [](Op op, const QString& path) { return op == Op::Rename && path.contains(".tavrin-old"); });
+         ASSERT_TRUE(QDir().rename(Path("sim"), Path("moved")));
+         tavrin::SimFolder = Path("moved/");
+       },
+       Finished},
+      {"a pipe as the journal",
+       [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(journalPath).constData(), 0644), 0); }, SetAside},
+      {"a link to an endless device as the journal", [&] { ASSERT_TRUE(QFile::link("/dev/zero", journalPath)); },
+       SetAside},
+      {"a tab in the chosen folder's path",
+       [&] {
+         Put("addons/set\t67/ferrari/fer12.3do", "tab model");
+         frmCarFolder& f = Open("keep", "addons/set\t67");
+         Name("old67");
+         dialogs_->Clear();
+         testsupport::Click(f.img(0));
+         form.reset();
+       },
+       Refused},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RestoreTree(Path(""), base);
+    tavrin::SimFolder = Path("sim/");
+    checks = 0;
+    dialogs_->Clear();
+    row.make();
+    const QString sim = QDir::cleanPath(tavrin::SimFolder);
+    const QString cars = QDir(dir_.path()).relativeFilePath(sim) + "/cars";
+    if (row.outcome != Refused) tavrin::cars::RecoverInterruptedWork();
+    ASSERT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join("|").toStdString();
+    const QString said = dialogs_->shown()[0].text;
+    QFile::remove(sim + "/cars/cars67.tavrin-swap-refused");
+    switch (row.outcome) {
+      case SetAside: {
+        EXPECT_TRUE(said.contains("set aside")) << said.toStdString();
+        EXPECT_TRUE(CarsUnchanged());
+        // The chosen folder is whole where it was, or (moved in by a rename) in the incoming folder, named.
+        auto incoming = Snapshot(cars + "/cars67.tavrin-new");
+        incoming.remove(".tavrin-swap-token");
+        if (Snapshot("addons/set67") != newCars) {
+          EXPECT_EQ(incoming, newCars);
+          EXPECT_TRUE(said.contains("cars67.tavrin-new") && said.contains("does not delete them")) << said.toStdString();
+        }
+        break;
+      }
+      case Finished:
+        EXPECT_TRUE(said.contains("The change has been finished")) << said.toStdString();
+        EXPECT_EQ(Snapshot(cars + "/cars67"), newCars);
+        EXPECT_EQ(Snapshot("keep/old67"), oldCars);
+        EXPECT_EQ(Snapshot("addons/set67"), newCars);
+        break;
+      case Refused:
+        EXPECT_TRUE(said.contains("tab or a line break")) << said.toStdString();
+        EXPECT_TRUE(CarsUnchanged());
+        EXPECT_EQ(Beside(), QStringList{"cars67"});
+        break;
+    }
+    const auto now = Snapshot("");
+    dialogs_->Clear();
+    EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+    EXPECT_EQ(Snapshot(""), now);
+    if (sim != Path("sim")) QDir(sim).removeRecursively();
+  }
+  tavrin::SimFolder = Path("sim/");
+}
+
+}  // namespace
+}  // namespace carstest
+
+namespace carstest {
+namespace {
+
+// Waits for a file another process makes; false after two minutes (or when `gone` says the process ended).
+bool AwaitFile(const QString& path, const std::function<bool()>& gone = {}) {
+  for (int i = 0; i < 12000; ++i) {
+    if (QFileInfo::exists(path)) return true;
+    if (gone && gone()) return false;
+    QThread::msleep(10);
+  }
+  return false;
+}
+
+// Copy A of the test below, run by it in a process of its own over its folders:
+// a move-in from another file system through the changer's button, or an install,
+// each paused at its first copy in (or first rename) until copy B has had its go.
+TEST_F(CarFolderTest, CopyAOfTheTwoCopies) {
+  const QByteArray role = qgetenv("TAVRIN_CARS_COPY_A");
+  if (role.isEmpty()) GTEST_SKIP() << "run only as copy A by ASecondCopyChangesNothingWhileTheFirstChangesTheCars";
+  const QString shared = qEnvironmentVariable("TAVRIN_CARS_SHARED");
+  tavrin::SimFolder = shared + "/sim/";
+  platform::settingsstore::SetFolder(shared + "/settings");
+  platform::drives::SetCurrent(platform::drives::DriveList({{"c:", QFileInfo(shared).canonicalFilePath()}}));
+  bool paused = false;
+  platform::files::SetFaultRule([&](Op op, const QString& path) {
+    if (role == "swap" && op == Op::CrossDevice) return path.contains(".tavrin-new");
+    const bool at = role == "swap" ? op == Op::Copy && path.contains(".tavrin-new")
+                                   : op == Op::Rename && path.contains("/replacedcars/ferrari");
+    if (at && !paused) {
+      paused = true;
+      testsupport::WriteBytes(shared + "/a-busy", "");
+      EXPECT_TRUE(AwaitFile(shared + "/b-done"));
+    }
+    return false;
+  });
+  if (role == "swap") {
+    form = std::make_unique<frmCarFolder>();
+    form->Form_Load();
+    form->show();
+    form->dir(0)->setPath(shared + "/keep");
+    form->dir(1)->setPath(shared + "/addons/set67");
+    Name("old67");
+    testsupport::Click(form->opt(0));
+    dialogs_->AnswerYes();
+    testsupport::Click(form->img(0));
+  } else {
+    const QString pkg = shared + "/packages/pack";
+    EXPECT_EQ(tavrin::cars::InstallAddOnCar(false, "ferrari", pkg + "/Complete Car", "Complete Car", "", pkg, clock),
+              tavrin::cars::InstallResult::Installed);
+  }
+  platform::files::SetFaultRule({});
+  EXPECT_TRUE(paused);
+}
+
+// Two copies of the program at once: while copy A installs, or moves a chosen
+// folder in from another file system, copy B's start, its install and its
+// changer's button change nothing and each says so once, in the same words;
+// A then finishes as if B had not been there.
+TEST_F(CarFolderTest, ASecondCopyChangesNothingWhileTheFirstChangesTheCars) {
+  const QString pkg = Package("pack", "", {{"Complete Car", {{"fer12.3do", "A's model"}, {"fer12.mip", "A's texture"}}}});
+  const QString held = "Another copy of Tavrin is changing the cars of the Orvo folder " +
+                       QDir::toNativeSeparators(Path("sim")) + " just now";
+  for (const char* role : {"install", "swap"}) {
+    SCOPED_TRACE(role);
+    QFile::remove(Path("a-busy"));
+    QFile::remove(Path("b-done"));
+    QProcess a;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("TAVRIN_CARS_COPY_A", role);
+    env.insert("TAVRIN_CARS_SHARED", dir_.path());
+    a.setProcessEnvironment(env);
+    a.setProcessChannelMode(QProcess::MergedChannels);
+    a.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CarFolderTest.CopyAOfTheTwoCopies"});
+    ASSERT_TRUE(a.waitForStarted());
+    ASSERT_TRUE(AwaitFile(Path("a-busy"), [&] { return a.state() == QProcess::NotRunning; }))
+        << a.readAll().toStdString();
+    const auto during = Snapshot("");
+    dialogs_->Clear();
+    tavrin::cars::RecoverInterruptedWork();
+    EXPECT_EQ(tavrin::cars::InstallAddOnCar(false, "lotus", pkg + "/Complete Car", "Complete Car", "", pkg, clock),
+              tavrin::cars::InstallResult::Refused);
+    frmCarFolder& f = OpenChoosing(true, false);
+    testsupport::Click(f.img(0));
+    form.reset();
+    ASSERT_EQ(dialogs_->shown().size(), 3) << dialogs_->Texts().join("|").toStdString();
+    for (const auto& box : dialogs_->shown()) EXPECT_TRUE(box.text.startsWith(held)) << box.text.toStdString();
+    EXPECT_EQ(Snapshot(""), during);
+    testsupport::WriteBytes(Path("b-done"), "");
+    ASSERT_TRUE(a.waitForFinished(120000));
+    EXPECT_EQ(a.exitCode(), 0) << a.readAll().toStdString();
+    if (QByteArray(role) == "install") {
+      EXPECT_EQ(Read("sim/cars/cars67/ferrari/fer12.3do"), "A's model");
+      EXPECT_EQ(Read("sim/cars/cars67/ferrari/fer12.mip"), "A's texture");
+      EXPECT_TRUE(QFileInfo::exists(Path("sim/cars/cars67/ferrari/veskcardesc.vesk")));
+      oldCars = Snapshot("sim/cars/cars67");
+    } else {
+      EXPECT_EQ(Snapshot("sim/cars/cars67"), newCars);
+      EXPECT_EQ(Snapshot("keep/old67"), oldCars);
+      EXPECT_FALSE(QFileInfo::exists(Path("addons/set67")));
+    }
+    EXPECT_EQ(Beside(), QStringList({"cars67", "replacedcars"}));
   }
 }
 

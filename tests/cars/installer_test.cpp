@@ -192,7 +192,7 @@ TEST_F(InstallerTest, CraftedCaptionsAndPlantedRecordsChangeNothing) {
   const QString pkg = Package(
       "evil", "",
       {{"Plant", {{"veskacc_Other.vesk", "[accessories]\r\nfile1 = x\r\n"}}}, {"Plant2", {{"VeskCarDesc.vesk", "x"}}}});
-  const auto before = Snapshot("");
+  const auto before = FilesButSettings();
   const struct {
     QString caption;
     QString folder;
@@ -209,7 +209,7 @@ TEST_F(InstallerTest, CraftedCaptionsAndPlantedRecordsChangeNothing) {
     ASSERT_EQ(dialogs_->shown().size(), 1);
     EXPECT_EQ(dialogs_->shown()[0].kind, Shown::Message);
     dialogs_->Clear();
-    EXPECT_EQ(Snapshot(""), before);
+    EXPECT_EQ(FilesButSettings(), before);
   }
 }
 
@@ -219,7 +219,7 @@ TEST_F(InstallerTest, ItemsThatWouldPassForSomethingElseAreRefusedNamingTheFile)
                                {"Twins", {{"fer12.3do", "a"}, {"FER12.3do", "b"}}},
                                {"Linked", {{"fer12.mip", "red"}}}});
   QFile::link(Path("sim/cars/cars67/ferrari/fer12.3do"), pkg + "/Linked/fer12.3do");
-  const auto before = Snapshot("");
+  const auto before = FilesButSettings();
   const struct {
     QString caption;
     bool accessory;
@@ -244,7 +244,7 @@ TEST_F(InstallerTest, ItemsThatWouldPassForSomethingElseAreRefusedNamingTheFile)
     EXPECT_EQ(InstallAddOnCar(c.accessory, "ferrari", pkg + "/" + c.caption, c.caption, "", pkg, clock),
               InstallResult::Refused);
     EXPECT_EQ(dialogs_->Texts(), QStringList{c.says});
-    EXPECT_EQ(Snapshot(""), before);
+    EXPECT_EQ(FilesButSettings(), before);
   }
 }
 

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QFile>
 #include <memory>
 
@@ -249,6 +251,118 @@ TEST_F(StoppedWorkTest, RemovingACarOrASet) {
   StopEverywhere({"removing a set", [&] { Set(solo, "Mirrors"); }, [] { RemoveAddOnFiles("Ferrari", "Mirrors"); }});
 }
 
+// A real install and a real removal, each stopped after two renames (the
+// journal's last line says one): the journal is then edited, replaced by the
+// run's earlier one, torn, replaced by something that is no file, or the
+// simulation folder is moved. The record's phase and the folders decide: the
+// team comes back whole with "put back" said, or nothing changes and what is
+// kept beside the car folder is named; one box at most, and nothing at the next start.
+TEST_F(StoppedWorkTest, AStoppedJournalIsJudgedByItsRecordAndTheFoldersNotByItsLines) {
+  const QString journal = Path("sim/cars/.tavrin-journal");
+  const auto replaceLast = [&](const QByteArray& state) {
+    QByteArray text = Read("sim/cars/.tavrin-journal");
+    text.truncate(text.lastIndexOf("state\t"));
+    Write("sim/cars/.tavrin-journal", text + "state\t" + state + "\r\n");
+  };
+  QByteArray earlier;  // the journal as it was before the run's last whole write
+  struct Row {
+    const char* what;
+    std::function<void()> edit;
+    bool putBack;  // else set aside, the stopped work kept and named
+  };
+  const Row rows[] = {
+      {"its last state edited to done", [&] { replaceLast("done"); }, true},
+      {"its last state edited to undone", [&] { replaceLast("undone"); }, true},
+      {"the run's earlier journal replayed", [&] { Write("sim/cars/.tavrin-journal", earlier); }, false},
+      {"a torn append, then a repair stopped half way",
+       [&] {
+         QFile f(journal);
+         ASSERT_TRUE(f.open(QIODevice::Append));
+         f.write("state\tund");
+         f.close();
+         StopAtCheck(6);
+         EXPECT_THROW(tavrin::cars::RecoverInterruptedWork(), Killed);
+         StopAtCheck(0);
+       },
+       true},
+      {"the simulation folder moved",
+       [&] {
+         ASSERT_TRUE(QDir().rename(Path("sim"), Path("moved")));
+         tavrin::SimFolder = Path("moved/");
+       },
+       true},
+      {"a pipe as the journal",
+       [&] {
+         QFile::remove(journal);
+         ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0644), 0);
+       },
+       false},
+      {"a link to an endless device as the journal",
+       [&] {
+         QFile::remove(journal);
+         ASSERT_TRUE(QFile::link("/dev/zero", journal));
+       },
+       false},
+  };
+  const Case works[] = {
+      {"installing a complete car", [] {}, [&] { Car(pkg); }},
+      {"removing a complete car", [&] { Car(pkg); }, [] { RemoveAddOnFiles("Ferrari", "Complete Car"); }},
+  };
+  for (const Case& work : works) {
+    Restore(pristine);
+    work.setUp();
+    const auto before = SimOnly(Moment());
+    // Stopped at the second line added after a rename: two renames made, one said.
+    auto appends = std::make_shared<int>(0);
+    platform::files::SetFaultRule([&, appends](platform::files::Op op, const QString& path) {
+      if (!path.endsWith("/.tavrin-journal")) return false;
+      // A whole write checks a write and then its rename; a line added checks a write alone.
+      if (op == platform::files::Op::Rename) {
+        earlier = testsupport::ReadBytes(path);
+        *appends = 0;
+      }
+      if (op == platform::files::Op::Write && ++*appends == 2) throw Killed{};
+      return false;
+    });
+    EXPECT_THROW(work.work(), Killed);
+    platform::files::SetFaultRule({});
+    const auto stopped = Moment();
+    ASSERT_NE(SimOnly(stopped), before);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(work.what) + ": " + row.what);
+      Restore(stopped);
+      tavrin::SimFolder = Path("sim/");
+      dialogs_->Clear();
+      row.edit();
+      const QString sim = QDir::cleanPath(tavrin::SimFolder);
+      const QString said = tavrin::cars::RecoverInterruptedWork();
+      EXPECT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join("|").toStdString();
+      // Whatever was set aside is looked at, then taken away (a pipe cannot be read whole).
+      struct stat st {};
+      const bool refused = ::lstat(QFile::encodeName(sim + "/cars/.tavrin-journal-refused").constData(), &st) == 0;
+      QFile::remove(sim + "/cars/.tavrin-journal-refused");
+      auto now = Snapshot(QDir(dir_.path()).relativeFilePath(sim));
+      if (row.putBack) {
+        EXPECT_TRUE(said.contains("Everything has been put back as it was before.")) << said.toStdString();
+        EXPECT_EQ(now, before);
+      } else {
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(said.contains("set aside") && said.contains(".tavrin-displaced") &&
+                    said.contains("does not delete them"))
+            << said.toStdString();
+        auto kept = SimOnly(stopped);
+        kept.remove("cars/.tavrin-journal");
+        EXPECT_EQ(now, kept);
+      }
+      dialogs_->Clear();
+      EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+      EXPECT_EQ(Snapshot(QDir(dir_.path()).relativeFilePath(sim)), now);
+      if (sim != Path("sim")) QDir(sim).removeRecursively();
+      tavrin::SimFolder = Path("sim/");
+    }
+  }
+}
+
 TEST_F(RemovalTest, AListedFileDeletedByHandIsSkipped) {
   const auto before = TeamSnapshot("ferrari");
   Set(Package("c", "", {{"Set", {{"a.3do", "a"}, {"b.3do", "b"}}}}), "Set");
@@ -370,13 +484,13 @@ TEST_F(RemovalTest, AForgedInstallJournalIsSetAsideAndFollowedNowhere) {
       QDir().mkpath(QString::fromUtf8(staging));
       Write("sim/cars/.tavrin-staging/.tavrin-token", "0123456789abcdef0123");
     }
-    const auto before = Snapshot("");
+    const auto before = FilesButSettings();
     Write("sim/cars/.tavrin-journal", c.journal);
     dialogs_->Clear();
     tavrin::cars::RecoverInterruptedWork();
     ASSERT_EQ(dialogs_->shown().size(), 1);
     EXPECT_TRUE(dialogs_->shown()[0].text.contains("set aside")) << dialogs_->shown()[0].text.toStdString();
-    auto now = Snapshot("");
+    auto now = FilesButSettings();
     EXPECT_EQ(now.take("sim/cars/.tavrin-journal-refused"), c.journal);
     EXPECT_EQ(now, before);
     QFile::remove(Path("sim/cars/.tavrin-journal-refused"));
@@ -406,9 +520,24 @@ TEST_F(RemovalTest, LeftoverScratchFoldersGoOnlyWithOurMarkerAndWhatStaysIsNamed
   Write("sim/cars/.tavrin-staging/fer12.3do", "copy");
   Write("sim/cars/.tavrin-staging/.tavrin-token", "0123456789abcdef0123");
   QDir().mkpath(Path("sim/cars/.tavrin-displaced"));
+  // A run whose journal was set aside never finished: its folder and what it holds stay.
+  QDir().mkpath(Path("sim/cars/.tavrin-displaced5"));
+  Write("sim/cars/.tavrin-displaced5/fer12.3do", "the team's own model");
+  Write("sim/cars/.tavrin-displaced5/.tavrin-token", "fedcba9876543210fedc");
   QString said = sweep();
+  EXPECT_TRUE(said.contains(".tavrin-staging") && said.contains(".tavrin-displaced5")) << said.toStdString();
+  EXPECT_EQ(Read("sim/cars/.tavrin-staging/fer12.3do"), "copy");
+  // Only the run that finished (its token in the settings store) has its folders swept.
+  platform::settingsstore::Save(tavrin::reg::App, tavrin::reg::SectionTavrin, "CarFinishedRuns",
+                                "0123456789abcdef0123");
+  said = sweep();
   EXPECT_TRUE(said.contains("have been removed")) << said.toStdString();
-  EXPECT_EQ(QDir(Path("sim/cars")).entryList({".tavrin-*"}, QDir::AllEntries | QDir::Hidden), QStringList{});
+  EXPECT_EQ(QDir(Path("sim/cars")).entryList({".tavrin-*"}, QDir::AllEntries | QDir::Hidden),
+            QStringList{".tavrin-displaced5"});
+  EXPECT_EQ(Read("sim/cars/.tavrin-displaced5/fer12.3do"), "the team's own model");
+  EXPECT_EQ(platform::settingsstore::Get(tavrin::reg::App, tavrin::reg::SectionTavrin, "CarFinishedRuns"), "");
+  QDir(Path("sim/cars/.tavrin-displaced5")).removeRecursively();
+  sweep();
 
   QDir().mkpath(Path("outside"));
   Write("outside/precious.txt", "keep");
