@@ -384,9 +384,10 @@ class Builder {
     const QString source = Attribute(node, "src");
     const QUrl url = source.isEmpty() ? QUrl() : base_.resolved(QUrl(source));
     const QUrl name(url.toString(QUrl::FullyEncoded));
-    const bool known = page_.pictures.contains(name);
+    // Every reference counts against the cap, a repeated one too: the layout's
+    // work grows with the pictures shown, not with the addresses fetched.
     if (source.isEmpty() || !url.isValid() || !allowPicture_ || !*allowPicture_ || !(*allowPicture_)(url) ||
-        (!known && page_.pictures.size() >= kMaxPictures)) {
+        pictureReferences_ >= kMaxPictures) {
       // A picture the pane does not fetch: its words stand in for it.
       const QString alt = Attribute(node, "alt");
       if (!alt.isEmpty()) AddText(alt, format);
@@ -402,9 +403,10 @@ class Builder {
     if (const int height = Number(node, "height", 1, kMaxPictureHeight, 0)) picture.setHeight(height);
     cursor_.insertImage(picture);
     ++characters_;
+    ++pictureReferences_;
     blockHasContent_ = true;
     spaceBefore_ = false;
-    if (!known) page_.pictures.append(name);
+    if (!page_.pictures.contains(name)) page_.pictures.append(name);
   }
 
   void List(xmlNodePtr node, const QTextCharFormat& format, int depth, bool ordered) {
@@ -608,6 +610,7 @@ class Builder {
   int blocks_ = 1;
   int lineBreaks_ = 0;
   int cells_ = 0;
+  int pictureReferences_ = 0;
   int tables_ = 0;
   int quotes_ = 0;
   Qt::Alignment align_;
@@ -699,12 +702,12 @@ QPixmap ReadPicture(const QByteArray& bytes, qint64& room) {
                                                .allocationMiB = int(room / (1024 * 1024)) + 1,
                                                .needsSize = true});
   if (picture.isNull()) return {};
+  // The room pays for the decoding, whatever is kept after the scaling.
+  room -= qint64(picture.width()) * picture.height() * 4;
   if (picture.width() > kPaneWidth || picture.height() > kMaxPictureHeight)
     picture = picture.scaled(kPaneWidth, kMaxPictureHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   // Converted once here, not at every paint.
-  QPixmap shown = QPixmap::fromImage(std::move(picture));
-  room -= qint64(shown.width()) * shown.height() * 4;
-  return shown;
+  return QPixmap::fromImage(std::move(picture));
 }
 
 }  // namespace tavrin::web

@@ -44,9 +44,10 @@ inline constexpr int kMaxTableCells = 10000;
 // Tables inside tables; a deeper table's cells are kept as paragraphs (the
 // table layout's time grows exponentially with the depth).
 inline constexpr int kMaxTableNesting = 3;
-// Pictures a page may name; later ones are left out (their alt text kept).
+// Pictures a page may show, every reference counted (one address repeated
+// counts each time); later ones are left out (their alt text kept).
 inline constexpr int kMaxPictures = 64;
-// All the pictures of one page together, as decoded.
+// All the pictures of one page together, as decoded (before any scaling).
 inline constexpr qint64 kMaxPictureBytes = 128 * 1024 * 1024;
 
 // The line that ends a page cut at the budget.
@@ -88,7 +89,7 @@ BuiltPage BuildHtmlPage(const QByteArray& utf8, const QUrl& base, const PictureF
 BuiltPage BuildTextPage(QStringView text, QTextDocument* document);
 
 // A raster picture (PNG, JPEG, GIF or BMP, told by its bytes) decoded when it
-// fits in `room` (bytes, lessened by what it takes), scaled down once to the
+// fits in `room` (bytes, lessened by its decoded size), scaled down once to the
 // pane's width and the tallest height, in the screen's format. Null when it
 // cannot be read or does not fit.
 QPixmap ReadPicture(const QByteArray& bytes, qint64& room);

@@ -98,6 +98,7 @@ class WebPane : public QTextBrowser {
   void FetchPicture(const QUrl& url);
   void FetchPagePictures();
   bool HostAllowed(const QString& host) const { return !hostFilter_ || hostFilter_(host); }
+  void KeepToAllowedHosts(QNetworkReply* reply);
 
   QNetworkAccessManager* network_;
   QPointer<QNetworkReply> reply_;
