@@ -4,14 +4,13 @@
 // its fetches.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include "hostilepages.h"
 #include "httpresponder.h"
 #include "web/pagebuilder.h"
 #include "web/webpane.h"
@@ -19,15 +18,7 @@
 namespace tavrin::web {
 namespace {
 
-QByteArray Png(QSize size) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(Qt::darkGreen);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
+QByteArray Png(QSize size) { return hostile::Encoded(hostile::Filled(size.width(), size.height()), "png"); }
 
 QByteArray Encoded(QStringConverter::Encoding encoding, const QString& text, bool bom) {
   QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
