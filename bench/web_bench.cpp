@@ -1,15 +1,27 @@
-// The web pane's page builder: how long a fetched page takes from its bytes
-// to a laid-out document, for the costliest pages the builder can make (each
-// of its bounds reached) and for the hostile pages that once held the window
-// for seconds or for good.
+// The web pane: how long a fetched page takes from its bytes to a laid-out
+// document, for the costliest pages the builder can make (each of its bounds
+// reached) and for the hostile pages that once held the window for seconds
+// or for good. Pictures are served for real by a responder on 127.0.0.1, the
+// one host the panes allow, so they are fetched and decoded.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPainter>
+#include <QSet>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextObjectInterface>
+#include <QTimer>
 #include <QUrl>
+#include <memory>
 
 #include "demosimulation.h"
+#include "hostilepages.h"
+#include "httpresponder.h"
 #include "web/pagebuilder.h"
 #include "web/webpane.h"
 
@@ -17,20 +29,69 @@ namespace {
 
 using namespace tavrin::web;
 
-// Shows the page and lays the whole document out, as painting it would.
-void Show(benchmark::State& state, const QByteArray& page, const QString& type = QStringLiteral("text/html")) {
+// A responder that serves a page's pictures, and a pane that may contact it alone.
+struct Served {
+  Served(const QList<QPair<QByteArray, QByteArray>>& pictures) {
+    for (const auto& [name, bytes] : pictures)
+      http.Set(QLatin1Char('/') + QString::fromLatin1(name), {.contentType = "image/png", .body = bytes});
+    pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
+    pane.resize(600, 400);
+  }
+  QUrl Url(const char* path) const { return QUrl(http.Base() + QString::fromLatin1(path)); }
+
+  webtest::HttpResponder http;
   WebPane pane;
-  // Pictures are asked of a closed port on this machine: nothing leaves it.
-  pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
-  pane.resize(600, 400);
+};
+
+// Waits until every picture of the page shown has arrived or failed.
+void AwaitPictures(WebPane& pane) {
+  if (pane.picturesPending() == 0) return;
+  QEventLoop loop;
+  QObject::connect(&pane, &WebPane::picturesDone, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Pictures of the document: those shown, and those the pane has a picture for.
+struct Pictures {
+  int shown = 0;
+  int in = 0;
+};
+Pictures CountPictures(QTextDocument* document) {
+  Pictures count;
+  for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat f = it.fragment().charFormat();
+      if (!f.isImageFormat()) continue;
+      count.shown += it.fragment().length();
+      const QPixmap p = qvariant_cast<QPixmap>(document->resource(QTextDocument::ImageResource, f.toImageFormat().name()));
+      if (p.size() != QSize(1, 1)) count.in += it.fragment().length();
+    }
+  return count;
+}
+
+QList<QPair<QByteArray, QByteArray>> SmallPictures() {
+  static const auto pictures = [] {
+    auto out = hostile::Numbered(kMaxPictures, hostile::SmallPng(), ".png");
+    out.append({"p.png", hostile::SmallPng()});
+    return out;
+  }();
+  return pictures;
+}
+
+// Shows the page, its pictures served, and lays the whole document out, as painting it would.
+void Show(benchmark::State& state, const QByteArray& page, const QString& type = QStringLiteral("text/html")) {
+  Served served(SmallPictures());
+  WebPane& pane = served.pane;
   for (auto _ : state) {
-    pane.ShowContent(page, type, QUrl(QStringLiteral("http://127.0.0.1:1/")));
+    pane.ShowContent(page, type, served.Url("/"));
+    AwaitPictures(pane);
     benchmark::DoNotOptimize(pane.document()->documentLayout()->documentSize());
   }
   state.counters["refused"] = pane.showingLocalPage() ? 1 : 0;
   state.counters["cut"] = pane.toPlainText().endsWith(kRestNotShown) ? 1 : 0;
   state.counters["KB"] = double(page.size()) / 1024;
   state.counters["blocks"] = pane.document()->blockCount();
+  state.counters["pictures"] = CountPictures(pane.document()).in;
 }
 
 QByteArray Repeat(const char* unit, qsizetype times) { return QByteArray(unit).repeated(times); }
@@ -145,6 +206,137 @@ void BM_UserFilesList(benchmark::State& state) {
 }
 BENCHMARK(BM_UserFilesList)->Unit(benchmark::kMillisecond);
 
+// ---- The hostile list, each page through the real pane from Navigate to shown or refused.
+
+// Counts the layout's passes over the pictures: each laying out of a
+// picture asks its size. Draws and sizes them as the pane's own would.
+class PictureSizes : public QObject, public QTextObjectInterface {
+  Q_OBJECT
+  Q_INTERFACES(QTextObjectInterface)
+
+ public:
+  int asked = 0;
+  QSizeF intrinsicSize(QTextDocument* doc, int, const QTextFormat& format) override {
+    ++asked;
+    const QTextImageFormat f = format.toImageFormat();
+    const QPixmap p = qvariant_cast<QPixmap>(doc->resource(QTextDocument::ImageResource, f.name()));
+    QSizeF size = p.size();
+    if (f.width() > 0 && f.height() > 0) return {f.width(), f.height()};
+    if (f.width() > 0 && size.width() > 0) return {f.width(), size.height() * f.width() / size.width()};
+    if (f.height() > 0 && size.height() > 0) return {size.width() * f.height() / size.height(), f.height()};
+    return size;
+  }
+  void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int, const QTextFormat& format) override {
+    painter->drawPixmap(rect, qvariant_cast<QPixmap>(doc->resource(QTextDocument::ImageResource,
+                                                                    format.toImageFormat().name())),
+                        QRectF());
+  }
+};
+
+qint64 StatusKB(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+  return 0;
+}
+
+// Resets the peak resident size to what is resident now (Linux: clear_refs 5).
+void ResetPeak() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+const hostile::Page& HostilePage(const char* name) {
+  static const QList<hostile::Page> pages = [] {
+    QList<hostile::Page> all = hostile::Pages();
+    // A new page's layouts, counted by its one picture in front of the 10,000 short cells.
+    const hostile::Page& cells = all.back();
+    all.append({"LayoutsOfANewPage", "<img src=one.png>" + cells.html, {{"one.png", hostile::SmallPng()}}});
+    return all;
+  }();
+  for (const hostile::Page& p : pages)
+    if (qstrcmp(p.name, name) == 0) return p;
+  static const hostile::Page none{"none", {}, {}};
+  return none;
+}
+
+// Navigates to the page and runs the event loop until it is shown or
+// refused with its pictures in, then lays it out whole. Counters: the
+// longest the event loop did not answer (a timer ticks every 5 ms), the
+// layout's passes over the pictures after the page was on screen, the
+// pictures in, and the peak resident size over the pane's own.
+void Hostile(benchmark::State& state, const char* name) {
+  const hostile::Page& page = HostilePage(name);
+  PictureSizes sizes;  // outlives the pane's documents
+  Served served(page.pictures);
+  served.http.Set(QStringLiteral("/page.html"), {.body = page.html});
+  WebPane& pane = served.pane;
+  pane.show();
+  QObject::connect(&pane, &WebPane::pageShown, &pane, [&] {
+    pane.document()->documentLayout()->registerHandler(QTextFormat::ImageObject, &sizes);
+  });
+  QElapsedTimer clock;
+  qint64 last = 0;
+  qint64 gap = 0;
+  QTimer tick;
+  tick.setInterval(5);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    gap = std::max(gap, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  qint64 own = 0;
+  for (auto _ : state) {
+    pane.Navigate(QStringLiteral("about:blank"));
+    QCoreApplication::processEvents();
+    own = StatusKB("VmRSS:");
+    ResetPeak();
+    sizes.asked = 0;
+    gap = 0;
+    clock.start();
+    last = 0;
+    tick.start();
+    QEventLoop loop;
+    const auto done = QObject::connect(&pane, &WebPane::picturesDone, &loop, &QEventLoop::quit);
+    pane.Navigate(served.Url("/page.html").toString());
+    loop.exec();
+    QObject::disconnect(done);
+    benchmark::DoNotOptimize(pane.document()->documentLayout()->documentSize());
+    gap = std::max(gap, clock.elapsed() - last);
+    tick.stop();
+    state.SetIterationTime(clock.elapsed() / 1000.0);
+  }
+  const Pictures pictures = CountPictures(pane.document());
+  state.counters["refused"] = pane.showingLocalPage() ? 1 : 0;
+  state.counters["cut"] = pane.toPlainText().endsWith(kRestNotShown) ? 1 : 0;
+  state.counters["KB"] = double(page.html.size()) / 1024;
+  state.counters["maxGapMs"] = double(gap);
+  state.counters["picturesShown"] = pictures.shown;
+  state.counters["picturesIn"] = pictures.in;
+  state.counters["passesOverPictures"] = pictures.shown ? double(sizes.asked) / pictures.shown : 0;
+  state.counters["peakMBOverPane"] = double(StatusKB("VmHWM:") - own) / 1024;
+}
+
+#define HOSTILE(name)                                                   \
+  void BM_Hostile_##name(benchmark::State& state) { Hostile(state, #name); } \
+  BENCHMARK(BM_Hostile_##name)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)
+
+HOSTILE(RepeatedTallPicture);
+HOSTILE(RepeatedHugePicture);
+HOSTILE(EmptyScansJpeg);
+HOSTILE(LargestPictures);
+HOSTILE(TinyGifs);
+HOSTILE(CellsWithPictures);
+HOSTILE(Attributes40000);
+HOSTILE(Attributes150000);
+HOSTILE(RowSpanTable);
+HOSTILE(NestedTables);
+HOSTILE(CombiningAccents);
+HOSTILE(ShortCells);
+HOSTILE(LayoutsOfANewPage);
+
 }  // namespace
 
 int main(int argc, char** argv) { return bench::RunOffscreen(argc, argv); }
+
+#include "web_bench.moc"

@@ -386,9 +386,10 @@ class Builder {
     const QString source = Attribute(node, "src");
     const QUrl url = source.isEmpty() ? QUrl() : base_.resolved(QUrl(source));
     const QUrl name(url.toString(QUrl::FullyEncoded));
-    const bool known = page_.pictures.contains(name);
+    // Every reference counts against the cap, a repeated one too: the layout's
+    // work grows with the pictures shown, not with the addresses fetched.
     if (source.isEmpty() || !url.isValid() || !allowPicture_ || !*allowPicture_ || !(*allowPicture_)(url) ||
-        (!known && page_.pictures.size() >= kMaxPictures)) {
+        pictureReferences_ >= kMaxPictures) {
       // A picture the pane does not fetch: its words stand in for it.
       const QString alt = Attribute(node, "alt");
       if (!alt.isEmpty()) AddText(alt, format);
@@ -404,9 +405,10 @@ class Builder {
     if (const int height = Number(node, "height", 1, kMaxPictureHeight, 0)) picture.setHeight(height);
     cursor_.insertImage(picture);
     ++characters_;
+    ++pictureReferences_;
     blockHasContent_ = true;
     spaceBefore_ = false;
-    if (!known) page_.pictures.append(name);
+    if (!page_.pictures.contains(name)) page_.pictures.append(name);
   }
 
   void List(xmlNodePtr node, const QTextCharFormat& format, int depth, bool ordered) {
@@ -611,6 +613,7 @@ class Builder {
   int blocks_ = 1;
   int lineBreaks_ = 0;
   int cells_ = 0;
+  int pictureReferences_ = 0;
   int tables_ = 0;
   int quotes_ = 0;
   Qt::Alignment align_;

@@ -44,9 +44,10 @@ inline constexpr int kMaxTableCells = 10000;
 // Tables inside tables; a deeper table's cells are kept as paragraphs (the
 // table layout's time grows exponentially with the depth).
 inline constexpr int kMaxTableNesting = 3;
-// Pictures a page may name; later ones are left out (their alt text kept).
+// Pictures a page may show, every reference counted (one address repeated
+// counts each time); later ones are left out (their alt text kept).
 inline constexpr int kMaxPictures = 64;
-// All the pictures of one page together, as decoded.
+// All the pictures of one page together, as decoded (before any scaling).
 inline constexpr qint64 kMaxPictureBytes = 128 * 1024 * 1024;
 
 // The tallest a page is laid out; a taller one is cut there, with the line

@@ -57,16 +57,45 @@ bool IsPageType(const QString& type) {
 }
 bool IsPictureType(const QString& type) { return type.startsWith(QLatin1String("image/")); }
 
+// Whether the bytes can be in the named encoding: UTF-16 and UTF-32 start
+// with their byte order mark or show their zero bytes (markup is mostly
+// ASCII); any other encoding is taken at its word.
+bool BytesFit(const QByteArray& body, const QStringDecoder& decoder) {
+  const auto named = QStringConverter::encodingForName(decoder.name());
+  if (!named) return true;
+  const int unit = *named >= QStringConverter::Utf16 && *named <= QStringConverter::Utf16BE   ? 2
+                   : *named >= QStringConverter::Utf32 && *named <= QStringConverter::Utf32BE ? 4
+                                                                                              : 0;
+  if (unit == 0) return true;
+  const auto marked = QStringConverter::encodingForData(body);
+  if (marked && *marked != QStringConverter::Utf8) return true;
+  // Of the first units, how many have their zero bytes where an ASCII character's would be.
+  const QByteArrayView head = QByteArrayView(body).first(std::min<qsizetype>(body.size(), 1024) / unit * unit);
+  qsizetype ascii = 0;
+  for (qsizetype at = 0; at < head.size(); at += unit) {
+    const QByteArrayView u = head.sliced(at, unit);
+    const bool low = u.first(unit - 1).count('\0') == unit - 1 && u.back() != '\0';
+    const bool high = u.last(unit - 1).count('\0') == unit - 1 && u.front() != '\0';
+    if (low || high) ++ascii;
+  }
+  return head.size() > 0 && ascii * 2 >= head.size() / unit;
+}
+
+// The page's text: by the charset the server names, else (HTML) by its byte
+// order mark or its own declaration, else UTF-8. A declaration the bytes
+// contradict is ignored. A NUL is dropped: the parser would take it as the end.
 QString Decode(const QByteArray& body, const QString& charset, bool html) {
-  if (!charset.isEmpty()) {
-    QStringDecoder decoder(charset.toLatin1().constData());
-    if (decoder.isValid()) return decoder.decode(body);
+  QString text;
+  if (QStringDecoder decoder(charset.toLatin1().constData()); !charset.isEmpty() && decoder.isValid() &&
+                                                               BytesFit(body, decoder)) {
+    text = QString(decoder.decode(body));
+  } else if (QStringDecoder found = QStringDecoder::decoderForHtml(body);
+             html && found.isValid() && BytesFit(body, found)) {
+    text = QString(found.decode(body));
+  } else {
+    text = QString::fromUtf8(body);
   }
-  if (html) {
-    QStringDecoder decoder = QStringDecoder::decoderForHtml(body);
-    if (decoder.isValid()) return decoder.decode(body);
-  }
-  return QString::fromUtf8(body);
+  return text.remove(QChar(0));
 }
 
 const QString kHostNotFound = QStringLiteral(
@@ -267,9 +296,7 @@ std::shared_ptr<QByteArray> WebPane::ReadBounded(QNetworkReply* reply, const std
 void WebPane::Fetch(const QUrl& url) {
   QNetworkReply* reply = network_->get(Request(url));
   reply_ = reply;
-  connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& to) {
-    if (!HostAllowed(to.host())) reply->abort();
-  });
+  KeepToAllowedHosts(reply);
   connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
     QString type;
     if (IsDownload(reply, &type)) {
@@ -279,6 +306,13 @@ void WebPane::Fetch(const QUrl& url) {
   });
   body_ = ReadBounded(reply, [this] { tooLarge_ = true; });
   connect(reply, &QNetworkReply::finished, this, &WebPane::OnPageFinished);
+}
+
+// A redirect, of a page or of a picture, goes only to a host the filter allows.
+void WebPane::KeepToAllowedHosts(QNetworkReply* reply) {
+  connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& to) {
+    if (!HostAllowed(to.host())) reply->abort();
+  });
 }
 
 QString WebPane::TimeLimitFailure() const {
@@ -521,6 +555,7 @@ void WebPane::FetchPicture(const QUrl& url) {
   QNetworkRequest request = Request(url);
   request.setTransferTimeout(timeLimit_);
   QNetworkReply* reply = network_->get(request);
+  KeepToAllowedHosts(reply);
   pictureReplies_.insert(reply, url);
   const std::shared_ptr<QByteArray> body = ReadBounded(reply, [] {});
   connect(reply, &QNetworkReply::finished, this, [this, reply, url, body] { OnPictureFinished(reply, url, *body); });
@@ -530,7 +565,8 @@ void WebPane::OnPictureFinished(QNetworkReply* reply, const QUrl& key, QByteArra
   pictureReplies_.remove(reply);
   reply->deleteLater();
   const QString type = MediaType(reply->header(QNetworkRequest::ContentTypeHeader).toString());
-  if (reply->error() == QNetworkReply::NoError && (type.isEmpty() || IsPictureType(type))) {
+  if (reply->error() == QNetworkReply::NoError && HostAllowed(reply->url().host()) &&
+      (type.isEmpty() || IsPictureType(type))) {
     body += reply->readAll();
     // A picture's bytes are never more than it takes decoded: past the page's
     // room it could not be shown anyway.

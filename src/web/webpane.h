@@ -117,6 +117,7 @@ class WebPane : public QTextBrowser {
   void FetchPagePictures();
   void resizeEvent(QResizeEvent* e) override;
   bool HostAllowed(const QString& host) const { return !hostFilter_ || hostFilter_(host); }
+  void KeepToAllowedHosts(QNetworkReply* reply);
 
   QNetworkAccessManager* network_;
   QPointer<QNetworkReply> reply_;

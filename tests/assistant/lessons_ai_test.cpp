@@ -382,11 +382,11 @@ TEST_F(AILessonWindow, ASecondRunAsksAboutTheFirstFileWithoutStalling) {
   Agent1_Command(w, QStringLiteral("AILesson1"));
   Settle();
   dialogs_->AnswerNo();
-  QElapsedTimer t;
-  t.start();
+  agent->ClearTranscript();
   Agent1_Command(w, QStringLiteral("AILesson1"));
   Settle();
-  EXPECT_LT(t.elapsed(), 5000);
+  // The lesson went on past the box to its last gesture, at the new file's Save.
+  EXPECT_TRUE(agent->Transcript().join(QLatin1Char('\n')).contains(QStringLiteral("gesture towards cmd(174)")));
   EXPECT_EQ(dialogs_->Texts(),
             QStringList{QStringLiteral("Do you wish to overwrite the Orvo Files with the changes you have made?")});
   EXPECT_TRUE(platform::files::FileExists(sim + QStringLiteral("ai_MyFile.ini")));

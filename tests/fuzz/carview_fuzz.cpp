@@ -73,7 +73,10 @@ void CheckRead(const QString& path, const QString& package, PackageFile kind, co
   timer.start();
   QString refusal;
   const auto got = ReadPackageFile(path, package, kind, &refusal);
+#ifdef TAVRIN_FUZZING
+  // A slow read is a finding while fuzzing; the seeds' replay in the test suite holds no time.
   FUZZ_CHECK(timer.elapsed() < 2000);
+#endif
   FUZZ_CHECK(got.has_value() == expected.has_value());
   if (got) {
     FUZZ_CHECK(*got == *expected);

@@ -125,11 +125,15 @@ TEST_F(WebPaneTest, PicturesAreDecodedOnlyWithinTheirRoom) {
   QSignalSpy done(&pane, &WebPane::picturesDone);
   Open(http.Base() + QStringLiteral("/pictures.html"));
   if (done.isEmpty()) ASSERT_TRUE(done.wait(120000));
+  // The room pays the decoded 36 MB of each: three fit in 128 MB, whichever arrive first.
+  int shown = 0;
   for (int i = 0; i < 6; ++i) {
     const QPixmap picture = qvariant_cast<QPixmap>(pane.document()->resource(
         QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/big%1.png").arg(i))));
-    EXPECT_EQ(picture.size(), i < 3 ? QSize(kPaneWidth, kPaneWidth) : QSize(1, 1)) << i;
+    if (picture.size() == QSize(kPaneWidth, kPaneWidth)) ++shown;
+    else EXPECT_EQ(picture.size(), QSize(1, 1)) << i;
   }
+  EXPECT_EQ(shown, 3);
   qint64 room = 3 * qint64(3000) * 3000 * 4;
   EXPECT_FALSE(ReadPicture(big, room).isNull());
   EXPECT_FALSE(ReadPicture(big, room).isNull());

@@ -1,0 +1,213 @@
+// What a page brings from outside before it is built: its bytes (a NUL, a
+// character set the bytes contradict), its pictures (every reference against
+// the cap, the decoded size against the page's room) and the redirects of
+// its fetches.
+#include <gtest/gtest.h>
+
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QStringEncoder>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "hostilepages.h"
+#include "httpresponder.h"
+#include "web/pagebuilder.h"
+#include "web/webpane.h"
+
+namespace tavrin::web {
+namespace {
+
+QByteArray Png(QSize size) { return hostile::Encoded(hostile::Filled(size.width(), size.height()), "png"); }
+
+QByteArray Encoded(QStringConverter::Encoding encoding, const QString& text, bool bom) {
+  QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+  return encoder.encode(text);
+}
+
+struct Bytes {
+  const char* name;
+  QByteArray body;
+  const char* contentType;
+  QString text;  // what the pane shows
+};
+void PrintTo(const Bytes& b, std::ostream* os) { *os << b.name; }
+
+class PageBytesTest : public ::testing::TestWithParam<Bytes> {};
+
+TEST_P(PageBytesTest, ShowsTheRightText) {
+  WebPane pane;
+  pane.setHostFilter([](const QString&) { return false; });
+  pane.ShowContent(GetParam().body, QString::fromLatin1(GetParam().contentType),
+                   QUrl(QStringLiteral("http://site.example/page")));
+  EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+  EXPECT_EQ(pane.toPlainText(), GetParam().text);
+}
+
+const QString kWords = QStringLiteral("<p>plain words</p>");
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageBytesTest,
+    ::testing::Values(
+        // A NUL is dropped, wherever it stands; the page goes on after it.
+        Bytes{"NulBetweenElements", QByteArray("<p>one</p>\0<p>two</p>", 21), "text/html", QStringLiteral("one\ntwo")},
+        Bytes{"NulInAWord", QByteArray("<p>o\0ne</p><p>two", 17), "text/html; charset=utf-8", QStringLiteral("one\ntwo")},
+        Bytes{"NulInPlainText", QByteArray("one\0two", 7), "text/plain", QStringLiteral("onetwo")},
+        // A declared UTF-16 or UTF-32 that the bytes are not in is ignored.
+        Bytes{"MetaUtf16OnAscii", "<meta charset=utf-16>" + kWords.toLatin1(), "text/html",
+              QStringLiteral("plain words")},
+        Bytes{"MetaUtf32OnAscii", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-32\">" +
+                                      kWords.toLatin1(),
+              "text/html", QStringLiteral("plain words")},
+        Bytes{"ServerUtf16OnAscii", kWords.toLatin1(), "text/html; charset=utf-16", QStringLiteral("plain words")},
+        Bytes{"ServerUtf32OnPlainText", "plain words", "text/plain; charset=UTF-32LE", QStringLiteral("plain words")},
+        Bytes{"ServerUtf16OnUtf8", "<meta charset=utf-16><p>caf\xc3\xa9</p>", "text/html; charset=utf-16le",
+              QStringLiteral("caf\u00e9")},
+        // Bytes that are in the declared form are read in it.
+        Bytes{"Utf16WithItsMark", Encoded(QStringConverter::Utf16LE, "<meta charset=utf-16>" + kWords, true),
+              "text/html", QStringLiteral("plain words")},
+        Bytes{"Utf16BigEndianNamedByTheServer", Encoded(QStringConverter::Utf16BE, kWords, false),
+              "text/html; charset=utf-16be", QStringLiteral("plain words")},
+        Bytes{"Utf32NamedByTheServer", Encoded(QStringConverter::Utf32LE, QStringLiteral("caf\u00e9"), false),
+              "text/plain; charset=utf-32le", QStringLiteral("caf\u00e9")},
+        Bytes{"Latin1Declared", "<meta charset=iso-8859-1><p>caf\xe9</p>", "text/html", QStringLiteral("caf\u00e9")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct References {
+  const char* name;
+  QByteArray page;
+  int shown;     // pictures in the document
+  int named;     // distinct addresses the pane fetches
+  int altTexts;  // "[alt]" kept in place of the pictures left out
+};
+void PrintTo(const References& r, std::ostream* os) { *os << r.name; }
+
+class PictureReferencesTest : public ::testing::TestWithParam<References> {};
+
+QByteArray Pictures(int count, bool distinct, const char* attributes = "") {
+  QByteArray page;
+  for (int i = 0; i < count; ++i)
+    page += "<img src=\"p" + QByteArray::number(distinct ? i : 0) + ".png\" alt=\"[alt]\"" + attributes + ">";
+  return page;
+}
+
+// Every reference counts against the page's cap, a repeated address too;
+// later ones are left out with their alt text.
+TEST_P(PictureReferencesTest, CountAgainstTheCap) {
+  PageDocument doc;
+  const PictureFilter allowed = [](const QUrl& url) { return !url.path().contains(QLatin1String("refused")); };
+  const BuiltPage built = BuildHtmlPage(GetParam().page, QUrl(QStringLiteral("http://site.example/")), allowed, &doc);
+  int shown = 0;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat()) shown += static_cast<int>(it.fragment().length());
+  EXPECT_EQ(shown, GetParam().shown);
+  EXPECT_EQ(built.pictures.size(), GetParam().named);
+  EXPECT_EQ(doc.toPlainText().count(QStringLiteral("[alt]")), GetParam().altTexts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PictureReferencesTest,
+    ::testing::Values(
+        References{"OneRepeatedTallPicture", Pictures(3400, false, " height=2500"), kMaxPictures, 1, 3400 - kMaxPictures},
+        References{"OneRepeatedHugePicture", Pictures(5000, false, " width=65535 height=65535"), kMaxPictures, 1,
+                   5000 - kMaxPictures},
+        References{"DistinctPictures", Pictures(100, true), kMaxPictures, kMaxPictures, 100 - kMaxPictures},
+        References{"JustTheCap", Pictures(kMaxPictures, false), kMaxPictures, 1, 0},
+        // A picture the pane does not fetch is its alt text and takes no place under the cap.
+        References{"RefusedOnesDoNotCount",
+                   "<img src=\"refused.png\" alt=\"[alt]\">" + Pictures(kMaxPictures, true), kMaxPictures,
+                   kMaxPictures, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Decoded {
+  const char* name;
+  QSize size;   // of the picture as sent
+  QSize shown;  // as the pane keeps it
+};
+void PrintTo(const Decoded& d, std::ostream* os) { *os << d.name; }
+
+class PictureRoomTest : public ::testing::TestWithParam<Decoded> {};
+
+// The page's picture room pays for the decoded picture, not for what is
+// kept after it is scaled down; a picture larger than the room left is not
+// decoded and takes nothing.
+TEST_P(PictureRoomTest, PaysTheDecodedSize) {
+  const QByteArray bytes = Png(GetParam().size);
+  const qint64 decoded = qint64(GetParam().size.width()) * GetParam().size.height() * 4;
+  qint64 room = decoded + 100;
+  const QPixmap picture = ReadPicture(bytes, room);
+  EXPECT_EQ(picture.size(), GetParam().shown);
+  EXPECT_EQ(room, 100);
+  EXPECT_TRUE(ReadPicture(bytes, room).isNull());
+  EXPECT_EQ(room, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PictureRoomTest,
+    ::testing::Values(Decoded{"Small", {40, 30}, {40, 30}},
+                      Decoded{"Wide", {4096, 100}, {kPaneWidth, 15}},
+                      Decoded{"Tall", {100, 4096}, {61, kMaxPictureHeight}},
+                      Decoded{"Largest", {4096, 4096}, {kPaneWidth, kPaneWidth}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Redirect {
+  const char* name;
+  QString path;         // what the pane opens
+  bool elsewhere;       // the redirect leads to a host the filter refuses
+  QString target;       // the path the redirect leads to
+};
+void PrintTo(const Redirect& r, std::ostream* os) { *os << r.name; }
+
+class RedirectTest : public ::testing::TestWithParam<Redirect> {
+ protected:
+  void SetUp() override {
+    pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
+    QString elsewhere = http.Base();
+    elsewhere.replace(QLatin1String("127.0.0.1"), QLatin1String("localhost"));
+    for (const auto& [from, to] : {std::pair{"/page-away", "/second.html"}, std::pair{"/picture-away", "/pic.png"}}) {
+      http.Set(QString::fromLatin1(from) + QStringLiteral("-elsewhere"),
+               {.status = 302, .reason = "Found", .headers = {{"Location", (elsewhere + to).toLatin1()}}});
+      http.Set(QString::fromLatin1(from) + QStringLiteral("-here"),
+               {.status = 302, .reason = "Found", .headers = {{"Location", (http.Base() + to).toLatin1()}}});
+    }
+    http.Set(QStringLiteral("/second.html"), {.body = "<p>Second page</p>"});
+    http.Set(QStringLiteral("/pic.png"), {.contentType = "image/png", .body = Png({8, 6})});
+    http.Set(QStringLiteral("/pictures-elsewhere.html"), {.body = "<p>Text<img src=\"picture-away-elsewhere\">"});
+    http.Set(QStringLiteral("/pictures-here.html"), {.body = "<p>Text<img src=\"picture-away-here\">"});
+  }
+
+  webtest::HttpResponder http;
+  WebPane pane;
+};
+
+// A redirect is checked against the host filter, a picture's as a page's:
+// one to a refused host is not followed.
+TEST_P(RedirectTest, IsFollowedOnlyToAnAllowedHost) {
+  QSignalSpy done(&pane, &WebPane::picturesDone);
+  pane.Navigate(http.Base() + GetParam().path);
+  ASSERT_TRUE(done.wait(10000));
+  const bool followed = http.asked().contains(GetParam().target);
+  EXPECT_EQ(followed, !GetParam().elsewhere) << http.asked().join(QLatin1Char(' ')).toStdString();
+  if (GetParam().target == QLatin1String("/second.html")) {
+    EXPECT_EQ(pane.showingLocalPage(), GetParam().elsewhere);
+    EXPECT_EQ(pane.toPlainText().contains(QStringLiteral("Second page")), !GetParam().elsewhere);
+  } else {
+    EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+    const QString path = GetParam().elsewhere ? QStringLiteral("/picture-away-elsewhere") : QStringLiteral("/picture-away-here");
+    const QPixmap picture =
+        qvariant_cast<QPixmap>(pane.document()->resource(QTextDocument::ImageResource, QUrl(http.Base() + path)));
+    EXPECT_EQ(picture.size(), GetParam().elsewhere ? QSize(1, 1) : QSize(8, 6));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fetches, RedirectTest,
+    ::testing::Values(Redirect{"PageElsewhere", QStringLiteral("/page-away-elsewhere"), true, QStringLiteral("/second.html")},
+                      Redirect{"PageHere", QStringLiteral("/page-away-here"), false, QStringLiteral("/second.html")},
+                      Redirect{"PictureElsewhere", QStringLiteral("/pictures-elsewhere.html"), true, QStringLiteral("/pic.png")},
+                      Redirect{"PictureHere", QStringLiteral("/pictures-here.html"), false, QStringLiteral("/pic.png")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tavrin::web
