@@ -43,12 +43,18 @@ struct Served {
   WebPane pane;
 };
 
-// Waits until every picture of the page shown has arrived or failed.
-void AwaitPictures(WebPane& pane) {
-  if (pane.picturesPending() == 0) return;
+// Shows the content and waits until the page is shown or refused (the page
+// worker answers asynchronously) and every picture has arrived or failed.
+void ShowAndAwait(WebPane& pane, const QByteArray& page, const QString& type, const QUrl& url) {
   QEventLoop loop;
-  QObject::connect(&pane, &WebPane::picturesDone, &loop, &QEventLoop::quit);
-  loop.exec();
+  bool done = false;
+  const auto connection = QObject::connect(&pane, &WebPane::picturesDone, &loop, [&] {
+    done = true;
+    loop.quit();
+  });
+  pane.ShowContent(page, type, url);
+  if (!done) loop.exec();
+  QObject::disconnect(connection);
 }
 
 // Pictures of the document: those shown, and those the pane has a picture for.
@@ -83,8 +89,7 @@ void Show(benchmark::State& state, const QByteArray& page, const QString& type =
   Served served(SmallPictures());
   WebPane& pane = served.pane;
   for (auto _ : state) {
-    pane.ShowContent(page, type, served.Url("/"));
-    AwaitPictures(pane);
+    ShowAndAwait(pane, page, type, served.Url("/"));
     benchmark::DoNotOptimize(pane.document()->documentLayout()->documentSize());
   }
   state.counters["refused"] = pane.showingLocalPage() ? 1 : 0;

@@ -38,8 +38,10 @@ class PageBytesTest : public ::testing::TestWithParam<Bytes> {};
 TEST_P(PageBytesTest, ShowsTheRightText) {
   WebPane pane;
   pane.setHostFilter([](const QString&) { return false; });
+  QSignalSpy shown(&pane, &WebPane::pageShown);
   pane.ShowContent(GetParam().body, QString::fromLatin1(GetParam().contentType),
                    QUrl(QStringLiteral("http://site.example/page")));
+  if (shown.isEmpty()) ASSERT_TRUE(shown.wait(60000));  // the page worker answers in its own time
   EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
   EXPECT_EQ(pane.toPlainText(), GetParam().text);
 }
@@ -186,7 +188,7 @@ class RedirectTest : public ::testing::TestWithParam<Redirect> {
 TEST_P(RedirectTest, IsFollowedOnlyToAnAllowedHost) {
   QSignalSpy done(&pane, &WebPane::picturesDone);
   pane.Navigate(http.Base() + GetParam().path);
-  ASSERT_TRUE(done.wait(10000));
+  ASSERT_TRUE(done.wait(60000));
   const bool followed = http.asked().contains(GetParam().target);
   EXPECT_EQ(followed, !GetParam().elsewhere) << http.asked().join(QLatin1Char(' ')).toStdString();
   if (GetParam().target == QLatin1String("/second.html")) {

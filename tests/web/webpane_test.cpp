@@ -552,9 +552,8 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"LineHeights", PAGE(QByteArray("<p style=\"line-height:2147483647px\">x</p>").repeated(500))},
         Hostile{"Margins", PAGE(QByteArray("<p style=\"margin:99999999px\">x</p>").repeated(1000))},
         // Sizes, spans and counts in the markup: clamped.
-        // Cut at the height bound.
-        Hostile{"HugePictures", PAGE(QByteArray("<img src=\"p.png\" width=65535 height=65535>").repeated(500)),
-                "text/html", Ends::Cut},
+        // Every reference counts against the page's 64 pictures, so the page stays under the height bound.
+        Hostile{"HugePictures", PAGE(QByteArray("<img src=\"p.png\" width=65535 height=65535>").repeated(500))},
         Hostile{"ColumnSpans", PAGE("<table>" + QByteArray("<tr><td colspan=65535>x").repeated(100))},
         Hostile{"RowSpans", PAGE("<table>" + QByteArray("<tr><td rowspan=65535>x").repeated(1000))},
         Hostile{"PreLineBreaks", PAGE("<pre>" + QByteArray(2000000, '\n')), "text/html", Ends::Cut},
