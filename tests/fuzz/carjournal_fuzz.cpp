@@ -134,7 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QElapsedTimer timer;
   timer.start();
   tavrin::cars::RecoverInterruptedWork();
+#ifdef TAVRIN_FUZZING
+  // A repair that waits is a finding while fuzzing; the seeds' replay in the test suite holds no time.
   FUZZ_CHECK(timer.elapsed() < 10000);
+#endif
   FUZZ_CHECK(dialogs.boxes <= 1);
   FUZZ_CHECK(Files(root + QStringLiteral("/outside")) == outsideBefore);
   // Without a proof of either journal nothing in the car folder moves.
