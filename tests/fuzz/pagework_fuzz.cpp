@@ -7,33 +7,19 @@
 // request; the window takes every answer the worker makes, and the document
 // it replays stays within the builder's budget; an answer of any other bytes
 // is taken or refused as a whole, never half-shown.
-#include <QBuffer>
 #include <QByteArray>
-#include <QImage>
 #include <QTextDocument>
 #include <QUrl>
 #include <cstdint>
 
 #include "fuzzcheck.h"
+#include "hostilepages.h"
 #include "web/pagebuilder.h"
 #include "web/pagework.h"
 
 using namespace tavrin::web;
 
 namespace {
-
-QByteArray SmallPicture() {
-  static const QByteArray bytes = [] {
-    QImage image(12, 9, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return out;
-  }();
-  return bytes;
-}
 
 void CheckBounded(const QTextDocument& document) {
   FUZZ_CHECK(document.blockCount() <= kMaxDocumentBlocks + kMaxTableCells + 64);
@@ -59,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   job.url = QUrl(QStringLiteral("http://fuzz.example/dir/page"));
   job.width = 200 + (data[0] >> 2) * 8;
   job.scale = (data[0] & 0x80) ? 2 : 1;
-  job.pictures.append({QUrl(QStringLiteral("http://fuzz.example/dir/p.png")), SmallPicture()});
+  job.pictures.append({QUrl(QStringLiteral("http://fuzz.example/dir/p.png")), hostile::SmallPng()});
   const QByteArray answer = RunPageJob(WritePageJob(job));
   FUZZ_CHECK(!answer.isEmpty());
   const PageAnswer read = ReadPageAnswer(answer, &document);
