@@ -627,7 +627,15 @@ void Reset(QTextDocument* document) {
 
 }  // namespace
 
-PageDocument::PageDocument(QObject* parent) : QTextDocument(parent) { setUndoRedoEnabled(false); }
+PageDocument::PageDocument(QObject* parent) : QTextDocument(parent) {
+  setUndoRedoEnabled(false);
+  // The wrap a text edit gives the document it shows: the pane then need not
+  // lay the page out again to change it, and the worker lays it out as the
+  // pane will.
+  QTextOption option = defaultTextOption();
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  setDefaultTextOption(option);
+}
 
 void PageDocument::SetPicture(const QUrl& name, const QPixmap& picture) { pictures_.insert(name, picture); }
 

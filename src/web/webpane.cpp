@@ -10,6 +10,7 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextCursor>
@@ -384,6 +385,7 @@ void WebPane::ShowContent(const QByteArray& body, const QString& contentType, co
 // The worker does the page's work; the window waits for its answer with its
 // event loop running.
 void WebPane::RunJob() {
+  SettleViewport();
   job_.width = viewport()->width();
   worker_->Start(WritePageJob(job_), workerLimits_);
 }
@@ -432,13 +434,17 @@ void WebPane::OnWorkDone(bool ok, const QByteArray& answer) {
 // The document the worker built goes in whole, laid out once at the pane's width.
 void WebPane::Install(PageDocument* page, bool keepPlace) {
   const int place = verticalScrollBar()->value();
-  page->setPageSize(QSizeF(viewport()->width(), -1));
+  // No width until the text edit gives it its own: the layout made when the
+  // edit takes the document then does no work, and the page is laid out once.
+  page->setPageSize(QSizeF(0, 0));
+  SettleViewport();
+  // Every whole layout of the page ends in this signal; its count is the
+  // pane's layout count.
+  connect(page->documentLayout(), &QAbstractTextDocumentLayout::update, this, [this] { ++layouts_; });
   QTextDocument* shown = document();
   const bool madeHere = shown->parent() == this;
   setDocument(page);
   ++documents_;
-  ++layouts_;
-  laidOutWidth_ = viewport()->width();
   page_ = page;
   if (madeHere) delete shown;
   if (!keepPlace) return;
@@ -448,13 +454,19 @@ void WebPane::Install(PageDocument* page, bool keepPlace) {
   verticalScrollBar()->setValue(place);
 }
 
+// A hidden pane places its scroll bars and viewport for its size only when it
+// is first shown: until then its viewport's width is not the one it shows.
+void WebPane::SettleViewport() { setViewportMargins(viewportMargins()); }
+
 void WebPane::resizeEvent(QResizeEvent* e) {
-  QTextBrowser::resizeEvent(e);
-  // The text control lays the page out again at a new width.
-  if (laidOutWidth_ >= 0 && viewport()->width() != laidOutWidth_) {
-    laidOutWidth_ = viewport()->width();
-    ++layouts_;
+  // The text edit lays its page out again on any resize whose width differs
+  // from the one before, the unknown one of a first show included; a page
+  // already at the viewport's width need not be.
+  if (document()->pageSize().width() == viewport()->width()) {
+    QResizeEvent same(e->size(), e->size());
+    return QTextBrowser::resizeEvent(&same);
   }
+  QTextBrowser::resizeEvent(e);
 }
 
 // Every page is built into a new document of the pane's own, which then

@@ -74,8 +74,8 @@ class WebPane : public QTextBrowser {
   // The limits of the worker that parses, decodes and lays out each page.
   void setWorkerLimits(const WorkerLimits& limits) { workerLimits_ = limits; }
 
-  // How many times a page was laid out in this pane: once for each document
-  // it shows and once for each change of its width.
+  // How many times the text layout has laid out a page of this pane whole:
+  // counted from the layout itself, so a layout done twice shows.
   int layoutCount() const { return layouts_; }
   // How many documents this pane has shown: its own pages and the worker's answers.
   int documentsShown() const { return documents_; }
@@ -104,6 +104,8 @@ class WebPane : public QTextBrowser {
   void OnPictureFinished(QNetworkReply* reply, const QUrl& key, QByteArray body);
   void ShowBuilt(const QUrl& url, const std::function<void(PageDocument*)>& build);
   void Install(PageDocument* page, bool keepPlace);
+  void SettleViewport();
+  void resizeEvent(QResizeEvent* e) override;
   void RunJob();
   void OnWorkDone(bool ok, const QByteArray& answer);
   void ScheduleBatch();
@@ -115,7 +117,6 @@ class WebPane : public QTextBrowser {
   void OnAnchor(const QUrl& link);
   void FetchPicture(const QUrl& url);
   void FetchPagePictures();
-  void resizeEvent(QResizeEvent* e) override;
   bool HostAllowed(const QString& host) const { return !hostFilter_ || hostFilter_(host); }
   void KeepToAllowedHosts(QNetworkReply* reply);
 
@@ -143,7 +144,6 @@ class WebPane : public QTextBrowser {
   QTimer batchTimer_;          // arrivals are taken at most this often while more are coming
   int layouts_ = 0;
   int documents_ = 0;
-  int laidOutWidth_ = -1;
   QString address_;
   QUrl pageUrl_;      // where the page shown came from: links and pictures resolve against it
   QString download_;  // the type of a download that was stopped

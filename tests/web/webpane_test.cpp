@@ -252,6 +252,25 @@ TEST_F(WebPaneTest, ALongPageShowsItsBeginning) {
   EXPECT_EQ(QString(Text()).remove(QChar(0x200b)), QString(5000, QLatin1Char('z')));
 }
 
+// The text layout's own count: a page that arrives while the pane is hidden
+// is laid out once, at the width the pane shows, and not again when the pane
+// is first shown; a new width lays it out once more.
+TEST_F(WebPaneTest, APageIsLaidOutOnceAtTheWidthItShows) {
+  const QByteArray table = "<table border=1>" + QByteArray("<tr><td>a cell of text<td>another cell").repeated(50) + "</table>";
+  const int before = pane.layoutCount();
+  Show(table, QStringLiteral("text/html"), QUrl(http.Base() + QStringLiteral("/table.html")));
+  ASSERT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+  EXPECT_EQ(pane.layoutCount() - before, 1);
+  EXPECT_EQ(pane.document()->pageSize().width(), pane.viewport()->width());
+  pane.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+  EXPECT_EQ(pane.layoutCount() - before, 1);
+  pane.resize(500, 400);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pane.layoutCount() - before, 2);
+  EXPECT_EQ(pane.document()->pageSize().width(), pane.viewport()->width());
+}
+
 // What the builder makes of the markup: the short list of elements with
 // their formats, every number clamped, no length from a style sheet.
 TEST(PageBuilderTest, BuildsFromTheShortListWithClampedNumbers) {
