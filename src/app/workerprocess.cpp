@@ -28,7 +28,7 @@ WorkerLimits DefaultWorkerLimits() {
 #if defined(TAVRIN_SANITIZED)
   // The sanitizers' shadow memory is no heap the worker could bound, and
   // their work is several times slower.
-  return {.cpuSeconds = 30, .dataMiB = 0, .wallMs = 300000};
+  return {.cpuSeconds = 30, .dataMiB = 0, .wallMs = 300000, .layoutMs = 0};
 #else
   return {};
 #endif

@@ -19,6 +19,9 @@ struct WorkerLimits {
   int cpuSeconds = 2;
   int dataMiB = 1024;
   int wallMs = 15000;
+  // The processor time the window's one layout of a page may take, measured
+  // by the worker on its own layout; a page past it is cut there. 0: none.
+  int layoutMs = 500;
 };
 
 // The limits every run gets unless its caller sets others. Builds with a

@@ -14,6 +14,7 @@
 #include <QTextList>
 #include <QTextTable>
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -726,6 +727,54 @@ void RemoveFrom(QTextDocument* document, int position) {
 }
 
 }  // namespace
+
+namespace {
+
+qint64 ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Where an item at the top level starts, so that it goes with all after it.
+int ItemStart(const QTextFrame::iterator& it) {
+  if (QTextFrame* frame = it.currentFrame()) return frame->firstPosition() - 1;
+  return it.currentBlock().position();
+}
+
+QTextBlock ItemEnd(const QTextFrame::iterator& it) {
+  if (QTextFrame* frame = it.currentFrame()) return frame->lastCursorPosition().block();
+  return it.currentBlock();
+}
+
+}  // namespace
+
+bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs) {
+  const qint64 start = ThreadCpuNs();
+  const qint64 budget = qint64(budgetMs) * 1000000;
+  // The width first: a layout made before it would lay the page out at no
+  // width bound at all.
+  document->setPageSize(QSizeF(width, -1));
+  QAbstractTextDocumentLayout* layout = document->documentLayout();  // lays out the first step
+  if (budgetMs <= 0) return false;
+  // The layout goes on step by step as far as each item asks; an item whose
+  // step passes the budget goes, with every item after it (a step laid out
+  // past its item costs the items after it nothing when they ask).
+  QTextFrame::iterator it = document->rootFrame()->begin();
+  if (ThreadCpuNs() - start <= budget) {
+    for (; !it.atEnd(); ++it) {
+      layout->blockBoundingRect(ItemEnd(it));
+      if (ThreadCpuNs() - start > budget) break;
+    }
+  }
+  if (it.atEnd()) return false;
+  QTextCursor edit(document);
+  edit.beginEditBlock();
+  RemoveFrom(document, ItemStart(it));
+  Builder(document, QUrl(), nullptr).Cut();
+  edit.endEditBlock();
+  return true;
+}
 
 bool CutAtHeight(QTextDocument* document, qreal height) {
   QAbstractTextDocumentLayout* layout = document->documentLayout();

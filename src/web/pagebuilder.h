@@ -92,6 +92,14 @@ BuiltPage BuildHtmlPage(const QByteArray& utf8, const QUrl& base, const PictureF
 // Builds `document` from plain text: long lines broken, cut at the budget.
 BuiltPage BuildTextPage(QStringView text, QTextDocument* document);
 
+// Lays `document` out at `width` item by item at the top level, measuring the
+// processor time of this thread, and cuts it before the first item laid out
+// past `budgetMs`, ending it with kRestNotShown: the layout of what is kept
+// costs no more than that wherever it is done again. False when the whole
+// page was laid out within it, or `budgetMs` is 0 (then laid out only as far
+// as the layout's first step).
+bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs);
+
 // Cuts a document laid out taller than `height` (at the layout's current
 // width) where it passes that height, and ends it with kRestNotShown; false
 // when it is not that tall.

@@ -416,10 +416,13 @@ bool ReadJob(const QByteArray& request, PageJob* job) {
   if (magic != kPageJob || kind < PageJob::Html || kind > PageJob::Picture) return false;
   job->kind = PageJob::Kind(kind);
   qint32 width = 0;
+  qint32 layoutMs = 0;
   qint32 pictures = 0;
-  in >> job->body >> job->url >> job->more >> width >> job->font >> job->scale >> job->refusedHosts >> pictures;
+  in >> job->body >> job->url >> job->more >> width >> job->font >> job->scale >> layoutMs >> job->refusedHosts >>
+      pictures;
   if (in.status() != QDataStream::Ok || pictures < 0 || pictures > kMaxPictures) return false;
   job->width = std::clamp(width, 50, kPaneWidth * 4);
+  job->layoutMs = std::max(layoutMs, 0);
   for (qint32 i = 0; i < pictures; ++i) {
     QUrl name;
     QByteArray bytes;
@@ -462,7 +465,7 @@ QByteArray WritePageJob(const PageJob& job) {
   QDataStream out(&request, QIODevice::WriteOnly);
   Versioned(out);
   out << kPageJob << qint32(job.kind) << job.body << job.url << job.more << qint32(job.width) << job.font << job.scale
-      << job.refusedHosts << qint32(job.pictures.size());
+      << qint32(job.layoutMs) << job.refusedHosts << qint32(job.pictures.size());
   for (const auto& [name, bytes] : job.pictures) out << name << bytes;
   return request;
 }
@@ -505,8 +508,9 @@ QByteArray RunPageJob(const QByteArray& request) {
     }
   }
   // Laid out here, at the pane's width, as the window will lay it out: a page
-  // too tall is cut, and laid out again as it now is.
-  document.setPageSize(QSizeF(job.width, -1));
+  // whose layout costs more than the window may spend on it is cut where it
+  // passes that, one too tall where it passes the height.
+  if (CutAtLayoutCost(&document, job.width, job.layoutMs)) built.cut = true;
   if (CutAtHeight(&document, kMaxPageHeight)) {
     built.cut = true;
     document.documentLayout()->documentSize();

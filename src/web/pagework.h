@@ -25,6 +25,7 @@ struct PageJob {
   int width = kPaneWidth;  // the width the pane lays the page out at
   QString font;            // the pane's font (QFont::toString)
   qreal scale = 1;         // the screen's pixel ratio
+  int layoutMs = 0;        // the layout's processor time past which the page is cut (0: none)
   QStringList refusedHosts;                      // hosts whose pictures the pane does not fetch
   QList<std::pair<QUrl, QByteArray>> pictures;  // fetched so far, by name
 };

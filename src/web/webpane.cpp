@@ -387,6 +387,7 @@ void WebPane::ShowContent(const QByteArray& body, const QString& contentType, co
 void WebPane::RunJob() {
   SettleViewport();
   job_.width = viewport()->width();
+  job_.layoutMs = workerLimits_.layoutMs;
   worker_->Start(WritePageJob(job_), workerLimits_);
 }
 

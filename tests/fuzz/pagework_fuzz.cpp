@@ -3,7 +3,7 @@
 //
 // The input's first byte picks the job: an HTML page (with a small picture
 // it may name as "p.png", delivered), plain text, a picture, or the rest
-// taken as a worker's answer as it is. Checked: the worker answers every
+// taken as a worker's answer as it is; another bit sets a layout bound. Checked: the worker answers every
 // request; the window takes every answer the worker makes, and the document
 // it replays stays within the builder's budget; an answer of any other bytes
 // is taken or refused as a whole, never half-shown.
@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   job.url = QUrl(QStringLiteral("http://fuzz.example/dir/page"));
   job.width = 200 + (data[0] >> 2) * 8;
   job.scale = (data[0] & 0x80) ? 2 : 1;
+  // A layout bound of one millisecond cuts most pages: the cut is fuzzed too.
+  job.layoutMs = (data[0] & 0x40) ? 1 : 0;
   job.pictures.append({QUrl(QStringLiteral("http://fuzz.example/dir/p.png")), hostile::SmallPng()});
   const QByteArray answer = RunPageJob(WritePageJob(job));
   FUZZ_CHECK(!answer.isEmpty());

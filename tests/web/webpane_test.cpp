@@ -271,6 +271,32 @@ TEST_F(WebPaneTest, APageIsLaidOutOnceAtTheWidthItShows) {
   EXPECT_EQ(pane.document()->pageSize().width(), pane.viewport()->width());
 }
 
+// A page whose layout passes what the window may spend on it keeps the items
+// laid out within that and says the rest is not shown; with no bound it is
+// shown whole. Either way the window lays it out once.
+TEST_F(WebPaneTest, APageCostlierToLayOutThanItsBoundIsCutWhereItPassesIt) {
+  QByteArray lines;
+  for (int i = 0; i < 200; ++i) lines += "<p>line " + QByteArray::number(i);
+  // 10,000 cells: a layout that takes far longer than the lines before it.
+  const QByteArray costly = "<table>" + QByteArray("<tr>" + QByteArray("<td>cell text").repeated(20)).repeated(500) + "</table>";
+  for (const int budget : {50, 0}) {
+    WorkerLimits limits = DefaultWorkerLimits();
+    limits.layoutMs = budget;
+    pane.setWorkerLimits(limits);
+    const int before = pane.layoutCount();
+    Show(lines + costly, QStringLiteral("text/html"), QUrl(http.Base() + QStringLiteral("/costly.html")));
+    ASSERT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+    EXPECT_TRUE(Text().startsWith(QStringLiteral("line 0\nline 1\n"))) << budget;
+    // Laid out in steps of a thousand characters or more: the lines of the
+    // steps before the table's are kept.
+    EXPECT_TRUE(Text().contains(QStringLiteral("line 50\n"))) << budget;
+    EXPECT_EQ(Text().contains(QStringLiteral("line 199")), budget == 0);
+    EXPECT_EQ(Text().endsWith(kRestNotShown), budget > 0);
+    EXPECT_EQ(Text().contains(QStringLiteral("cell text")), budget == 0);
+    EXPECT_EQ(pane.layoutCount() - before, 1);
+  }
+}
+
 // What the builder makes of the markup: the short list of elements with
 // their formats, every number clamped, no length from a style sheet.
 TEST(PageBuilderTest, BuildsFromTheShortListWithClampedNumbers) {
