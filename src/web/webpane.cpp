@@ -426,9 +426,10 @@ void WebPane::OnWorkDone(bool ok, const QByteArray& answer) {
   }
   pageWork_ = false;
   pagePictures_ = read.built.pictures;
+  // Asked before the page is laid out: they come in meanwhile.
+  FetchPagePictures();
   Install(page, false);
   emit pageShown();
-  FetchPagePictures();
   if (pictureReplies_.isEmpty()) emit picturesDone();
 }
 
