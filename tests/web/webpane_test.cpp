@@ -542,6 +542,13 @@ QByteArray Accents() {
   return pre + "</pre>";
 }
 
+// A page whose layout takes the worker seconds: a table of tall row spans,
+// then letters each carrying thousands of accents.
+QByteArray SlowLayout() {
+  return "<table><tr>" + QByteArray("<td rowspan=500>x").repeated(20) +
+         QByteArray("<tr>" + QByteArray("<td>y").repeated(20)).repeated(499) + "</table>" + Accents();
+}
+
 #define PAGE(expr) +[] { return QByteArray(expr); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -590,8 +597,8 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"OnePictureRepeatedHuge", PAGE(QByteArray("<img src=p0 width=65535 height=65535>").repeated(5000)),
                 "text/html", Ends::ShownOrRefused, "",
                 [](webtest::HttpResponder& http) { Serve64(http, Png(), "image/png"); }},
-        // A picture whose decoding takes minutes: the worker is stopped at its limit.
-        Hostile{"EmptyScansJpeg", &EmptyScansJpeg, "image/jpeg", Ends::Refused, ""},
+        // A picture whose decoding would take minutes: refused by its count of scans.
+        Hostile{"EmptyScansJpeg", &EmptyScansJpeg, "image/jpeg", Ends::Refused, "cannot be read"},
         // Pictures of the largest size: the decoded size counts against the
         // page's room, so two are shown.
         Hostile{"LargestPictures", PAGE(Names64()), "text/html", Ends::Shown, "",
@@ -606,9 +613,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A table of 10,000 cells with 64 small pictures: all of them come in.
         Hostile{"CellsWithPictures", PAGE(Table(500, 20, "cell") + Names64()), "text/html", Ends::Shown, "",
                 [](webtest::HttpResponder& http) { Serve64(http, Png({16, 16}), "image/png"); }, 64},
-        // What the parser and the layout make slowly.
-        Hostile{"ManyAttributes", PAGE(Attributes(150000)), "text/html", Ends::Refused, "could not be shown"},
-        Hostile{"SomeAttributes", PAGE(Attributes(40000)), "text/html", Ends::ShownOrRefused},
+        // One tag's attributes past the parser's bound are dropped: shown
+        // (cut past the markup that is parsed).
+        Hostile{"ManyAttributes", PAGE(Attributes(150000)), "text/html", Ends::Cut},
+        Hostile{"SomeAttributes", PAGE(Attributes(40000)), "text/html", Ends::Shown},
+        // What the layout makes slowly.
         Hostile{"TallRowSpans", PAGE("<table><tr>" + QByteArray("<td rowspan=500>x").repeated(20) +
                                      QByteArray("<tr>" + QByteArray("<td>y").repeated(20)).repeated(499)),
                 "text/html", Ends::ShownOrRefused},
@@ -636,7 +645,7 @@ QList<int> LiveWorkers() {
 }
 
 TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
-  http.Set(QStringLiteral("/slow.html"), {.body = Attributes(150000)});
+  http.Set(QStringLiteral("/slow.html"), {.body = SlowLayout()});
   const QString slow = http.Base() + QStringLiteral("/slow.html");
   // A new page stops the worker of the page before.
   pane.Navigate(slow);
