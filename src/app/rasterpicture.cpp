@@ -25,7 +25,42 @@ QImage Shrunk(QImage picture, QSize size) {
   return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+bool IsJpeg(const QByteArray& format) { return format == "jpeg" || format == "jpg"; }
+
 }  // namespace
+
+int CountJpegScans(QByteArrayView jpeg, int most) {
+  const auto byte = [&jpeg](qsizetype i) { return static_cast<unsigned char>(jpeg[i]); };
+  const qsizetype n = jpeg.size();
+  if (n < 2 || byte(0) != 0xFF || byte(1) != 0xD8) return 0;
+  int scans = 0;
+  qsizetype i = 2;
+  while (i + 1 < n && scans <= most) {
+    // Coded data, or bytes between segments that the decoder skips too.
+    if (byte(i) != 0xFF) {
+      ++i;
+      continue;
+    }
+    const unsigned char marker = byte(i + 1);
+    if (marker == 0xFF) {  // fill before a marker
+      ++i;
+      continue;
+    }
+    if (marker == 0xD9) break;  // the end of the picture
+    // A stuffed 0xFF in coded data, a restart marker, and the markers that
+    // stand alone without a length.
+    if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD8) || marker == 0x01) {
+      i += 2;
+      continue;
+    }
+    if (i + 3 >= n) break;
+    // A length under its own two bytes skips nothing more: the decoder reads on after it.
+    const qsizetype length = (qsizetype(byte(i + 2)) << 8) | byte(i + 3);
+    if (marker == 0xDA) ++scans;
+    i += 2 + std::max<qsizetype>(length, 2);
+  }
+  return scans;
+}
 
 QImage DecodeRasterPicture(const QByteArray& bytes, const RasterRule& rule, QSize* told) {
   QBuffer buffer;
@@ -44,6 +79,8 @@ QImage DecodeRasterPicture(const QByteArray& bytes, const RasterRule& rule, QSiz
                      [&format](const RasterFormat& f) { return f.name == format; }))
       return {};
   }
+  // The scans are counted before the decoder reads anything: it bounds neither their number nor their work.
+  if (IsJpeg(reader.format().toLower()) && CountJpegScans(bytes, kMaxJpegScans) > kMaxJpegScans) return {};
   const QSize size = reader.size();
   if (rule.needsSize && size.isEmpty()) return {};
   if (size.isValid() && qint64(size.width()) * size.height() > rule.maxPixels) return {};

@@ -41,8 +41,19 @@ struct RasterRule {
 // The most pixels a picture from outside may have, whoever decodes it.
 inline constexpr qint64 kMaxPicturePixels = 4096 * 4096;
 
+// The most scans a JPEG from outside may have (a progressive picture has
+// about ten): the decoder walks every block of the picture at each scan,
+// even one that brings no data, and sets no bound of its own.
+inline constexpr int kMaxJpegScans = 100;
+
+// The start-of-scan markers of a JPEG, counted up to `most` + 1, by walking
+// its segments (a segment's length skips it; in the coded data a stuffed
+// 0xFF 0x00 and the restart markers are data) to its end marker or the end
+// of the bytes. Linear, and allocates nothing.
+int CountJpegScans(QByteArrayView jpeg, int most);
+
 // The decoded picture, or a null image when its format is not allowed, it is
-// too large or it cannot be read. `size`, when given, gets the size the
+// too large (a JPEG of more than kMaxJpegScans scans too) or it cannot be read. `size`, when given, gets the size the
 // picture was decoded at, before any scaling to `fit` (the larger of what
 // its header tells and what came out).
 QImage DecodeRasterPicture(const QByteArray& bytes, const RasterRule& rule, QSize* size = nullptr);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/rasterpicture.h"
+#include "web/tagattributes.h"
 
 namespace tavrin::web {
 
@@ -674,8 +675,10 @@ BuiltPage BuildHtmlPage(const QByteArray& utf8, const QUrl& base, const PictureF
     page.parsed = false;
     return page;
   }
+  // The parser's time grows with the square of one tag's attributes.
+  const QByteArray bounded = DropAttributesPast(parsed);
   std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> tree(
-      htmlCtxtReadMemory(parser.get(), parsed.constData(), static_cast<int>(parsed.size()), nullptr, "UTF-8", options),
+      htmlCtxtReadMemory(parser.get(), bounded.constData(), static_cast<int>(bounded.size()), nullptr, "UTF-8", options),
       &xmlFreeDoc);
   // The parser stops for good at what it cannot go past (nesting over 256
   // levels): what it read is shown, and the line says the rest is not.

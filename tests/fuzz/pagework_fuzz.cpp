@@ -3,8 +3,9 @@
 //
 // The input's first byte picks the job: an HTML page (with a small picture
 // it may name as "p.png", delivered), plain text, a picture, or the rest
-// taken as a worker's answer as it is; another bit sets a layout bound. Checked: the worker answers every
-// request; the window takes every answer the worker makes, and the document
+// taken as a worker's answer as it is; another bit sets a layout bound.
+// Checked: the attribute bound's pass on the page (see below); the worker
+// answers every request; the window takes every answer the worker makes, and the document
 // it replays stays within the builder's budget; an answer of any other bytes
 // is taken or refused as a whole, never half-shown.
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include "hostilepages.h"
 #include "web/pagebuilder.h"
 #include "web/pagework.h"
+#include "web/tagattributes.h"
 
 using namespace tavrin::web;
 
@@ -38,6 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const PageAnswer answer = ReadPageAnswer(rest, &document);
     if (answer.status == PageAnswer::Shown) CheckBounded(document);
     return 0;
+  }
+  if (mode == 0) {
+    // The attribute bound (small here, so that it bites): a pass that drops
+    // shortens the markup, one that does not hands it back uncopied, and a
+    // second pass finds nothing more to drop.
+    const QByteArray kept = DropAttributesPast(rest, 2);
+    FUZZ_CHECK(kept.constData() == rest.constData() || kept.size() < rest.size());
+    FUZZ_CHECK(DropAttributesPast(kept, 2).constData() == kept.constData());
   }
   PageJob job;
   job.kind = mode == 0 ? PageJob::Html : mode == 1 ? PageJob::Text : PageJob::Picture;

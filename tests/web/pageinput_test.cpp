@@ -13,6 +13,7 @@
 #include "hostilepages.h"
 #include "httpresponder.h"
 #include "web/pagebuilder.h"
+#include "web/tagattributes.h"
 #include "web/webpane.h"
 
 namespace tavrin::web {
@@ -121,6 +122,77 @@ INSTANTIATE_TEST_SUITE_P(
                    "<img src=\"refused.png\" alt=\"[alt]\">" + Pictures(kMaxPictures, true), kMaxPictures,
                    kMaxPictures, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// One tag's attributes past the bound are dropped before the parser reads
+// them (each new one is checked against all before it); tags are read as
+// HTML reads them. Here the bound is 2, so that each row shows its case.
+TEST(TagAttributesTest, PastTheBoundAreDropped) {
+  const struct {
+    const char* what;
+    QByteArray html;
+    QByteArray kept;  // empty: the markup as it is
+  } cases[] = {
+      {"names alone", "<p a b c d>x", "<p a b>x"},
+      {"quoted and unquoted values", "<p a=1 b='>' c=\"x y\" d=e>x", "<p a=1 b='>'>x"},
+      {"blanks around the equals sign", "<p a = 1 b\n=\n\"2\" c = 3>", "<p a = 1 b\n=\n\"2\">"},
+      {"an element without content", "<img a b src=\"p.png\"/>", "<img a b/>"},
+      {"each tag counts its own", "<p a b c><i d e f>", "<p a b><i d e>"},
+      {"a tag cut short", "<p a b c d", "<p a b"},
+      {"within the bound", "<p a b>x<i c=1 d=2></i>", ""},
+      {"an end tag", "</p a b c>", ""},
+      {"no letter after the less-than sign", "< p a b c><1 a b c>", ""},
+      {"a comment", "<!-- <p a b c> -->", ""},
+      {"an unclosed comment", "<!-- <p a b c>", ""},
+      {"the text of a script", "<script><p a b c></script><p a b c>", "<script><p a b c></script><p a b>"},
+      {"the text of a style, in capitals", "<STYLE><p a b c></Style>", ""},
+      {"a script without content", "<script/><p a b c>", "<script/><p a b>"},
+      {"a script's unclosed quote in its text", "<script>x<b a b c '</script><p a b c>",
+       "<script>x<b a b c '</script><p a b>"},
+  };
+  for (const auto& c : cases) {
+    const QByteArray out = DropAttributesPast(c.html, 2);
+    EXPECT_EQ(out, c.kept.isEmpty() ? c.html : c.kept) << c.what;
+    // Nothing over the bound: the same bytes, not a copy.
+    EXPECT_EQ(out.isSharedWith(c.html), c.kept.isEmpty()) << c.what;
+  }
+}
+
+QByteArray AttributeList(int count) {
+  QByteArray attributes;
+  for (int i = 0; i < count; ++i) attributes += " a" + QByteArray::number(i) + "=x";
+  return attributes;
+}
+
+// A page whose tags carry hundreds of attributes is built from their first
+// ones: its text and the attributes the builder reads first stay.
+TEST(TagAttributesTest, APageKeepsItsTextAndItsFirstAttributes) {
+  const struct {
+    const char* what;
+    QByteArray page;
+    QString text;
+    QString link;      // the address of the link, if any
+    int pictures;      // the pictures the page names
+  } cases[] = {
+      {"text", "<p" + AttributeList(300) + ">words</p>", QStringLiteral("words"), {}, 0},
+      {"a link's address first", "<a href=\"http://site.example/first\"" + AttributeList(300) + ">link</a>",
+       QStringLiteral("link"), QStringLiteral("http://site.example/first"), 0},
+      {"a picture's address past the bound", "<img" + AttributeList(300) + " src=\"p.png\">", {}, {}, 0},
+      {"a picture's address the last within it", "<img" + AttributeList(kMaxTagAttributes - 1) + " src=\"p.png\">",
+       QString(QChar::ObjectReplacementCharacter), {}, 1},
+  };
+  for (const auto& c : cases) {
+    PageDocument doc;
+    const BuiltPage built =
+        BuildHtmlPage(c.page, QUrl(QStringLiteral("http://site.example/")), [](const QUrl&) { return true; }, &doc);
+    EXPECT_EQ(doc.toPlainText(), c.text) << c.what;
+    EXPECT_EQ(built.pictures.size(), c.pictures) << c.what;
+    QString link;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+      for (auto it = b.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isAnchor()) link = it.fragment().charFormat().anchorHref();
+    EXPECT_EQ(link, c.link) << c.what;
+  }
+}
 
 struct Decoded {
   const char* name;

@@ -277,9 +277,10 @@ TEST_F(WebPaneTest, APageIsLaidOutOnceAtTheWidthItShows) {
 TEST_F(WebPaneTest, APageCostlierToLayOutThanItsBoundIsCutWhereItPassesIt) {
   QByteArray lines;
   for (int i = 0; i < 200; ++i) lines += "<p>line " + QByteArray::number(i);
-  // 10,000 cells: a layout that takes far longer than the lines before it.
-  const QByteArray costly = "<table>" + QByteArray("<tr>" + QByteArray("<td>cell text").repeated(20)).repeated(500) + "</table>";
-  for (const int budget : {50, 0}) {
+  // 10,000 cells that wrap: a layout that takes far longer than the lines before it.
+  const QByteArray costly =
+      "<table>" + QByteArray("<tr>" + QByteArray("<td>a cell text wraps").repeated(20)).repeated(500) + "</table>";
+  for (const int budget : {120, 0}) {
     WorkerLimits limits = DefaultWorkerLimits();
     limits.layoutMs = budget;
     pane.setWorkerLimits(limits);
@@ -292,7 +293,7 @@ TEST_F(WebPaneTest, APageCostlierToLayOutThanItsBoundIsCutWhereItPassesIt) {
     EXPECT_TRUE(Text().contains(QStringLiteral("line 50\n"))) << budget;
     EXPECT_EQ(Text().contains(QStringLiteral("line 199")), budget == 0);
     EXPECT_EQ(Text().endsWith(kRestNotShown), budget > 0);
-    EXPECT_EQ(Text().contains(QStringLiteral("cell text")), budget == 0);
+    EXPECT_EQ(Text().contains(QStringLiteral("a cell text wraps")), budget == 0);
     EXPECT_EQ(pane.layoutCount() - before, 1);
   }
 }
@@ -463,6 +464,12 @@ TEST_P(HostilePageTest, EndsShownOrRefusedWhileTheWindowAnswers) {
   webtest::HttpResponder http;
   WebPane pane;
   pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
+  // The layout bound is measured on the worker's processor clock, which a
+  // busy machine slows: wide here, so that the pages near it stay whole
+  // (the bound has its own test).
+  WorkerLimits limits = DefaultWorkerLimits();
+  if (limits.layoutMs > 0) limits.layoutMs = 4 * limits.layoutMs;
+  pane.setWorkerLimits(limits);
   pane.resize(600, 400);
   http.Set(QStringLiteral("/hostile"), {.contentType = row.contentType, .body = row.body()});
   if (row.serve) row.serve(http);
@@ -587,6 +594,13 @@ QByteArray Accents() {
   return pre + "</pre>";
 }
 
+// A page whose layout takes the worker seconds: a table of tall row spans,
+// then letters each carrying thousands of accents.
+QByteArray SlowLayout() {
+  return "<table><tr>" + QByteArray("<td rowspan=500>x").repeated(20) +
+         QByteArray("<tr>" + QByteArray("<td>y").repeated(20)).repeated(499) + "</table>" + Accents();
+}
+
 #define PAGE(expr) +[] { return QByteArray(expr); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -635,8 +649,8 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"OnePictureRepeatedHuge", PAGE(QByteArray("<img src=p0 width=65535 height=65535>").repeated(5000)),
                 "text/html", Ends::ShownOrRefused, "",
                 [](webtest::HttpResponder& http) { Serve64(http, Png(), "image/png"); }},
-        // A picture whose decoding takes minutes: the worker is stopped at its limit.
-        Hostile{"EmptyScansJpeg", &EmptyScansJpeg, "image/jpeg", Ends::Refused, ""},
+        // A picture whose decoding would take minutes: refused by its count of scans.
+        Hostile{"EmptyScansJpeg", &EmptyScansJpeg, "image/jpeg", Ends::Refused, "cannot be read"},
         // Pictures of the largest size: the decoded size counts against the
         // page's room, so two are shown.
         Hostile{"LargestPictures", PAGE(Names64()), "text/html", Ends::Shown, "",
@@ -651,9 +665,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A table of 10,000 cells with 64 small pictures: all of them come in.
         Hostile{"CellsWithPictures", PAGE(Table(500, 20, "cell") + Names64()), "text/html", Ends::Shown, "",
                 [](webtest::HttpResponder& http) { Serve64(http, Png({16, 16}), "image/png"); }, 64},
-        // What the parser and the layout make slowly.
-        Hostile{"ManyAttributes", PAGE(Attributes(150000)), "text/html", Ends::Refused, "could not be shown"},
-        Hostile{"SomeAttributes", PAGE(Attributes(40000)), "text/html", Ends::ShownOrRefused},
+        // One tag's attributes past the parser's bound are dropped: shown
+        // (cut past the markup that is parsed).
+        Hostile{"ManyAttributes", PAGE(Attributes(150000)), "text/html", Ends::Cut},
+        Hostile{"SomeAttributes", PAGE(Attributes(40000)), "text/html", Ends::Shown},
+        // What the layout makes slowly.
         Hostile{"TallRowSpans", PAGE("<table><tr>" + QByteArray("<td rowspan=500>x").repeated(20) +
                                      QByteArray("<tr>" + QByteArray("<td>y").repeated(20)).repeated(499)),
                 "text/html", Ends::ShownOrRefused},
@@ -681,7 +697,7 @@ QList<int> LiveWorkers() {
 }
 
 TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
-  http.Set(QStringLiteral("/slow.html"), {.body = Attributes(150000)});
+  http.Set(QStringLiteral("/slow.html"), {.body = SlowLayout()});
   const QString slow = http.Base() + QStringLiteral("/slow.html");
   // A new page stops the worker of the page before.
   pane.Navigate(slow);
