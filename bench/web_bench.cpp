@@ -269,6 +269,7 @@ const hostile::Page& HostilePage(const char* name) {
 // Navigates to the page and runs the event loop until it is shown or
 // refused with its pictures in, then lays it out whole. Counters: the
 // longest the event loop did not answer (a timer ticks every 5 ms), the
+// whole layouts per document shown, the
 // layout's passes over the pictures after the page was on screen, the
 // pictures in, and the peak resident size over the pane's own.
 void Hostile(benchmark::State& state, const char* name) {
@@ -291,12 +292,16 @@ void Hostile(benchmark::State& state, const char* name) {
     last = clock.elapsed();
   });
   qint64 own = 0;
+  int layouts = 0;    // the layouts and documents before the page
+  int documents = 0;
   for (auto _ : state) {
     pane.Navigate(QStringLiteral("about:blank"));
     QCoreApplication::processEvents();
     own = StatusKB("VmRSS:");
     ResetPeak();
     sizes.asked = 0;
+    layouts = pane.layoutCount();
+    documents = pane.documentsShown();
     gap = 0;
     clock.start();
     last = 0;
@@ -316,6 +321,8 @@ void Hostile(benchmark::State& state, const char* name) {
   state.counters["cut"] = pane.toPlainText().endsWith(kRestNotShown) ? 1 : 0;
   state.counters["KB"] = double(page.html.size()) / 1024;
   state.counters["maxGapMs"] = double(gap);
+  // Every whole layout the text layout made, its own pages' ("Loading") included, over the documents shown.
+  state.counters["layoutsPerDocument"] = double(pane.layoutCount() - layouts) / std::max(1, pane.documentsShown() - documents);
   state.counters["picturesShown"] = pictures.shown;
   state.counters["picturesIn"] = pictures.in;
   state.counters["passesOverPictures"] = pictures.shown ? double(sizes.asked) / pictures.shown : 0;
