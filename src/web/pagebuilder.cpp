@@ -753,6 +753,15 @@ QTextBlock ItemEnd(const QTextFrame::iterator& it) {
 }  // namespace
 
 bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs) {
+  if (budgetMs > 0) {
+    // The first layout of a process loads its font: that is the process's
+    // start, not the page's cost, so it is done before the clock starts.
+    QTextDocument warm;
+    warm.setDefaultFont(document->defaultFont());
+    QTextCursor(&warm).insertText(QStringLiteral("Aa"));
+    warm.setPageSize(QSizeF(width, -1));
+    warm.documentLayout()->documentSize();
+  }
   const qint64 start = ThreadCpuNs();
   const qint64 budget = qint64(budgetMs) * 1000000;
   // The width first: a layout made before it would lay the page out at no

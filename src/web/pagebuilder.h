@@ -93,8 +93,8 @@ BuiltPage BuildHtmlPage(const QByteArray& utf8, const QUrl& base, const PictureF
 BuiltPage BuildTextPage(QStringView text, QTextDocument* document);
 
 // Lays `document` out at `width` item by item at the top level, measuring the
-// processor time of this thread, and cuts it before the first item laid out
-// past `budgetMs`, ending it with kRestNotShown: the layout of what is kept
+// processor time of this thread (its font loaded before the clock starts),
+// and cuts it before the first item laid out past `budgetMs`, ending it with kRestNotShown: the layout of what is kept
 // costs no more than that wherever it is done again. False when the whole
 // page was laid out within it, or `budgetMs` is 0 (then laid out only as far
 // as the layout's first step).

@@ -432,16 +432,6 @@ bool ReadJob(const QByteArray& request, PageJob* job) {
   return in.status() == QDataStream::Ok;
 }
 
-// The first layout of a run loads the font it needs: that is the worker's
-// start, not the page's cost, so it is done before the page's layout is timed.
-void WarmFonts(const QFont& font, int width) {
-  QTextDocument warm;
-  warm.setDefaultFont(font);
-  QTextCursor(&warm).insertText(QStringLiteral("Aa"));
-  warm.setPageSize(QSizeF(width, -1));
-  warm.documentLayout()->documentSize();
-}
-
 QByteArray Answer(PageAnswer::Status status, const BuiltPage& built, PageDocument* document,
                   const QList<std::pair<QUrl, QImage>>& pictures) {
   QByteArray answer;
@@ -520,7 +510,6 @@ QByteArray RunPageJob(const QByteArray& request) {
   // Laid out here, at the pane's width, as the window will lay it out: a page
   // whose layout costs more than the window may spend on it is cut where it
   // passes that, one too tall where it passes the height.
-  WarmFonts(document.defaultFont(), job.width);
   if (CutAtLayoutCost(&document, job.width, job.layoutMs)) built.cut = true;
   if (CutAtHeight(&document, kMaxPageHeight)) {
     built.cut = true;

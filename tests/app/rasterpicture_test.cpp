@@ -4,25 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
-#include <QImageWriter>
+
+#include "hostilepages.h"
 
 using namespace tavrin;
 
 namespace {
 
 QByteArray Encoded(QSize size, const char* format, bool progressive = false) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(Qt::darkGreen);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, format);
-  writer.setProgressiveScanWrite(progressive);
-  writer.write(image);
-  return bytes;
+  return hostile::Encoded(hostile::Filled(size.width(), size.height()), format, progressive);
 }
 
 // A segment that starts a scan, of the least length.
@@ -31,12 +23,8 @@ const QByteArray kScan("\xff\xda\x00\x02", 4);
 // A small progressive JPEG followed by scans without data up to `scans` in
 // all: each such scan is decoded over every block of the picture.
 QByteArray JpegOfScans(int scans) {
-  QByteArray jpeg = Encoded({16, 16}, "jpeg", true);
-  const int own = CountJpegScans(jpeg, kMaxJpegScans);
-  jpeg.chop(2);  // the end marker
-  // A first scan of the three components' DC again.
-  const QByteArray empty("\xff\xda\x00\x0c\x03\x01\x00\x02\x11\x03\x11\x00\x00\x00", 14);
-  return jpeg + empty.repeated(scans - own) + "\xff\xd9";
+  const int own = CountJpegScans(Encoded({16, 16}, "jpeg", true), kMaxJpegScans);
+  return hostile::EmptyScansJpeg(scans - own, 16);
 }
 
 constexpr RasterFormat kByFirstBytes[] = {{"bmp", "BM"}, {"png", "\x89PNG\r\n\x1A\n"}};

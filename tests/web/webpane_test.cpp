@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QImageWriter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
@@ -18,6 +16,7 @@
 #include <QPixmap>
 #include <sys/stat.h>
 
+#include "hostilepages.h"
 #include "httpresponder.h"
 #include "support/fixtures.h"
 #include "support/input.h"
@@ -32,11 +31,7 @@ using webtest::Answer;
 QByteArray Png(QSize size = {8, 6}, QImage::Format format = QImage::Format_RGB32) {
   QImage image(size, format);
   image.fill(Qt::red);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
+  return hostile::Encoded(image, "png");
 }
 
 // A page of `levels` nested elements, each with a word in it.
@@ -526,27 +521,9 @@ TEST_P(HostilePageTest, EndsShownOrRefusedWhileTheWindowAnswers) {
   }
 }
 
-QByteArray Encoded(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, format);
-  if (QByteArray(format) == "jpeg") writer.setProgressiveScanWrite(true);
-  writer.write(image);
-  return bytes;
-}
-
 // A progressive JPEG of 4096 x 4096 whose picture is followed by 70,000
 // scans without data (about 1 MB): each scan is decoded over every block.
-QByteArray EmptyScansJpeg() {
-  QImage picture(4096, 4096, QImage::Format_RGB32);
-  picture.fill(Qt::darkGreen);
-  QByteArray jpeg = Encoded(picture, "jpeg");
-  jpeg.chop(2);  // the end marker
-  // A first DC scan of the three components with no data, again and again.
-  const QByteArray scan("\xff\xda\x00\x0c\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 14);
-  return jpeg + scan.repeated(70000) + QByteArray("\xff\xd9", 2);
-}
+QByteArray EmptyScansJpeg() { return hostile::EmptyScansJpeg(70000); }
 
 // 43 bytes: a GIF of 4096 x 4096 whose one picture is a single pixel.
 QByteArray TinyHugeGif() {
@@ -580,19 +557,10 @@ QByteArray Svg(int strokes) {
   return svg + "</svg>";
 }
 
-QByteArray Attributes(int count) {
-  QByteArray element = "<p";
-  for (int i = 0; i < count; ++i) element += " a" + QByteArray::number(i) + "=1";
-  return element + ">x</p>";
-}
+QByteArray Attributes(int count) { return hostile::ManyAttributes(count); }
 
 // The combining accents of a line of 20 letters, 5,000 on each.
-QByteArray Accents() {
-  const QByteArray accent = QString(QChar(0x0301)).toUtf8().repeated(5000);
-  QByteArray pre = "<pre>";
-  for (char c = 'a'; c < 'a' + 20; ++c) pre += c + accent;
-  return pre + "</pre>";
-}
+QByteArray Accents() { return hostile::CombiningAccents(20); }
 
 // A page whose layout takes the worker seconds: a table of tall row spans,
 // then letters each carrying thousands of accents.
