@@ -15,7 +15,6 @@
 #include <cstdint>
 
 #include "fuzzcheck.h"
-#include "hostilepages.h"
 #include "web/pagebuilder.h"
 #include "web/pagework.h"
 #include "web/tagattributes.h"

@@ -771,6 +771,16 @@ TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
   EXPECT_EQ(LiveWorkers().size(), 1);
   delete gone;
   QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().isEmpty(), 20000);
+  // So are the page's picture jobs.
+  const QByteArray largest = hostile::LargestPng();
+  for (int i = 0; i < 6; ++i) http.Set(QStringLiteral("/big%1.png").arg(i), {.contentType = "image/png", .body = largest});
+  http.Set(QStringLiteral("/big.html"), {.body = "<img src=big0.png><img src=big1.png><img src=big2.png>"
+                                                 "<img src=big3.png><img src=big4.png><img src=big5.png>"});
+  Open(http.Base() + QStringLiteral("/big.html"));
+  QTRY_VERIFY_WITH_TIMEOUT(!LiveWorkers().isEmpty(), 20000);
+  Open(http.Base() + QStringLiteral("/second.html"));
+  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().isEmpty(), 20000);
+  EXPECT_FALSE(pane.working());
   // Past the wall clock (here at once), the page is refused with its address.
   pane.setWorkerLimits({.cpuSeconds = 2, .dataMiB = 0, .wallMs = 1});
   Open(http.Base() + QStringLiteral("/second.html"));
