@@ -5,8 +5,9 @@
 // program's own simple operations (paragraphs, runs of text with their
 // formats, lists, tables with their spans, pictures by name), and for a
 // picture shown as the page, that picture as raw scaled pixels; the page's
-// own pictures come later in picture jobs. The window replays it into a document of its
-// own with QTextCursor in one edit, parsing and decoding nothing from outside.
+// own pictures come later, each from a picture job. The window replays the
+// answer into a document of its own with QTextCursor in one edit, parsing and
+// decoding nothing from outside.
 #include <QByteArray>
 #include <QList>
 #include <QString>

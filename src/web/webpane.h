@@ -85,8 +85,9 @@ class WebPane : public QTextBrowser {
   // The limits of each picture job.
   void setPictureLimits(const WorkerLimits& limits) { pictureLimits_ = limits; }
 
-  // How many times the text layout has laid out a page of this pane whole:
-  // counted from the layout itself, so a layout done twice shows.
+  // How many times the text layout has laid out a page of this pane, whole
+  // or the part that arrived pictures went into: counted from the layout
+  // itself, so a layout done twice shows.
   int layoutCount() const { return layouts_; }
   // How many documents this pane has shown: its own pages and the worker's answers.
   int documentsShown() const { return documents_; }

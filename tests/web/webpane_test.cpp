@@ -176,6 +176,30 @@ TEST_F(WebPaneTest, EveryPictureTheRoomAdmitsIsShown) {
   EXPECT_FALSE(pane.working());
 }
 
+// A picture its job cannot read, or that passes its job's limits, is left
+// out alone: the page and its other pictures are shown.
+TEST_F(WebPaneTest, APictureThatFailsItsJobIsLeftOutAlone) {
+  http.Set(QStringLiteral("/p0"), {.contentType = "image/png", .body = Png({20, 10})});
+  http.Set(QStringLiteral("/p1"), {.contentType = "image/png", .body = "not a picture"});
+  http.Set(QStringLiteral("/p2"), {.contentType = "image/png", .body = Png({5000, 5000}, QImage::Format_Mono)});
+  http.Set(QStringLiteral("/three.html"), {.body = "<p>Three<img src=p0><img src=p1><img src=p2>"});
+  for (const int wallMs : {15000, 1}) {
+    WorkerLimits limits = DefaultWorkerLimits();
+    limits.wallMs = wallMs;
+    pane.setPictureLimits(limits);
+    QSignalSpy done(&pane, &WebPane::picturesDone);
+    Open(http.Base() + QStringLiteral("/three.html"));
+    if (done.isEmpty()) ASSERT_TRUE(done.wait(120000));
+    EXPECT_FALSE(pane.showingLocalPage());
+    EXPECT_TRUE(Text().startsWith(QStringLiteral("Three")));
+    const QPixmap first = qvariant_cast<QPixmap>(
+        pane.document()->resource(QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/p0"))));
+    EXPECT_EQ(first.size(), wallMs > 1 ? QSize(20, 10) : QSize(1, 1));
+    EXPECT_EQ(PicturesHeld(pane, http.Base(), 3).shown, wallMs > 1 ? 1 : 0);
+    EXPECT_FALSE(pane.working());
+  }
+}
+
 // Pictures that come one by one go into the page shown (no new document),
 // gathered: the page is laid out for them a bounded number of times however
 // slowly they come, and its layout holds them at their size.
