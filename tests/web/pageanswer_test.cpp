@@ -1,0 +1,90 @@
+// The window's replay of a page worker's answer, given answers a worker taken
+// over by a hostile page (or a broken one) could write: each is refused as
+// Broken or replayed and laid out within the page's height; and the real
+// worker past each of its limits.
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QSignalSpy>
+#include <QTextFormat>
+
+#include "app/workerprocess.h"
+#include "craftedanswers.h"
+#include "hostilepages.h"
+#include "web/pagebuilder.h"
+#include "web/pagework.h"
+#include "web/webpane.h"
+
+namespace tavrin::web {
+namespace {
+
+using namespace crafted;
+
+class CraftedAnswerTest : public ::testing::TestWithParam<Crafted> {};
+
+// Refused whole, or replayed and laid out at the pane's width within the
+// page's height (the layout ends: the test's time limit guards a hang).
+TEST_P(CraftedAnswerTest, EndsBrokenOrLaidOutWithinThePageHeight) {
+  const QByteArray answer = GetParam().answer();
+  PageDocument document;
+  const PageAnswer read = ReadPageAnswer(answer, &document);
+  ASSERT_EQ(read.status, GetParam().shown ? PageAnswer::Shown : PageAnswer::Broken);
+  if (read.status != PageAnswer::Shown) return;
+  document.setPageSize(QSizeF(kPaneWidth, -1));
+  const qreal height = document.documentLayout()->documentSize().height();
+  EXPECT_GT(height, 0);
+  EXPECT_LE(height, kMaxPageHeight);
+  // Every value within the builder's bounds.
+  for (const QTextFormat& format : document.allFormats()) {
+    if (format.hasProperty(QTextFormat::BlockTopMargin)) EXPECT_LE(format.doubleProperty(QTextFormat::BlockTopMargin), 18);
+    if (format.hasProperty(QTextFormat::ImageHeight)) EXPECT_LE(format.doubleProperty(QTextFormat::ImageHeight), kMaxPictureHeight);
+    if (format.hasProperty(QTextFormat::FontSizeAdjustment)) EXPECT_LE(format.intProperty(QTextFormat::FontSizeAdjustment), 4);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CraftedAnswerTest, ::testing::ValuesIn(kCrafted),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+
+struct Limit {
+  const char* name;
+  WorkerLimits limits;
+  QByteArray (*page)();
+};
+void PrintTo(const Limit& l, std::ostream* os) { *os << l.name; }
+
+class WorkerLimitTest : public ::testing::TestWithParam<Limit> {};
+
+// The real worker past each of its limits: stopped, the page refused with its
+// address, nothing shown of it.
+TEST_P(WorkerLimitTest, StopsTheWorkerAndRefusesThePage) {
+  WebPane pane;
+  pane.resize(600, 400);
+  pane.setWorkerLimits(GetParam().limits);
+  const QUrl url(QStringLiteral("http://site.example/limit"));
+  QSignalSpy shown(&pane, &WebPane::pageShown);
+  pane.ShowContent(GetParam().page(), QStringLiteral("text/html"), url);
+  if (shown.isEmpty()) ASSERT_TRUE(shown.wait(120000));
+  EXPECT_TRUE(pane.showingLocalPage());
+  EXPECT_TRUE(pane.toPlainText().contains(url.toString())) << pane.toPlainText().toStdString();
+  EXPECT_FALSE(pane.working());
+}
+
+// Seconds of layout: a table of tall row spans, then letters with thousands of accents.
+QByteArray SlowPage() {
+  return "<table><tr>" + QByteArray("<td rowspan=500>x").repeated(20) +
+         QByteArray("<tr>" + QByteArray("<td>y").repeated(20)).repeated(499) + "</table>" +
+         hostile::CombiningAccents(20);
+}
+// A megabyte of nested elements: more than the parser and the builder can hold in a few MiB.
+QByteArray LargePage() { return QByteArray("<div><b>x").repeated(100000).left(kMaxParsedBytes); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, WorkerLimitTest,
+    ::testing::Values(Limit{"Processor", {.cpuSeconds = 1, .dataMiB = 0, .wallMs = 300000, .layoutMs = 0}, &SlowPage},
+                      Limit{"Memory", {.cpuSeconds = 30, .dataMiB = 64, .wallMs = 300000, .layoutMs = 0}, &LargePage},
+                      Limit{"WallClock", {.cpuSeconds = 30, .dataMiB = 0, .wallMs = 1, .layoutMs = 0},
+                            +[] { return QByteArray("<p>a page"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
+}  // namespace tavrin::web
