@@ -11,6 +11,7 @@
 #include "app/workerprocess.h"
 #include "craftedanswers.h"
 #include "hostilepages.h"
+#include "httpresponder.h"
 #include "web/pagebuilder.h"
 #include "web/pagework.h"
 #include "web/webpane.h"
@@ -50,6 +51,7 @@ struct Limit {
   const char* name;
   WorkerLimits limits;
   QByteArray (*page)();
+  const char* contentType = "text/html";
 };
 void PrintTo(const Limit& l, std::ostream* os) { *os << l.name; }
 
@@ -58,15 +60,18 @@ class WorkerLimitTest : public ::testing::TestWithParam<Limit> {};
 // The real worker past each of its limits: stopped, the page refused with its
 // address, nothing shown of it.
 TEST_P(WorkerLimitTest, StopsTheWorkerAndRefusesThePage) {
+  webtest::HttpResponder http;
   WebPane pane;
+  pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
   pane.resize(600, 400);
   pane.setWorkerLimits(GetParam().limits);
-  const QUrl url(QStringLiteral("http://site.example/limit"));
+  http.Set(QStringLiteral("/limit"), {.contentType = GetParam().contentType, .body = GetParam().page()});
+  const QString address = http.Base() + QStringLiteral("/limit");
   QSignalSpy shown(&pane, &WebPane::pageShown);
-  pane.ShowContent(GetParam().page(), QStringLiteral("text/html"), url);
+  pane.Navigate(address);
   if (shown.isEmpty()) ASSERT_TRUE(shown.wait(120000));
   EXPECT_TRUE(pane.showingLocalPage());
-  EXPECT_TRUE(pane.toPlainText().contains(url.toString())) << pane.toPlainText().toStdString();
+  EXPECT_TRUE(pane.toPlainText().contains(address)) << pane.toPlainText().toStdString();
   EXPECT_FALSE(pane.working());
 }
 
@@ -76,13 +81,15 @@ QByteArray SlowPage() {
          QByteArray("<tr>" + QByteArray("<td>y").repeated(20)).repeated(499) + "</table>" +
          hostile::CombiningAccents(20);
 }
-// A megabyte of nested elements: more than the parser and the builder can hold in a few MiB.
-QByteArray LargePage() { return QByteArray("<div><b>x").repeated(100000).left(kMaxParsedBytes); }
+// A megabyte of links: its tree does not fit in a few tens of MiB, and the
+// parser that runs out of memory reads no page (never an empty one shown).
+QByteArray ManyLinks() { return QByteArray("<a href=x>y</a>").repeated(70000); }
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, WorkerLimitTest,
     ::testing::Values(Limit{"Processor", {.cpuSeconds = 1, .dataMiB = 0, .wallMs = 300000, .layoutMs = 0}, &SlowPage},
-                      Limit{"Memory", {.cpuSeconds = 30, .dataMiB = 64, .wallMs = 300000, .layoutMs = 0}, &LargePage},
+                      Limit{"Memory", {.cpuSeconds = 30, .dataMiB = 40, .wallMs = 300000, .layoutMs = 0},
+                            &ManyLinks},
                       Limit{"WallClock", {.cpuSeconds = 30, .dataMiB = 0, .wallMs = 1, .layoutMs = 0},
                             +[] { return QByteArray("<p>a page"); }}),
     [](const auto& info) { return std::string(info.param.name); });
