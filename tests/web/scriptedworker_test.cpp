@@ -9,6 +9,7 @@
 
 #include "app/workerprocess.h"
 #include "craftedanswers.h"
+#include "httpresponder.h"
 #include "support/fixtures.h"
 #include "web/pagebuilder.h"
 #include "web/pagework.h"
@@ -40,7 +41,9 @@ class ScriptedWorkerTest : public testsupport::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
+    pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
     pane.resize(600, 400);
+    http.Set(QStringLiteral("/page"), {.body = "<p>a page"});
   }
   void TearDown() override {
     SetWorkerProgram(QString());
@@ -53,13 +56,16 @@ class ScriptedWorkerTest : public testsupport::TempFolderTest {
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     SetWorkerProgram(script);
   }
-  // Shows a page through the worker and waits for what the pane shows.
-  void Show(const QUrl& url) {
+  // Opens the page (its worker's answer is the script's) and waits for what the pane shows.
+  QString Open() {
+    const QString address = http.Base() + QStringLiteral("/page");
     QSignalSpy shown(&pane, &WebPane::pageShown);
-    pane.ShowContent("<p>a page", QStringLiteral("text/html"), url);
-    if (shown.isEmpty()) ASSERT_TRUE(shown.wait(120000));
+    pane.Navigate(address);
+    if (shown.isEmpty()) EXPECT_TRUE(shown.wait(120000));
+    return address;
   }
 
+  webtest::HttpResponder http;
   WebPane pane;
 };
 
@@ -70,12 +76,11 @@ TEST_F(ScriptedWorkerTest, EachCraftedAnswerIsShownWithinItsHeightOrRefused) {
   for (const Crafted& row : kCrafted) {
     const QString answer = Write(QString::fromLatin1(row.name), row.answer());
     WorkerPrints(QString::fromLatin1(row.name), QStringLiteral("cat '%1'").arg(answer));
-    const QUrl url(QStringLiteral("http://site.example/") + QString::fromLatin1(row.name));
-    Show(url);
+    const QString address = Open();
     EXPECT_EQ(pane.showingLocalPage(), !row.shown) << row.name;
     if (pane.showingLocalPage()) {
       EXPECT_EQ(pane.failure(), kNotShown) << row.name;
-      EXPECT_TRUE(pane.toPlainText().contains(url.toString())) << row.name;
+      EXPECT_TRUE(pane.toPlainText().contains(address)) << row.name;
     } else {
       EXPECT_LE(pane.document()->documentLayout()->documentSize().height(), kMaxPageHeight) << row.name;
     }
@@ -90,17 +95,16 @@ TEST_F(ScriptedWorkerTest, AHugeAnswerIsRefusedWithinTheWindowsMemoryBound) {
   WorkerPrints(QStringLiteral("huge"), QStringLiteral("head -c 4294967296 /dev/zero"));
   const qint64 before = MemoryKiB("VmRSS:");
   ASSERT_TRUE(ResetPeakMemory());
-  const QUrl url(QStringLiteral("http://site.example/huge"));
-  Show(url);
+  const QString address = Open();
   const qint64 peak = MemoryKiB("VmHWM:");
   EXPECT_TRUE(pane.showingLocalPage());
   EXPECT_EQ(pane.failure(), kNotShown);
-  EXPECT_TRUE(pane.toPlainText().contains(url.toString()));
+  EXPECT_TRUE(pane.toPlainText().contains(address));
   EXPECT_LE(peak - before, (kMaxWorkerAnswer + 64 * 1024 * 1024) / 1024);
   // The pane goes on: the next page is shown.
   const QString answer = Write(QStringLiteral("small"), ListInCellMergedFirst());
   WorkerPrints(QStringLiteral("small"), QStringLiteral("cat '%1'").arg(answer));
-  Show(QUrl(QStringLiteral("http://site.example/small")));
+  Open();
   EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
   EXPECT_TRUE(pane.toPlainText().contains(QStringLiteral("next item")));
 }
