@@ -1,7 +1,6 @@
 #include "app/workerprocess.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace tavrin {
 
@@ -20,6 +19,11 @@ const char* const kWorkerName = "tavrin-pageworker";
 
 InProcessWork inProcess = nullptr;
 
+QString& NamedWorker() {
+  static QString named;
+  return named;
+}
+
 }  // namespace
 
 void SetWorkInProcess(InProcessWork work) { inProcess = work; }
@@ -34,14 +38,11 @@ WorkerLimits DefaultWorkerLimits() {
 #endif
 }
 
+void SetWorkerProgram(const QString& path) { NamedWorker() = path; }
+
 QString WorkerProgram() {
-  const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kWorkerName);
-  if (QFileInfo(beside).isExecutable()) return beside;
-#if defined(TAVRIN_WORKER_BUILD_PATH)
-  return QStringLiteral(TAVRIN_WORKER_BUILD_PATH);
-#else
-  return beside;
-#endif
+  if (!NamedWorker().isEmpty()) return NamedWorker();
+  return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kWorkerName);
 }
 
 WorkerRun::WorkerRun(QObject* parent) : QObject(parent) {
