@@ -44,9 +44,10 @@ class ScriptedWorkerTest : public testsupport::TempFolderTest {
     pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
     pane.resize(600, 400);
     http.Set(QStringLiteral("/page"), {.body = "<p>a page"});
+    worker_ = WorkerProgram();
   }
   void TearDown() override {
-    SetWorkerProgram(QString());
+    SetWorkerProgram(worker_);
     TempFolderTest::TearDown();
   }
   // The worker from now on prints what `print` (a shell command) prints.
@@ -67,6 +68,9 @@ class ScriptedWorkerTest : public testsupport::TempFolderTest {
 
   webtest::HttpResponder http;
   WebPane pane;
+
+ private:
+  QString worker_;  // the tests' own
 };
 
 // Each crafted answer, printed by the worker: the pane shows it laid out
@@ -100,6 +104,7 @@ TEST_F(ScriptedWorkerTest, AHugeAnswerIsRefusedWithinTheWindowsMemoryBound) {
   EXPECT_TRUE(pane.showingLocalPage());
   EXPECT_EQ(pane.failure(), kNotShown);
   EXPECT_TRUE(pane.toPlainText().contains(address));
+  RecordProperty("peak_growth_kib", int(peak - before));
   EXPECT_LE(peak - before, (kMaxWorkerAnswer + 64 * 1024 * 1024) / 1024);
   // The pane goes on: the next page is shown.
   const QString answer = Write(QStringLiteral("small"), ListInCellMergedFirst());
