@@ -7,6 +7,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QSignalSpy>
 #include <QTextFormat>
+#include <cstdlib>
+#include <cstring>
+
+#include <libxml/xmlmemory.h>
 
 #include "app/workerprocess.h"
 #include "craftedanswers.h"
@@ -46,6 +50,53 @@ TEST_P(CraftedAnswerTest, EndsBrokenOrLaidOutWithinThePageHeight) {
 INSTANTIATE_TEST_SUITE_P(Answers, CraftedAnswerTest, ::testing::ValuesIn(kCrafted),
                          [](const auto& info) { return std::string(info.param.name); });
 
+
+// libxml2's allocations failing past a budget, as they do under the worker's
+// memory limit.
+size_t parserBudget = 0;
+void* BudgetMalloc(size_t size) {
+  if (size > parserBudget) return nullptr;
+  parserBudget -= size;
+  return std::malloc(size);
+}
+void* BudgetRealloc(void* memory, size_t size) {
+  if (size > parserBudget) return nullptr;
+  parserBudget -= size;
+  return std::realloc(memory, size);
+}
+char* BudgetStrdup(const char* text) {
+  const size_t size = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(BudgetMalloc(size));
+  if (copy) std::memcpy(copy, text, size);
+  return copy;
+}
+
+// A parser that runs out of memory has read no page: refused, never shown
+// as an empty one.
+TEST(PageBuilderTest, AParserOutOfMemoryReadsNoPage) {
+  const QByteArray page = QByteArray("<a href=x>y</a>").repeated(70000);
+  const PictureFilter none = [](const QUrl&) { return false; };
+  PageDocument document;
+  xmlFreeFunc ownFree = nullptr;
+  xmlMallocFunc ownMalloc = nullptr;
+  xmlReallocFunc ownRealloc = nullptr;
+  xmlStrdupFunc ownStrdup = nullptr;
+  ASSERT_EQ(xmlMemGet(&ownFree, &ownMalloc, &ownRealloc, &ownStrdup), 0);
+  // 4 MB: an empty tree, the parser's error its emptiness; 16 MB: a tree
+  // with its beginning, the parser's error its memory.
+  for (const size_t budget : {size_t(4) << 20, size_t(16) << 20}) {
+    parserBudget = budget;
+    xmlMemSetup(ownFree, &BudgetMalloc, &BudgetRealloc, &BudgetStrdup);
+    const BuiltPage starved = BuildHtmlPage(page, QUrl(), none, &document);
+    xmlMemSetup(ownFree, ownMalloc, ownRealloc, ownStrdup);
+    EXPECT_FALSE(starved.parsed) << budget;
+    EXPECT_TRUE(document.isEmpty()) << budget;
+  }
+  // With its memory, the same page is read.
+  const BuiltPage read = BuildHtmlPage(page, QUrl(), none, &document);
+  EXPECT_TRUE(read.parsed);
+  EXPECT_TRUE(document.toPlainText().startsWith(QStringLiteral("yyy")));
+}
 
 struct Limit {
   const char* name;
