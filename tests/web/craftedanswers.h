@@ -98,53 +98,26 @@ inline qint32 Bullets(AnswerWriter& w) {
   return w.Format(QTextFormat::ListFormat, {{QTextFormat::ListStyle, int(QTextListFormat::ListDisc)}});
 }
 
-// A list started in a cell that a later cell's span then merges, then one
-// more item of that list: the merge would take the list away while the
-// replay still held it.
-inline QByteArray ListInCellMergedAcross() {
+// A list started in the last cell of a table, then one more item of it after
+// the table. `mergedAfter`: the first cell, given after it, spans the whole
+// table, so that the merge would take the list away while the replay still
+// held it; else that cell is merged first and the list is in it, as the
+// builder makes it.
+inline QByteArray ListInCell(int rows, int columns, bool mergedAfter) {
   AnswerWriter w;
   const qint32 block = Plain(w, QTextFormat::BlockFormat), chars = Plain(w, QTextFormat::CharFormat);
   const qint32 list = Bullets(w);
-  w.Table(TableFormat(w), 1, 2);
-  w.Cell(0, 1);
+  w.Table(TableFormat(w), rows, columns);
+  if (mergedAfter) w.Cell(rows - 1, columns - 1);
+  else w.Cell(0, 0, rows, columns);
   w.Block(block, chars, 0, list);
   w.Text(chars, QStringLiteral("item"));
   w.EndFrame();
-  w.Cell(0, 0, 1, 2);
-  w.Block(block, chars);
-  w.EndFrame();
-  w.EndTable();
-  w.Block(block, chars, 0);
-  w.Text(chars, QStringLiteral("next item"));
-  w.EndFrame();
-  return w.Answer();
-}
-inline QByteArray ListInCellMergedDown() {
-  AnswerWriter w;
-  const qint32 block = Plain(w, QTextFormat::BlockFormat), chars = Plain(w, QTextFormat::CharFormat);
-  const qint32 list = Bullets(w);
-  w.Table(TableFormat(w), 2, 1);
-  w.Cell(1, 0);
-  w.Block(block, chars, 0, list);
-  w.EndFrame();
-  w.Cell(0, 0, 2, 1);
-  w.Block(block, chars, 0);
-  w.EndFrame();
-  w.EndTable();
-  w.Block(block, chars, 0);
-  w.EndFrame();
-  return w.Answer();
-}
-// The same list in a cell merged first, as the builder makes it: replayed.
-inline QByteArray ListInCellMergedFirst() {
-  AnswerWriter w;
-  const qint32 block = Plain(w, QTextFormat::BlockFormat), chars = Plain(w, QTextFormat::CharFormat);
-  const qint32 list = Bullets(w);
-  w.Table(TableFormat(w), 2, 2);
-  w.Cell(0, 0, 2, 2);
-  w.Block(block, chars, 0, list);
-  w.Text(chars, QStringLiteral("item"));
-  w.EndFrame();
+  if (mergedAfter) {
+    w.Cell(0, 0, rows, columns);
+    w.Block(block, chars);
+    w.EndFrame();
+  }
   w.EndTable();
   w.Block(block, chars, 0);
   w.Text(chars, QStringLiteral("next item"));
@@ -152,30 +125,17 @@ inline QByteArray ListInCellMergedFirst() {
   return w.Answer();
 }
 
-// Paragraphs with margins of a million pixels in the largest font, as many as
-// a page may hold, each with line breaks.
-inline QByteArray HugeMargins() {
+// `count` paragraphs with margins of a million pixels in the largest font,
+// each with a line break: as many as a page may hold pass its height.
+inline QByteArray HugeMargins(int count) {
   AnswerWriter w;
   const qint32 block = w.Format(QTextFormat::BlockFormat, {{QTextFormat::BlockTopMargin, 1e6},
                                                            {QTextFormat::BlockBottomMargin, 1e6},
                                                            {QTextFormat::BlockLeftMargin, 1e6}});
   const qint32 chars = w.Format(QTextFormat::CharFormat, {{QTextFormat::FontSizeAdjustment, 100000}});
-  for (int i = 0; i < kMaxDocumentBlocks; ++i) {
+  for (int i = 0; i < count; ++i) {
     w.Block(block, chars);
     w.Text(chars, QStringLiteral("x\u2028y"));
-  }
-  w.EndFrame();
-  return w.Answer();
-}
-// A few paragraphs with the same margins: clamped to the builder's, replayed.
-inline QByteArray SomeHugeMargins() {
-  AnswerWriter w;
-  const qint32 block = w.Format(QTextFormat::BlockFormat,
-                                {{QTextFormat::BlockTopMargin, 1e6}, {QTextFormat::BlockBottomMargin, 1e6}});
-  const qint32 chars = w.Format(QTextFormat::CharFormat, {{QTextFormat::FontSizeAdjustment, 100000}});
-  for (int i = 0; i < 100; ++i) {
-    w.Block(block, chars);
-    w.Text(chars, QStringLiteral("x"));
   }
   w.EndFrame();
   return w.Answer();
@@ -270,11 +230,12 @@ struct Crafted {
 inline void PrintTo(const Crafted& c, std::ostream* os) { *os << c.name; }
 
 inline const Crafted kCrafted[] = {
-    {"ListInCellMergedAcross", &ListInCellMergedAcross, false},
-    {"ListInCellMergedDown", &ListInCellMergedDown, false},
-    {"ListInCellMergedFirst", &ListInCellMergedFirst, true},
-    {"HugeMargins", &HugeMargins, false},
-    {"SomeHugeMargins", &SomeHugeMargins, true},
+    {"ListInCellMergedAcross", +[] { return ListInCell(1, 2, true); }, false},
+    {"ListInCellMergedDown", +[] { return ListInCell(2, 1, true); }, false},
+    {"ListInCellMergedFirst", +[] { return ListInCell(2, 2, false); }, true},
+    {"HugeMargins", +[] { return HugeMargins(kMaxDocumentBlocks); }, false},
+    // A few: clamped to the builder's margins, replayed.
+    {"SomeHugeMargins", +[] { return HugeMargins(100); }, true},
     {"HugeCells", &HugeCells, true},
     {"TallPictures3400", +[] { return TallPictures(3400); }, false},
     {"TallPictures64", +[] { return TallPictures(kMaxPictures); }, true},

@@ -107,7 +107,7 @@ TEST_F(ScriptedWorkerTest, AHugeAnswerIsRefusedWithinTheWindowsMemoryBound) {
   RecordProperty("peak_growth_kib", int(peak - before));
   EXPECT_LE(peak - before, (kMaxWorkerAnswer + 64 * 1024 * 1024) / 1024);
   // The pane goes on: the next page is shown.
-  const QString answer = Write(QStringLiteral("small"), ListInCellMergedFirst());
+  const QString answer = Write(QStringLiteral("small"), ListInCell(2, 2, false));
   WorkerPrints(QStringLiteral("small"), QStringLiteral("cat '%1'").arg(answer));
   Open();
   EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
