@@ -33,6 +33,18 @@ bool ResetPeakMemory() {
   return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 const QString kNotShown = QStringLiteral("This page could not be shown.");
 
 // A pane whose worker is a script that reads its request and prints what
@@ -105,7 +117,8 @@ TEST_F(ScriptedWorkerTest, AHugeAnswerIsRefusedWithinTheWindowsMemoryBound) {
   EXPECT_EQ(pane.failure(), kNotShown);
   EXPECT_TRUE(pane.toPlainText().contains(address));
   RecordProperty("peak_growth_kib", int(peak - before));
-  EXPECT_LE(peak - before, (kMaxWorkerAnswer + 64 * 1024 * 1024) / 1024);
+  // A sanitizer holds freed memory back (its quarantine): counted only without one.
+  if (!kSanitized) EXPECT_LE(peak - before, (kMaxWorkerAnswer + 64 * 1024 * 1024) / 1024);
   // The pane goes on: the next page is shown.
   const QString answer = Write(QStringLiteral("small"), ListInCell(2, 2, false));
   WorkerPrints(QStringLiteral("small"), QStringLiteral("cat '%1'").arg(answer));
