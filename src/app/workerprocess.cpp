@@ -86,11 +86,15 @@ void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits) {
   process->setProcessChannelMode(QProcess::SeparateChannels);
   process->setStandardErrorFile(QProcess::nullDevice());
   connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
-    answer_ += process->readAllStandardOutput();
-    if (answer_.size() > kMaxWorkerAnswer) {
+    const QByteArray more = process->readAllStandardOutput();
+    if (answer_.size() + more.size() > kMaxWorkerAnswer) {
       tooLong_ = true;
-      Done(false);
+      return Done(false);
     }
+    // Room for the longest answer at once (the pages are used only as it
+    // comes): a growing answer is never copied, so the window holds it once.
+    if (answer_.isEmpty()) answer_.reserve(kMaxWorkerAnswer);
+    answer_ += more;
   });
   connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
     // A failed write means the worker has ended; its end says how.

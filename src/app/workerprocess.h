@@ -40,8 +40,11 @@ void SetWorkerProgram(const QString& path);
 // The first bytes of every request tell the worker which job it is.
 inline constexpr quint32 kPageJob = 0x54565047;     // "TVPG"
 inline constexpr quint32 kPictureJob = 0x54565049;  // "TVPI"
-// The most a worker may answer; a longer answer is refused.
-inline constexpr qint64 kMaxWorkerAnswer = 192 * 1024 * 1024;
+// The most a worker may answer; a longer answer is refused as it passes this.
+// The largest honest answer is a page's: its document (8 MB at most) and its
+// pictures as scaled pixels within the page's 128 MB of pictures, with room
+// for their names.
+inline constexpr qint64 kMaxWorkerAnswer = (8 + 128 + 2) * 1024 * 1024;
 
 // For the fuzz targets only: every run's job is done by `work` in this
 // process, at once, so that one process holds all of the work; null puts the

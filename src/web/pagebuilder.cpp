@@ -683,7 +683,9 @@ BuiltPage BuildHtmlPage(const QByteArray& utf8, const QUrl& base, const PictureF
   // The parser stops for good at what it cannot go past (nesting over 256
   // levels): what it read is shown, and the line says the rest is not.
   const bool stopped = parser->disableSAX != 0;
-  if (!tree) {
+  // A parser that ran out of memory, or reported an error and made nothing,
+  // read no page: an empty tree is then no page to show.
+  if (!tree || parser->errNo == XML_ERR_NO_MEMORY || (parser->errNo != 0 && !xmlDocGetRootElement(tree.get()))) {
     page.parsed = false;
     return page;
   }

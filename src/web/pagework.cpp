@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QFont>
 #include <QHash>
+#include <QPointer>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -14,17 +15,24 @@
 #include <QTextList>
 #include <QTextTable>
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 #include "app/rasterpicture.h"
 #include "app/workerprocess.h"
 
 namespace tavrin::web {
 
+static_assert(kMaxWorkerAnswer >= kMaxAnswerDocument + kMaxPictureBytes + 2 * kMaxPictures * 16 * 1024,
+              "the worker's answer holds a page's document and pictures");
+
 namespace {
 
 constexpr quint32 kAnswer = 0x54565041;  // "TVPA"
 
-// The operations of a built document, in document order.
+// The operations of a built document, in document order. Formats come first,
+// each once, and the operations name them by their place in that table.
 enum Op : quint8 { kBlock = 1, kText, kImage, kTable, kCell, kEndTable, kEndFrame };
 
 // How a format's property value is written: only the kinds the builder sets.
@@ -91,145 +99,266 @@ void WriteFormat(QDataStream& out, const QTextFormat& format) {
   out.writeRawData(items.constData(), static_cast<int>(items.size()));
 }
 
-// What a length-prefixed value of the answer may take: no more than the
-// bytes left, so that a malformed count never makes a large allocation.
-bool PrefixFits(QDataStream& in, qint64 unit) {
+// The bytes a length-prefixed value of the answer says it takes; false when
+// that is more than the bytes left (or `most`), so that a malformed count
+// never makes a large allocation. A null value (0xffffffff) takes none.
+bool PrefixFits(QDataStream& in, qint64 most) {
   QIODevice* device = in.device();
   const QByteArray prefix = device ? device->peek(4) : QByteArray();
   if (prefix.size() < 4) return false;
   const quint32 length = (quint32(uchar(prefix[0])) << 24) | (quint32(uchar(prefix[1])) << 16) |
                          (quint32(uchar(prefix[2])) << 8) | quint32(uchar(prefix[3]));
-  return length == 0xffffffffu || qint64(length) * unit <= device->bytesAvailable() - 4;
+  return length == 0xffffffffu || (qint64(length) <= device->bytesAvailable() - 4 && qint64(length) <= most);
 }
 
-// A string (its prefix counts bytes) or an address (a byte array) of the answer, within what is left.
-bool ReadText(QDataStream& in, QString* text) {
-  if (!PrefixFits(in, 1)) return false;
+// A string of at most `most` characters, or an address (a byte array), within what is left.
+bool ReadText(QDataStream& in, QString* text, qint64 most = std::numeric_limits<qint32>::max() / 2) {
+  if (!PrefixFits(in, 2 * most)) return false;
   in >> *text;
   return in.status() == QDataStream::Ok;
 }
 bool ReadUrl(QDataStream& in, QUrl* url) {
-  if (!PrefixFits(in, 1)) return false;
+  if (!PrefixFits(in, std::numeric_limits<qint32>::max())) return false;
   in >> *url;
   return in.status() == QDataStream::Ok;
 }
-// A list of strings, each read as above; at most `most` of them.
-bool ReadTexts(QDataStream& in, QStringList* texts, qint32 most) {
-  qint32 count = 0;
-  in >> count;
-  if (in.status() != QDataStream::Ok || count < 0 || count > most) return false;
-  for (qint32 i = 0; i < count; ++i) {
-    QString text;
-    if (!ReadText(in, &text)) return false;
-    texts->append(text);
-  }
-  return true;
+
+// What the replay takes at most: the builder's budget with room for the
+// paragraphs and cells it adds.
+constexpr qsizetype kMaxReplayCharacters = kMaxDocumentCharacters + 4096;
+constexpr int kMaxReplayBlocks = kMaxDocumentBlocks + kMaxTableCells + 64;
+// The tallest the known heights of a page may add up to: the worker cuts a
+// page at kMaxPageHeight and ends it with a line; room for that line.
+constexpr qreal kMaxReplayHeight = kMaxPageHeight + kMaxPictureHeight;
+// The longest string a format may hold (an address, a name): the builder
+// keeps 2,048 characters of an attribute, which encoding may lengthen.
+constexpr qsizetype kMaxFormatString = 8192;
+
+// The values the builder gives, each property with its bounds: a margin is
+// at most the tallest heading's space above (18 px) or four quotes' indent;
+// table numbers as the builder clamps them; widths to the pane.
+struct Allowed {
+  int id;
+  QMetaType::Type type;  // how the document holds it
+  double low = 0;
+  double high = 0;
+};
+constexpr double kMaxBlockMargin = 18;
+constexpr double kMaxSideMargin = 160;
+const Allowed kAllowed[] = {
+    {QTextFormat::BlockAlignment, QMetaType::Int, 0, Qt::AlignHorizontal_Mask},
+    {QTextFormat::BlockTopMargin, QMetaType::Double, 0, kMaxBlockMargin},
+    {QTextFormat::BlockBottomMargin, QMetaType::Double, 0, kMaxBlockMargin},
+    {QTextFormat::BlockLeftMargin, QMetaType::Double, 0, kMaxSideMargin},
+    {QTextFormat::BlockRightMargin, QMetaType::Double, 0, kMaxSideMargin},
+    {QTextFormat::BlockIndent, QMetaType::Int, 0, 8},
+    {QTextFormat::BlockTrailingHorizontalRulerWidth, QMetaType::QTextLength},
+    {QTextFormat::HeadingLevel, QMetaType::Int, 0, 6},
+    {QTextFormat::FontFamilies, QMetaType::QStringList},
+    {QTextFormat::FontSizeAdjustment, QMetaType::Int, -2, 4},
+    {QTextFormat::FontWeight, QMetaType::Int, QFont::Normal, QFont::Bold},
+    {QTextFormat::FontItalic, QMetaType::Bool},
+    {QTextFormat::FontUnderline, QMetaType::Bool},
+    {QTextFormat::TextUnderlineStyle, QMetaType::Int, 0, QTextCharFormat::SingleUnderline},
+    {QTextFormat::ForegroundBrush, QMetaType::QBrush},
+    {QTextFormat::IsAnchor, QMetaType::Bool},
+    {QTextFormat::AnchorHref, QMetaType::QString},
+    {QTextFormat::AnchorName, QMetaType::QStringList},
+    {QTextFormat::ObjectType, QMetaType::Int, QTextFormat::ImageObject, QTextFormat::TableCellObject},
+    {QTextFormat::ImageName, QMetaType::QString},
+    {QTextFormat::ImageWidth, QMetaType::Double, 0, kPaneWidth},
+    {QTextFormat::ImageHeight, QMetaType::Double, 0, kMaxPictureHeight},
+    {QTextFormat::ListStyle, QMetaType::Int, QTextListFormat::ListDecimal, QTextListFormat::ListDisc},
+    {QTextFormat::ListIndent, QMetaType::Int, 1, 8},
+    {QTextFormat::FrameBorder, QMetaType::Double, 0, 4},
+    {QTextFormat::FrameBorderBrush, QMetaType::QBrush},
+    {QTextFormat::FrameBorderStyle, QMetaType::Int, QTextFrameFormat::BorderStyle_None,
+     QTextFrameFormat::BorderStyle_Outset},
+    {QTextFormat::FrameWidth, QMetaType::QTextLength},
+    {QTextFormat::TableColumns, QMetaType::Int, 1, kMaxTableColumns},
+    {QTextFormat::TableCellSpacing, QMetaType::Double, 0, 10},
+    {QTextFormat::TableCellPadding, QMetaType::Double, 0, 10},
+};
+
+const Allowed* FindAllowed(int id) {
+  for (const Allowed& a : kAllowed)
+    if (a.id == id) return &a;
+  return nullptr;
 }
 
-QTextLength ReadLength(QDataStream& in) {
+// A length as the builder makes them: a ruler's (variable), a table's width
+// in pixels up to the pane or in percent.
+bool ReadLength(QDataStream& in, QTextLength* length) {
   qint32 type = 0;
   qreal value = 0;
   in >> type >> value;
-  if (type < QTextLength::VariableLength || type > QTextLength::PercentageLength || !(value >= 0 && value <= 1e5))
-    return {};
-  return QTextLength(QTextLength::Type(type), value);
+  if (in.status() != QDataStream::Ok || !std::isfinite(value)) return false;
+  if (type == QTextLength::VariableLength) *length = QTextLength();
+  else if (type == QTextLength::FixedLength) *length = QTextLength(QTextLength::FixedLength, std::clamp<qreal>(value, 0, kPaneWidth));
+  else if (type == QTextLength::PercentageLength) *length = QTextLength(QTextLength::PercentageLength, std::clamp<qreal>(value, 0, 100));
+  else return false;
+  return true;
 }
 
-// A format of the given type, or an invalid one when the stream does not hold one.
-QTextFormat ReadFormat(QDataStream& in, int type) {
-  qint32 written = 0;
+// One property's value, held as the document holds it and clamped to the
+// builder's bounds; false when the answer writes it as no kind it has.
+bool ReadValue(QDataStream& in, quint8 tag, const Allowed& allowed, QVariant* value) {
+  switch (tag) {
+    case kBool: {
+      bool b = false;
+      in >> b;
+      if (allowed.type != QMetaType::Bool) return false;
+      *value = b;
+      return true;
+    }
+    case kInt:
+    case kDouble: {
+      double d = 0;
+      if (tag == kInt) {
+        qint64 n = 0;
+        in >> n;
+        d = double(n);
+      } else {
+        in >> d;
+      }
+      if (!std::isfinite(d)) return false;
+      d = std::clamp(d, allowed.low, allowed.high);
+      if (allowed.type == QMetaType::Int) {
+        int n = int(std::lround(d));
+        // The weights the builder gives: normal or bold, so that a page
+        // holds at most those fonts.
+        if (allowed.id == QTextFormat::FontWeight) n = n < (QFont::Normal + QFont::Bold) / 2 ? QFont::Normal : QFont::Bold;
+        *value = n;
+      } else if (allowed.type == QMetaType::Double) {
+        *value = d;
+      } else {
+        return false;
+      }
+      return true;
+    }
+    case kString: {
+      QString text;
+      if (allowed.type != QMetaType::QString || !ReadText(in, &text, kMaxFormatString)) return false;
+      *value = text;
+      return true;
+    }
+    case kStrings: {
+      qint32 count = 0;
+      in >> count;
+      if (allowed.type != QMetaType::QStringList || count < 0 || count > 1) return false;
+      QStringList texts;
+      for (qint32 i = 0; i < count; ++i) {
+        QString text;
+        if (!ReadText(in, &text, kMaxFormatString)) return false;
+        texts.append(text);
+      }
+      // The only family the builder names (preformatted text): any other
+      // would have the layout look fonts up by names from outside.
+      if (allowed.id == QTextFormat::FontFamilies && texts != QStringList{QStringLiteral("monospace")}) return false;
+      *value = texts;
+      return true;
+    }
+    case kColor: {
+      QRgb rgba = 0;
+      in >> rgba;
+      if (allowed.type != QMetaType::QBrush) return false;
+      *value = QBrush(QColor::fromRgba(rgba));
+      return true;
+    }
+    case kLength: {
+      QTextLength length;
+      if (allowed.type != QMetaType::QTextLength || !ReadLength(in, &length)) return false;
+      *value = QVariant::fromValue(length);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// A format of the answer's table, or an invalid one when the stream does not
+// hold one the builder could have made.
+QTextFormat ReadFormat(QDataStream& in) {
+  qint32 type = 0;
   qint32 count = 0;
-  in >> written >> count;
-  if (written != type || count < 0 || count > 200 || in.status() != QDataStream::Ok) return {};
+  in >> type >> count;
+  if (in.status() != QDataStream::Ok || count < 0 || count > qint32(std::size(kAllowed))) return {};
+  if (type != QTextFormat::BlockFormat && type != QTextFormat::CharFormat && type != QTextFormat::ListFormat &&
+      type != QTextFormat::FrameFormat)
+    return {};
   QTextFormat format(type);
   for (qint32 i = 0; i < count; ++i) {
     qint32 id = 0;
     quint8 tag = 0;
     in >> id >> tag;
+    const Allowed* allowed = FindAllowed(id);
     QVariant value;
-    switch (tag) {
-      case kBool: {
-        bool b = false;
-        in >> b;
-        value = b;
-        break;
-      }
-      case kInt: {
-        qint64 n = 0;
-        in >> n;
-        value = int(std::clamp<qint64>(n, -100000, 100000));
-        break;
-      }
-      case kDouble: {
-        double d = 0;
-        in >> d;
-        value = std::isfinite(d) ? std::clamp(d, -1e5, 1e5) : 0.0;
-        break;
-      }
-      case kString: {
-        QString text;
-        if (!ReadText(in, &text)) return {};
-        value = text.left(4096);
-        break;
-      }
-      case kStrings: {
-        QStringList list;
-        if (!ReadTexts(in, &list, 16)) return {};
-        value = list;
-        break;
-      }
-      case kColor: {
-        QRgb rgba = 0;
-        in >> rgba;
-        value = QBrush(QColor::fromRgba(rgba));
-        break;
-      }
-      case kLength:
-        value = QVariant::fromValue(ReadLength(in));
-        break;
-      case kLengths: {
-        qint32 n = 0;
-        in >> n;
-        if (n < 0 || n > kMaxTableColumns) return {};
-        QList<QTextLength> lengths;
-        for (qint32 k = 0; k < n; ++k) lengths.append(ReadLength(in));
-        value = QVariant::fromValue(lengths);
-        break;
-      }
-      default:
-        return {};
-    }
-    if (in.status() != QDataStream::Ok) return {};
-    if (!IsStructural(id) && id > 0) format.setProperty(id, value);
+    if (in.status() != QDataStream::Ok || !allowed || format.hasProperty(id) || !ReadValue(in, tag, *allowed, &value) ||
+        in.status() != QDataStream::Ok)
+      return {};
+    format.setProperty(id, value);
+  }
+  // Objects only where the builder makes them: pictures and cells of
+  // character formats, tables of frames.
+  if (format.hasProperty(QTextFormat::ObjectType)) {
+    const int object = format.intProperty(QTextFormat::ObjectType);
+    if (!(type == QTextFormat::CharFormat && object != QTextFormat::TableObject) &&
+        !(type == QTextFormat::FrameFormat && object == QTextFormat::TableObject))
+      return {};
   }
   return format;
 }
 
-// What the window takes at most: the builder's budget with room for the
-// paragraphs and cells it adds.
-constexpr qsizetype kMaxReplayCharacters = kMaxDocumentCharacters + 4096;
-constexpr int kMaxReplayBlocks = kMaxDocumentBlocks + kMaxTableCells + 64;
-
-class DocumentWriter {
+// Each distinct format once, in the order the operations first name them.
+class FormatTable {
  public:
-  explicit DocumentWriter(QDataStream& out) : out_(out) {}
-
-  void Frame(QTextFrame::iterator it) {
-    for (; !it.atEnd(); ++it) {
-      if (QTextFrame* frame = it.currentFrame()) {
-        if (auto* table = qobject_cast<QTextTable*>(frame)) Table(table);
-      } else {
-        Block(it.currentBlock());
-      }
-    }
-    out_ << quint8(kEndFrame);
+  qint32 Index(const QTextFormat& format) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    WriteFormat(out, format);
+    const auto it = index_.constFind(bytes);
+    if (it != index_.constEnd()) return *it;
+    const qint32 index = qint32(index_.size());
+    index_.insert(bytes, index);
+    table_ += bytes;
+    return index;
+  }
+  void Write(QDataStream& out) const {
+    out << qint32(index_.size());
+    out.writeRawData(table_.constData(), static_cast<int>(table_.size()));
   }
 
  private:
-  void Block(const QTextBlock& block) {
-    out_ << quint8(kBlock);
-    WriteFormat(out_, block.blockFormat());
-    WriteFormat(out_, block.charFormat());
+  QHash<QByteArray, qint32> index_;
+  QByteArray table_;
+};
+
+class DocumentWriter {
+ public:
+  // The formats, then the operations of the document's frame.
+  void Write(QDataStream& out, QTextDocument* document) {
+    QDataStream ops(&ops_, QIODevice::WriteOnly);
+    ops.setVersion(QDataStream::Qt_6_4);
+    Frame(ops, document->rootFrame()->begin());
+    formats_.Write(out);
+    out.writeRawData(ops_.constData(), static_cast<int>(ops_.size()));
+  }
+
+ private:
+  void Frame(QDataStream& out, QTextFrame::iterator it) {
+    for (; !it.atEnd(); ++it) {
+      if (QTextFrame* frame = it.currentFrame()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame)) Table(out, table);
+      } else {
+        Block(out, it.currentBlock());
+      }
+    }
+    out << quint8(kEndFrame);
+  }
+
+  void Block(QDataStream& out, const QTextBlock& block) {
+    out << quint8(kBlock) << formats_.Index(block.blockFormat()) << formats_.Index(block.charFormat());
     qint32 list = -1;
     bool first = false;
     if (QTextList* l = block.textList()) {
@@ -238,67 +367,157 @@ class DocumentWriter {
       list = first ? qint32(lists_.size()) : *it;
       if (first) lists_.insert(l, list);
     }
-    out_ << list << first;
-    if (first) WriteFormat(out_, block.textList()->format());
+    out << list << first;
+    if (first) out << formats_.Index(block.textList()->format());
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       const QTextCharFormat format = fragment.charFormat();
       if (format.isImageFormat()) {
         for (QChar c : fragment.text()) {
           if (c != QChar::ObjectReplacementCharacter) continue;
-          out_ << quint8(kImage);
-          WriteFormat(out_, format);
+          out << quint8(kImage) << formats_.Index(format);
         }
         continue;
       }
-      out_ << quint8(kText);
-      WriteFormat(out_, format);
-      out_ << fragment.text();
+      out << quint8(kText) << formats_.Index(format) << fragment.text();
     }
   }
 
-  void Table(QTextTable* table) {
-    out_ << quint8(kTable);
-    WriteFormat(out_, table->format());
-    out_ << qint32(table->rows()) << qint32(table->columns());
+  void Table(QDataStream& out, QTextTable* table) {
+    out << quint8(kTable) << formats_.Index(table->format()) << qint32(table->rows()) << qint32(table->columns());
     for (int r = 0; r < table->rows(); ++r) {
       for (int c = 0; c < table->columns(); ++c) {
         const QTextTableCell cell = table->cellAt(r, c);
         if (cell.row() != r || cell.column() != c) continue;
-        out_ << quint8(kCell) << qint32(r) << qint32(c) << qint32(cell.rowSpan()) << qint32(cell.columnSpan());
-        Frame(cell.begin());
+        out << quint8(kCell) << qint32(r) << qint32(c) << qint32(cell.rowSpan()) << qint32(cell.columnSpan());
+        Frame(out, cell.begin());
       }
     }
-    out_ << quint8(kEndTable);
+    out << quint8(kEndTable);
   }
 
-  QDataStream& out_;
+  FormatTable formats_;
+  QByteArray ops_;
   QHash<QTextList*, qint32> lists_;
 };
 
+// Replays the document part of an answer as a grammar: every operation is
+// checked against what the builder can make before it is done, and nothing
+// done later can take away an object the replay still holds (a cell is merged
+// before anything goes into it, and only cells nothing is in yet are merged).
 class DocumentReader {
  public:
-  explicit DocumentReader(QDataStream& in) : in_(in) {}
+  DocumentReader(QDataStream& in, QTextDocument* document, qint64 end)
+      : in_(in), document_(document), end_(end) {}
 
-  // The operations of one frame (the document, or a cell) up to its end.
-  bool Frame(QTextCursor cursor, int depth, bool cell) {
+  bool Read() {
+    qint32 count = 0;
+    in_ >> count;
+    if (in_.status() != QDataStream::Ok || count < 0 || count > kMaxReplayFormats) return false;
+    formats_.reserve(count);
+    for (qint32 i = 0; i < count; ++i) {
+      formats_.append(ReadFormat(in_));
+      if (!formats_.back().isValid() || Past()) return false;
+    }
+    qreal height = 0;
+    return Frame(QTextCursor(document_), 0, false, &height);
+  }
+
+ private:
+  // The heights the replay can know of one paragraph: the space above it
+  // (margins meet: the larger counts), and at least its tallest picture, a
+  // line of its tallest font, the lines it breaks (each in its font) and a
+  // last one; empty, a line of its own font.
+  struct Paragraph {
+    qreal above = 0;
+    qreal below = 0;
+    qreal empty = 0;
+    qreal picture = 0;
+    qreal tallest = 0;
+    qreal lowest = 0;
+    qreal breaks = 0;
+    bool runs = false;
+    qreal Height() const {
+      if (!runs) return above + (picture > 0 ? picture : empty);
+      return above + std::max({picture, tallest, breaks + lowest});
+    }
+  };
+
+  bool Past() const { return in_.device()->pos() > end_; }
+
+  // The format at `index` of the table, when it is of that type.
+  const QTextFormat* Format(int type) {
+    qint32 index = -1;
+    in_ >> index;
+    if (in_.status() != QDataStream::Ok || index < 0 || index >= formats_.size() || formats_[index].type() != type)
+      return nullptr;
+    return &formats_[index];
+  }
+
+  // The height of one line in a character format's font, as the layout
+  // makes it (fonts differ only by size, weight, slant and family).
+  qreal LineHeight(const QTextCharFormat& format) {
+    const int key = (format.intProperty(QTextFormat::FontSizeAdjustment) + 2) * 8 +
+                    (format.fontWeight() > QFont::Normal ? 4 : 0) + (format.fontItalic() ? 2 : 0) +
+                    (format.hasProperty(QTextFormat::FontFamilies) ? 1 : 0);
+    if (auto it = lines_.constFind(key); it != lines_.constEnd()) return *it;
+    QTextDocument probe;
+    probe.setDefaultFont(document_->defaultFont());
+    probe.setDocumentMargin(0);
+    QTextCharFormat font;
+    for (int id : {int(QTextFormat::FontSizeAdjustment), int(QTextFormat::FontWeight), int(QTextFormat::FontItalic),
+                   int(QTextFormat::FontFamilies)})
+      if (format.hasProperty(id)) font.setProperty(id, format.property(id));
+    QTextCursor(&probe).insertText(QStringLiteral("x"), font);
+    const qreal height = probe.documentLayout()->documentSize().height();
+    lines_.insert(key, height);
+    return height;
+  }
+
+  // The operations of one frame (the document, or a cell) up to its end;
+  // `height` gets the heights known of it.
+  bool Frame(QTextCursor cursor, int depth, bool cell, qreal* height) {
     bool fresh = true;  // the paragraph at the cursor is there and empty: the next takes it
+    Paragraph paragraph;
+    bool open = false;
+    qreal below = 0;  // the space below the last paragraph
+    auto close = [&] {
+      if (!open) return true;
+      *height += paragraph.Height();
+      below = paragraph.below;
+      open = false;
+      return depth > 0 || *height <= kMaxReplayHeight;
+    };
     for (;;) {
       quint8 op = 0;
       in_ >> op;
-      if (in_.status() != QDataStream::Ok) return false;
+      if (in_.status() != QDataStream::Ok || Past()) return false;
       switch (op) {
         case kEndFrame:
-          return true;
-        case kBlock:
-          if (!Block(cursor, fresh, cell)) return false;
+          if (!close()) return false;
+          *height += below;
+          return depth > 0 || *height <= kMaxReplayHeight;
+        case kBlock: {
+          if (!close()) return false;
+          const QTextFormat* chars = nullptr;
+          if (!Block(cursor, fresh, cell, &chars)) return false;
+          const QTextBlockFormat format = cursor.blockFormat();
+          paragraph = {.above = std::max(format.topMargin(), below),
+                       .below = format.bottomMargin(),
+                       .empty = LineHeight(chars->toCharFormat())};
+          below = 0;
+          open = true;
           fresh = false;
           cell = false;
           break;
+        }
         case kText: {
-          const QTextFormat format = ReadFormat(in_, QTextFormat::CharFormat);
+          const QTextFormat* format = Format(QTextFormat::CharFormat);
           QString text;
-          if (!format.isValid() || format.isImageFormat() || !ReadText(in_, &text)) return false;
+          if (!format || format->hasProperty(QTextFormat::ObjectType) ||
+              !ReadText(in_, &text, kMaxReplayCharacters - characters_) ||
+              text.isEmpty())
+            return false;
           // Nothing in a run may stand for the document's own structure.
           text.removeIf([](QChar c) {
             const char16_t u = c.unicode();
@@ -306,74 +525,98 @@ class DocumentReader {
           });
           characters_ += text.size();
           if (characters_ > kMaxReplayCharacters) return false;
-          cursor.insertText(text, format.toCharFormat());
+          if (open) {
+            const qreal line = LineHeight(format->toCharFormat());
+            paragraph.tallest = std::max(paragraph.tallest, line);
+            paragraph.lowest = paragraph.runs ? std::min(paragraph.lowest, line) : line;
+            paragraph.breaks += line * text.count(QChar::LineSeparator);
+            paragraph.runs = true;
+          }
+          cursor.insertText(text, format->toCharFormat());
           break;
         }
         case kImage: {
-          const QTextFormat format = ReadFormat(in_, QTextFormat::CharFormat);
-          if (!format.isImageFormat() || ++characters_ > kMaxReplayCharacters) return false;
-          QTextImageFormat picture = format.toImageFormat();
-          if (picture.width() > kPaneWidth) picture.setWidth(kPaneWidth);
-          if (picture.height() > kMaxPictureHeight) picture.setHeight(kMaxPictureHeight);
+          const QTextFormat* format = Format(QTextFormat::CharFormat);
+          // Every reference counts against the builder's pictures, a repeated one too.
+          if (!format || !format->isImageFormat() || ++characters_ > kMaxReplayCharacters ||
+              ++pictures_ > kMaxPictures)
+            return false;
+          const QTextImageFormat picture = format->toImageFormat();
+          if (open) paragraph.picture = std::max(paragraph.picture, picture.height());
           cursor.insertImage(picture);
           break;
         }
-        case kTable:
-          if (depth >= kMaxTableNesting || !Table(cursor, depth)) return false;
+        case kTable: {
+          if (!close()) return false;
+          *height += below;
+          below = 0;
+          if (depth >= kMaxTableNesting || !Table(cursor, depth, height)) return false;
+          if (depth == 0 && *height > kMaxReplayHeight) return false;
           fresh = true;
           cell = false;
           break;
+        }
         default:
           return false;
       }
     }
   }
 
- private:
-  bool Block(QTextCursor& cursor, bool fresh, bool cell) {
-    const QTextFormat block = ReadFormat(in_, QTextFormat::BlockFormat);
-    const QTextFormat chars = ReadFormat(in_, QTextFormat::CharFormat);
+  bool Block(QTextCursor& cursor, bool fresh, bool cell, const QTextFormat** chars) {
+    const QTextFormat* block = Format(QTextFormat::BlockFormat);
+    *chars = Format(QTextFormat::CharFormat);
     qint32 list = -1;
     bool first = false;
     in_ >> list >> first;
-    QTextFormat listFormat;
-    if (first) listFormat = ReadFormat(in_, QTextFormat::ListFormat);
-    if (!block.isValid() || !chars.isValid() || (first && !listFormat.isValid()) || in_.status() != QDataStream::Ok)
+    const QTextFormat* listFormat = first ? Format(QTextFormat::ListFormat) : nullptr;
+    // Of a paragraph's own formats, only a cell's first names an object: its cell.
+    if (!block || !*chars || (first && !listFormat) || in_.status() != QDataStream::Ok ||
+        ((*chars)->hasProperty(QTextFormat::ObjectType) &&
+         !(cell && (*chars)->intProperty(QTextFormat::ObjectType) == QTextFormat::TableCellObject)))
       return false;
     if (++blocks_ > kMaxReplayBlocks) return false;
     if (!fresh) {
-      cursor.insertBlock(block.toBlockFormat(), chars.toCharFormat());
+      cursor.insertBlock(block->toBlockFormat(), (*chars)->toCharFormat());
     } else {
-      cursor.setBlockFormat(block.toBlockFormat());
+      cursor.setBlockFormat(block->toBlockFormat());
       // A cell's first paragraph holds the cell's spans in its char format: merged, not set.
       if (cell)
-        cursor.mergeBlockCharFormat(chars.toCharFormat());
+        cursor.mergeBlockCharFormat((*chars)->toCharFormat());
       else
-        cursor.setBlockCharFormat(chars.toCharFormat());
+        cursor.setBlockCharFormat((*chars)->toCharFormat());
     }
     if (list < 0) return true;
+    // A list goes on only in the paragraph just made for it, and only while
+    // it is there: a list whose paragraphs went is refused, never used.
     if (first) {
       if (list != lists_.size()) return false;
-      lists_.append(cursor.createList(listFormat.toListFormat()));
+      lists_.append(QPointer<QTextList>(cursor.createList(listFormat->toListFormat())));
     } else {
-      if (list >= lists_.size()) return false;
+      if (list >= lists_.size() || !lists_[list]) return false;
       lists_[list]->add(cursor.block());
     }
     return true;
   }
 
-  bool Table(QTextCursor& cursor, int depth) {
-    const QTextFormat format = ReadFormat(in_, QTextFormat::FrameFormat);
+  bool Table(QTextCursor& cursor, int depth, qreal* height) {
+    const QTextFormat* format = Format(QTextFormat::FrameFormat);
     qint32 rows = 0;
     qint32 columns = 0;
     in_ >> rows >> columns;
-    if (!format.isValid() || format.intProperty(QTextFormat::ObjectType) != QTextFormat::TableObject ||
-        rows < 1 || rows > kMaxTableRows || columns < 1 || columns > kMaxTableColumns)
+    if (!format || format->intProperty(QTextFormat::ObjectType) != QTextFormat::TableObject || rows < 1 ||
+        rows > kMaxTableRows || columns < 1 || columns > kMaxTableColumns)
       return false;
     cells_ += rows * columns;
     blocks_ += rows * columns;
     if (cells_ > kMaxTableCells || blocks_ > kMaxReplayBlocks) return false;
-    QTextTable* table = cursor.insertTable(rows, columns, format.toTableFormat());
+    const QTextTableFormat style = format->toTableFormat();
+    QTextTable* table = cursor.insertTable(rows, columns, style);
+    // The cells something is in or merged over: a merge takes only cells none is.
+    std::vector<char> taken(size_t(rows) * columns, 0);
+    // The known heights: of each row, its tallest cell of one row; of a
+    // cell over several rows, its own.
+    std::vector<qreal> rowHeights(size_t(rows), 0);
+    qreal spanning = 0;
     for (;;) {
       quint8 op = 0;
       in_ >> op;
@@ -382,24 +625,42 @@ class DocumentReader {
       if (op != kCell) return false;
       qint32 r = 0, c = 0, down = 0, across = 0;
       in_ >> r >> c >> down >> across;
-      if (r < 0 || c < 0 || r >= rows || c >= columns || down < 1 || across < 1 || r + down > rows ||
-          c + across > columns)
+      if (in_.status() != QDataStream::Ok || r < 0 || c < 0 || r >= rows || c >= columns || down < 1 || across < 1 ||
+          down > rows - r || across > columns - c)
         return false;
-      const QTextTableCell at = table->cellAt(r, c);
-      if (at.row() != r || at.column() != c) return false;  // inside a span already made
+      for (int rr = r; rr < r + down; ++rr)
+        for (int cc = c; cc < c + across; ++cc) {
+          char& cellTaken = taken[size_t(rr) * columns + cc];
+          if (cellTaken) return false;
+          cellTaken = 1;
+        }
       if (down > 1 || across > 1) table->mergeCells(r, c, down, across);
-      if (!Frame(table->cellAt(r, c).firstCursorPosition(), depth + 1, true)) return false;
+      const QTextTableCell at = table->cellAt(r, c);
+      if (at.row() != r || at.column() != c || at.rowSpan() != down || at.columnSpan() != across) return false;
+      qreal cellHeight = 0;
+      if (!Frame(at.firstCursorPosition(), depth + 1, true, &cellHeight)) return false;
+      if (down == 1) rowHeights[size_t(r)] = std::max(rowHeights[size_t(r)], cellHeight);
+      else spanning = std::max(spanning, cellHeight);
     }
+    const qreal padding = 2 * style.cellPadding();
+    qreal known = rows * (padding + style.cellSpacing());
+    for (qreal row : rowHeights) known += row;
+    *height += std::max(known, spanning + padding);
     cursor = table->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextBlock);
     return true;
   }
 
   QDataStream& in_;
-  QList<QTextList*> lists_;
+  QTextDocument* document_;
+  qint64 end_;  // where the document part must have ended
+  QList<QTextFormat> formats_;
+  QList<QPointer<QTextList>> lists_;
+  QHash<int, qreal> lines_;
   qsizetype characters_ = 0;
   int blocks_ = 0;
   int cells_ = 0;
+  int pictures_ = 0;
 };
 
 QDataStream& Versioned(QDataStream& stream) {
@@ -433,7 +694,7 @@ QByteArray Answer(PageAnswer::Status status, const BuiltPage& built, PageDocumen
   for (const QUrl& name : built.pictures) out << name;
   out << built.cut;
   if (status != PageAnswer::Shown) return answer;
-  DocumentWriter(out).Frame(document->rootFrame()->begin());
+  DocumentWriter().Write(out, document);
   out << qint32(pictures.size());
   for (const auto& [name, picture] : pictures) {
     out << name;
@@ -533,7 +794,7 @@ PageAnswer ReadPageAnswer(const QByteArray& bytes, PageDocument* document) {
   document->setUndoRedoEnabled(false);
   QTextCursor edit(document);
   edit.beginEditBlock();
-  const bool read = DocumentReader(in).Frame(QTextCursor(document), 0, false);
+  const bool read = DocumentReader(in, document, in.device()->pos() + kMaxAnswerDocument).Read();
   edit.endEditBlock();
   qint32 pictures = 0;
   in >> pictures;

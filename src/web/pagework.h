@@ -37,6 +37,14 @@ QByteArray WritePageJob(const PageJob& job);
 // out (empty for a request that cannot be read).
 QByteArray RunPageJob(const QByteArray& request);
 
+// What the window takes of an answer's document (the formats and the
+// operations, without the pictures): well above what the builder's budget
+// makes (its characters, paragraphs and cells, each distinct format once).
+inline constexpr qint64 kMaxAnswerDocument = 8 * 1024 * 1024;
+// The distinct formats a document may name: the builder's plain formats and
+// each link's own (a page of several thousand links).
+inline constexpr int kMaxReplayFormats = 16384;
+
 struct PageAnswer {
   enum Status : qint32 { Shown, MarkupUnreadable, PictureUnreadable, Broken };
   Status status = Broken;
@@ -45,7 +53,9 @@ struct PageAnswer {
 
 // Replays a worker's answer into `document` (emptied first) and gives it its
 // pictures. Broken when the answer is malformed or passes what the builder
-// can make.
+// can make: a format property the builder does not set, more pictures than
+// its 64, the known heights past the page's height, more formats, a list or
+// a cell used as the builder never does.
 PageAnswer ReadPageAnswer(const QByteArray& answer, PageDocument* document);
 
 // A page's picture is decoded and scaled in a picture job of its own (the

@@ -7,7 +7,9 @@
 // Checked: the attribute bound's pass on the page (see below); the worker
 // answers every request; the window takes every answer the worker makes, and the document
 // it replays stays within the builder's budget; an answer of any other bytes
-// is taken or refused as a whole, never half-shown.
+// is taken or refused as a whole, never half-shown, and what it takes is laid
+// out, as the pane would, within the page's height.
+#include <QAbstractTextDocumentLayout>
 #include <QByteArray>
 #include <QImage>
 #include <QTextDocument>
@@ -28,6 +30,12 @@ void CheckBounded(const QTextDocument& document) {
   FUZZ_CHECK(document.characterCount() <= kMaxDocumentCharacters + kMaxDocumentBlocks + kMaxTableCells + 4096);
 }
 
+// Laid out at the pane's width, as the pane lays out what it shows.
+void CheckLaidOut(QTextDocument& document) {
+  document.setPageSize(QSizeF(kPaneWidth, -1));
+  FUZZ_CHECK(document.documentLayout()->documentSize().height() <= kMaxPageHeight + kMaxPictureHeight);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -38,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PageDocument document;
   if (mode == 3) {
     const PageAnswer answer = ReadPageAnswer(rest, &document);
-    if (answer.status == PageAnswer::Shown) CheckBounded(document);
+    if (answer.status == PageAnswer::Shown) {
+      CheckBounded(document);
+      CheckLaidOut(document);
+    }
     return 0;
   }
   if (mode == 0) {

@@ -1,0 +1,249 @@
+#pragma once
+// Answers of the page worker written operation by operation, as a worker
+// taken over by a hostile page (or a broken one) could write them, for the
+// replay's and the pane's tests.
+#include <QColor>
+#include <QDataStream>
+#include <QStringList>
+#include <QTextFormat>
+#include <QTextList>
+#include <QVariant>
+#include <ostream>
+#include <utility>
+
+#include "web/pagebuilder.h"
+#include "web/pagework.h"
+
+namespace tavrin::web::crafted {
+
+// Writes an answer's operations as a worker does (the answer's own layout,
+// written out here so that the test can write what no builder makes).
+class AnswerWriter {
+ public:
+  AnswerWriter() : ops_(&opsBytes_, QIODevice::WriteOnly), formats_(&formatBytes_, QIODevice::WriteOnly) {
+    ops_.setVersion(QDataStream::Qt_6_4);
+    formats_.setVersion(QDataStream::Qt_6_4);
+  }
+
+  // A format of `type` with these properties (bool, int, double, string or
+  // colour values); its place in the answer's table.
+  qint32 Format(int type, const QList<std::pair<int, QVariant>>& properties = {}) {
+    formats_ << qint32(type) << qint32(properties.size());
+    for (const auto& [id, value] : properties) {
+      formats_ << qint32(id);
+      switch (value.typeId()) {
+        case QMetaType::Bool:
+          formats_ << quint8(1) << value.toBool();
+          break;
+        case QMetaType::Int:
+          formats_ << quint8(2) << qint64(value.toInt());
+          break;
+        case QMetaType::Double:
+          formats_ << quint8(3) << value.toDouble();
+          break;
+        case QMetaType::QString:
+          formats_ << quint8(4) << value.toString();
+          break;
+        case QMetaType::QStringList:
+          formats_ << quint8(5) << value.toStringList();
+          break;
+        default:
+          formats_ << quint8(6) << value.value<QColor>().rgba();
+      }
+    }
+    return formatCount_++;
+  }
+
+  void Block(qint32 block, qint32 chars, qint32 list = -1, qint32 listFormat = -1) {
+    const bool first = listFormat >= 0;
+    ops_ << quint8(1) << block << chars << list << first;
+    if (first) ops_ << listFormat;
+  }
+  void Text(qint32 format, const QString& text) { ops_ << quint8(2) << format << text; }
+  void Image(qint32 format) { ops_ << quint8(3) << format; }
+  void Table(qint32 format, qint32 rows, qint32 columns) { ops_ << quint8(4) << format << rows << columns; }
+  void Cell(qint32 row, qint32 column, qint32 down = 1, qint32 across = 1) {
+    ops_ << quint8(5) << row << column << down << across;
+  }
+  void EndTable() { ops_ << quint8(6); }
+  void EndFrame() { ops_ << quint8(7); }
+
+  // The whole answer: a shown page, its document, no pictures.
+  QByteArray Answer() const {
+    QByteArray answer;
+    QDataStream out(&answer, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << quint32(0x54565041) << qint32(PageAnswer::Shown) << qint32(0) << false << formatCount_;
+    out.writeRawData(formatBytes_.constData(), int(formatBytes_.size()));
+    out.writeRawData(opsBytes_.constData(), int(opsBytes_.size()));
+    out << qint32(0);
+    return answer;
+  }
+
+ private:
+  QByteArray opsBytes_;
+  QByteArray formatBytes_;
+  QDataStream ops_;
+  QDataStream formats_;
+  qint32 formatCount_ = 0;
+};
+
+inline qint32 Plain(AnswerWriter& w, int type) { return w.Format(type); }
+inline qint32 TableFormat(AnswerWriter& w, const QList<std::pair<int, QVariant>>& more = {}) {
+  QList<std::pair<int, QVariant>> properties{{QTextFormat::ObjectType, int(QTextFormat::TableObject)}};
+  properties += more;
+  return w.Format(QTextFormat::FrameFormat, properties);
+}
+inline qint32 Bullets(AnswerWriter& w) {
+  return w.Format(QTextFormat::ListFormat, {{QTextFormat::ListStyle, int(QTextListFormat::ListDisc)}});
+}
+
+// A list started in the last cell of a table, then one more item of it after
+// the table. `mergedAfter`: the first cell, given after it, spans the whole
+// table, so that the merge would take the list away while the replay still
+// held it; else that cell is merged first and the list is in it, as the
+// builder makes it.
+inline QByteArray ListInCell(int rows, int columns, bool mergedAfter) {
+  AnswerWriter w;
+  const qint32 block = Plain(w, QTextFormat::BlockFormat), chars = Plain(w, QTextFormat::CharFormat);
+  const qint32 list = Bullets(w);
+  w.Table(TableFormat(w), rows, columns);
+  if (mergedAfter) w.Cell(rows - 1, columns - 1);
+  else w.Cell(0, 0, rows, columns);
+  w.Block(block, chars, 0, list);
+  w.Text(chars, QStringLiteral("item"));
+  w.EndFrame();
+  if (mergedAfter) {
+    w.Cell(0, 0, rows, columns);
+    w.Block(block, chars);
+    w.EndFrame();
+  }
+  w.EndTable();
+  w.Block(block, chars, 0);
+  w.Text(chars, QStringLiteral("next item"));
+  w.EndFrame();
+  return w.Answer();
+}
+
+// `count` paragraphs with margins of a million pixels in the largest font,
+// each with a line break: as many as a page may hold pass its height.
+inline QByteArray HugeMargins(int count) {
+  AnswerWriter w;
+  const qint32 block = w.Format(QTextFormat::BlockFormat, {{QTextFormat::BlockTopMargin, 1e6},
+                                                           {QTextFormat::BlockBottomMargin, 1e6},
+                                                           {QTextFormat::BlockLeftMargin, 1e6}});
+  const qint32 chars = w.Format(QTextFormat::CharFormat, {{QTextFormat::FontSizeAdjustment, 100000}});
+  for (int i = 0; i < count; ++i) {
+    w.Block(block, chars);
+    w.Text(chars, QStringLiteral("x\u2028y"));
+  }
+  w.EndFrame();
+  return w.Answer();
+}
+// A table of the most cells, each padded, spaced and bordered a million
+// pixels, each with a paragraph of such margins.
+inline QByteArray HugeCells() {
+  AnswerWriter w;
+  const qint32 block = w.Format(QTextFormat::BlockFormat,
+                                {{QTextFormat::BlockTopMargin, 1e6}, {QTextFormat::BlockBottomMargin, 1e6}});
+  const qint32 chars = Plain(w, QTextFormat::CharFormat);
+  const qint32 table = TableFormat(w, {{QTextFormat::TableCellPadding, 1e6},
+                                       {QTextFormat::TableCellSpacing, 1e6},
+                                       {QTextFormat::FrameBorder, 1e6}});
+  w.Table(table, kMaxTableRows, kMaxTableColumns);
+  for (int r = 0; r < kMaxTableRows; ++r)
+    for (int c = 0; c < kMaxTableColumns; ++c) {
+      w.Cell(r, c);
+      w.Block(block, chars);
+      w.Text(chars, QStringLiteral("x"));
+      w.EndFrame();
+    }
+  w.EndTable();
+  w.Block(block, chars);
+  w.EndFrame();
+  return w.Answer();
+}
+
+// `count` pictures of the tallest height and more, each in a paragraph.
+inline QByteArray TallPictures(int count) {
+  AnswerWriter w;
+  const qint32 block = Plain(w, QTextFormat::BlockFormat), chars = Plain(w, QTextFormat::CharFormat);
+  const qint32 picture = w.Format(QTextFormat::CharFormat, {{QTextFormat::ObjectType, int(QTextFormat::ImageObject)},
+                                                            {QTextFormat::ImageName, QStringLiteral("http://a/p.png")},
+                                                            {QTextFormat::ImageHeight, 1e6}});
+  for (int i = 0; i < count; ++i) {
+    w.Block(block, chars);
+    w.Image(picture);
+  }
+  w.EndFrame();
+  return w.Answer();
+}
+
+// A run of one character in each of `count` formats of their own colour.
+inline QByteArray DistinctFormats(int count) {
+  AnswerWriter w;
+  const qint32 block = Plain(w, QTextFormat::BlockFormat);
+  QList<qint32> formats;
+  for (int i = 0; i < count; ++i)
+    formats.append(w.Format(QTextFormat::CharFormat, {{QTextFormat::ForegroundBrush, QColor::fromRgb(QRgb(i))}}));
+  w.Block(block, formats.first());
+  for (qint32 format : formats) w.Text(format, QStringLiteral("x"));
+  w.EndFrame();
+  return w.Answer();
+}
+
+// A document part past what the window takes: formats of long links.
+inline QByteArray PastTheBound() {
+  AnswerWriter w;
+  const QString link = QStringLiteral("http://a/") + QString(2000, QLatin1Char('x'));
+  const qint32 block = Plain(w, QTextFormat::BlockFormat);
+  for (int i = 0; i < 3000; ++i)
+    w.Format(QTextFormat::CharFormat, {{QTextFormat::AnchorHref, link + QString::number(i)}});
+  w.Block(block, 1);
+  w.EndFrame();
+  return w.Answer();
+}
+
+// A property the builder never sets (a line height), and a font family it
+// never names.
+inline QByteArray UnknownProperty() {
+  AnswerWriter w;
+  const qint32 block = w.Format(QTextFormat::BlockFormat, {{QTextFormat::LineHeight, 1e6}});
+  w.Block(block, Plain(w, QTextFormat::CharFormat));
+  w.EndFrame();
+  return w.Answer();
+}
+inline QByteArray OtherFontFamily() {
+  AnswerWriter w;
+  const qint32 chars = w.Format(QTextFormat::CharFormat, {{QTextFormat::FontFamilies, QStringList{QStringLiteral("Serif")}}});
+  w.Block(Plain(w, QTextFormat::BlockFormat), chars);
+  w.Text(chars, QStringLiteral("x"));
+  w.EndFrame();
+  return w.Answer();
+}
+
+struct Crafted {
+  const char* name;
+  QByteArray (*answer)();
+  bool shown;
+};
+inline void PrintTo(const Crafted& c, std::ostream* os) { *os << c.name; }
+
+inline const Crafted kCrafted[] = {
+    {"ListInCellMergedAcross", +[] { return ListInCell(1, 2, true); }, false},
+    {"ListInCellMergedDown", +[] { return ListInCell(2, 1, true); }, false},
+    {"ListInCellMergedFirst", +[] { return ListInCell(2, 2, false); }, true},
+    {"HugeMargins", +[] { return HugeMargins(kMaxDocumentBlocks); }, false},
+    // A few: clamped to the builder's margins, replayed.
+    {"SomeHugeMargins", +[] { return HugeMargins(100); }, true},
+    {"HugeCells", &HugeCells, true},
+    {"TallPictures3400", +[] { return TallPictures(3400); }, false},
+    {"TallPictures64", +[] { return TallPictures(kMaxPictures); }, true},
+    {"DistinctFormats140000", +[] { return DistinctFormats(140000); }, false},
+    {"DistinctFormats1000", +[] { return DistinctFormats(1000); }, true},
+    {"PastTheBound", &PastTheBound, false},
+    {"UnknownProperty", &UnknownProperty, false},
+    {"OtherFontFamily", &OtherFontFamily, false},
+};
+
+}  // namespace tavrin::web::crafted

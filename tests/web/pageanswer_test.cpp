@@ -1,0 +1,148 @@
+// The window's replay of a page worker's answer, given answers a worker taken
+// over by a hostile page (or a broken one) could write: each is refused as
+// Broken or replayed and laid out within the page's height; and the real
+// worker past each of its limits.
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QSignalSpy>
+#include <QTextFormat>
+#include <cstdlib>
+#include <cstring>
+
+#include <libxml/xmlmemory.h>
+
+#include "app/workerprocess.h"
+#include "craftedanswers.h"
+#include "hostilepages.h"
+#include "httpresponder.h"
+#include "web/pagebuilder.h"
+#include "web/pagework.h"
+#include "web/webpane.h"
+
+namespace tavrin::web {
+namespace {
+
+using namespace crafted;
+
+class CraftedAnswerTest : public ::testing::TestWithParam<Crafted> {};
+
+// Refused whole, or replayed and laid out at the pane's width within the
+// page's height (the layout ends: the test's time limit guards a hang).
+TEST_P(CraftedAnswerTest, EndsBrokenOrLaidOutWithinThePageHeight) {
+  const QByteArray answer = GetParam().answer();
+  PageDocument document;
+  const PageAnswer read = ReadPageAnswer(answer, &document);
+  ASSERT_EQ(read.status, GetParam().shown ? PageAnswer::Shown : PageAnswer::Broken);
+  if (read.status != PageAnswer::Shown) return;
+  document.setPageSize(QSizeF(kPaneWidth, -1));
+  const qreal height = document.documentLayout()->documentSize().height();
+  EXPECT_GT(height, 0);
+  EXPECT_LE(height, kMaxPageHeight);
+  // Every value within the builder's bounds.
+  for (const QTextFormat& format : document.allFormats()) {
+    if (format.hasProperty(QTextFormat::BlockTopMargin)) EXPECT_LE(format.doubleProperty(QTextFormat::BlockTopMargin), 18);
+    if (format.hasProperty(QTextFormat::ImageHeight)) EXPECT_LE(format.doubleProperty(QTextFormat::ImageHeight), kMaxPictureHeight);
+    if (format.hasProperty(QTextFormat::FontSizeAdjustment)) EXPECT_LE(format.intProperty(QTextFormat::FontSizeAdjustment), 4);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CraftedAnswerTest, ::testing::ValuesIn(kCrafted),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+
+// libxml2's allocations failing past a budget, as they do under the worker's
+// memory limit.
+size_t parserBudget = 0;
+void* BudgetMalloc(size_t size) {
+  if (size > parserBudget) return nullptr;
+  parserBudget -= size;
+  return std::malloc(size);
+}
+void* BudgetRealloc(void* memory, size_t size) {
+  if (size > parserBudget) return nullptr;
+  parserBudget -= size;
+  return std::realloc(memory, size);
+}
+char* BudgetStrdup(const char* text) {
+  const size_t size = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(BudgetMalloc(size));
+  if (copy) std::memcpy(copy, text, size);
+  return copy;
+}
+
+// A parser that runs out of memory has read no page: refused, never shown
+// as an empty one.
+TEST(PageBuilderTest, AParserOutOfMemoryReadsNoPage) {
+  const QByteArray page = QByteArray("<a href=x>y</a>").repeated(70000);
+  const PictureFilter none = [](const QUrl&) { return false; };
+  PageDocument document;
+  xmlFreeFunc ownFree = nullptr;
+  xmlMallocFunc ownMalloc = nullptr;
+  xmlReallocFunc ownRealloc = nullptr;
+  xmlStrdupFunc ownStrdup = nullptr;
+  ASSERT_EQ(xmlMemGet(&ownFree, &ownMalloc, &ownRealloc, &ownStrdup), 0);
+  // 4 MB: an empty tree, the parser's error its emptiness; 16 MB: a tree
+  // with its beginning, the parser's error its memory.
+  for (const size_t budget : {size_t(4) << 20, size_t(16) << 20}) {
+    parserBudget = budget;
+    xmlMemSetup(ownFree, &BudgetMalloc, &BudgetRealloc, &BudgetStrdup);
+    const BuiltPage starved = BuildHtmlPage(page, QUrl(), none, &document);
+    xmlMemSetup(ownFree, ownMalloc, ownRealloc, ownStrdup);
+    EXPECT_FALSE(starved.parsed) << budget;
+    EXPECT_TRUE(document.isEmpty()) << budget;
+  }
+  // With its memory, the same page is read.
+  const BuiltPage read = BuildHtmlPage(page, QUrl(), none, &document);
+  EXPECT_TRUE(read.parsed);
+  EXPECT_TRUE(document.toPlainText().startsWith(QStringLiteral("yyy")));
+}
+
+struct Limit {
+  const char* name;
+  WorkerLimits limits;
+  QByteArray (*page)();
+  const char* contentType = "text/html";
+};
+void PrintTo(const Limit& l, std::ostream* os) { *os << l.name; }
+
+class WorkerLimitTest : public ::testing::TestWithParam<Limit> {};
+
+// The real worker past each of its limits: stopped, the page refused with its
+// address, nothing shown of it.
+TEST_P(WorkerLimitTest, StopsTheWorkerAndRefusesThePage) {
+  webtest::HttpResponder http;
+  WebPane pane;
+  pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
+  pane.resize(600, 400);
+  pane.setWorkerLimits(GetParam().limits);
+  http.Set(QStringLiteral("/limit"), {.contentType = GetParam().contentType, .body = GetParam().page()});
+  const QString address = http.Base() + QStringLiteral("/limit");
+  QSignalSpy shown(&pane, &WebPane::pageShown);
+  pane.Navigate(address);
+  if (shown.isEmpty()) ASSERT_TRUE(shown.wait(120000));
+  EXPECT_TRUE(pane.showingLocalPage());
+  EXPECT_TRUE(pane.toPlainText().contains(address)) << pane.toPlainText().toStdString();
+  EXPECT_FALSE(pane.working());
+}
+
+// Seconds of layout: a table of tall row spans, then letters with thousands of accents.
+QByteArray SlowPage() {
+  return "<table><tr>" + QByteArray("<td rowspan=500>x").repeated(20) +
+         QByteArray("<tr>" + QByteArray("<td>y").repeated(20)).repeated(499) + "</table>" +
+         hostile::CombiningAccents(20);
+}
+// A megabyte of links: its tree does not fit in a few tens of MiB, and the
+// parser that runs out of memory reads no page (never an empty one shown).
+QByteArray ManyLinks() { return QByteArray("<a href=x>y</a>").repeated(70000); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, WorkerLimitTest,
+    ::testing::Values(Limit{"Processor", {.cpuSeconds = 1, .dataMiB = 0, .wallMs = 300000, .layoutMs = 0}, &SlowPage},
+                      Limit{"Memory", {.cpuSeconds = 30, .dataMiB = 40, .wallMs = 300000, .layoutMs = 0},
+                            &ManyLinks},
+                      Limit{"WallClock", {.cpuSeconds = 30, .dataMiB = 0, .wallMs = 1, .layoutMs = 0},
+                            +[] { return QByteArray("<p>a page"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
+}  // namespace tavrin::web

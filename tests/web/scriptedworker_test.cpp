@@ -1,0 +1,131 @@
+// The pane with a worker that prints crafted answers, as a worker taken over
+// by a hostile page could: each refused or shown within the page's height,
+// and an answer without end refused within a bound of the window's memory.
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QSignalSpy>
+
+#include "app/workerprocess.h"
+#include "craftedanswers.h"
+#include "httpresponder.h"
+#include "support/fixtures.h"
+#include "web/pagebuilder.h"
+#include "web/pagework.h"
+#include "web/webpane.h"
+
+namespace tavrin::web {
+namespace {
+
+using namespace crafted;
+
+// The resident memory of this process: now, and at its peak since the peak was last set back.
+qint64 MemoryKiB(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+  return -1;
+}
+bool ResetPeakMemory() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+const QString kNotShown = QStringLiteral("This page could not be shown.");
+
+// A pane whose worker is a script that reads its request and prints what
+// the test says, as a worker taken over by a page could.
+class ScriptedWorkerTest : public testsupport::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
+    pane.resize(600, 400);
+    http.Set(QStringLiteral("/page"), {.body = "<p>a page"});
+    worker_ = WorkerProgram();
+  }
+  void TearDown() override {
+    SetWorkerProgram(worker_);
+    TempFolderTest::TearDown();
+  }
+  // The worker from now on prints what `print` (a shell command) prints.
+  void WorkerPrints(const QString& name, const QString& print) {
+    const QString script = Write(name + QStringLiteral(".sh"),
+                                 ("#!/bin/sh\ncat >/dev/null\nexec " + print + "\n").toUtf8());
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SetWorkerProgram(script);
+  }
+  // Opens the page (its worker's answer is the script's) and waits for what the pane shows.
+  QString Open() {
+    const QString address = http.Base() + QStringLiteral("/page");
+    QSignalSpy shown(&pane, &WebPane::pageShown);
+    pane.Navigate(address);
+    if (shown.isEmpty()) EXPECT_TRUE(shown.wait(120000));
+    return address;
+  }
+
+  webtest::HttpResponder http;
+  WebPane pane;
+
+ private:
+  QString worker_;  // the tests' own
+};
+
+// Each crafted answer, printed by the worker: the pane shows it laid out
+// within the page's height, or the page that says it could not be shown,
+// with its address.
+TEST_F(ScriptedWorkerTest, EachCraftedAnswerIsShownWithinItsHeightOrRefused) {
+  for (const Crafted& row : kCrafted) {
+    const QString answer = Write(QString::fromLatin1(row.name), row.answer());
+    WorkerPrints(QString::fromLatin1(row.name), QStringLiteral("cat '%1'").arg(answer));
+    const QString address = Open();
+    EXPECT_EQ(pane.showingLocalPage(), !row.shown) << row.name;
+    if (pane.showingLocalPage()) {
+      EXPECT_EQ(pane.failure(), kNotShown) << row.name;
+      EXPECT_TRUE(pane.toPlainText().contains(address)) << row.name;
+    } else {
+      EXPECT_LE(pane.document()->documentLayout()->documentSize().height(), kMaxPageHeight) << row.name;
+    }
+    EXPECT_FALSE(pane.working());
+  }
+}
+
+// A worker that prints without end: the window stops reading at the answer's
+// bound, refuses the page and goes on; its memory grows by no more than the
+// bound and 64 MB over the pane's (counted by the system's peak).
+TEST_F(ScriptedWorkerTest, AHugeAnswerIsRefusedWithinTheWindowsMemoryBound) {
+  WorkerPrints(QStringLiteral("huge"), QStringLiteral("head -c 4294967296 /dev/zero"));
+  const qint64 before = MemoryKiB("VmRSS:");
+  ASSERT_TRUE(ResetPeakMemory());
+  const QString address = Open();
+  const qint64 peak = MemoryKiB("VmHWM:");
+  EXPECT_TRUE(pane.showingLocalPage());
+  EXPECT_EQ(pane.failure(), kNotShown);
+  EXPECT_TRUE(pane.toPlainText().contains(address));
+  RecordProperty("peak_growth_kib", int(peak - before));
+  // A sanitizer holds freed memory back (its quarantine): counted only without one.
+  if (!kSanitized) EXPECT_LE(peak - before, (kMaxWorkerAnswer + 64 * 1024 * 1024) / 1024);
+  // The pane goes on: the next page is shown.
+  const QString answer = Write(QStringLiteral("small"), ListInCell(2, 2, false));
+  WorkerPrints(QStringLiteral("small"), QStringLiteral("cat '%1'").arg(answer));
+  Open();
+  EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+  EXPECT_TRUE(pane.toPlainText().contains(QStringLiteral("next item")));
+}
+
+}  // namespace
+}  // namespace tavrin::web
