@@ -94,10 +94,13 @@ BuiltPage BuildTextPage(QStringView text, QTextDocument* document);
 
 // Lays `document` out at `width` item by item at the top level, measuring the
 // processor time of this thread (its font loaded before the clock starts),
-// and cuts it before the first item laid out past `budgetMs`, ending it with kRestNotShown: the layout of what is kept
-// costs no more than that wherever it is done again. False when the whole
-// page was laid out within it, or `budgetMs` is 0 (then laid out only as far
-// as the layout's first step).
+// and cuts it where the layout passes `budgetMs`, ending it with
+// kRestNotShown: before the item whose layout step passed it, or, when that
+// step laid out a table, after the rows its measured cost per row fits in the
+// budget left. What is kept is measured again (when the time allows) and cut
+// again if it still passes, so its layout costs no more than the budget
+// wherever it is done again. False when the whole page was laid out within
+// it, or `budgetMs` is 0 (then laid out only as far as the layout's first step).
 bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs);
 
 // Cuts a document laid out taller than `height` (at the layout's current
