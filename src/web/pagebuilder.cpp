@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
+#include <QtMath>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -894,6 +896,72 @@ bool CutAtHeight(QTextDocument* document, qreal height) {
     }
   }
   return true;
+}
+
+namespace {
+
+// Cuts a laid-out document at the height `y`: a table keeps the rows that end
+// above it, a paragraph across it the lines that do; an item that starts
+// below it goes, with all after it.
+void CutAtY(QTextDocument* document, qreal y) {
+  QAbstractTextDocumentLayout* layout = document->documentLayout();
+  for (QTextFrame::iterator it = document->rootFrame()->begin(); !it.atEnd(); ++it) {
+    if (QTextFrame* frame = it.currentFrame()) {
+      if (layout->frameBoundingRect(frame).bottom() <= y) continue;
+      auto* table = qobject_cast<QTextTable*>(frame);
+      int keep = 0;
+      while (table && keep + 1 < table->rows() && RowTop(layout, table, keep + 1) <= y) ++keep;
+      return CutAt(document, it, keep);
+    }
+    const QTextBlock block = it.currentBlock();
+    const QRectF box = layout->blockBoundingRect(block);
+    if (box.bottom() <= y) continue;
+    const QTextLayout* lines = block.layout();
+    for (int l = 1; lines && l < lines->lineCount(); ++l) {
+      const QTextLine line = lines->lineAt(l);
+      if (box.top() + line.y() + line.height() <= y) continue;
+      QTextCursor edit(document);
+      edit.beginEditBlock();
+      RemoveFrom(document, block.position() + line.textStart());
+      Builder(document, QUrl(), nullptr).Cut();
+      edit.endEditBlock();
+      return;
+    }
+    return CutAt(document, it, 0);
+  }
+}
+
+}  // namespace
+
+bool CutAtPaintCost(QTextDocument* document, qreal scale, int budgetMs) {
+  if (budgetMs <= 0) return false;
+  const QSizeF size = document->documentLayout()->documentSize();
+  // A screen at a time, as the window paints it (a screen is never taller).
+  constexpr qreal kScreen = 1200;
+  scale = std::clamp<qreal>(scale, 1, 4);
+  QImage canvas(QSize(qCeil(size.width() * scale), qCeil(kScreen * scale)), QImage::Format_ARGB32_Premultiplied);
+  canvas.setDevicePixelRatio(scale);
+  {
+    // The paint engine's and the font's first use is the process's, not the page's.
+    QTextDocument warm;
+    warm.setDefaultFont(document->defaultFont());
+    QTextCursor(&warm).insertText(QStringLiteral("Aa"));
+    QPainter painter(&canvas);
+    warm.drawContents(&painter);
+  }
+  const qint64 budget = qint64(budgetMs) * 1000000;
+  const qint64 start = ThreadCpuNs();
+  for (qreal y = 0; y < size.height(); y += kScreen) {
+    QPainter painter(&canvas);
+    painter.translate(0, -y);
+    document->drawContents(&painter, QRectF(0, y, size.width(), kScreen));
+    painter.end();
+    if (ThreadCpuNs() - start > budget) {
+      CutAtY(document, y);
+      return true;
+    }
+  }
+  return false;
 }
 
 QImage ReadPictureImage(const QByteArray& bytes, qint64& room, qreal scale) {

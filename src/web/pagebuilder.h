@@ -108,6 +108,14 @@ bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs);
 // when it is not that tall.
 bool CutAtHeight(QTextDocument* document, qreal height);
 
+// Paints the laid-out document once, a screen at a time, into an image at
+// the screen's pixel ratio `scale`, measuring the processor time of this
+// thread, and cuts it at the top of the screen whose paint passes `budgetMs`
+// (a table after its rows above it, a paragraph after its lines above it),
+// ending it with kRestNotShown: the window's paint of what is kept then costs
+// no more than that. False when it was painted within it, or `budgetMs` is 0.
+bool CutAtPaintCost(QTextDocument* document, qreal scale, int budgetMs);
+
 // A raster picture (PNG, JPEG, GIF or BMP, told by its bytes) decoded when it
 // fits in `room` (bytes, lessened by its decoded size, four bytes a pixel),
 // scaled down, while it is decoded where the format can, to the pane's width

@@ -515,6 +515,11 @@ QByteArray RunPageJob(const QByteArray& request) {
     built.cut = true;
     document.documentLayout()->documentSize();
   }
+  // So is one whose paint costs more: painted once here, as the window paints it.
+  if (CutAtPaintCost(&document, job.scale, job.layoutMs)) {
+    built.cut = true;
+    document.documentLayout()->documentSize();
+  }
   return Answer(PageAnswer::Shown, built, &document, decoded);
 }
 
