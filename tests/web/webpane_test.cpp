@@ -352,7 +352,8 @@ TEST_F(WebPaneTest, AOneTablePageOverItsBoundShowsItsFirstRows) {
 // a paragraph each) keeps the paragraphs painted within it and says the rest
 // is not shown. The bound is a quarter of the paint this machine takes.
 TEST(PageBuilderTest, APageCostlierToPaintThanItsBoundIsCutWhereItPassesIt) {
-  const QByteArray page = QByteArray("<p>a" + QByteArray("\xcc\x81").repeated(100)).repeated(1000);
+  // Some 80 screens.
+  const QByteArray page = QByteArray("<p>a" + QByteArray("\xcc\x81").repeated(40)).repeated(4000);
   const auto laidOut = [&](PageDocument* document) {
     BuildHtmlPage(page, QUrl(), nullptr, document);
     document->setPageSize(QSizeF(kPaneWidth, -1));
@@ -365,13 +366,13 @@ TEST(PageBuilderTest, APageCostlierToPaintThanItsBoundIsCutWhereItPassesIt) {
   EXPECT_FALSE(CutAtPaintCost(&whole, 1, 1000000));
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
   const int cost = int((end.tv_sec - start.tv_sec) * 1000 + (end.tv_nsec - start.tv_nsec) / 1000000);
-  EXPECT_EQ(whole.blockCount(), 1000);
+  EXPECT_EQ(whole.blockCount(), 4000);
   PageDocument cut;
   laidOut(&cut);
   EXPECT_TRUE(CutAtPaintCost(&cut, 1, std::max(1, cost / 4)));
   EXPECT_TRUE(cut.toPlainText().endsWith(kRestNotShown));
   EXPECT_GT(cut.blockCount() - 1, 0) << cost;
-  EXPECT_LT(cut.blockCount() - 1, 1000) << cost;
+  EXPECT_LT(cut.blockCount() - 1, 4000) << cost;
   EXPECT_FALSE(CutAtPaintCost(&cut, 1, 0));
 }
 
