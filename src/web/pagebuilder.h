@@ -110,7 +110,8 @@ bool CutAtHeight(QTextDocument* document, qreal height);
 
 // Paints the laid-out document once, a screen at a time, into an image at
 // the screen's pixel ratio `scale`, measuring the processor time of this
-// thread, and cuts it at the top of the screen whose paint passes `budgetMs`
+// thread (after one paint of its first screen, which sets up what later
+// paints reuse), and cuts it at the top of the screen whose paint passes `budgetMs`
 // (a table after its rows above it, a paragraph after its lines above it),
 // ending it with kRestNotShown: the window's paint of what is kept then costs
 // no more than that. False when it was painted within it, or `budgetMs` is 0.

@@ -10,7 +10,8 @@ namespace tavrin::web {
 inline constexpr int kMaxTagAttributes = 256;
 
 // The markup with every attribute of a start tag after its first `most`
-// dropped (with the blanks before it), in one linear pass that reads the
+// dropped (with all that follows them in the tag, up to its ">"; end tags at
+// the start of the text of a script or style go too), in one linear pass that reads the
 // markup as libxml2's HTML parser (2.9) does, so that the parser never meets
 // more: comments end at "-->" or "--!>"; document type declarations,
 // processing instructions and end tags are passed over as far as the parser
