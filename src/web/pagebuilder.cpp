@@ -772,9 +772,20 @@ bool LaidOut(const QTextFrame::iterator& it) {
 // of a table, its first `keepRows` rows stay (none: the table goes whole).
 // The line saying that the rest is not shown ends it.
 void CutAt(QTextDocument* document, const QTextFrame::iterator& item, int keepRows) {
+  auto* table = qobject_cast<QTextTable*>(item.currentFrame());
+  // Between rows that no cell spans across: a span cut through is costly to
+  // mend and mended badly, so the table keeps fewer rows (none, past them all).
+  const auto spannedAcross = [table](int row) {
+    for (int c = 0; c < table->columns(); ++c)
+      if (table->cellAt(row, c).row() < row) return true;
+    return false;
+  };
+  if (table) {
+    keepRows = std::min(keepRows, table->rows());
+    while (keepRows > 0 && keepRows < table->rows() && spannedAcross(keepRows)) --keepRows;
+  }
   QTextCursor edit(document);
   edit.beginEditBlock();
-  auto* table = qobject_cast<QTextTable*>(item.currentFrame());
   if (table && keepRows > 0) {
     if (keepRows < table->rows()) table->removeRows(keepRows, table->rows() - keepRows);
     RemoveFrom(document, table->lastPosition() + 1);
@@ -816,25 +827,24 @@ std::optional<Passed> LayOutWithin(QTextDocument* document, qreal width, qint64 
 // budget when the step began (the items before it in the step stay); else the
 // item whose step passed goes, with all after it. Made without a layout: the
 // next one is measured whole.
-void CutWherePassed(QTextDocument* document, const Passed& passed, qint64 budget) {
+void CutWherePassed(QTextDocument* document, const Passed& passed, qint64 left) {
   QTextFrame::iterator at = passed.item;
   int keep = 0;
   for (QTextFrame::iterator it = passed.item; !it.atEnd() && LaidOut(it); ++it) {
     auto* table = qobject_cast<QTextTable*>(it.currentFrame());
     if (!table) continue;
-    const qint64 left = budget - passed.before;
     // Nine tenths: the rows of a table are seldom of one cost.
     if (left > 0) keep = std::min(table->rows(), int(0.9 * table->rows() * double(left) / double(passed.cost)));
     at = it;
     break;
   }
-  document->setPageSize(QSizeF());
+  document->setPageSize(QSizeF(0, 0));
   CutAt(document, at, keep);
 }
 
 }  // namespace
 
-bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs) {
+bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spareMs) {
   if (budgetMs <= 0) {
     document->setPageSize(QSizeF(width, -1));
     document->documentLayout();  // lays out the first step
@@ -849,17 +859,20 @@ bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs) {
   warm.documentLayout()->documentSize();
 
   const qint64 budget = qint64(budgetMs) * 1000000;
+  const qint64 spare = qint64(spareMs) * 1000000;
   const qint64 start = ThreadCpuNs();
   std::optional<Passed> passed = LayOutWithin(document, width, budget);
   if (!passed) return false;
-  CutWherePassed(document, *passed, budget);
-  // What is kept is measured again when the worker's time allows: a table
-  // whose first rows cost more than its others, or a page measured on a
-  // clock slowed by a busy machine, is cut again where it passes.
-  if (ThreadCpuNs() - start < 2 * budget) {
+  // What is kept is laid out again: its cost comes out of half the time to spare.
+  const qint64 room = (spare - (ThreadCpuNs() - start)) / 2;
+  CutWherePassed(document, *passed, std::min(budget - passed->before, room));
+  // What is kept is measured again when the time allows: a table whose first
+  // rows cost more than its others, or a page measured on a clock slowed by a
+  // busy machine, is cut again where it passes.
+  if (ThreadCpuNs() - start < 2 * budget && room > budget) {
     passed = LayOutWithin(document, width, budget);
     if (!passed) return true;
-    CutWherePassed(document, *passed, budget);
+    CutWherePassed(document, *passed, budget - passed->before);
   }
   document->setPageSize(QSizeF(width, -1));
   document->documentLayout();

@@ -14,6 +14,7 @@
 #include <QStringView>
 #include <QTextDocument>
 #include <QUrl>
+#include <climits>
 #include <functional>
 
 namespace tavrin::web {
@@ -101,7 +102,11 @@ BuiltPage BuildTextPage(QStringView text, QTextDocument* document);
 // again if it still passes, so its layout costs no more than the budget
 // wherever it is done again. False when the whole page was laid out within
 // it, or `budgetMs` is 0 (then laid out only as far as the layout's first step).
-bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs);
+// `spareMs`: the most processor time the caller can give the whole cut; the
+// second layout of what is kept takes at most half of what is left of it
+// after the first (less is kept), and is measured only when that half exceeds
+// the budget.
+bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spareMs = INT_MAX);
 
 // Cuts a document laid out taller than `height` (at the layout's current
 // width) where it passes that height, and ends it with kRestNotShown; false
