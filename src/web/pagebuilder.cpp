@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
+#include <QtMath>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/rasterpicture.h"
@@ -91,6 +94,15 @@ bool IsStructureOrControl(QChar c) {
 }
 
 constexpr QChar kBreakHere(0x200b);  // a place to break a line that shows as nothing
+
+// Where `text` cut at `at` keeps no part of a word: `at` itself when the cut
+// falls on a blank or a place to break, else the start of the word it falls in.
+qsizetype WordBoundary(QStringView text, qsizetype at) {
+  const auto breaks = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == kBreakHere; };
+  if (at >= text.size() || breaks(text[at])) return at;
+  while (at > 0 && !breaks(text[at - 1])) --at;
+  return at;
+}
 
 struct Heading {
   int sizeAdjustment;
@@ -299,7 +311,7 @@ class Builder {
     auto flush = [&] {
       if (out.isEmpty()) return true;
       if (characters_ + out.size() > kMaxDocumentCharacters) {
-        out.truncate(std::max<qsizetype>(0, kMaxDocumentCharacters - characters_));
+        out.truncate(WordBoundary(out, std::max<qsizetype>(0, kMaxDocumentCharacters - characters_)));
         cursor_.insertText(out, format);
         Cut();
         return false;
@@ -752,86 +764,217 @@ QTextBlock ItemEnd(const QTextFrame::iterator& it) {
   return it.currentBlock();
 }
 
-}  // namespace
+// Whether the layout has reached an item: a block not laid out has no lines.
+bool LaidOut(const QTextFrame::iterator& it) {
+  const QTextBlock first = it.currentFrame() ? it.currentFrame()->firstCursorPosition().block() : it.currentBlock();
+  return first.layout() && first.layout()->lineCount() > 0;
+}
 
-bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs) {
-  if (budgetMs > 0) {
-    // The first layout of a process loads its font: that is the process's
-    // start, not the page's cost, so it is done before the clock starts.
-    QTextDocument warm;
-    warm.setDefaultFont(document->defaultFont());
-    QTextCursor(&warm).insertText(QStringLiteral("Aa"));
-    warm.setPageSize(QSizeF(width, -1));
-    warm.documentLayout()->documentSize();
+// Cuts the document at an item at the top level, with everything after it;
+// of a table, its first `keepRows` rows stay (none: the table goes whole).
+// The line saying that the rest is not shown ends it.
+void CutAt(QTextDocument* document, const QTextFrame::iterator& item, int keepRows) {
+  auto* table = qobject_cast<QTextTable*>(item.currentFrame());
+  // Between rows that no cell spans across: a span cut through is costly to
+  // mend and mended badly, so the table keeps fewer rows (none, past them all).
+  const auto spannedAcross = [table](int row) {
+    for (int c = 0; c < table->columns(); ++c)
+      if (table->cellAt(row, c).row() < row) return true;
+    return false;
+  };
+  if (table) {
+    keepRows = std::min(keepRows, table->rows());
+    while (keepRows > 0 && keepRows < table->rows() && spannedAcross(keepRows)) --keepRows;
   }
-  const qint64 start = ThreadCpuNs();
-  const qint64 budget = qint64(budgetMs) * 1000000;
-  // The width first: a layout made before it would lay the page out at no
-  // width bound at all.
-  document->setPageSize(QSizeF(width, -1));
-  QAbstractTextDocumentLayout* layout = document->documentLayout();  // lays out the first step
-  if (budgetMs <= 0) return false;
-  // The layout goes on step by step as far as each item asks; an item whose
-  // step passes the budget goes, with every item after it (a step laid out
-  // past its item costs the items after it nothing when they ask).
-  QTextFrame::iterator it = document->rootFrame()->begin();
-  if (ThreadCpuNs() - start <= budget) {
-    for (; !it.atEnd(); ++it) {
-      layout->blockBoundingRect(ItemEnd(it));
-      if (ThreadCpuNs() - start > budget) break;
-    }
-  }
-  if (it.atEnd()) return false;
   QTextCursor edit(document);
   edit.beginEditBlock();
-  RemoveFrom(document, ItemStart(it));
+  if (table && keepRows > 0) {
+    if (keepRows < table->rows()) table->removeRows(keepRows, table->rows() - keepRows);
+    RemoveFrom(document, table->lastPosition() + 1);
+  } else {
+    RemoveFrom(document, ItemStart(item));
+  }
   Builder(document, QUrl(), nullptr).Cut();
   edit.endEditBlock();
+}
+
+// The text layout goes on step by step as far as each item asks (a step of
+// a thousand characters and more; a table is laid out whole in one step).
+struct Passed {
+  QTextFrame::iterator item;  // where the step that passed the budget began
+  qint64 before = 0;          // the time spent before that step (ns)
+  qint64 cost = 0;            // the step's own
+};
+
+// Lays the document out afresh at `width` item by item at the top level on
+// this thread's processor clock; the step that passes `budget` (ns), if any.
+std::optional<Passed> LayOutWithin(QTextDocument* document, qreal width, qint64 budget) {
+  const qint64 start = ThreadCpuNs();
+  // A new width lays the document out again from its first step.
+  document->setPageSize(QSizeF(width, -1));
+  QAbstractTextDocumentLayout* layout = document->documentLayout();
+  qint64 now = ThreadCpuNs();
+  if (now - start > budget) return Passed{document->rootFrame()->begin(), 0, now - start};
+  for (QTextFrame::iterator it = document->rootFrame()->begin(); !it.atEnd(); ++it) {
+    const qint64 before = now;
+    layout->blockBoundingRect(ItemEnd(it));
+    now = ThreadCpuNs();
+    if (now - start > budget) return Passed{it, before - start, now - before};
+  }
+  return std::nullopt;
+}
+
+// Cuts where the layout passed its budget. A table the costly step laid out
+// keeps the rows that its measured cost per row fits in what was left of the
+// budget when the step began (the items before it in the step stay); else the
+// item whose step passed goes, with all after it. Made without a layout: the
+// next one is measured whole.
+void CutWherePassed(QTextDocument* document, const Passed& passed, qint64 left) {
+  QTextFrame::iterator at = passed.item;
+  int keep = 0;
+  for (QTextFrame::iterator it = passed.item; !it.atEnd() && LaidOut(it); ++it) {
+    auto* table = qobject_cast<QTextTable*>(it.currentFrame());
+    if (!table) continue;
+    // Nine tenths: the rows of a table are seldom of one cost.
+    if (left > 0) keep = std::min(table->rows(), int(0.9 * table->rows() * double(left) / double(passed.cost)));
+    at = it;
+    break;
+  }
+  document->setPageSize(QSizeF(0, 0));
+  CutAt(document, at, keep);
+}
+
+}  // namespace
+
+bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spareMs) {
+  if (budgetMs <= 0) {
+    document->setPageSize(QSizeF(width, -1));
+    document->documentLayout();  // lays out the first step
+    return false;
+  }
+  // The first layout of a process loads its font: that is the process's
+  // start, not the page's cost, so it is done before the clock starts.
+  QTextDocument warm;
+  warm.setDefaultFont(document->defaultFont());
+  QTextCursor(&warm).insertText(QStringLiteral("Aa"));
+  warm.setPageSize(QSizeF(width, -1));
+  warm.documentLayout()->documentSize();
+
+  const qint64 budget = qint64(budgetMs) * 1000000;
+  const qint64 spare = qint64(spareMs) * 1000000;
+  const qint64 start = ThreadCpuNs();
+  std::optional<Passed> passed = LayOutWithin(document, width, budget);
+  if (!passed) return false;
+  // What is kept is laid out again: its cost comes out of half the time to spare.
+  const qint64 room = (spare - (ThreadCpuNs() - start)) / 2;
+  CutWherePassed(document, *passed, std::min(budget - passed->before, room));
+  // What is kept is measured again when the time allows: a table whose first
+  // rows cost more than its others, or a page measured on a clock slowed by a
+  // busy machine, is cut again where it passes.
+  if (ThreadCpuNs() - start < 2 * budget && room > budget) {
+    passed = LayOutWithin(document, width, budget);
+    if (!passed) return true;
+    CutWherePassed(document, *passed, budget - passed->before);
+  }
+  document->setPageSize(QSizeF(width, -1));
+  document->documentLayout();
   return true;
 }
 
 bool CutAtHeight(QTextDocument* document, qreal height) {
   QAbstractTextDocumentLayout* layout = document->documentLayout();
   if (layout->documentSize().height() <= height) return false;
-  QTextCursor edit(document);
-  edit.beginEditBlock();
   // The first item at the top level that passes the height goes, with all
   // after it; of a table, only the rows that start past the height go.
-  for (QTextFrame::iterator it = document->rootFrame()->begin(); !it.atEnd(); ++it) {
+  QTextFrame::iterator it = document->rootFrame()->begin();
+  for (; !it.atEnd(); ++it) {
     if (QTextFrame* frame = it.currentFrame()) {
       if (layout->frameBoundingRect(frame).bottom() <= height) continue;
       auto* table = qobject_cast<QTextTable*>(frame);
       int keep = 0;
       while (table && keep < table->rows() && RowTop(layout, table, keep) < height * 0.9) ++keep;
-      if (table && keep > 0) {
-        if (keep < table->rows()) table->removeRows(keep, table->rows() - keep);
-        RemoveFrom(document, table->lastPosition() + 1);
-      } else {
-        RemoveFrom(document, frame->firstPosition() - 1);
-      }
+      CutAt(document, it, keep);
       break;
     }
-    const QTextBlock block = it.currentBlock();
-    if (layout->blockBoundingRect(block).bottom() <= height) continue;
-    RemoveFrom(document, block.position());
+    if (layout->blockBoundingRect(it.currentBlock()).bottom() <= height) continue;
+    CutAt(document, it, 0);
     break;
   }
-  Builder builder(document, QUrl(), nullptr);
-  builder.Cut();
-  edit.endEditBlock();
+  if (it.atEnd()) Builder(document, QUrl(), nullptr).Cut();
   // A row kept may itself pass the height (a cell of many lines): then the
   // table goes as a whole.
   if (layout->documentSize().height() > height) {
-    edit.beginEditBlock();
-    for (QTextFrame* frame : document->rootFrame()->childFrames()) {
-      if (layout->frameBoundingRect(frame).bottom() <= height) continue;
-      RemoveFrom(document, frame->firstPosition() - 1);
-      Builder(document, QUrl(), nullptr).Cut();
+    for (QTextFrame::iterator item = document->rootFrame()->begin(); !item.atEnd(); ++item) {
+      if (!item.currentFrame() || layout->frameBoundingRect(item.currentFrame()).bottom() <= height) continue;
+      CutAt(document, item, 0);
       break;
     }
-    edit.endEditBlock();
   }
   return true;
+}
+
+namespace {
+
+// Cuts a laid-out document at the height `y`: a table keeps the rows that end
+// above it, a paragraph across it the lines that do; an item that starts
+// below it goes, with all after it.
+void CutAtY(QTextDocument* document, qreal y) {
+  QAbstractTextDocumentLayout* layout = document->documentLayout();
+  for (QTextFrame::iterator it = document->rootFrame()->begin(); !it.atEnd(); ++it) {
+    if (QTextFrame* frame = it.currentFrame()) {
+      if (layout->frameBoundingRect(frame).bottom() <= y) continue;
+      auto* table = qobject_cast<QTextTable*>(frame);
+      int keep = 0;
+      while (table && keep + 1 < table->rows() && RowTop(layout, table, keep + 1) <= y) ++keep;
+      return CutAt(document, it, keep);
+    }
+    const QTextBlock block = it.currentBlock();
+    const QRectF box = layout->blockBoundingRect(block);
+    if (box.bottom() <= y) continue;
+    const QTextLayout* lines = block.layout();
+    for (int l = 1; lines && l < lines->lineCount(); ++l) {
+      const QTextLine line = lines->lineAt(l);
+      if (box.top() + line.y() + line.height() <= y) continue;
+      QTextCursor edit(document);
+      edit.beginEditBlock();
+      RemoveFrom(document, block.position() + line.textStart());
+      Builder(document, QUrl(), nullptr).Cut();
+      edit.endEditBlock();
+      return;
+    }
+    return CutAt(document, it, 0);
+  }
+}
+
+}  // namespace
+
+bool CutAtPaintCost(QTextDocument* document, qreal scale, int budgetMs) {
+  if (budgetMs <= 0) return false;
+  const QSizeF size = document->documentLayout()->documentSize();
+  // A screen at a time, as the window paints it (a screen is never taller).
+  constexpr qreal kScreen = 1200;
+  scale = std::clamp<qreal>(scale, 1, 4);
+  QImage canvas(QSize(qCeil(size.width() * scale), qCeil(kScreen * scale)), QImage::Format_ARGB32_Premultiplied);
+  canvas.setDevicePixelRatio(scale);
+  {
+    // The first paint of a document sets up what its later paints reuse (the
+    // fonts of its formats): one paint of its first screen before the clock.
+    QPainter painter(&canvas);
+    document->drawContents(&painter, QRectF(0, 0, size.width(), kScreen));
+  }
+  const qint64 budget = qint64(budgetMs) * 1000000;
+  const qint64 start = ThreadCpuNs();
+  for (qreal y = 0; y < size.height(); y += kScreen) {
+    QPainter painter(&canvas);
+    painter.translate(0, -y);
+    document->drawContents(&painter, QRectF(0, y, size.width(), kScreen));
+    painter.end();
+    if (ThreadCpuNs() - start > budget) {
+      CutAtY(document, y);
+      return true;
+    }
+  }
+  return false;
 }
 
 RasterRule PictureRule(qint64 room, qreal scale) {

@@ -14,6 +14,7 @@
 #include <QStringView>
 #include <QTextDocument>
 #include <QUrl>
+#include <climits>
 #include <functional>
 
 #include "app/rasterpicture.h"
@@ -98,11 +99,18 @@ BuiltPage BuildTextPage(QStringView text, QTextDocument* document);
 
 // Lays `document` out at `width` item by item at the top level, measuring the
 // processor time of this thread (its font loaded before the clock starts),
-// and cuts it before the first item laid out past `budgetMs`, ending it with kRestNotShown: the layout of what is kept
-// costs no more than that wherever it is done again. False when the whole
-// page was laid out within it, or `budgetMs` is 0 (then laid out only as far
-// as the layout's first step).
-bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs);
+// and cuts it where the layout passes `budgetMs`, ending it with
+// kRestNotShown: before the item whose layout step passed it, or, when that
+// step laid out a table, after the rows its measured cost per row fits in the
+// budget left. What is kept is measured again (when the time allows) and cut
+// again if it still passes, so its layout costs no more than the budget
+// wherever it is done again. False when the whole page was laid out within
+// it, or `budgetMs` is 0 (then laid out only as far as the layout's first step).
+// `spareMs`: the most processor time the caller can give the whole cut; the
+// second layout of what is kept takes at most half of what is left of it
+// after the first (less is kept), and is measured only when that half exceeds
+// the budget.
+bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spareMs = INT_MAX);
 
 // Cuts a document laid out taller than `height` (at the layout's current
 // width) where it passes that height, and ends it with kRestNotShown; false
@@ -117,6 +125,15 @@ RasterRule PictureRule(qint64 room, qreal scale);
 // within the pane's width and the tallest height; false for a picture that
 // would still be shown larger (or a null one).
 bool ShownWithinPane(QImage& picture);
+
+// Paints the laid-out document once, a screen at a time, into an image at
+// the screen's pixel ratio `scale`, measuring the processor time of this
+// thread (after one paint of its first screen, which sets up what later
+// paints reuse), and cuts it at the top of the screen whose paint passes `budgetMs`
+// (a table after its rows above it, a paragraph after its lines above it),
+// ending it with kRestNotShown: the window's paint of what is kept then costs
+// no more than that. False when it was painted within it, or `budgetMs` is 0.
+bool CutAtPaintCost(QTextDocument* document, qreal scale, int budgetMs);
 
 // A raster picture (PNG, JPEG, GIF or BMP, told by its bytes) decoded when it
 // fits in `room` (bytes, lessened by its decoded size, four bytes a pixel),

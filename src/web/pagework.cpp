@@ -14,8 +14,12 @@
 #include <QTextLength>
 #include <QTextList>
 #include <QTextTable>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <vector>
 
@@ -685,6 +689,17 @@ bool ReadJob(const QByteArray& request, PageJob* job) {
   return true;
 }
 
+// The processor time (ms) this process has before its limit stops it; none
+// when it has no limit (the tests and the fuzz targets run the job in theirs).
+int ProcessTimeLeftMs() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_CPU, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return INT_MAX;
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  const qint64 left = qint64(limit.rlim_cur) * 1000 - (qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000);
+  return int(std::clamp<qint64>(left, 0, INT_MAX));
+}
+
 QByteArray Answer(PageAnswer::Status status, const BuiltPage& built, PageDocument* document,
                   const QList<std::pair<QUrl, QImage>>& pictures) {
   QByteArray answer;
@@ -762,8 +777,17 @@ QByteArray RunPageJob(const QByteArray& request) {
   // Laid out here, at the pane's width, as the window will lay it out: a page
   // whose layout costs more than the window may spend on it is cut where it
   // passes that, one too tall where it passes the height.
-  if (CutAtLayoutCost(&document, job.width, job.layoutMs)) built.cut = true;
+  // Within the worker's own time, less about a quarter second for its answer.
+  if (CutAtLayoutCost(&document, job.width, job.layoutMs, std::max(0, ProcessTimeLeftMs() - 250))) built.cut = true;
   if (CutAtHeight(&document, kMaxPageHeight)) {
+    built.cut = true;
+    document.documentLayout()->documentSize();
+  }
+  // So is one whose paint costs more: painted once here, as the window paints
+  // it, within what the worker's own time leaves after its answer (about a
+  // quarter second); with less than that left, the page is answered as laid out.
+  const int paintMs = std::min(job.layoutMs, ProcessTimeLeftMs() - 250);
+  if (paintMs >= 50 && CutAtPaintCost(&document, job.scale, paintMs)) {
     built.cut = true;
     document.documentLayout()->documentSize();
   }

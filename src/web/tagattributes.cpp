@@ -1,17 +1,127 @@
 #include "web/tagattributes.h"
 
+#include <libxml/HTMLparser.h>
+#include <libxml/chvalid.h>
+#include <libxml/parserInternals.h>
+
 #include <QByteArrayView>
+#include <algorithm>
 #include <cstring>
 
 namespace tavrin::web {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+// The HTML parser's blanks: a form feed is not one.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool NameIs(QByteArrayView name, const char* what) {
-  return qstrnicmp(name.data(), name.size(), what, qsizetype(std::strlen(what))) == 0;
+// The names of tags and attributes as the HTML parser reads them: a letter,
+// "_", ":" or "." first, then letters, digits and ":-_.", 100 at most (the
+// rest of a longer name is read as the next name).
+constexpr qsizetype kMaxHtmlName = 100;
+bool StartsHtmlName(char c) { return IsLetter(c) || c == '_' || c == ':' || c == '.'; }
+bool InHtmlName(char c) { return StartsHtmlName(c) || IsDigit(c) || c == '-'; }
+
+qsizetype HtmlNameEnd(const char* p, qsizetype n, qsizetype i) {
+  const qsizetype from = i;
+  while (i < n && i - from < kMaxHtmlName && InHtmlName(p[i])) ++i;
+  return i;
+}
+
+qsizetype SkipBlanks(const char* p, qsizetype n, qsizetype i) {
+  while (i < n && IsBlank(p[i])) ++i;
+  return i;
+}
+
+// One character of UTF-8 as the parser decodes it; a byte that starts no
+// sequence it takes stands alone.
+int CharAt(const char* p, qsizetype n, qsizetype i, int* length) {
+  const auto at = [&](qsizetype k) { return i + k < n ? static_cast<unsigned char>(p[i + k]) : 0; };
+  const auto follows = [&](qsizetype k) { return (at(k) & 0xc0) == 0x80; };
+  const unsigned char b = at(0);
+  *length = 1;
+  if (!(b & 0x80) || !follows(1)) return b;
+  if ((b & 0xe0) != 0xe0) {
+    *length = 2;
+    return (b & 0x1f) << 6 | (at(1) & 0x3f);
+  }
+  if (!follows(2)) return b;
+  if ((b & 0xf0) != 0xf0) {
+    *length = 3;
+    return (b & 0x0f) << 12 | (at(1) & 0x3f) << 6 | (at(2) & 0x3f);
+  }
+  if ((b & 0xf8) != 0xf0 || !follows(3)) return b;
+  *length = 4;
+  return (b & 0x07) << 18 | (at(1) & 0x3f) << 12 | (at(2) & 0x3f) << 6 | (at(3) & 0x3f);
+}
+
+// The end of a name as the parser reads those of processing instructions and
+// declarations (XML names, letters of any script); `i` itself when none starts there.
+qsizetype XmlNameEnd(const char* p, qsizetype n, qsizetype i) {
+  const qsizetype from = i;
+  while (i < n) {
+    int length = 1;
+    const int c = CharAt(p, n, i, &length);
+    const bool letter = xmlIsLetter(c) || c == '_' || c == ':';
+    if (i == from ? !letter
+                  : !(letter || xmlIsDigitQ(c) || c == '.' || c == '-' || xmlIsCombiningQ(c) || xmlIsExtenderQ(c)))
+      break;
+    i += length;
+  }
+  return i;
+}
+
+bool StartsWithNoCase(QByteArrayView html, qsizetype at, const char* what) {
+  const auto size = qsizetype(std::strlen(what));
+  return html.size() - at >= size && qstrnicmp(html.data() + at, size, what, size) == 0;
+}
+
+// The first of `to` at or after `from`, else the end; a NUL ends the parser's
+// reading there too when `nulEnds`.
+qsizetype Find(const char* p, qsizetype n, qsizetype from, char to, bool nulEnds) {
+  while (from < n && p[from] != to && !(nulEnds && p[from] == '\0')) ++from;
+  return from;
+}
+
+// Past a quoted literal of a declaration (to its quote, or where a NUL stops the parser).
+qsizetype Literal(const char* p, qsizetype n, qsizetype i) {
+  if (i >= n || (p[i] != '"' && p[i] != '\'')) return i;
+  const qsizetype end = Find(p, n, i + 1, p[i], true);
+  return end < n && p[end] != '\0' ? end + 1 : end;
+}
+
+// The end of a document type declaration as the parser reads it: its name, a
+// SYSTEM or PUBLIC identifier whose quoted literals may hold ">", then on to ">".
+qsizetype DoctypeEnd(QByteArrayView html, qsizetype i) {
+  const char* p = html.data();
+  const qsizetype n = html.size();
+  i = SkipBlanks(p, n, i + 9);
+  i = SkipBlanks(p, n, XmlNameEnd(p, n, i));
+  if (StartsWithNoCase(html, i, "SYSTEM")) {
+    i = Literal(p, n, SkipBlanks(p, n, i + 6));
+  } else if (StartsWithNoCase(html, i, "PUBLIC")) {
+    i = SkipBlanks(p, n, Literal(p, n, SkipBlanks(p, n, i + 6)));
+    i = Literal(p, n, i);
+  }
+  i = Find(p, n, SkipBlanks(p, n, i), '>', true);
+  return i < n && p[i] == '>' ? i + 1 : i;
+}
+
+// Whether a script or style element is closed by the tag its text starts
+// with (a body or frameset closes a style, a noscript a script): the parser
+// looks at that tag's name before it reads the text.
+bool ClosedAtOnce(QByteArrayView html, qsizetype i, bool script) {
+  const char* p = html.data();
+  if (i + 1 >= html.size() || p[i] != '<' || !(IsLetter(p[i + 1]) || p[i + 1] == '_' || p[i + 1] == ':')) return false;
+  qsizetype end = i + 1;
+  while (end < html.size() && end - i - 1 < kMaxHtmlName && InHtmlName(p[end]) && p[end] != '.') ++end;
+  const QByteArrayView next(p + i + 1, end - i - 1);
+  const auto is = [&](const char* what) {
+    return qstrnicmp(next.data(), next.size(), what, qsizetype(std::strlen(what))) == 0;
+  };
+  return script ? is("noscript") : is("body") || is("frameset");
 }
 
 // Where the text of a script or style element ends: at its end tag, whatever
@@ -38,13 +148,49 @@ QByteArray DropAttributesPast(const QByteArray& html, int most) {
     copied = to;
   };
   qsizetype i = 0;
+  // Only blanks, comments and processing instructions so far: a document
+  // type declaration here is the document's own.
+  bool prologue = true;
   while (i < n) {
     const void* open = std::memchr(p + i, '<', size_t(n - i));
     if (!open) break;
+    if (prologue && SkipBlanks(p, n, i) != static_cast<const char*>(open) - p) prologue = false;
     i = static_cast<const char*>(open) - p;
-    if (QByteArrayView(p + i, n - i).startsWith("<!--")) {
-      const qsizetype end = html.indexOf("-->", i + 4);
-      i = end < 0 ? n : end + 3;
+    const QByteArrayView rest(p + i, n - i);
+    if (!rest.startsWith("<!--") && !rest.startsWith("<?") && !StartsWithNoCase(html, i, "<!DOCTYPE")) prologue = false;
+    if (rest.startsWith("<!--")) {
+      // Ended by "-->" or by "--!>", as the parser ends it.
+      qsizetype end = html.indexOf("--", i + 4);
+      while (end >= 0 && end + 2 < n && p[end + 2] != '>' && !(p[end + 2] == '!' && end + 3 < n && p[end + 3] == '>'))
+        end = html.indexOf("--", end + 1);
+      i = end < 0 || end + 2 >= n ? n : end + (p[end + 2] == '>' ? 3 : 4);
+      continue;
+    }
+    if (StartsWithNoCase(html, i, "<!DOCTYPE")) {
+      i = DoctypeEnd(html, i);
+      // One inside the document is read where the parser reads content,
+      // which takes a "<" right after it as text unless a comment, a
+      // processing instruction or a start tag begins there.
+      if (!prologue && i + 1 < n && p[i] == '<' && p[i + 1] != '?' && !IsLetter(p[i + 1]) &&
+          !QByteArrayView(p + i, n - i).startsWith("<!--"))
+        ++i;
+      prologue = false;
+      continue;
+    }
+    if (rest.startsWith("<?")) {
+      // A processing instruction runs to ">" when a name follows; else the
+      // parser reads "<?" as text.
+      const qsizetype name = XmlNameEnd(p, n, i + 2);
+      i = name == i + 2 ? i + 2 : Find(p, n, name, '>', false) + 1;
+      continue;
+    }
+    if (rest.startsWith("</")) {
+      // An end tag with a name runs to ">", whatever is between.
+      if (i + 2 >= n || !StartsHtmlName(p[i + 2])) {
+        i += 2;
+        continue;
+      }
+      i = Find(p, n, HtmlNameEnd(p, n, i + 2), '>', true) + 1;
       continue;
     }
     if (i + 1 >= n || !IsLetter(p[i + 1])) {
@@ -52,41 +198,94 @@ QByteArray DropAttributesPast(const QByteArray& html, int most) {
       continue;
     }
     const qsizetype nameStart = ++i;
-    while (i < n && !IsBlank(p[i]) && p[i] != '/' && p[i] != '>') ++i;
+    i = HtmlNameEnd(p, n, i);
     const QByteArrayView name(p + nameStart, i - nameStart);
     int attributes = 0;
-    qsizetype kept = i;   // the end of the tag's name or of its last attribute
-    bool slash = false;   // the tag ends "/>": an element without content
-    while (i < n && p[i] != '>') {
-      if (IsBlank(p[i]) || p[i] == '/') {
-        slash = p[i++] == '/';
+    qsizetype kept = i;    // the end of the tag's name or of its last attribute within the bound
+    bool unquoted = false;  // that attribute ends with a value without quotes
+    const auto tagGoesOn = [&] {
+      return i < n && p[i] != '\0' && p[i] != '>' && !(p[i] == '/' && i + 1 < n && p[i + 1] == '>');
+    };
+    i = SkipBlanks(p, n, i);
+    while (tagGoesOn()) {
+      if (!StartsHtmlName(p[i])) {
+        // Not a name: the parser passes over it to a blank or the tag's end,
+        // a quote in it quoting nothing.
+        while (tagGoesOn() && !IsBlank(p[i])) ++i;
+        i = SkipBlanks(p, n, i);
         continue;
       }
-      // A name of at least one character, then perhaps "=" and a value.
-      slash = false;
-      ++i;
-      while (i < n && !IsBlank(p[i]) && p[i] != '=' && p[i] != '>' && p[i] != '/') ++i;
-      qsizetype j = i;
-      while (j < n && IsBlank(p[j])) ++j;
+      i = HtmlNameEnd(p, n, i);
+      bool value = false;
+      qsizetype j = SkipBlanks(p, n, i);
       if (j < n && p[j] == '=') {
-        ++j;
-        while (j < n && IsBlank(p[j])) ++j;
+        j = SkipBlanks(p, n, j + 1);
         if (j < n && (p[j] == '"' || p[j] == '\'')) {
-          const void* close = std::memchr(p + j + 1, p[j], size_t(n - j - 1));
-          i = close ? static_cast<const char*>(close) - p + 1 : n;
+          i = Find(p, n, j + 1, p[j], true);
+          if (i < n && p[i] != '\0') ++i;
         } else {
-          for (i = j; i < n && !IsBlank(p[i]) && p[i] != '>';) ++i;
+          value = true;
+          for (i = j; i < n && p[i] != '\0' && !IsBlank(p[i]) && p[i] != '>';) ++i;
         }
       }
-      if (++attributes > most) drop(kept, i);
-      kept = i;
+      if (++attributes <= most) {
+        kept = i;
+        unquoted = value;
+      }
+      i = SkipBlanks(p, n, i);
     }
-    if (i < n) ++i;  // the tag's ">"
-    if (!slash && (NameIs(name, "script") || NameIs(name, "style"))) i = RawTextEnd(html, i, name);
+    // Past the bound, all up to the tag's end goes: what the parser passed
+    // over would otherwise join the last name kept. A value without quotes
+    // keeps the blank that ends it before "/>".
+    if (attributes > most) drop(unquoted && i + 1 < n && p[i] == '/' ? kept + 1 : kept, i);
+    const bool empty = i + 1 < n && p[i] == '/';  // "/>": an element without content
+    if (i < n && p[i] != '\0') i += empty ? 2 : 1;
+    const bool script = qstrnicmp(name.data(), name.size(), "script", 6) == 0;
+    if (empty || !(script || qstrnicmp(name.data(), name.size(), "style", 5) == 0)) continue;
+    // Before the parser reads the text, it reads the end tags the text starts
+    // with, and a tag that closes the element: an end tag of another name
+    // (which may close it, by what holds it) goes, so that the text is the
+    // element's whatever holds it.
+    qsizetype from = i;  // with the "</" passed over before it, which the parser drops too
+    while (i + 1 < n && p[i] == '<' && p[i + 1] == '/') {
+      if (i + 2 >= n || !StartsHtmlName(p[i + 2])) {
+        i += 2;
+        continue;
+      }
+      const qsizetype nameEnd = HtmlNameEnd(p, n, i + 2);
+      if (qstrnicmp(p + i + 2, nameEnd - i - 2, name.data(), name.size()) == 0) break;
+      const qsizetype end = Find(p, n, nameEnd, '>', true);
+      drop(from, end < n && p[end] == '>' ? end + 1 : end);
+      i = from = copied;
+    }
+    if (!ClosedAtOnce(html, i, script)) i = RawTextEnd(html, i, name);
   }
   if (out.isNull()) return html;
   out.append(p + copied, n - copied);
   return out;
+}
+
+int MostParsedAttributes(const QByteArray& html) {
+  const int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
+  xmlDocPtr tree = htmlReadMemory(html.constData(), static_cast<int>(html.size()), nullptr, "UTF-8", options);
+  int most = 0;
+  for (xmlNodePtr node = tree ? xmlDocGetRootElement(tree) : nullptr; node;) {
+    if (node->type == XML_ELEMENT_NODE) {
+      int count = 0;
+      for (xmlAttrPtr a = node->properties; a; a = a->next) ++count;
+      most = std::max(most, count);
+    }
+    // Depth first, without recursion.
+    if (node->children) {
+      node = node->children;
+      continue;
+    }
+    while (node && !node->next) node = node->parent && node->parent->type != XML_DOCUMENT_NODE &&
+                                         node->parent->type != XML_HTML_DOCUMENT_NODE ? node->parent : nullptr;
+    if (node) node = node->next;
+  }
+  if (tree) xmlFreeDoc(tree);
+  return most;
 }
 
 }  // namespace tavrin::web

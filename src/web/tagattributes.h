@@ -10,12 +10,23 @@ namespace tavrin::web {
 inline constexpr int kMaxTagAttributes = 256;
 
 // The markup with every attribute of a start tag after its first `most`
-// dropped (with the blanks before it), in one linear pass that reads tags as
-// HTML does: "<" and a letter start a tag; a name runs to a blank, "=", ">"
-// or "/"; a value is quoted with '"' or "'" (and may hold ">") or runs to a
-// blank or ">". Comments, and the text of script and style, are copied as they
-// are. Markup with no tag over the bound comes back as it is, not copied; the
-// result is never longer than the markup.
+// dropped (with all that follows them in the tag, up to its ">"; end tags at
+// the start of the text of a script or style go too), in one linear pass that reads the
+// markup as libxml2's HTML parser (2.9) does, so that the parser never meets
+// more: comments end at "-->" or "--!>"; document type declarations,
+// processing instructions and end tags are passed over as far as the parser
+// takes them; "<" and a letter start a tag; a name is up to 100 of the
+// characters the parser takes in one (the rest of a longer one is the next
+// name); a value is quoted with '"' or "'" (and may hold ">") or runs to a
+// blank or ">"; what does not start a name is passed over to a blank or the
+// tag's end, its quotes quoting nothing; the blanks are the parser's (a form
+// feed is not one). The text of script and style is copied as it is. Markup
+// with no tag over the bound comes back as it is, not copied; the result is
+// never longer than the markup.
 QByteArray DropAttributesPast(const QByteArray& html, int most = kMaxTagAttributes);
+
+// The most attributes one element holds when the parser has read `html` as
+// the page builder has it read: what the bound is checked against.
+int MostParsedAttributes(const QByteArray& html);
 
 }  // namespace tavrin::web

@@ -4,7 +4,7 @@
 // The input's first byte picks the job: an HTML page, plain text, a picture
 // (shown as the page, and in the picture job a page's pictures get), or the
 // rest taken as a worker's answer as it is; another bit sets a layout bound.
-// Checked: the attribute bound's pass on the page (see below); the worker
+// Checked: the attribute bound's pass on the page (`CheckAttributeBound`); the worker
 // answers every request; the window takes every answer the worker makes, and the document
 // it replays stays within the builder's budget; an answer of any other bytes
 // is taken or refused as a whole, never half-shown, and what it takes is laid
@@ -36,6 +36,17 @@ void CheckLaidOut(QTextDocument& document) {
   FUZZ_CHECK(document.documentLayout()->documentSize().height() <= kMaxPageHeight + kMaxPictureHeight);
 }
 
+// The attribute bound (small here, so that it bites): a pass that drops
+// shortens the markup, one that does not hands it back uncopied, a second
+// pass finds nothing more to drop, and the parser, reading what is kept,
+// meets no element of more attributes than the bound.
+void CheckAttributeBound(const QByteArray& markup) {
+  const QByteArray kept = DropAttributesPast(markup, 2);
+  FUZZ_CHECK(kept.constData() == markup.constData() || kept.size() < markup.size());
+  FUZZ_CHECK(DropAttributesPast(kept, 2).constData() == kept.constData());
+  FUZZ_CHECK(MostParsedAttributes(kept) <= 2);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -52,14 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
   }
-  if (mode == 0) {
-    // The attribute bound (small here, so that it bites): a pass that drops
-    // shortens the markup, one that does not hands it back uncopied, and a
-    // second pass finds nothing more to drop.
-    const QByteArray kept = DropAttributesPast(rest, 2);
-    FUZZ_CHECK(kept.constData() == rest.constData() || kept.size() < rest.size());
-    FUZZ_CHECK(DropAttributesPast(kept, 2).constData() == kept.constData());
-  }
+  if (mode == 0) CheckAttributeBound(rest);
   PageJob job;
   job.kind = mode == 0 ? PageJob::Html : mode == 1 ? PageJob::Text : PageJob::Picture;
   job.body = rest;

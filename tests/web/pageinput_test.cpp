@@ -148,12 +148,53 @@ TEST(TagAttributesTest, PastTheBoundAreDropped) {
       {"a script without content", "<script/><p a b c>", "<script/><p a b>"},
       {"a script's unclosed quote in its text", "<script>x<b a b c '</script><p a b c>",
        "<script>x<b a b c '</script><p a b>"},
+      // Read as the parser reads them, which the pass once did not.
+      {"a comment closed by --!>", "<!-- x --!><p a b c>", "<!-- x --!><p a b>"},
+      {"a name the parser does not take, then a quoted value", "<p -=\" a b c\">", "<p -=\" a b>"},
+      {"a name past 100 characters is read as more names", "<p " + QByteArray(250, 'n') + ">",
+       "<p " + QByteArray(200, 'n') + ">"},
+      {"a tag name past 100 characters", "<p" + QByteArray(350, 'n') + ">", "<p" + QByteArray(299, 'n') + ">"},
+      {"a name ended by a character the parser does not take", "<p a!=\"x b c d\">", "<p a!=\"x b>"},
+      {"a form feed is no blank before a value", "<p a=\f\"x b c d\">", "<p a=\f\"x b>"},
+      {"an end tag holding the start of a comment", "</p <!-- ><p a b c> -->", "</p <!-- ><p a b> -->"},
+      {"no name after a slash", "</ <p a b c>", "</ <p a b>"},
+      {"a document type's quoted literal", "<!DOCTYPE x SYSTEM \"<!--\"><p a b c>-->",
+       "<!DOCTYPE x SYSTEM \"<!--\"><p a b>-->"},
+      {"a processing instruction", "<?x <!-- ><p a b c>-->", "<?x <!-- ><p a b>-->"},
+      {"no name after <?", "<? <p a b c>", "<? <p a b>"},
+      {"what the parser passes over after the last name goes too",
+       "<p b c " + QByteArray(100, 'n') + "1" + QByteArray(150, 'n') + ">", "<p b c>"},
+      {"a value without quotes keeps its blank before />", "<br a=1 b=2 c -x/>", "<br a=1 b=2 />"},
+      {"a quote after a quoted value", "<p a=\"x\"\"y b c d\">", "<p a=\"x\"\"y b>"},
   };
   for (const auto& c : cases) {
     const QByteArray out = DropAttributesPast(c.html, 2);
     EXPECT_EQ(out, c.kept.isEmpty() ? c.html : c.kept) << c.what;
     // Nothing over the bound: the same bytes, not a copy.
     EXPECT_EQ(out.isSharedWith(c.html), c.kept.isEmpty()) << c.what;
+    EXPECT_LE(MostParsedAttributes(out), 2) << c.what;
+  }
+}
+
+// The shapes the parser once met whole, at a size that bites: without the
+// pass it holds thousands of attributes in one element, after it no more
+// than the bound.
+TEST(TagAttributesTest, TheParserNeverMeetsMoreThanTheBound) {
+  QByteArray words;
+  for (int i = 0; i < 3000; ++i) words += " a" + QByteArray::number(i);
+  QByteArray longNames;  // each a name of 100 characters and then another
+  for (int i = 0; i < 2000; ++i) longNames += " " + QByteArray(100, 'n') + "a" + QByteArray::number(i);
+  const struct {
+    const char* what;
+    QByteArray page;
+  } cases[] = {
+      {"after a comment closed by --!>", "<!-- x --!>" + hostile::ManyAttributes(3000)},
+      {"a quoted value after a name the parser does not take", "<p -=\"" + words + "\">x"},
+      {"names over 100 characters", "<p" + longNames + ">x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_GT(MostParsedAttributes(c.page), 2000) << c.what;
+    EXPECT_LE(MostParsedAttributes(DropAttributesPast(c.page)), kMaxTagAttributes) << c.what;
   }
 }
 

@@ -17,6 +17,8 @@
 #include <QPixmap>
 #include <sys/stat.h>
 
+#include <ctime>
+
 #include "hostilepages.h"
 #include "httpresponder.h"
 #include "support/fixtures.h"
@@ -335,6 +337,10 @@ TEST_F(WebPaneTest, ALongPageShowsItsBeginning) {
   EXPECT_FALSE(pane.showingLocalPage());
   EXPECT_TRUE(Text().startsWith(QStringLiteral("a line of text\na line of text\n")));
   EXPECT_TRUE(Text().endsWith(kRestNotShown));
+  // The budget falls inside a line: the cut keeps whole words.
+  const QStringList kept = Text().chopped(kRestNotShown.size()).trimmed().split(QLatin1Char('\n'));
+  EXPECT_TRUE(QStringLiteral("a line of text").startsWith(kept.last())) << kept.last().toStdString();
+  EXPECT_TRUE(QStringLiteral("a line of text ").at(kept.last().size()) == QLatin1Char(' ')) << kept.last().toStdString();
   Show(QByteArray(5000, 'z'), QStringLiteral("text/plain"), QUrl(http.Base() + QStringLiteral("/run.txt")));
   EXPECT_EQ(Text().count(QChar(0x200b)), 5000 / kMaxUnbrokenCharacters);
   EXPECT_EQ(QString(Text()).remove(QChar(0x200b)), QString(5000, QLatin1Char('z')));
@@ -359,31 +365,108 @@ TEST_F(WebPaneTest, APageIsLaidOutOnceAtTheWidthItShows) {
   EXPECT_EQ(pane.document()->pageSize().width(), pane.viewport()->width());
 }
 
-// A page whose layout passes what the window may spend on it keeps the items
-// laid out within that and says the rest is not shown; with no bound it is
-// shown whole. Either way the window lays it out once.
+// The processor time this machine takes to lay a page out at the pane's
+// width, as the worker does: a layout bound derived from it cuts the same
+// page alike on a fast machine and a slow one.
+int LayoutMs(const QByteArray& html) {
+  PageDocument warm;
+  BuildHtmlPage("<p>Aa", QUrl(), nullptr, &warm);
+  warm.setPageSize(QSizeF(kPaneWidth, -1));
+  warm.documentLayout()->documentSize();
+  PageDocument document;
+  BuildHtmlPage(html, QUrl(), nullptr, &document);
+  timespec start{}, end{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+  document.setPageSize(QSizeF(kPaneWidth, -1));
+  document.documentLayout()->documentSize();
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+  return int((end.tv_sec - start.tv_sec) * 1000 + (end.tv_nsec - start.tv_nsec) / 1000000);
+}
+
+// 10,000 cells that wrap, in rows of 20: a layout far costlier than a line's.
+const QByteArray kCell = "a cell text wraps";
+const QByteArray kCostlyTable = "<table>" + QByteArray("<tr>" + QByteArray("<td>" + kCell).repeated(20)).repeated(500) + "</table>";
+
+// A page whose layout passes what the window may spend on it keeps what was
+// laid out within that, the first rows of a table among it, and says the rest
+// is not shown; with no bound it is shown whole. Either way the window lays
+// it out once. The bound is a quarter of what this machine takes.
 TEST_F(WebPaneTest, APageCostlierToLayOutThanItsBoundIsCutWhereItPassesIt) {
   QByteArray lines;
   for (int i = 0; i < 200; ++i) lines += "<p>line " + QByteArray::number(i);
-  // 10,000 cells that wrap: a layout that takes far longer than the lines before it.
-  const QByteArray costly =
-      "<table>" + QByteArray("<tr>" + QByteArray("<td>a cell text wraps").repeated(20)).repeated(500) + "</table>";
-  for (const int budget : {120, 0}) {
+  const int quarter = std::max(1, LayoutMs(lines + kCostlyTable) / 4);
+  for (const int budget : {quarter, 0}) {
     WorkerLimits limits = DefaultWorkerLimits();
     limits.layoutMs = budget;
     pane.setWorkerLimits(limits);
     const int before = pane.layoutCount();
-    Show(lines + costly, QStringLiteral("text/html"), QUrl(http.Base() + QStringLiteral("/costly.html")));
+    Show(lines + kCostlyTable, QStringLiteral("text/html"), QUrl(http.Base() + QStringLiteral("/costly.html")));
     ASSERT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
     EXPECT_TRUE(Text().startsWith(QStringLiteral("line 0\nline 1\n"))) << budget;
-    // Laid out in steps of a thousand characters or more: the lines of the
-    // steps before the table's are kept.
-    EXPECT_TRUE(Text().contains(QStringLiteral("line 50\n"))) << budget;
-    EXPECT_EQ(Text().contains(QStringLiteral("line 199")), budget == 0);
+    EXPECT_TRUE(Text().contains(QStringLiteral("line 199\n"))) << budget;
     EXPECT_EQ(Text().endsWith(kRestNotShown), budget > 0);
-    EXPECT_EQ(Text().contains(QStringLiteral("a cell text wraps")), budget == 0);
+    // Whole rows: the cut follows the table's own.
+    const qsizetype cells = Text().count(QString::fromLatin1(kCell));
+    EXPECT_EQ(cells % 20, 0) << budget;
+    if (budget > 0) {
+      EXPECT_GT(cells, 0);
+      EXPECT_LT(cells, 10000);
+    } else {
+      EXPECT_EQ(cells, 10000);
+    }
     EXPECT_EQ(pane.layoutCount() - before, 1);
   }
+}
+
+// A page that is one large table, as older sites are, shows its first rows
+// and the line after them, never the line alone, with a bound well below its
+// cost; each time alike in what it keeps (give or take the clock's rows).
+TEST_F(WebPaneTest, AOneTablePageOverItsBoundShowsItsFirstRows) {
+  const int cost = LayoutMs(kCostlyTable);
+  WorkerLimits limits = DefaultWorkerLimits();
+  limits.layoutMs = std::max(1, cost / 4);
+  pane.setWorkerLimits(limits);
+  for (int run = 0; run < 3; ++run) {
+    Show(kCostlyTable, QStringLiteral("text/html"), QUrl(http.Base() + QStringLiteral("/table%1.html").arg(run)));
+    ASSERT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+    EXPECT_TRUE(Text().trimmed().startsWith(QString::fromLatin1(kCell))) << run << Text().left(60).toStdString();
+    EXPECT_TRUE(Text().endsWith(kRestNotShown)) << run;
+    const qsizetype cells = Text().count(QString::fromLatin1(kCell));
+    EXPECT_GE(cells, 20) << run << " cost " << cost;
+    EXPECT_LT(cells, 10000) << run << " cost " << cost;
+    EXPECT_EQ(cells % 20, 0) << run;
+    auto* table = qobject_cast<QTextTable*>(pane.document()->rootFrame()->childFrames().value(0));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rows() * 20, cells);
+  }
+}
+
+// A page whose paint costs more than its bound (letters heavy with accents,
+// a paragraph each) keeps the paragraphs painted within it and says the rest
+// is not shown. The bound is a quarter of the paint this machine takes.
+TEST(PageBuilderTest, APageCostlierToPaintThanItsBoundIsCutWhereItPassesIt) {
+  // Some 80 screens.
+  const QByteArray page = QByteArray("<p>a" + QByteArray("\xcc\x81").repeated(40)).repeated(4000);
+  const auto laidOut = [&](PageDocument* document) {
+    BuildHtmlPage(page, QUrl(), nullptr, document);
+    document->setPageSize(QSizeF(kPaneWidth, -1));
+    document->documentLayout()->documentSize();
+  };
+  PageDocument whole;
+  laidOut(&whole);
+  timespec start{}, end{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+  EXPECT_FALSE(CutAtPaintCost(&whole, 1, 1000000));
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+  const int cost = int((end.tv_sec - start.tv_sec) * 1000 + (end.tv_nsec - start.tv_nsec) / 1000000);
+  EXPECT_EQ(whole.blockCount(), 4000);
+  PageDocument cut;
+  laidOut(&cut);
+  EXPECT_TRUE(CutAtPaintCost(&cut, 1, std::max(1, cost / 4)));
+  EXPECT_TRUE(cut.toPlainText().endsWith(kRestNotShown));
+  EXPECT_GT(cut.blockCount() - 1, 0) << cost;
+  EXPECT_LT(cut.blockCount() - 1, 4000) << cost;
+  EXPECT_FALSE(CutAtPaintCost(&cut, 1, 0));
 }
 
 // What the builder makes of the markup: the short list of elements with
