@@ -9,6 +9,7 @@
 
 #include "app/globals.h"
 #include "app/startup.h"
+#include "app/workerprocess.h"
 #include "defaults/defaultaifile.h"
 #include "defaults/defaultdriverfile.h"
 #include "platform/drives.h"
@@ -66,6 +67,7 @@ bool DemoSimulation::Start() {
 int RunOffscreen(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  tavrin::SetWorkerProgram(QStringLiteral(TAVRIN_WORKER_PROGRAM));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -29,6 +29,7 @@
 #include "app/resources.h"
 #include "app/skinneddialog.h"
 #include "app/startup.h"
+#include "app/workerprocess.h"
 #include "assistant/agent.h"
 #include "assistant/assistant.h"
 #include "assistant/characterwindow.h"
@@ -460,6 +461,7 @@ bool SaveContactSheet(tavrin::frmAI& window, const QString& folder) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  tavrin::SetWorkerProgram(QStringLiteral(TAVRIN_WORKER_PROGRAM));
   // --desktop: only the pictures taken from a real X server's screen.
   const bool desktop = argc > 1 && qstrcmp(argv[1], "--desktop") == 0;
   if (desktop) {

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
-#include <QFileInfo>
 #include <QSocketNotifier>
 #include <cerrno>
 
@@ -25,6 +24,11 @@ namespace {
 const char* const kWorkerName = "tavrin-pageworker";
 
 InProcessWork inProcess = nullptr;
+
+QString& NamedWorker() {
+  static QString named;
+  return named;
+}
 
 }  // namespace
 
@@ -58,14 +62,11 @@ WorkerLimits DefaultWorkerLimits() {
 #endif
 }
 
+void SetWorkerProgram(const QString& path) { NamedWorker() = path; }
+
 QString WorkerProgram() {
-  const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kWorkerName);
-  if (QFileInfo(beside).isExecutable()) return beside;
-#if defined(TAVRIN_WORKER_BUILD_PATH)
-  return QStringLiteral(TAVRIN_WORKER_BUILD_PATH);
-#else
-  return beside;
-#endif
+  if (!NamedWorker().isEmpty()) return NamedWorker();
+  return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kWorkerName);
 }
 
 WorkerRun::WorkerRun(QObject* parent) : QObject(parent) {

@@ -30,9 +30,14 @@ struct WorkerLimits {
 // sanitizer do the same work several times slower: their limits are wider.
 WorkerLimits DefaultWorkerLimits();
 
-// Where the worker program is: beside the running program, or else the one of
-// the build tree this program was built in (its tests and benches).
+// Where the worker program is: beside the running program, and nowhere else,
+// unless SetWorkerProgram named another. A missing worker fails its runs
+// ("could not start"), which their users show as work not done.
 QString WorkerProgram();
+
+// The tests, benches and tools of the build tree are not beside the worker:
+// they name the worker they run. The shipped program never calls this.
+void SetWorkerProgram(const QString& path);
 
 // The first bytes of every request tell the worker which job it is.
 inline constexpr quint32 kPageJob = 0x54565047;     // "TVPG"

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/workerprocess.h"
 #include "platform/vb.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   platform::vb::SeedRandom(1967);
+  tavrin::SetWorkerProgram(QStringLiteral(TAVRIN_WORKER_PROGRAM));
   return RUN_ALL_TESTS();
 }

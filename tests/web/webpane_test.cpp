@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -693,6 +694,24 @@ TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
   EXPECT_TRUE(Text().contains(http.Base() + QStringLiteral("/second.html")));
   QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 1, 20000);
   EXPECT_EQ(LiveWorkers().size(), 1);
+}
+
+// The program looks for its worker beside itself and nowhere else: the test
+// program has none beside it, so without the one the tests name, a page is
+// refused in the pane's own words, and the pane goes on with the worker back.
+TEST_F(WebPaneTest, TheWorkerIsLookedForOnlyBesideTheProgram) {
+  const QString named = WorkerProgram();
+  SetWorkerProgram({});
+  EXPECT_EQ(WorkerProgram(), QCoreApplication::applicationDirPath() + QStringLiteral("/tavrin-pageworker"));
+  ASSERT_FALSE(QFileInfo::exists(WorkerProgram()));
+  http.Set(QStringLiteral("/plain.html"), {.body = "<p>Plain page</p>"});
+  Open(http.Base() + QStringLiteral("/plain.html"));
+  SetWorkerProgram(named);
+  EXPECT_TRUE(pane.showingLocalPage());
+  EXPECT_EQ(pane.failure(), kNotShown);
+  Open(http.Base() + QStringLiteral("/plain.html"));
+  EXPECT_FALSE(pane.showingLocalPage());
+  EXPECT_TRUE(Text().contains(QStringLiteral("Plain page")));
 }
 
 // A page's pictures come only from the pane's fetches: a local path, a FIFO
