@@ -143,8 +143,8 @@ void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits) {
   }
   worker_ = WarmWorkers::Take();
   if (!worker_.process) worker_ = Launch();
-  // The next job's worker gets ready while this one works.
-  if (warm_) WarmWorkers::StartSpare();
+  // The next job's worker gets ready while this one works (while any run is kept warm).
+  WarmWorkers::StartSpare();
   const int run = ++run_;
   QProcess* process = worker_.process;
   if (!process) {

@@ -7,6 +7,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -64,7 +66,7 @@ bool Eventually(Done done) {
 }
 
 // The run's answer, ok or not.
-std::pair<bool, QByteArray> Run(WorkerRun& run, const QByteArray& request, const WorkerLimits& limits = DefaultWorkerLimits()) {
+std::pair<bool, QByteArray> Answered(WorkerRun& run, const QByteArray& request, const WorkerLimits& limits = DefaultWorkerLimits()) {
   QSignalSpy done(&run, &WorkerRun::finished);
   run.Start(request, limits);
   if (done.isEmpty()) EXPECT_TRUE(done.wait(120000));  // a hang guard only
@@ -84,7 +86,7 @@ QByteArray PageRequest() {
 TEST(WorkerRunTest, AWorkerStartedAheadAnswersAsOneStartedForItsJob) {
   const QByteArray request = PageRequest();
   WorkerRun cold;
-  const auto [coldOk, coldAnswer] = Run(cold, request);
+  const auto [coldOk, coldAnswer] = Answered(cold, request);
   ASSERT_TRUE(coldOk);
   ASSERT_FALSE(coldAnswer.isEmpty());
   EXPECT_TRUE(Eventually([&] { return Workers().isEmpty(); }));  // none is kept for a run not kept warm
@@ -94,19 +96,49 @@ TEST(WorkerRunTest, AWorkerStartedAheadAnswersAsOneStartedForItsJob) {
     ASSERT_TRUE(Eventually([&] { return Workers().size() == 1; }));
     const int ahead = Workers().constFirst();
     QTest::qWait(200);  // ready, as it mostly is when a page comes
-    const auto [ok, answer] = Run(warm, request);
+    const auto [ok, answer] = Answered(warm, request);
     EXPECT_TRUE(ok);
     EXPECT_EQ(answer, coldAnswer);
     // The one started ahead did the job and is gone; the next waits.
     EXPECT_TRUE(Eventually([&] { return Workers().size() == 1; }));
     EXPECT_NE(Workers().constFirst(), ahead);
     // A job given to a worker that is still getting ready waits for it.
-    const auto [again, second] = Run(warm, request);
+    const auto [again, second] = Answered(warm, request);
     EXPECT_TRUE(again);
     EXPECT_EQ(second, coldAnswer);
   }
   // The last run kept warm takes the worker started ahead with it.
   EXPECT_TRUE(Eventually([&] { return Children().isEmpty(); }));
+}
+
+// A worker that has written its answer and closed its output is not waited
+// for: the answer is taken and the worker killed, the wall clock far off.
+// One that ends its output without an answer has not answered.
+TEST(WorkerRunTest, AWorkerThatHasAnsweredIsNotWaitedFor) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const auto worker = [&folder](const char* name, const QByteArray& answer) {
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ncat >/dev/null\nprintf '" + answer + "'\nexec >&-\nexec sleep 600\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    return path;
+  };
+  const QString named = WorkerProgram();
+  const WorkerLimits limits{.cpuSeconds = 2, .dataMiB = 0, .wallMs = 600000};
+  WorkerRun run;
+  SetWorkerProgram(worker("answers.sh", "the answer"));
+  const auto [ok, answer] = Answered(run, "a job", limits);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(answer, QByteArray("the answer"));
+  SetWorkerProgram(worker("silent.sh", ""));
+  const auto [silentOk, silent] = Answered(run, "a job", limits);
+  SetWorkerProgram(named);
+  EXPECT_FALSE(silentOk);
+  EXPECT_TRUE(silent.isEmpty());
+  EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
 }
 
 // A run that is stopped, or given another job, kills the worker at work;
