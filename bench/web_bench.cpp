@@ -373,8 +373,8 @@ double Quantile(QList<double> values, double q) {
   return values.at(std::min<qsizetype>(values.size() - 1, qsizetype(q * double(values.size()))));
 }
 
-// The event loop runs for `ms`, as between a user's pages: the worker started
-// ahead gets ready meanwhile.
+// The event loop runs for `ms`, as between a user's pages (half a second
+// here): the workers started ahead get ready meanwhile.
 void Idle(int ms) {
   QEventLoop idle;
   QTimer::singleShot(ms, &idle, &QEventLoop::quit);
@@ -409,7 +409,7 @@ void BM_OrdinaryPage_Worker(benchmark::State& state) {
   QList<double> text, pictures;
   for (auto _ : state) {
     pane.Navigate(QStringLiteral("about:blank"));
-    Idle(100);
+    Idle(500);
     QEventLoop loop;
     const auto done = QObject::connect(&pane, &WebPane::picturesDone, &loop, &QEventLoop::quit);
     clock.start();
@@ -442,7 +442,7 @@ void BM_OrdinaryPage_InWindow(benchmark::State& state) {
   QList<double> text, pictures;
   QElapsedTimer clock;
   for (auto _ : state) {
-    Idle(100);
+    Idle(500);
     clock.start();
     QEventLoop fetched;
     QNetworkReply* reply = network.get(QNetworkRequest(url));
@@ -512,9 +512,9 @@ void BM_OrdinaryPage_WorkerFixedCost(benchmark::State& state) {
   warm.KeepWarm();
   QList<double> started, ready;
   for (auto _ : state) {
-    Idle(100);
+    Idle(500);
     started.append(time(cold));
-    Idle(100);
+    Idle(500);
     ready.append(time(warm));
     state.SetIterationTime(started.constLast() / 1000);
   }

@@ -32,21 +32,31 @@ QString& NamedWorker() {
 
 }  // namespace
 
-// The worker started ahead, shared by every run kept warm, and how many such runs there are.
+// The workers started ahead, shared by every run kept warm, and how many such
+// runs there are. Two: a page's job and the job of its first pictures, which
+// follows within milliseconds, each find one ready.
 struct WarmWorkers {
-  static inline WorkerRun::Worker spare;
+  static constexpr int kAhead = 2;
+  static inline WorkerRun::Worker spares[kAhead];
   static inline int runs = 0;
 
-  static void StartSpare() {
-    if (runs > 0 && !spare.process && !inProcess) spare = WorkerRun::Launch();
+  static void StartSpares() {
+    if (runs == 0 || inProcess) return;
+    for (WorkerRun::Worker& spare : spares)
+      if (!spare.process) spare = WorkerRun::Launch();
   }
-  // The spare, when it is still waiting and is the worker the program would start now.
+  // The longest waiting, when it is still waiting and is the worker the
+  // program would start now.
   static WorkerRun::Worker Take() {
-    WorkerRun::Worker taken = spare;
-    spare = {};
+    WorkerRun::Worker taken = spares[0];
+    for (int i = 0; i + 1 < kAhead; ++i) spares[i] = spares[i + 1];
+    spares[kAhead - 1] = {};
     if (taken.process && (taken.process->state() == QProcess::NotRunning || taken.program != WorkerProgram()))
       WorkerRun::Kill(taken, nullptr);
     return taken;
+  }
+  static void KillAll() {
+    for (WorkerRun::Worker& spare : spares) WorkerRun::Kill(spare, nullptr);
   }
 };
 
@@ -76,7 +86,7 @@ WorkerRun::WorkerRun(QObject* parent) : QObject(parent) {
 
 WorkerRun::~WorkerRun() {
   Stop();
-  if (warm_ && --WarmWorkers::runs == 0) Kill(WarmWorkers::spare, nullptr);
+  if (warm_ && --WarmWorkers::runs == 0) WarmWorkers::KillAll();
 }
 
 void WorkerRun::KeepWarm() {
@@ -84,7 +94,7 @@ void WorkerRun::KeepWarm() {
     warm_ = true;
     ++WarmWorkers::runs;
   }
-  WarmWorkers::StartSpare();
+  WarmWorkers::StartSpares();
 }
 
 // Started with its standard output on a pipe of ours; it gets its job (and
@@ -144,7 +154,7 @@ void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits) {
   worker_ = WarmWorkers::Take();
   if (!worker_.process) worker_ = Launch();
   // The next job's worker gets ready while this one works (while any run is kept warm).
-  WarmWorkers::StartSpare();
+  WarmWorkers::StartSpares();
   const int run = ++run_;
   QProcess* process = worker_.process;
   if (!process) {

@@ -70,10 +70,11 @@ class WorkerRun : public QObject {
   void Stop();
   bool running() const { return worker_.process != nullptr; }
 
-  // Keeps a worker started ahead from now on, its libraries linked and its
-  // font loaded, waiting for its job: a Start takes it and starts the next.
-  // One such worker serves every run kept warm; it is killed with the last
-  // of them. Each job still has a fresh process, its limits counted from the job.
+  // Keeps workers started ahead from now on (two), their libraries linked
+  // and their font loaded, each waiting for its job: a Start takes the one
+  // that has waited longest and starts the next. They serve every run kept
+  // warm (and any other run) and are killed with the last run kept warm.
+  // Each job still has a fresh process, its limits counted from the job.
   void KeepWarm();
 
  signals:

@@ -650,7 +650,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The worker is stopped when the pane goes to another page or goes itself,
 // and one past its limits gives the page that says it could not be shown.
-// The next page's worker, started ahead, waits meanwhile (one for all panes).
+// The workers started ahead wait meanwhile (two for all panes).
 QList<int> LiveWorkers() {
   QList<int> pids;
   const QString me = QString::number(QCoreApplication::applicationPid());
@@ -672,28 +672,28 @@ TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
   // A new page stops the worker of the page before.
   pane.Navigate(slow);
   QTRY_VERIFY_WITH_TIMEOUT(pane.working(), 20000);
-  EXPECT_EQ(LiveWorkers().size(), 2);  // and the next page's, started ahead
+  EXPECT_EQ(LiveWorkers().size(), 3);  // and the two started ahead
   Open(http.Base() + QStringLiteral("/second.html"));
   EXPECT_TRUE(Text().contains(QStringLiteral("Second page")));
-  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 1, 20000);
-  EXPECT_EQ(LiveWorkers().size(), 1);
+  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 2, 20000);
+  EXPECT_EQ(LiveWorkers().size(), 2);
   // So does the pane's end.
   auto* gone = new WebPane;
   gone->setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
   gone->Navigate(slow);
   QTRY_VERIFY_WITH_TIMEOUT(gone->working(), 20000);
-  EXPECT_EQ(LiveWorkers().size(), 2);
+  EXPECT_EQ(LiveWorkers().size(), 3);
   delete gone;
-  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 1, 20000);
-  EXPECT_EQ(LiveWorkers().size(), 1);
+  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 2, 20000);
+  EXPECT_EQ(LiveWorkers().size(), 2);
   // Past the wall clock (here at once), the page is refused with its address.
   pane.setWorkerLimits({.cpuSeconds = 2, .dataMiB = 0, .wallMs = 1});
   Open(http.Base() + QStringLiteral("/second.html"));
   EXPECT_TRUE(pane.showingLocalPage());
   EXPECT_EQ(pane.failure(), kNotShown);
   EXPECT_TRUE(Text().contains(http.Base() + QStringLiteral("/second.html")));
-  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 1, 20000);
-  EXPECT_EQ(LiveWorkers().size(), 1);
+  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 2, 20000);
+  EXPECT_EQ(LiveWorkers().size(), 2);
 }
 
 // The program looks for its worker beside itself and nowhere else: the test

@@ -93,15 +93,17 @@ TEST(WorkerRunTest, AWorkerStartedAheadAnswersAsOneStartedForItsJob) {
   {
     WorkerRun warm;
     warm.KeepWarm();
-    ASSERT_TRUE(Eventually([&] { return Workers().size() == 1; }));
-    const int ahead = Workers().constFirst();
-    QTest::qWait(200);  // ready, as it mostly is when a page comes
+    // Two wait: a page's job and its pictures' each find one.
+    ASSERT_TRUE(Eventually([&] { return Workers().size() == 2; }));
+    const QList<int> ahead = Workers();
+    QTest::qWait(300);  // ready, as they mostly are when a page comes
     const auto [ok, answer] = Answered(warm, request);
     EXPECT_TRUE(ok);
     EXPECT_EQ(answer, coldAnswer);
-    // The one started ahead did the job and is gone; the next waits.
-    EXPECT_TRUE(Eventually([&] { return Workers().size() == 1; }));
-    EXPECT_NE(Workers().constFirst(), ahead);
+    // One of those started ahead did the job and is gone; another took its place.
+    EXPECT_TRUE(Eventually([&] { return Workers().size() == 2; }));
+    const QList<int> now = Workers();
+    EXPECT_EQ(now.count(ahead.at(0)) + now.count(ahead.at(1)), 1);
     // A job given to a worker that is still getting ready waits for it.
     const auto [again, second] = Answered(warm, request);
     EXPECT_TRUE(again);
@@ -174,7 +176,7 @@ TEST(WorkerRunTest, QuickNavigationsLeaveNoWorkerZombieOrDescriptor) {
         EXPECT_TRUE(Eventually([&] { return pane.working() || !pane.loading(); }));
         if (pane.working()) ++stopped;
       }
-      EXPECT_LE(Workers().size(), 3);
+      EXPECT_LE(Workers().size(), 5);  // at work, ahead, and killed but not yet reaped
     }
     EXPECT_GT(stopped, 0);
     shown(pane);
