@@ -483,21 +483,25 @@ void BM_OrdinaryPage_InWindow(benchmark::State& state) {
 BENCHMARK(BM_OrdinaryPage_InWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kOrdinaryPages);
 
 // The worker's fixed cost: the ordinary page's job (its pictures with it)
-// given to a worker started for it, against the same job given to one
-// started ahead and ready. Their difference is the worker's start-to-ready
-// time, which a pane's page no longer waits for.
-void BM_OrdinaryPage_WorkerFixedCost(benchmark::State& state) {
+// given to a worker started for it (no run kept warm), against the same job
+// given to one started ahead and ready. Their difference is the worker's
+// start-to-ready time, which a pane's page no longer waits for.
+void WorkerJob(benchmark::State& state, bool ahead) {
   const hostile::Page page = ordinary::OrdinaryPage();
   PageJob job;
   job.url = QUrl(QStringLiteral("http://127.0.0.1/page.html"));
   job.body = page.html;
   for (const auto& [name, bytes] : page.pictures) job.pictures.append({job.url.resolved(QUrl(QString::fromLatin1(name))), bytes});
   const QByteArray request = WritePageJob(job);
-  const auto time = [&request](tavrin::WorkerRun& run) {
+  tavrin::WorkerRun run;
+  if (ahead) run.KeepWarm();
+  QList<double> times;
+  bool ok = true;
+  for (auto _ : state) {
+    Idle(500);
     QEventLoop loop;
-    bool ok = false;
     const auto done = QObject::connect(&run, &tavrin::WorkerRun::finished, &loop, [&](bool answered) {
-      ok = answered;
+      ok = ok && answered;
       loop.quit();
     });
     QElapsedTimer clock;
@@ -505,24 +509,17 @@ void BM_OrdinaryPage_WorkerFixedCost(benchmark::State& state) {
     run.Start(request);
     loop.exec();
     QObject::disconnect(done);
-    return ok ? MsSince(clock) : -1;
-  };
-  tavrin::WorkerRun cold;
-  tavrin::WorkerRun warm;
-  warm.KeepWarm();
-  QList<double> started, ready;
-  for (auto _ : state) {
-    Idle(500);
-    started.append(time(cold));
-    Idle(500);
-    ready.append(time(warm));
-    state.SetIterationTime(started.constLast() / 1000);
+    times.append(MsSince(clock));
+    state.SetIterationTime(times.constLast() / 1000);
   }
-  state.counters["startedForItMs"] = Quantile(started, 0.5);
-  state.counters["startedAheadMs"] = Quantile(ready, 0.5);
-  state.counters["startToReadyMs"] = Quantile(started, 0.5) - Quantile(ready, 0.5);
+  state.counters["jobMs"] = Quantile(times, 0.5);
+  state.counters["jobP90Ms"] = Quantile(times, 0.9);
+  state.counters["answered"] = ok ? 1 : 0;
 }
-BENCHMARK(BM_OrdinaryPage_WorkerFixedCost)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kOrdinaryPages);
+void BM_OrdinaryPage_WorkerStartedForIt(benchmark::State& state) { WorkerJob(state, false); }
+BENCHMARK(BM_OrdinaryPage_WorkerStartedForIt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kOrdinaryPages);
+void BM_OrdinaryPage_WorkerStartedAhead(benchmark::State& state) { WorkerJob(state, true); }
+BENCHMARK(BM_OrdinaryPage_WorkerStartedAhead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kOrdinaryPages);
 
 }  // namespace
 

@@ -33,6 +33,7 @@
 #include "app/controls.h"
 #include "app/resources.h"
 #include "app/startup.h"
+#include "app/workerprocess.h"
 #include "demosimulation.h"
 #include "firstpaint.h"
 #include "floorpage.h"
@@ -330,6 +331,8 @@ void EveryTab(tavrin::frmAI& w, const QString& file, const QString& page) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The probe is not beside the worker: its web panes need the build's.
+  tavrin::SetWorkerProgram(QStringLiteral(TAVRIN_WORKER_PROGRAM));
   bench::SilentDialogs dialogs;
   platform::dialogs::Install(&dialogs);
   const QStringList args = app.arguments();

@@ -177,11 +177,13 @@ void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits) {
     QMetaObject::invokeMethod(this, [this, run] { if (run == run_) Done(false); }, Qt::QueuedConnection);
     return;
   }
+  // One write: QProcess sends each written block on its own turn of the event loop.
   QByteArray given;
+  given.reserve(kWorkerLimitsBytes + request.size());
   QDataStream(&given, QIODevice::WriteOnly) << quint32(std::max(limits.cpuSeconds, 0))
                                             << quint32(std::max(limits.dataMiB, 0));
+  given.append(request);
   process->write(given);
-  process->write(request);
   process->closeWriteChannel();
 }
 
