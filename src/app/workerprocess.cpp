@@ -153,8 +153,6 @@ void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits) {
   }
   worker_ = WarmWorkers::Take();
   if (!worker_.process) worker_ = Launch();
-  // The next job's worker gets ready while this one works (while any run is kept warm).
-  WarmWorkers::StartSpares();
   const int run = ++run_;
   QProcess* process = worker_.process;
   if (!process) {
@@ -183,6 +181,10 @@ void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits) {
   QDataStream(&given, QIODevice::WriteOnly) << quint32(std::max(limits.cpuSeconds, 0))
                                             << quint32(std::max(limits.dataMiB, 0));
   given.append(request);
+  // The next job's worker gets ready while this one works (while any run is
+  // kept warm): started once the job is on its way, as a start holds the
+  // window a few milliseconds.
+  connect(process, &QProcess::bytesWritten, this, [] { WarmWorkers::StartSpares(); }, Qt::SingleShotConnection);
   process->write(given);
   process->closeWriteChannel();
 }

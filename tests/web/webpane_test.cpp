@@ -671,7 +671,7 @@ TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
   const QString slow = http.Base() + QStringLiteral("/slow.html");
   // A new page stops the worker of the page before.
   pane.Navigate(slow);
-  QTRY_VERIFY_WITH_TIMEOUT(pane.working(), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(pane.working() && LiveWorkers().size() == 3, 20000);
   EXPECT_EQ(LiveWorkers().size(), 3);  // and the two started ahead
   Open(http.Base() + QStringLiteral("/second.html"));
   EXPECT_TRUE(Text().contains(QStringLiteral("Second page")));
@@ -681,7 +681,7 @@ TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
   auto* gone = new WebPane;
   gone->setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
   gone->Navigate(slow);
-  QTRY_VERIFY_WITH_TIMEOUT(gone->working(), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(gone->working() && LiveWorkers().size() == 3, 20000);
   EXPECT_EQ(LiveWorkers().size(), 3);
   delete gone;
   QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 2, 20000);
