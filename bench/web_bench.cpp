@@ -482,7 +482,7 @@ void BM_OrdinaryPage_InWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_OrdinaryPage_InWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kOrdinaryPages);
 
-// The worker's fixed cost: the ordinary page's job (its pictures with it)
+// The worker's fixed cost: the ordinary page's job (its pictures have jobs of their own)
 // given to a worker started for it (no run kept warm), against the same job
 // given to one started ahead and ready. Their difference is the worker's
 // start-to-ready time, which a pane's page no longer waits for.
@@ -491,7 +491,6 @@ void WorkerJob(benchmark::State& state, bool ahead) {
   PageJob job;
   job.url = QUrl(QStringLiteral("http://127.0.0.1/page.html"));
   job.body = page.html;
-  for (const auto& [name, bytes] : page.pictures) job.pictures.append({job.url.resolved(QUrl(QString::fromLatin1(name))), bytes});
   const QByteArray request = WritePageJob(job);
   tavrin::WorkerRun run;
   if (ahead) run.KeepWarm();

@@ -168,13 +168,13 @@ QByteArray RunPictureJob(const QByteArray& request) {
   return answer;
 }
 
-QImage PictureFromAnswer(const QByteArray& answer) {
+QImage PictureFromAnswer(const QByteArray& answer, qint64 maxPixels) {
   QDataStream in(answer);
   quint32 job = 0;
   bool decoded = false;
   in >> job >> decoded;
   if (job != kPictureJob || !decoded || in.status() != QDataStream::Ok) return {};
-  return ReadRawPicture(in, kMaxPicturePixels);
+  return ReadRawPicture(in, std::min(maxPixels, kMaxPicturePixels));
 }
 
 }  // namespace tavrin

@@ -67,9 +67,10 @@ QImage ReadRawPicture(QDataStream& in, qint64 maxPixels);
 
 // The worker's picture job (tavrin-pageworker): a request made by
 // `PictureRequest` is answered by `RunPictureJob` with the raw picture, or
-// none; `PictureFromAnswer` reads that answer in the window.
+// none; `PictureFromAnswer` reads that answer in the window, refusing more
+// than `maxPixels` pixels.
 QByteArray PictureRequest(const QByteArray& bytes, const RasterRule& rule);
 QByteArray RunPictureJob(const QByteArray& request);
-QImage PictureFromAnswer(const QByteArray& answer);
+QImage PictureFromAnswer(const QByteArray& answer, qint64 maxPixels = kMaxPicturePixels);
 
 }  // namespace tavrin

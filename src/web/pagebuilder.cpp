@@ -832,30 +832,40 @@ bool CutAtHeight(QTextDocument* document, qreal height) {
   return true;
 }
 
-QImage ReadPictureImage(const QByteArray& bytes, qint64& room, qreal scale) {
+RasterRule PictureRule(qint64 room, qreal scale) {
   // Raster pictures only, told by their bytes: a drawing's work is not bounded by its size.
   static constexpr RasterFormat kFormats[] = {{"png", {}}, {"jpeg", {}}, {"gif", {}}, {"bmp", {}}};
   scale = std::clamp<qreal>(scale, 1, 4);
-  const QSize fit(qRound(kPaneWidth * scale), qRound(kMaxPictureHeight * scale));
   // Four bytes a pixel of the picture as its format holds it, whatever it is scaled to.
+  return {.formats = kFormats,
+          .formatBy = FormatBy::Content,
+          .maxPixels = std::min(kMaxPicturePixels, room / 4),
+          .allocationMiB = int(room / (1024 * 1024)) + 1,
+          .needsSize = true,
+          .fit = QSize(qRound(kPaneWidth * scale), qRound(kMaxPictureHeight * scale))};
+}
+
+bool ShownWithinPane(QImage& picture) {
+  if (picture.isNull()) return false;
+  // Shown no wider than the pane and no taller than the tallest picture: its
+  // pixels beyond the screen's ratio of that are not kept.
+  const QSize shown =
+      picture.size().scaled(QSize(kPaneWidth, kMaxPictureHeight), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  if (picture.width() > kPaneWidth || picture.height() > kMaxPictureHeight)
+    picture.setDevicePixelRatio(std::max<qreal>(1, qreal(picture.width()) / shown.width()));
+  const QSizeF at = picture.deviceIndependentSize();
+  return at.width() <= kPaneWidth + 1 && at.height() <= kMaxPictureHeight + 1;
+}
+
+QImage ReadPictureImage(const QByteArray& bytes, qint64& room, qreal scale) {
   QSize decoded;
-  QImage picture = DecodeRasterPicture(bytes, {.formats = kFormats,
-                                               .formatBy = FormatBy::Content,
-                                               .maxPixels = std::min(kMaxPicturePixels, room / 4),
-                                               .allocationMiB = int(room / (1024 * 1024)) + 1,
-                                               .needsSize = true,
-                                               .fit = fit},
-                                       &decoded);
+  QImage picture = DecodeRasterPicture(bytes, PictureRule(room, scale), &decoded);
   if (picture.isNull()) return {};
   // What the decoding took may be more than the header told: past the room the picture is not kept.
   const qint64 taken = 4 * std::max(qint64(decoded.width()) * decoded.height(), qint64(picture.width()) * picture.height());
   if (taken > room) return {};
   room -= taken;
-  // Shown no wider than the pane and no taller than the tallest picture: its
-  // pixels beyond the screen's ratio of that are not kept.
-  const QSize shown = picture.size().scaled(QSize(kPaneWidth, kMaxPictureHeight), Qt::KeepAspectRatio);
-  if (picture.width() > kPaneWidth || picture.height() > kMaxPictureHeight)
-    picture.setDevicePixelRatio(std::max<qreal>(1, qreal(picture.width()) / shown.width()));
+  if (!ShownWithinPane(picture)) return {};
   return picture;
 }
 

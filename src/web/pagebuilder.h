@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <functional>
 
+#include "app/rasterpicture.h"
+
 namespace tavrin::web {
 
 // The widest a pane is laid out for; widths and pictures are clamped to it.
@@ -47,7 +49,9 @@ inline constexpr int kMaxTableNesting = 3;
 // Pictures a page may show, every reference counted (one address repeated
 // counts each time); later ones are left out (their alt text kept).
 inline constexpr int kMaxPictures = 64;
-// All the pictures of one page together, as decoded (before any scaling).
+// What the pictures of one page together may hold in the window, scaled for
+// the pane (four bytes a pixel); each picture's decoding (before any scaling)
+// is held to it too.
 inline constexpr qint64 kMaxPictureBytes = 128 * 1024 * 1024;
 
 // The tallest a page is laid out; a taller one is cut there, with the line
@@ -104,6 +108,15 @@ bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs);
 // width) where it passes that height, and ends it with kRestNotShown; false
 // when it is not that tall.
 bool CutAtHeight(QTextDocument* document, qreal height);
+
+// How a page's raster picture (PNG, JPEG, GIF or BMP, told by its bytes) is
+// decoded within `room` bytes (four a pixel of the picture as its format holds
+// it) and scaled to the pane at the screen's pixel ratio `scale`.
+RasterRule PictureRule(qint64 room, qreal scale);
+// Gives a decoded picture larger than the pane the pixel ratio that shows it
+// within the pane's width and the tallest height; false for a picture that
+// would still be shown larger (or a null one).
+bool ShownWithinPane(QImage& picture);
 
 // A raster picture (PNG, JPEG, GIF or BMP, told by its bytes) decoded when it
 // fits in `room` (bytes, lessened by its decoded size, four bytes a pixel),

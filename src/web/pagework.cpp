@@ -417,19 +417,11 @@ bool ReadJob(const QByteArray& request, PageJob* job) {
   job->kind = PageJob::Kind(kind);
   qint32 width = 0;
   qint32 layoutMs = 0;
-  qint32 pictures = 0;
-  in >> job->body >> job->url >> job->more >> width >> job->font >> job->scale >> layoutMs >> job->refusedHosts >>
-      pictures;
-  if (in.status() != QDataStream::Ok || pictures < 0 || pictures > kMaxPictures) return false;
+  in >> job->body >> job->url >> job->more >> width >> job->font >> job->scale >> layoutMs >> job->refusedHosts;
+  if (in.status() != QDataStream::Ok) return false;
   job->width = std::clamp(width, 50, kPaneWidth * 4);
   job->layoutMs = std::max(layoutMs, 0);
-  for (qint32 i = 0; i < pictures; ++i) {
-    QUrl name;
-    QByteArray bytes;
-    in >> name >> bytes;
-    job->pictures.append({name, bytes});
-  }
-  return in.status() == QDataStream::Ok;
+  return true;
 }
 
 QByteArray Answer(PageAnswer::Status status, const BuiltPage& built, PageDocument* document,
@@ -465,9 +457,17 @@ QByteArray WritePageJob(const PageJob& job) {
   QDataStream out(&request, QIODevice::WriteOnly);
   Versioned(out);
   out << kPageJob << qint32(job.kind) << job.body << job.url << job.more << qint32(job.width) << job.font << job.scale
-      << qint32(job.layoutMs) << job.refusedHosts << qint32(job.pictures.size());
-  for (const auto& [name, bytes] : job.pictures) out << name << bytes;
+      << qint32(job.layoutMs) << job.refusedHosts;
   return request;
+}
+
+QByteArray WritePictureJob(const QByteArray& bytes, qreal scale) {
+  return PictureRequest(bytes, PictureRule(kMaxPictureBytes, scale));
+}
+
+QImage ReadPictureAnswer(const QByteArray& answer, qint64 room) {
+  QImage picture = PictureFromAnswer(answer, room / 4);
+  return ShownWithinPane(picture) ? picture : QImage();
 }
 
 QByteArray RunPageJob(const QByteArray& request) {
@@ -497,15 +497,6 @@ QByteArray RunPageJob(const QByteArray& request) {
     };
     built = BuildHtmlPage(job.body, job.url, fetched, &document, job.more);
     if (!built.parsed) return Answer(PageAnswer::MarkupUnreadable, built, &document, {});
-    // In the page's order, each against what room is left.
-    for (const QUrl& name : built.pictures) {
-      auto it = std::find_if(job.pictures.cbegin(), job.pictures.cend(), [&](const auto& p) { return p.first == name; });
-      if (it == job.pictures.cend()) continue;
-      const QImage picture = ReadPictureImage(it->second, room, job.scale);
-      if (picture.isNull()) continue;
-      document.SetPicture(name, QPixmap::fromImage(picture));
-      decoded.append({name, picture});
-    }
   }
   // Laid out here, at the pane's width, as the window will lay it out: a page
   // whose layout costs more than the window may spend on it is cut where it
@@ -551,10 +542,11 @@ PageAnswer ReadPageAnswer(const QByteArray& bytes, PageDocument* document) {
   for (qint32 i = 0; i < pictures; ++i) {
     QUrl name;
     if (!ReadUrl(in, &name)) return {};
-    const QImage picture = ReadRawPicture(in, std::min(kMaxPicturePixels, room / 4));
-    if (picture.isNull() || in.status() != QDataStream::Ok) return {};
+    QImage picture = ReadRawPicture(in, std::min(kMaxPicturePixels, room / 4));
+    if (!ShownWithinPane(picture) || in.status() != QDataStream::Ok) return {};
     room -= qint64(picture.width()) * picture.height() * 4;
-    document->SetPicture(name, QPixmap::fromImage(picture));
+    // Held once: the pixmap takes the image's pixels.
+    document->SetPicture(name, QPixmap::fromImage(std::move(picture)));
   }
   return answer;
 }

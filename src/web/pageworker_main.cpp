@@ -73,18 +73,17 @@ QByteArray Encoded(const char* format) {
 }
 
 // A page of our own with a little of everything the builder makes, laid out
-// in the default font, and a picture of each usual format: what a job would
-// otherwise pay on its first use is paid before the job comes.
+// in the default font, and a picture of each usual format decoded: what a job
+// would otherwise pay on its first use is paid before the job comes.
 void GetReady() {
   tavrin::web::PageJob job;
   job.url = QUrl(QStringLiteral("http://ready.invalid/"));
   job.font = QFont().toString();
   job.body =
-      "<h1>Ready</h1><p>Words <b>bold</b> <i>slanted</i> <a href=\"a\">linked</a></p><ul><li>an item</ul>"
-      "<table border=1><tr><td>a cell<td>another</table><img src=\"a.png\"><img src=\"b.jpg\">";
-  job.pictures = {{QUrl(QStringLiteral("http://ready.invalid/a.png")), Encoded("png")},
-                  {QUrl(QStringLiteral("http://ready.invalid/b.jpg")), Encoded("jpeg")}};
+      "<h1>Ready</h1><h2>Steady</h2><p>Words <b>bold</b> <i>slanted</i> <a href=\"a\">linked</a></p><ul><li>an "
+      "item</ul><table border=1><tr><th>a head<td>a cell</table><img src=\"a.png\">";
   tavrin::web::RunWorkerJob(tavrin::web::WritePageJob(job));
+  for (const char* format : {"png", "jpeg"}) tavrin::web::RunWorkerJob(tavrin::web::WritePictureJob(Encoded(format), 1));
 }
 
 }  // namespace

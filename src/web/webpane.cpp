@@ -13,8 +13,10 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "web/pagebuilder.h"
 
@@ -176,8 +178,14 @@ WebPane::WebPane(QWidget* parent)
   // A scroll bar that came and went would change the width and lay the page out again.
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   connect(worker_, &WorkerRun::finished, this, &WebPane::OnWorkDone);
-  batchTimer_.setSingleShot(true);
-  connect(&batchTimer_, &QTimer::timeout, this, &WebPane::StartBatch);
+  for (int i = 0; i < kPictureWorkers; ++i) {
+    auto* run = new WorkerRun(this);
+    connect(run, &WorkerRun::finished, this,
+            [this, run](bool ok, const QByteArray& answer) { OnPictureDecoded(run, ok, answer); });
+    pictureWorkers_.append(run);
+  }
+  gatherTimer_.setSingleShot(true);
+  connect(&gatherTimer_, &QTimer::timeout, this, &WebPane::PutPicturesIn);
   setOpenLinks(false);
   setOpenExternalLinks(false);
   setUndoRedoEnabled(false);
@@ -394,17 +402,18 @@ void WebPane::RunJob() {
   worker_->Start(WritePageJob(job_), workerLimits_);
 }
 
+bool WebPane::working() const {
+  return worker_->running() ||
+         std::any_of(pictureWorkers_.cbegin(), pictureWorkers_.cend(), [](WorkerRun* run) { return run->running(); });
+}
+
 void WebPane::OnWorkDone(bool ok, const QByteArray& answer) {
+  if (!pageWork_) return;
   auto* page = new PageDocument(this);
   page->setDefaultFont(font());
   page->setBaseUrl(job_.url);
   const PageAnswer read = ok ? ReadPageAnswer(answer, page) : PageAnswer();
   if (read.status != PageAnswer::Shown) delete page;
-  if (!pageWork_) {
-    // A batch of pictures the worker could not finish: the page stays as it is shown.
-    if (read.status == PageAnswer::Shown) Install(page, true);
-    return ScheduleBatch();
-  }
   switch (read.status) {
     case PageAnswer::MarkupUnreadable:
       return ShowLocalPage(QStringLiteral("The page's markup cannot be read."));
@@ -431,14 +440,13 @@ void WebPane::OnWorkDone(bool ok, const QByteArray& answer) {
   pagePictures_ = read.built.pictures;
   // Asked before the page is laid out: they come in meanwhile.
   FetchPagePictures();
-  Install(page, false);
+  Install(page);
   emit pageShown();
   if (pictureReplies_.isEmpty()) emit picturesDone();
 }
 
 // The document the worker built goes in whole, laid out once at the pane's width.
-void WebPane::Install(PageDocument* page, bool keepPlace) {
-  const int place = verticalScrollBar()->value();
+void WebPane::Install(PageDocument* page) {
   // No width until the text edit gives it its own: the layout made when the
   // edit takes the document then does no work, and the page is laid out once.
   page->setPageSize(QSizeF(0, 0));
@@ -452,11 +460,6 @@ void WebPane::Install(PageDocument* page, bool keepPlace) {
   ++documents_;
   page_ = page;
   if (madeHere) delete shown;
-  if (!keepPlace) return;
-  // The one layout done now rather than step by step, so that the scroll bar
-  // knows the page's height and the reader stays where he was.
-  page->documentLayout()->documentSize();
-  verticalScrollBar()->setValue(place);
 }
 
 // A hidden pane places its scroll bars and viewport for its size only when it
@@ -483,7 +486,7 @@ void WebPane::ShowBuilt(const QUrl& url, const std::function<void(PageDocument*)
   build(page);
   // The pane's first document belongs to its text control, which deletes it
   // when it takes another; those made here are the pane's to delete.
-  Install(page, false);
+  Install(page);
 }
 
 void WebPane::ShowMarkup(const QString& html, const QUrl& url) {
@@ -547,10 +550,16 @@ void WebPane::CancelFetches() {
   }
   pictureReplies_.clear();
   worker_->Stop();
-  batchTimer_.stop();
+  for (WorkerRun* run : pictureWorkers_) run->Stop();
+  pictureJobs_.clear();
+  pictureQueue_.clear();
+  queuedBytes_ = 0;
+  picturesIn_.clear();
+  gatherTimer_.stop();
+  pictureRoom_ = kMaxPictureBytes;
+  pictureLayouts_ = 0;
+  picturesSettled_ = false;
   pageWork_ = false;
-  newArrivals_ = 0;
-  pictureBytes_ = 0;
   job_ = PageJob();
 }
 
@@ -585,34 +594,86 @@ void WebPane::OnPictureFinished(QNetworkReply* reply, const QUrl& key, QByteArra
   if (reply->error() == QNetworkReply::NoError && HostAllowed(reply->url().host()) &&
       (type.isEmpty() || IsPictureType(type))) {
     body += reply->readAll();
-    // A picture's bytes are never more than it takes decoded: past the page's
-    // room it could not be shown anyway.
-    if (pictureBytes_ + body.size() <= kMaxPictureBytes) {
-      pictureBytes_ += body.size();
-      job_.pictures.append({key, body});
-      ++newArrivals_;
+    // The bytes waiting for a job are bounded together as the page's room is.
+    if (queuedBytes_ + body.size() <= kMaxPictureBytes) {
+      queuedBytes_ += body.size();
+      pictureQueue_.append({key, std::move(body)});
     }
   }
-  ScheduleBatch();
+  StartPictureJobs();
+  GatherPictures();
 }
 
-// Arrived pictures are taken by the worker in batches: once all have come,
-// or half a second after the first of a batch while more are coming.
-void WebPane::ScheduleBatch() {
-  if (worker_->running()) return;  // its answer schedules the next
-  if (newArrivals_ == 0) {
-    if (pictureReplies_.isEmpty() && !batchTimer_.isActive()) emit picturesDone();
+// Each picture is decoded in a job of its own, a few at a time; its bytes
+// are held only until its job has them.
+void WebPane::StartPictureJobs() {
+  for (WorkerRun* run : pictureWorkers_) {
+    if (pictureQueue_.isEmpty()) return;
+    if (run->running() || pictureJobs_.contains(run)) continue;
+    auto [url, bytes] = pictureQueue_.takeFirst();
+    queuedBytes_ -= bytes.size();
+    pictureJobs_.insert(run, url);
+    const QByteArray request = WritePictureJob(bytes, devicePixelRatioF());
+    bytes = QByteArray();
+    run->Start(request, pictureLimits_);
+  }
+}
+
+// A picture that passed its job's limits, or that the room has no place
+// for, is left out alone; one that fits goes into the page shown, held once.
+void WebPane::OnPictureDecoded(WorkerRun* run, bool ok, const QByteArray& answer) {
+  const QUrl url = pictureJobs_.take(run);
+  if (ok && page_ && !url.isEmpty()) {
+    QImage picture = ReadPictureAnswer(answer, pictureRoom_);
+    if (!picture.isNull()) {
+      pictureRoom_ -= qint64(picture.width()) * picture.height() * 4;
+      page_->SetPicture(url, QPixmap::fromImage(std::move(picture)));
+      picturesIn_.insert(url);
+    }
+  }
+  StartPictureJobs();
+  GatherPictures();
+}
+
+// Pictures set into the page are laid out together: once every picture has
+// come or failed, or a while after the first of them while more are coming,
+// and never more than kPictureLayouts times a page.
+void WebPane::GatherPictures() {
+  const bool more = !pictureReplies_.isEmpty() || !pictureQueue_.isEmpty() || !pictureJobs_.isEmpty();
+  if (!more) {
+    gatherTimer_.stop();
+    PutPicturesIn();
+    if (!picturesSettled_) {
+      picturesSettled_ = true;
+      emit picturesDone();
+    }
     return;
   }
-  if (pictureReplies_.isEmpty()) return StartBatch();
-  if (!batchTimer_.isActive()) batchTimer_.start(500);
+  if (!picturesIn_.isEmpty() && !gatherTimer_.isActive() && pictureLayouts_ < kPictureLayouts - 1)
+    gatherTimer_.start(kGatherMs);
 }
 
-void WebPane::StartBatch() {
-  batchTimer_.stop();
-  if (worker_->running() || newArrivals_ == 0 || localPage_) return;
-  newArrivals_ = 0;
-  RunJob();
+// Only the paragraphs that hold the pictures set in (and what lies between
+// them) are laid out again, in one step; the rest of the page keeps its layout.
+void WebPane::PutPicturesIn() {
+  if (picturesIn_.isEmpty() || !page_) return;
+  int from = -1;
+  int to = -1;
+  for (QTextBlock block = page_->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat format = it.fragment().charFormat();
+      if (!format.isImageFormat() ||
+          !picturesIn_.contains(QUrl::fromEncoded(format.toImageFormat().name().toUtf8())))
+        continue;
+      if (from < 0) from = block.position();
+      to = block.position() + block.length();
+      break;
+    }
+  }
+  picturesIn_.clear();
+  if (from < 0) return;
+  ++pictureLayouts_;
+  page_->markContentsDirty(from, std::min(to, page_->characterCount()) - from);
 }
 
 }  // namespace tavrin::web

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/workerprocess.h"
 #include "web/pagebuilder.h"
@@ -59,9 +60,17 @@ class WebPane : public QTextBrowser {
   bool showingLocalPage() const { return localPage_; }
   QString failure() const { return failure_; }
   bool loading() const { return reply_ != nullptr || lookingUp_ || pageWork_; }
-  // The worker is at work on the page or on a batch of its pictures.
-  bool working() const { return worker_->running(); }
+  // A worker is at work on the page or on one of its pictures.
+  bool working() const;
   int picturesPending() const { return static_cast<int>(pictureReplies_.size()); }
+
+  // Picture jobs run at once, each a worker of its own.
+  static constexpr int kPictureWorkers = 2;
+  // Decoded pictures are put into the page shown at most once in this time
+  // while more are coming, and the page is laid out for its pictures at most
+  // this many times (the last once every picture is in).
+  static constexpr int kGatherMs = 500;
+  static constexpr int kPictureLayouts = 5;
 
   void setHostFilter(HostFilter allowed) { hostFilter_ = std::move(allowed); }
   // A pane for the bundled pages only: it goes nowhere else (the help window).
@@ -71,11 +80,14 @@ class WebPane : public QTextBrowser {
   void setTimeLimit(int ms) { timeLimit_ = ms; }
   int timeLimit() const { return timeLimit_; }
   void setSizeLimit(qint64 bytes) { sizeLimit_ = bytes; }
-  // The limits of the worker that parses, decodes and lays out each page.
+  // The limits of the worker that parses, builds and lays out each page.
   void setWorkerLimits(const WorkerLimits& limits) { workerLimits_ = limits; }
+  // The limits of each picture job.
+  void setPictureLimits(const WorkerLimits& limits) { pictureLimits_ = limits; }
 
-  // How many times the text layout has laid out a page of this pane whole:
-  // counted from the layout itself, so a layout done twice shows.
+  // How many times the text layout has laid out a page of this pane, whole
+  // or the part that arrived pictures went into: counted from the layout
+  // itself, so a layout done twice shows.
   int layoutCount() const { return layouts_; }
   // How many documents this pane has shown: its own pages and the worker's answers.
   int documentsShown() const { return documents_; }
@@ -103,13 +115,15 @@ class WebPane : public QTextBrowser {
   QString TimeLimitFailure() const;
   void OnPictureFinished(QNetworkReply* reply, const QUrl& key, QByteArray body);
   void ShowBuilt(const QUrl& url, const std::function<void(PageDocument*)>& build);
-  void Install(PageDocument* page, bool keepPlace);
+  void Install(PageDocument* page);
   void SettleViewport();
   void resizeEvent(QResizeEvent* e) override;
   void RunJob();
   void OnWorkDone(bool ok, const QByteArray& answer);
-  void ScheduleBatch();
-  void StartBatch();
+  void StartPictureJobs();
+  void OnPictureDecoded(WorkerRun* run, bool ok, const QByteArray& answer);
+  void GatherPictures();
+  void PutPicturesIn();
   void ShowMarkup(const QString& html, const QUrl& url);
   void ShowBundled(const QUrl& url);
   void ShowLocalPage(const QString& reason);
@@ -136,12 +150,21 @@ class WebPane : public QTextBrowser {
   QSet<QUrl> picturesAsked_;
   WorkerRun* worker_;
   WorkerLimits workerLimits_ = DefaultWorkerLimits();
-  PageJob job_;                // the page the worker builds, with the pictures arrived so far
-  qint64 pictureBytes_ = 0;    // their bytes together
+  PageJob job_;                // the page the worker builds
   bool pageWork_ = false;      // the worker builds the page's first showing
   int refusalRounds_ = 0;      // runs again without pictures of hosts the filter refuses
-  int newArrivals_ = 0;        // pictures arrived since the worker last took them
-  QTimer batchTimer_;          // arrivals are taken at most this often while more are coming
+  // Pictures arrived and waiting for a picture job, their bytes together,
+  // and the job each worker runs; a picture's bytes go once, to its job.
+  QList<std::pair<QUrl, QByteArray>> pictureQueue_;
+  qint64 queuedBytes_ = 0;
+  QList<WorkerRun*> pictureWorkers_;
+  QHash<WorkerRun*, QUrl> pictureJobs_;
+  WorkerLimits pictureLimits_ = DefaultWorkerLimits();
+  qint64 pictureRoom_ = kMaxPictureBytes;  // what the page's pictures may still hold, scaled
+  QSet<QUrl> picturesIn_;                  // set into the page, not yet laid out
+  QTimer gatherTimer_;                     // puts them in at most this often while more come
+  int pictureLayouts_ = 0;                 // the page's layouts for its pictures
+  bool picturesSettled_ = false;           // picturesDone said for the page
   int layouts_ = 0;
   int documents_ = 0;
   QString address_;

@@ -1,20 +1,20 @@
 // Fuzzes the page worker's entry point (web/pagework.h) and the window's
 // replay of its answer, in one process with no deadline.
 //
-// The input's first byte picks the job: an HTML page (with a small picture
-// it may name as "p.png", delivered), plain text, a picture, or the rest
-// taken as a worker's answer as it is; another bit sets a layout bound.
+// The input's first byte picks the job: an HTML page, plain text, a picture
+// (shown as the page, and in the picture job a page's pictures get), or the
+// rest taken as a worker's answer as it is; another bit sets a layout bound.
 // Checked: the attribute bound's pass on the page (see below); the worker
 // answers every request; the window takes every answer the worker makes, and the document
 // it replays stays within the builder's budget; an answer of any other bytes
 // is taken or refused as a whole, never half-shown.
 #include <QByteArray>
+#include <QImage>
 #include <QTextDocument>
 #include <QUrl>
 #include <cstdint>
 
 #include "fuzzcheck.h"
-#include "hostilepages.h"
 #include "web/pagebuilder.h"
 #include "web/pagework.h"
 #include "web/tagattributes.h"
@@ -57,7 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   job.scale = (data[0] & 0x80) ? 2 : 1;
   // A layout bound of one millisecond cuts most pages: the cut is fuzzed too.
   job.layoutMs = (data[0] & 0x40) ? 1 : 0;
-  job.pictures.append({QUrl(QStringLiteral("http://fuzz.example/dir/p.png")), hostile::SmallPng()});
+  if (mode == 2) {
+    const QImage picture = ReadPictureAnswer(RunWorkerJob(WritePictureJob(rest, job.scale)), kMaxPictureBytes);
+    FUZZ_CHECK(picture.isNull() || (picture.deviceIndependentSize().width() <= kPaneWidth + 1 &&
+                                    picture.deviceIndependentSize().height() <= kMaxPictureHeight + 1));
+  }
   const QByteArray answer = RunPageJob(WritePageJob(job));
   FUZZ_CHECK(!answer.isEmpty());
   const PageAnswer read = ReadPageAnswer(answer, &document);

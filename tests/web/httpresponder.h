@@ -1,10 +1,12 @@
 #pragma once
 // A small HTTP responder on 127.0.0.1 for the browser pane's tests: fixed
-// answers by path, a path that never answers, and a log of what was asked.
+// answers by path, some sent late, a path that never answers, and a log of
+// what was asked.
 #include <QHash>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace webtest {
 
@@ -16,6 +18,7 @@ struct Answer {
   QList<QPair<QByteArray, QByteArray>> headers;
   bool hang = false;  // read the request and never answer
   bool endless = false;  // a body without a length that never ends
+  int delayMs = 0;       // the answer is sent this long after the request
 };
 
 class HttpResponder : public QObject {
@@ -58,8 +61,12 @@ class HttpResponder : public QObject {
     if (!a.contentType.isEmpty()) out += "Content-Type: " + a.contentType + "\r\n";
     for (const auto& [name, value] : a.headers) out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
-    s->write(out);
-    s->disconnectFromHost();
+    const auto send = [s, out] {
+      s->write(out);
+      s->disconnectFromHost();
+    };
+    if (a.delayMs > 0) return QTimer::singleShot(a.delayMs, s, send);
+    send();
   }
 
   QTcpServer server_;

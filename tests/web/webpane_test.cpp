@@ -99,9 +99,9 @@ TEST_F(WebPaneTest, APageShowsItsTextAndThenItsPicture) {
 
 // A few kilobytes of compressed picture can stand for gigabytes of pixels:
 // one over the size a picture may have is not decoded; a drawing is no
-// picture the pane shows; a picture wider than the pane is scaled down once,
-// and a page's pictures together stop at the page's room, each counted at
-// its decoded size, in the page's order.
+// picture the pane shows; a picture wider than the pane is decoded in a job
+// of its own within that job's room and held scaled down, so the page's
+// room, which counts what the window holds, takes them all.
 TEST_F(WebPaneTest, PicturesAreDecodedOnlyWithinTheirRoom) {
   Show(Png({5000, 5000}, QImage::Format_Mono), QStringLiteral("image/png"),
                    QUrl(http.Base() + QStringLiteral("/huge.png")));
@@ -111,7 +111,7 @@ TEST_F(WebPaneTest, PicturesAreDecodedOnlyWithinTheirRoom) {
                    QStringLiteral("image/svg+xml"), QUrl(http.Base() + QStringLiteral("/drawing.svg")));
   EXPECT_TRUE(pane.showingLocalPage());
 
-  const QByteArray big = Png({3000, 3000});  // 36 MB each, decoded: three fit in the page's 128 MB
+  const QByteArray big = Png({3000, 3000});  // 36 MB each decoded, 1.5 MB held
   QByteArray page;
   for (int i = 0; i < 6; ++i) {
     http.Set(QStringLiteral("/big%1.png").arg(i), {.contentType = "image/png", .body = big});
@@ -121,20 +121,112 @@ TEST_F(WebPaneTest, PicturesAreDecodedOnlyWithinTheirRoom) {
   QSignalSpy done(&pane, &WebPane::picturesDone);
   Open(http.Base() + QStringLiteral("/pictures.html"));
   if (done.isEmpty()) ASSERT_TRUE(done.wait(120000));
-  // The room pays the decoded 36 MB of each: three fit in 128 MB, whichever arrive first.
-  int shown = 0;
   for (int i = 0; i < 6; ++i) {
     const QPixmap picture = qvariant_cast<QPixmap>(pane.document()->resource(
         QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/big%1.png").arg(i))));
-    if (picture.size() == QSize(kPaneWidth, kPaneWidth)) ++shown;
-    else EXPECT_EQ(picture.size(), QSize(1, 1)) << i;
+    EXPECT_EQ(picture.size(), QSize(kPaneWidth, kPaneWidth)) << i;
   }
-  EXPECT_EQ(shown, 3);
+  // A picture shown as the page pays its decoded size against the room.
   qint64 room = 3 * qint64(3000) * 3000 * 4;
   EXPECT_FALSE(ReadPicture(big, room).isNull());
   EXPECT_FALSE(ReadPicture(big, room).isNull());
   room = 3000 * 3000;
   EXPECT_TRUE(ReadPicture(big, room).isNull()) << "no room for the decoding";
+}
+
+// The pictures of a page (pictures at "/p0" ... ) shown in the pane, those
+// with a picture of more than one pixel, and the bytes they hold.
+struct Held {
+  int shown = 0;
+  qint64 bytes = 0;
+};
+Held PicturesHeld(WebPane& pane, const QString& base, int count) {
+  Held held;
+  for (int i = 0; i < count; ++i) {
+    const QPixmap p = qvariant_cast<QPixmap>(
+        pane.document()->resource(QTextDocument::ImageResource, QUrl(base + QStringLiteral("/p%1").arg(i))));
+    if (p.width() <= 1) continue;
+    ++held.shown;
+    held.bytes += qint64(p.width()) * p.height() * 4;
+  }
+  return held;
+}
+
+// Each picture is decoded in a job of its own under its own limits: tall
+// pictures under a low processor limit all come in as far as the room goes,
+// where one job for them all once passed its limit and showed none.
+TEST_F(WebPaneTest, EveryPictureTheRoomAdmitsIsShown) {
+  constexpr int kCount = 16;
+  const QByteArray tall = hostile::Encoded(hostile::Filled(kPaneWidth, kMaxPictureHeight), "jpeg");
+  QByteArray page = "<p>Tall pictures</p>";
+  for (int i = 0; i < kCount; ++i) {
+    http.Set(QStringLiteral("/p%1").arg(i), {.contentType = "image/jpeg", .body = tall});
+    page += "<img src=\"p" + QByteArray::number(i) + "\">";
+  }
+  http.Set(QStringLiteral("/tall.html"), {.body = page});
+  WorkerLimits limits = DefaultWorkerLimits();
+  limits.cpuSeconds = 1;
+  pane.setPictureLimits(limits);
+  QSignalSpy done(&pane, &WebPane::picturesDone);
+  Open(http.Base() + QStringLiteral("/tall.html"));
+  if (done.isEmpty()) ASSERT_TRUE(done.wait(300000));
+  const qint64 each = qint64(kPaneWidth) * kMaxPictureHeight * 4;
+  const Held held = PicturesHeld(pane, http.Base(), kCount);
+  EXPECT_EQ(held.shown, std::min<qint64>(kCount, kMaxPictureBytes / each));
+  EXPECT_LE(held.bytes, kMaxPictureBytes);
+  EXPECT_FALSE(pane.working());
+}
+
+// A picture its job cannot read, or that passes its job's limits, is left
+// out alone: the page and its other pictures are shown.
+TEST_F(WebPaneTest, APictureThatFailsItsJobIsLeftOutAlone) {
+  http.Set(QStringLiteral("/p0"), {.contentType = "image/png", .body = Png({20, 10})});
+  http.Set(QStringLiteral("/p1"), {.contentType = "image/png", .body = "not a picture"});
+  http.Set(QStringLiteral("/p2"), {.contentType = "image/png", .body = Png({5000, 5000}, QImage::Format_Mono)});
+  http.Set(QStringLiteral("/three.html"), {.body = "<p>Three<img src=p0><img src=p1><img src=p2>"});
+  for (const int wallMs : {15000, 1}) {
+    WorkerLimits limits = DefaultWorkerLimits();
+    limits.wallMs = wallMs;
+    pane.setPictureLimits(limits);
+    QSignalSpy done(&pane, &WebPane::picturesDone);
+    Open(http.Base() + QStringLiteral("/three.html"));
+    if (done.isEmpty()) ASSERT_TRUE(done.wait(120000));
+    EXPECT_FALSE(pane.showingLocalPage());
+    EXPECT_TRUE(Text().startsWith(QStringLiteral("Three")));
+    const QPixmap first = qvariant_cast<QPixmap>(
+        pane.document()->resource(QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/p0"))));
+    EXPECT_EQ(first.size(), wallMs > 1 ? QSize(20, 10) : QSize(1, 1));
+    EXPECT_EQ(PicturesHeld(pane, http.Base(), 3).shown, wallMs > 1 ? 1 : 0);
+    EXPECT_FALSE(pane.working());
+  }
+}
+
+// Pictures that come one by one go into the page shown (no new document),
+// gathered: the page is laid out for them a bounded number of times however
+// slowly they come, and its layout holds them at their size.
+TEST_F(WebPaneTest, PicturesComingOneByOneAreLaidOutABoundedNumberOfTimes) {
+  constexpr int kCount = 16;
+  const QByteArray small = Png({40, 60});
+  QByteArray page;
+  for (int i = 0; i < kCount; ++i) {
+    http.Set(QStringLiteral("/p%1").arg(i), {.contentType = "image/png", .body = small, .delayMs = 100 + 250 * i});
+    page += "<p>picture " + QByteArray::number(i) + "<img src=\"p" + QByteArray::number(i) + "\">";
+  }
+  http.Set(QStringLiteral("/slowpictures.html"), {.body = page});
+  QSignalSpy done(&pane, &WebPane::picturesDone);
+  Open(http.Base() + QStringLiteral("/slowpictures.html"));
+  const int layouts = pane.layoutCount();
+  const int documents = pane.documentsShown();
+  const qreal before = pane.document()->documentLayout()->documentSize().height();
+  if (done.isEmpty()) ASSERT_TRUE(done.wait(300000));
+  EXPECT_EQ(PicturesHeld(pane, http.Base(), kCount).shown, kCount);
+  EXPECT_EQ(pane.documentsShown(), documents);
+  EXPECT_GE(pane.layoutCount() - layouts, 1);
+  EXPECT_LE(pane.layoutCount() - layouts, WebPane::kPictureLayouts);
+  // Laid out with every picture at its height, without a layout of its own.
+  const int counted = pane.layoutCount();
+  EXPECT_GE(pane.document()->documentLayout()->documentSize().height(), before + kCount * 30);
+  EXPECT_EQ(pane.layoutCount(), counted);
 }
 
 TEST_F(WebPaneTest, PlainTextIsShownAsText) {
@@ -393,7 +485,6 @@ TEST(PageBuilderTest, TheReplayedAnswerIsTheBuiltDocument) {
     PageJob job;
     job.body = html;
     job.url = base;
-    job.pictures.append({QUrl(QStringLiteral("http://site.example/dir/p.png")), Png()});
     const QByteArray answer = RunPageJob(WritePageJob(job));
     PageDocument replayed;
     const PageAnswer read = ReadPageAnswer(answer, &replayed);
@@ -406,17 +497,37 @@ TEST(PageBuilderTest, TheReplayedAnswerIsTheBuiltDocument) {
       EXPECT_EQ(ReadPageAnswer(answer.left(cut), &partial).status, PageAnswer::Broken) << cut;
     }
   }
-  // The picture came as raw pixels, at its size.
+  // A picture shown as the page comes as raw pixels, at its size.
   PageJob job;
-  job.body = "<img src=p.png>";
-  job.url = base;
-  job.pictures.append({QUrl(QStringLiteral("http://site.example/dir/p.png")), Png({8, 6})});
+  job.kind = PageJob::Picture;
+  job.body = Png({8, 6});
+  job.url = QUrl(QStringLiteral("http://site.example/dir/p.png"));
   PageDocument replayed;
   ASSERT_EQ(ReadPageAnswer(RunPageJob(WritePageJob(job)), &replayed).status, PageAnswer::Shown);
-  EXPECT_EQ(qvariant_cast<QPixmap>(replayed.resource(QTextDocument::ImageResource,
-                                                     QUrl(QStringLiteral("http://site.example/dir/p.png"))))
-                .size(),
-            QSize(8, 6));
+  EXPECT_EQ(qvariant_cast<QPixmap>(replayed.resource(QTextDocument::ImageResource, job.url)).size(), QSize(8, 6));
+}
+
+// A page's picture comes from a picture job of its own as scaled pixels: the
+// window takes it only within the room it has left and the pane's bounds.
+TEST(PageBuilderTest, APictureJobAnswersScaledPixelsWithinTheRoom) {
+  const QByteArray small = RunWorkerJob(WritePictureJob(Png({8, 6}), 1));
+  EXPECT_EQ(ReadPictureAnswer(small, 8 * 6 * 4).size(), QSize(8, 6));
+  EXPECT_TRUE(ReadPictureAnswer(small, 8 * 6 * 4 - 1).isNull()) << "no room left for it";
+  // Wider than the pane: scaled to it at the screen's pixel ratio, shown at the pane's width.
+  for (const qreal scale : {1.0, 2.0}) {
+    const QImage wide = ReadPictureAnswer(RunWorkerJob(WritePictureJob(Png({2000, 100}), scale)), kMaxPictureBytes);
+    EXPECT_EQ(wide.width(), qRound(kPaneWidth * scale)) << scale;
+    EXPECT_EQ(wide.deviceIndependentSize().width(), kPaneWidth) << scale;
+  }
+  EXPECT_TRUE(ReadPictureAnswer(RunWorkerJob(WritePictureJob("<svg/>", 1)), kMaxPictureBytes).isNull());
+  // An answer the worker should not have made: a picture taller than any shown.
+  QByteArray tall;
+  QDataStream out(&tall, QIODevice::WriteOnly);
+  QImage strip(1, 100000, QImage::Format_ARGB32_Premultiplied);
+  strip.fill(Qt::red);
+  out << kPictureJob << true;
+  WriteRawPicture(out, strip);
+  EXPECT_TRUE(ReadPictureAnswer(tall, kMaxPictureBytes).isNull());
 }
 
 // Nothing in a built document reads a file of this computer: a name the
@@ -484,7 +595,9 @@ TEST_P(HostilePageTest, EndsShownOrRefusedWhileTheWindowAnswers) {
   if (done.isEmpty()) ASSERT_TRUE(done.wait(300000));
   EXPECT_GT(answered, 0);
   EXPECT_FALSE(pane.working());
-  EXPECT_LE(pane.layoutCount() - layouts, pane.documentsShown() - documents);
+  // One layout a document, and the page's pictures put in a bounded number of times.
+  EXPECT_LE(pane.layoutCount() - layouts,
+            pane.documentsShown() - documents + (row.serve ? WebPane::kPictureLayouts : 0));
 
   const QString text = pane.toPlainText();
   switch (row.ends) {
@@ -620,14 +733,14 @@ INSTANTIATE_TEST_SUITE_P(
                 [](webtest::HttpResponder& http) { Serve64(http, Png(), "image/png"); }},
         // A picture whose decoding would take minutes: refused by its count of scans.
         Hostile{"EmptyScansJpeg", &EmptyScansJpeg, "image/jpeg", Ends::Refused, "cannot be read"},
-        // Pictures of the largest size: the decoded size counts against the
-        // page's room, so two are shown.
+        // Pictures of the largest size: each decoded in its own job, held
+        // scaled to the pane, so all fit in the page's room.
         Hostile{"LargestPictures", PAGE(Names64()), "text/html", Ends::Shown, "",
                 [](webtest::HttpResponder& http) {
                   static const QByteArray big = Png({4096, 4096});
                   Serve64(http, big, "image/png");
                 },
-                2},
+                64},
         // A GIF that tells one pixel and decodes to 4096 x 4096: held to what it tells, so none is shown.
         Hostile{"TinyHugeGifs", PAGE(Names64()), "text/html", Ends::Shown, "",
                 [](webtest::HttpResponder& http) { Serve64(http, TinyHugeGif(), "image/gif"); }, 0},
@@ -686,6 +799,16 @@ TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
   delete gone;
   QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 2, 20000);
   EXPECT_EQ(LiveWorkers().size(), 2);
+  // So are the page's picture jobs.
+  const QByteArray largest = hostile::LargestPng();
+  for (int i = 0; i < 6; ++i) http.Set(QStringLiteral("/big%1.png").arg(i), {.contentType = "image/png", .body = largest});
+  http.Set(QStringLiteral("/big.html"), {.body = "<img src=big0.png><img src=big1.png><img src=big2.png>"
+                                                 "<img src=big3.png><img src=big4.png><img src=big5.png>"});
+  Open(http.Base() + QStringLiteral("/big.html"));
+  Open(http.Base() + QStringLiteral("/second.html"));
+  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 2, 20000);
+  EXPECT_EQ(LiveWorkers().size(), 2);
+  EXPECT_FALSE(pane.working());
   // Past the wall clock (here at once), the page is refused with its address.
   pane.setWorkerLimits({.cpuSeconds = 2, .dataMiB = 0, .wallMs = 1});
   Open(http.Base() + QStringLiteral("/second.html"));

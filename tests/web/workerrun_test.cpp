@@ -79,7 +79,6 @@ QByteArray PageRequest() {
   job.url = QUrl(QStringLiteral("http://127.0.0.1/page.html"));
   job.body = "<h1>A page</h1><p>Some <b>words</b> and a picture <img src=\"pic.png\"></p><ul><li>one<li>two</ul>"
              "<table border=1><tr><td>a<td>b</table>";
-  job.pictures = {{QUrl(QStringLiteral("http://127.0.0.1/pic.png")), hostile::SmallPng()}};
   return WritePageJob(job);
 }
 
