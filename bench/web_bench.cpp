@@ -10,6 +10,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QPainter>
 #include <QSet>
 #include <QTextBlock>
@@ -17,12 +22,16 @@
 #include <QTextObjectInterface>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 #include "demosimulation.h"
+#include "app/workerprocess.h"
 #include "hostilepages.h"
 #include "httpresponder.h"
+#include "ordinarypage.h"
 #include "web/pagebuilder.h"
+#include "web/pagework.h"
 #include "web/webpane.h"
 
 namespace {
@@ -258,6 +267,8 @@ const hostile::Page& HostilePage(const char* name) {
     // A new page's layouts, counted by its one picture in front of the 10,000 short cells.
     const hostile::Page& cells = all.back();
     all.append({"LayoutsOfANewPage", "<img src=one.png>" + cells.html, {{"one.png", hostile::SmallPng()}}});
+    all.append(ordinary::OrdinaryPage());
+    all.append(ordinary::TallPictures());
     return all;
   }();
   for (const hostile::Page& p : pages)
@@ -346,6 +357,168 @@ HOSTILE(NestedTables);
 HOSTILE(CombiningAccents);
 HOSTILE(ShortCells);
 HOSTILE(LayoutsOfANewPage);
+// Pages as sites serve them: their peak memory over the pane.
+HOSTILE(OrdinaryPage);
+HOSTILE(TallPictures);
+
+// ---- An ordinary page (3.5 KB, 4 small pictures) through the real pane and
+// its worker, against the same page built in the window as the program did
+// before the worker: the builder called here, its pictures decoded here.
+
+constexpr int kOrdinaryPages = 60;
+
+double Quantile(QList<double> values, double q) {
+  if (values.isEmpty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values.at(std::min<qsizetype>(values.size() - 1, qsizetype(q * double(values.size()))));
+}
+
+// The event loop runs for `ms`, as between a user's pages (half a second
+// here): the workers started ahead get ready meanwhile.
+void Idle(int ms) {
+  QEventLoop idle;
+  QTimer::singleShot(ms, &idle, &QEventLoop::quit);
+  idle.exec();
+}
+
+double MsSince(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
+
+void Report(benchmark::State& state, const QList<double>& text, const QList<double>& pictures, int in) {
+  state.counters["textMs"] = Quantile(text, 0.5);
+  state.counters["textP90Ms"] = Quantile(text, 0.9);
+  state.counters["picturesMs"] = Quantile(pictures, 0.5);
+  state.counters["picturesP90Ms"] = Quantile(pictures, 0.9);
+  state.counters["picturesIn"] = in;
+}
+
+// From Navigate to the text laid out on screen, and to every picture in and
+// laid out.
+void BM_OrdinaryPage_Worker(benchmark::State& state) {
+  const hostile::Page page = ordinary::OrdinaryPage();
+  Served served(page.pictures);
+  served.http.Set(QStringLiteral("/page.html"), {.body = page.html});
+  WebPane& pane = served.pane;
+  pane.show();
+  QElapsedTimer clock;
+  double shown = 0;
+  QObject::connect(&pane, &WebPane::pageShown, &pane, [&] {
+    if (pane.showingLocalPage()) return;
+    benchmark::DoNotOptimize(pane.document()->documentLayout()->documentSize());
+    shown = MsSince(clock);
+  });
+  QList<double> text, pictures;
+  for (auto _ : state) {
+    pane.Navigate(QStringLiteral("about:blank"));
+    Idle(500);
+    QEventLoop loop;
+    const auto done = QObject::connect(&pane, &WebPane::picturesDone, &loop, &QEventLoop::quit);
+    clock.start();
+    pane.Navigate(served.Url("/page.html").toString());
+    loop.exec();
+    QObject::disconnect(done);
+    benchmark::DoNotOptimize(pane.document()->documentLayout()->documentSize());
+    pictures.append(MsSince(clock));
+    text.append(shown);
+    state.SetIterationTime(pictures.constLast() / 1000);
+  }
+  Report(state, text, pictures, CountPictures(pane.document()).in);
+}
+BENCHMARK(BM_OrdinaryPage_Worker)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kOrdinaryPages);
+
+// The same page fetched by the same network layer and built here: text on
+// screen once built and laid out, pictures in once each has been decoded
+// here and the page laid out again with them.
+void BM_OrdinaryPage_InWindow(benchmark::State& state) {
+  const hostile::Page page = ordinary::OrdinaryPage();
+  Served served(page.pictures);
+  served.http.Set(QStringLiteral("/page.html"), {.body = page.html});
+  const QUrl url = served.Url("/page.html");
+  QTextBrowser view;
+  view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  view.resize(600, 400);
+  view.show();
+  QNetworkAccessManager network;
+  QPointer<PageDocument> previous;
+  QList<double> text, pictures;
+  QElapsedTimer clock;
+  for (auto _ : state) {
+    Idle(500);
+    clock.start();
+    QEventLoop fetched;
+    QNetworkReply* reply = network.get(QNetworkRequest(url));
+    QObject::connect(reply, &QNetworkReply::finished, &fetched, &QEventLoop::quit);
+    fetched.exec();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    auto* document = new PageDocument(&view);
+    document->setDefaultFont(view.font());
+    document->setBaseUrl(url);
+    const BuiltPage built = BuildHtmlPage(body, url, [](const QUrl& p) { return p.scheme() == QLatin1String("http"); },
+                                          document);
+    document->setPageSize(QSizeF(0, 0));
+    view.setDocument(document);
+    delete previous;
+    previous = document;
+    benchmark::DoNotOptimize(document->documentLayout()->documentSize());
+    text.append(MsSince(clock));
+    qint64 room = kMaxPictureBytes;
+    qsizetype waiting = built.pictures.size();
+    QEventLoop arrived;
+    for (const QUrl& name : built.pictures) {
+      QNetworkReply* picture = network.get(QNetworkRequest(name));
+      QObject::connect(picture, &QNetworkReply::finished, &arrived, [&, picture, name] {
+        document->SetPicture(name, ReadPicture(picture->readAll(), room));
+        picture->deleteLater();
+        if (--waiting == 0) arrived.quit();
+      });
+    }
+    if (waiting > 0) arrived.exec();
+    document->markContentsDirty(0, document->characterCount());
+    benchmark::DoNotOptimize(document->documentLayout()->documentSize());
+    pictures.append(MsSince(clock));
+    state.SetIterationTime(pictures.constLast() / 1000);
+  }
+  Report(state, text, pictures, CountPictures(view.document()).in);
+}
+BENCHMARK(BM_OrdinaryPage_InWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kOrdinaryPages);
+
+// The worker's fixed cost: the ordinary page's job (its pictures have jobs of their own)
+// given to a worker started for it (no run kept warm), against the same job
+// given to one started ahead and ready. Their difference is the worker's
+// start-to-ready time, which a pane's page no longer waits for.
+void WorkerJob(benchmark::State& state, bool ahead) {
+  const hostile::Page page = ordinary::OrdinaryPage();
+  PageJob job;
+  job.url = QUrl(QStringLiteral("http://127.0.0.1/page.html"));
+  job.body = page.html;
+  const QByteArray request = WritePageJob(job);
+  tavrin::WorkerRun run;
+  if (ahead) run.KeepWarm();
+  QList<double> times;
+  bool ok = true;
+  for (auto _ : state) {
+    Idle(500);
+    QEventLoop loop;
+    const auto done = QObject::connect(&run, &tavrin::WorkerRun::finished, &loop, [&](bool answered) {
+      ok = ok && answered;
+      loop.quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    run.Start(request);
+    loop.exec();
+    QObject::disconnect(done);
+    times.append(MsSince(clock));
+    state.SetIterationTime(times.constLast() / 1000);
+  }
+  state.counters["jobMs"] = Quantile(times, 0.5);
+  state.counters["jobP90Ms"] = Quantile(times, 0.9);
+  state.counters["answered"] = ok ? 1 : 0;
+}
+void BM_OrdinaryPage_WorkerStartedForIt(benchmark::State& state) { WorkerJob(state, false); }
+BENCHMARK(BM_OrdinaryPage_WorkerStartedForIt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kOrdinaryPages);
+void BM_OrdinaryPage_WorkerStartedAhead(benchmark::State& state) { WorkerJob(state, true); }
+BENCHMARK(BM_OrdinaryPage_WorkerStartedAhead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kOrdinaryPages);
 
 }  // namespace
 

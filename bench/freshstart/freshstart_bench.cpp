@@ -218,13 +218,16 @@ BENCHMARK(BM_FreshStartInstructions)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Memory of a run that shows every tab once (the goal is for its peak): the
 // probe's resident and peak resident size at the first paint and after the
-// last tab, in MB of 2^20 bytes.
-void BM_EveryTabMemory(benchmark::State& state) {
+// last tab, in MB of 2^20 bytes; with a page (`ordinary`: 3.5 KB and 4 small
+// pictures, `tall`: 12 pictures of 625 x 2500) then shown by a web pane.
+void EveryTabMemory(benchmark::State& state, const char* page) {
   Setup& s = TheSetup();
   const QString file = s.Root() + QStringLiteral("/memory.txt");
   QList<QByteArray> kB;
   for (auto _ : state) {
-    if (!s.ok || !s.Restore() || s.Run({Setup::Probe(), "--every-tab", file.toStdString()}) != 0) break;
+    std::vector<std::string> command = {Setup::Probe(), "--every-tab", file.toStdString()};
+    if (*page) command.insert(command.end(), {"--page", page});
+    if (!s.ok || !s.Restore() || s.Run(command) != 0) break;
     QFile f(file);
     if (f.open(QIODevice::ReadOnly)) kB = f.readAll().simplified().split(' ');
   }
@@ -235,7 +238,12 @@ void BM_EveryTabMemory(benchmark::State& state) {
   const char* names[] = {"start_rss_MB", "start_peak_MB", "every_tab_rss_MB", "every_tab_peak_MB"};
   for (int i = 0; i < 4; ++i) state.counters[names[i]] = kB[i].toDouble() / 1024;
 }
+void BM_EveryTabMemory(benchmark::State& state) { EveryTabMemory(state, ""); }
 BENCHMARK(BM_EveryTabMemory)->Unit(benchmark::kSecond)->Iterations(1);
+void BM_EveryTabAndOrdinaryPageMemory(benchmark::State& state) { EveryTabMemory(state, "ordinary"); }
+BENCHMARK(BM_EveryTabAndOrdinaryPageMemory)->Unit(benchmark::kSecond)->Iterations(1);
+void BM_EveryTabAndTallPicturesMemory(benchmark::State& state) { EveryTabMemory(state, "tall"); }
+BENCHMARK(BM_EveryTabAndTallPicturesMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -6,7 +6,10 @@
 // `--every-tab FILE` it then shows every tab of every tab control, as a user
 // who looks at everything once, waits for the pages' web panes to show their
 // page or its failure, and writes the process's memory to FILE: resident and
-// peak resident kB at the first paint and after the last tab.
+// peak resident kB at the first paint and after the last tab. With `--page
+// ordinary` (or `tall`) a web pane then shows that page of ordinarypage.h,
+// served on 127.0.0.1 by a responder in this process, with its pictures in,
+// before the memory is taken.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,9 +33,12 @@
 #include "app/controls.h"
 #include "app/resources.h"
 #include "app/startup.h"
+#include "app/workerprocess.h"
 #include "demosimulation.h"
 #include "firstpaint.h"
 #include "floorpage.h"
+#include "httpresponder.h"
+#include "ordinarypage.h"
 #include "mainwindow/frmai.h"
 #include "platform/dialogs.h"
 #include "web/mainmenu.h"
@@ -292,12 +298,29 @@ void WaitForWebPanes(QWidget& window) {
   }
 }
 
-void EveryTab(tavrin::frmAI& w, const QString& file) {
+// The first web pane shows the page with its pictures in.
+void ShowPage(QWidget& window, const hostile::Page& page) {
+  static webtest::HttpResponder http;
+  http.Set(QStringLiteral("/page.html"), {.body = page.html});
+  for (const auto& [name, bytes] : page.pictures)
+    http.Set(QLatin1Char('/') + QString::fromLatin1(name), {.contentType = "image/png", .body = bytes});
+  const auto panes = window.findChildren<tavrin::web::WebPane*>();
+  if (panes.isEmpty()) return;
+  QEventLoop loop;
+  QObject::connect(panes.first(), &tavrin::web::WebPane::picturesDone, &loop, &QEventLoop::quit);
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  panes.first()->Navigate(http.Base() + QStringLiteral("/page.html"));
+  loop.exec();
+}
+
+void EveryTab(tavrin::frmAI& w, const QString& file, const QString& page) {
   const QString atStart = Memory();
   w.WaitForCharacter();
   tavrin::web::SelectMainPage(w, false);
   ShowEveryTab(w.tabDrivers(0));
   WaitForWebPanes(w);
+  if (page == QLatin1String("ordinary")) ShowPage(w, ordinary::OrdinaryPage());
+  if (page == QLatin1String("tall")) ShowPage(w, ordinary::TallPictures());
   QCoreApplication::processEvents();
   QFile out(file);
   if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -308,6 +331,8 @@ void EveryTab(tavrin::frmAI& w, const QString& file) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The probe is not beside the worker: its web panes need the build's.
+  tavrin::SetWorkerProgram(QStringLiteral(TAVRIN_WORKER_PROGRAM));
   bench::SilentDialogs dialogs;
   platform::dialogs::Install(&dialogs);
   const QStringList args = app.arguments();
@@ -315,13 +340,13 @@ int main(int argc, char** argv) {
     const int at = int(args.indexOf(QLatin1String(name)));
     return at > 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
   };
-  const QString floorTable = option("--floor-table"), everyTab = option("--every-tab");
+  const QString floorTable = option("--floor-table"), everyTab = option("--every-tab"), page = option("--page");
 
   if (tavrin::Main() != tavrin::StartupOutcome::ShowSplash) return 1;
   auto* window = new tavrin::frmAI;
-  freshstart::AfterFirstPaint end(window, [window, floorTable, everyTab] {
+  freshstart::AfterFirstPaint end(window, [window, floorTable, everyTab, page] {
     if (!floorTable.isEmpty() && !FloorTable(*window).Write(floorTable)) std::_Exit(3);
-    if (!everyTab.isEmpty()) EveryTab(*window, everyTab);
+    if (!everyTab.isEmpty()) EveryTab(*window, everyTab, page);
   });
   window->Load();
   window->show();

@@ -1,6 +1,12 @@
 #include "app/workerprocess.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QDataStream>
+#include <QSocketNotifier>
+#include <cerrno>
 
 namespace tavrin {
 
@@ -26,6 +32,34 @@ QString& NamedWorker() {
 
 }  // namespace
 
+// The workers started ahead, shared by every run kept warm, and how many such
+// runs there are. Two: a page's job and the job of its first pictures, which
+// follows within milliseconds, each find one ready.
+struct WarmWorkers {
+  static constexpr int kAhead = 2;
+  static inline WorkerRun::Worker spares[kAhead];
+  static inline int runs = 0;
+
+  static void StartSpares() {
+    if (runs == 0 || inProcess) return;
+    for (WorkerRun::Worker& spare : spares)
+      if (!spare.process) spare = WorkerRun::Launch();
+  }
+  // The longest waiting, when it is still waiting and is the worker the
+  // program would start now.
+  static WorkerRun::Worker Take() {
+    WorkerRun::Worker taken = spares[0];
+    for (int i = 0; i + 1 < kAhead; ++i) spares[i] = spares[i + 1];
+    spares[kAhead - 1] = {};
+    if (taken.process && (taken.process->state() == QProcess::NotRunning || taken.program != WorkerProgram()))
+      WorkerRun::Kill(taken, nullptr);
+    return taken;
+  }
+  static void KillAll() {
+    for (WorkerRun::Worker& spare : spares) WorkerRun::Kill(spare, nullptr);
+  }
+};
+
 void SetWorkInProcess(InProcessWork work) { inProcess = work; }
 
 WorkerLimits DefaultWorkerLimits() {
@@ -50,24 +84,62 @@ WorkerRun::WorkerRun(QObject* parent) : QObject(parent) {
   connect(&wall_, &QTimer::timeout, this, [this] { Done(false); });
 }
 
-WorkerRun::~WorkerRun() { Stop(); }
+WorkerRun::~WorkerRun() {
+  Stop();
+  if (warm_ && --WarmWorkers::runs == 0) WarmWorkers::KillAll();
+}
 
-void WorkerRun::Stop() {
-  wall_.stop();
-  if (QProcess* process = process_) {
-    process_ = nullptr;
-    process->disconnect(this);
-    // Killed at once; the process object is reaped once the system says the
-    // worker has ended, and belongs to the application meanwhile so that it
-    // goes at the end of the run even when no event loop runs again.
+void WorkerRun::KeepWarm() {
+  if (!warm_) {
+    warm_ = true;
+    ++WarmWorkers::runs;
+  }
+  WarmWorkers::StartSpares();
+}
+
+// Started with its standard output on a pipe of ours; it gets its job (and
+// its limits) on its standard input when a run takes it.
+WorkerRun::Worker WorkerRun::Launch() {
+  Worker worker;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return worker;
+  fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  worker.program = WorkerProgram();
+  worker.process = new QProcess(QCoreApplication::instance());
+  QProcess* process = worker.process;
+  process->setProgram(worker.program);
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  const int write = ends[1];
+  process->setChildProcessModifier([write] { dup2(write, STDOUT_FILENO); });
+  process->start(QIODevice::WriteOnly);
+  close(ends[1]);
+  worker.answer = ends[0];
+  worker.readable = new QSocketNotifier(ends[0], QSocketNotifier::Read, process);
+  return worker;
+}
+
+// Killed at once; the process object is reaped once the system says the
+// worker has ended, and belongs to the application meanwhile so that it goes
+// at the end of the run even when no event loop runs again.
+void WorkerRun::Kill(Worker& worker, QObject* owner) {
+  delete worker.readable;
+  if (worker.answer >= 0) close(worker.answer);
+  if (QProcess* process = worker.process) {
+    if (owner) process->disconnect(owner);
     if (process->state() == QProcess::NotRunning) {
       process->deleteLater();
     } else {
-      process->setParent(QCoreApplication::instance());
       connect(process, &QProcess::finished, process, &QObject::deleteLater);
       process->kill();
     }
   }
+  worker = {};
+}
+
+void WorkerRun::Stop() {
+  wall_.stop();
+  Kill(worker_, this);
   answer_.clear();
   tooLong_ = false;
 }
@@ -79,39 +151,81 @@ void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits) {
     emit finished(!answer.isEmpty(), answer);
     return;
   }
-  process_ = new QProcess(this);
-  QProcess* process = process_;
-  process->setProgram(WorkerProgram());
-  process->setArguments({QString::number(limits.cpuSeconds), QString::number(limits.dataMiB)});
-  process->setProcessChannelMode(QProcess::SeparateChannels);
-  process->setStandardErrorFile(QProcess::nullDevice());
-  connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
-    const QByteArray more = process->readAllStandardOutput();
-    if (answer_.size() + more.size() > kMaxWorkerAnswer) {
-      tooLong_ = true;
-      return Done(false);
-    }
-    // Room for the longest answer at once (the pages are used only as it
-    // comes): a growing answer is never copied, so the window holds it once.
-    if (answer_.isEmpty()) answer_.reserve(kMaxWorkerAnswer);
-    answer_ += more;
-  });
+  worker_ = WarmWorkers::Take();
+  if (!worker_.process) worker_ = Launch();
+  const int run = ++run_;
+  QProcess* process = worker_.process;
+  if (!process) {
+    QMetaObject::invokeMethod(this, [this, run] { if (run == run_) Done(false); }, Qt::QueuedConnection);
+    return;
+  }
+  connect(worker_.readable, &QSocketNotifier::activated, this, &WorkerRun::ReadAnswer);
   connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
     // A failed write means the worker has ended; its end says how.
     if (error == QProcess::FailedToStart || error == QProcess::Crashed) Done(false);
   });
-  connect(process, &QProcess::finished, this, [this, process](int code, QProcess::ExitStatus status) {
-    answer_ += process->readAllStandardOutput();
-    Done(status == QProcess::NormalExit && code == 0 && !tooLong_ && answer_.size() <= kMaxWorkerAnswer);
+  connect(process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+    // Ended before its output was read to the end: all of it is in the pipe.
+    const Read read = Drain();
+    Done(read == Read::Ended && status == QProcess::NormalExit && code == 0);
   });
   wall_.start(limits.wallMs);
-  process->start(QIODevice::ReadWrite);
-  process->write(request);
+  if (process->state() == QProcess::NotRunning) {
+    // It could not start (or has ended); that was said before this run listened.
+    QMetaObject::invokeMethod(this, [this, run] { if (run == run_) Done(false); }, Qt::QueuedConnection);
+    return;
+  }
+  // One write: QProcess sends each written block on its own turn of the event loop.
+  QByteArray given;
+  given.reserve(kWorkerLimitsBytes + request.size());
+  QDataStream(&given, QIODevice::WriteOnly) << quint32(std::max(limits.cpuSeconds, 0))
+                                            << quint32(std::max(limits.dataMiB, 0));
+  given.append(request);
+  // The next job's worker gets ready while this one works (while any run is
+  // kept warm): started once the job is on its way, as a start holds the
+  // window a few milliseconds.
+  connect(process, &QProcess::bytesWritten, this, [] { WarmWorkers::StartSpares(); }, Qt::SingleShotConnection);
+  process->write(given);
   process->closeWriteChannel();
 }
 
+// Takes what the worker has written so far: Ended once its output has
+// ended, Failed on a read error or an answer past the bound.
+WorkerRun::Read WorkerRun::Drain() {
+  char chunk[64 * 1024];
+  while (worker_.answer >= 0) {
+    const ssize_t n = read(worker_.answer, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Read::More;
+    if (n == 0) return Read::Ended;
+    if (n < 0) return Read::Failed;
+    if (answer_.size() + n > kMaxWorkerAnswer) {
+      tooLong_ = true;
+      return Read::Failed;
+    }
+    // Room for the longest answer at once (its pages are used only as it
+    // comes): a growing answer is never copied, so the window holds it once.
+    if (answer_.isEmpty()) answer_.reserve(kMaxWorkerAnswer);
+    answer_.append(chunk, n);
+  }
+  return Read::Failed;
+}
+
+// The end of the worker's output is its whole answer: the worker is not
+// waited for after it.
+void WorkerRun::ReadAnswer() {
+  switch (Drain()) {
+    case Read::More:
+      return;
+    case Read::Ended:
+      return Done(!answer_.isEmpty());
+    case Read::Failed:
+      return Done(false);
+  }
+}
+
 void WorkerRun::Done(bool ok) {
-  if (!process_) return;
+  if (!worker_.process) return;
   QByteArray answer = ok ? std::move(answer_) : QByteArray();
   Stop();
   emit finished(ok, answer);

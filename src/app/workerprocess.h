@@ -7,7 +7,9 @@
 // of them. The window's event loop runs meanwhile.
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
 
@@ -41,10 +43,14 @@ void SetWorkerProgram(const QString& path);
 inline constexpr quint32 kPageJob = 0x54565047;     // "TVPG"
 inline constexpr quint32 kPictureJob = 0x54565049;  // "TVPI"
 // The most a worker may answer; a longer answer is refused as it passes this.
-// The largest honest answer is a page's: its document (8 MB at most) and its
-// pictures as scaled pixels within the page's 128 MB of pictures, with room
-// for their names.
-inline constexpr qint64 kMaxWorkerAnswer = (8 + 128 + 2) * 1024 * 1024;
+// The largest honest answer is a page's document (8 MB at most) with a
+// picture shown as the page, or a picture job's picture: scaled pixels,
+// 4096 x 4096 at most, four bytes a pixel; and room for names.
+inline constexpr qint64 kMaxWorkerAnswer = (8 + 64 + 2) * 1024 * 1024;
+// What the window writes to a worker ahead of its request: the job's
+// processor seconds and data MiB (0: no bound), each a big-endian quint32.
+// The worker sets them on itself before it reads a byte of the request.
+inline constexpr int kWorkerLimitsBytes = 8;
 
 // For the fuzz targets only: every run's job is done by `work` in this
 // process, at once, so that one process holds all of the work; null puts the
@@ -54,8 +60,10 @@ void SetWorkInProcess(InProcessWork work);
 
 // One run of the worker: the request goes to its standard input, its answer
 // comes from its standard output. `finished` comes once, with ok false when
-// the worker could not start, passed a limit, crashed or answered too much.
-// Deleting the run kills its worker; so does a second Start.
+// the worker could not start, passed a limit, crashed or answered nothing or
+// too much. A worker that has answered in full (its standard output closed)
+// is killed then, whether or not it ends by itself. Deleting the run kills
+// its worker; so does a second Start.
 class WorkerRun : public QObject {
   Q_OBJECT
  public:
@@ -63,18 +71,43 @@ class WorkerRun : public QObject {
   ~WorkerRun() override;
   void Start(const QByteArray& request, const WorkerLimits& limits = DefaultWorkerLimits());
   void Stop();
-  bool running() const { return process_ != nullptr; }
+  bool running() const { return worker_.process != nullptr; }
+
+  // Keeps workers started ahead from now on (two), their libraries linked
+  // and their font loaded, each waiting for its job: a Start takes the one
+  // that has waited longest and starts the next. They serve every run kept
+  // warm (and any other run) and are killed with the last run kept warm.
+  // Each job still has a fresh process, its limits counted from the job.
+  void KeepWarm();
 
  signals:
   void finished(bool ok, const QByteArray& answer);
 
  private:
+  // A worker process, and the pipe its answer comes on: a pipe of our own,
+  // since QProcess does not say when a worker's output ends before the
+  // worker does.
+  struct Worker {
+    QPointer<QProcess> process;
+    QString program;
+    int answer = -1;
+    QPointer<QSocketNotifier> readable;
+  };
+  friend struct WarmWorkers;
+  static Worker Launch();
+  static void Kill(Worker& worker, QObject* owner);
+
+  enum class Read { More, Ended, Failed };
+  Read Drain();
+  void ReadAnswer();
   void Done(bool ok);
 
-  QProcess* process_ = nullptr;
+  Worker worker_;
   QTimer wall_;
   QByteArray answer_;
   bool tooLong_ = false;
+  bool warm_ = false;
+  int run_ = 0;
 };
 
 }  // namespace tavrin

@@ -28,8 +28,8 @@
 
 namespace tavrin::web {
 
-static_assert(kMaxWorkerAnswer >= kMaxAnswerDocument + kMaxPictureBytes + 2 * kMaxPictures * 16 * 1024,
-              "the worker's answer holds a page's document and pictures");
+static_assert(kMaxWorkerAnswer >= kMaxAnswerDocument + kMaxPicturePixels * 4 + 2 * kMaxPictures * 16 * 1024,
+              "the worker's answer holds a page's document and a picture shown as the page");
 
 namespace {
 

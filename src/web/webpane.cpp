@@ -251,6 +251,8 @@ void WebPane::Go(const QString& address) {
 }
 
 void WebPane::StartFetch(const QUrl& url) {
+  // The worker for the page gets ready while the page is fetched.
+  worker_->KeepWarm();
   timedOut_ = false;
   tooLarge_ = false;
   download_.clear();
@@ -385,6 +387,7 @@ void WebPane::ShowContent(const QByteArray& body, const QString& contentType, co
   }
   job_.font = font().toString();
   job_.scale = devicePixelRatioF();
+  worker_->KeepWarm();
   pageWork_ = true;
   refusalRounds_ = 0;
   RunJob();

@@ -846,6 +846,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The worker is stopped when the pane goes to another page or goes itself,
 // and one past its limits gives the page that says it could not be shown.
+// The workers started ahead wait meanwhile (two for all panes).
 QList<int> LiveWorkers() {
   QList<int> pids;
   const QString me = QString::number(QCoreApplication::applicationPid());
@@ -866,28 +867,30 @@ TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
   const QString slow = http.Base() + QStringLiteral("/slow.html");
   // A new page stops the worker of the page before.
   pane.Navigate(slow);
-  QTRY_VERIFY_WITH_TIMEOUT(pane.working(), 20000);
-  EXPECT_EQ(LiveWorkers().size(), 1);
+  QTRY_VERIFY_WITH_TIMEOUT(pane.working() && LiveWorkers().size() == 3, 20000);
+  EXPECT_EQ(LiveWorkers().size(), 3);  // and the two started ahead
   Open(http.Base() + QStringLiteral("/second.html"));
   EXPECT_TRUE(Text().contains(QStringLiteral("Second page")));
-  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().isEmpty(), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 2, 20000);
+  EXPECT_EQ(LiveWorkers().size(), 2);
   // So does the pane's end.
   auto* gone = new WebPane;
   gone->setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
   gone->Navigate(slow);
-  QTRY_VERIFY_WITH_TIMEOUT(gone->working(), 20000);
-  EXPECT_EQ(LiveWorkers().size(), 1);
+  QTRY_VERIFY_WITH_TIMEOUT(gone->working() && LiveWorkers().size() == 3, 20000);
+  EXPECT_EQ(LiveWorkers().size(), 3);
   delete gone;
-  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().isEmpty(), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 2, 20000);
+  EXPECT_EQ(LiveWorkers().size(), 2);
   // So are the page's picture jobs.
   const QByteArray largest = hostile::LargestPng();
   for (int i = 0; i < 6; ++i) http.Set(QStringLiteral("/big%1.png").arg(i), {.contentType = "image/png", .body = largest});
   http.Set(QStringLiteral("/big.html"), {.body = "<img src=big0.png><img src=big1.png><img src=big2.png>"
                                                  "<img src=big3.png><img src=big4.png><img src=big5.png>"});
   Open(http.Base() + QStringLiteral("/big.html"));
-  QTRY_VERIFY_WITH_TIMEOUT(!LiveWorkers().isEmpty(), 20000);
   Open(http.Base() + QStringLiteral("/second.html"));
-  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().isEmpty(), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 2, 20000);
+  EXPECT_EQ(LiveWorkers().size(), 2);
   EXPECT_FALSE(pane.working());
   // Past the wall clock (here at once), the page is refused with its address.
   pane.setWorkerLimits({.cpuSeconds = 2, .dataMiB = 0, .wallMs = 1});
@@ -895,7 +898,8 @@ TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
   EXPECT_TRUE(pane.showingLocalPage());
   EXPECT_EQ(pane.failure(), kNotShown);
   EXPECT_TRUE(Text().contains(http.Base() + QStringLiteral("/second.html")));
-  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().isEmpty(), 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 2, 20000);
+  EXPECT_EQ(LiveWorkers().size(), 2);
 }
 
 // The program looks for its worker beside itself and nowhere else: the test

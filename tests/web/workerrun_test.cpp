@@ -1,0 +1,189 @@
+// The worker run: a worker started ahead answers as one started for its job,
+// goes with the last run that kept it, and neither quick navigations nor a
+// worker that answers and stays leave a process, a zombie or a descriptor.
+#include "app/workerprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "hostilepages.h"
+#include "httpresponder.h"
+#include "web/pagework.h"
+#include "web/webpane.h"
+
+namespace tavrin::web {
+namespace {
+
+struct Child {
+  int pid = 0;
+  QString name;  // as the kernel keeps it: 15 characters
+  bool zombie = false;
+};
+
+// The processes this one started that the system still holds, zombies included.
+QList<Child> Children() {
+  QList<Child> children;
+  const QString me = QString::number(QCoreApplication::applicationPid());
+  for (const QFileInfo& proc : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile stat(proc.filePath() + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QString line = QString::fromLatin1(stat.readAll());
+    const qsizetype open = line.indexOf(QLatin1Char('(')), close = line.lastIndexOf(QLatin1Char(')'));
+    const QStringList rest = line.mid(close + 2).split(QLatin1Char(' '));
+    if (open < 0 || rest.value(1) != me) continue;
+    children.append({proc.fileName().toInt(), line.mid(open + 1, close - open - 1), rest.value(0) == QLatin1String("Z")});
+  }
+  return children;
+}
+
+QList<int> Workers() {
+  QList<int> pids;
+  for (const Child& c : Children())
+    if (c.name.startsWith(QLatin1String("tavrin-pagewor"))) pids.append(c.pid);
+  return pids;
+}
+
+int OpenDescriptors() {
+  return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// Runs the event loop until `done` holds; false past the hang guard.
+template <typename Done>
+bool Eventually(Done done) {
+  QDeadlineTimer guard(60000);
+  while (!done()) {
+    if (guard.hasExpired()) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+// The run's answer, ok or not.
+std::pair<bool, QByteArray> Answered(WorkerRun& run, const QByteArray& request, const WorkerLimits& limits = DefaultWorkerLimits()) {
+  QSignalSpy done(&run, &WorkerRun::finished);
+  run.Start(request, limits);
+  if (done.isEmpty()) EXPECT_TRUE(done.wait(120000));  // a hang guard only
+  if (done.isEmpty()) return {};
+  return {done.at(0).at(0).toBool(), done.at(0).at(1).toByteArray()};
+}
+
+QByteArray PageRequest() {
+  PageJob job;
+  job.url = QUrl(QStringLiteral("http://127.0.0.1/page.html"));
+  job.body = "<h1>A page</h1><p>Some <b>words</b> and a picture <img src=\"pic.png\"></p><ul><li>one<li>two</ul>"
+             "<table border=1><tr><td>a<td>b</table>";
+  return WritePageJob(job);
+}
+
+TEST(WorkerRunTest, AWorkerStartedAheadAnswersAsOneStartedForItsJob) {
+  const QByteArray request = PageRequest();
+  WorkerRun cold;
+  const auto [coldOk, coldAnswer] = Answered(cold, request);
+  ASSERT_TRUE(coldOk);
+  ASSERT_FALSE(coldAnswer.isEmpty());
+  EXPECT_TRUE(Eventually([&] { return Workers().isEmpty(); }));  // none is kept for a run not kept warm
+  {
+    WorkerRun warm;
+    warm.KeepWarm();
+    // Two wait: a page's job and its pictures' each find one.
+    ASSERT_TRUE(Eventually([&] { return Workers().size() == 2; }));
+    const QList<int> ahead = Workers();
+    QTest::qWait(300);  // ready, as they mostly are when a page comes
+    const auto [ok, answer] = Answered(warm, request);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(answer, coldAnswer);
+    // One of those started ahead did the job and is gone; another took its place.
+    EXPECT_TRUE(Eventually([&] { return Workers().size() == 2; }));
+    const QList<int> now = Workers();
+    EXPECT_EQ(now.count(ahead.at(0)) + now.count(ahead.at(1)), 1);
+    // A job given to a worker that is still getting ready waits for it.
+    const auto [again, second] = Answered(warm, request);
+    EXPECT_TRUE(again);
+    EXPECT_EQ(second, coldAnswer);
+  }
+  // The last run kept warm takes the worker started ahead with it.
+  EXPECT_TRUE(Eventually([&] { return Children().isEmpty(); }));
+}
+
+// A worker that has written its answer and closed its output is not waited
+// for: the answer is taken and the worker killed, the wall clock far off.
+// One that ends its output without an answer has not answered.
+TEST(WorkerRunTest, AWorkerThatHasAnsweredIsNotWaitedFor) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const auto worker = [&folder](const char* name, const QByteArray& answer) {
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ncat >/dev/null\nprintf '" + answer + "'\nexec >&-\nexec sleep 600\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    return path;
+  };
+  const QString named = WorkerProgram();
+  const WorkerLimits limits{.cpuSeconds = 2, .dataMiB = 0, .wallMs = 600000};
+  WorkerRun run;
+  SetWorkerProgram(worker("answers.sh", "the answer"));
+  const auto [ok, answer] = Answered(run, "a job", limits);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(answer, QByteArray("the answer"));
+  SetWorkerProgram(worker("silent.sh", ""));
+  const auto [silentOk, silent] = Answered(run, "a job", limits);
+  SetWorkerProgram(named);
+  EXPECT_FALSE(silentOk);
+  EXPECT_TRUE(silent.isEmpty());
+  EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
+}
+
+// A run that is stopped, or given another job, kills the worker at work;
+// the pane's quick navigations, each stopping the page before mid-work,
+// leave nothing behind once the pane has gone.
+TEST(WorkerRunTest, QuickNavigationsLeaveNoWorkerZombieOrDescriptor) {
+  webtest::HttpResponder http;
+  http.Set(QStringLiteral("/page.html"), {.body = "<p>A page<img src=\"pic.png\"></p>" + QByteArray("<p>words").repeated(300)});
+  http.Set(QStringLiteral("/pic.png"), {.contentType = "image/png", .body = hostile::SmallPng()});
+  const QString address = http.Base() + QStringLiteral("/page.html");
+  const auto local = [](const QString& host) { return host == QLatin1String("127.0.0.1"); };
+  const auto shown = [&](WebPane& pane) {
+    QSignalSpy done(&pane, &WebPane::picturesDone);
+    pane.Navigate(address);
+    if (done.isEmpty()) EXPECT_TRUE(done.wait(120000));
+  };
+  {
+    // The network's and the fonts' own descriptors are open from the first page on.
+    WebPane first;
+    first.setHostFilter(local);
+    shown(first);
+  }
+  EXPECT_TRUE(Eventually([&] { return Children().isEmpty(); }));
+  const int descriptors = OpenDescriptors();
+  {
+    WebPane pane;
+    pane.setHostFilter(local);
+    int stopped = 0;
+    for (int i = 0; i < 200; ++i) {
+      pane.Navigate(address);
+      // Half of them left while their worker works, the others while they are fetched.
+      if (i % 2) {
+        EXPECT_TRUE(Eventually([&] { return pane.working() || !pane.loading(); }));
+        if (pane.working()) ++stopped;
+      }
+      EXPECT_LE(Workers().size(), 5);  // at work, ahead, and killed but not yet reaped
+    }
+    EXPECT_GT(stopped, 0);
+    shown(pane);
+    EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+  }
+  EXPECT_TRUE(Eventually([&] { return Children().isEmpty(); }));
+  EXPECT_TRUE(Eventually([&] { return OpenDescriptors() == descriptors; }));
+}
+
+}  // namespace
+}  // namespace tavrin::web
