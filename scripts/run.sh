@@ -34,6 +34,8 @@ if ! "$BUILD_DIR/tools/tavrin-demo-sim" --find >/dev/null; then
     mkdir -p "$(dirname "$demo")"
     "$BUILD_DIR/tools/tavrin-demo-sim" "$demo"
   fi
+  # Only the search needs it: once the simulation is recorded, Tavrin lists the
+  # drives of the prefix the simulation lies in, so later starts look the same.
   export WINEPREFIX="$demo"
 fi
 # Under Wayland a client cannot place its own windows; XWayland lets the

@@ -134,6 +134,9 @@ StartupOutcome Main() {
     if (aiFlag)
       AIFilePath =
           Locate(platform::installpaths::AIFileName, 105, QStringLiteral(" Please select the orvo_ai.ini file..."));
+    // $WINEPREFIX only says where to look for a simulation; once there is one,
+    // its own prefix gives the drives (the driver file's search and picker included).
+    if (!AIFilePath.isEmpty()) platform::drives::FollowSimulation(GetFolderOfPath(AIFilePath));
 
     const bool driverFlag = DriverFilePath.isEmpty();
     if (driverFlag) {

@@ -303,7 +303,7 @@ void EnterAddMode(MainWindowState& w) {
 void InstallCarPackageItem(MainWindowState& w) {
   // "Add Files" with no item chosen does nothing.
   if (w.cbo(24)->currentIndex() < 0) return;
-  SetScreenPointer(ScreenPointer::Hourglass);
+  const WaitPointer wait;  // the installer's own messages show the normal pointer while open
   const QString package = PackageFolder(w);
   const QString descriptor = Descriptor(w);
   const auto kindOf = [&](const QString& caption) {
@@ -318,7 +318,6 @@ void InstallCarPackageItem(MainWindowState& w) {
   InstallAddOnCar(kindOf(caption) == QLatin1String("accessory"), team, package + QLatin1Char('/') + caption, caption,
                   packageCarFolder, package);
   ShowCarPackage(w);
-  SetScreenPointer(ScreenPointer::Default);
 }
 
 void EnterRemoveMode(MainWindowState& w) {
@@ -400,6 +399,7 @@ void RemoveAddOn(MainWindowState& w) {
   if (!platform::dialogs::Current().SkinnedYesNo(ask)) return;
   QString refusal, notRestored;
   try {
+    const WaitPointer wait;  // gone before any box below
     refusal = RemoveAddOnFiles(w.cbo(26)->currentText(), w.cbo(25)->currentText(), &notRestored);
   } catch (const vb::Error& e) {
     ErrorReport(e);

@@ -9,6 +9,7 @@
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "app/mainwindowstate.h"
+#include "app/mousepointer.h"
 #include "app/resources.h"
 #include "app/windowdesign.h"
 #include "cars/carfolderswap.h"
@@ -194,8 +195,12 @@ void frmCarFolder::ChangeCarFolder() {
     change.source = QDir::cleanPath(dir(1)->path());
     change.destinationFolder = QDir::cleanPath(dir(0)->path());
     // Everything is checked, and both questions asked, before anything changes.
-    QString refusal = CheckCarFolderChange(change);
-    if (refusal.isEmpty()) refusal = CheckCarFolderRoom(change);
+    QString refusal;
+    {
+      const WaitPointer wait;  // the room check walks the folders to be copied
+      refusal = CheckCarFolderChange(change);
+      if (refusal.isEmpty()) refusal = CheckCarFolderRoom(change);
+    }
     if (!refusal.isEmpty()) {
       dialogs::Current().SkinnedMessage(refusal, std::nullopt);
       return;
@@ -221,7 +226,11 @@ void frmCarFolder::ChangeCarFolder() {
       overwrite = true;
     }
     try {
-      const QString note = SwapCarFolder(change, overwrite);
+      QString note;
+      {
+        const WaitPointer wait;
+        note = SwapCarFolder(change, overwrite);
+      }
       if (!note.isEmpty()) dialogs::Current().SkinnedMessage(note, std::nullopt);
     } catch (const CarFolderSwapFailure& f) {
       QString report = ErrorBoxText(f.error, ErrorBoxForm::Plain) + QStringLiteral("\r\n\r\n");

@@ -43,4 +43,15 @@ void ResetCurrent();  // back to FromEnvironment()
 // The folder of the user's Wine prefix ($WINEPREFIX, else ~/.wine).
 QString WinePrefix();
 
+// The Wine prefix a path lies in: the nearest folder at or above it that holds
+// both "drive_c" and "dosdevices", along the path as given and then along its
+// canonical form. Empty when there is none.
+QString PrefixHolding(const QString& path);
+
+// The one rule for the drives of a simulation: when its folder lies in a Wine
+// prefix, the program's list becomes that prefix's drives, whatever
+// $WINEPREFIX says, so every start on the same simulation shows the same
+// drives; outside a prefix the list stays as it is.
+void FollowSimulation(const QString& simFolder);
+
 }  // namespace platform::drives

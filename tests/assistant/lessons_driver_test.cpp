@@ -482,3 +482,36 @@ TEST_F(DriverLessonTest, ALessonChosenWhileAnotherSpeaksQueuesBehindItAndDropsNo
 
 }  // namespace
 }  // namespace tavrin::assistant
+
+namespace tavrin::assistant {
+namespace {
+
+// The page's head, the selector with its flag and tooltip, names the driver
+// whose values the page shows after each change a lesson makes; only "Show
+// Bump Driver" (lesson 3's last step) puts the bump list's driver into the
+// identity panel, while the head and the sliders stay with the chosen driver.
+TEST_F(DriverLessonTest, ThePagesHeadNamesTheShownDriverAfterTheLessonsChangeHim) {
+  frmAI& w = Loaded();
+  web::ShowStartPanel(w);
+  const auto headNamesTheShownDriver = [&w](const char* after) {
+    const QString name = w.cbo(0)->currentText();
+    EXPECT_EQ(w.drivers.Shown.fullName, name) << after;
+    EXPECT_EQ(w.drivers.SelectedDriverName, name) << after;
+    EXPECT_TRUE(w.cbo(0)->toolTip().startsWith(w.img(0)->toolTip().trimmed().prepend(QLatin1Char(' ')))) << after;
+  };
+  for (int i = 0; i < 2; ++i) {  // the second run draws from the driver the first one left
+    RunLesson(w, QStringLiteral("RunDRLesson2"));
+    Settle();
+    headNamesTheShownDriver("lesson 2");
+    EXPECT_EQ(w.lbl(56)->text(), w.cbo(0)->currentText());
+  }
+  RunLesson(w, QStringLiteral("RunDRLesson3"));
+  Settle();
+  headNamesTheShownDriver("lesson 3");
+  ASSERT_TRUE(w.chk(19)->isChecked());
+  ASSERT_NE(w.lst(0)->currentItem(), nullptr);
+  EXPECT_EQ(w.lbl(56)->text(), w.lst(0)->currentItem()->text());
+}
+
+}  // namespace
+}  // namespace tavrin::assistant

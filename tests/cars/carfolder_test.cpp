@@ -22,6 +22,7 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/settingsstore.h"
+#include "pointerwatch.h"
 #include "support/input.h"
 
 namespace carstest {
@@ -387,6 +388,43 @@ TEST_F(CarFolderTest, AFailureAtEachStepLeavesTheCarFolderAsItWas) {
       EXPECT_EQ(Snapshot("keep"), keep) << c.step;
     f.close();
     Put("keep/old67/stale.txt", "stale");
+  }
+}
+
+// The hourglass for as long as the change runs, the normal pointer at its
+// questions and boxes and after it: done, failed at a step or refused.
+TEST_F(CarFolderTest, TheChangeShowsTheWaitPointerWhileItRuns) {
+  const struct {
+    const char* what;
+    PointerWatch::Fail fail;
+    QString destination;
+    bool works;  // the set became the car folder
+  } cases[] = {
+      {"a failing copy",
+       [n = 0](Op op, const QString& path) mutable {
+         return op == Op::Copy && path.endsWith(".tavrin-new/ferrari/fer12.3do") && n++ == 0;
+       },
+       "keep", false},
+      {"a refusal: kept on the car folder", {}, "sim/cars/cars67", false},
+      {"a change", {}, "keep", true},
+  };
+  for (const auto& c : cases) {
+    frmCarFolder& f = Open(c.destination);
+    Name("old67");
+    dialogs_->Clear();
+    dialogs_->AnswerYes();
+    {
+      PointerWatch watch(*dialogs_, c.fail);
+      testsupport::Click(f.img(0));
+      if (c.fail || c.works) EXPECT_TRUE(watch.WaitedWhileWorking()) << c.what;
+      EXPECT_TRUE(watch.BoxesShowTheNormalPointer()) << c.what;
+      EXPECT_FALSE(watch.atDialogs.isEmpty()) << c.what;
+    }
+    dialogs_->DropUnusedAnswers();
+    EXPECT_EQ(tavrin::CurrentScreenPointer(), tavrin::ScreenPointer::Default) << c.what;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.what;
+    EXPECT_EQ(Snapshot("sim/cars/cars67") == newCars, c.works) << c.what;
+    f.close();
   }
 }
 

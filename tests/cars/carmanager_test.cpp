@@ -18,11 +18,13 @@
 #include "app/workerprocess.h"
 #include "cars/carteams.h"
 #include "cars/frmcarfolder.h"
+#include "pointerwatch.h"
 #include "support/input.h"
 
 namespace {
 
 using namespace mainwindowtest;
+using carstest::PointerWatch;
 using tavrin::cars::IsListedModel;
 
 // The item's picture is decoded by the worker: waits for its answer.
@@ -190,6 +192,45 @@ TEST_F(CarManagerTest, InstallThenRemoveThroughTheButtons) {
   testsupport::Click(w.cmd(200));
   EXPECT_FALSE(w.fra(94)->isHidden());
   EXPECT_EQ(w.cbo(24)->count(), 2);
+}
+
+// A slow disk must not look like a hung window: the hourglass for as long as
+// the install or the removal runs, the normal pointer at its boxes and after
+// it, whether it worked or failed at a step.
+TEST_F(CarManagerTest, InstallAndRemovalShowTheWaitPointerWhileTheyRun) {
+  using platform::files::Op;
+  frmAI& w = Open();
+  const struct {
+    const char* what;
+    int button;  // cmd(194) "Add Files" or cmd(199) "Remove Files"
+    PointerWatch::Fail fail;
+  } cases[] = {
+      {"install", 194, {}},
+      {"removal", 199, {}},
+      // Each fails once: putting things back works.
+      {"install failing", 194,
+       [n = 0](Op op, const QString& path) mutable { return op == Op::Copy && path.contains("staging") && n++ == 0; }},
+      {"install", 194, {}},
+      {"removal failing", 199,
+       [n = 0](Op op, const QString& path) mutable { return op == Op::Rename && path.endsWith(".3do") && n++ == 0; }},
+  };
+  for (const auto& c : cases) {
+    testsupport::Click(w.cmd(c.button == 194 ? 200 : 198));
+    dialogs_->Clear();
+    if (c.button == 199) dialogs_->AnswerYes();
+    {
+      PointerWatch watch(*dialogs_, c.fail);
+      ASSERT_TRUE(w.cmd(c.button)->isEnabled()) << c.what;
+      testsupport::Click(w.cmd(c.button));
+      EXPECT_TRUE(watch.WaitedWhileWorking()) << c.what << ": " << watch.atSteps.size() << " steps";
+      EXPECT_TRUE(watch.BoxesShowTheNormalPointer()) << c.what;
+      EXPECT_FALSE(watch.atDialogs.isEmpty()) << c.what << ": every run ends in a box";
+    }
+    const QString done = tavrin::LoadResString(c.button == 194 ? 206 : 208);
+    EXPECT_EQ(dialogs_->Texts().last() == done, !c.fail) << c.what << ": " << dialogs_->Texts().last().toStdString();
+    EXPECT_EQ(tavrin::CurrentScreenPointer(), tavrin::ScreenPointer::Default) << c.what;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.what;
+  }
 }
 
 TEST_F(CarManagerTest, RemoveModeWithoutAPackageShowsBrabham) {
