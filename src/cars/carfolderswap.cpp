@@ -497,8 +497,11 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
     }
   } catch (const CopyNotWhole& stop) {
     // Nothing more is changed; the journal stays, and the next start says the same until it is put right.
-    throw CarFolderSwapFailure{vb::Error(vb::ErrPathFileAccess).At(stop.first),
-                               {CopyNotWholeText(stop, c.carFolder, j)}};
+    // The box puts it after "Not everything could be put back: " and ends it itself.
+    QString what = CopyNotWholeText(stop, c.carFolder, j);
+    what[0] = what[0].toLower();
+    what.chop(1);
+    throw CarFolderSwapFailure{vb::Error(vb::ErrPathFileAccess).At(stop.first), {what}};
   } catch (const vb::Error& e) {
     QStringList notUndone;
     const auto undo = [&](const QString& what, auto step) {
