@@ -974,10 +974,18 @@ bool AwaitFile(const QString& path, const std::function<bool()>& gone = {}) {
   return false;
 }
 
+// This process's environment without a shard of a split run: the copy runs its one test whatever shard this is.
+QProcessEnvironment ChildEnvironment() {
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.remove("GTEST_TOTAL_SHARDS");
+  env.remove("GTEST_SHARD_INDEX");
+  return env;
+}
+
 // Starts copy A (the test below) in a process of its own over the shared
 // folder, and waits until it is at work; false when it ended first.
 bool StartCopyA(QProcess& a, const char* role, const QString& shared) {
-  auto env = QProcessEnvironment::systemEnvironment();
+  auto env = ChildEnvironment();
   env.insert("TAVRIN_CARS_COPY_A", role);
   env.insert("TAVRIN_CARS_SHARED", shared);
   a.setProcessEnvironment(env);
@@ -1164,7 +1172,7 @@ TEST_F(CarFolderTest, ASecondCopyChangesNothingWhateverBecameOfTheLockFile) {
     };
     const auto during = butB();
     QProcess b;
-    auto envB = QProcessEnvironment::systemEnvironment();
+    auto envB = ChildEnvironment();
     envB.insert("TAVRIN_CARS_COPY_B", dir_.path());
     envB.insert("TAVRIN_CARS_STORE", Path(row.store));
     if (row.otherUser) {
