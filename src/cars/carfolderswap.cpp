@@ -21,6 +21,11 @@ namespace settingsstore = platform::settingsstore;
 
 namespace {
 
+// The swap's record in the settings store: the journal's fields and the phase
+// (the simulation it belongs to follows them).
+const QString kSwapRecord = QStringLiteral("CarFolderSwap");
+constexpr int kSwapFields = 9;
+
 QString Canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
 
 // The canonical path of the nearest existing folder above the path, with the rest appended.
@@ -78,6 +83,12 @@ QString CarFolderChange::Destination() const {
 }
 
 QString CheckCarFolderChange(const CarFolderChange& c) {
+  // The store keeps one swap record: a stopped swap of another simulation is put right there first.
+  if (const QString waiting = journal::OtherSimulationWaiting(kSwapRecord, kSwapFields,
+                                                              QStringLiteral("cars/cars67.tavrin-swap"),
+                                                              journal::Doing::ChangeCarFolder);
+      !waiting.isEmpty())
+    return waiting;
   if (SimFolder.isEmpty() || QDir::isRelativePath(SimFolder) || !IsRealFolder(c.carFolder))
     return QStringLiteral(
                "The Orvo car folder %1 was not found, so there is nothing to change. Please check that "
@@ -107,8 +118,9 @@ QString CheckCarFolderChange(const CarFolderChange& c) {
     return QStringLiteral(
         "The current car folder cannot be moved into itself. Please choose a destination "
         "outside the Orvo car folder.");
-  // The kept folder may not land on the car folder, inside it or on the swap's
-  // scratch folders beside it: the overwrite would delete the car folder.
+  // The kept folder may not land on the car folder, inside it or on a name the
+  // program uses beside it (the swap's and the installer's scratch folders and
+  // journals): the overwrite would delete it, or the next start set it aside.
   const QString destination = c.Destination();
   const QString scratch = QFileInfo(c.carFolder).absoluteFilePath() + QStringLiteral(".tavrin-");
   const QString scratchName = QFileInfo(scratch).fileName();
@@ -116,7 +128,9 @@ QString CheckCarFolderChange(const CarFolderChange& c) {
   const bool besideAsScratch =
       files::SameOrInsideFolder(QFileInfo(destination).path(), QFileInfo(c.carFolder).path()) &&
       files::SameOrInsideFolder(QFileInfo(c.carFolder).path(), QFileInfo(destination).path()) &&
-      QFileInfo(destination).fileName().startsWith(scratchName, Qt::CaseInsensitive);
+      (QFileInfo(destination).fileName().startsWith(scratchName, Qt::CaseInsensitive) ||
+       // the installer's journal, scratch folders and the lock take ".tavrin-" names in the cars folder
+       QFileInfo(destination).fileName().startsWith(QLatin1String(".tavrin-"), Qt::CaseInsensitive));
   const bool asCarFolder =
       files::SameOrInsideFolder(QFileInfo(destination).path(), QFileInfo(c.carFolder).path()) &&
       files::SameOrInsideFolder(QFileInfo(c.carFolder).path(), QFileInfo(destination).path()) &&
@@ -186,10 +200,8 @@ namespace {
 // The plan is also recorded in the settings store (every field the repair
 // acts on, and the phase) before anything changes: a journal planted in the
 // cars folder has no record there, and an edited one no longer matches it;
-// neither is followed, and a phase never goes back. A folder brought in whole (the
-// incoming folder, or the kept folder copied across file systems) carries a
-// marker file with the journal's token until its source is gone.
-const QString kSwapRecord = QStringLiteral("CarFolderSwap");
+// neither is followed, and a phase never goes back. A copy is whole only when
+// the phase after it is recorded; no file in a folder proves anything.
 
 // A journal is read whole up to this size.
 constexpr qint64 kSwapJournalLimit = 64 * 1024;
@@ -245,7 +257,7 @@ struct SwapJournal {
   // phase is written before its step acts, so a copy is whole once the phase
   // after its copy is recorded: nothing in a folder proves it.
   void Write(const QString& phase) const {
-    journal::Record(kSwapRecord, Fields(phase));
+    journal::RecordWork(kSwapRecord, Fields(phase));
     WriteJournal(phase);
   }
   void WriteJournal(const QString& phase) const {
@@ -280,7 +292,13 @@ struct SwapJournal {
     // the same fields, and its phase is the recorded one or the one before (a stop between the
     // two writes): a journal ahead of its record is not followed.
     const QString scratch = carFolder + QStringLiteral(".tavrin-");
-    const QStringList recorded = journal::Recorded(kSwapRecord);
+    journal::WorkRecord work = journal::RecordedWork(kSwapRecord, kSwapFields);
+    // A record naming another simulation folder with this journal's token is this one's, moved there since.
+    if (!work.Here() && j.token.size() >= 16 && work.fields.value(0) == j.token) {
+      journal::RecordWork(kSwapRecord, work.fields);
+      work = journal::RecordedWork(kSwapRecord, kSwapFields);
+    }
+    const QStringList recorded = work.Here() ? work.fields : QStringList();
     // The journal's own texts, not what they were read as: a flag "01" differs from the record's "1".
     const auto sameAsRecorded = [&] {
       if (recorded.size() != int(std::size(kSwapKeys)) + 1) return false;
@@ -304,6 +322,21 @@ struct SwapJournal {
 
 QString JournalOf(const QString& carFolder) { return carFolder + QStringLiteral(".tavrin-swap"); }
 
+// A copy that no longer holds what was copied: its source is not deleted, and
+// nothing more changes.
+struct CopyNotWhole {
+  QString source, copy, first;  // `first`: the first entry of the source the copy lacks
+};
+
+// Deletes the source of a whole copy, after checking that the copy still holds
+// every entry of it (names, kinds, sizes, link texts); `emptying` is set once the delete begins.
+void DeleteCopied(const QString& source, const QString& copy, bool& emptying) {
+  if (const QString first = files::FirstNotCopied(source, copy); !first.isEmpty())
+    throw CopyNotWhole{source, copy, first};
+  emptying = true;
+  files::DeleteFolder(source, true);
+}
+
 // Moves a folder by a rename, or across file systems as a copy flushed once,
 // the next phase recorded (the copy is whole), and then the source's delete
 // (`emptying` is set).
@@ -313,8 +346,7 @@ void MoveInPhases(const QString& from, const QString& to, const SwapJournal& j, 
   files::CopyFolderUnsynced(from, to);
   files::SyncFileSystem(to);
   j.Write(copiedPhase);
-  emptying = true;
-  files::DeleteFolder(from, true);
+  DeleteCopied(from, to, emptying);
 }
 
 // Copies back what a failed delete of `from` left out, then removes the copy:
@@ -343,7 +375,9 @@ void Finish(const SwapJournal& j) {
   }
   try {
     files::DeleteFileForced(j.path);
-    journal::Forget(kSwapRecord);
+    // The journal's delete is on disk before its record goes.
+    journal::SyncFolder(QFileInfo(j.path).path());
+    journal::ForgetWork(kSwapRecord, kSwapFields);
   } catch (const vb::Error&) {
   }
 }
@@ -367,10 +401,63 @@ void Keep(const SwapJournal& j, QString phase, bool& keeping, bool& oldEmptied) 
     MoveInPhases(j.old, j.destination, j, QStringLiteral("kept"), oldEmptied);
   } else if (phase == QLatin1String("kept") && IsRealFolder(j.old)) {
     if (!IsRealFolder(j.destination)) throw vb::Error(vb::ErrPathNotFound).At(j.destination);
-    files::DeleteFolder(j.old, true);
+    bool emptying = false;
+    DeleteCopied(j.old, j.destination, emptying);
   }
 }
 
+}  // namespace
+
+namespace {
+// The folders a swap uses beside the car folder, with what each holds; empty when there are none.
+QStringList BesideCarFolder(const QString& carFolder) {
+  QStringList out;
+  const QDir cars(QFileInfo(carFolder).path());
+  for (const QString& name : cars.entryList({QFileInfo(carFolder).fileName() + QStringLiteral(".tavrin-*")},
+                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+    const QString what = name.contains(QLatin1String(".tavrin-new"))
+                             ? QStringLiteral("the chosen folder, or a copy of it, on its way in")
+                             : QStringLiteral("the car folder set aside");
+    out << QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(cars.filePath(name)), what);
+  }
+  return out;
+}
+QString KeptBesideCarFolder(const QString& carFolder) {
+  const QStringList kept = BesideCarFolder(carFolder);
+  if (kept.isEmpty()) return {};
+  return QStringLiteral(" Tavrin keeps these folders beside the car folder and does not delete them: %1.")
+      .arg(kept.join(QStringLiteral("; ")));
+}
+// What is where after a repair the folders did not agree with.
+QString FoldersNow(const QString& carFolder, const SwapJournal& j) {
+  QStringList now;
+  now << QStringLiteral("the car folder %1 %2")
+             .arg(QDir::toNativeSeparators(carFolder),
+                  IsRealFolder(carFolder) ? QStringLiteral("is there") : QStringLiteral("is missing"));
+  now << QStringLiteral("the chosen folder %1 %2")
+             .arg(QDir::toNativeSeparators(j.source),
+                  IsRealFolder(j.source) ? QStringLiteral("is there") : QStringLiteral("is not there"));
+  now << BesideCarFolder(carFolder);
+  return QStringLiteral(" Now %1.").arg(now.join(QStringLiteral("; ")));
+}
+}  // namespace
+
+namespace {
+// What is where when a copy was found not whole before its source's delete.
+QString CopyNotWholeText(const CopyNotWhole& stop, const QString& carFolder, const SwapJournal& j) {
+  QString text = QStringLiteral(
+                     "The copy %1 does not hold %2 as it is in %3, so %3 was not deleted and nothing more was "
+                     "changed; the journal %4 is kept.")
+                     .arg(QDir::toNativeSeparators(stop.copy), QDir::toNativeSeparators(stop.first),
+                          QDir::toNativeSeparators(stop.source), QDir::toNativeSeparators(j.path));
+  QString now = FoldersNow(carFolder, j);
+  if (!j.deleteCurrent)
+    now.chop(1), now += QStringLiteral("; the destination %1 %2.")
+                            .arg(QDir::toNativeSeparators(j.destination),
+                                 IsRealFolder(j.destination) ? QStringLiteral("is there")
+                                                             : QStringLiteral("is not there"));
+  return text + now;
+}
 }  // namespace
 
 QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
@@ -402,10 +489,19 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
     done = 2;
     files::MoveFolder(j.incoming, c.carFolder);
     done = 3;
+    // Both renames are on disk before a later phase deletes anything.
+    journal::SyncFolder(QFileInfo(c.carFolder).path());
     if (!c.deleteCurrent) {
       j.Write(QStringLiteral("keep"));
       Keep(j, QStringLiteral("keep"), keeping, oldEmptied);
     }
+  } catch (const CopyNotWhole& stop) {
+    // Nothing more is changed; the journal stays, and the next start says the same until it is put right.
+    // The box puts it after "Not everything could be put back: " and ends it itself.
+    QString what = CopyNotWholeText(stop, c.carFolder, j);
+    what[0] = what[0].toLower();
+    what.chop(1);
+    throw CarFolderSwapFailure{vb::Error(vb::ErrPathFileAccess).At(stop.first), {what}};
   } catch (const vb::Error& e) {
     QStringList notUndone;
     const auto undo = [&](const QString& what, auto step) {
@@ -443,7 +539,7 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
     if (notUndone.isEmpty()) {
       try {
         if (files::FileExists(j.path)) files::DeleteFileForced(j.path);
-        journal::Forget(kSwapRecord);
+        journal::ForgetWork(kSwapRecord, kSwapFields);
       } catch (const vb::Error&) {
       }
     }
@@ -464,40 +560,6 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
   return note;
 }
 
-namespace {
-// The folders a swap uses beside the car folder, with what each holds; empty when there are none.
-QStringList BesideCarFolder(const QString& carFolder) {
-  QStringList out;
-  const QDir cars(QFileInfo(carFolder).path());
-  for (const QString& name : cars.entryList({QFileInfo(carFolder).fileName() + QStringLiteral(".tavrin-*")},
-                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
-    const QString what = name.contains(QLatin1String(".tavrin-new"))
-                             ? QStringLiteral("the chosen folder, or a copy of it, on its way in")
-                             : QStringLiteral("the car folder set aside");
-    out << QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(cars.filePath(name)), what);
-  }
-  return out;
-}
-QString KeptBesideCarFolder(const QString& carFolder) {
-  const QStringList kept = BesideCarFolder(carFolder);
-  if (kept.isEmpty()) return {};
-  return QStringLiteral(" Tavrin keeps these folders beside the car folder and does not delete them: %1.")
-      .arg(kept.join(QStringLiteral("; ")));
-}
-// What is where after a repair the folders did not agree with.
-QString FoldersNow(const QString& carFolder, const SwapJournal& j) {
-  QStringList now;
-  now << QStringLiteral("the car folder %1 %2")
-             .arg(QDir::toNativeSeparators(carFolder),
-                  IsRealFolder(carFolder) ? QStringLiteral("is there") : QStringLiteral("is missing"));
-  now << QStringLiteral("the chosen folder %1 %2")
-             .arg(QDir::toNativeSeparators(j.source),
-                  IsRealFolder(j.source) ? QStringLiteral("is there") : QStringLiteral("is not there"));
-  now << BesideCarFolder(carFolder);
-  return QStringLiteral(" Now %1.").arg(now.join(QStringLiteral("; ")));
-}
-}  // namespace
-
 QString RecoverCarFolderSwap(const QString& carFolder) {
   const QString journalPath = JournalOf(carFolder);
   QString phase;
@@ -514,13 +576,13 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
     refused = QStringLiteral(
                   "A journal of a car folder change that Tavrin did not start (or cannot prove it started) was found "
                   "and set aside as %1; it was not followed.")
-                  .arg(QDir::toNativeSeparators(journal::SetAside(journalPath, kSwapRecord))) +
+                  .arg(QDir::toNativeSeparators(journal::SetAside(journalPath, kSwapRecord, kSwapFields))) +
               KeptBesideCarFolder(carFolder);
     read.reset();
   }
   if (!read) {
     // A record whose journal is gone (a stop between the two) proves nothing any more.
-    if (!forged && !journal::Present(journalPath)) journal::Forget(kSwapRecord);
+    if (!forged && !journal::Present(journalPath)) journal::ForgetWork(kSwapRecord, kSwapFields);
     // Without a journal of ours only a missing car folder is put right, from a folder set aside beside it.
     if (QFileInfo::exists(carFolder) || files::IsLink(carFolder)) return refused;
     for (const QString& suffix : {QStringLiteral(".tavrin-old"), QStringLiteral(".tavrin-new")}) {
@@ -557,7 +619,8 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
     }
     if (phase == QLatin1String("brought")) {
       // The chosen folder was copied whole (the record says so only after its flush); its move is finished.
-      if (j.move && files::FolderExists(j.source)) files::DeleteFolder(j.source, true);
+      bool emptying = false;
+      if (j.move && files::FolderExists(j.source)) DeleteCopied(j.source, j.incoming, emptying);
       phase = QStringLiteral("swap");
     }
     if (phase == QLatin1String("swap")) {
@@ -582,6 +645,8 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
                                       : QStringLiteral("The change has been finished: the new car folder is in "
                                                        "place and the old one is at %1.")
                                             .arg(QDir::toNativeSeparators(j.destination)));
+  } catch (const CopyNotWhole& stop) {
+    return stopped + CopyNotWholeText(stop, carFolder, j);
   } catch (const vb::Error& e) {
     return stopped + QStringLiteral(
                          "It could not be put right (%1 %2: %3); the journal %4 is kept for the next start. "

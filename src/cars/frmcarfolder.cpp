@@ -173,7 +173,7 @@ void frmCarFolder::ChangeCarFolder() {
     // Held from the checks to the end of the change: another copy's work is never joined.
     const journal::OwnerLock lock;
     if (!lock.Owned()) {
-      dialogs::Current().SkinnedMessage(journal::HeldByAnotherCopyText(), std::nullopt);
+      dialogs::Current().SkinnedMessage(lock.Refusal(journal::Doing::ChangeCarFolder), std::nullopt);
       return;
     }
     CarFolderChange change;

@@ -58,7 +58,8 @@ QString Join(const QString& folder, const QString& name) {
 // "undone". A repair acts on the record's phase and finds each rename's
 // progress in the folders; a journal planted in the cars folder proves nothing
 // and is set aside.
-QString JournalPath() { return SimFolder + QStringLiteral("cars/.tavrin-journal"); }
+const QString kJournalName = QStringLiteral("cars/.tavrin-journal");
+QString JournalPath() { return SimFolder + kJournalName; }
 QString CarsFolder() { return QDir::cleanPath(SimFolder + QStringLiteral("cars")); }
 const QString kMarker = QStringLiteral(".tavrin-token");
 // The names of the scratch folders directly under cars.
@@ -67,6 +68,8 @@ QStringList ScratchKinds() {
 }
 constexpr QDir::Filters kEveryEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 const QString kRecord = QStringLiteral("CarInstallJournal");
+// The record's fields besides the simulation it belongs to: token, digest, digest before, phase.
+constexpr int kRecordFields = 4;
 // Journals are read whole, up to this size (a thousand planned renames take a tenth of it).
 constexpr qint64 kJournalLimit = 4 * 1024 * 1024;
 
@@ -162,7 +165,33 @@ class Journal {
 
   // Rolls back an operation a crash stopped, from its journal file. Returns
   // what was done, empty for nothing.
-  static QString Recover();
+  static QString Recover(QStringList* keptNamed);
+
+  // What a set-aside journal whose record says renames were made leaves: the
+  // team folders it changed and the backup folders it made.
+  QString Renamed() const {
+    const QString carsOf = QDir::cleanPath(SimCarFolder());
+    QStringList teams, backups;
+    for (const auto& [from, to] : moves_)
+      for (const QString& place : {from, to}) {
+        const QString parent = QFileInfo(place).path();
+        if (DirectlyIn(parent, carsOf) && !teams.contains(QDir::toNativeSeparators(parent)))
+          teams << QDir::toNativeSeparators(parent);
+      }
+    for (const QString& m : made_)
+      if (!m.endsWith(QLatin1String("/replacedcars")) && !m.endsWith(QLatin1String("/replacedaccessories")))
+        backups << QDir::toNativeSeparators(m);
+    QString text = QStringLiteral(
+        "but its record says that Tavrin had begun moving files%1, so they were not put back and may not be "
+        "where they belong");
+    text = text.arg(what_.isEmpty() ? QString() : QStringLiteral(" when %1").arg(what_));
+    if (!teams.isEmpty())
+      text += QStringLiteral(". The team folders it changed: %1").arg(teams.join(QStringLiteral(", ")));
+    if (!backups.isEmpty())
+      text += QStringLiteral(". The backup folders it made, which may hold files taken out of them: %1")
+                  .arg(backups.join(QStringLiteral(", ")));
+    return text;
+  }
 
  private:
   QList<QByteArray> PlanLines() const {
@@ -177,14 +206,14 @@ class Journal {
   void WritePlan(const QString& state) {
     const QList<QByteArray> plan = PlanLines();
     const QString digest = journal::Digest(plan);
-    journal::Record(kRecord, {token_, digest, written_ ? recorded_ : QString(), QStringLiteral("plan")});
+    journal::RecordWork(kRecord, {token_, digest, written_ ? recorded_ : QString(), QStringLiteral("plan")});
     journal::WriteLines(JournalPath(), plan + QList<QByteArray>{"state\t" + state.toUtf8()});
     recorded_ = digest;
     written_ = true;
   }
   // The record's phase moves on before the step it names acts (and before the journal says so).
   void RecordPhase(const QString& phase, bool keepBefore) const {
-    journal::Record(kRecord, {token_, recorded_, keepBefore ? recorded_ : QString(), phase});
+    journal::RecordWork(kRecord, {token_, recorded_, keepBefore ? recorded_ : QString(), phase});
   }
   // How far the renames got: a line added, whatever the size of the plan.
   static void Progress(const QString& state) { journal::AppendLine(JournalPath(), "state\t" + state.toUtf8()); }
@@ -218,7 +247,9 @@ class Journal {
     // A journal with nothing left to undo is harmless: what could not be cleared is retried at the next start.
     if (written_ && cleared) try {
         files::DeleteFileForced(JournalPath());
-        journal::Forget(kRecord);
+        // The journal's delete is on disk before its record goes: a journal never outlives its record.
+        journal::SyncFolder(CarsFolder());
+        journal::ForgetWork(kRecord, kRecordFields);
       } catch (const vb::Error&) {
       }
   }
@@ -286,8 +317,9 @@ class Journal {
 };
 
 // What a set-aside journal leaves beside the car folder, named with what each
-// folder holds, so that nothing is left unnamed (the sweep never takes them).
-QString KeptBeside() {
+// folder holds, so that nothing is left unnamed (the sweep never takes them);
+// `named` gets the folders named, which the sweep then does not name again.
+QString KeptBeside(QStringList* named) {
   const QString cars = CarsFolder();
   QStringList kept;
   for (const QString& name : QDir(cars).entryList(ScratchKinds(), QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -303,6 +335,7 @@ QString KeptBeside() {
                              ? QStringLiteral("files moved out of a team folder")
                              : QStringLiteral("a record of the standard car's backup");
     kept << QStringLiteral("%1 (%2: %3)").arg(QDir::toNativeSeparators(folder), what, held.join(QStringLiteral(", ")));
+    *named << QDir::toNativeSeparators(folder);
   }
   if (kept.isEmpty()) return {};
   return QStringLiteral(" Tavrin keeps these folders beside the car folder and does not delete them: %1. A file "
@@ -310,13 +343,15 @@ QString KeptBeside() {
       .arg(kept.join(QStringLiteral("; ")));
 }
 
-QString Journal::Recover() {
+QString Journal::Recover(QStringList* keptNamed) {
   const QString path = JournalPath();
   if (SimFolder.isEmpty()) return {};
-  const QStringList proof = journal::Recorded(kRecord);
+  journal::WorkRecord work = journal::RecordedWork(kRecord, kRecordFields);
   // A proof whose journal is gone (a stop between the two) proves nothing any more; a finished
-  // run's scratch folders may still be swept.
+  // run's scratch folders may still be swept. Another simulation's record is left to its own start.
   if (!journal::Present(path)) {
+    if (!work.Here()) return {};
+    const QStringList& proof = work.fields;
     if (proof.size() == 4 && (proof[3] == QLatin1String("done") || proof[3] == QLatin1String("undone")))
       journal::AddFinished(proof[0]);
     journal::Forget(kRecord);
@@ -343,6 +378,12 @@ QString Journal::Recover() {
   } catch (const vb::Error&) {
     read = false;
   }
+  // A record naming another simulation folder with this journal's token is this one's, moved there since.
+  if (!work.Here() && !j.token_.isEmpty() && work.fields.value(0) == j.token_) {
+    journal::RecordWork(kRecord, work.fields);
+    work = journal::RecordedWork(kRecord, kRecordFields);
+  }
+  const QStringList proof = work.Here() ? work.fields : QStringList();
   // The settings store holds this journal's token and the digest of its plan, or it was not written by us;
   // the plan before counts only while no rename was made. The record's phase is followed, never a state line.
   const QString digest = journal::Digest(plan);
@@ -353,12 +394,16 @@ QString Journal::Recover() {
                       (phase == QLatin1String("plan") || phase == QLatin1String("run") ||
                        phase == QLatin1String("done") || phase == QLatin1String("undone"));
   if (!read || !proven || !j.Plausible()) {
-    const QString aside = journal::SetAside(path, kRecord);
+    const QString aside = journal::SetAside(path, kRecord, kRecordFields);
+    // Its record said renames were made: the team folders it names may be half changed.
+    const bool renamed = work.Here() && proof.value(0) == j.token_ && !j.token_.isEmpty() &&
+                         (phase == QLatin1String("run") || phase == QLatin1String("done"));
     return QStringLiteral(
                "A journal of Tavrin that Tavrin cannot prove it wrote, that names places it does not use, or that "
-               "is not whole was found and set aside as %1; nothing was changed.")
-               .arg(QDir::toNativeSeparators(aside)) +
-           KeptBeside();
+               "is not whole was found and set aside as %1%2.")
+               .arg(QDir::toNativeSeparators(aside),
+                    renamed ? QStringLiteral(", ") + j.Renamed() : QStringLiteral("; nothing was changed")) +
+           KeptBeside(keptNamed);
   }
   j.written_ = true;
   // The plan the file holds is the one followed (the plan before, after a stop between the two writes).
@@ -398,7 +443,7 @@ QString Journal::Recover() {
 // run), never one of a run whose journal was set aside; an empty one goes too.
 // It goes only from the cars folder's own mount, walked without following a
 // link. Returns what was done: what was removed, and, once, what could not be.
-QString RemoveStaleScratch() {
+QString RemoveStaleScratch(const QStringList& named) {
   if (journal::Present(JournalPath())) return {};
   const QString cars = CarsFolder();
   const QStringList found = QDir(cars).entryList(ScratchKinds(), kEveryEntry, QDir::Name);
@@ -432,10 +477,14 @@ QString RemoveStaleScratch() {
   if (left.isEmpty()) {
     journal::Forget(kUnremovedRecord);
   } else if (journal::Recorded(kUnremovedRecord) != left) {
-    said << QStringLiteral(
-                "These entries beside the car folder have the names of Tavrin's scratch folders but were not "
-                "removed, because Tavrin cannot prove they are its own or could not delete them: %1.")
-                .arg(left.join(QStringLiteral(", ")));
+    // Folders the set-aside journal's message names already are not named twice.
+    QStringList unnamed = left;
+    for (const QString& folder : named) unnamed.removeAll(folder);
+    if (!unnamed.isEmpty())
+      said << QStringLiteral(
+                  "These entries beside the car folder have the names of Tavrin's scratch folders but were not "
+                  "removed, because Tavrin cannot prove they are its own or could not delete them: %1.")
+                  .arg(unnamed.join(QStringLiteral(", ")));
     try {
       journal::Record(kUnremovedRecord, left);
     } catch (const vb::Error&) {
@@ -791,10 +840,16 @@ InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, c
   // One owner at a time: another copy's work is neither repaired nor joined.
   const journal::OwnerLock lock;
   if (!lock.Owned()) {
-    Say(journal::HeldByAnotherCopyText());
+    Say(lock.Refusal(journal::Doing::AddFiles));
     return InstallResult::Refused;
   }
   SayRecovered();
+  if (const QString waiting = journal::OtherSimulationWaiting(kRecord, kRecordFields, kJournalName,
+                                                              journal::Doing::AddFiles);
+      !waiting.isEmpty()) {
+    Say(waiting);
+    return InstallResult::Refused;
+  }
   Journal journal(QStringLiteral("it installed \"%1\" into the team folder %2").arg(itemCaption, team));
   QString doing;
   try {
@@ -849,9 +904,13 @@ QString TeamDirOf(const QString& displayName) {
 
 QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QString* notRestored) {
   const journal::OwnerLock lock;
-  if (!lock.Owned()) return journal::HeldByAnotherCopyText();
+  if (!lock.Owned()) return lock.Refusal(journal::Doing::RemoveFiles);
   const QString teamDir = TeamDirOf(teamDisplayName);
   SayRecovered();
+  if (const QString waiting = journal::OtherSimulationWaiting(kRecord, kRecordFields, kJournalName,
+                                                              journal::Doing::RemoveFiles);
+      !waiting.isEmpty())
+    return waiting;
   const QString folder = QFileInfo(teamDir).fileName().toLower();
   const QString dat = folder + QStringLiteral(".dat");
   const QStringList teamFiles = files::ListFiles(teamDir);
@@ -949,7 +1008,9 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QS
 }
 
 QString RecoverInstallsAndRemovals() {
-  QStringList said{Journal::Recover(), RemoveStaleScratch()};
+  QStringList named;
+  const QString recovered = Journal::Recover(&named);
+  QStringList said{recovered, RemoveStaleScratch(named)};
   said.removeAll(QString());
   return said.join(QLatin1Char(' '));
 }

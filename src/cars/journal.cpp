@@ -66,6 +66,8 @@ bool CarriesMarker(const QString& folder, const QString& marker) { return !Marke
 
 void WriteLines(const QString& path, const QList<QByteArray>& lines) {
   files::WriteAtomic(path, files::JoinLinesCrLf(lines));
+  // The rename is on disk before any step that the new lines allow.
+  SyncFolder(QFileInfo(path).path());
 }
 
 namespace {
@@ -133,21 +135,91 @@ bool FitsField(const QString& text) {
 }
 
 namespace {
-int& LockFd() {
-  static int fd = -1;
-  return fd;
+// A lock file taken: its descriptor and its path.
+struct HeldFile {
+  int fd;
+  QByteArray path;
+};
+std::vector<HeldFile>& HeldFiles() {
+  static std::vector<HeldFile> held;
+  return held;
 }
 int& LockDepth() {
   static int depth = 0;
   return depth;
 }
 // Beside the settings store, which holds the records the journals are proven by.
-QString LockPath() {
+QString StoreLockPath() {
   QString store = settingsstore::LockFile(reg::App);
   if (store.endsWith(QLatin1String(".lock"))) store.chop(5);
   return store + QStringLiteral(".cars.lock");
 }
+
+// Puts a fresh, empty file (a draft of it, renamed) in the place of one that
+// cannot be locked: another user's, a link, a pipe. A folder stays.
+bool ReplaceLockFile(const QByteArray& path) {
+  static quint64 serial = 0;
+  const qsizetype slash = path.lastIndexOf('/');
+  const QByteArray draft =
+      path.left(slash + 1) + files::DraftName(path.mid(slash + 1), qint64(::getpid()), ++serial);
+  const int fd = ::open(draft.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  ::close(fd);
+  if (::rename(draft.constData(), path.constData()) == 0) return true;
+  ::unlink(draft.constData());
+  return false;
+}
+
+bool SameFile(int fd, const QByteArray& path) {
+  struct stat held {}, there {};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &there) == 0 && held.st_dev == there.st_dev &&
+         held.st_ino == there.st_ino;
+}
+
+enum class Taken { Locked, Busy, Unusable };
+constexpr int kNotPlain = -1;  // the reason given for a lock path that is no plain file
+
+// Locks the plain file at the path without waiting, never through a link; a
+// file locked that is no longer the one at the path is taken again.
+Taken TakeLockFile(const QByteArray& path, int* fd, int* why) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    // Read-only is enough for the lock, and opens a lock file another user's run left readable.
+    const int f = ::open(path.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat s {};
+    if (f < 0 || ::fstat(f, &s) != 0 || !S_ISREG(s.st_mode)) {
+      *why = f < 0 ? errno : kNotPlain;
+      if (f >= 0) ::close(f);
+      if (*why != ENOENT && ReplaceLockFile(path)) continue;
+      return Taken::Unusable;
+    }
+    int got;
+    do got = ::flock(f, LOCK_EX | LOCK_NB);
+    while (got != 0 && errno == EINTR);
+    if (got != 0) {
+      *why = errno;
+      ::close(f);
+      return *why == EWOULDBLOCK ? Taken::Busy : Taken::Unusable;
+    }
+    if (SameFile(f, path)) {
+      *fd = f;
+      return Taken::Locked;
+    }
+    ::close(f);
+  }
+  *why = EAGAIN;
+  return Taken::Unusable;
+}
+
+// The file goes while it is still the one locked; closing the descriptor gives the lock back.
+void Release(const HeldFile& held) {
+  if (SameFile(held.fd, held.path)) ::unlink(held.path.constData());
+  ::close(held.fd);
+}
 }  // namespace
+
+QString SimulationLockPath() {
+  return SimFolder.isEmpty() ? QString() : QDir::cleanPath(SimFolder + QStringLiteral("/cars/.tavrin-lock"));
+}
 
 OwnerLock::OwnerLock() {
   if (LockDepth() > 0) {
@@ -155,23 +227,26 @@ OwnerLock::OwnerLock() {
     owned_ = true;
     return;
   }
-  const QString path = LockPath();
-  QDir().mkpath(QFileInfo(path).path());
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                        0600);
-  // Without a lock file the records beside it cannot be written either, and each write says so.
-  if (fd < 0) {
-    owned_ = true;
+  const QString store = StoreLockPath();
+  QDir().mkpath(QFileInfo(store).path());
+  std::vector<HeldFile> taken;
+  for (const QString& path : {store, SimulationLockPath()}) {
+    if (path.isEmpty()) continue;
+    const QByteArray name = QFile::encodeName(path);
+    int fd = -1, why = 0;
+    const Taken got = TakeLockFile(name, &fd, &why);
+    if (got == Taken::Locked) {
+      taken.push_back({fd, name});
+      continue;
+    }
+    if (got == Taken::Unusable)
+      unusable_ = QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(path),
+                                                why == kNotPlain ? QStringLiteral("it is not a plain file")
+                                                                 : QString::fromLocal8Bit(::strerror(why)));
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) Release(*it);
     return;
   }
-  int got;
-  do got = ::flock(fd, LOCK_EX | LOCK_NB);
-  while (got != 0 && errno == EINTR);
-  if (got != 0) {
-    ::close(fd);
-    return;
-  }
-  LockFd() = fd;
+  HeldFiles() = std::move(taken);
   LockDepth() = 1;
   owned_ = true;
 }
@@ -179,16 +254,40 @@ OwnerLock::OwnerLock() {
 OwnerLock::~OwnerLock() {
   if (!owned_ || LockDepth() == 0) return;
   if (--LockDepth() == 0) {
-    ::close(LockFd());
-    LockFd() = -1;
+    for (auto it = HeldFiles().rbegin(); it != HeldFiles().rend(); ++it) Release(*it);
+    HeldFiles().clear();
   }
 }
 
-QString HeldByAnotherCopyText() {
+namespace {
+QString NotDone(Doing doing) {
+  switch (doing) {
+    case Doing::AddFiles:
+      return QStringLiteral("the files have not been added");
+    case Doing::RemoveFiles:
+      return QStringLiteral("nothing has been removed");
+    case Doing::ChangeCarFolder:
+      return QStringLiteral("the car folder has not been changed");
+    case Doing::Repair:
+      break;
+  }
+  return QStringLiteral("nothing has been repaired here");
+}
+QString SimulationShown() { return QDir::toNativeSeparators(QDir::cleanPath(SimFolder)); }
+}  // namespace
+
+QString OwnerLock::Refusal(Doing doing) const {
+  if (owned_) return {};
+  if (!unusable_.isEmpty())
+    return QStringLiteral(
+               "Tavrin cannot take its lock file %1, which keeps two copies of Tavrin from changing the cars of "
+               "the Orvo folder %2 at the same time, so %3. Please remove that file (Tavrin makes it afresh) or "
+               "let this user write it, and try again.")
+        .arg(unusable_, SimulationShown(), NotDone(doing));
   return QStringLiteral(
-             "Another copy of Tavrin is changing the cars of the Orvo folder %1 just now, so nothing has been "
-             "repaired or changed here. Please try again when it has finished.")
-      .arg(QDir::toNativeSeparators(QDir::cleanPath(SimFolder)));
+             "Another copy of Tavrin is changing the cars of the Orvo folder %1 just now, so %2. Please try again "
+             "when it has finished.")
+      .arg(SimulationShown(), NotDone(doing));
 }
 
 QString Digest(const QList<QByteArray>& lines) {
@@ -196,8 +295,15 @@ QString Digest(const QList<QByteArray>& lines) {
       QCryptographicHash::hash(files::JoinLinesCrLf(lines), QCryptographicHash::Sha256).toHex());
 }
 
+void SyncFolder(const QString& folder) {
+  const Fd f{::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  // A file system without sync says EINVAL.
+  if (f.fd < 0 || (::fsync(f.fd) != 0 && errno != EINVAL)) throw vb::Error(57).At(folder);
+}
+
 void Record(const QString& key, const QStringList& fields) {
   settingsstore::Save(reg::App, reg::SectionTavrin, key, fields.join(QLatin1Char('\t')));
+  SyncFolder(QFileInfo(settingsstore::LockFile(reg::App)).path());
 }
 
 QStringList Recorded(const QString& key) {
@@ -213,7 +319,35 @@ void Forget(const QString& key) {
   }
 }
 
-QString SetAside(const QString& path, const QString& recordKey) {
+QString SimulationId() { return QDir::cleanPath(SimFolder); }
+
+void RecordWork(const QString& key, const QStringList& fields) { Record(key, QStringList(fields) << SimulationId()); }
+
+bool WorkRecord::Here() const { return simulation.isEmpty() || simulation == SimulationId(); }
+
+WorkRecord RecordedWork(const QString& key, int count) {
+  QStringList fields = Recorded(key);
+  if (fields.size() != count + 1) return {fields, QString()};
+  const QString simulation = fields.takeLast();
+  return {fields, simulation};
+}
+
+void ForgetWork(const QString& key, int count) {
+  if (RecordedWork(key, count).Here()) Forget(key);
+}
+
+QString OtherSimulationWaiting(const QString& key, int count, const QString& journal, Doing doing) {
+  const WorkRecord other = RecordedWork(key, count);
+  if (other.Here() || !Present(files::ResolveCaseInsensitive(other.simulation + QLatin1Char('/') + journal)))
+    return {};
+  return QStringLiteral(
+             "Tavrin has not yet put right a change of the cars that was stopped in the Orvo folder %1; it does "
+             "so when it next starts with that folder. It keeps the record of one such change at a time, so %2. "
+             "Please start Tavrin with that folder first.")
+      .arg(QDir::toNativeSeparators(other.simulation), NotDone(doing));
+}
+
+QString SetAside(const QString& path, const QString& recordKey, int count) {
   const QString aside = path + QStringLiteral("-refused");
   try {
     if (files::FileExists(aside) || files::IsLink(aside)) files::DeleteFileForced(aside);
@@ -227,7 +361,8 @@ QString SetAside(const QString& path, const QString& recordKey) {
     } catch (const vb::Error&) {
     }
   }
-  Forget(recordKey);
+  // Another simulation's record proves that simulation's journal, not this one.
+  ForgetWork(recordKey, count);
   return aside;
 }
 
@@ -235,21 +370,31 @@ namespace {
 const QString kFinishedRecord = QStringLiteral("CarFinishedRuns");
 }
 
-QStringList Finished() { return Recorded(kFinishedRecord); }
+// Each entry is "<token> <simulation folder>": a start in another simulation
+// neither sweeps by nor drops the runs of this one.
+QStringList Finished() {
+  QStringList tokens;
+  for (const QString& entry : Recorded(kFinishedRecord)) {
+    const qsizetype space = entry.indexOf(QLatin1Char(' '));
+    if (space < 0 || entry.mid(space + 1) == SimulationId()) tokens << entry.left(space);
+  }
+  return tokens;
+}
 
 void AddFinished(const QString& token) {
-  QStringList tokens = Finished();
-  if (tokens.contains(token)) return;
-  Record(kFinishedRecord, tokens << token);
+  const QString entry = token + QLatin1Char(' ') + SimulationId();
+  QStringList entries = Recorded(kFinishedRecord);
+  if (entries.contains(entry)) return;
+  Record(kFinishedRecord, entries << entry);
 }
 
 void DropFinished(const QString& token) {
-  QStringList tokens = Finished();
-  if (!tokens.removeAll(token)) return;
-  if (tokens.isEmpty())
+  QStringList entries = Recorded(kFinishedRecord);
+  if (!entries.removeAll(token) && !entries.removeAll(token + QLatin1Char(' ') + SimulationId())) return;
+  if (entries.isEmpty())
     Forget(kFinishedRecord);
   else
-    Record(kFinishedRecord, tokens);
+    Record(kFinishedRecord, entries);
 }
 
 namespace {

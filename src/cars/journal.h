@@ -34,39 +34,77 @@ QList<QByteArray> ReadLines(const QString& path, qint64 limit);
 // Whether the text can stand as one field of a journal or record line (no TAB, CR or LF).
 bool FitsField(const QString& text);
 
+// What a copy was about to do when the lock refused it: the refusal says so.
+enum class Doing { Repair, AddFiles, RemoveFiles, ChangeCarFolder };
+
 // One owner at a time for the car folder's journals: an install, a removal, a
 // car folder change and every repair hold an exclusive lock (flock) on a file
-// beside the settings store for their whole run. The lock goes with the
-// descriptor, so a killed copy releases it. Taken again in the process that
-// holds it, it is the same lock.
+// beside the settings store and on one in the simulation's cars folder
+// (`.tavrin-lock`) for their whole run, so copies with other settings stores or
+// other users exclude each other too. Each is a plain file taken without
+// waiting: one this user cannot open (or a link, a pipe) is replaced by a
+// fresh file renamed over it, and after each lock the file locked must still
+// be the one at the path, else it is taken again. The lock goes with the
+// descriptor, so a killed copy releases it; the file goes when the lock is
+// given back. Taken again in the process that holds it, it is the same lock.
+// A lock that cannot be taken counts as held: nothing may be repaired or started.
 class OwnerLock {
  public:
   OwnerLock();  // tries once, never waits
   ~OwnerLock();
   OwnerLock(const OwnerLock&) = delete;
   OwnerLock& operator=(const OwnerLock&) = delete;
-  // False when another copy of the program holds it: nothing may be repaired or started.
   bool Owned() const { return owned_; }
+  // What is said (once) when it is not owned: another copy at work, or the
+  // lock file that could not be taken, named with the reason.
+  QString Refusal(Doing doing) const;
 
  private:
   bool owned_ = false;
+  QString unusable_;  // the lock file that could not be taken, with why; empty when another copy holds it
 };
-// What is said (once) when another copy holds the lock; it names the simulation folder.
-QString HeldByAnotherCopyText();
+// The lock file in the simulation's cars folder.
+QString SimulationLockPath();
 
 // A digest of a plan's lines, as recorded.
 QString Digest(const QList<QByteArray>& lines);
 
 // The proof of a journal in the settings store: fields written before the
-// journal they prove, forgotten after it goes.
+// journal they prove, forgotten after it goes. The store's folder is flushed
+// after each change, so a later step never acts before its record is on disk.
 void Record(const QString& key, const QStringList& fields);
 QStringList Recorded(const QString& key);
 void Forget(const QString& key);
 
+// A record of work in a simulation names that simulation in its last field:
+// one settings store may serve several simulations, and a start in another
+// one neither acts on the record nor forgets it.
+void RecordWork(const QString& key, const QStringList& fields);
+struct WorkRecord {
+  QStringList fields;  // without the simulation
+  QString simulation;  // empty for a record that names none (an earlier version's)
+  // Whether it belongs to the simulation open now (a record naming none does).
+  bool Here() const;
+};
+// `count` is the number of fields the work records besides the simulation.
+WorkRecord RecordedWork(const QString& key, int count);
+// Forgets the record only when it belongs here.
+void ForgetWork(const QString& key, int count);
+// The simulation folder as records name it.
+QString SimulationId();
+// Why new work must wait: the record under the key belongs to another
+// simulation whose journal is still at its place there (that start puts it
+// right first); empty when the key is free for this simulation.
+// `journal` is where that journal lies, relative to a simulation folder.
+QString OtherSimulationWaiting(const QString& key, int count, const QString& journal, Doing doing);
+
+// Flushes a folder's list of entries (a rename in it) to disk.
+void SyncFolder(const QString& folder);
+
 // Sets a journal that is not to be followed aside (renamed with "-refused"
 // after its name, replacing an earlier one; deleted when it cannot be
-// renamed), forgets its record, and returns the name it was given.
-QString SetAside(const QString& path, const QString& recordKey);
+// renamed), forgets its record when that belongs here, and returns the name it was given.
+QString SetAside(const QString& path, const QString& recordKey, int count);
 
 // Runs that finished, by token, whose scratch folders may still be beside the
 // car folder: only their folders are ever swept.

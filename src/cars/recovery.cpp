@@ -12,11 +12,13 @@
 namespace tavrin::cars {
 
 QString RecoverInterruptedWork() {
-  if (SimFolder.isEmpty()) return {};
-  // Another copy changing the cars owns its journals: nothing of it is repaired here.
+  // Without a cars folder there is no journal to repair.
+  if (SimFolder.isEmpty() || !platform::files::FolderExists(SimFolder + QStringLiteral("cars"))) return {};
+  // Another copy changing the cars owns its journals: nothing of it is repaired here, and a lock
+  // that cannot be taken counts as held by one.
   const journal::OwnerLock lock;
   if (!lock.Owned()) {
-    const QString held = journal::HeldByAnotherCopyText();
+    const QString held = lock.Refusal(journal::Doing::Repair);
     platform::dialogs::Current().SkinnedMessage(held, std::nullopt);
     return held;
   }

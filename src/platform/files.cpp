@@ -702,14 +702,37 @@ bool IsFolder(const QString& path) { return FolderExists(path) && !IsLink(QDir::
 
 namespace {
 
-// Copies a folder tree, each file with the given copy.
+// A link's own text, never followed; nullopt when the path is no link.
+std::optional<QByteArray> LinkText(const QString& path) {
+  QByteArray text(4096, Qt::Uninitialized);
+  const ssize_t n = ::readlink(QFile::encodeName(path).constData(), text.data(), size_t(text.size()));
+  if (n < 0 || n >= text.size()) return std::nullopt;
+  text.truncate(n);
+  return text;
+}
+
+// Makes the same link at the target (its text as it is, so it leads where it
+// led from there), replacing a link of the same name; a file system without
+// links refuses it, naming the link.
+void CopyLink(const QString& source, const QString& target) {
+  const std::optional<QByteArray> text = LinkText(source);
+  if (!text) throw vb::Error(vb::ErrPathFileAccess).At(source);
+  if (LinkText(target) == text) return;
+  if (FaultFor(Op::Copy, target)) throw vb::Error(vb::ErrPermissionDenied).At(target);
+  const QByteArray to = QFile::encodeName(target);
+  if (IsLink(target)) ::unlink(to.constData());
+  if (::symlink(text->constData(), to.constData()) != 0) throw vb::Error(vb::ErrPathFileAccess).At(source);
+}
+
+// Copies a folder tree, each file with the given copy; links are made again as links.
 void CopyTree(const QString& source, const QString& target, void (*copy)(const QString&, const QString&)) {
   if (!IsFolder(source)) throw vb::Error(vb::ErrPathNotFound).At(source);
   if (!FolderExists(target)) MakeFolder(target);
   for (const QFileInfo& fi : FolderEntries(source)) {
-    if (fi.isSymLink()) continue;
     const QString to = target + QLatin1Char('/') + fi.fileName();
-    if (fi.isDir())
+    if (fi.isSymLink())
+      CopyLink(fi.filePath(), to);
+    else if (fi.isDir())
       CopyTree(fi.filePath(), to, copy);
     else if (fi.isFile())
       copy(fi.filePath(), to);
@@ -810,6 +833,21 @@ QString FirstNonPlainEntry(const QString& folder) {
 }
 
 void CopyFolderUnsynced(const QString& source, const QString& target) { CopyTree(source, target, &CopyFileUnsynced); }
+
+QString FirstNotCopied(const QString& source, const QString& copy) {
+  for (const QFileInfo& fi : FolderEntries(source)) {
+    const QString there = copy + QLatin1Char('/') + fi.fileName();
+    struct stat a {}, b {};
+    if (::lstat(QFile::encodeName(fi.filePath()).constData(), &a) != 0) continue;  // gone meanwhile
+    if (::lstat(QFile::encodeName(there).constData(), &b) != 0 || (a.st_mode & S_IFMT) != (b.st_mode & S_IFMT))
+      return fi.filePath();
+    if (S_ISLNK(a.st_mode) && LinkText(fi.filePath()) != LinkText(there)) return fi.filePath();
+    if (S_ISREG(a.st_mode) && a.st_size != b.st_size) return fi.filePath();
+    if (S_ISDIR(a.st_mode))
+      if (const QString inner = FirstNotCopied(fi.filePath(), there); !inner.isEmpty()) return inner;
+  }
+  return {};
+}
 
 void SyncFileSystem(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);

@@ -182,8 +182,8 @@ void MakeFolder(const QString& path);
 // Removes an empty folder. Missing: 76; not empty or refused: 75.
 void RemoveFolder(const QString& path);
 
-// Folders whole. Links inside are never followed: a copy leaves them out, a
-// delete removes the link itself.
+// Folders whole. Links inside are never followed: a copy makes the same link
+// (its text as it is), a delete removes the link itself.
 // Copies a folder with everything in it; folders are made as needed and files
 // of the same name replaced. Missing source: 76.
 void CopyFolder(const QString& source, const QString& target);
@@ -207,6 +207,10 @@ void CopyFileUnsynced(const QString& source, const QString& target);
 QString FirstNonPlainEntry(const QString& folder);
 // As CopyFolder, each file copied by CopyFileUnsynced.
 void CopyFolderUnsynced(const QString& source, const QString& target);
+// The first entry under `source` (at any depth) that `copy` does not hold as
+// it is: the same name and kind, a file of the same size, a link of the same
+// text. Empty when the copy holds everything (it may hold more).
+QString FirstNotCopied(const QString& source, const QString& copy);
 // Flushes everything written to the file system that holds the path. Fails: 57.
 void SyncFileSystem(const QString& path);
 // Renames a folder within one file system; false (nothing changed) when the

@@ -1,5 +1,7 @@
 // The car folder changer as a real dialog: its controls through the input
 // helpers, its questions answered from a script, the folders compared whole.
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -297,6 +299,9 @@ TEST_F(CarFolderTest, EachRefusalSaysWhatToChooseAndChangesNothing) {
       {"the car folder's own place", "sim/cars", "addons/set67", "cars67", false, kKeptOnCarFolder},
       {"the car folder's place in other letter case", "sim/cars", "addons/set67", "CARS67", false, kKeptOnCarFolder},
       {"the swap's scratch folder", "sim/cars", "addons/set67", "Cars67.tavrin-new", false, kKeptOnCarFolder},
+      {"the installer's journal", "sim/cars", "addons/set67", ".tavrin-journal", false, kKeptOnCarFolder},
+      {"the installer's staging folder", "sim/cars", "addons/set67", ".Tavrin-Staging2", false, kKeptOnCarFolder},
+      {"the cars lock", "sim/cars", "addons/set67", ".tavrin-lock", false, kKeptOnCarFolder},
       {"a link as the destination", "keeplink", "addons/set67", "old67", false,
        "Destination for Current Orvo Car Folder (" },
       {"a link as the folder to become the car folder", "keep", "addons/link67", "old67", false,
@@ -1007,6 +1012,29 @@ bool AwaitFile(const QString& path, const std::function<bool()>& gone = {}) {
   return false;
 }
 
+// This process's environment without a shard of a split run: the copy runs its one test whatever shard this is.
+QProcessEnvironment ChildEnvironment() {
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.remove("GTEST_TOTAL_SHARDS");
+  env.remove("GTEST_SHARD_INDEX");
+  return env;
+}
+
+// Starts copy A (the test below) in a process of its own over the shared
+// folder, and waits until it is at work; false when it ended first.
+bool StartCopyA(QProcess& a, const char* role, const QString& shared) {
+  auto env = ChildEnvironment();
+  env.insert("TAVRIN_CARS_COPY_A", role);
+  env.insert("TAVRIN_CARS_SHARED", shared);
+  a.setProcessEnvironment(env);
+  a.setProcessChannelMode(QProcess::MergedChannels);
+  QFile::remove(shared + "/a-busy");
+  QFile::remove(shared + "/b-done");
+  a.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CarFolderTest.CopyAOfTheTwoCopies"});
+  return a.waitForStarted() &&
+         AwaitFile(shared + "/a-busy", [&] { return a.state() == QProcess::NotRunning; });
+}
+
 // Copy A of the test below, run by it in a process of its own over its folders:
 // a move-in from another file system through the changer's button, or an install,
 // each paused at its first copy in (or first rename) until copy B has had its go.
@@ -1061,15 +1089,7 @@ TEST_F(CarFolderTest, ASecondCopyChangesNothingWhileTheFirstChangesTheCars) {
     QFile::remove(Path("a-busy"));
     QFile::remove(Path("b-done"));
     QProcess a;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("TAVRIN_CARS_COPY_A", role);
-    env.insert("TAVRIN_CARS_SHARED", dir_.path());
-    a.setProcessEnvironment(env);
-    a.setProcessChannelMode(QProcess::MergedChannels);
-    a.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CarFolderTest.CopyAOfTheTwoCopies"});
-    ASSERT_TRUE(a.waitForStarted());
-    ASSERT_TRUE(AwaitFile(Path("a-busy"), [&] { return a.state() == QProcess::NotRunning; }))
-        << a.readAll().toStdString();
+    ASSERT_TRUE(StartCopyA(a, role, dir_.path())) << a.readAll().toStdString();
     const auto during = Snapshot("");
     dialogs_->Clear();
     tavrin::cars::RecoverInterruptedWork();
@@ -1096,6 +1116,200 @@ TEST_F(CarFolderTest, ASecondCopyChangesNothingWhileTheFirstChangesTheCars) {
     }
     EXPECT_EQ(Beside(), QStringList({"cars67", "replacedcars"}));
   }
+}
+
+
+// Copy B of the test below, in a process of its own (as another user where the
+// row asks), over copy A's folders and the settings store it is pointed at: its
+// start, its install and its changer's button; the boxes it shows go to b-said.
+TEST_F(CarFolderTest, CopyBOfTheTwoCopies) {
+  const QString shared = qEnvironmentVariable("TAVRIN_CARS_COPY_B");
+  if (shared.isEmpty()) GTEST_SKIP() << "run only as copy B by ASecondCopyChangesNothingWhateverBecameOfTheLockFile";
+  tavrin::SimFolder = shared + "/sim/";
+  platform::settingsstore::SetFolder(qEnvironmentVariable("TAVRIN_CARS_STORE"));
+  platform::drives::SetCurrent(platform::drives::DriveList({{"c:", QFileInfo(shared).canonicalFilePath()}}));
+  tavrin::cars::RecoverInterruptedWork();
+  const QString pkg = shared + "/packages/pack";
+  EXPECT_EQ(tavrin::cars::InstallAddOnCar(false, "lotus", pkg + "/Complete Car", "Complete Car", "", pkg, clock),
+            tavrin::cars::InstallResult::Refused);
+  form = std::make_unique<frmCarFolder>();
+  form->Form_Load();
+  form->show();
+  form->dir(0)->setPath(shared + "/keep");
+  form->dir(1)->setPath(shared + "/addons/set67");
+  testsupport::Click(form->chk(0));
+  testsupport::Click(form->img(0));
+  form.reset();
+  testsupport::WriteBytes(shared + "/b-said", dialogs_->Texts().join("\n--\n").toUtf8());
+}
+
+// While copy A moves a chosen folder in from another file system, the lock file
+// beside its settings store is deleted, or replaced by a folder, a dangling link
+// or a file only root may open (copy B then runs as another user), or copy B
+// uses a settings store of its own: B changes nothing and says once, for each of
+// its three tries, that another copy is at work, or names the lock file it
+// cannot take; A finishes as if B had not been there.
+TEST_F(CarFolderTest, ASecondCopyChangesNothingWhateverBecameOfTheLockFile) {
+  Package("pack", "", {{"Complete Car", {{"lotus.3do", "B's model"}}}});
+  QString storeLock = platform::settingsstore::LockFile(tavrin::reg::App);
+  storeLock.chop(5);
+  storeLock += ".cars.lock";
+  const QString held = "Another copy of Tavrin is changing the cars of the Orvo folder " +
+                       QDir::toNativeSeparators(Path("sim")) + " just now";
+  const QString named = "Tavrin cannot take its lock file " + QDir::toNativeSeparators(storeLock);
+  const passwd* nobody = ::getpwnam("nobody");
+  const auto start = Snapshot("");
+  const auto clear = [&] {
+    QFile::remove(storeLock);
+    QDir().rmdir(storeLock);
+  };
+  struct Row {
+    const char* what;
+    std::function<void()> spoil;
+    bool otherUser;
+    const char* store;
+    bool namesTheFile;
+  };
+  const Row rows[] = {
+      {"the lock file deleted while held", [&] { clear(); }, false, "settings", false},
+      {"a folder in its place", [&] { clear(), QDir().mkdir(storeLock); }, false, "settings", true},
+      {"a dangling link in its place", [&] { clear(), QFile::link(Path("nowhere/lock"), storeLock); }, false,
+       "settings", false},
+      {"a file only root may open, left by a run as root",
+       [&] {
+         clear();
+         testsupport::WriteBytes(storeLock, "");
+         ::chmod(QFile::encodeName(storeLock).constData(), 0600);
+       },
+       true, "settings", false},
+      {"copy B with a settings store of its own", [] {}, false, "settings-b", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.otherUser && (::geteuid() != 0 || !nobody)) {
+      std::cout << "skipped \"" << row.what << "\": it needs root, to run copy B as the user nobody\n";
+      continue;
+    }
+    RestoreTree(Path(""), start);
+    QDir().mkpath(Path("settings"));
+    clear();
+    if (row.otherUser) {
+      // B, another user, may write every folder; only the spoilt lock file stays root's.
+      ASSERT_EQ(QProcess::execute("chown", {"-R", QString::number(nobody->pw_uid) + ":" +
+                                                      QString::number(nobody->pw_gid), dir_.path()}), 0);
+    }
+    QProcess a;
+    ASSERT_TRUE(StartCopyA(a, "swap", dir_.path())) << a.readAll().toStdString();
+    row.spoil();
+    // What B may leave: its words, and the folder of its own settings store.
+    const auto butB = [&] {
+      auto tree = FilesButSettings();
+      for (const QString& key : tree.keys())
+        if (key == "b-said" || key.startsWith("settings-b/")) tree.remove(key);
+      return tree;
+    };
+    const auto during = butB();
+    QProcess b;
+    auto envB = ChildEnvironment();
+    envB.insert("TAVRIN_CARS_COPY_B", dir_.path());
+    envB.insert("TAVRIN_CARS_STORE", Path(row.store));
+    if (row.otherUser) {
+      envB.insert("HOME", "/nonexistent");
+      envB.remove("XDG_RUNTIME_DIR");
+      const uid_t uid = nobody->pw_uid;
+      const gid_t gid = nobody->pw_gid;
+      b.setChildProcessModifier([uid, gid] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(97);
+      });
+    }
+    b.setProcessEnvironment(envB);
+    b.setProcessChannelMode(QProcess::MergedChannels);
+    b.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CarFolderTest.CopyBOfTheTwoCopies"});
+    ASSERT_TRUE(b.waitForFinished(120000));
+    EXPECT_EQ(b.exitCode(), 0) << b.readAll().toStdString();
+    const QStringList said = QString::fromUtf8(Read("b-said")).split("\n--\n");
+    EXPECT_EQ(said.size(), 3) << said.join("|").toStdString();
+    for (const QString& box : said)
+      EXPECT_TRUE(box.startsWith(row.namesTheFile ? named : held)) << box.toStdString();
+    EXPECT_EQ(butB(), during);
+    testsupport::WriteBytes(Path("b-done"), "");
+    ASSERT_TRUE(a.waitForFinished(120000));
+    EXPECT_EQ(a.exitCode(), 0) << a.readAll().toStdString();
+    EXPECT_EQ(Snapshot("sim/cars/cars67"), newCars);
+    EXPECT_EQ(Snapshot("keep/old67"), oldCars);
+    EXPECT_FALSE(QFileInfo::exists(Path("addons/set67")));
+    EXPECT_EQ(Beside(), QStringList({"cars67"}));
+    clear();
+  }
+}
+
+// Links in the chosen folder (to a file, and a team folder that is a link) and in
+// the old car folder arrive as links with their text as it was when both are
+// moved across file systems; what they lead to is never followed nor deleted.
+TEST_F(CarFolderTest, LinksArriveAsLinksAcrossFileSystems) {
+  Put("elsewhere/lotus/lotus.dat", "far lotus");
+  const auto linkAt = [&](const QByteArray& text, const QString& rel) {
+    ASSERT_EQ(::symlink(text.constData(), QFile::encodeName(Path(rel)).constData()), 0) << rel.toStdString();
+  };
+  linkAt("readme.txt", "addons/set67/readme.lnk");
+  linkAt(QFile::encodeName(Path("elsewhere/lotus")), "addons/set67/lotus");
+  linkAt("../ferrari/fer12.3do", "sim/cars/cars67/brm/model.lnk");
+  linkAt("../../nowhere", "sim/cars/cars67/spare");
+  const auto textOf = [&](const QString& rel) {
+    char buf[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(Path(rel)).constData(), buf, sizeof buf);
+    return n < 0 ? QByteArray("(no link)") : QByteArray(buf, int(n));
+  };
+  const auto far = Snapshot("elsewhere");
+  platform::files::SetFaultRule([](Op op, const QString&) { return op == Op::CrossDevice; });
+  frmCarFolder& f = OpenChoosing(false, true);
+  dialogs_->AnswerYes();
+  testsupport::Click(f.img(0));
+  platform::files::SetFaultRule({});
+  EXPECT_FALSE(f.isVisible()) << dialogs_->Texts().join("|").toStdString();
+  EXPECT_EQ(textOf("sim/cars/cars67/readme.lnk"), "readme.txt");
+  EXPECT_EQ(textOf("sim/cars/cars67/lotus"), QFile::encodeName(Path("elsewhere/lotus")));
+  EXPECT_EQ(Read("sim/cars/cars67/lotus/lotus.dat"), "far lotus");
+  EXPECT_EQ(textOf("keep/old67/brm/model.lnk"), "../ferrari/fer12.3do");
+  EXPECT_EQ(textOf("keep/old67/spare"), "../../nowhere");
+  EXPECT_EQ(Read("keep/old67/ferrari/fer12.3do"), "std model");
+  EXPECT_FALSE(QFileInfo::exists(Path("addons/set67")));
+  EXPECT_EQ(Snapshot("elsewhere"), far);
+  EXPECT_EQ(Beside(), QStringList{"cars67"});
+}
+
+// The copy brought in from another file system loses a file after its record
+// says "brought": the chosen folder is not deleted, nothing more changes, and
+// the box (and the next start) says what is where.
+TEST_F(CarFolderTest, ACopyFoundPartialAfterItWasBroughtKeepsTheChosenFolder) {
+  bool copied = false, spoilt = false;
+  const QString lost = Path("sim/cars/cars67.tavrin-new/ferrari/fer12.3do");
+  platform::files::SetFaultRule([&](Op op, const QString& path) {
+    if (op == Op::CrossDevice) return path.contains(".tavrin-new");
+    if (op == Op::Copy && path.contains(".tavrin-new")) copied = true;
+    // The journal's write of "brought" follows its record: the copy is whole by then, and loses a file.
+    if (copied && !spoilt && op == Op::Write && path.endsWith("cars67.tavrin-swap")) {
+      spoilt = true;
+      QFile::remove(lost);
+    }
+    return false;
+  });
+  frmCarFolder& f = OpenChoosing(false, true);
+  dialogs_->AnswerYes();
+  testsupport::Click(f.img(0));
+  platform::files::SetFaultRule({});
+  ASSERT_TRUE(spoilt);
+  const QString missing = QDir::toNativeSeparators(Path("addons/set67/ferrari/fer12.3do"));
+  EXPECT_TRUE(dialogs_->shown().last().text.contains("does not hold " + missing))
+      << dialogs_->shown().last().text.toStdString();
+  EXPECT_EQ(Snapshot("addons/set67"), newCars);
+  EXPECT_TRUE(CarsUnchanged());
+  EXPECT_FALSE(QFileInfo::exists(Path("keep/old67")));
+  dialogs_->Clear();
+  const QString said = tavrin::cars::RecoverInterruptedWork();
+  EXPECT_TRUE(said.contains("does not hold " + missing) && said.contains("was not deleted")) << said.toStdString();
+  EXPECT_EQ(Snapshot("addons/set67"), newCars);
+  EXPECT_TRUE(CarsUnchanged());
 }
 
 }  // namespace

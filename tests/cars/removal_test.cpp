@@ -257,6 +257,55 @@ TEST_F(StoppedWorkTest, RemovingACarOrASet) {
 // simulation folder is moved. The record's phase and the folders decide: the
 // team comes back whole with "put back" said, or nothing changes and what is
 // kept beside the car folder is named; one box at most, and nothing at the next start.
+// One settings store, two simulations: an install stopped at home after two
+// renames is neither forgotten nor acted on by a start in another simulation
+// folder, whose own install waits for it and says why; the next start at home
+// puts the team back whole, and then the other simulation's install goes ahead.
+TEST_F(StoppedWorkTest, TwoSimulationsSharingOneSettingsStoreKeepEachOthersRecords) {
+  const auto before = Snapshot("sim");
+  auto appends = std::make_shared<int>(0);
+  platform::files::SetFaultRule([appends](platform::files::Op op, const QString& path) {
+    if (!path.endsWith("/.tavrin-journal")) return false;
+    if (op == platform::files::Op::Rename) *appends = 0;
+    if (op == platform::files::Op::Write && ++*appends == 2) throw Killed{};
+    return false;
+  });
+  EXPECT_THROW(Car(pkg), Killed);
+  platform::files::SetFaultRule({});
+  const auto stopped = Snapshot("sim");
+  ASSERT_NE(stopped, before);
+  const QString record =
+      platform::settingsstore::Get(tavrin::reg::App, tavrin::reg::SectionTavrin, "CarInstallJournal");
+  ASSERT_TRUE(record.endsWith("\t" + Path("sim"))) << record.toStdString();
+
+  QDir().mkpath(Path("other/cars/cars67/ferrari"));
+  Write("other/cars/cars67/ferrari/ferrari.dat", "other dat");
+  Write("other/cars/cars67/ferrari/fer12.3do", "other model");
+  const auto other = Snapshot("other");
+  tavrin::SimFolder = Path("other/");
+  dialogs_->Clear();
+  EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+  EXPECT_EQ(platform::settingsstore::Get(tavrin::reg::App, tavrin::reg::SectionTavrin, "CarInstallJournal"), record);
+  EXPECT_EQ(InstallAddOnCar(false, "ferrari", pkg + "/Complete Car", "Complete Car", "", pkg, clock),
+            InstallResult::Refused);
+  ASSERT_EQ(dialogs_->Texts().size(), 1);
+  EXPECT_TRUE(dialogs_->Texts()[0].startsWith("Tavrin has not yet put right a change of the cars that was stopped "
+                                              "in the Orvo folder " +
+                                              QDir::toNativeSeparators(Path("sim"))))
+      << dialogs_->Texts()[0].toStdString();
+  EXPECT_EQ(Snapshot("other"), other);
+  EXPECT_EQ(Snapshot("sim"), stopped);
+
+  tavrin::SimFolder = Path("sim/");
+  EXPECT_TRUE(tavrin::cars::RecoverInterruptedWork().contains("Everything has been put back as it was before."));
+  EXPECT_EQ(Snapshot("sim"), before);
+  tavrin::SimFolder = Path("other/");
+  EXPECT_EQ(InstallAddOnCar(false, "ferrari", pkg + "/Complete Car", "Complete Car", "", pkg, clock),
+            InstallResult::Installed);
+  EXPECT_EQ(Read("other/cars/cars67/ferrari/fer12.3do"), "new model");
+  tavrin::SimFolder = Path("sim/");
+}
+
 TEST_F(StoppedWorkTest, AStoppedJournalIsJudgedByItsRecordAndTheFoldersNotByItsLines) {
   const QString journal = Path("sim/cars/.tavrin-journal");
   const auto replaceLast = [&](const QByteArray& state) {
@@ -350,6 +399,13 @@ TEST_F(StoppedWorkTest, AStoppedJournalIsJudgedByItsRecordAndTheFoldersNotByItsL
         EXPECT_TRUE(said.contains("set aside") && said.contains(".tavrin-displaced") &&
                     said.contains("does not delete them"))
             << said.toStdString();
+        // Each kept folder is named once; a record that says renames were made is not "nothing changed",
+        // and names the team folder.
+        EXPECT_EQ(said.count(".tavrin-displaced"), 1) << said.toStdString();
+        if (QString(row.what).contains("earlier journal"))
+          EXPECT_TRUE(said.contains("had begun moving files") &&
+                      said.contains(QDir::toNativeSeparators(sim + "/cars/cars67/ferrari")))
+              << said.toStdString();
         auto kept = SimOnly(stopped);
         kept.remove("cars/.tavrin-journal");
         EXPECT_EQ(now, kept);

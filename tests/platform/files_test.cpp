@@ -382,7 +382,7 @@ TEST_F(FilesTest, WholeFoldersAreCopiedDeletedAndMovedWithoutFollowingLinks) {
   Write("src/deep/er/b.txt", "b");
   Write("outside/keep.txt", "keep");
   QFile::link(Path("outside"), Path("src/deep/link"));
-  // A copy fills in and replaces; the link is left out.
+  // A copy fills in and replaces; the link is made again as a link, its text as it is.
   QDir().mkpath(Path("copy"));
   Write("copy/a.txt", "old");
   Write("copy/extra.txt", "extra");
@@ -390,8 +390,17 @@ TEST_F(FilesTest, WholeFoldersAreCopiedDeletedAndMovedWithoutFollowingLinks) {
   EXPECT_EQ(Read("copy/a.txt"), "a");
   EXPECT_EQ(Read("copy/deep/er/b.txt"), "b");
   EXPECT_EQ(Read("copy/extra.txt"), "extra");
-  EXPECT_FALSE(QFileInfo(Path("copy/deep/link")).exists());
+  EXPECT_TRUE(QFileInfo(Path("copy/deep/link")).isSymLink());
+  EXPECT_EQ(QFile::symLinkTarget(Path("copy/deep/link")), Path("outside"));
   EXPECT_EQ(ErrorOf([&] { files::CopyFolder(Path("nothere"), Path("x")); }), 76);
+  // The copy holds every name, size and link text of the source (more is allowed); else the first it lacks.
+  EXPECT_EQ(files::FirstNotCopied(Path("src"), Path("copy")), "");
+  Write("copy/deep/er/b.txt", "bb");
+  EXPECT_EQ(files::FirstNotCopied(Path("src"), Path("copy")), Path("src/deep/er/b.txt"));
+  Write("copy/deep/er/b.txt", "b");
+  QFile::remove(Path("copy/deep/link"));
+  QFile::link(Path("src"), Path("copy/deep/link"));
+  EXPECT_EQ(files::FirstNotCopied(Path("src"), Path("copy")), Path("src/deep/link"));
   // Without force a read-only file anywhere refuses the delete before anything goes.
   files::SetReadOnly(Path("copy/deep/er/b.txt"), true);
   EXPECT_EQ(ErrorOf([&] { files::DeleteFolder(Path("copy"), false); }), 70);

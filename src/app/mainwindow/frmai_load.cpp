@@ -131,15 +131,15 @@ void frmAI::LoadCharacter() {
 namespace {
 
 // Drafts a killed save left in the car folders: the installer's journal, the
-// car folder swap's journal and marker, and the team folders' driver car files
+// car folder swap's journal, the cars lock, and the team folders' driver car files
 // (the start has swept the AI and driver files' folders already; a circuit's
 // folder is swept when its working copy is first made).
 void RemoveStaleDraftsOfTheCars() {
   namespace files = platform::files;
   const QString carFolder = cars::SimCarFolder();
   files::RemoveStaleDrafts(files::ResolveCaseInsensitive(SimFolder + QStringLiteral("cars")),
-                           {QStringLiteral(".tavrin-journal"), QStringLiteral("*.tavrin-swap")});
-  files::RemoveStaleDrafts(files::ResolveCaseInsensitive(carFolder), {QStringLiteral(".tavrin-swap-token")});
+                           {QStringLiteral(".tavrin-journal"), QStringLiteral("*.tavrin-swap"),
+                            QStringLiteral(".tavrin-lock")});
   for (const cars::TeamFolderRow& row : cars::TeamFolderTable())
     files::RemoveStaleDrafts(files::ResolveCaseInsensitive(carFolder + row.folder),
                              {QStringLiteral("*.3do"), QStringLiteral("*.mip")});
