@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "app/windowdesign.h"
 #include "platform/eventyield.h"
@@ -34,19 +35,46 @@ class LazyPages::ShowWatch : public QObject {
   size_t page_;
 };
 
-// Makes the pages that show once the cover is put away (not when it only
-// goes with its window).
+// Keeps what the cover stands over hidden while it stands, so that neither
+// the mouse nor the keyboard (Tab, Space) reaches a control nobody sees; once
+// it is put away (not when it only goes with its window) the pages under it
+// show again, and those made by that show are made.
 class LazyPages::CoverWatch : public QObject {
  public:
   CoverWatch(LazyPages& pages, QWidget* cover) : QObject(cover), pages_(pages), cover_(cover) {}
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Hide && pages_.watching_ && cover_->isHidden()) pages_.MakeVisible();
+    if (e->type() == QEvent::ShowToParent) {
+      HideCovered();
+    } else if (e->type() == QEvent::HideToParent && cover_->isHidden()) {
+      ShowCovered();
+      if (pages_.watching_) pages_.MakeVisible();
+    }
     return false;
+  }
+
+  // The cover's siblings below it that lie wholly inside it.
+  void HideCovered() {
+    QWidget* parent = cover_->parentWidget();
+    if (!parent) return;
+    for (QObject* o : parent->children()) {
+      if (o == cover_) break;  // children stand in stacking order: the rest are above it
+      auto* w = qobject_cast<QWidget*>(o);
+      if (!w || w->isWindow() || w->isHidden() || !cover_->geometry().contains(w->geometry())) continue;
+      w->hide();
+      hidden_.append(w);
+    }
+  }
+
+  void ShowCovered() {
+    const QList<QPointer<QWidget>> hidden = std::exchange(hidden_, {});
+    for (const QPointer<QWidget>& w : hidden)
+      if (w) w->show();
   }
 
  private:
   LazyPages& pages_;
   QWidget* cover_;
+  QList<QPointer<QWidget>> hidden_;
 };
 
 LazyPages::~LazyPages() {
@@ -57,6 +85,7 @@ void LazyPages::SetCover(QWidget* cover) {
   cover_ = cover;
   auto* watch = new CoverWatch(*this, cover);
   cover->installEventFilter(watch);
+  if (!cover->isHidden()) watch->HideCovered();
   watches_.emplace_back(watch);
 }
 
