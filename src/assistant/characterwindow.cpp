@@ -340,7 +340,7 @@ void CharacterWindow::StartWords() {
 
 void CharacterWindow::AddWords(const Segment& words) {
   balloon_->SetHtml(balloon_->Text() + words.WrittenHtml());
-  if (isVisible()) balloon_->ShowBeside(geometry());
+  ShowBalloon();
 }
 
 void CharacterWindow::EndWords(int lingerMs) {
@@ -352,7 +352,14 @@ void CharacterWindow::ShowThought(const QString& text) {
   lingerTimer_.stop();
   balloon_->SetThought(true);
   balloon_->SetHtml(text.toHtmlEscaped());
-  if (isVisible()) balloon_->ShowBeside(geometry());
+  ShowBalloon();
+}
+
+void CharacterWindow::ShowBalloon() {
+  if (!isVisible()) return;
+  balloon_->ShowBeside(geometry());
+  // Below another window's page the balloon stays below it with the character.
+  if (belowPages_) balloon_->lower();
 }
 
 void CharacterWindow::EndThought() { balloon_->Withdraw(); }

@@ -146,6 +146,7 @@ class CharacterWindow : public QWidget {
   QSvgRenderer* Part(const QString& name) const;
   void Reshape();
   void StandAboveOwner();
+  void ShowBalloon();
 
   Surface surface_;
   QPointer<QWidget> owner_;

@@ -142,39 +142,66 @@ TEST_F(WindowWalkTest, TheFocusChainReachesOnlyTheControlsOfThePageShown) {
   }
 }
 
-// The focused control shows a mark that reads on the main menu's dark page:
-// a ring of dark and light pixels that the control without the focus lacks,
-// at every scale, however the focus came.
+// What a control's focus changes of its picture: the pixels that differ, and
+// of them the dark and the light ones.
+struct FocusMark {
+  int changed = 0, dark = 0, light = 0, outline = 0;
+};
+FocusMark MarkOf(QWidget* c, QWidget* elsewhere) {
+  elsewhere->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(c->hasFocus());
+  const QImage without = c->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  c->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  EXPECT_TRUE(c->hasFocus());
+  const QImage with = c->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  FocusMark m;
+  m.outline = (with.width() + with.height()) * 2;
+  if (with.size() != without.size()) return m;
+  for (int y = 0; y < with.height(); ++y)
+    for (int x = 0; x < with.width(); ++x) {
+      if (with.pixel(x, y) == without.pixel(x, y)) continue;
+      ++m.changed;
+      const int grey = qGray(with.pixel(x, y));
+      m.dark += grey < 64;
+      m.light += grey > 192;
+    }
+  return m;
+}
+
+// A ring round the control: at least half its outline in screen pixels, dark and light.
+void ExpectRing(const FocusMark& m) {
+  EXPECT_GE(m.changed, m.outline / 2) << m.changed << " of " << m.outline;
+  EXPECT_GE(m.dark, m.outline / 8);
+  EXPECT_GE(m.light, m.outline / 8);
+}
+
+// The focused control shows a mark that reads on the main menu's dark page,
+// and on a skinned dialog's dark bar button: a ring of dark and light pixels
+// that the control without the focus lacks, at every scale, however the
+// focus came.
 TEST_F(WindowWalkTest, TheMainMenusFocusedControlShowsAMark) {
   frmAI& w = StartAndLoad();
   w.show();
   QApplication::processEvents();
   for (QWidget* c : std::initializer_list<QWidget*>{w.cmd(190), w.cmd(191), w.cmd(201), w.chk(25), w.chk(23)}) {
     SCOPED_TRACE(c->objectName().toStdString());
-    w.setFocus();
-    QApplication::processEvents();
-    ASSERT_FALSE(c->hasFocus());
-    const QImage without = c->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    c->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-    ASSERT_TRUE(c->hasFocus());
-    const QImage with = c->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(with.size(), without.size());
-    int changed = 0, dark = 0, light = 0;
-    for (int y = 0; y < with.height(); ++y)
-      for (int x = 0; x < with.width(); ++x) {
-        if (with.pixel(x, y) == without.pixel(x, y)) continue;
-        ++changed;
-        const int grey = qGray(with.pixel(x, y));
-        dark += grey < 64;
-        light += grey > 192;
-      }
-    // A ring round the control: at least half its outline in screen pixels, dark and light.
-    const int outline = (with.width() + with.height()) * 2;
-    EXPECT_GE(changed, outline / 2) << changed << " of " << outline;
-    EXPECT_GE(dark, outline / 8);
-    EXPECT_GE(light, outline / 8);
+    ExpectRing(MarkOf(c, &w));
   }
+  QWidget box;
+  auto* bar = new PictureControl(&box);
+  QPixmap dark(120, 24);
+  dark.fill(QColor(40, 30, 70));
+  bar->setPicture(dark);
+  bar->setAutoSize(true);
+  bar->setCaption(QStringLiteral("Yes"));
+  auto* other = new PictureControl(&box);
+  other->setCaption(QStringLiteral("No"));
+  other->move(0, 40);
+  box.show();
+  SCOPED_TRACE("a skinned bar button");
+  ExpectRing(MarkOf(bar, other));
 }
 
 // On a scaled screen the artwork is drawn at the screen's pixel ratio (sharp),
