@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/controls.h"
 #include "app/frmsplash.h"
 #include "app/qtdialogs.h"
 #include "app/startup.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  tavrin::InstallFocusMarks();
   tavrin::QtDialogs seam;
   platform::dialogs::Install(&seam);
 

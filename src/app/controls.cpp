@@ -1,6 +1,7 @@
 #include "app/controls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHash>
@@ -12,10 +13,12 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOption>
 #include <algorithm>
 #include <optional>
 
@@ -130,10 +133,55 @@ void PictureControl::paintEvent(QPaintEvent*) {
   p.setFont(f);
   p.setPen(Qt::white);
   p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, caption_);
-  if (hasFocus()) {
-    p.setPen(QPen(Qt::white, 1, Qt::DotLine));
-    p.drawRect(rect().adjusted(1, 1, -2, -2));
+  if (hasFocus()) DrawFocusMark(p, rect().adjusted(1, 1, -1, -1));
+}
+
+void DrawFocusMark(QPainter& p, const QRect& r) {
+  if (r.width() < 3 || r.height() < 3) return;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setBrush(Qt::NoBrush);
+  const QRect ring = r.adjusted(0, 0, -1, -1);
+  p.setPen(QPen(Qt::white, 1, Qt::SolidLine, Qt::SquareCap));
+  p.drawRect(ring);
+  p.setPen(QPen(Qt::black, 1, Qt::DotLine, Qt::FlatCap));
+  p.drawRect(ring);
+  p.restore();
+}
+
+namespace {
+
+// The platform's style with the program's focus mark: wherever the style
+// marks the focus (check boxes, option buttons, tabs, list items), and on the
+// push buttons, sliders and scroll bars, which it leaves unmarked.
+class FocusMarkStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_FrameFocusRect) return DrawFocusMark(*painter, option->rect);
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
   }
+  // Push buttons: the platform's style marks their focus in their bevel's outline only after a Tab press.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (element == CE_PushButton && (option->state & State_HasFocus))
+      DrawFocusMark(*painter, subElementRect(SE_PushButtonFocusRect, option, widget));
+  }
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if ((control == CC_ScrollBar || control == CC_Slider) && (option->state & State_HasFocus))
+      DrawFocusMark(*painter, option->rect);
+  }
+};
+
+}  // namespace
+
+void InstallFocusMarks() {
+  if (dynamic_cast<FocusMarkStyle*>(QApplication::style())) return;
+  QApplication::setStyle(new FocusMarkStyle);
 }
 
 void PictureControl::mousePressEvent(QMouseEvent* e) {

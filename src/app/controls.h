@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QPainter;
+
 namespace tavrin {
 
 // A picture box or image control: shows one picture, clickable. With
@@ -105,6 +107,14 @@ void InstallTypeAhead(QComboBox* box);
 // after clear). Choose an entry afterwards with setCurrentIndex, which raises
 // the box's click handling as the user's choice does.
 void AddItemsQuietly(QComboBox* box, const QStringList& items, bool clearFirst);
+
+// The focus mark: a dotted ring of black and white, one layout pixel wide
+// (so as many screen pixels as the scale gives), that reads on any colour.
+void DrawFocusMark(QPainter& p, const QRect& r);
+// Gives every control of the program its focus mark while it has the focus,
+// however the focus came (the platform's style shows it only after a Tab
+// press, and on no scroll bar). Once per program: later calls do nothing.
+void InstallFocusMarks();
 
 // A COLORREF-style colour value (red in the low byte) as a QColor.
 QColor FromColorRef(quint32 value);

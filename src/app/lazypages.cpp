@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "app/windowdesign.h"
 #include "platform/eventyield.h"
@@ -34,19 +35,62 @@ class LazyPages::ShowWatch : public QObject {
   size_t page_;
 };
 
-// Makes the pages that show once the cover is put away (not when it only
-// goes with its window).
+// Keeps what the cover stands over out of the focus chain while it stands,
+// so that the keyboard (Tab, Space) reaches no control nobody sees; the
+// controls keep their visibility, which the pages' code reads as theirs. Once
+// it is put away (not when it only goes with its window) they take the focus
+// again and the pages then shown are made.
 class LazyPages::CoverWatch : public QObject {
  public:
   CoverWatch(LazyPages& pages, QWidget* cover) : QObject(cover), pages_(pages), cover_(cover) {}
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Hide && pages_.watching_ && cover_->isHidden()) pages_.MakeVisible();
+    if (e->type() == QEvent::ShowToParent) {
+      Unfocus();
+    } else if (e->type() == QEvent::HideToParent && cover_->isHidden()) {
+      Refocus();
+      if (pages_.watching_) pages_.MakeVisible();
+    }
     return false;
+  }
+
+  // The controls of the cover's siblings below it that lie inside it; a
+  // control among them that had the focus gives it to the cover's first.
+  void Unfocus() {
+    QWidget* parent = cover_->parentWidget();
+    if (!parent) return;
+    bool focusLost = false;
+    for (QObject* o : parent->children()) {
+      if (o == cover_) break;  // children stand in stacking order: the rest are above it
+      auto* sibling = qobject_cast<QWidget*>(o);
+      if (!sibling || sibling->isWindow() || !cover_->geometry().contains(sibling->geometry())) continue;
+      QList<QWidget*> controls = sibling->findChildren<QWidget*>();
+      controls.prepend(sibling);
+      for (QWidget* c : controls) {
+        if (c->focusPolicy() == Qt::NoFocus || c->isWindow()) continue;
+        unfocused_.append({c, c->focusPolicy()});
+        focusLost = focusLost || c->hasFocus() || c->window()->focusWidget() == c;
+        c->setFocusPolicy(Qt::NoFocus);
+      }
+    }
+    if (!focusLost) return;
+    for (QWidget* c = cover_->nextInFocusChain(); c && c != cover_; c = c->nextInFocusChain())
+      if (cover_->isAncestorOf(c) && (c->focusPolicy() & Qt::TabFocus) && c->isEnabled() && !c->isHidden()) {
+        c->setFocus(Qt::TabFocusReason);
+        return;
+      }
+    if (QWidget* focus = cover_->window()->focusWidget()) focus->clearFocus();
+  }
+
+  void Refocus() {
+    const auto unfocused = std::exchange(unfocused_, {});
+    for (const auto& [c, policy] : unfocused)
+      if (c) c->setFocusPolicy(policy);
   }
 
  private:
   LazyPages& pages_;
   QWidget* cover_;
+  QList<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> unfocused_;
 };
 
 LazyPages::~LazyPages() {
@@ -57,6 +101,8 @@ void LazyPages::SetCover(QWidget* cover) {
   cover_ = cover;
   auto* watch = new CoverWatch(*this, cover);
   cover->installEventFilter(watch);
+  coverWatch_ = watch;
+  if (!cover->isHidden()) watch->Unfocus();
   watches_.emplace_back(watch);
 }
 
@@ -160,6 +206,7 @@ void LazyPages::MakeAt(size_t i, const std::function<void()>& afterBuild) {
   madeOrder_.append(pages_[i].name);
   pages_[i].make();
   if (afterBuild) afterBuild();
+  if (coverWatch_ && cover_ && !cover_->isHidden()) static_cast<CoverWatch*>(coverWatch_.data())->Unfocus();
   if (afterMake_) afterMake_(pages_[i].name);
   if (pages_[i].show) pages_[i].show();
   // A step may look up another page's control and so make that one: take the list first.

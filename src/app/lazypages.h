@@ -101,6 +101,7 @@ class LazyPages : public LookupHook {
   int pending_ = 0;
   bool watching_ = false;
   QPointer<QWidget> cover_;
+  QPointer<QObject> coverWatch_;  // the CoverWatch
   QStringList madeOrder_;
   std::vector<QPointer<QObject>> watches_;
   std::function<void(const QString&)> afterMake_;

@@ -282,10 +282,18 @@ CharacterWindow::CharacterWindow(Surface surface)
   lingerTimer_.setSingleShot(true);
   connect(&lingerTimer_, &QTimer::timeout, balloon_, &Balloon::Withdraw);
   connect(&glide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { move(v.toPoint()); });
+  // A glide ends where its request put it: off the pages that came meanwhile.
+  connect(&glide_, &QVariantAnimation::finished, this, &CharacterWindow::KeepOffPages);
+  pagesCheck_.setSingleShot(true);
+  pagesCheck_.setInterval(0);
+  connect(&pagesCheck_, &QTimer::timeout, this, &CharacterWindow::KeepOffPages);
+  // The program's other windows are watched where they are made (a browser of a web page's link too).
+  qApp->installEventFilter(this);
   Reshape();
 }
 
 CharacterWindow::~CharacterWindow() {
+  qApp->removeEventFilter(this);
   if (owner_) owner_->removeEventFilter(this);
   delete menu_;
   delete balloon_;
@@ -332,7 +340,7 @@ void CharacterWindow::StartWords() {
 
 void CharacterWindow::AddWords(const Segment& words) {
   balloon_->SetHtml(balloon_->Text() + words.WrittenHtml());
-  if (isVisible()) balloon_->ShowBeside(geometry());
+  ShowBalloon();
 }
 
 void CharacterWindow::EndWords(int lingerMs) {
@@ -344,7 +352,14 @@ void CharacterWindow::ShowThought(const QString& text) {
   lingerTimer_.stop();
   balloon_->SetThought(true);
   balloon_->SetHtml(text.toHtmlEscaped());
-  if (isVisible()) balloon_->ShowBeside(geometry());
+  ShowBalloon();
+}
+
+void CharacterWindow::ShowBalloon() {
+  if (!isVisible()) return;
+  balloon_->ShowBeside(geometry());
+  // Below another window's page the balloon stays below it with the character.
+  if (belowPages_) balloon_->lower();
 }
 
 void CharacterWindow::EndThought() { balloon_->Withdraw(); }
@@ -373,8 +388,46 @@ void CharacterWindow::StandAboveOwner() {
   }
 }
 
+void CharacterWindow::KeepOffPages() {
+  if (!isVisible() || glide_.state() == QAbstractAnimation::Running) return;
+  const Stage stage = StageOf(owner_);
+  const QRect here = geometry();
+  const bool onPage = std::any_of(stage.pages.begin(), stage.pages.end(), [&](const QRect& p) { return p.intersects(here); });
+  if (!onPage) {
+    if (belowPages_) {
+      belowPages_ = false;
+      raise();
+    }
+    return;
+  }
+  if (const std::optional<QPoint> at = RestingPlace(pos(), size(), stage)) {
+    belowPages_ = false;
+    move(*at);
+    return;
+  }
+  // No room beside the page: the page's window stays in front of the character and its balloon.
+  belowPages_ = true;
+  lower();
+  balloon_->lower();
+}
+
 bool CharacterWindow::eventFilter(QObject* watched, QEvent* e) {
-  if (watched != owner_) return false;
+  if (watched != owner_) {
+    switch (e->type()) {
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::WindowStateChange:
+        if (watched->isWidgetType() && watched != this && watched != balloon_ &&
+            static_cast<QWidget*>(watched)->isWindow() && isVisible())
+          pagesCheck_.start();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
   switch (e->type()) {
     case QEvent::Show:
       StandAboveOwner();
@@ -392,7 +445,9 @@ bool CharacterWindow::eventFilter(QObject* watched, QEvent* e) {
       }
       break;
     case QEvent::WindowActivate:
-      // A click on the main window brings it forward; the character stays in front of it.
+      // A click on the main window brings it forward; the character stays in
+      // front of it, unless it stays below another window's page.
+      if (belowPages_) break;
       if (isVisible()) raise();
       if (balloon_->isVisible()) balloon_->raise();
       break;
@@ -411,6 +466,7 @@ void CharacterWindow::Appear() {
   }
   ShowUnminimised(this);
   raise();
+  pagesCheck_.start();
 }
 
 void CharacterWindow::Vanish() {

@@ -114,6 +114,12 @@ class CharacterWindow : public QWidget {
   void Vanish();
   void Glide(QPoint to, int ms);
 
+  // Off the pages of the program's other windows (the browser's): when one
+  // comes where the character stands it moves to the nearest free spot, or,
+  // where a page leaves it none (a maximised browser), stays below.
+  void KeepOffPages();
+  bool BelowOtherWindows() const { return belowPages_; }
+
   // The command menu while it is open (for tests; nullptr otherwise).
   QMenu* OpenMenu() const { return menu_; }
   void PopUp(QMenu* menu, QPoint globalPos);
@@ -140,10 +146,13 @@ class CharacterWindow : public QWidget {
   QSvgRenderer* Part(const QString& name) const;
   void Reshape();
   void StandAboveOwner();
+  void ShowBalloon();
 
   Surface surface_;
   QPointer<QWidget> owner_;
   bool hiddenWithOwner_ = false;
+  bool belowPages_ = false;
+  QTimer pagesCheck_;  // after another window showed, moved or changed size
   QImage shapedPicture_;  // the hard-edged figure a shaped window shows
   mutable QHash<QString, QPair<QImage, QRegion>> shapes_;  // by pose and mouth
 

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <limits>
 
 #include "app/controls.h"
+#include "web/webpane.h"
 
 namespace tavrin::assistant {
 
@@ -54,9 +56,15 @@ QString SideOf(const QRect& place, const QRect& target) {
   return {};
 }
 
-// Covering a control weighs most, then standing on the main window at all.
-double Covering(const QRect& place, const Stage& stage) {
+qint64 OnPages(const QRect& place, const Stage& stage) {
   qint64 covered = 0;
+  for (const QRect& page : stage.pages) covered += Area(place.intersected(page));
+  return covered;
+}
+
+// Covering a control or another window's page weighs most, then standing on the main window at all.
+double Covering(const QRect& place, const Stage& stage) {
+  qint64 covered = OnPages(place, stage);
   for (const QRect& c : stage.controls) covered += Area(place.intersected(c));
   return 100.0 * double(covered) + double(Area(place.intersected(stage.window))) / 4.0;
 }
@@ -92,7 +100,18 @@ Stage StageOf(const QWidget* window) {
     stage.window = window->frameGeometry();
     stage.controls = VisibleControls(window);
   }
+  stage.pages = OtherPages(window);
   return stage;
+}
+
+QList<QRect> OtherPages(const QWidget* window) {
+  QList<QRect> out;
+  for (const QWidget* top : QApplication::topLevelWidgets()) {
+    if (top == window || !top->isVisible() || top->isMinimized()) continue;
+    for (const web::WebPane* pane : top->findChildren<web::WebPane*>())
+      if (pane->isVisible()) out.append(QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()));
+  }
+  return out;
 }
 
 QPoint BesideTarget(const QRect& target, const QString& side, const QList<QRect>& avoid, QSize size,
@@ -180,9 +199,10 @@ std::optional<QPoint> BalloonPlace(const QRect& character, QSize size, const QLi
 
 namespace {
 
-// The grid place nearest `wanted` on the screen; any control covered weighs
-// more than any way across the screen, and the window covered, each pixel,
-// `onWindow` pixels of way.
+// The grid place nearest `wanted` on the screen; any other window's page
+// covered weighs more than any control, any control covered more than any
+// way across the screen, and the window covered, each pixel, `onWindow`
+// pixels of way.
 QPoint Nearest(QPoint wanted, QSize size, const Stage& stage, double onWindow) {
   QPoint best = wanted;
   double bestScore = std::numeric_limits<double>::max();
@@ -191,7 +211,8 @@ QPoint Nearest(QPoint wanted, QSize size, const Stage& stage, double onWindow) {
     if (!stage.screen.contains(place)) continue;
     qint64 covered = 0;
     for (const QRect& c : stage.controls) covered += Area(place.intersected(c));
-    const double score = (covered > 0 ? 1e12 + double(covered) : 0.0) +
+    const qint64 onPages = OnPages(place, stage);
+    const double score = (onPages > 0 ? 1e15 + double(onPages) : 0.0) + (covered > 0 ? 1e12 + double(covered) : 0.0) +
                          onWindow * double(Area(place.intersected(stage.window))) +
                          std::hypot(p.x() - wanted.x(), p.y() - wanted.y());
     if (score < bestScore) {
@@ -207,5 +228,11 @@ QPoint Nearest(QPoint wanted, QSize size, const Stage& stage, double onWindow) {
 QPoint FreeSpot(QPoint wanted, QSize size, const Stage& stage) { return Nearest(wanted, size, stage, 0.0); }
 
 QPoint OutsideWindow(QPoint wanted, QSize size, const Stage& stage) { return Nearest(wanted, size, stage, 1e4); }
+
+std::optional<QPoint> RestingPlace(QPoint wanted, QSize size, const Stage& stage) {
+  const QPoint at = FreeSpot(wanted, size, stage);
+  if (OnPages(QRect(at, size), stage) > 0) return std::nullopt;
+  return at;
+}
 
 }  // namespace tavrin::assistant

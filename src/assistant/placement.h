@@ -15,14 +15,19 @@ class QWidget;
 namespace tavrin::assistant {
 
 // What the character can stand on: the screen's free area, the main window's
-// frame and the rectangles of the page's controls on screen.
+// frame, the rectangles of the page's controls on screen, and the pages of
+// the program's other windows (a browser's), text it never stands on.
 struct Stage {
   QRect screen;
   QRect window;
   QList<QRect> controls;
+  QList<QRect> pages;
 };
 // The stage of a main window as it is shown now (global coordinates).
 Stage StageOf(const QWidget* window);
+// The web pages the program's shown windows other than `window` show (the
+// browser's, the help window's), global rectangles.
+QList<QRect> OtherPages(const QWidget* window);
 // The visible controls of a window (buttons, sliders, boxes, lists, tab
 // bars, labels and pictures), global rectangles.
 QList<QRect> VisibleControls(const QWidget* window);
@@ -41,8 +46,14 @@ QPoint BesideTarget(const QRect& target, const QString& side, const QList<QRect>
 // when the screen has no such place.
 std::optional<QPoint> BalloonPlace(const QRect& character, QSize size, const QList<QRect>& avoid, const Stage& stage);
 // The place nearest to the wanted top left that covers no control (or the
-// least of them), wholly on the screen.
+// least of them), wholly on the screen; off the other windows' pages where
+// the screen has room.
 QPoint FreeSpot(QPoint wanted, QSize size, const Stage& stage);
+// Where the character rests when another window's page comes where it
+// stands: the free spot nearest the wanted top left off every page, or
+// nullopt when the pages leave no room (a maximised browser), where it stays
+// below their windows.
+std::optional<QPoint> RestingPlace(QPoint wanted, QSize size, const Stage& stage);
 // The place nearest to the wanted top left outside the main window, wholly
 // on the screen; where the screen has no room beside the window, the one
 // that covers the least of it and no control.

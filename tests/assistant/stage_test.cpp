@@ -12,6 +12,7 @@
 #include "app/frmmsgbox.h"
 #include "app/globals.h"
 #include "app/frmyesno.h"
+#include "assistant/animations.h"
 #include "assistant/characterwindow.h"
 #include "assistant/placement.h"
 #include "lessonfixture.h"
@@ -345,6 +346,54 @@ TEST_F(OnTheDesktop, OutsideALessonSpeechGoesOnWhileABoxIsOpen) {
   EXPECT_TRUE(agent->Transcript().contains(QStringLiteral("say Are you sure?")));
   box.hide();
 }
+
+// Beside the program's browser, in layout pixels of a desktop of 1600 x 1000
+// screen pixels at scale 1 and 2: a page that stands where the character rests
+// sends it to the nearest place on the screen off the page and off the main
+// window's controls; a page that leaves no such place (the browser maximised,
+// or a strip narrower than the character beside it) keeps it below the browser.
+struct RestCase {
+  const char* label;
+  int scale;
+  // The browser's page as parts of the screen: left, top, width, height in
+  // hundredths of its width and height (its title bar above it).
+  QRect page;
+  bool room;
+};
+
+class RestingBesideTheBrowser : public ::testing::TestWithParam<RestCase> {};
+
+TEST_P(RestingBesideTheBrowser, OffTheBrowsersPageOrBelowIt) {
+  const RestCase& c = GetParam();
+  const QSize character(kDrawingWidth, kDrawingHeight);
+  Stage stage;
+  stage.screen = QRect(0, 0, 1600 / c.scale, 1000 / c.scale - 40 / c.scale);  // less the task bar
+  stage.window = QRect(0, 0, 625 + 8, 380 + 30);                              // the main window's frame
+  stage.controls = {QRect(20, 60, 200, 30), QRect(250, 60, 200, 30), QRect(20, 300, 590, 80)};
+  const QRect& s = stage.screen;
+  const int titleBar = 30;
+  stage.pages = {QRect(s.left() + s.width() * c.page.left() / 100, s.top() + s.height() * c.page.top() / 100 + titleBar,
+                       s.width() * c.page.width() / 100, s.height() * c.page.height() / 100 - titleBar)};
+  // Where it rests unasked: two thirds across and down the screen.
+  const QPoint wanted(s.width() * 2 / 3, s.height() * 2 / 3);
+  const std::optional<QPoint> at = RestingPlace(wanted, character, stage);
+  ASSERT_EQ(at.has_value(), c.room);
+  if (!at) return;
+  const QRect place(*at, character);
+  EXPECT_TRUE(stage.screen.contains(place));
+  EXPECT_FALSE(place.intersects(stage.pages.first()));
+  for (const QRect& control : stage.controls) EXPECT_FALSE(place.intersects(control));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, RestingBesideTheBrowser,
+    ::testing::Values(RestCase{"MaximisedScale1", 1, QRect(0, 0, 100, 100), false},
+                      RestCase{"MaximisedScale2", 2, QRect(0, 0, 100, 100), false},
+                      RestCase{"NarrowStripLeftScale2", 2, QRect(10, 0, 90, 100), false},
+                      RestCase{"RightHalfScale1", 1, QRect(50, 0, 50, 100), true},
+                      RestCase{"RightHalfScale2", 2, QRect(50, 0, 50, 100), true},
+                      RestCase{"LowerRightScale2", 2, QRect(40, 40, 60, 60), true}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace tavrin::assistant::testing

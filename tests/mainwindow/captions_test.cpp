@@ -5,6 +5,7 @@
 #include "app/controls.h"
 #include "mainwindow_fixture.h"
 #include "support/input.h"
+#include "web/mainmenu.h"
 
 namespace mainwindowtest {
 namespace {
@@ -28,8 +29,10 @@ class CaptionsTest : public MainWindowTest {};
 TEST_F(CaptionsTest, EveryCaptionOfTheWindowFitsItsControl) {
   frmAI& w = StartAndLoad();
   w.pages.NeedAll();  // the pages made on first need too
-  // The Properties view's driver names are sized when the view shows.
+  // The Properties view's driver names are sized when the view shows: the
+  // main menu, which hides the pages, is put away first.
   w.show();
+  web::SelectMainPage(w, false);
   testsupport::ClickTab(w.tabDrivers(0), 1);
   testsupport::Click(w.opt(3));
   const QStringList cut = CutCaptions(&w);

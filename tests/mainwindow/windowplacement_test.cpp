@@ -12,6 +12,7 @@
 #include "app/frmmsgbox.h"
 #include "app/qtdialogs.h"
 #include "app/skinneddialog.h"
+#include "assistant/characterwindow.h"
 #include "mainwindow/frmai.h"
 #include "saving/leaving.h"
 #include "support/fixtures.h"
@@ -134,6 +135,41 @@ TEST_P(WindowPlacementTest, EveryFrameIsOnTheScreenOverTheMainWindow) {
     qDeleteAll(BrowserWindows());
     if (web::HelpWindow* help = web::CurrentHelpWindow()) help->hide();
   }
+}
+
+// The character beside the website's window: maximised, the window leaves
+// the character no place off its page, and the character stays below it;
+// restored over the character, the character moves off its page, in front again.
+TEST_F(WindowPlacementTest, TheCharacterNeverStandsOnTheBrowsersPage) {
+  w->show();
+  QApplication::processEvents();
+  assistant::CharacterWindow character;
+  character.SetOwner(w.get());
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  character.move(screen.center());
+  character.Appear();
+  QApplication::processEvents();
+  ASSERT_TRUE(character.isVisible());
+  ASSERT_FALSE(character.BelowOtherWindows());
+  ASSERT_EQ(Open(Opens::Website), screen);
+  web::frmBrowser* browser = BrowserWindows().first();
+  const auto page = [&] { return QRect(browser->web()->mapToGlobal(QPoint(0, 0)), browser->web()->size()); };
+  QApplication::processEvents();
+  EXPECT_TRUE(character.BelowOtherWindows());
+  EXPECT_TRUE(page().intersects(character.geometry()));
+  EXPECT_TRUE(screen.contains(character.geometry()));
+
+  // The user restores it to a smaller window where the character stands.
+  browser->showNormal();
+  QRect over(QPoint(), QSize(screen.width() / 2, screen.height() / 2));
+  over.moveCenter(character.geometry().center());
+  browser->setGeometry(over);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_FALSE(character.BelowOtherWindows());
+  EXPECT_FALSE(page().intersects(character.geometry()))
+      << character.x() << "," << character.y() << " page " << page().x() << "," << page().y();
+  EXPECT_TRUE(screen.contains(character.geometry()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowPlacementTest,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <functional>
 #include <QCheckBox>
 #include <QDir>
 #include <QMenu>
@@ -84,6 +85,123 @@ TEST_F(WindowWalkTest, EveryPageOfEveryTabControlShowsEveryControlWhole) {
       if (!faults.contains(f)) faults << f;
   });
   EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
+}
+
+// The controls the keyboard reaches from the window (Tab's chain) that the
+// user does not see at their centre: under another page, or under the main menu.
+QStringList CoveredFocusStops(QWidget& window, QList<QWidget*>* reached = nullptr) {
+  QStringList covered;
+  for (QWidget* c = window.nextInFocusChain(); c && c != &window; c = c->nextInFocusChain()) {
+    if (!(c->focusPolicy() & Qt::TabFocus) || !c->isVisible() || !c->isEnabled() || c->window() != &window) continue;
+    if (reached) reached->append(c);
+    QWidget* at = window.childAt(c->mapTo(&window, c->rect().center()));
+    if (at != c && !c->isAncestorOf(at))
+      covered << QStringLiteral("%1 under %2").arg(c->objectName(), at ? at->objectName() : QStringLiteral("nothing"));
+  }
+  return covered;
+}
+
+// With each page shown, the main menu's and the work areas', every control
+// of the focus chain stands in front: Tab and Space reach nothing unseen. The
+// main menu comes back last over the pages made meanwhile.
+TEST_F(WindowWalkTest, TheFocusChainReachesOnlyTheControlsOfThePageShown) {
+  frmAI& w = StartAndLoad();
+  w.show();
+  QApplication::processEvents();
+  const auto tabs = [&w](std::initializer_list<std::pair<int, int>> path) {
+    web::SelectMainPage(w, false);
+    for (const auto& [control, tab] : path) w.tabDrivers(control)->setCurrentIndex(tab);
+  };
+  const std::pair<const char*, std::function<void()>> pages[] = {
+      {"the main menu", [&] { web::ShowStartPanel(w); }},
+      {"File Management", [&] { web::SelectMainPage(w, true); }},
+      {"the AI pages", [&] { web::SelectMainPage(w, false); }},
+      {"the driver page", [&] { tabs({{0, 1}, {3, 1}}); }},
+      {"the track page", [&] { tabs({{0, 3}, {19, 0}}); }},
+      {"the main menu over the pages made", [&] { web::ShowStartPanel(w); }},
+  };
+  for (const auto& [name, show] : pages) {
+    SCOPED_TRACE(name);
+    show();
+    QApplication::processEvents();
+    QList<QWidget*> reached;
+    const QStringList covered = CoveredFocusStops(w, &reached);
+    EXPECT_TRUE(covered.isEmpty()) << covered.size() << " covered: " << covered.join(QStringLiteral(", ")).toStdString();
+    EXPECT_GE(reached.size(), 3);
+  }
+  // On the main menu the keys go round its own controls only.
+  QList<QWidget*> reached;
+  CoveredFocusStops(w, &reached);
+  EXPECT_EQ(reached, (QList<QWidget*>{w.cmd(190), w.cmd(191), w.cmd(201), w.chk(25), w.chk(23)}));
+  w.activateWindow();
+  w.cmd(190)->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 12; ++i) {
+    testsupport::PressKeyInWindow(&w, Qt::Key_Tab);
+    ASSERT_TRUE(w.fra(83)->isAncestorOf(w.focusWidget()))
+        << i << ": " << (w.focusWidget() ? w.focusWidget()->objectName().toStdString() : "none");
+  }
+}
+
+// What a control's focus changes of its picture: the pixels that differ, and
+// of them the dark and the light ones.
+struct FocusMark {
+  int changed = 0, dark = 0, light = 0, outline = 0;
+};
+FocusMark MarkOf(QWidget* c, QWidget* elsewhere) {
+  elsewhere->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(c->hasFocus());
+  const QImage without = c->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  c->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  EXPECT_TRUE(c->hasFocus());
+  const QImage with = c->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  FocusMark m;
+  m.outline = (with.width() + with.height()) * 2;
+  if (with.size() != without.size()) return m;
+  for (int y = 0; y < with.height(); ++y)
+    for (int x = 0; x < with.width(); ++x) {
+      if (with.pixel(x, y) == without.pixel(x, y)) continue;
+      ++m.changed;
+      const int grey = qGray(with.pixel(x, y));
+      m.dark += grey < 64;
+      m.light += grey > 192;
+    }
+  return m;
+}
+
+// A ring round the control: at least half its outline in screen pixels, dark and light.
+void ExpectRing(const FocusMark& m) {
+  EXPECT_GE(m.changed, m.outline / 2) << m.changed << " of " << m.outline;
+  EXPECT_GE(m.dark, m.outline / 8);
+  EXPECT_GE(m.light, m.outline / 8);
+}
+
+// The focused control shows a mark that reads on the main menu's dark page,
+// and on a skinned dialog's dark bar button: a ring of dark and light pixels
+// that the control without the focus lacks, at every scale, however the
+// focus came.
+TEST_F(WindowWalkTest, TheMainMenusFocusedControlShowsAMark) {
+  frmAI& w = StartAndLoad();
+  w.show();
+  QApplication::processEvents();
+  for (QWidget* c : std::initializer_list<QWidget*>{w.cmd(190), w.cmd(191), w.cmd(201), w.chk(25), w.chk(23)}) {
+    SCOPED_TRACE(c->objectName().toStdString());
+    ExpectRing(MarkOf(c, &w));
+  }
+  QWidget box;
+  auto* bar = new PictureControl(&box);
+  QPixmap dark(120, 24);
+  dark.fill(QColor(40, 30, 70));
+  bar->setPicture(dark);
+  bar->setAutoSize(true);
+  bar->setCaption(QStringLiteral("Yes"));
+  auto* other = new PictureControl(&box);
+  other->setCaption(QStringLiteral("No"));
+  other->move(0, 40);
+  box.show();
+  SCOPED_TRACE("a skinned bar button");
+  ExpectRing(MarkOf(bar, other));
 }
 
 // On a scaled screen the artwork is drawn at the screen's pixel ratio (sharp),

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "app/controls.h"
 #include "app/errorreport.h"
 #include "app/frmabout.h"
 #include "app/resources.h"
@@ -35,6 +36,8 @@ namespace tavrin {
 using routing::Event;
 
 frmAI::frmAI(QWidget* parent, Doors windowDoors) : QWidget(parent, Qt::Window) {
+  // Before any control is made: each is polished by the style that marks its focus.
+  InstallFocusMarks();
   form = this;
   doors = windowDoors;
   // Saving and file management reach the driver pages' prompts through this
