@@ -239,6 +239,9 @@ OwnerLock::OwnerLock() {
       taken.push_back({fd, name});
       continue;
     }
+    // A simulation without a cars folder has no cars to change or repair (the
+    // work's own checks say so); the store's lock still holds the records.
+    if (got == Taken::Unusable && why == ENOENT && path != store) continue;
     if (got == Taken::Unusable)
       unusable_ = QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(path),
                                                 why == kNotPlain ? QStringLiteral("it is not a plain file")

@@ -20,6 +20,7 @@
 #include "carfixture.h"
 #include "cars/carfolderswap.h"
 #include "cars/frmcarfolder.h"
+#include "cars/journal.h"
 #include "cars/recovery.h"
 #include "platform/drives.h"
 #include "platform/files.h"
@@ -344,6 +345,31 @@ TEST_F(CarFolderTest, EachRefusalSaysWhatToChooseAndChangesNothing) {
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_TRUE(dialogs_->shown()[0].text.contains("was not found"));
   EXPECT_TRUE(QFileInfo::exists(Path("addons/set69/a.txt")));
+}
+
+// The lock in the simulation's cars folder is there while held and goes with
+// it; a simulation without a cars folder has nothing of it to guard, so the
+// store's lock alone is taken; a lock path that is a folder is held and said.
+TEST_F(CarFolderTest, TheCarsFolderLockIsTakenWhereThereAreCars) {
+  namespace journal = tavrin::cars::journal;
+  {
+    journal::OwnerLock lock;
+    EXPECT_TRUE(lock.Owned());
+    EXPECT_TRUE(QFileInfo::exists(journal::SimulationLockPath()));
+  }
+  EXPECT_FALSE(QFileInfo::exists(journal::SimulationLockPath()));
+  QDir().mkpath(Path("bare"));
+  tavrin::SimFolder = Path("bare/");
+  {
+    journal::OwnerLock lock;
+    EXPECT_TRUE(lock.Owned());
+    EXPECT_TRUE(lock.Refusal(journal::Doing::ChangeCarFolder).isEmpty());
+  }
+  EXPECT_FALSE(QFileInfo::exists(Path("bare/cars")));
+  QDir().mkpath(Path("bare/cars/.tavrin-lock"));
+  journal::OwnerLock lock;
+  EXPECT_FALSE(lock.Owned());
+  EXPECT_TRUE(lock.Refusal(journal::Doing::ChangeCarFolder).contains(QStringLiteral("cannot take its lock file")));
 }
 
 TEST_F(CarFolderTest, AFailureAtEachStepLeavesTheCarFolderAsItWas) {
