@@ -20,6 +20,7 @@
 #include <ctime>
 
 #include "hostilepages.h"
+#include "childprocesses.h"
 #include "httpresponder.h"
 #include "support/fixtures.h"
 #include "support/input.h"
@@ -847,20 +848,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The worker is stopped when the pane goes to another page or goes itself,
 // and one past its limits gives the page that says it could not be shown.
 // The workers started ahead wait meanwhile (two for all panes).
-QList<int> LiveWorkers() {
-  QList<int> pids;
-  const QString me = QString::number(QCoreApplication::applicationPid());
-  for (const QFileInfo& proc : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile stat(proc.filePath() + QStringLiteral("/stat"));
-    if (!stat.open(QIODevice::ReadOnly)) continue;
-    const QString line = QString::fromLatin1(stat.readAll());
-    const qsizetype close = line.lastIndexOf(QLatin1Char(')'));
-    const QStringList rest = line.mid(close + 2).split(QLatin1Char(' '));
-    if (line.contains(QLatin1String("(tavrin-pagewor")) && rest.value(1) == me && rest.value(0) != QLatin1String("Z"))
-      pids.append(proc.fileName().toInt());
-  }
-  return pids;
-}
+QList<int> LiveWorkers() { return webtest::Workers(false); }
 
 TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
   http.Set(QStringLiteral("/slow.html"), {.body = SlowLayout()});

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "hostilepages.h"
+#include "childprocesses.h"
 #include "httpresponder.h"
 #include "web/pagework.h"
 #include "web/webpane.h"
@@ -21,34 +22,8 @@
 namespace tavrin::web {
 namespace {
 
-struct Child {
-  int pid = 0;
-  QString name;  // as the kernel keeps it: 15 characters
-  bool zombie = false;
-};
-
-// The processes this one started that the system still holds, zombies included.
-QList<Child> Children() {
-  QList<Child> children;
-  const QString me = QString::number(QCoreApplication::applicationPid());
-  for (const QFileInfo& proc : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile stat(proc.filePath() + QStringLiteral("/stat"));
-    if (!stat.open(QIODevice::ReadOnly)) continue;
-    const QString line = QString::fromLatin1(stat.readAll());
-    const qsizetype open = line.indexOf(QLatin1Char('(')), close = line.lastIndexOf(QLatin1Char(')'));
-    const QStringList rest = line.mid(close + 2).split(QLatin1Char(' '));
-    if (open < 0 || rest.value(1) != me) continue;
-    children.append({proc.fileName().toInt(), line.mid(open + 1, close - open - 1), rest.value(0) == QLatin1String("Z")});
-  }
-  return children;
-}
-
-QList<int> Workers() {
-  QList<int> pids;
-  for (const Child& c : Children())
-    if (c.name.startsWith(QLatin1String("tavrin-pagewor"))) pids.append(c.pid);
-  return pids;
-}
+using webtest::Children;
+using webtest::Workers;
 
 int OpenDescriptors() {
   return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
