@@ -131,6 +131,10 @@ void WorkerRun::Kill(Worker& worker, QObject* owner) {
       process->deleteLater();
     } else {
       connect(process, &QProcess::finished, process, &QObject::deleteLater);
+      // One that then fails to start says so instead of finishing.
+      connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) process->deleteLater();
+      });
       process->kill();
     }
   }

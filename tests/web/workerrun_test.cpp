@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <filesystem>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,8 +26,19 @@ namespace {
 using webtest::Children;
 using webtest::Workers;
 
-int OpenDescriptors() {
-  return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+// The descriptors a worker run holds: the pipes to and from the worker and
+// the descriptor of the process it waits for (the network's sockets, which the
+// responder and the pane's connections close at their own pace, are not).
+QStringList WorkerDescriptors() {
+  QStringList held;
+  for (const QFileInfo& fd :
+       QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    std::error_code failed;
+    const QString target = QString::fromStdString(std::filesystem::read_symlink(fd.filePath().toStdString(), failed).string());
+    if (target.startsWith(QLatin1String("pipe:")) || target.startsWith(QLatin1String("anon_inode:")))
+      held << fd.fileName() + QLatin1Char('=') + target;
+  }
+  return held;
 }
 
 // Runs the event loop until `done` holds; false past the hang guard.
@@ -138,7 +150,7 @@ TEST(WorkerRunTest, QuickNavigationsLeaveNoWorkerZombieOrDescriptor) {
     shown(first);
   }
   EXPECT_TRUE(Eventually([&] { return Children().isEmpty(); }));
-  const int descriptors = OpenDescriptors();
+  const qsizetype descriptors = WorkerDescriptors().size();
   {
     WebPane pane;
     pane.setHostFilter(local);
@@ -157,7 +169,8 @@ TEST(WorkerRunTest, QuickNavigationsLeaveNoWorkerZombieOrDescriptor) {
     EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
   }
   EXPECT_TRUE(Eventually([&] { return Children().isEmpty(); }));
-  EXPECT_TRUE(Eventually([&] { return OpenDescriptors() == descriptors; }));
+  EXPECT_TRUE(Eventually([&] { return WorkerDescriptors().size() == descriptors; }))
+      << WorkerDescriptors().join(QLatin1Char(' ')).toStdString();
 }
 
 }  // namespace
