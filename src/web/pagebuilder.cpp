@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QtMath>
 #include <QPointer>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -946,10 +947,37 @@ void CutAtY(QTextDocument* document, qreal y) {
   }
 }
 
+// Table cells in a frame and the frames inside it.
+qsizetype CellsIn(QTextFrame* frame) {
+  qsizetype cells = 0;
+  if (auto* table = qobject_cast<QTextTable*>(frame)) cells += qsizetype(table->rows()) * table->columns();
+  for (QTextFrame* inner : frame->childFrames()) cells += CellsIn(inner);
+  return cells;
+}
+
+// Whether a page is too small for its paint to cost a bound worth measuring:
+// a few pages of text in a few hundred distinct characters, a few tables.
+// Painting it to find out would cost more than its paint in the window (the
+// first paint of a process sets up every font and glyph it draws).
+bool TooSmallToCostItsPaint(QTextDocument* document) {
+  constexpr int kCharacters = 20000;
+  constexpr qsizetype kDistinct = 512;
+  constexpr qsizetype kCells = 1000;
+  if (document->characterCount() > kCharacters || CellsIn(document->rootFrame()) > kCells) return false;
+  QSet<char32_t> distinct;
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    for (const char32_t c : block.text().toUcs4()) {
+      distinct.insert(c);
+      if (distinct.size() > kDistinct) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CutAtPaintCost(QTextDocument* document, qreal scale, int budgetMs) {
-  if (budgetMs <= 0) return false;
+  if (budgetMs <= 0 || TooSmallToCostItsPaint(document)) return false;
   const QSizeF size = document->documentLayout()->documentSize();
   // A screen at a time, as the window paints it (a screen is never taller).
   constexpr qreal kScreen = 1200;

@@ -132,7 +132,9 @@ bool ShownWithinPane(QImage& picture);
 // paints reuse), and cuts it at the top of the screen whose paint passes `budgetMs`
 // (a table after its rows above it, a paragraph after its lines above it),
 // ending it with kRestNotShown: the window's paint of what is kept then costs
-// no more than that. False when it was painted within it, or `budgetMs` is 0.
+// no more than that. False when it was painted within it, or `budgetMs` is 0,
+// or the page is too small for its paint to cost that much (at most 20,000
+// characters of 512 distinct ones and 1,000 table cells: not painted).
 bool CutAtPaintCost(QTextDocument* document, qreal scale, int budgetMs);
 
 // A raster picture (PNG, JPEG, GIF or BMP, told by its bytes) decoded when it
