@@ -39,6 +39,7 @@ struct WarmWorkers {
   static constexpr int kAhead = 2;
   static inline WorkerRun::Worker spares[kAhead];
   static inline int runs = 0;
+  static inline QString font;  // the pages' font the next ones get ready in
 
   static void StartSpares() {
     if (runs == 0 || inProcess) return;
@@ -81,7 +82,7 @@ QString WorkerProgram() {
 
 WorkerRun::WorkerRun(QObject* parent) : QObject(parent) {
   wall_.setSingleShot(true);
-  connect(&wall_, &QTimer::timeout, this, [this] { Done(false); });
+  connect(&wall_, &QTimer::timeout, this, [this] { Fail(); });
 }
 
 WorkerRun::~WorkerRun() {
@@ -89,7 +90,8 @@ WorkerRun::~WorkerRun() {
   if (warm_ && --WarmWorkers::runs == 0) WarmWorkers::KillAll();
 }
 
-void WorkerRun::KeepWarm() {
+void WorkerRun::KeepWarm(const QString& font) {
+  if (!font.isEmpty()) WarmWorkers::font = font;
   if (!warm_) {
     warm_ = true;
     ++WarmWorkers::runs;
@@ -108,6 +110,7 @@ WorkerRun::Worker WorkerRun::Launch() {
   worker.process = new QProcess(QCoreApplication::instance());
   QProcess* process = worker.process;
   process->setProgram(worker.program);
+  if (!WarmWorkers::font.isEmpty()) process->setArguments({QStringLiteral("--font"), WarmWorkers::font});
   process->setStandardOutputFile(QProcess::nullDevice());
   process->setStandardErrorFile(QProcess::nullDevice());
   const int write = ends[1];
@@ -144,95 +147,141 @@ void WorkerRun::Kill(Worker& worker, QObject* owner) {
 void WorkerRun::Stop() {
   wall_.stop();
   Kill(worker_, this);
+  busy_ = false;
+  inProcessSeries_ = false;
+  headerRead_ = 0;
+  expected_ = 0;
   answer_.clear();
   tooLong_ = false;
 }
 
-void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits) {
+void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits, Then then) {
   Stop();
+  then_ = then;
+  wallMs_ = limits.wallMs;
   if (inProcess) {
     const QByteArray answer = inProcess(request);
+    inProcessSeries_ = then == Then::Wait;
     emit finished(!answer.isEmpty(), answer);
     return;
   }
   worker_ = WarmWorkers::Take();
   if (!worker_.process) worker_ = Launch();
+  busy_ = true;
   const int run = ++run_;
   QProcess* process = worker_.process;
   if (!process) {
-    QMetaObject::invokeMethod(this, [this, run] { if (run == run_) Done(false); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, run] { if (run == run_) Fail(); }, Qt::QueuedConnection);
     return;
   }
   connect(worker_.readable, &QSocketNotifier::activated, this, &WorkerRun::ReadAnswer);
   connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
     // A failed write means the worker has ended; its end says how.
-    if (error == QProcess::FailedToStart || error == QProcess::Crashed) Done(false);
+    if (error == QProcess::FailedToStart || error == QProcess::Crashed) Fail();
   });
-  connect(process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+  connect(process, &QProcess::finished, this, [this] {
     // Ended before its output was read to the end: all of it is in the pipe.
-    const Read read = Drain();
-    Done(read == Read::Ended && status == QProcess::NormalExit && code == 0);
+    if (Drain() == Read::Answered) return Answered();
+    Fail();
   });
-  wall_.start(limits.wallMs);
+  wall_.start(wallMs_);
   if (process->state() == QProcess::NotRunning) {
     // It could not start (or has ended); that was said before this run listened.
-    QMetaObject::invokeMethod(this, [this, run] { if (run == run_) Done(false); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, run] { if (run == run_) Fail(); }, Qt::QueuedConnection);
     return;
   }
   // One write: QProcess sends each written block on its own turn of the event loop.
   QByteArray given;
-  given.reserve(kWorkerLimitsBytes + request.size());
+  given.reserve(kWorkerLimitsBytes + kFrameHeaderBytes + request.size());
   QDataStream(&given, QIODevice::WriteOnly) << quint32(std::max(limits.cpuSeconds, 0))
                                             << quint32(std::max(limits.dataMiB, 0));
-  given.append(request);
+  given.append(Frame(request));
   // The next job's worker gets ready while this one works (while any run is
   // kept warm): started once the job is on its way, as a start holds the
   // window a few milliseconds.
   connect(process, &QProcess::bytesWritten, this, [] { WarmWorkers::StartSpares(); }, Qt::SingleShotConnection);
   process->write(given);
-  process->closeWriteChannel();
+  // A worker kept for no other job sees its input end, and ends after its answer.
+  if (then_ == Then::End) process->closeWriteChannel();
 }
 
-// Takes what the worker has written so far: Ended once its output has
-// ended, Failed on a read error or an answer past the bound.
+void WorkerRun::Next(const QByteArray& request) {
+  if (!waiting()) return;
+  if (inProcess) {
+    const QByteArray answer = inProcess(request);
+    emit finished(!answer.isEmpty(), answer);
+    return;
+  }
+  busy_ = true;
+  wall_.start(wallMs_);
+  worker_.process->write(Frame(request));
+}
+
+// Takes what the worker has written of the answer under way, and no byte
+// more: Answered once its frame is whole, More while it is not, Ended when the
+// output ended before that, Failed on a read error, an answer past the bound,
+// or any byte written while no job is given.
 WorkerRun::Read WorkerRun::Drain() {
   char chunk[64 * 1024];
   while (worker_.answer >= 0) {
-    const ssize_t n = read(worker_.answer, chunk, sizeof chunk);
+    if (busy_ && headerRead_ == kFrameHeaderBytes && answer_.size() == expected_) return Read::Answered;
+    const size_t want = !busy_                               ? 1
+                        : headerRead_ < kFrameHeaderBytes ? size_t(kFrameHeaderBytes - headerRead_)
+                                                          : size_t(std::min<qint64>(sizeof chunk, expected_ - answer_.size()));
+    const ssize_t n = read(worker_.answer, headerRead_ < kFrameHeaderBytes ? header_ + headerRead_ : chunk, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Read::More;
     if (n == 0) return Read::Ended;
-    if (n < 0) return Read::Failed;
-    if (answer_.size() + n > kMaxWorkerAnswer) {
-      tooLong_ = true;
-      return Read::Failed;
+    if (n < 0 || !busy_) return Read::Failed;
+    if (headerRead_ < kFrameHeaderBytes) {
+      headerRead_ += int(n);
+      if (headerRead_ < kFrameHeaderBytes) continue;
+      expected_ = qFromBigEndian<quint32>(header_);
+      if (expected_ > kMaxWorkerAnswer) {
+        tooLong_ = true;
+        return Read::Failed;
+      }
+      // Room for the whole answer at once (its pages are used only as it
+      // comes): a growing answer is never copied, so the window holds it once.
+      answer_.reserve(expected_);
+      continue;
     }
-    // Room for the longest answer at once (its pages are used only as it
-    // comes): a growing answer is never copied, so the window holds it once.
-    if (answer_.isEmpty()) answer_.reserve(kMaxWorkerAnswer);
     answer_.append(chunk, n);
   }
   return Read::Failed;
 }
 
-// The end of the worker's output is its whole answer: the worker is not
-// waited for after it.
 void WorkerRun::ReadAnswer() {
   switch (Drain()) {
     case Read::More:
       return;
+    case Read::Answered:
+      return Answered();
     case Read::Ended:
-      return Done(!answer_.isEmpty());
     case Read::Failed:
-      return Done(false);
+      return Fail();
   }
 }
 
-void WorkerRun::Done(bool ok) {
-  if (!worker_.process) return;
-  QByteArray answer = ok ? std::move(answer_) : QByteArray();
+// A whole answer: the worker is not waited for after it, unless it is kept
+// for the next job of its series.
+void WorkerRun::Answered() {
+  QByteArray answer = std::move(answer_);
+  answer_ = QByteArray();
+  headerRead_ = 0;
+  expected_ = 0;
+  busy_ = false;
+  wall_.stop();
+  if (then_ == Then::End) Stop();
+  emit finished(!answer.isEmpty(), answer);
+}
+
+// The job given, if any, is lost; a worker that ended or wrote out of turn
+// while it waited goes without a word, as no job was asked of it.
+void WorkerRun::Fail() {
+  const bool asked = busy_;
   Stop();
-  emit finished(ok, answer);
+  if (asked) emit finished(false, {});
 }
 
 }  // namespace tavrin

@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
+#include <QtEndian>
 
 namespace tavrin {
 
@@ -52,6 +53,20 @@ inline constexpr qint64 kMaxWorkerAnswer = (8 + 64 + 2) * 1024 * 1024;
 // The worker sets them on itself before it reads a byte of the request.
 inline constexpr int kWorkerLimitsBytes = 8;
 
+// Each request and each answer goes as a frame: its length, a big-endian
+// quint32, then its bytes; an answer of length 0 is no answer. The worker
+// starts on a job as soon as its frame is in and the window takes an answer
+// as soon as its frame is, neither waiting for the other's end. A worker ends
+// after a page's job; after a picture's job it waits for the next frame (a
+// page's pictures, one after another, each under the job's limits) or the
+// end of its input.
+inline constexpr int kFrameHeaderBytes = 4;
+inline QByteArray Frame(const QByteArray& bytes) {
+  QByteArray framed(kFrameHeaderBytes, Qt::Uninitialized);
+  qToBigEndian<quint32>(quint32(bytes.size()), framed.data());
+  return framed + bytes;
+}
+
 // For the fuzz targets only: every run's job is done by `work` in this
 // process, at once, so that one process holds all of the work; null puts the
 // worker back.
@@ -59,26 +74,38 @@ using InProcessWork = QByteArray (*)(const QByteArray& request);
 void SetWorkInProcess(InProcessWork work);
 
 // One run of the worker: the request goes to its standard input, its answer
-// comes from its standard output. `finished` comes once, with ok false when
-// the worker could not start, passed a limit, crashed or answered nothing or
-// too much. A worker that has answered in full (its standard output closed)
-// is killed then, whether or not it ends by itself. Deleting the run kills
-// its worker; so does a second Start.
+// comes from its standard output. `finished` comes once a job, with ok false
+// when the worker could not start, passed a limit, crashed or answered
+// nothing, too much or out of turn. A worker that has answered in full is
+// killed then, whether or not it ends by itself, unless the run keeps it for
+// the next job of a series. Deleting the run kills its worker; so does a
+// second Start.
 class WorkerRun : public QObject {
   Q_OBJECT
  public:
+  // What becomes of the worker once it has answered: End kills it; Wait
+  // keeps a picture job's worker for the next picture (Next), each job with
+  // the limits and the wall clock of the first, until Stop.
+  enum class Then { End, Wait };
+
   explicit WorkerRun(QObject* parent = nullptr);
   ~WorkerRun() override;
-  void Start(const QByteArray& request, const WorkerLimits& limits = DefaultWorkerLimits());
+  void Start(const QByteArray& request, const WorkerLimits& limits = DefaultWorkerLimits(), Then then = Then::End);
+  // The next job of a series, for a worker that has answered and waits.
+  void Next(const QByteArray& request);
   void Stop();
   bool running() const { return worker_.process != nullptr; }
+  // Answered its last job and waits for the next (Next may be called).
+  bool waiting() const { return !busy_ && then_ == Then::Wait && (running() || inProcessSeries_); }
 
   // Keeps workers started ahead from now on (two), their libraries linked
   // and their font loaded, each waiting for its job: a Start takes the one
   // that has waited longest and starts the next. They serve every run kept
   // warm (and any other run) and are killed with the last run kept warm.
   // Each job still has a fresh process, its limits counted from the job.
-  void KeepWarm();
+  // `font` (QFont::toString) is the font the workers started from now get
+  // ready in: the font of the pages they will lay out.
+  void KeepWarm(const QString& font = {});
 
  signals:
   void finished(bool ok, const QByteArray& answer);
@@ -97,13 +124,23 @@ class WorkerRun : public QObject {
   static Worker Launch();
   static void Kill(Worker& worker, QObject* owner);
 
-  enum class Read { More, Ended, Failed };
+  enum class Read { More, Answered, Ended, Failed };
   Read Drain();
   void ReadAnswer();
-  void Done(bool ok);
+  void Send(const QByteArray& request);
+  void Answered();
+  void Fail();
 
   Worker worker_;
   QTimer wall_;
+  int wallMs_ = 0;
+  Then then_ = Then::End;
+  bool busy_ = false;  // a job is given and not yet answered
+  bool inProcessSeries_ = false;
+  // The answer under way: its frame's header, then its bytes.
+  char header_[kFrameHeaderBytes] = {};
+  int headerRead_ = 0;
+  qint64 expected_ = 0;
   QByteArray answer_;
   bool tooLong_ = false;
   bool warm_ = false;

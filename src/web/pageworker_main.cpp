@@ -2,10 +2,11 @@
 // app/workerprocess.h) under limits it sets on itself before it reads them.
 // It starts ahead of its job and gets ready (its libraries linked, the font
 // database built, its font loaded, the builder's and the layout's paths run
-// once on a page of its own), then waits on standard input for its one job:
-// the limits (processor seconds and data MiB, 0: no bound), then the request
-// to its end. The answer goes to standard output; any failure is an exit
-// without an answer, which the window shows as a page it could not show.
+// once on a page of its own), then waits on standard input for its job: the
+// limits (processor seconds and data MiB, 0: no bound), then the request as
+// a frame. The answer goes to standard output as a frame; a job that fails
+// answers nothing, which the window shows as work it could not do. A page's
+// job is its last; after a picture's it waits for the next picture.
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -17,10 +18,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QtEndian>
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
 #include "app/workerprocess.h"
+#include "web/pagebuilder.h"
 #include "web/pagework.h"
 
 namespace {
@@ -28,18 +32,6 @@ namespace {
 void Limit(int resource, rlim_t soft, rlim_t hard) {
   const rlimit limit{soft, hard};
   setrlimit(resource, &limit);
-}
-
-// Reads to the end of the input; false past `most` bytes.
-bool ReadAll(int fd, QByteArray* into, qsizetype most) {
-  char chunk[64 * 1024];
-  for (;;) {
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n == 0) return true;
-    if (n < 0) return false;
-    into->append(chunk, n);
-    if (into->size() > most) return false;
-  }
 }
 
 bool ReadExactly(int fd, char* into, size_t count) {
@@ -72,16 +64,29 @@ QByteArray Encoded(const char* format) {
   return bytes;
 }
 
-// A page of our own with a little of everything the builder makes, laid out
-// in the default font, and a picture of each usual format decoded: what a job
-// would otherwise pay on its first use is paid before the job comes.
-void GetReady() {
+// A page of our own with a little of everything the builder makes (each
+// heading, size, weight and slant, the fixed font, lists, a table), laid out
+// in the window's font (named on the command line) as a job is: what a job
+// would otherwise pay on its first use (the fonts of its formats, their
+// glyphs, the layout's paths) is paid before the job comes. A picture of each
+// usual format is decoded for the same reason.
+void GetReady(const QString& font) {
+  const QByteArray text = "The quick brown fox jumps over the lazy dog: ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 .,;!?'\"()-/&%+*=@#";
+  QByteArray body;
+  for (const char* level : {"1", "2", "3", "4", "5", "6"})
+    body += QByteArray("<h") + level + ">" + text + "</h" + level + ">";
+  body += "<p>" + text + " <b>" + text + "</b> <i>" + text + "</i> <b><i>" + text + "</i></b> <a href=\"a\">" + text +
+          "</a> <small>" + text + "</small> <big>" + text + "</big> <code>" + text + "</code></p>";
+  for (const char* size : {"1", "2", "3", "4", "5", "6", "7"})
+    body += QByteArray("<p><font size=") + size + ">" + text + " <b>" + text + "</b></font></p>";
+  body += "<pre>" + text + "</pre><ul><li>" + text + "</ul><ol><li>" + text + "</ol><blockquote>" + text +
+          "</blockquote><table border=1 cellpadding=3><tr><th>" + text + "<td>" + text + "</table><img src=\"a.png\">";
   tavrin::web::PageJob job;
   job.url = QUrl(QStringLiteral("http://ready.invalid/"));
-  job.font = QFont().toString();
-  job.body =
-      "<h1>Ready</h1><h2>Steady</h2><p>Words <b>bold</b> <i>slanted</i> <a href=\"a\">linked</a></p><ul><li>an "
-      "item</ul><table border=1><tr><th>a head<td>a cell</table><img src=\"a.png\">";
+  job.font = font.isEmpty() ? QFont().toString() : font;
+  job.body = body;
+  job.width = tavrin::web::kPaneWidth;
+  job.layoutMs = tavrin::WorkerLimits().layoutMs;
   tavrin::web::RunWorkerJob(tavrin::web::WritePageJob(job));
   for (const char* format : {"png", "jpeg"}) tavrin::web::RunWorkerJob(tavrin::web::WritePictureJob(Encoded(format), 1));
 }
@@ -96,28 +101,53 @@ int main(int argc, char** argv) {
   // No window: the layout needs fonts only.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  GetReady();
+  const QStringList arguments = QCoreApplication::arguments();
+  const qsizetype named = arguments.indexOf(QStringLiteral("--font"));
+  GetReady(named > 0 && named + 1 < arguments.size() ? arguments.at(named + 1) : QString());
   char given[tavrin::kWorkerLimitsBytes];
   if (!ReadExactly(STDIN_FILENO, given, sizeof given)) return 2;
   const quint32 cpuSeconds = qFromBigEndian<quint32>(given);
   const quint32 dataMiB = qFromBigEndian<quint32>(given + 4);
-  // The job's own seconds from now: the time spent getting ready is not
-  // counted. A profiling timer on the process's clock stops it (SIGPROF);
-  // the system's processor limit, a second past, stops it for good.
-  if (cpuSeconds > 0) {
-    rusage used{};
-    getrusage(RUSAGE_SELF, &used);
-    const rlim_t spent = rlim_t(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;
-    Limit(RLIMIT_CPU, spent + cpuSeconds + 1, spent + cpuSeconds + 2);
-    itimerval budget{};
-    budget.it_value.tv_sec = time_t(cpuSeconds);
-    setitimer(ITIMER_PROF, &budget, nullptr);
-  }
   if (dataMiB > 0) Limit(RLIMIT_DATA, rlim_t(dataMiB) << 20, rlim_t(dataMiB) << 20);
-  QByteArray request;
-  if (!ReadAll(STDIN_FILENO, &request, qsizetype(512) * 1024 * 1024)) return 2;
-  const QByteArray answer = tavrin::web::RunWorkerJob(request);
-  if (answer.isEmpty() || !WriteAll(STDOUT_FILENO, answer)) return 1;
-  // The answer is out and the process ends: nothing is left worth tidying.
+  // Each job's own seconds from the moment its frame is in: the time spent
+  // getting ready or waiting is not counted. A profiling timer on the
+  // process's clock stops it (SIGPROF); the system's processor limit, a
+  // second past, stops it for good, and bounds the jobs of a series together.
+  const auto used = [] {
+    rusage now{};
+    getrusage(RUSAGE_SELF, &now);
+    return rlim_t(now.ru_utime.tv_sec + now.ru_stime.tv_sec) + 1;
+  };
+  const rlim_t hard = used() + rlim_t(tavrin::web::kMaxPictures) * (cpuSeconds + 1) + 1;
+  // A page's pictures at most, one after another; a page's job is the last.
+  for (int jobs = 0; jobs < tavrin::web::kMaxPictures; ++jobs) {
+    char header[tavrin::kFrameHeaderBytes];
+    ssize_t first = 0;
+    do first = read(STDIN_FILENO, header, 1);
+    while (first < 0 && errno == EINTR);
+    if (first == 0) return 0;  // no more jobs
+    if (first < 0 || !ReadExactly(STDIN_FILENO, header + 1, sizeof header - 1)) return 2;
+    const quint32 size = qFromBigEndian<quint32>(header);
+    if (size > quint32(512) * 1024 * 1024) return 2;
+    if (cpuSeconds > 0) {
+      Limit(RLIMIT_CPU, std::min(used() + cpuSeconds + 1, hard - 1), hard);
+      itimerval budget{};
+      budget.it_value.tv_sec = time_t(cpuSeconds);
+      setitimer(ITIMER_PROF, &budget, nullptr);
+    }
+    QByteArray request(qsizetype(size), Qt::Uninitialized);
+    if (!ReadExactly(STDIN_FILENO, request.data(), size)) return 2;
+    const QByteArray answer = tavrin::web::RunWorkerJob(request);
+    const itimerval off{};
+    setitimer(ITIMER_PROF, &off, nullptr);
+    // Its length, then the answer as it is (not copied behind the length).
+    QByteArray length(tavrin::kFrameHeaderBytes, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(answer.size()), length.data());
+    if (!WriteAll(STDOUT_FILENO, length) || !WriteAll(STDOUT_FILENO, answer)) return 1;
+    if (size < 4 || qFromBigEndian<quint32>(request.constData()) != tavrin::kPictureJob) break;
+  }
+  // The answer is out and the process ends: the window sees its output end
+  // at once, and nothing is left worth tidying.
+  close(STDOUT_FILENO);
   _exit(0);
 }

@@ -186,6 +186,11 @@ WebPane::WebPane(QWidget* parent)
   }
   gatherTimer_.setSingleShot(true);
   connect(&gatherTimer_, &QTimer::timeout, this, &WebPane::PutPicturesIn);
+  secondSeries_.setSingleShot(true);
+  connect(&secondSeries_, &QTimer::timeout, this, [this] {
+    picturesWaitedLong_ = true;
+    StartPictureJobs();
+  });
   setOpenLinks(false);
   setOpenExternalLinks(false);
   setUndoRedoEnabled(false);
@@ -251,8 +256,8 @@ void WebPane::Go(const QString& address) {
 }
 
 void WebPane::StartFetch(const QUrl& url) {
-  // The worker for the page gets ready while the page is fetched.
-  worker_->KeepWarm();
+  // The worker for the page gets ready while the page is fetched, in the page's font.
+  worker_->KeepWarm(font().toString());
   timedOut_ = false;
   tooLarge_ = false;
   download_.clear();
@@ -387,7 +392,7 @@ void WebPane::ShowContent(const QByteArray& body, const QString& contentType, co
   }
   job_.font = font().toString();
   job_.scale = devicePixelRatioF();
-  worker_->KeepWarm();
+  worker_->KeepWarm(job_.font);
   pageWork_ = true;
   refusalRounds_ = 0;
   RunJob();
@@ -552,6 +557,8 @@ void WebPane::CancelFetches() {
   worker_->Stop();
   for (WorkerRun* run : pictureWorkers_) run->Stop();
   pictureJobs_.clear();
+  secondSeries_.stop();
+  picturesWaitedLong_ = false;
   pictureQueue_.clear();
   queuedBytes_ = 0;
   picturesIn_.clear();
@@ -604,18 +611,39 @@ void WebPane::OnPictureFinished(QNetworkReply* reply, const QUrl& key, QByteArra
   GatherPictures();
 }
 
-// Each picture is decoded in a job of its own, a few at a time; its bytes
-// are held only until its job has them.
+// Each picture is decoded in a job of its own, its bytes held only until
+// its job has them. A worker that has decoded one takes the next (a series,
+// each picture under the job's limits); a second series starts only once a
+// picture has waited kSecondSeriesMs for the first, as a worker started now
+// would take longer to get ready than a small picture takes.
 void WebPane::StartPictureJobs() {
-  for (WorkerRun* run : pictureWorkers_) {
-    if (pictureQueue_.isEmpty()) return;
-    if (run->running() || pictureJobs_.contains(run)) continue;
+  const auto give = [this](WorkerRun* run) {
     auto [url, bytes] = pictureQueue_.takeFirst();
     queuedBytes_ -= bytes.size();
     pictureJobs_.insert(run, url);
     const QByteArray request = WritePictureJob(bytes, devicePixelRatioF());
     bytes = QByteArray();
-    run->Start(request, pictureLimits_);
+    if (run->waiting())
+      run->Next(request);
+    else
+      run->Start(request, pictureLimits_, WorkerRun::Then::Wait);
+  };
+  for (WorkerRun* run : pictureWorkers_)
+    if (!pictureQueue_.isEmpty() && run->waiting() && !pictureJobs_.contains(run)) give(run);
+  bool anyRunning =
+      std::any_of(pictureWorkers_.cbegin(), pictureWorkers_.cend(), [](WorkerRun* run) { return run->running(); });
+  for (WorkerRun* run : pictureWorkers_) {
+    if (pictureQueue_.isEmpty() || (anyRunning && !picturesWaitedLong_)) break;
+    if (run->running() || pictureJobs_.contains(run)) continue;
+    picturesWaitedLong_ = false;
+    give(run);
+    anyRunning = true;
+  }
+  if (pictureQueue_.isEmpty()) {
+    secondSeries_.stop();
+    picturesWaitedLong_ = false;
+  } else if (!secondSeries_.isActive() && !picturesWaitedLong_) {
+    secondSeries_.start(kSecondSeriesMs);
   }
 }
 
@@ -642,6 +670,8 @@ void WebPane::GatherPictures() {
   const bool more = !pictureReplies_.isEmpty() || !pictureQueue_.isEmpty() || !pictureJobs_.isEmpty();
   if (!more) {
     gatherTimer_.stop();
+    // The series' workers, waiting for pictures that will not come, go.
+    for (WorkerRun* run : pictureWorkers_) run->Stop();
     PutPicturesIn();
     if (!picturesSettled_) {
       picturesSettled_ = true;

@@ -64,8 +64,10 @@ class WebPane : public QTextBrowser {
   bool working() const;
   int picturesPending() const { return static_cast<int>(pictureReplies_.size()); }
 
-  // Picture jobs run at once, each a worker of its own.
+  // Picture workers at once, each decoding the page's pictures one after
+  // another; the second starts once a picture has waited this long.
   static constexpr int kPictureWorkers = 2;
+  static constexpr int kSecondSeriesMs = 50;
   // Decoded pictures are put into the page shown at most once in this time
   // while more are coming, and the page is laid out for its pictures at most
   // this many times (the last once every picture is in).
@@ -160,6 +162,8 @@ class WebPane : public QTextBrowser {
   QList<WorkerRun*> pictureWorkers_;
   QHash<WorkerRun*, QUrl> pictureJobs_;
   WorkerLimits pictureLimits_ = DefaultWorkerLimits();
+  QTimer secondSeries_;               // a picture has waited this long for the first worker
+  bool picturesWaitedLong_ = false;
   qint64 pictureRoom_ = kMaxPictureBytes;  // what the page's pictures may still hold, scaled
   QSet<QUrl> picturesIn_;                  // set into the page, not yet laid out
   QTimer gatherTimer_;                     // puts them in at most this often while more come

@@ -65,7 +65,7 @@ class ScriptedWorkerTest : public testsupport::TempFolderTest {
   // The worker from now on prints what `print` (a shell command) prints.
   void WorkerPrints(const QString& name, const QString& print) {
     const QString script = Write(name + QStringLiteral(".sh"),
-                                 ("#!/bin/sh\ncat >/dev/null\nexec " + print + "\n").toUtf8());
+                                 ("#!/bin/sh\ncat >/dev/null\n" + print + "\n").toUtf8());
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     SetWorkerProgram(script);
   }
@@ -90,7 +90,7 @@ class ScriptedWorkerTest : public testsupport::TempFolderTest {
 // with its address.
 TEST_F(ScriptedWorkerTest, EachCraftedAnswerIsShownWithinItsHeightOrRefused) {
   for (const Crafted& row : kCrafted) {
-    const QString answer = Write(QString::fromLatin1(row.name), row.answer());
+    const QString answer = Write(QString::fromLatin1(row.name), Frame(row.answer()));
     WorkerPrints(QString::fromLatin1(row.name), QStringLiteral("cat '%1'").arg(answer));
     const QString address = Open();
     EXPECT_EQ(pane.showingLocalPage(), !row.shown) << row.name;
@@ -108,7 +108,11 @@ TEST_F(ScriptedWorkerTest, EachCraftedAnswerIsShownWithinItsHeightOrRefused) {
 // bound, refuses the page and goes on; its memory grows by no more than the
 // bound and 64 MB over the pane's (counted by the system's peak).
 TEST_F(ScriptedWorkerTest, AHugeAnswerIsRefusedWithinTheWindowsMemoryBound) {
-  WorkerPrints(QStringLiteral("huge"), QStringLiteral("head -c 4294967296 /dev/zero"));
+  // An answer as long as the bound allows, then more without end.
+  QString length;
+  for (int shift = 24; shift >= 0; shift -= 8)
+    length += QStringLiteral("\\%1").arg((kMaxWorkerAnswer >> shift) & 0xff, 3, 8, QLatin1Char('0'));
+  WorkerPrints(QStringLiteral("huge"), QStringLiteral("printf '%1'; exec head -c 4294967296 /dev/zero").arg(length));
   const qint64 before = MemoryKiB("VmRSS:");
   ASSERT_TRUE(ResetPeakMemory());
   const QString address = Open();
@@ -120,7 +124,7 @@ TEST_F(ScriptedWorkerTest, AHugeAnswerIsRefusedWithinTheWindowsMemoryBound) {
   // A sanitizer holds freed memory back (its quarantine): counted only without one.
   if (!kSanitized) EXPECT_LE(peak - before, (kMaxWorkerAnswer + 64 * 1024 * 1024) / 1024);
   // The pane goes on: the next page is shown.
-  const QString answer = Write(QStringLiteral("small"), ListInCell(2, 2, false));
+  const QString answer = Write(QStringLiteral("small"), Frame(ListInCell(2, 2, false)));
   WorkerPrints(QStringLiteral("small"), QStringLiteral("cat '%1'").arg(answer));
   Open();
   EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <unistd.h>
 
 #include "hostilepages.h"
 #include "childprocesses.h"
@@ -69,6 +70,23 @@ QByteArray PageRequest() {
   return WritePageJob(job);
 }
 
+// A worker that prints `output` as it stands (framed answers, or nothing),
+// closes its output and stays; it reads its job to the end first when `readsJob`.
+QString ScriptWorker(const QTemporaryDir& folder, const char* name, const QByteArray& output, bool readsJob) {
+  const QString path = folder.filePath(QString::fromLatin1(name));
+  QFile printed(path + QStringLiteral(".out"));
+  EXPECT_TRUE(printed.open(QIODevice::WriteOnly));
+  printed.write(output);
+  printed.close();
+  QFile script(path);
+  EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(QByteArray("#!/bin/sh\n") + (readsJob ? "cat >/dev/null\n" : "") + "cat '" +
+               printed.fileName().toUtf8() + "'\nexec >&-\nexec sleep 600\n");
+  script.close();
+  script.setPermissions(script.permissions() | QFile::ExeOwner);
+  return path;
+}
+
 TEST(WorkerRunTest, AWorkerStartedAheadAnswersAsOneStartedForItsJob) {
   const QByteArray request = PageRequest();
   WorkerRun cold;
@@ -105,19 +123,13 @@ TEST(WorkerRunTest, AWorkerStartedAheadAnswersAsOneStartedForItsJob) {
 TEST(WorkerRunTest, AWorkerThatHasAnsweredIsNotWaitedFor) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const auto worker = [&folder](const char* name, const QByteArray& answer) {
-    const QString path = folder.filePath(QString::fromLatin1(name));
-    QFile script(path);
-    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\ncat >/dev/null\nprintf '" + answer + "'\nexec >&-\nexec sleep 600\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFile::ExeOwner);
-    return path;
+  const auto worker = [&folder](const char* name, const QByteArray& output) {
+    return ScriptWorker(folder, name, output, true);
   };
   const QString named = WorkerProgram();
   const WorkerLimits limits{.cpuSeconds = 2, .dataMiB = 0, .wallMs = 600000};
   WorkerRun run;
-  SetWorkerProgram(worker("answers.sh", "the answer"));
+  SetWorkerProgram(worker("answers.sh", Frame("the answer")));
   const auto [ok, answer] = Answered(run, "a job", limits);
   EXPECT_TRUE(ok);
   EXPECT_EQ(answer, QByteArray("the answer"));
@@ -126,6 +138,77 @@ TEST(WorkerRunTest, AWorkerThatHasAnsweredIsNotWaitedFor) {
   SetWorkerProgram(named);
   EXPECT_FALSE(silentOk);
   EXPECT_TRUE(silent.isEmpty());
+  EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
+}
+
+// The processor seconds a process has used, as the system counts them.
+double ProcessorSeconds(int pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray line = stat.readAll();
+  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// A picture's worker kept for a series decodes the next picture itself, each
+// under the job's own processor limit (together they may use more), and
+// takes the next after one it could not read; a page's worker ends after
+// its page whatever the run asks; a worker that writes while no job is
+// given is killed, its words unread and unsaid.
+TEST(WorkerRunTest, APicturesWorkerTakesTheNextPictureAndNothingElse) {
+  const QByteArray picture = WritePictureJob(hostile::LargestPng(), 1);
+  const WorkerLimits limits{.cpuSeconds = 1, .dataMiB = 0, .wallMs = 600000};
+  WorkerRun run;
+  QList<std::pair<bool, QByteArray>> answers;
+  QObject::connect(&run, &WorkerRun::finished,
+                   [&](bool ok, const QByteArray& answer) { answers.append({ok, answer}); });
+  run.Start(picture, limits, WorkerRun::Then::Wait);
+  ASSERT_TRUE(Eventually([&] { return answers.size() == 1; }));
+  ASSERT_TRUE(answers.at(0).first);
+  EXPECT_FALSE(ReadPictureAnswer(answers.at(0).second, kMaxPictureBytes).isNull());
+  ASSERT_TRUE(run.waiting());
+  const QList<int> worker = Workers(false);
+  ASSERT_EQ(worker.size(), 1);
+  // Past a second and a half of the worker's processor time in all, each picture within its one second.
+  while (ProcessorSeconds(worker.at(0)) < limits.cpuSeconds + 0.5 && answers.size() < kMaxPictures - 2) {
+    run.Next(picture);
+    const qsizetype count = answers.size();
+    ASSERT_TRUE(Eventually([&] { return answers.size() == count + 1; }));
+    ASSERT_TRUE(answers.constLast().first) << answers.size();
+    EXPECT_EQ(answers.constLast().second, answers.at(0).second);
+    EXPECT_EQ(Workers(false), worker);  // the same worker
+  }
+  EXPECT_GE(ProcessorSeconds(worker.at(0)), limits.cpuSeconds + 0.5);
+  run.Next(WritePictureJob("not a picture", 1));
+  ASSERT_TRUE(Eventually([&] { return !run.running() || run.waiting(); }));
+  EXPECT_TRUE(ReadPictureAnswer(answers.constLast().second, kMaxPictureBytes).isNull());
+  EXPECT_TRUE(run.waiting());
+  run.Next(picture);
+  ASSERT_TRUE(Eventually([&] { return run.waiting(); }));
+  EXPECT_TRUE(answers.constLast().first);
+  EXPECT_EQ(Workers(false), worker);
+  run.Stop();
+  EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
+
+  const qsizetype before = answers.size();
+  run.Start(PageRequest(), limits, WorkerRun::Then::Wait);
+  ASSERT_TRUE(Eventually([&] { return answers.size() == before + 1; }));
+  EXPECT_TRUE(answers.constLast().first);
+  EXPECT_TRUE(Eventually([&] { return !run.running() && !run.waiting(); }));
+  EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
+
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString chatty = ScriptWorker(folder, "chatty.sh", Frame("one") + Frame("two, unasked"), false);
+  const QString named = WorkerProgram();
+  SetWorkerProgram(chatty);
+  run.Start("a job", limits, WorkerRun::Then::Wait);
+  SetWorkerProgram(named);
+  ASSERT_TRUE(Eventually([&] { return answers.size() == before + 2; }));
+  EXPECT_EQ(answers.constLast(), std::make_pair(true, QByteArray("one")));
+  EXPECT_TRUE(Eventually([&] { return !run.running(); }));
+  QTest::qWait(100);
+  EXPECT_EQ(answers.size(), before + 2);
   EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
 }
 
