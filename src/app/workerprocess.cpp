@@ -146,6 +146,12 @@ void WorkerRun::Kill(Worker& worker, QObject* owner) {
 
 void WorkerRun::Stop() {
   wall_.stop();
+  if (worker_.process) {
+    // The next job's worker gets ready (while any run is kept warm) once
+    // the window has done with this one's answer: a start holds the window
+    // a millisecond or two, which the answer would otherwise wait for.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { WarmWorkers::StartSpares(); }, Qt::QueuedConnection);
+  }
   Kill(worker_, this);
   busy_ = false;
   inProcessSeries_ = false;
@@ -196,10 +202,6 @@ void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits, The
   QDataStream(&given, QIODevice::WriteOnly) << quint32(std::max(limits.cpuSeconds, 0))
                                             << quint32(std::max(limits.dataMiB, 0));
   given.append(Frame(request));
-  // The next job's worker gets ready while this one works (while any run is
-  // kept warm): started once the job is on its way, as a start holds the
-  // window a few milliseconds.
-  connect(process, &QProcess::bytesWritten, this, [] { WarmWorkers::StartSpares(); }, Qt::SingleShotConnection);
   process->write(given);
   // A worker kept for no other job sees its input end, and ends after its answer.
   if (then_ == Then::End) process->closeWriteChannel();

@@ -183,7 +183,8 @@ TEST_F(WebPaneTest, EveryPictureTheRoomAdmitsIsShown) {
 // A picture its job cannot read, or that passes its job's limits, is left
 // out alone: the page and its other pictures are shown.
 TEST_F(WebPaneTest, APictureThatFailsItsJobIsLeftOutAlone) {
-  http.Set(QStringLiteral("/p0"), {.contentType = "image/png", .body = Png({20, 10})});
+  // Large enough that its decoding takes longer than a millisecond anywhere (a ready worker answers a small one sooner).
+  http.Set(QStringLiteral("/p0"), {.contentType = "image/png", .body = Png({4000, 2000})});
   http.Set(QStringLiteral("/p1"), {.contentType = "image/png", .body = "not a picture"});
   http.Set(QStringLiteral("/p2"), {.contentType = "image/png", .body = Png({5000, 5000}, QImage::Format_Mono)});
   http.Set(QStringLiteral("/three.html"), {.body = "<p>Three<img src=p0><img src=p1><img src=p2>"});
@@ -198,7 +199,7 @@ TEST_F(WebPaneTest, APictureThatFailsItsJobIsLeftOutAlone) {
     EXPECT_TRUE(Text().startsWith(QStringLiteral("Three")));
     const QPixmap first = qvariant_cast<QPixmap>(
         pane.document()->resource(QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/p0"))));
-    EXPECT_EQ(first.size(), wallMs > 1 ? QSize(20, 10) : QSize(1, 1));
+    EXPECT_EQ(first.deviceIndependentSize().toSize(), wallMs > 1 ? QSize(kPaneWidth, kPaneWidth / 2) : QSize(1, 1));
     EXPECT_EQ(PicturesHeld(pane, http.Base(), 3).shown, wallMs > 1 ? 1 : 0);
     EXPECT_FALSE(pane.working());
   }

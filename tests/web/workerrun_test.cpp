@@ -105,9 +105,10 @@ TEST(WorkerRunTest, AWorkerStartedAheadAnswersAsOneStartedForItsJob) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(answer, coldAnswer);
     // One of those started ahead did the job and is gone; another took its place.
-    EXPECT_TRUE(Eventually([&] { return Workers().size() == 2; }));
-    const QList<int> now = Workers();
-    EXPECT_EQ(now.count(ahead.at(0)) + now.count(ahead.at(1)), 1);
+    EXPECT_TRUE(Eventually([&] {
+      const QList<int> now = Workers(false);
+      return now.size() == 2 && now.count(ahead.at(0)) + now.count(ahead.at(1)) == 1;
+    })) << Workers(false).size();
     // A job given to a worker that is still getting ready waits for it.
     const auto [again, second] = Answered(warm, request);
     EXPECT_TRUE(again);
