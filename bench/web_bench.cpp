@@ -427,7 +427,9 @@ BENCHMARK(BM_OrdinaryPage_Worker)->Unit(benchmark::kMillisecond)->UseManualTime(
 
 // The same page fetched by the same network layer and built here: text on
 // screen once built and laid out, pictures in once each has been decoded
-// here and the page laid out again with them.
+// here and the page laid out again with them. As the pane does (and did
+// before its worker), a page saying what is being loaded is shown while the
+// page is fetched.
 void BM_OrdinaryPage_InWindow(benchmark::State& state) {
   const hostile::Page page = ordinary::OrdinaryPage();
   Served served(page.pictures);
@@ -444,6 +446,14 @@ void BM_OrdinaryPage_InWindow(benchmark::State& state) {
   for (auto _ : state) {
     Idle(500);
     clock.start();
+    auto* loading = new PageDocument(&view);
+    loading->setDefaultFont(view.font());
+    BuildHtmlPage(QStringLiteral("<p>Loading %1 ...</p>").arg(url.toString().toHtmlEscaped()).toUtf8(), QUrl(), {},
+                  loading);
+    loading->setPageSize(QSizeF(0, 0));
+    view.setDocument(loading);
+    delete previous;
+    previous = loading;
     QEventLoop fetched;
     QNetworkReply* reply = network.get(QNetworkRequest(url));
     QObject::connect(reply, &QNetworkReply::finished, &fetched, &QEventLoop::quit);

@@ -87,7 +87,8 @@ void GetReady(const QString& font) {
   job.body = body;
   job.width = tavrin::web::kPaneWidth;
   job.layoutMs = tavrin::WorkerLimits().layoutMs;
-  tavrin::web::RunWorkerJob(tavrin::web::WritePageJob(job));
+  // A few times: the first run still leaves work (allocations, caches) to a second.
+  for (int i = 0; i < 3; ++i) tavrin::web::RunWorkerJob(tavrin::web::WritePageJob(job));
   for (const char* format : {"png", "jpeg"}) tavrin::web::RunWorkerJob(tavrin::web::WritePictureJob(Encoded(format), 1));
 }
 
