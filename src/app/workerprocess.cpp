@@ -46,6 +46,18 @@ struct WarmWorkers {
     for (WorkerRun::Worker& spare : spares)
       if (!spare.process) spare = WorkerRun::Launch();
   }
+  // A while after a job is done: a start holds the window a millisecond or
+  // two, which an answer or a page's pictures coming meanwhile would wait for.
+  static constexpr int kStartAfterMs = 100;
+  static void StartSoon() {
+    static QTimer* soon = [] {
+      auto* timer = new QTimer(QCoreApplication::instance());
+      timer->setSingleShot(true);
+      QObject::connect(timer, &QTimer::timeout, [] { StartSpares(); });
+      return timer;
+    }();
+    if (!soon->isActive()) soon->start(kStartAfterMs);
+  }
   // The longest waiting, when it is still waiting and is the worker the
   // program would start now.
   static WorkerRun::Worker Take() {
@@ -146,12 +158,8 @@ void WorkerRun::Kill(Worker& worker, QObject* owner) {
 
 void WorkerRun::Stop() {
   wall_.stop();
-  if (worker_.process) {
-    // The next job's worker gets ready (while any run is kept warm) once
-    // the window has done with this one's answer: a start holds the window
-    // a millisecond or two, which the answer would otherwise wait for.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { WarmWorkers::StartSpares(); }, Qt::QueuedConnection);
-  }
+  // The next job's worker gets ready (while any run is kept warm) once this one is done.
+  if (worker_.process) WarmWorkers::StartSoon();
   Kill(worker_, this);
   busy_ = false;
   inProcessSeries_ = false;

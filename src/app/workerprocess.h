@@ -100,8 +100,8 @@ class WorkerRun : public QObject {
 
   // Keeps workers started ahead from now on (two), their libraries linked
   // and their font loaded, each waiting for its job: a Start takes the one
-  // that has waited longest, and the next is started once that job is done
-  // (answered, failed or stopped). They serve every run kept
+  // that has waited longest, and the next is started a while after that
+  // job is done (answered, failed or stopped). They serve every run kept
   // warm (and any other run) and are killed with the last run kept warm.
   // Each job still has a fresh process, its limits counted from the job.
   // `font` (QFont::toString) is the font the workers started from now get
