@@ -357,6 +357,56 @@ HOSTILE(NestedTables);
 HOSTILE(CombiningAccents);
 HOSTILE(ShortCells);
 HOSTILE(LayoutsOfANewPage);
+// ---- The costliest pages the worker does not lay out (too small for their
+// layout to come near its bound): each built and laid out here, the window's
+// one layout of it timed, its height reported.
+
+void CheapLayout(benchmark::State& state, const QByteArray& page) {
+  double ms = 0;
+  qreal height = 0;
+  for (auto _ : state) {
+    PageDocument document;
+    BuildHtmlPage(page, QUrl(QStringLiteral("http://127.0.0.1/")), [](const QUrl&) { return true; }, &document);
+    if (!TooSmallToCostItsLayout(&document)) return state.SkipWithError("measured by the worker: not such a page");
+    QElapsedTimer clock;
+    clock.start();
+    document.setPageSize(QSizeF(kPaneWidth, -1));
+    height = document.documentLayout()->documentSize().height();
+    ms = std::max(ms, double(clock.nsecsElapsed()) / 1e6);
+  }
+  state.counters["layoutMs"] = ms;
+  state.counters["height"] = height;
+}
+
+// Every paragraph and character, at the largest size, bold and slanted.
+void BM_UnmeasuredMostParagraphs(benchmark::State& state) {
+  CheapLayout(state, "<font size=7><b><i>" + Repeat("<p>Wide M", kCheapLayoutBlocks - 2) + "</i></b></font>");
+}
+BENCHMARK(BM_UnmeasuredMostParagraphs)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The most cells, each a word that must be broken anywhere.
+void BM_UnmeasuredCellsOfLongWords(benchmark::State& state) {
+  const QByteArray cell = "<td>" + QByteArray(kCheapLayoutCharacters / kCheapLayoutCells - 10, 'W');
+  CheapLayout(state, "<font size=7><table border=4 cellpadding=10 cellspacing=10>" +
+                         Repeat("<tr>" + cell.repeated(10), kCheapLayoutCells / 10) + "</table></font>");
+}
+BENCHMARK(BM_UnmeasuredCellsOfLongWords)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A format of its own for every character, the sizes and weights taking turns.
+void BM_UnmeasuredFormatPerCharacter(benchmark::State& state) {
+  CheapLayout(state, "<p>" + Repeat("<font size=7><b>M</b></font><font size=1><i>W</i></font><u>i</u><tt>m</tt>",
+                                    kCheapLayoutCharacters / 4 - 10));
+}
+BENCHMARK(BM_UnmeasuredFormatPerCharacter)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every picture at the tallest, with the rest of the characters between them.
+void BM_UnmeasuredTallPictures(benchmark::State& state) {
+  CheapLayout(state, Repeat("<p><img src=\"p.png\" width=625 height=2500>" + QByteArray(100, 'w').append(' ').repeated(1),
+                            kMaxPictures) +
+                         "<p>" + Repeat("word ", (kCheapLayoutCharacters - kMaxPictures * 103) / 5));
+}
+BENCHMARK(BM_UnmeasuredTallPictures)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Pages as sites serve them: their peak memory over the pane.
 HOSTILE(OrdinaryPage);
 HOSTILE(TallPictures);

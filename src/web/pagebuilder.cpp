@@ -947,12 +947,49 @@ void CutAtY(QTextDocument* document, qreal y) {
   }
 }
 
-// Table cells in a frame and the frames inside it.
-qsizetype CellsIn(QTextFrame* frame) {
+// What a page holds, as far as its layout's and paint's costs go.
+struct Holdings {
+  int characters = 0;
+  int blocks = 0;
   qsizetype cells = 0;
-  if (auto* table = qobject_cast<QTextTable*>(frame)) cells += qsizetype(table->rows()) * table->columns();
-  for (QTextFrame* inner : frame->childFrames()) cells += CellsIn(inner);
-  return cells;
+  bool nestedTables = false;
+  qsizetype distinct = 0;  // distinct characters, counted up to a cap
+  bool latin = true;       // every character Latin, or a sign every text font has
+};
+
+// Latin letters, digits and signs (no combining marks), the usual
+// punctuation and currency signs, and the characters the builder makes
+// itself (line breaks, tabs, pictures' places, places to break a long word,
+// list bullets): characters every text font has, set without a fallback font.
+bool Latin(char32_t c) {
+  return c < 0x300 || (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205e) || (c >= 0x20a0 && c <= 0x20c0) ||
+         c == QChar::ObjectReplacementCharacter;
+}
+
+// Table cells in a frame and the frames inside it; whether a table holds another.
+void CountTables(QTextFrame* frame, bool inTable, Holdings* holds) {
+  const bool table = qobject_cast<QTextTable*>(frame) != nullptr;
+  if (table) {
+    holds->cells += qsizetype(static_cast<QTextTable*>(frame)->rows()) * static_cast<QTextTable*>(frame)->columns();
+    holds->nestedTables = holds->nestedTables || inTable;
+  }
+  for (QTextFrame* inner : frame->childFrames()) CountTables(inner, inTable || table, holds);
+}
+
+Holdings HoldingsOf(QTextDocument* document, qsizetype distinctCap) {
+  Holdings holds;
+  holds.characters = document->characterCount();
+  holds.blocks = document->blockCount();
+  CountTables(document->rootFrame(), false, &holds);
+  QSet<char32_t> distinct;
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    for (const char32_t c : block.text().toUcs4()) {
+      holds.latin = holds.latin && (Latin(c) || c == kBreakHere.unicode());
+      if (distinct.size() <= distinctCap) distinct.insert(c);
+    }
+  }
+  holds.distinct = distinct.size();
+  return holds;
 }
 
 // Whether a page is too small for its paint to cost a bound worth measuring:
@@ -963,18 +1000,18 @@ bool TooSmallToCostItsPaint(QTextDocument* document) {
   constexpr int kCharacters = 20000;
   constexpr qsizetype kDistinct = 512;
   constexpr qsizetype kCells = 1000;
-  if (document->characterCount() > kCharacters || CellsIn(document->rootFrame()) > kCells) return false;
-  QSet<char32_t> distinct;
-  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-    for (const char32_t c : block.text().toUcs4()) {
-      distinct.insert(c);
-      if (distinct.size() > kDistinct) return false;
-    }
-  }
-  return true;
+  if (document->characterCount() > kCharacters) return false;
+  const Holdings holds = HoldingsOf(document, kDistinct);
+  return holds.cells <= kCells && holds.distinct <= kDistinct;
 }
 
 }  // namespace
+
+bool TooSmallToCostItsLayout(QTextDocument* document) {
+  if (document->characterCount() > kCheapLayoutCharacters || document->blockCount() > kCheapLayoutBlocks) return false;
+  const Holdings holds = HoldingsOf(document, 0);
+  return holds.cells <= kCheapLayoutCells && !holds.nestedTables && holds.latin;
+}
 
 bool CutAtPaintCost(QTextDocument* document, qreal scale, int budgetMs) {
   if (budgetMs <= 0 || TooSmallToCostItsPaint(document)) return false;

@@ -112,6 +112,20 @@ BuiltPage BuildTextPage(QStringView text, QTextDocument* document);
 // the budget.
 bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spareMs = INT_MAX);
 
+// Whether a page is too small for its layout to come near any bound worth
+// measuring, so that it is laid out once, in the window: at most 8,000
+// characters in 1,000 paragraphs, all of them Latin letters, digits and
+// signs (below U+0300: no combining marks, no other script that brings in a
+// fallback font) or the usual punctuation and currency signs, and at most
+// 100 table cells, no table inside another. Its
+// height stays far within kMaxPageHeight whatever its formats (every line,
+// paragraph margin and picture at its largest), and its layout takes a few
+// milliseconds (bench/README.md: the costliest such page).
+inline constexpr int kCheapLayoutCharacters = 8000;
+inline constexpr int kCheapLayoutBlocks = 1000;
+inline constexpr qsizetype kCheapLayoutCells = 100;
+bool TooSmallToCostItsLayout(QTextDocument* document);
+
 // Cuts a document laid out taller than `height` (at the layout's current
 // width) where it passes that height, and ends it with kRestNotShown; false
 // when it is not that tall.

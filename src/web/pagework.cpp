@@ -774,6 +774,9 @@ QByteArray RunPageJob(const QByteArray& request) {
     built = BuildHtmlPage(job.body, job.url, fetched, &document, job.more);
     if (!built.parsed) return Answer(PageAnswer::MarkupUnreadable, built, &document, {});
   }
+  // A page too small for its layout to come near the bound or the height is
+  // laid out once, by the window.
+  if (TooSmallToCostItsLayout(&document)) return Answer(PageAnswer::Shown, built, &document, decoded);
   // Laid out here, at the pane's width, as the window will lay it out: a page
   // whose layout costs more than the window may spend on it is cut where it
   // passes that, one too tall where it passes the height.

@@ -471,6 +471,46 @@ TEST(PageBuilderTest, APageCostlierToPaintThanItsBoundIsCutWhereItPassesIt) {
   EXPECT_FALSE(CutAtPaintCost(&cut, 1, 0));
 }
 
+// A page too small for its layout to come near the bound is laid out by
+// the window alone: Latin text within the characters and paragraphs, a
+// table of few cells; anything past one of those, another script, a
+// combining mark or a table in a table is measured (and cut) by the worker.
+TEST(PageBuilderTest, OnlyAPageTooSmallToCostItsLayoutGoesUnmeasured) {
+  const QByteArray latin =
+      "<p>Caf\xc3\xa9 d\xc3\xa9j\xc3\xa0 vu, \xc5\x93uvre \xe2\x80\x94 \xe2\x80\x9cquoted\xe2\x80\x9d 9 \xe2\x82\xac <b>bold</b> & <i>slanted</i>";
+  const struct {
+    const char* name;
+    QByteArray html;
+    bool unmeasured;
+  } rows[] = {
+      {"Latin text, a list and a picture", latin + "<ul><li>one<li>two</ul><table><tr><td>a<td>b</table><img src=x.png>", true},
+      {"the most characters", "<p>" + QByteArray("word ").repeated(kCheapLayoutCharacters / 5 - 2), true},
+      {"more characters", "<p>" + QByteArray("word ").repeated(kCheapLayoutCharacters / 5 + 1), false},
+      {"the most paragraphs", QByteArray("<p>w").repeated(kCheapLayoutBlocks - 1), true},
+      {"a paragraph more", QByteArray("<p>w").repeated(kCheapLayoutBlocks + 1), false},
+      {"the most cells", "<table>" + QByteArray("<tr>" + QByteArray("<td>w").repeated(10)).repeated(10) + "</table>", true},
+      {"a row more", "<table>" + QByteArray("<tr>" + QByteArray("<td>w").repeated(10)).repeated(11) + "</table>", false},
+      {"a table in a table", "<table><tr><td><table><tr><td>w</table></table>", false},
+      {"a combining mark", latin + "e\xcc\x81", false},
+      {"another script", latin + "\xce\xb1\xce\xb2", false},
+      {"a sign beyond the usual", latin + "\xe2\x98\x85", false},
+  };
+  for (const auto& row : rows) {
+    PageDocument document;
+    BuildHtmlPage(row.html, QUrl(QStringLiteral("http://site.example/")), [](const QUrl&) { return true; }, &document);
+    EXPECT_EQ(TooSmallToCostItsLayout(&document), row.unmeasured) << row.name;
+    // The worker cuts a measured page at a bound it passes at once, never an unmeasured one.
+    PageJob job;
+    job.url = QUrl(QStringLiteral("http://site.example/"));
+    job.body = row.html;
+    job.layoutMs = 1;
+    PageDocument replayed;
+    const PageAnswer read = ReadPageAnswer(RunPageJob(WritePageJob(job)), &replayed);
+    ASSERT_EQ(read.status, PageAnswer::Shown) << row.name;
+    if (row.unmeasured) EXPECT_FALSE(read.built.cut) << row.name;
+  }
+}
+
 // What the builder makes of the markup: the short list of elements with
 // their formats, every number clamped, no length from a style sheet.
 TEST(PageBuilderTest, BuildsFromTheShortListWithClampedNumbers) {
