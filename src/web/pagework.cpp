@@ -350,19 +350,26 @@ class DocumentWriter {
   }
 
  private:
-  void Frame(QDataStream& out, QTextFrame::iterator it) {
+  void Frame(QDataStream& out, QTextFrame::iterator it, bool cell = false) {
     for (; !it.atEnd(); ++it) {
       if (QTextFrame* frame = it.currentFrame()) {
         if (auto* table = qobject_cast<QTextTable*>(frame)) Table(out, table);
+        cell = false;
       } else {
-        Block(out, it.currentBlock());
+        Block(out, it.currentBlock(), cell);
+        cell = false;
       }
     }
     out << quint8(kEndFrame);
   }
 
-  void Block(QDataStream& out, const QTextBlock& block) {
-    out << quint8(kBlock) << formats_.Index(block.blockFormat()) << formats_.Index(block.charFormat());
+  // Only a cell's first paragraph holds its cell's format; a paragraph the
+  // text edit left with one (the paragraph after a table takes the format of
+  // its last cell, as when a cut ends the page there) goes without it.
+  void Block(QDataStream& out, const QTextBlock& block, bool cellFirst) {
+    QTextCharFormat chars = block.charFormat();
+    if (!cellFirst) chars.clearProperty(QTextFormat::ObjectType);
+    out << quint8(kBlock) << formats_.Index(block.blockFormat()) << formats_.Index(chars);
     qint32 list = -1;
     bool first = false;
     if (QTextList* l = block.textList()) {
@@ -394,7 +401,7 @@ class DocumentWriter {
         const QTextTableCell cell = table->cellAt(r, c);
         if (cell.row() != r || cell.column() != c) continue;
         out << quint8(kCell) << qint32(r) << qint32(c) << qint32(cell.rowSpan()) << qint32(cell.columnSpan());
-        Frame(out, cell.begin());
+        Frame(out, cell.begin(), true);
       }
     }
     out << quint8(kEndTable);

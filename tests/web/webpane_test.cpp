@@ -471,6 +471,50 @@ TEST(PageBuilderTest, APageCostlierToPaintThanItsBoundIsCutWhereItPassesIt) {
   EXPECT_FALSE(CutAtPaintCost(&cut, 1, 0));
 }
 
+// A table cut after its first rows ends with the cut line in a paragraph of
+// its own, whose format is a paragraph's, never the cut table's cell's (the
+// window's replay refuses a cell's format outside its cell, so such a page
+// was refused whole), whatever stands before the table.
+TEST(PageBuilderTest, ATableCutAfterItsRowsLeavesNoCellsFormatOutsideTheTable) {
+  const QByteArray table = hostile::Table(200, 4, "a cell of some words");
+  for (const QByteArray& html : {table, "<p>A paragraph first" + table, "<img src=one.png>" + table})
+  for (const bool byHeight : {true, false}) {
+    PageDocument document;
+    BuildHtmlPage(html, QUrl(QStringLiteral("http://site.example/")), [](const QUrl&) { return true; }, &document);
+    if (byHeight) {
+      document.setPageSize(QSizeF(kPaneWidth, -1));
+      const qreal height = document.documentLayout()->documentSize().height();
+      ASSERT_TRUE(CutAtHeight(&document, height / 3)) << html.left(30).constData();
+    } else if (!CutAtLayoutCost(&document, kPaneWidth, 1)) {
+      continue;  // laid out within a millisecond: nothing cut
+    }
+    EXPECT_TRUE(document.toPlainText().endsWith(kRestNotShown));
+    QSet<int> cellsFirst;
+    for (QTextFrame* frame : document.rootFrame()->childFrames())
+      if (auto* cut = qobject_cast<QTextTable*>(frame))
+        for (int r = 0; r < cut->rows(); ++r)
+          for (int c = 0; c < cut->columns(); ++c) cellsFirst.insert(cut->cellAt(r, c).firstPosition());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+      if (!cellsFirst.contains(block.position()))
+        EXPECT_FALSE(block.charFormat().hasProperty(QTextFormat::ObjectType))
+            << html.left(30).constData() << " " << block.text().toStdString();
+    // Whole through the worker's answer and the window's replay too (below, a
+    // page the replay once refused after the worker cut it).
+    PageJob job;
+    job.url = QUrl(QStringLiteral("http://site.example/"));
+    job.body = html;
+    job.layoutMs = byHeight ? 0 : 1;
+    PageDocument replayed;
+    EXPECT_EQ(ReadPageAnswer(RunPageJob(WritePageJob(job)), &replayed).status, PageAnswer::Shown);
+  }
+  PageJob job;
+  job.url = QUrl(QStringLiteral("http://site.example/"));
+  job.body = "<p>x" + hostile::Table(500, 20, "twenty characters ab");
+  job.layoutMs = WorkerLimits().layoutMs;
+  PageDocument replayed;
+  EXPECT_EQ(ReadPageAnswer(RunPageJob(WritePageJob(job)), &replayed).status, PageAnswer::Shown);
+}
+
 // A page too small for its layout to come near the bound is laid out by
 // the window alone: Latin text within the characters and paragraphs, a
 // table of few cells; anything past one of those, another script, a
