@@ -12,6 +12,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QByteArray>
 #include <QFont>
@@ -89,6 +90,13 @@ void GetReady(const QString& font) {
   job.layoutMs = tavrin::WorkerLimits().layoutMs;
   // A few times: the first run still leaves work (allocations, caches) to a second.
   for (int i = 0; i < 3; ++i) tavrin::web::RunWorkerJob(tavrin::web::WritePageJob(job));
+  // Laid out too: a job lays out only a page large enough to measure, whose
+  // measure should not include the fonts' loading.
+  tavrin::web::PageDocument document;
+  if (QFont laidOutIn; laidOutIn.fromString(job.font)) document.setDefaultFont(laidOutIn);
+  tavrin::web::BuildHtmlPage(body, job.url, [](const QUrl&) { return true; }, &document);
+  document.setPageSize(QSizeF(tavrin::web::kPaneWidth, -1));
+  document.documentLayout()->documentSize();
   for (const char* format : {"png", "jpeg"}) tavrin::web::RunWorkerJob(tavrin::web::WritePictureJob(Encoded(format), 1));
 }
 
