@@ -42,12 +42,17 @@ run_target() {
   mkdir -p "$scratch/corpus" "$scratch/tmp" "$scratch/artifacts"
   cp "tests/fuzz/corpus/$name/"* "$scratch/corpus/"
   local rc=0
+  # The web target does a page's job and every one of its (up to 64) picture
+  # jobs in its own process, one after another and without the worker's
+  # limits of 2 s a job: an input may take that long in all.
+  local timeout=30
+  [[ "$name" == web ]] && timeout=150
   TMPDIR="$scratch/tmp" QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1" \
   LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     "$BUILD_DIR/tests/fuzz/${name}_fuzz" "$scratch/corpus" \
-      -max_total_time="$FUZZ_SECONDS" -max_len=8192 -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+      -max_total_time="$FUZZ_SECONDS" -max_len=8192 -timeout="$timeout" -rss_limit_mb=4096 -print_final_stats=1 \
       -artifact_prefix="$scratch/artifacts/" >"$scratch/fuzz.log" 2>&1 || rc=$?
   local runs cov corpus
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$scratch/fuzz.log" | tail -1)
