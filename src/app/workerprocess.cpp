@@ -166,7 +166,6 @@ void WorkerRun::Stop() {
   headerRead_ = 0;
   expected_ = 0;
   answer_.clear();
-  tooLong_ = false;
 }
 
 void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits, Then then) {
@@ -247,10 +246,7 @@ WorkerRun::Read WorkerRun::Drain() {
       headerRead_ += int(n);
       if (headerRead_ < kFrameHeaderBytes) continue;
       expected_ = qFromBigEndian<quint32>(header_);
-      if (expected_ > kMaxWorkerAnswer) {
-        tooLong_ = true;
-        return Read::Failed;
-      }
+      if (expected_ > kMaxWorkerAnswer) return Read::Failed;
       // Room for the whole answer at once (its pages are used only as it
       // comes): a growing answer is never copied, so the window holds it once.
       answer_.reserve(expected_);

@@ -143,7 +143,6 @@ class WorkerRun : public QObject {
   int headerRead_ = 0;
   qint64 expected_ = 0;
   QByteArray answer_;
-  bool tooLong_ = false;
   bool warm_ = false;
   int run_ = 0;
 };
