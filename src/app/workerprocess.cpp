@@ -102,6 +102,8 @@ WorkerRun::~WorkerRun() {
   if (warm_ && --WarmWorkers::runs == 0) WarmWorkers::KillAll();
 }
 
+int WorkerRun::RunsKeptWarm() { return WarmWorkers::runs; }
+
 void WorkerRun::KeepWarm(const QString& font) {
   if (!font.isEmpty()) WarmWorkers::font = font;
   if (!warm_) {

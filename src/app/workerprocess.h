@@ -107,6 +107,8 @@ class WorkerRun : public QObject {
   // `font` (QFont::toString) is the font the workers started from now get
   // ready in: the font of the pages they will lay out.
   void KeepWarm(const QString& font = {});
+  // How many runs keep workers ahead now (the tests, which may share a process).
+  static int RunsKeptWarm();
 
  signals:
   void finished(bool ok, const QByteArray& answer);

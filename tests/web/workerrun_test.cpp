@@ -88,6 +88,8 @@ QString ScriptWorker(const QTemporaryDir& folder, const char* name, const QByteA
 }
 
 TEST(WorkerRunTest, AWorkerStartedAheadAnswersAsOneStartedForItsJob) {
+  // Counted for the whole process: a pane another test left (its tests share the process) keeps workers too.
+  if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
   const QByteArray request = PageRequest();
   WorkerRun cold;
   const auto [coldOk, coldAnswer] = Answered(cold, request);
