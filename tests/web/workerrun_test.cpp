@@ -122,7 +122,8 @@ TEST(WorkerRunTest, AWorkerStartedAheadAnswersAsOneStartedForItsJob) {
 
 // A worker that has written its answer and closed its output is not waited
 // for: the answer is taken and the worker killed, the wall clock far off.
-// One that ends its output without an answer has not answered.
+// One that ends its output without an answer, or writes one past the bound
+// or shorter than its length, has not answered.
 TEST(WorkerRunTest, AWorkerThatHasAnsweredIsNotWaitedFor) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -141,6 +142,17 @@ TEST(WorkerRunTest, AWorkerThatHasAnsweredIsNotWaitedFor) {
   SetWorkerProgram(named);
   EXPECT_FALSE(silentOk);
   EXPECT_TRUE(silent.isEmpty());
+  // An answer whose length passes the bound, and one that ends before its length: neither is taken.
+  QByteArray past(kFrameHeaderBytes, Qt::Uninitialized);
+  qToBigEndian<quint32>(quint32(kMaxWorkerAnswer + 1), past.data());
+  const QByteArray cutShort = Frame("the whole answer").left(kFrameHeaderBytes + 3);
+  for (const QByteArray& output : {past + "more", cutShort}) {
+    SetWorkerProgram(worker("malformed.sh", output));
+    const auto [malformedOk, malformed] = Answered(run, "a job", limits);
+    SetWorkerProgram(named);
+    EXPECT_FALSE(malformedOk);
+    EXPECT_TRUE(malformed.isEmpty());
+  }
   EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
 }
 
