@@ -119,8 +119,8 @@ bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spa
 // fallback font) or the usual punctuation and currency signs, and at most
 // 100 table cells, no table inside another. Its
 // height stays far within kMaxPageHeight whatever its formats (every line,
-// paragraph margin and picture at its largest), and its layout takes a few
-// milliseconds (bench/README.md: the costliest such page).
+// paragraph margin and picture at its largest), and its layout takes some
+// tens of milliseconds at most (bench/README.md: the costliest such pages).
 inline constexpr int kCheapLayoutCharacters = 8000;
 inline constexpr int kCheapLayoutBlocks = 1000;
 inline constexpr qsizetype kCheapLayoutCells = 100;
