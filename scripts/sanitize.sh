@@ -64,5 +64,9 @@ else
 fi
 set -e
 reports=$(grep -cE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$LOG" || true)
+# CI keeps only what is printed: name each failed test and each report's first lines.
+grep -E "^\[  FAILED  \] [^ ]+\.[^ ]+ \(" "$LOG" || true
+grep -A8 -E ": Failure$" "$LOG" | head -80 || true
+grep -A12 -E "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$LOG" | head -80 || true
 echo "sanitize: $summary, $reports sanitizer reports (log: $LOG)"
 (( rc == 0 && reports == 0 ))
