@@ -167,8 +167,11 @@ TEST_F(WebPaneTest, EveryPictureTheRoomAdmitsIsShown) {
     page += "<img src=\"p" + QByteArray::number(i) + "\">";
   }
   http.Set(QStringLiteral("/tall.html"), {.body = page});
+  // A second a picture, whose decoding takes a tenth of that or less; scaled as
+  // the defaults are on a build whose work is slower (a busy machine charged
+  // a sanitized build's picture job over a second and a half).
   WorkerLimits limits = DefaultWorkerLimits();
-  limits.cpuSeconds = 1;
+  limits.cpuSeconds = std::max(1, limits.cpuSeconds / WorkerLimits().cpuSeconds);
   pane.setPictureLimits(limits);
   QSignalSpy done(&pane, &WebPane::picturesDone);
   Open(http.Base() + QStringLiteral("/tall.html"));

@@ -172,7 +172,9 @@ double ProcessorSeconds(int pid) {
 // given is killed, its words unread and unsaid.
 TEST(WorkerRunTest, APicturesWorkerTakesTheNextPictureAndNothingElse) {
   if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
-  const QByteArray picture = WritePictureJob(hostile::LargestPng(), 1);
+  // A tall picture whose decoding takes a tenth of the limit or less: a busy
+  // machine charges a job several times its usual processor time.
+  const QByteArray picture = WritePictureJob(hostile::Encoded(hostile::Filled(kPaneWidth, kMaxPictureHeight), "jpeg"), 1);
   const WorkerLimits limits{.cpuSeconds = 1, .dataMiB = 0, .wallMs = 600000};
   WorkerRun run;
   QList<std::pair<bool, QByteArray>> answers;
