@@ -32,9 +32,15 @@ else
 fi
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+# Every process writes its reports to a file of its own, the page workers too
+# (their standard error goes nowhere): a report in a worker, whose job then
+# only fails, fails the run as one in a test program does.
+REPORTS="$BUILD_DIR/sanitizer-reports"
+rm -rf "$REPORTS"
+mkdir -p "$REPORTS"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:log_path=$REPORTS/asan"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$REPORTS/ubsan"
 LOG="$BUILD_DIR/sanitize.log"
 cd "$BUILD_DIR"
 set +e
@@ -63,6 +69,7 @@ else
   summary="ctest exit $rc"
 fi
 set -e
+cat "$REPORTS"/* >>"$LOG" 2>/dev/null || true
 reports=$(grep -cE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$LOG" || true)
 # CI keeps only what is printed: name each failed test and each report's first lines.
 grep -E "^\[  FAILED  \] [^ ]+\.[^ ]+ \(" "$LOG" || true
