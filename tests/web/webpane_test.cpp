@@ -169,7 +169,7 @@ TEST_F(WebPaneTest, EveryPictureTheRoomAdmitsIsShown) {
   http.Set(QStringLiteral("/tall.html"), {.body = page});
   // A second a picture, whose decoding takes a tenth of that or less; scaled as
   // the defaults are on a build whose work is slower (a busy machine charged
-  // a sanitized build's picture job over a second and a half).
+  // a sanitized build's picture job up to a second and a half).
   WorkerLimits limits = DefaultWorkerLimits();
   limits.cpuSeconds = std::max(1, limits.cpuSeconds / WorkerLimits().cpuSeconds);
   pane.setPictureLimits(limits);
