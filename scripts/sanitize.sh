@@ -42,6 +42,8 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:dete
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$REPORTS/ubsan"
 LOG="$BUILD_DIR/sanitize.log"
+FAILED_TEST='^\[  FAILED  \] [^ ]+\.[^ ]+ \('
+REPORT='ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:'
 cd "$BUILD_DIR"
 set +e
 if (( ${#PROGRAMS[@]} )); then
@@ -61,7 +63,7 @@ if (( ${#PROGRAMS[@]} )); then
     done
   done
   tests=$(grep -cE "^\[       OK \]" "$LOG" || true)
-  failed=$(grep -cE "^\[  FAILED  \] [^ ]+\.[^ ]+ \(" "$LOG" || true)
+  failed=$(grep -cE "$FAILED_TEST" "$LOG" || true)
   summary="${PROGRAMS[*]}: $tests tests passed, $failed failed"
 else
   ctest --output-on-failure -j "$JOBS" --output-log "$LOG"
@@ -70,10 +72,10 @@ else
 fi
 set -e
 cat "$REPORTS"/* >>"$LOG" 2>/dev/null || true
-reports=$(grep -cE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$LOG" || true)
+reports=$(grep -cE "$REPORT" "$LOG" || true)
 # CI keeps only what is printed: name each failed test and each report's first lines.
-grep -E "^\[  FAILED  \] [^ ]+\.[^ ]+ \(" "$LOG" || true
+grep -E "$FAILED_TEST" "$LOG" || true
 grep -A8 -E ": Failure$" "$LOG" | head -80 || true
-grep -A12 -E "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$LOG" | head -80 || true
+grep -A12 -E "$REPORT" "$LOG" | head -80 || true
 echo "sanitize: $summary, $reports sanitizer reports (log: $LOG)"
 (( rc == 0 && reports == 0 ))
