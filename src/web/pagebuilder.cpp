@@ -963,7 +963,7 @@ struct Holdings {
 // list bullets): characters every text font has, set without a fallback font.
 bool Latin(char32_t c) {
   return c < 0x300 || (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205e) || (c >= 0x20a0 && c <= 0x20c0) ||
-         c == QChar::ObjectReplacementCharacter;
+         c == QChar::ObjectReplacementCharacter || c == kBreakHere.unicode();
 }
 
 // Table cells in a frame and the frames inside it; whether a table holds another.
@@ -984,7 +984,7 @@ Holdings HoldingsOf(QTextDocument* document, qsizetype distinctCap) {
   QSet<char32_t> distinct;
   for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
     for (const char32_t c : block.text().toUcs4()) {
-      holds.latin = holds.latin && (Latin(c) || c == kBreakHere.unicode());
+      holds.latin = holds.latin && Latin(c);
       if (distinct.size() <= distinctCap) distinct.insert(c);
     }
   }
