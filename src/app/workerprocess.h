@@ -95,6 +95,7 @@ class WorkerRun : public QObject {
   void Next(const QByteArray& request);
   void Stop();
   bool running() const { return worker_.process != nullptr; }
+  qint64 processId() const { return worker_.process ? worker_.process->processId() : 0; }
   // Answered its last job and waits for the next (Next may be called).
   bool waiting() const { return !busy_ && then_ == Then::Wait && (running() || inProcessSeries_); }
 

@@ -412,6 +412,13 @@ bool WebPane::working() const {
          std::any_of(pictureWorkers_.cbegin(), pictureWorkers_.cend(), [](WorkerRun* run) { return run->running(); });
 }
 
+QList<qint64> WebPane::workerProcesses() const {
+  QList<qint64> ids;
+  for (const WorkerRun* run : QList<WorkerRun*>{worker_} + pictureWorkers_)
+    if (run->processId() > 0) ids.append(run->processId());
+  return ids;
+}
+
 void WebPane::OnWorkDone(bool ok, const QByteArray& answer) {
   if (!pageWork_) return;
   auto* page = new PageDocument(this);

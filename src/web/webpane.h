@@ -62,6 +62,9 @@ class WebPane : public QTextBrowser {
   bool loading() const { return reply_ != nullptr || lookingUp_ || pageWork_; }
   // A worker is at work on the page or on one of its pictures.
   bool working() const;
+  // The processes at work on the page and on its pictures (none: 0), so
+  // that one can be seen to end with its page.
+  QList<qint64> workerProcesses() const;
   int picturesPending() const { return static_cast<int>(pictureReplies_.size()); }
 
   // Picture workers at once, each decoding the page's pictures one after

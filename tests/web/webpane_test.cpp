@@ -935,47 +935,61 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The worker is stopped when the pane goes to another page or goes itself,
 // and one past its limits gives the page that says it could not be shown.
-// The workers started ahead wait meanwhile (two for all panes).
+// Each worker is watched by its process, so other panes' workers in the same
+// test process do not count.
 QList<int> LiveWorkers() { return webtest::Workers(false); }
+
+bool Ends(qint64 worker) {
+  return QTest::qWaitFor([worker] { return !LiveWorkers().contains(int(worker)); }, 10000);
+}
 
 TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
   http.Set(QStringLiteral("/slow.html"), {.body = SlowLayout()});
   const QString slow = http.Base() + QStringLiteral("/slow.html");
+  const QString second = http.Base() + QStringLiteral("/second.html");
+  // Limits the slow page does not come near while the test watches: its worker ends only when stopped.
+  const WorkerLimits patient{.cpuSeconds = 600, .dataMiB = 0, .wallMs = 600000, .layoutMs = 600000};
+  auto slowWorker = [&](WebPane& on) -> qint64 {
+    on.setWorkerLimits(patient);
+    on.Navigate(slow);
+    if (!QTest::qWaitFor([&on] { return !on.workerProcesses().isEmpty(); }, 20000)) return 0;
+    return on.workerProcesses().constFirst();
+  };
   // A new page stops the worker of the page before.
-  pane.Navigate(slow);
-  QTRY_VERIFY_WITH_TIMEOUT(pane.working() && LiveWorkers().size() == 3, 20000);
-  EXPECT_EQ(LiveWorkers().size(), 3);  // and the two started ahead
-  Open(http.Base() + QStringLiteral("/second.html"));
+  const qint64 first = slowWorker(pane);
+  ASSERT_GT(first, 0);
+  EXPECT_TRUE(LiveWorkers().contains(int(first)));
+  Open(second);
   EXPECT_TRUE(Text().contains(QStringLiteral("Second page")));
-  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 2, 20000);
-  EXPECT_EQ(LiveWorkers().size(), 2);
+  EXPECT_TRUE(Ends(first));
   // So does the pane's end.
-  auto* gone = new WebPane;
+  auto gone = std::make_unique<WebPane>();
   gone->setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
-  gone->Navigate(slow);
-  QTRY_VERIFY_WITH_TIMEOUT(gone->working() && LiveWorkers().size() == 3, 20000);
-  EXPECT_EQ(LiveWorkers().size(), 3);
-  delete gone;
-  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 2, 20000);
-  EXPECT_EQ(LiveWorkers().size(), 2);
-  // So are the page's picture jobs.
-  const QByteArray largest = hostile::LargestPng();
-  for (int i = 0; i < 6; ++i) http.Set(QStringLiteral("/big%1.png").arg(i), {.contentType = "image/png", .body = largest});
-  http.Set(QStringLiteral("/big.html"), {.body = "<img src=big0.png><img src=big1.png><img src=big2.png>"
-                                                 "<img src=big3.png><img src=big4.png><img src=big5.png>"});
+  const qint64 its = slowWorker(*gone);
+  ASSERT_GT(its, 0);
+  gone.reset();
+  EXPECT_TRUE(Ends(its));
+  // So are the page's picture jobs: a picture's worker waits for the next
+  // picture, here one whose fetch never ends, until the page goes.
+  http.Set(QStringLiteral("/big.png"), {.contentType = "image/png", .body = hostile::LargestPng()});
+  http.Set(QStringLiteral("/big.html"), {.body = "<img src=big.png><img src=slow>"});
+  pane.setPictureLimits(patient);
   Open(http.Base() + QStringLiteral("/big.html"));
-  Open(http.Base() + QStringLiteral("/second.html"));
-  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 2, 20000);
-  EXPECT_EQ(LiveWorkers().size(), 2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pane.picturesPending() == 1 && !pane.workerProcesses().isEmpty(); }, 20000));
+  const QList<qint64> pictures = pane.workerProcesses();
+  Open(second);
   EXPECT_FALSE(pane.working());
-  // Past the wall clock (here at once), the page is refused with its address.
-  pane.setWorkerLimits({.cpuSeconds = 2, .dataMiB = 0, .wallMs = 1});
-  Open(http.Base() + QStringLiteral("/second.html"));
+  for (qint64 worker : pictures) EXPECT_TRUE(Ends(worker));
+  // Past the wall clock, the page is refused with its address.
+  pane.setWorkerLimits({.cpuSeconds = 600, .dataMiB = 0, .wallMs = 100, .layoutMs = 600000});
+  pane.Navigate(slow);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.workerProcesses().isEmpty(); }, 20000));
+  const qint64 late = pane.workerProcesses().constFirst();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.loading(); }, 20000));
   EXPECT_TRUE(pane.showingLocalPage());
   EXPECT_EQ(pane.failure(), kNotShown);
-  EXPECT_TRUE(Text().contains(http.Base() + QStringLiteral("/second.html")));
-  QTRY_VERIFY_WITH_TIMEOUT(LiveWorkers().size() == 2, 20000);
-  EXPECT_EQ(LiveWorkers().size(), 2);
+  EXPECT_TRUE(Text().contains(slow));
+  EXPECT_TRUE(Ends(late));
 }
 
 // The program looks for its worker beside itself and nowhere else: the test
