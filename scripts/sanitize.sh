@@ -43,6 +43,7 @@ export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$REPORTS/ubsan"
 LOG="$BUILD_DIR/sanitize.log"
 FAILED_TEST='^\[  FAILED  \] [^ ]+\.[^ ]+ \('
+SKIPPED_TEST='^\[  SKIPPED \] [^ ]+\.[^ ]+ \('
 REPORT='ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:'
 cd "$BUILD_DIR"
 set +e
@@ -64,7 +65,8 @@ if (( ${#PROGRAMS[@]} )); then
   done
   tests=$(grep -cE "^\[       OK \]" "$LOG" || true)
   failed=$(grep -cE "$FAILED_TEST" "$LOG" || true)
-  summary="${PROGRAMS[*]}: $tests tests passed, $failed failed"
+  skipped=$(grep -cE "$SKIPPED_TEST" "$LOG" || true)
+  summary="${PROGRAMS[*]}: $tests tests passed, $failed failed, $skipped skipped"
 else
   ctest --output-on-failure -j "$JOBS" --output-log "$LOG"
   rc=$?
@@ -73,9 +75,11 @@ fi
 set -e
 cat "$REPORTS"/* >>"$LOG" 2>/dev/null || true
 reports=$(grep -cE "$REPORT" "$LOG" || true)
-# CI keeps only what is printed: name each failed test and each report's first lines.
+# CI keeps only what is printed: name each failed or skipped test and each report's first lines.
 grep -E "$FAILED_TEST" "$LOG" || true
+grep -E "$SKIPPED_TEST" "$LOG" || true
 grep -A8 -E ": Failure$" "$LOG" | head -80 || true
 grep -A12 -E "$REPORT" "$LOG" | head -80 || true
+grep -E "^SUMMARY: " "$LOG" || true
 echo "sanitize: $summary, $reports sanitizer reports (log: $LOG)"
 (( rc == 0 && reports == 0 ))

@@ -848,11 +848,12 @@ QByteArray Attributes(int count) { return hostile::ManyAttributes(count); }
 // The combining accents of a line of 20 letters, 5,000 on each.
 QByteArray Accents() { return hostile::CombiningAccents(20); }
 
-// A page whose layout takes the worker seconds: a table of tall row spans,
-// then letters each carrying thousands of accents.
+// A page whose whole layout takes the worker tens of seconds: tables of tall
+// row spans, then letters each carrying thousands of accents.
 QByteArray SlowLayout() {
-  return "<table><tr>" + QByteArray("<td rowspan=500>x").repeated(20) +
-         QByteArray("<tr>" + QByteArray("<td>y").repeated(20)).repeated(499) + "</table>" + Accents();
+  const QByteArray table = "<table><tr>" + QByteArray("<td rowspan=500>x").repeated(20) +
+                           QByteArray("<tr>" + QByteArray("<td>y").repeated(20)).repeated(499) + "</table>";
+  return table.repeated(16) + Accents();
 }
 
 #define PAGE(expr) +[] { return QByteArray(expr); }
@@ -939,8 +940,10 @@ INSTANTIATE_TEST_SUITE_P(
 // test process do not count.
 QList<int> LiveWorkers() { return webtest::Workers(false); }
 
+// A worker stopped ends within a second (longer in a slower build, as its limits are).
 bool Ends(qint64 worker) {
-  return QTest::qWaitFor([worker] { return !LiveWorkers().contains(int(worker)); }, 10000);
+  const int ms = 1000 * std::max(1, DefaultWorkerLimits().cpuSeconds / WorkerLimits().cpuSeconds);
+  return QTest::qWaitFor([worker] { return !LiveWorkers().contains(int(worker)); }, ms);
 }
 
 TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
@@ -971,8 +974,7 @@ TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
   EXPECT_TRUE(Ends(its));
   // So are the page's picture jobs: a picture's worker waits for the next
   // picture, here one whose fetch never ends, until the page goes.
-  http.Set(QStringLiteral("/big.png"), {.contentType = "image/png", .body = hostile::LargestPng()});
-  http.Set(QStringLiteral("/big.html"), {.body = "<img src=big.png><img src=slow>"});
+  http.Set(QStringLiteral("/big.html"), {.body = "<img src=pic.png><img src=slow>"});
   pane.setPictureLimits(patient);
   Open(http.Base() + QStringLiteral("/big.html"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return pane.picturesPending() == 1 && !pane.workerProcesses().isEmpty(); }, 20000));
