@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QImage>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <unistd.h>
@@ -28,15 +29,16 @@ using webtest::Children;
 using webtest::Workers;
 
 // The descriptors a worker run holds: the pipes to and from the worker and
-// the descriptor of the process it waits for (the network's sockets, which the
-// responder and the pane's connections close at their own pace, are not).
+// the descriptor of the process it waits for. Not the network's sockets, which
+// the responder and the pane's connections close at their own pace, nor the
+// event descriptors of threads, which come and go with the network's lookups.
 QStringList WorkerDescriptors() {
   QStringList held;
   for (const QFileInfo& fd :
        QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
     std::error_code failed;
     const QString target = QString::fromStdString(std::filesystem::read_symlink(fd.filePath().toStdString(), failed).string());
-    if (target.startsWith(QLatin1String("pipe:")) || target.startsWith(QLatin1String("anon_inode:")))
+    if (target.startsWith(QLatin1String("pipe:")) || target == QLatin1String("anon_inode:[pidfd]"))
       held << fd.fileName() + QLatin1Char('=') + target;
   }
   return held;
@@ -252,7 +254,7 @@ TEST(WorkerRunTest, QuickNavigationsLeaveNoWorkerZombieOrDescriptor) {
     shown(first);
   }
   EXPECT_TRUE(Eventually([&] { return Children().isEmpty(); }));
-  const qsizetype descriptors = WorkerDescriptors().size();
+  const QStringList descriptors = WorkerDescriptors();
   {
     WebPane pane;
     pane.setHostFilter(local);
@@ -271,8 +273,12 @@ TEST(WorkerRunTest, QuickNavigationsLeaveNoWorkerZombieOrDescriptor) {
     EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
   }
   EXPECT_TRUE(Eventually([&] { return Children().isEmpty(); }));
-  EXPECT_TRUE(Eventually([&] { return WorkerDescriptors().size() == descriptors; }))
-      << WorkerDescriptors().join(QLatin1Char(' ')).toStdString();
+  // None that was not there before (the process may hold others of its own).
+  const auto added = [&descriptors] {
+    const QStringList now = WorkerDescriptors();
+    return QSet<QString>(now.cbegin(), now.cend()).subtract(QSet<QString>(descriptors.cbegin(), descriptors.cend()));
+  };
+  EXPECT_TRUE(Eventually([&] { return added().isEmpty(); })) << added().values().join(QLatin1Char(' ')).toStdString();
 }
 
 }  // namespace
