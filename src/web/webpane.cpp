@@ -101,6 +101,8 @@ QString Decode(const QByteArray& body, const QString& charset, bool html) {
   return text.remove(QChar(0));
 }
 
+const QString kNotFollowed = QStringLiteral("The server sent Tavrin on to an address that it does not follow.");
+
 const QString kHostNotFound = QStringLiteral(
     "The server's name could not be found: the address may be wrong, or this computer is not "
     "connected to the Internet.");
@@ -138,16 +140,20 @@ QString FailureText(QNetworkReply* reply) {
     case QNetworkReply::InsecureRedirectError:
     case QNetworkReply::TooManyRedirectsError:
     case QNetworkReply::ProtocolUnknownError:
-      return QStringLiteral("The server sent Tavrin on to an address that it does not follow.");
+      return kNotFollowed;
     default:
       return QStringLiteral("The page could not be loaded: %1").arg(reply->errorString());
   }
 }
 
+// Where a redirect that the pane refused would have led.
+constexpr char kRefusedRedirect[] = "tavrinRefusedRedirect";
+
 QNetworkRequest Request(const QUrl& url) {
   QNetworkRequest request(url);
-  // Redirects stay on http and https and never go from https to http.
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  // Redirects stay on http and https; each waits for the pane's word
+  // (KeepToAllowedHosts), so that one refused is never prepared.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
   request.setMaximumRedirectsAllowed(5);
   request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tavrin"));
   return request;
@@ -324,10 +330,16 @@ void WebPane::Fetch(const QUrl& url) {
   connect(reply, &QNetworkReply::finished, this, &WebPane::OnPageFinished);
 }
 
-// A redirect, of a page or of a picture, goes only to a host the filter allows.
+// A redirect, of a page or of a picture, goes only to a host the filter
+// allows, and never from https to http; a refused one ends the fetch, which
+// says where it was sent.
 void WebPane::KeepToAllowedHosts(QNetworkReply* reply) {
   connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& to) {
-    if (!HostAllowed(to.host())) reply->abort();
+    const bool lessSafe = reply->url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+                          to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
+    if (HostAllowed(to.host()) && !lessSafe) return emit reply->redirectAllowed();
+    reply->setProperty(kRefusedRedirect, to);
+    reply->abort();
   });
 }
 
@@ -351,8 +363,11 @@ void WebPane::OnPageFinished() {
     ShowLocalPage(QStringLiteral("This address leads to a download (%1), not to a page or a picture. "
                                  "Tavrin does not download or open files.")
                       .arg(download_));
-  } else if (!HostAllowed(reply->url().host())) {
+  } else if (const QUrl refused = reply->property(kRefusedRedirect).toUrl();
+             !HostAllowed(refused.isEmpty() ? reply->url().host() : refused.host())) {
     ShowLocalPage(QStringLiteral("Tavrin may not go online to this address in this run."));
+  } else if (!refused.isEmpty()) {
+    ShowLocalPage(kNotFollowed);
   } else if (reply->error() != QNetworkReply::NoError ||
              reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400) {
     ShowLocalPage(FailureText(reply));
