@@ -32,6 +32,10 @@ namespace {
 
 using webtest::Answer;
 
+// How many times slower this build's work is than a normal build's (a
+// sanitized one: several), as its default worker limits say.
+int SlowerBuild() { return std::max(1, DefaultWorkerLimits().cpuSeconds / WorkerLimits().cpuSeconds); }
+
 QByteArray Png(QSize size = {8, 6}, QImage::Format format = QImage::Format_RGB32) {
   QImage image(size, format);
   image.fill(Qt::red);
@@ -171,7 +175,7 @@ TEST_F(WebPaneTest, EveryPictureTheRoomAdmitsIsShown) {
   // the defaults are on a build whose work is slower (a busy machine charged
   // a sanitized build's picture job up to a second and a half).
   WorkerLimits limits = DefaultWorkerLimits();
-  limits.cpuSeconds = std::max(1, limits.cpuSeconds / WorkerLimits().cpuSeconds);
+  limits.cpuSeconds = SlowerBuild();
   pane.setPictureLimits(limits);
   QSignalSpy done(&pane, &WebPane::picturesDone);
   Open(http.Base() + QStringLiteral("/tall.html"));
@@ -942,8 +946,7 @@ QList<int> LiveWorkers() { return webtest::Workers(false); }
 
 // A worker stopped ends within a second (longer in a slower build, as its limits are).
 bool Ends(qint64 worker) {
-  const int ms = 1000 * std::max(1, DefaultWorkerLimits().cpuSeconds / WorkerLimits().cpuSeconds);
-  return QTest::qWaitFor([worker] { return !LiveWorkers().contains(int(worker)); }, ms);
+  return QTest::qWaitFor([worker] { return !LiveWorkers().contains(int(worker)); }, 1000 * SlowerBuild());
 }
 
 TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
