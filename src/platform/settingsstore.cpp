@@ -19,6 +19,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/vb.h"
 
@@ -56,72 +57,26 @@ int& LockWaitMs() {
   return ms;
 }
 
-long long MonotonicMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-// An advisory lock (flock) on a file beside the store ("<store>.lock"), held
+// Each change holds the store's lock (a file beside the store, "<store>.lock"),
 // from the read of the store to its replacement, so that two running copies
 // never lose each other's change. The store itself cannot carry the lock:
-// each change replaces it by another file. The lock file goes when the change
-// is done; a copy that was waiting for it then finds it gone and locks the one
-// standing there now. A lock file this user cannot open (another user's run,
-// root's under a tight umask, left it unreadable) is replaced by a fresh one,
-// which the same check then finds standing or not. A copy that cannot get the
-// lock in time changes nothing and says why, naming the store.
+// each change replaces it by another file. A copy that cannot get the lock in
+// time changes nothing and says why, naming the store.
 class StoreLock {
  public:
-  explicit StoreLock(const QString& store) : path_(QFile::encodeName(store + QStringLiteral(".lock"))) {
-    const long long deadline = MonotonicMs() + LockWaitMs();
-    for (;;) {
-      // Read-only is enough for the lock, and opens a lock file another user's run left readable.
-      fd_ = ::open(path_.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-      if (fd_ < 0 && (errno == EACCES || errno == EPERM) && MonotonicMs() < deadline && Replace()) continue;
-      if (fd_ < 0) throw vb::Error(vb::ErrPermissionDenied).At(store);
-      for (int pauseMs = 1; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; pauseMs = std::min(pauseMs * 2, 20)) {
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK || MonotonicMs() >= deadline) {
-          ::close(fd_);
-          throw vb::Error(vb::ErrPermissionDenied,
-                          QStringLiteral("Permission denied: another copy of the program is changing the settings"))
-              .At(store);
-        }
-        ::usleep(useconds_t(pauseMs) * 1000);
-      }
-      struct stat held {}, there {};
-      if (::fstat(fd_, &held) == 0 && ::stat(path_.constData(), &there) == 0 && held.st_dev == there.st_dev &&
-          held.st_ino == there.st_ino)
-        return;
-      ::close(fd_);
-    }
+  explicit StoreLock(const QString& store) : lock_(store + QStringLiteral(".lock"), LockWaitMs()) {
+    if (lock_.locked()) return;
+    if (lock_.reason() == filelock::Reason::Busy)
+      throw vb::Error(vb::ErrPermissionDenied,
+                      QStringLiteral("Permission denied: another copy of the program is changing the settings"))
+          .At(store);
+    throw vb::Error(vb::ErrPermissionDenied,
+                    QStringLiteral("Permission denied: %1. %2").arg(lock_.Problem(), lock_.Remedy()))
+        .At(store);
   }
-  ~StoreLock() {
-    ::unlink(path_.constData());
-    ::close(fd_);  // closing the only handle releases the lock
-  }
-  StoreLock(const StoreLock&) = delete;
-  StoreLock& operator=(const StoreLock&) = delete;
 
  private:
-  // Puts a fresh lock file (a draft of it, renamed) in the place of one that
-  // cannot be opened; the folder is the user's own. False when that fails.
-  bool Replace() const {
-    static std::atomic<quint64> serial{0};
-    const qsizetype slash = path_.lastIndexOf('/');
-    const QByteArray draft =
-        path_.left(slash + 1) + files::DraftName(path_.mid(slash + 1), qint64(::getpid()), ++serial);
-    const int fd = ::open(draft.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    ::close(fd);
-    if (::rename(draft.constData(), path_.constData()) == 0) return true;
-    ::unlink(draft.constData());
-    return false;
-  }
-
-  QByteArray path_;
-  int fd_ = -1;
+  filelock::Lock lock_;
 };
 
 // ---- The text as the settings reader takes it ----

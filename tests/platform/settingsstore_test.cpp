@@ -200,12 +200,14 @@ TEST_F(SettingsStoreTest, TwoProcessesChangingTheStoreAtOnceKeepEveryChange) {
             QStringList{QStringLiteral("Brindlecove.ini")});
 }
 
-// A lock file this user cannot open, left by another user's run (root's
-// under umask 077, killed inside a change: mode 0600), blocks no change: it is
-// replaced and the change is kept. As root the change is made by a copy
-// running as another user; otherwise the lock file is closed to its owner too.
-TEST_F(SettingsStoreTest, ALockFileThisUserCannotOpenIsReplaced) {
+// A lock file this user cannot open (another user's run under umask 077, or
+// one of theirs still at work) may be held: it is never replaced. The change
+// waits, is refused naming the lock file, and nothing changes. As root the
+// change is made by a copy running as another user; otherwise the lock file is
+// closed to its owner too.
+TEST_F(SettingsStoreTest, ALockFileThisUserCannotOpenIsNeverReplaced) {
   store::Save(kApp, QStringLiteral("Tavrin"), QStringLiteral("FirstTime"), QStringLiteral("False"));
+  const QByteArray before = ReadBytes(StorePath());
   const QString lock = store::LockFile(kApp);
   WriteBytes(lock, "");
   const bool root = ::geteuid() == 0;
@@ -214,6 +216,8 @@ TEST_F(SettingsStoreTest, ALockFileThisUserCannotOpenIsReplaced) {
     return ::chown(QFile::encodeName(path).constData(), uid, gid_t(uid)) == 0;
   };
   ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), root ? 0600 : 0000), 0);
+  struct stat held {};
+  ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &held), 0);
   // The copy that makes the change, where that user may run it.
   const QString writer = Path(QStringLiteral("writer"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_STORE_WRITER), writer));
@@ -221,20 +225,20 @@ TEST_F(SettingsStoreTest, ALockFileThisUserCannotOpenIsReplaced) {
     for (const QString& path : {dir_.path(), Path(QStringLiteral("settings")), StorePath(), writer})
       ASSERT_TRUE(chownTo(path, kOtherUser)) << path.toStdString();
   QProcess change;
-  change.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   change.setChildProcessModifier([root] {
     if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
       ::_exit(126);
   });
   change.start(writer, {Path(QStringLiteral("settings")), QStringLiteral("after_"), QStringLiteral("1")});
-  ASSERT_TRUE(change.waitForFinished(60'000));
+  ASSERT_TRUE(change.waitForFinished(120'000));
   EXPECT_EQ(change.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(change.exitCode(), 0) << "1: the change was refused";
-  const QSettings reader(StorePath(), QSettings::IniFormat);
-  EXPECT_EQ(reader.value(QStringLiteral("Race/after_0")).toString(), QStringLiteral("0"));
-  EXPECT_EQ(reader.value(QStringLiteral("Tavrin/FirstTime")).toString(), QStringLiteral("False"));
-  EXPECT_EQ(QDir(Path(QStringLiteral("settings"))).entryList(QDir::Files | QDir::Hidden),
-            QStringList{QStringLiteral("Brindlecove.ini")});
+  EXPECT_EQ(change.exitCode(), 1) << "the change was made beside a lock that may be held";
+  const QString said = QString::fromLocal8Bit(change.readAllStandardError());
+  EXPECT_TRUE(said.contains(QDir::toNativeSeparators(lock))) << said.toStdString();
+  EXPECT_EQ(ReadBytes(StorePath()), before);
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, held.st_ino) << "the lock file was replaced";
 }
 
 }  // namespace

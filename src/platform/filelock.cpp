@@ -1,0 +1,254 @@
+#include "platform/filelock.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/files.h"
+
+namespace platform::filelock {
+
+namespace {
+
+constexpr mode_t kEveryoneReads = 0644;
+// Rounds of a lock file swapped or released under this copy before it gives up.
+constexpr int kAttempts = 64;
+
+long long MonotonicMs() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool SameFile(int fd, const QByteArray& path) {
+  struct stat held {}, there {};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &there) == 0 && held.st_dev == there.st_dev &&
+         held.st_ino == there.st_ino;
+}
+
+bool Flock(int fd) {
+  int got;
+  do got = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (got != 0 && errno == EINTR);
+  return got == 0;
+}
+
+// What no copy can lock, so what may be swapped for a fresh file.
+bool Swappable(mode_t mode) { return S_ISLNK(mode) || S_ISFIFO(mode) || S_ISSOCK(mode); }
+
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+QString ErrorText(int error) { return QString::fromLocal8Bit(::strerror(error)); }
+
+}  // namespace
+
+Lock::Lock(const QString& path, int waitMs) : path_(path) {
+  const QByteArray name = QFile::encodeName(path);
+  const long long deadline = MonotonicMs() + std::max(waitMs, 0);
+  int pauseMs = 1;
+  for (int attempt = 0; attempt < kAttempts;) {
+    const Try got = TryOnce(name);
+    if (got == Try::Locked) {
+      state_ = State::Locked;
+      reason_ = Reason::None;
+      error_ = 0;
+      return;
+    }
+    if (got == Try::Again) {
+      ++attempt;
+      continue;
+    }
+    if (state_ != State::Held || MonotonicMs() >= deadline) return;
+    ::usleep(useconds_t(pauseMs) * 1000);
+    pauseMs = std::min(pauseMs * 2, 20);
+  }
+  Fail(State::Unusable, Reason::Failed, EAGAIN);
+}
+
+Lock::~Lock() { Release(); }
+
+Lock::Lock(Lock&& other) noexcept { *this = std::move(other); }
+
+Lock& Lock::operator=(Lock&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  path_ = std::move(other.path_);
+  fd_ = std::exchange(other.fd_, -1);
+  state_ = other.state_;
+  reason_ = other.reason_;
+  error_ = other.error_;
+  other.state_ = State::Unusable;
+  return *this;
+}
+
+void Lock::Fail(State state, Reason reason, int error) {
+  state_ = state;
+  reason_ = reason;
+  error_ = error;
+}
+
+Lock::Try Lock::TryOnce(const QByteArray& name) {
+  int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int why = errno;
+    if (why == ENOENT) {
+      fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                  kEveryoneReads);
+      if (fd < 0) {
+        if (errno == EEXIST) return Try::Again;
+        Fail(State::Unusable, Reason::CannotCreate, errno);
+        return Try::Stop;
+      }
+      // The umask may have taken the others' read bit: every user's copy must open it.
+      ::fchmod(fd, kEveryoneReads);
+    } else if (why == ELOOP || why == ENXIO) {  // a link; a socket
+      return Replace(name);
+    } else if (why == EACCES || why == EPERM) {
+      // Another user's file: a copy of theirs may hold it, so it is never replaced.
+      Fail(State::Held, Reason::Unopenable, why);
+      return Try::Stop;
+    } else {
+      Fail(State::Unusable, Reason::Failed, why);
+      return Try::Stop;
+    }
+  }
+  struct stat s {};
+  if (::fstat(fd, &s) != 0) {
+    Fail(State::Unusable, Reason::Failed, errno);
+    ::close(fd);
+    return Try::Stop;
+  }
+  if (!S_ISREG(s.st_mode)) {
+    ::close(fd);
+    if (Swappable(s.st_mode)) return Replace(name);
+    Fail(State::Unusable, S_ISDIR(s.st_mode) ? Reason::Folder : Reason::NotPlain, 0);
+    return Try::Stop;
+  }
+  // A file of our own that an earlier run made under a tight umask: let other users' copies open it.
+  if (s.st_uid == ::geteuid() && (s.st_mode & 0777) != kEveryoneReads) ::fchmod(fd, kEveryoneReads);
+  if (!Flock(fd)) {
+    const int why = errno;
+    ::close(fd);
+    if (why == EWOULDBLOCK) Fail(State::Held, Reason::Busy, why);
+    else Fail(State::Unusable, Reason::Failed, why);
+    return Try::Stop;
+  }
+  if (!SameFile(fd, name)) {  // released or swapped while this copy took it
+    ::close(fd);
+    return Try::Again;
+  }
+  fd_ = fd;
+  return Try::Locked;
+}
+
+// Swaps the link, FIFO or socket at the path for a fresh file that this copy
+// has locked already, by an exchange of the two names: whatever came out is
+// checked, and a plain file (another copy's lock, put there meanwhile) is
+// exchanged back untouched. While the fresh file stands at the path it is
+// locked, so no other copy can take it as its own.
+Lock::Try Lock::Replace(const QByteArray& name) {
+  static std::atomic<quint64> serial{0};
+  const qsizetype slash = name.lastIndexOf('/');
+  const QByteArray draft =
+      name.left(slash + 1) + files::DraftName(name.mid(slash + 1), qint64(::getpid()), ++serial);
+  const int fd = ::open(draft.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kEveryoneReads);
+  if (fd < 0) {
+    Fail(State::Unusable, Reason::NotPlain, errno);
+    return Try::Stop;
+  }
+  ::fchmod(fd, kEveryoneReads);
+  const auto dropDraft = [&] {
+    ::unlink(draft.constData());
+    ::close(fd);
+  };
+  if (!Flock(fd) || ::renameat2(AT_FDCWD, draft.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE) != 0) {
+    // A file system without the exchange: nothing is replaced.
+    Fail(State::Unusable, Reason::NotPlain, errno);
+    dropDraft();
+    return Try::Stop;
+  }
+  struct stat out {};
+  const bool gone = ::lstat(draft.constData(), &out) == 0 && Swappable(out.st_mode);
+  if (!gone) {
+    if (::renameat2(AT_FDCWD, draft.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE) != 0) {
+      // The other file keeps the draft's name; the fresh file, still locked, keeps the path.
+      Fail(State::Unusable, Reason::Failed, errno);
+      ::close(fd);
+      return Try::Stop;
+    }
+    dropDraft();
+    return Try::Again;
+  }
+  ::unlink(draft.constData());
+  if (!SameFile(fd, name)) {
+    ::close(fd);
+    return Try::Again;
+  }
+  fd_ = fd;
+  return Try::Locked;
+}
+
+void Lock::Release() {
+  if (fd_ < 0) return;
+  const QByteArray name = QFile::encodeName(path_);
+  if (SameFile(fd_, name)) ::unlink(name.constData());
+  ::close(fd_);  // closing the only handle gives the lock back
+  fd_ = -1;
+  state_ = State::Unusable;
+  reason_ = Reason::None;
+}
+
+QString Lock::Problem() const {
+  switch (reason_) {
+    case Reason::None:
+    case Reason::Busy:
+      return {};
+    case Reason::Unopenable:
+      return QStringLiteral("Tavrin cannot open its lock file %1 (%2): a copy of Tavrin run by another user may be "
+                            "holding it")
+          .arg(Shown(path_), ErrorText(error_));
+    case Reason::CannotCreate:
+      return QStringLiteral("Tavrin cannot create its lock file %1 (%2)").arg(Shown(path_), ErrorText(error_));
+    case Reason::Folder:
+      return QStringLiteral("Tavrin's lock file %1 is a folder").arg(Shown(path_));
+    case Reason::NotPlain:
+      return QStringLiteral("Tavrin's lock file %1 is not a plain file").arg(Shown(path_));
+    case Reason::Failed:
+      return QStringLiteral("Tavrin cannot take its lock file %1 (%2)").arg(Shown(path_), ErrorText(error_));
+  }
+  return {};
+}
+
+QString Lock::Remedy() const {
+  switch (reason_) {
+    case Reason::None:
+    case Reason::Busy:
+      return {};
+    case Reason::Unopenable:
+      return QStringLiteral("When no other copy of Tavrin is running, please remove that file (or let this user "
+                            "read it) and try again.");
+    case Reason::CannotCreate:
+      return QStringLiteral("Please let this user write to the folder %1 and try again.")
+          .arg(Shown(QFileInfo(path_).absolutePath()));
+    case Reason::Folder:
+      return QStringLiteral("Please remove or rename that folder and try again.");
+    case Reason::NotPlain:
+      return QStringLiteral("Please remove it and try again.");
+    case Reason::Failed:
+      return QStringLiteral("Please try again.");
+  }
+  return {};
+}
+
+}  // namespace platform::filelock

@@ -1,0 +1,71 @@
+#pragma once
+// The one lock that keeps two running copies of Tavrin apart: an exclusive
+// advisory lock (flock) on a plain file at a fixed path. The file is made
+// readable by every user whatever the umask, opened without following links,
+// and checked after locking to be still the file at the path. The lock goes
+// with the process when it is killed; a release deletes the file while it is
+// still the one held, so a copy that was waiting finds it gone and starts over.
+//
+// It fails closed: a file this user cannot open may be held by another
+// user's copy and is never replaced; only what no copy can hold (a link, a
+// FIFO, a socket) is swapped for a fresh file.
+#include <QString>
+
+namespace platform::filelock {
+
+enum class State {
+  Locked,    // this copy holds it
+  Held,      // another copy holds it, or may (a file this user cannot open)
+  Unusable,  // it cannot be made or checked: nothing may go on without it
+};
+
+enum class Reason {
+  None,
+  Busy,          // another copy holds the lock
+  Unopenable,    // the file is there but this user cannot open it
+  CannotCreate,  // there is no file and the folder refuses one
+  Folder,        // a folder stands at the path
+  NotPlain,      // something that is not a plain file stands there and cannot be swapped
+  Failed,        // any other error of the system
+};
+
+class Lock {
+ public:
+  Lock() = default;
+  // Tries to take the lock; while another copy holds it, tries again for up
+  // to waitMs (0: once, never waiting).
+  explicit Lock(const QString& path, int waitMs = 0);
+  ~Lock();
+  Lock(Lock&& other) noexcept;
+  Lock& operator=(Lock&& other) noexcept;
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+  bool locked() const { return fd_ >= 0; }
+  State state() const { return state_; }
+  Reason reason() const { return reason_; }
+  int error() const { return error_; }  // errno of the failure, 0 when none
+  const QString& path() const { return path_; }
+
+  // For a box: what stands in the way, naming the file ("" when locked or
+  // merely busy), and what the user can do about it.
+  QString Problem() const;
+  QString Remedy() const;
+
+  // Gives the lock back and deletes its file (while it is still the one held).
+  void Release();
+
+ private:
+  enum class Try { Locked, Again, Stop };
+  Try TryOnce(const QByteArray& name);
+  Try Replace(const QByteArray& name);
+  void Fail(State state, Reason reason, int error);
+
+  QString path_;
+  int fd_ = -1;
+  State state_ = State::Unusable;
+  Reason reason_ = Reason::None;
+  int error_ = 0;
+};
+
+}  // namespace platform::filelock

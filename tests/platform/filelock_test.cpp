@@ -1,0 +1,223 @@
+#include "platform/filelock.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "support/fixtures.h"
+
+namespace {
+
+namespace fl = platform::filelock;
+using testsupport::ReadBytes;
+using testsupport::TempFolderTest;
+using testsupport::WriteBytes;
+
+class FileLockTest : public TempFolderTest {
+ protected:
+  QString LockPath() const { return Path(QStringLiteral("the.lock")); }
+  QByteArray Name() const { return QFile::encodeName(LockPath()); }
+  ino_t Inode(const QString& path) const {
+    struct stat s {};
+    return ::lstat(QFile::encodeName(path).constData(), &s) == 0 ? s.st_ino : 0;
+  }
+};
+
+constexpr uid_t kOtherUser = 65534;
+
+// Runs `body` in a child process, as another user when this one is root (whose
+// opens no permission refuses); its exit code is the answer.
+int InChild(const std::function<int()>& body, bool asOtherUser) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (asOtherUser && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
+      ::_exit(126);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// One copy holds it; a second is refused without waiting, and takes it once
+// the first has given it back. The file goes with the release.
+TEST_F(FileLockTest, OneCopyAtATimeAndTheFileGoesWithTheRelease) {
+  fl::Lock first(LockPath());
+  ASSERT_TRUE(first.locked());
+  EXPECT_TRUE(QFileInfo::exists(LockPath()));
+  const fl::Lock second(LockPath());
+  EXPECT_FALSE(second.locked());
+  EXPECT_EQ(second.state(), fl::State::Held);
+  EXPECT_EQ(second.reason(), fl::Reason::Busy);
+  EXPECT_TRUE(second.Problem().isEmpty());
+  first.Release();
+  EXPECT_FALSE(QFileInfo::exists(LockPath()));
+  const fl::Lock third(LockPath());
+  EXPECT_TRUE(third.locked());
+}
+
+// A copy that waits gets the lock as soon as the holder gives it back.
+TEST_F(FileLockTest, AWaitingCopyTakesItWhenItIsGivenBack) {
+  auto first = std::make_unique<fl::Lock>(LockPath());
+  ASSERT_TRUE(first->locked());
+  std::thread holder([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    first.reset();
+  });
+  const fl::Lock waiting(LockPath(), 120'000);
+  holder.join();
+  EXPECT_TRUE(waiting.locked());
+}
+
+// Whatever the umask, the file is made readable by every user, so another
+// user's copy can open and lock it instead of taking it for an unknown holder.
+TEST_F(FileLockTest, TheFileIsReadableByEveryUserWhateverTheUmask) {
+  for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(077)}) {
+    const mode_t old = ::umask(mask);
+    const fl::Lock lock(LockPath());
+    ::umask(old);
+    ASSERT_TRUE(lock.locked());
+    EXPECT_EQ(QFileInfo(LockPath()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::ReadOther | QFile::ReadGroup)
+        << "umask " << mask;
+  }
+}
+
+// What stands at the path: a link, a FIFO or a socket, which no copy can
+// hold, is swapped for a fresh file (a link's target untouched); a folder or
+// a device stays and the lock is unusable.
+TEST_F(FileLockTest, OnlyWhatNoCopyCanHoldIsReplaced) {
+  const QString target = Path(QStringLiteral("target"));
+  const auto socketAt = [](const QByteArray& name) {
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, name.constData(), sizeof a.sun_path - 1);
+    const bool made = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    return made;
+  };
+  struct Row {
+    const char* what;
+    std::function<bool(const QByteArray&)> make;
+    bool replaced;
+    fl::Reason reason;
+  };
+  const Row rows[] = {
+      {"a link to a file", [&](const QByteArray& n) { return ::symlink(QFile::encodeName(target), n) == 0; },
+       true, fl::Reason::None},
+      {"a dangling link", [](const QByteArray& n) { return ::symlink("/nonexistent/lock", n) == 0; }, true,
+       fl::Reason::None},
+      {"a FIFO", [](const QByteArray& n) { return ::mkfifo(n, 0644) == 0; }, true, fl::Reason::None},
+      {"a socket", socketAt, true, fl::Reason::None},
+      {"a folder", [](const QByteArray& n) { return ::mkdir(n, 0755) == 0; }, false, fl::Reason::Folder},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    WriteBytes(target, "the link's target");
+    ASSERT_TRUE(row.make(Name()));
+    {
+      const fl::Lock lock(LockPath());
+      EXPECT_EQ(lock.locked(), row.replaced);
+      EXPECT_EQ(lock.reason(), row.reason);
+      if (row.replaced) {
+        EXPECT_TRUE(QFileInfo(LockPath()).isFile() && !QFileInfo(LockPath()).isSymLink());
+      } else {
+        EXPECT_FALSE(lock.Problem().isEmpty() || lock.Remedy().isEmpty());
+      }
+    }
+    EXPECT_EQ(ReadBytes(target), "the link's target");
+    QDir().rmdir(LockPath());
+    QFile::remove(LockPath());
+    // Nothing of the swap is left behind.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+              QStringList{QStringLiteral("target")});
+  }
+}
+
+// A plain file this user cannot open may be another user's lock at work: it
+// counts as held and stays as it is. A folder that refuses the file says it
+// cannot be created. As root both are tried by a child running as another user.
+TEST_F(FileLockTest, AFileThisUserCannotOpenCountsAsHeldAndStays) {
+  const bool root = ::geteuid() == 0;
+  ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
+  WriteBytes(LockPath(), "");
+  ASSERT_EQ(::chmod(Name().constData(), root ? 0600 : 0000), 0);
+  const ino_t before = Inode(LockPath());
+  const int unopenable = InChild(
+      [&] {
+        const fl::Lock lock(LockPath(), 50);
+        return !lock.locked() && lock.state() == fl::State::Held && lock.reason() == fl::Reason::Unopenable &&
+                       lock.Problem().contains(QDir::toNativeSeparators(LockPath()))
+                   ? 0
+                   : 1;
+      },
+      true);
+  EXPECT_EQ(unopenable, 0);
+  EXPECT_EQ(Inode(LockPath()), before) << "a lock file that may be held was replaced";
+
+  ASSERT_TRUE(QFile::remove(LockPath()));
+  if (!root) {
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0555), 0);
+  }
+  const int uncreatable = InChild(
+      [&] {
+        const fl::Lock lock(LockPath());
+        return !lock.locked() && lock.state() == fl::State::Unusable && lock.reason() == fl::Reason::CannotCreate &&
+                       lock.Problem().contains(QStringLiteral("cannot create"))
+                   ? 0
+                   : 1;
+      },
+      true);
+  ::chmod(QFile::encodeName(dir_.path()).constData(), 0755);
+  EXPECT_EQ(uncreatable, 0);
+  EXPECT_FALSE(QFileInfo::exists(LockPath()));
+}
+
+// Copies racing for the lock while links are planted at its path and swapped
+// away: never two inside at once. A lock file replaced while held would let
+// a second copy in.
+TEST_F(FileLockTest, CopiesRacingOverPlantedLinksNeverHoldItTogether) {
+  constexpr int kCopies = 6;
+  constexpr int kRounds = 300;
+  const QByteArray inside = QFile::encodeName(Path(QStringLiteral("inside")));
+  pid_t copies[kCopies];
+  for (pid_t& pid : copies) {
+    pid = ::fork();
+    if (pid != 0) continue;
+    int entered = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      if (round % 3 == 0) (void)::symlink("/nonexistent/lock", Name().constData());
+      fl::Lock lock(LockPath());
+      if (!lock.locked()) continue;
+      const int mark = ::open(inside.constData(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+      if (mark < 0) ::_exit(1);  // another copy is inside
+      ::close(mark);
+      ++entered;
+      ::usleep(200);
+      ::unlink(inside.constData());
+    }
+    ::_exit(entered > 0 ? 0 : 2);
+  }
+  for (const pid_t pid : copies) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 1) << "two copies held the lock at once";
+  }
+}
+
+}  // namespace
