@@ -37,6 +37,12 @@ inline constexpr int kMaxLineBreaksInBlock = 200;
 // The longest run of text with nowhere to break a line; a longer one gets a
 // place to break (wider than a pane's line in any font).
 inline constexpr qsizetype kMaxUnbrokenCharacters = 200;
+// The narrowest a paragraph's text or a table is made: quotes' margins and
+// list indents leave a paragraph at least this much of the pane, and a table
+// is at least this wide (or a quarter of what holds it), so that no line
+// holds only a character or two.
+inline constexpr qreal kMinTextRoom = 150;
+inline constexpr int kMinTablePercent = 25;
 // The items of one list that are list items; those after them are kept as
 // paragraphs with their bullet or number written out.
 inline constexpr int kMaxListItems = 300;
