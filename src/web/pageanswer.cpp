@@ -654,6 +654,7 @@ class DocumentReader {
     // cell over several rows, its own.
     std::vector<qreal> rowHeights(size_t(rows), 0);
     qreal spanning = 0;
+    qint64 spanned = 0;  // the characters of the cells spanning rows, counted once a row
     for (;;) {
       quint8 op = 0;
       in_ >> op;
@@ -676,6 +677,7 @@ class DocumentReader {
       if (at.row() != r || at.column() != c || at.rowSpan() != down || at.columnSpan() != across) return false;
       qreal cellHeight = 0;
       if (!Frame(at.firstCursorPosition(), depth + 1, true, &cellHeight)) return false;
+      if (down > 1 && (spanned += SpannedCharacters(table->cellAt(r, c))) > kMaxSpannedCharacters) return false;
       if (down == 1) rowHeights[size_t(r)] = std::max(rowHeights[size_t(r)], cellHeight);
       else spanning = std::max(spanning, cellHeight);
     }

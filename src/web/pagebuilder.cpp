@@ -598,6 +598,7 @@ class Builder {
           c += span;
         }
       }
+      KeepSpansLayable(table);
       --tables_;
       if (full_) return;
       cursor_ = table->lastCursorPosition();
@@ -618,6 +619,21 @@ class Builder {
       }
       blockOpen_ = false;
     }
+  }
+
+  // Cells whose spans would have the layout pass the table's bound for
+  // them span fewer rows (the rows freed are empty cells).
+  static void KeepSpansLayable(QTextTable* table) {
+    qint64 spanned = 0;
+    for (int r = 0; r < table->rows(); ++r)
+      for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        if (cell.row() != r || cell.column() != c || cell.rowSpan() < 2) continue;
+        const qint64 each = SpannedCharacters(cell) / cell.rowSpan();
+        const int fits = int(std::min<qint64>(cell.rowSpan(), (kMaxSpannedCharacters - spanned) / each));
+        if (fits < cell.rowSpan()) table->splitCell(r, c, std::max(fits, 1), cell.columnSpan());
+        if (fits > 1) spanned += each * fits;
+      }
   }
 
   struct ListState {

@@ -293,7 +293,7 @@ inline QByteArray TextOutsideParagraph(bool afterTable) {
 }
 
 // One cell spanning a table's `rows` rows, holding `paragraphs` paragraphs of
-// `each` characters.
+// `each` characters in words.
 inline QByteArray SpanningCell(int rows, int paragraphs, int each) {
   AnswerWriter w;
   const qint32 block = Plain(w, QTextFormat::BlockFormat), chars = Plain(w, QTextFormat::CharFormat);
@@ -301,7 +301,7 @@ inline QByteArray SpanningCell(int rows, int paragraphs, int each) {
   w.Cell(0, 0, rows, 1);
   for (int i = 0; i < paragraphs; ++i) {
     w.Block(block, chars);
-    w.Text(chars, QString(each, QLatin1Char('x')) + QLatin1Char(' '));
+    w.Text(chars, QStringLiteral("word ").repeated(each / 5));
   }
   w.EndFrame();
   for (int r = 0; r < rows; ++r) w.CellOf(r, 1, block, chars);
@@ -385,7 +385,10 @@ inline const Crafted kCrafted[] = {
     {"NarrowestTable", +[] { return NarrowTable(kMinTextRoom, 500, 400); }, true, true},
     {"TextBeforeAnyParagraph", +[] { return TextOutsideParagraph(false); }, false},
     {"TextAfterATableOutsideAParagraph", +[] { return TextOutsideParagraph(true); }, false},
+    // Laid out once a row it spans: past the bound whatever its paragraphs.
     {"CellSpanning500RowsInOneParagraph", +[] { return SpanningCell(500, 1, 190000); }, false},
+    {"CellSpanning500RowsInParagraphs", +[] { return SpanningCell(500, 10, 19000); }, false},
+    {"CellSpanningRowsAtTheBound", +[] { return SpanningCell(10, 1, int(kMaxSpannedCharacters / 10) - 10); }, true},
     {"NestedOneCellTables", +[] { return NestedTables(kMaxTableNesting + 1); }, false},
     {"NestedOneCellTablesAtTheBound", +[] { return NestedTables(kMaxTableNesting); }, true},
     {"LetterWith300Marks", +[] { return MarkedLetter(300); }, false},

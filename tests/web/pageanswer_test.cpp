@@ -80,6 +80,17 @@ TEST_P(HonestAnswerTest, IsTakenWithinTheBuildersBounds) {
     const int indent = format.indent() + (block.textList() ? block.textList()->format().indent() : 0);
     EXPECT_LE(format.leftMargin() + format.rightMargin() + document.indentWidth() * indent, kPaneWidth - kMinTextRoom);
   }
+  for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    if (!table) continue;
+    qint64 spanned = 0;
+    for (int r = 0; r < table->rows(); ++r)
+      for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        if (cell.row() == r && cell.column() == c && cell.rowSpan() > 1) spanned += SpannedCharacters(cell);
+      }
+    EXPECT_LE(spanned, kMaxSpannedCharacters);
+  }
   for (const QTextFormat& format : document.allFormats()) {
     if (!format.isTableFormat() || !format.hasProperty(QTextFormat::FrameWidth)) continue;
     const QTextLength width = format.toTableFormat().width();
@@ -104,6 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    "<table width=1%><tr><td><table width=3><tr><td>c</table></table>");
                }},
         Honest{"MarkedLetters", +[] { return (QStringLiteral("a") + QString(300, QChar(0x301)) + QStringLiteral(" ")).repeated(30).toUtf8(); }},
+        // Cells spanning the table: the first keeps the rows its characters
+        // allow within the bound, the later ones, past it, a row each.
+        Honest{"SpanningCells", +[] {
+                 return "<table><tr><td rowspan=500>" + QByteArray("word ").repeated(4000) + "<td rowspan=500>" +
+                        QByteArray("word ").repeated(20000) + "<td rowspan=500>" + QByteArray("word ").repeated(4000) +
+                        QByteArray("<tr><td>x").repeated(499) + "</table>";
+               }},
         Honest{"LineBreaks", +[] { return QByteArray("<p>") + QByteArray("w<br>").repeated(1000); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
