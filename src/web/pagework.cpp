@@ -99,7 +99,8 @@ bool LayOutWithinBounds(QTextDocument* document, qreal width, int budgetMs) {
   };
   const qint64 start = now();
   const qint64 budget = budgetMs > 0 ? qint64(budgetMs) * 1000000 : std::numeric_limits<qint64>::max();
-  document->setPageSize(QSizeF(width, -1));
+  // A layout already at that width (the text edit's) goes on from where it is.
+  if (document->pageSize().width() != width) document->setPageSize(QSizeF(width, -1));
   QAbstractTextDocumentLayout* layout = document->documentLayout();
   const auto first = [](const QTextFrame::iterator& it) {
     return it.currentFrame() ? it.currentFrame()->firstCursorPosition().block() : it.currentBlock();

@@ -45,8 +45,8 @@ QByteArray WritePictureJob(const QByteArray& bytes, qreal scale);
 // (four a pixel) and is shown within the pane; null otherwise.
 QImage ReadPictureAnswer(const QByteArray& answer, qint64 room);
 
-// Lays a replayed page out in the window at `width`, item by item at the top
-// level, and stops where it passes the page's height or, on this thread's
+// Lays a replayed page out in the window at `width` (going on with a layout
+// already at that width), item by item at the top level, and stops where it passes the page's height or, on this thread's
 // processor clock, `budgetMs` (none when 0): the page is cut there as the
 // worker cuts it, with kRestNotShown, and nothing after it is laid out. So
 // whatever an answer holds, the window lays out no more than an honest page

@@ -200,11 +200,12 @@ TEST_P(WorkerLimitTest, StopsTheWorkerAndRefusesThePage) {
   EXPECT_FALSE(pane.working());
 }
 
-// Seconds of layout: a table of tall row spans, then letters with thousands of accents.
+// Seconds of layout: a table of tall row spans, letters with thousands of
+// accents, then tables three deep.
 QByteArray SlowPage() {
   return "<table><tr>" + QByteArray("<td rowspan=500>x").repeated(20) +
          QByteArray("<tr>" + QByteArray("<td>y").repeated(20)).repeated(499) + "</table>" +
-         hostile::CombiningAccents(20);
+         hostile::CombiningAccents(20) + hostile::NestedTables();
 }
 // A megabyte of links: its tree does not fit in a few tens of MiB, and the
 // parser that runs out of memory reads no page (never an empty one shown).
