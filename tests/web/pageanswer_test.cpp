@@ -200,12 +200,13 @@ TEST_P(WorkerLimitTest, StopsTheWorkerAndRefusesThePage) {
   EXPECT_FALSE(pane.working());
 }
 
-// Seconds of layout: a table of tall row spans, letters with thousands of
-// accents, then tables three deep.
+// Seconds of layout: tables three deep first (the layout's first step lays a
+// table out whole), a table of tall row spans, then letters with thousands of
+// accents.
 QByteArray SlowPage() {
-  return "<table><tr>" + QByteArray("<td rowspan=500>x").repeated(20) +
+  return hostile::NestedTables() + "<table><tr>" + QByteArray("<td rowspan=500>x").repeated(20) +
          QByteArray("<tr>" + QByteArray("<td>y").repeated(20)).repeated(499) + "</table>" +
-         hostile::CombiningAccents(20) + hostile::NestedTables();
+         hostile::CombiningAccents(20);
 }
 // A megabyte of links: its tree does not fit in a few tens of MiB, and the
 // parser that runs out of memory reads no page (never an empty one shown).
