@@ -114,6 +114,8 @@ struct Heading {
 constexpr Heading kHeadings[] = {{3, 18, 12}, {2, 16, 12}, {1, 14, 12}, {0, 12, 12}, {-1, 12, 4}, {-2, 12, 4}};
 constexpr qreal kParagraphMargin = 12;
 constexpr qreal kQuoteIndent = 40;
+// A list's indent in pixels per level (the document's own indent width).
+constexpr qreal kListIndent = 40;
 // Formats count only this deep; deeper elements keep their text.
 constexpr int kMaxFormatDepth = 100;
 
@@ -365,6 +367,10 @@ class Builder {
         out += kBreakHere;
         run_ = 0;
       }
+      // Text with no blanks (a script written without them) ends a long
+      // paragraph at a place to break too.
+      if (run_ == 0 && blockChars_ + out.size() >= kMaxBlockCharacters - kMaxUnbrokenCharacters && !newBlock())
+        return;
     }
     flush();
   }
@@ -447,6 +453,14 @@ class Builder {
     if (full_) return;
     ++list.items;
     const int indent = static_cast<int>(std::min<size_t>(lists_.size(), 8));
+    // Quotes' margins give way to the list's indent, so the item keeps its room.
+    QTextBlockFormat room = cursor_.blockFormat();
+    const qreal side = std::min(room.leftMargin(), (kPaneWidth - kMinTextRoom - indent * kListIndent) / 2);
+    if (side < room.leftMargin()) {
+      room.setLeftMargin(side);
+      room.setRightMargin(side);
+      cursor_.setBlockFormat(room);
+    }
     if (list.items <= kMaxListItems) {
       if (list.list) {
         list.list->add(cursor_.block());
@@ -533,8 +547,8 @@ class Builder {
       style.setCellSpacing(Number(node, "cellspacing", 0, 10, 2));
       const QString width = Attribute(node, "width");
       if (width.endsWith(QLatin1Char('%')))
-        style.setWidth(QTextLength(QTextLength::PercentageLength, Number(node, "width", 1, 100, 100)));
-      else if (const int pixels = Number(node, "width", 1, kPaneWidth, 0))
+        style.setWidth(QTextLength(QTextLength::PercentageLength, Number(node, "width", kMinTablePercent, 100, 100)));
+      else if (const int pixels = Number(node, "width", int(kMinTextRoom), kPaneWidth, 0))
         style.setWidth(QTextLength(QTextLength::FixedLength, pixels));
       if (const Qt::Alignment a = Alignment(Attribute(node, "align"))) style.setAlignment(a);
       QTextTable* table = cursor_.insertTable(count, columns, style);
@@ -584,6 +598,7 @@ class Builder {
           c += span;
         }
       }
+      KeepSpansLayable(table);
       --tables_;
       if (full_) return;
       cursor_ = table->lastCursorPosition();
@@ -604,6 +619,21 @@ class Builder {
       }
       blockOpen_ = false;
     }
+  }
+
+  // Cells whose spans would have the layout pass the table's bound for
+  // them span fewer rows (the rows freed are empty cells).
+  static void KeepSpansLayable(QTextTable* table) {
+    qint64 spanned = 0;
+    for (int r = 0; r < table->rows(); ++r)
+      for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        if (cell.row() != r || cell.column() != c || cell.rowSpan() < 2) continue;
+        const qint64 each = SpannedCharacters(cell) / cell.rowSpan();
+        const int fits = int(std::min<qint64>(cell.rowSpan(), (kMaxSpannedCharacters - spanned) / each));
+        if (fits < cell.rowSpan()) table->splitCell(r, c, std::max(fits, 1), cell.columnSpan());
+        if (fits > 1) spanned += each * fits;
+      }
   }
 
   struct ListState {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringView>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QUrl>
 #include <climits>
 #include <functional>
@@ -37,6 +38,12 @@ inline constexpr int kMaxLineBreaksInBlock = 200;
 // The longest run of text with nowhere to break a line; a longer one gets a
 // place to break (wider than a pane's line in any font).
 inline constexpr qsizetype kMaxUnbrokenCharacters = 200;
+// The narrowest a paragraph's text or a table is made: quotes' margins and
+// list indents leave a paragraph at least this much of the pane, and a table
+// is at least this wide (or a quarter of what holds it), so that no line
+// holds only a character or two.
+inline constexpr qreal kMinTextRoom = 150;
+inline constexpr int kMinTablePercent = 25;
 // The items of one list that are list items; those after them are kept as
 // paragraphs with their bullet or number written out.
 inline constexpr int kMaxListItems = 300;
@@ -44,6 +51,14 @@ inline constexpr int kMaxTableColumns = 20;
 inline constexpr int kMaxTableRows = 500;
 // Cells of all the page's tables together.
 inline constexpr int kMaxTableCells = 10000;
+// A cell spanning rows is laid out once for each row it spans: a table's
+// spanning cells hold at most this many characters, each counted once a row
+// it spans (a cell that would pass it spans fewer rows).
+inline constexpr qint64 kMaxSpannedCharacters = 200000;
+// The characters a cell holds as its spans count them (its paragraphs' ends too).
+inline qint64 SpannedCharacters(const QTextTableCell& cell) {
+  return qint64(cell.lastPosition() - cell.firstPosition() + 1) * cell.rowSpan();
+}
 // Tables inside tables; a deeper table's cells are kept as paragraphs (the
 // table layout's time grows exponentially with the depth).
 inline constexpr int kMaxTableNesting = 3;

@@ -2,18 +2,17 @@
 // The page worker's job: a page from outside is parsed, built, its pictures
 // decoded and the whole laid out in tavrin-pageworker, under the limits of
 // app/workerprocess.h. Its answer is the built document as a stream of the
-// program's own simple operations (paragraphs, runs of text with their
-// formats, lists, tables with their spans, pictures by name), and for a
-// picture shown as the page, that picture as raw scaled pixels; the page's
-// own pictures come later, each from a picture job. The window replays the
-// answer into a document of its own with QTextCursor in one edit, parsing and
-// decoding nothing from outside.
+// program's own simple operations (web/pageanswer.h); the page's own pictures
+// come later, each from a picture job. The window replays the answer into a
+// document of its own, parsing and decoding nothing from outside, and lays it
+// out within the page's bounds whatever the answer holds.
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QUrl>
 #include <utility>
 
+#include "web/pageanswer.h"
 #include "web/pagebuilder.h"
 
 namespace tavrin::web {
@@ -37,27 +36,6 @@ QByteArray WritePageJob(const PageJob& job);
 // out (empty for a request that cannot be read).
 QByteArray RunPageJob(const QByteArray& request);
 
-// What the window takes of an answer's document (the formats and the
-// operations, without the pictures): well above what the builder's budget
-// makes (its characters, paragraphs and cells, each distinct format once).
-inline constexpr qint64 kMaxAnswerDocument = 8 * 1024 * 1024;
-// The distinct formats a document may name: the builder's plain formats and
-// each link's own (a page of several thousand links).
-inline constexpr int kMaxReplayFormats = 16384;
-
-struct PageAnswer {
-  enum Status : qint32 { Shown, MarkupUnreadable, PictureUnreadable, Broken };
-  Status status = Broken;
-  BuiltPage built;
-};
-
-// Replays a worker's answer into `document` (emptied first) and gives it its
-// pictures. Broken when the answer is malformed or passes what the builder
-// can make: a format property the builder does not set, more pictures than
-// its 64, the known heights past the page's height, more formats, a list or
-// a cell used as the builder never does.
-PageAnswer ReadPageAnswer(const QByteArray& answer, PageDocument* document);
-
 // A page's picture is decoded and scaled in a picture job of its own (the
 // picture job of app/rasterpicture.h, under the page's picture rule): a
 // picture that passes the job's limits costs that picture alone, and the
@@ -66,6 +44,14 @@ QByteArray WritePictureJob(const QByteArray& bytes, qreal scale);
 // The picture a picture job answered, when it is no more than `room` bytes
 // (four a pixel) and is shown within the pane; null otherwise.
 QImage ReadPictureAnswer(const QByteArray& answer, qint64 room);
+
+// Lays a replayed page out in the window at `width` (going on with a layout
+// already at that width), item by item at the top level, and stops where it passes the page's height or, on this thread's
+// processor clock, `budgetMs` (none when 0): the page is cut there as the
+// worker cuts it, with kRestNotShown, and nothing after it is laid out. So
+// whatever an answer holds, the window lays out no more than an honest page
+// of the same bounds. True when it cut.
+bool LayOutWithinBounds(QTextDocument* document, qreal width, int budgetMs);
 
 // Every job of the worker program: the page job, or the picture job of
 // app/rasterpicture.h; empty for a request that is neither.

@@ -467,7 +467,12 @@ void WebPane::OnWorkDone(bool ok, const QByteArray& answer) {
   pagePictures_ = read.built.pictures;
   // Asked before the page is laid out: they come in meanwhile.
   FetchPagePictures();
+  const bool small = TooSmallToCostItsLayout(page);
   Install(page);
+  // The text edit's own layout goes no further than the worker's bound
+  // allows, whatever the answer holds (twice it: the worker has cut an
+  // honest page to it on its own clock, which a busy window's may outrun).
+  if (!small) LayOutWithinBounds(page, viewport()->width(), 2 * workerLimits_.layoutMs);
   emit pageShown();
   if (pictureReplies_.isEmpty()) emit picturesDone();
 }

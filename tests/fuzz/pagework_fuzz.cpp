@@ -8,7 +8,7 @@
 // answers every request; the window takes every answer the worker makes, and the document
 // it replays stays within the builder's budget; an answer of any other bytes
 // is taken or refused as a whole, never half-shown, and what it takes is laid
-// out, as the pane would, within the page's height.
+// out, as the pane lays it out, within the page's height.
 #include <QAbstractTextDocumentLayout>
 #include <QByteArray>
 #include <QImage>
@@ -30,9 +30,10 @@ void CheckBounded(const QTextDocument& document) {
   FUZZ_CHECK(document.characterCount() <= kMaxDocumentCharacters + kMaxDocumentBlocks + kMaxTableCells + 4096);
 }
 
-// Laid out at the pane's width, as the pane lays out what it shows.
+// Laid out at the pane's width, as the pane lays out what it shows (by the
+// height alone: no clock here).
 void CheckLaidOut(QTextDocument& document) {
-  document.setPageSize(QSizeF(kPaneWidth, -1));
+  LayOutWithinBounds(&document, kPaneWidth, 0);
   FUZZ_CHECK(document.documentLayout()->documentSize().height() <= kMaxPageHeight + kMaxPictureHeight);
 }
 

@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QStringList>
 #include <QTextFormat>
+#include <QTextLength>
 #include <QTextList>
 #include <QVariant>
 #include <ostream>
@@ -25,8 +26,8 @@ class AnswerWriter {
     formats_.setVersion(QDataStream::Qt_6_4);
   }
 
-  // A format of `type` with these properties (bool, int, double, string or
-  // colour values); its place in the answer's table.
+  // A format of `type` with these properties (bool, int, double, string,
+  // colour or length values); its place in the answer's table.
   qint32 Format(int type, const QList<std::pair<int, QVariant>>& properties = {}) {
     formats_ << qint32(type) << qint32(properties.size());
     for (const auto& [id, value] : properties) {
@@ -48,6 +49,11 @@ class AnswerWriter {
           formats_ << quint8(5) << value.toStringList();
           break;
         default:
+          if (value.metaType() == QMetaType::fromType<QTextLength>()) {
+            const QTextLength length = value.value<QTextLength>();
+            formats_ << quint8(7) << qint32(length.type()) << length.rawValue();
+            break;
+          }
           formats_ << quint8(6) << value.value<QColor>().rgba();
       }
     }
@@ -67,6 +73,19 @@ class AnswerWriter {
   }
   void EndTable() { ops_ << quint8(6); }
   void EndFrame() { ops_ << quint8(7); }
+  // A cell of one paragraph in the format `chars`, holding `text` (nothing when empty).
+  void CellOf(qint32 row, qint32 column, qint32 block, qint32 chars, const QString& text = {}) {
+    Cell(row, column);
+    Block(block, chars);
+    if (!text.isEmpty()) Text(chars, text);
+    EndFrame();
+  }
+  // A table's end, then the page's last paragraph and its end.
+  void EndTableAndPage(qint32 block, qint32 chars) {
+    EndTable();
+    Block(block, chars);
+    EndFrame();
+  }
 
   // The whole answer: a shown page, its document, no pictures.
   QByteArray Answer() const {
@@ -152,15 +171,8 @@ inline QByteArray HugeCells() {
                                        {QTextFormat::FrameBorder, 1e6}});
   w.Table(table, kMaxTableRows, kMaxTableColumns);
   for (int r = 0; r < kMaxTableRows; ++r)
-    for (int c = 0; c < kMaxTableColumns; ++c) {
-      w.Cell(r, c);
-      w.Block(block, chars);
-      w.Text(chars, QStringLiteral("x"));
-      w.EndFrame();
-    }
-  w.EndTable();
-  w.Block(block, chars);
-  w.EndFrame();
+    for (int c = 0; c < kMaxTableColumns; ++c) w.CellOf(r, c, block, chars, QStringLiteral("x"));
+  w.EndTableAndPage(block, chars);
   return w.Answer();
 }
 
@@ -179,7 +191,7 @@ inline QByteArray TallPictures(int count) {
   return w.Answer();
 }
 
-// A run of one character in each of `count` formats of their own colour.
+// A word of one character in each of `count` formats of their own colour.
 inline QByteArray DistinctFormats(int count) {
   AnswerWriter w;
   const qint32 block = Plain(w, QTextFormat::BlockFormat);
@@ -187,7 +199,7 @@ inline QByteArray DistinctFormats(int count) {
   for (int i = 0; i < count; ++i)
     formats.append(w.Format(QTextFormat::CharFormat, {{QTextFormat::ForegroundBrush, QColor::fromRgb(QRgb(i))}}));
   w.Block(block, formats.first());
-  for (qint32 format : formats) w.Text(format, QStringLiteral("x"));
+  for (qint32 format : formats) w.Text(format, QStringLiteral("x "));
   w.EndFrame();
   return w.Answer();
 }
@@ -222,10 +234,124 @@ inline QByteArray OtherFontFamily() {
   return w.Answer();
 }
 
+// `count` wide characters of a script written without blanks, with an
+// invisible place to break after every 199 as the builder gives them.
+inline QString WideText(int count) {
+  QString text;
+  for (int i = 0; i < count; ++i) {
+    text += QChar(0x6f22);
+    if (i % 199 == 198) text += QChar(0x200b);
+  }
+  return text;
+}
+
+// Wide characters (a script written without blanks, each a place to break)
+// in paragraphs of `margins` at each side and `indent` levels, in the largest
+// font: `paragraphs` of `each` characters after `empty` empty paragraphs.
+inline QByteArray WideCharacters(qreal margins, int indent, int empty, int paragraphs, int each) {
+  AnswerWriter w;
+  const qint32 plain = Plain(w, QTextFormat::BlockFormat), chars = Plain(w, QTextFormat::CharFormat);
+  const qint32 block = w.Format(QTextFormat::BlockFormat, {{QTextFormat::BlockLeftMargin, margins},
+                                                           {QTextFormat::BlockRightMargin, margins},
+                                                           {QTextFormat::BlockIndent, indent}});
+  const qint32 large = w.Format(QTextFormat::CharFormat, {{QTextFormat::FontSizeAdjustment, 4}});
+  for (int i = 0; i < empty; ++i) w.Block(plain, chars);
+  for (int i = 0; i < paragraphs; ++i) {
+    w.Block(block, large);
+    w.Text(large, WideText(each));
+  }
+  w.EndFrame();
+  return w.Answer();
+}
+
+// A table `width` pixels wide of one column, each of its rows a cell of wide
+// characters in the largest font.
+inline QByteArray NarrowTable(qreal width, int rows, int each) {
+  AnswerWriter w;
+  const qint32 block = Plain(w, QTextFormat::BlockFormat), chars = Plain(w, QTextFormat::CharFormat);
+  const qint32 large = w.Format(QTextFormat::CharFormat, {{QTextFormat::FontSizeAdjustment, 4}});
+  QVariant fixed = QVariant::fromValue(QTextLength(QTextLength::FixedLength, width));
+  w.Table(TableFormat(w, {{QTextFormat::FrameWidth, fixed}}), rows, 1);
+  for (int r = 0; r < rows; ++r) w.CellOf(r, 0, block, large, WideText(each));
+  w.EndTableAndPage(block, chars);
+  return w.Answer();
+}
+
+// Text put in where no paragraph was opened for it: at the start of the
+// page, or after a table.
+inline QByteArray TextOutsideParagraph(bool afterTable) {
+  AnswerWriter w;
+  const qint32 block = Plain(w, QTextFormat::BlockFormat), chars = Plain(w, QTextFormat::CharFormat);
+  if (afterTable) {
+    w.Table(TableFormat(w), 1, 1);
+    w.CellOf(0, 0, block, chars);
+    w.EndTable();
+  }
+  w.Text(chars, QStringLiteral("x"));
+  w.EndFrame();
+  return w.Answer();
+}
+
+// One cell spanning a table's `rows` rows, holding `paragraphs` paragraphs of
+// `each` characters in words.
+inline QByteArray SpanningCell(int rows, int paragraphs, int each) {
+  AnswerWriter w;
+  const qint32 block = Plain(w, QTextFormat::BlockFormat), chars = Plain(w, QTextFormat::CharFormat);
+  w.Table(TableFormat(w), rows, 2);
+  w.Cell(0, 0, rows, 1);
+  for (int i = 0; i < paragraphs; ++i) {
+    w.Block(block, chars);
+    w.Text(chars, QStringLiteral("word ").repeated(each / 5));
+  }
+  w.EndFrame();
+  for (int r = 0; r < rows; ++r) w.CellOf(r, 1, block, chars);
+  w.EndTableAndPage(block, chars);
+  return w.Answer();
+}
+
+// One-cell tables `depth` deep, the innermost holding a word.
+inline QByteArray NestedTables(int depth) {
+  AnswerWriter w;
+  const qint32 block = Plain(w, QTextFormat::BlockFormat), chars = Plain(w, QTextFormat::CharFormat);
+  const qint32 table = TableFormat(w);
+  for (int i = 0; i < depth; ++i) {
+    w.Table(table, 1, 1);
+    w.Cell(0, 0);
+  }
+  w.Block(block, chars);
+  w.Text(chars, QStringLiteral("x"));
+  for (int i = 0; i < depth; ++i) {
+    w.EndFrame();
+    w.EndTable();
+    w.Block(block, chars);
+  }
+  w.EndFrame();
+  return w.Answer();
+}
+
+// One paragraph holding `text`.
+inline QByteArray Paragraph(const QString& text) {
+  AnswerWriter w;
+  const qint32 chars = Plain(w, QTextFormat::CharFormat);
+  w.Block(Plain(w, QTextFormat::BlockFormat), chars);
+  w.Text(chars, text);
+  w.EndFrame();
+  return w.Answer();
+}
+// A letter with `marks` accents on it.
+inline QByteArray MarkedLetter(int marks) { return Paragraph(QLatin1Char('a') + QString(marks, QChar(0x301))); }
+// `words` words of five letters, `breaks` of them ending a line.
+inline QByteArray Words(int words, int breaks = 0) {
+  QString text;
+  for (int i = 0; i < words; ++i) text += QStringLiteral("word") + (i < breaks ? QChar(QChar::LineSeparator) : QChar(' '));
+  return Paragraph(text);
+}
+
 struct Crafted {
   const char* name;
   QByteArray (*answer)();
   bool shown;
+  bool cut = false;  // the window's layout ends it with the line that the rest is not shown
 };
 inline void PrintTo(const Crafted& c, std::ostream* os) { *os << c.name; }
 
@@ -244,6 +370,35 @@ inline const Crafted kCrafted[] = {
     {"PastTheBound", &PastTheBound, false},
     {"UnknownProperty", &UnknownProperty, false},
     {"OtherFontFamily", &OtherFontFamily, false},
+    // No room left by the margins and the indent at their bounds, and more
+    // characters than a paragraph holds.
+    {"WideCharactersWithoutRoom", +[] { return WideCharacters(160, 8, 0, 1, 200000); }, false},
+    {"WideCharactersWithoutRoomAfterEmptyParagraphs", +[] { return WideCharacters(160, 8, 26000, 1, 200000); }, false},
+    {"WideCharactersInAParagraphTooLong", +[] { return WideCharacters(0, 0, 0, 1, 200000); }, false},
+    {"WideCharactersWithoutRoomInShortParagraphs", +[] { return WideCharacters(160, 8, 0, 10, 20000); }, false},
+    // The narrowest room the builder leaves: laid out, and cut where the page passes its height.
+    {"WideCharactersInTheNarrowestRoom", +[] { return WideCharacters(160, 3, 0, 10, 20000); }, true, true},
+    {"WideCharactersInTheNarrowestRoomAfterEmptyParagraphs", +[] { return WideCharacters(160, 3, 26000, 10, 20000); },
+     true, true},
+    {"TableOnePixelWide", +[] { return NarrowTable(1, 500, 400); }, false},
+    {"TableNarrowerThanTheBuilderMakes", +[] { return NarrowTable(kMinTextRoom - 1, 10, 10); }, false},
+    {"NarrowestTable", +[] { return NarrowTable(kMinTextRoom, 500, 400); }, true, true},
+    {"TextBeforeAnyParagraph", +[] { return TextOutsideParagraph(false); }, false},
+    {"TextAfterATableOutsideAParagraph", +[] { return TextOutsideParagraph(true); }, false},
+    // Laid out once a row it spans: past the bound whatever its paragraphs.
+    {"CellSpanning500RowsInOneParagraph", +[] { return SpanningCell(500, 1, 190000); }, false},
+    {"CellSpanning500RowsInParagraphs", +[] { return SpanningCell(500, 10, 19000); }, false},
+    {"CellSpanningRowsAtTheBound", +[] { return SpanningCell(10, 1, int(kMaxSpannedCharacters / 10) - 10); }, true},
+    {"NestedOneCellTables", +[] { return NestedTables(kMaxTableNesting + 1); }, false},
+    {"NestedOneCellTablesAtTheBound", +[] { return NestedTables(kMaxTableNesting); }, true},
+    {"LetterWith300Marks", +[] { return MarkedLetter(300); }, false},
+    {"LetterWithTheMostMarks", +[] { return MarkedLetter(kMaxUnbrokenCharacters); }, true},
+    {"UnbrokenRunPastTheBound", +[] { return Paragraph(QString(kMaxUnbrokenCharacters + 2, QLatin1Char('x'))); }, false},
+    {"UnbrokenRunAtTheBound", +[] { return Paragraph(QString(kMaxUnbrokenCharacters, QLatin1Char('x'))); }, true},
+    {"LineBreaksPastTheBound", +[] { return Words(kMaxLineBreaksInBlock + 1, kMaxLineBreaksInBlock + 1); }, false},
+    {"LineBreaksAtTheBound", +[] { return Words(kMaxLineBreaksInBlock, kMaxLineBreaksInBlock); }, true},
+    {"ParagraphPastItsCharacters", +[] { return Words(4100); }, false},
+    {"ParagraphOfItsCharacters", +[] { return Words(4000); }, true},
 };
 
 }  // namespace tavrin::web::crafted

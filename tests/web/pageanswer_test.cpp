@@ -6,7 +6,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTextFormat>
+#include <QTextList>
+#include <QTextTable>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,18 +30,22 @@ using namespace crafted;
 
 class CraftedAnswerTest : public ::testing::TestWithParam<Crafted> {};
 
-// Refused whole, or replayed and laid out at the pane's width within the
-// page's height (the layout ends: the test's time limit guards a hang).
+// Refused whole, or replayed and laid out at the pane's width as the window
+// lays it out, within the page's height: a page that passes it ends with the
+// line that says so (the layout ends: the test's time limit guards a hang).
 TEST_P(CraftedAnswerTest, EndsBrokenOrLaidOutWithinThePageHeight) {
   const QByteArray answer = GetParam().answer();
   PageDocument document;
   const PageAnswer read = ReadPageAnswer(answer, &document);
   ASSERT_EQ(read.status, GetParam().shown ? PageAnswer::Shown : PageAnswer::Broken);
   if (read.status != PageAnswer::Shown) return;
-  document.setPageSize(QSizeF(kPaneWidth, -1));
+  // No time bound: the height alone decides where it is cut.
+  EXPECT_EQ(LayOutWithinBounds(&document, kPaneWidth, 0), GetParam().cut);
+  EXPECT_EQ(document.lastBlock().text() == kRestNotShown, GetParam().cut);
   const qreal height = document.documentLayout()->documentSize().height();
   EXPECT_GT(height, 0);
-  EXPECT_LE(height, kMaxPageHeight);
+  // The cut line goes below what is kept.
+  EXPECT_LE(height, kMaxPageHeight + (GetParam().cut ? 100 : 0));
   // Every value within the builder's bounds.
   for (const QTextFormat& format : document.allFormats()) {
     if (format.hasProperty(QTextFormat::BlockTopMargin)) EXPECT_LE(format.doubleProperty(QTextFormat::BlockTopMargin), 18);
@@ -50,6 +57,73 @@ TEST_P(CraftedAnswerTest, EndsBrokenOrLaidOutWithinThePageHeight) {
 INSTANTIATE_TEST_SUITE_P(Answers, CraftedAnswerTest, ::testing::ValuesIn(kCrafted),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct Honest {
+  const char* name;
+  QByteArray (*page)();
+};
+void PrintTo(const Honest& h, std::ostream* os) { *os << h.name; }
+
+class HonestAnswerTest : public ::testing::TestWithParam<Honest> {};
+
+// Pages at the builder's bounds, built by the worker's job: the window takes
+// each answer, and what it replays keeps those bounds (a paragraph's
+// characters, its room, a table's width).
+TEST_P(HonestAnswerTest, IsTakenWithinTheBuildersBounds) {
+  PageJob job;
+  job.body = GetParam().page();
+  job.url = QUrl(QStringLiteral("http://a.example/"));
+  PageDocument document;
+  ASSERT_EQ(ReadPageAnswer(RunPageJob(WritePageJob(job)), &document).status, PageAnswer::Shown);
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    EXPECT_LE(block.text().size(), kMaxBlockCharacters + kMaxUnbrokenCharacters);
+    const QTextBlockFormat format = block.blockFormat();
+    const int indent = format.indent() + (block.textList() ? block.textList()->format().indent() : 0);
+    EXPECT_LE(format.leftMargin() + format.rightMargin() + document.indentWidth() * indent, kPaneWidth - kMinTextRoom);
+  }
+  for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    if (!table) continue;
+    qint64 spanned = 0;
+    for (int r = 0; r < table->rows(); ++r)
+      for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        if (cell.row() == r && cell.column() == c && cell.rowSpan() > 1) spanned += SpannedCharacters(cell);
+      }
+    EXPECT_LE(spanned, kMaxSpannedCharacters);
+  }
+  for (const QTextFormat& format : document.allFormats()) {
+    if (!format.isTableFormat() || !format.hasProperty(QTextFormat::FrameWidth)) continue;
+    const QTextLength width = format.toTableFormat().width();
+    EXPECT_GE(width.rawValue(), width.type() == QTextLength::PercentageLength ? kMinTablePercent : kMinTextRoom);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, HonestAnswerTest,
+    ::testing::Values(
+        // Written without blanks: paragraphs end at places to break.
+        Honest{"WideCharacters", +[] { return QString(60000, QChar(0x6f22)).toUtf8(); }},
+        Honest{"LinkedWords", +[] { return QByteArray("<p>").append(QByteArray("a/b-").repeated(12000)); }},
+        Honest{"ListsInQuotes", +[] {
+                 return QByteArray("<blockquote>").repeated(5) + QByteArray("<ul><li>item").repeated(9) + QByteArray(" word").repeated(50);
+               }},
+        Honest{"ManyItemsInQuotes", +[] {
+                 return QByteArray("<blockquote>").repeated(4) + QByteArray("<ol>").repeated(8) + QByteArray("<li>x").repeated(400);
+               }},
+        Honest{"NarrowTables", +[] {
+                 return QByteArray("<table width=1><tr><td>a</table><table width=0><tr><td>b</table>"
+                                   "<table width=1%><tr><td><table width=3><tr><td>c</table></table>");
+               }},
+        Honest{"MarkedLetters", +[] { return (QStringLiteral("a") + QString(300, QChar(0x301)) + QStringLiteral(" ")).repeated(30).toUtf8(); }},
+        // Cells spanning the table: the first keeps the rows its characters
+        // allow within the bound, the later ones, past it, a row each.
+        Honest{"SpanningCells", +[] {
+                 return "<table><tr><td rowspan=500>" + QByteArray("word ").repeated(4000) + "<td rowspan=500>" +
+                        QByteArray("word ").repeated(20000) + "<td rowspan=500>" + QByteArray("word ").repeated(4000) +
+                        QByteArray("<tr><td>x").repeated(499) + "</table>";
+               }},
+        Honest{"LineBreaks", +[] { return QByteArray("<p>") + QByteArray("w<br>").repeated(1000); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // libxml2's allocations failing past a budget, as they do under the worker's
 // memory limit.
@@ -126,9 +200,11 @@ TEST_P(WorkerLimitTest, StopsTheWorkerAndRefusesThePage) {
   EXPECT_FALSE(pane.working());
 }
 
-// Seconds of layout: a table of tall row spans, then letters with thousands of accents.
+// Seconds of layout: tables three deep first (the layout's first step lays a
+// table out whole), a table of tall row spans, then letters with thousands of
+// accents.
 QByteArray SlowPage() {
-  return "<table><tr>" + QByteArray("<td rowspan=500>x").repeated(20) +
+  return hostile::NestedTables() + "<table><tr>" + QByteArray("<td rowspan=500>x").repeated(20) +
          QByteArray("<tr>" + QByteArray("<td>y").repeated(20)).repeated(499) + "</table>" +
          hostile::CombiningAccents(20);
 }

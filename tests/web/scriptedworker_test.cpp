@@ -86,8 +86,8 @@ class ScriptedWorkerTest : public testsupport::TempFolderTest {
 };
 
 // Each crafted answer, printed by the worker: the pane shows it laid out
-// within the page's height, or the page that says it could not be shown,
-// with its address.
+// within the page's height (cut there with the line that says so), or the
+// page that says it could not be shown, with its address.
 TEST_F(ScriptedWorkerTest, EachCraftedAnswerIsShownWithinItsHeightOrRefused) {
   for (const Crafted& row : kCrafted) {
     const QString answer = Write(QString::fromLatin1(row.name), Frame(row.answer()));
@@ -99,6 +99,8 @@ TEST_F(ScriptedWorkerTest, EachCraftedAnswerIsShownWithinItsHeightOrRefused) {
       EXPECT_TRUE(pane.toPlainText().contains(address)) << row.name;
     } else {
       EXPECT_LE(pane.document()->documentLayout()->documentSize().height(), kMaxPageHeight) << row.name;
+      // The window's own layout stopped at the height, with the worker's line.
+      if (row.cut) EXPECT_TRUE(pane.toPlainText().endsWith(kRestNotShown)) << row.name;
     }
     EXPECT_FALSE(pane.working());
   }
