@@ -15,6 +15,7 @@
 #include <QTextList>
 #include <QTextTable>
 #include <sys/resource.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <climits>
@@ -696,16 +697,6 @@ bool ReadJob(const QByteArray& request, PageJob* job) {
   return true;
 }
 
-// The processor time (ms) this process has before its limit stops it; none
-// when it has no limit (the tests and the fuzz targets run the job in theirs).
-int ProcessTimeLeftMs() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_CPU, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return INT_MAX;
-  timespec used{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-  const qint64 left = qint64(limit.rlim_cur) * 1000 - (qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000);
-  return int(std::clamp<qint64>(left, 0, INT_MAX));
-}
 
 QByteArray Answer(PageAnswer::Status status, const BuiltPage& built, PageDocument* document,
                   const QList<std::pair<QUrl, QImage>>& pictures) {
@@ -727,6 +718,22 @@ QByteArray Answer(PageAnswer::Status status, const BuiltPage& built, PageDocumen
 
 }  // namespace
 
+int JobTimeLeftMs() {
+  qint64 left = INT_MAX;
+  if (itimerval timer{}; getitimer(ITIMER_PROF, &timer) == 0 && (timer.it_value.tv_sec > 0 || timer.it_value.tv_usec > 0))
+    left = qint64(timer.it_value.tv_sec) * 1000 + timer.it_value.tv_usec / 1000;
+  if (rlimit limit{}; getrlimit(RLIMIT_CPU, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    left = std::min(left, qint64(limit.rlim_cur) * 1000 - (qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000));
+  }
+  return int(std::clamp<qint64>(left, 0, INT_MAX));
+}
+
+int PictureWidth(int width, const QTextDocument& page) {
+  return std::max(1, width - int(std::ceil(2 * page.documentMargin())));
+}
+
 QByteArray RunWorkerJob(const QByteArray& request) {
   quint32 job = 0;
   QDataStream(request) >> job;
@@ -744,13 +751,13 @@ QByteArray WritePageJob(const PageJob& job) {
   return request;
 }
 
-QByteArray WritePictureJob(const QByteArray& bytes, qreal scale) {
-  return PictureRequest(bytes, PictureRule(kMaxPictureBytes, scale));
+QByteArray WritePictureJob(const QByteArray& bytes, qreal scale, int width) {
+  return PictureRequest(bytes, PictureRule(kMaxPictureBytes, scale, width));
 }
 
-QImage ReadPictureAnswer(const QByteArray& answer, qint64 room) {
+QImage ReadPictureAnswer(const QByteArray& answer, qint64 room, int width, qreal scale) {
   QImage picture = PictureFromAnswer(answer, room / 4);
-  return ShownWithinPane(picture) ? picture : QImage();
+  return ShownWithinPane(picture, width, scale) ? picture : QImage();
 }
 
 QByteArray RunPageJob(const QByteArray& request) {
@@ -764,7 +771,8 @@ QByteArray RunPageJob(const QByteArray& request) {
   qint64 room = kMaxPictureBytes;
   QList<std::pair<QUrl, QImage>> decoded;
   if (job.kind == PageJob::Picture) {
-    const QImage picture = ReadPictureImage(job.body, room, job.scale);
+    // Within the page's text, inside the document's margins.
+    const QImage picture = ReadPictureImage(job.body, room, job.scale, PictureWidth(job.width, document));
     if (picture.isNull()) return Answer(PageAnswer::PictureUnreadable, built, &document, {});
     const QUrl name(job.url.toString(QUrl::FullyEncoded));
     document.SetPicture(name, QPixmap::fromImage(picture));
@@ -788,7 +796,7 @@ QByteArray RunPageJob(const QByteArray& request) {
   // whose layout costs more than the window may spend on it is cut where it
   // passes that, one too tall where it passes the height.
   // Within the worker's own time, less about a quarter second for its answer.
-  if (CutAtLayoutCost(&document, job.width, job.layoutMs, std::max(0, ProcessTimeLeftMs() - 250))) built.cut = true;
+  if (CutAtLayoutCost(&document, job.width, job.layoutMs, std::max(0, JobTimeLeftMs() - 250))) built.cut = true;
   if (CutAtHeight(&document, kMaxPageHeight)) {
     built.cut = true;
     document.documentLayout()->documentSize();
@@ -796,7 +804,7 @@ QByteArray RunPageJob(const QByteArray& request) {
   // So is one whose paint costs more: painted once here, as the window paints
   // it, within what the worker's own time leaves after its answer (about a
   // quarter second); with less than that left, the page is answered as laid out.
-  const int paintMs = std::min(job.layoutMs, ProcessTimeLeftMs() - 250);
+  const int paintMs = std::min(job.layoutMs, JobTimeLeftMs() - 250);
   if (paintMs >= 50 && CutAtPaintCost(&document, job.scale, paintMs)) {
     built.cut = true;
     document.documentLayout()->documentSize();
@@ -804,7 +812,7 @@ QByteArray RunPageJob(const QByteArray& request) {
   return Answer(PageAnswer::Shown, built, &document, decoded);
 }
 
-PageAnswer ReadPageAnswer(const QByteArray& bytes, PageDocument* document) {
+PageAnswer ReadPageAnswer(const QByteArray& bytes, PageDocument* document, int pictureWidth, qreal scale) {
   PageAnswer answer;
   QDataStream in(bytes);
   Versioned(in);
@@ -838,7 +846,7 @@ PageAnswer ReadPageAnswer(const QByteArray& bytes, PageDocument* document) {
     QUrl name;
     if (!ReadUrl(in, &name)) return {};
     QImage picture = ReadRawPicture(in, std::min(kMaxPicturePixels, room / 4));
-    if (!ShownWithinPane(picture) || in.status() != QDataStream::Ok) return {};
+    if (!ShownWithinPane(picture, pictureWidth, scale) || in.status() != QDataStream::Ok) return {};
     room -= qint64(picture.width()) * picture.height() * 4;
     // Held once: the pixmap takes the image's pixels.
     document->SetPicture(name, QPixmap::fromImage(std::move(picture)));

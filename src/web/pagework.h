@@ -56,16 +56,30 @@ struct PageAnswer {
 // can make: a format property the builder does not set, more pictures than
 // its 64, the known heights past the page's height, more formats, a list or
 // a cell used as the builder never does.
-PageAnswer ReadPageAnswer(const QByteArray& answer, PageDocument* document);
+// A picture shown as the page is taken only as large as a job makes it for
+// `pictureWidth` (PictureWidth) at the pixel ratio `scale`.
+PageAnswer ReadPageAnswer(const QByteArray& answer, PageDocument* document, int pictureWidth = kPaneWidth,
+                          qreal scale = 1);
 
 // A page's picture is decoded and scaled in a picture job of its own (the
 // picture job of app/rasterpicture.h, under the page's picture rule): a
 // picture that passes the job's limits costs that picture alone, and the
 // window takes scaled pixels, never the picture's bytes.
-QByteArray WritePictureJob(const QByteArray& bytes, qreal scale);
+// Pictures are scaled to `width`, the width the page's text is shown at
+// (PictureWidth), so that none is wider than the pane's viewport.
+QByteArray WritePictureJob(const QByteArray& bytes, qreal scale, int width = kPaneWidth);
 // The picture a picture job answered, when it is no more than `room` bytes
-// (four a pixel) and is shown within the pane; null otherwise.
-QImage ReadPictureAnswer(const QByteArray& answer, qint64 room);
+// (four a pixel), no larger than the job makes it for `width` at `scale`,
+// and is shown within that width; null otherwise.
+QImage ReadPictureAnswer(const QByteArray& answer, qint64 room, int width = kPaneWidth, qreal scale = 1);
+// The width a picture may take in a page laid out `width` wide: the page's
+// text, inside the document's margins.
+int PictureWidth(int width, const QTextDocument& page);
+
+// The processor time (ms) the job has before its limits stop the worker: its
+// timer's (ITIMER_PROF, which stops it first) and the system's limit; INT_MAX
+// when neither is set (the tests and the fuzz targets run jobs in theirs).
+int JobTimeLeftMs();
 
 // Every job of the worker program: the page job, or the picture job of
 // app/rasterpicture.h; empty for a request that is neither.
