@@ -151,7 +151,7 @@ QString FailureText(QNetworkReply* reply) {
 QNetworkRequest Request(const QUrl& url) {
   QNetworkRequest request(url);
   // Qt follows no redirect: the pane checks each and follows it itself
-  // (Follow), so that one refused is never prepared.
+  // (RefusedRedirect), so that one refused is never prepared.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tavrin"));
   return request;
