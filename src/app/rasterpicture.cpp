@@ -92,9 +92,13 @@ QImage DecodeRasterPicture(const QByteArray& bytes, const RasterRule& rule, QSiz
   if (fitted.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) reader.setScaledSize(fitted);
   // A picture that must tell its size is held to it while it is decoded: a
   // decoder that makes more (a GIF's screen behind a small first frame) fails.
+  // It is held at the bytes a pixel of the image the decoder makes of it:
+  // eight for a PNG of 16 bits a channel, never fewer than four.
   int allocation = rule.allocationMiB;
-  if (rule.needsSize)
-    allocation = int(std::min<qint64>(allocation, qint64(size.width()) * size.height() * 4 / (1024 * 1024) + 1));
+  if (rule.needsSize) {
+    const qint64 pixelBytes = std::max(4, QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8);
+    allocation = int(std::min<qint64>(allocation, qint64(size.width()) * size.height() * pixelBytes / (1024 * 1024) + 1));
+  }
   const int before = QImageReader::allocationLimit();
   QImageReader::setAllocationLimit(allocation);
   QImage picture = reader.read();

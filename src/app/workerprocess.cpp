@@ -1,10 +1,12 @@
 #include "app/workerprocess.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <cerrno>
 
@@ -41,10 +43,14 @@ struct WarmWorkers {
   static inline int runs = 0;
   static inline QString font;  // the pages' font the next ones get ready in
 
+  // Each that is missing or has ended is started again.
   static void StartSpares() {
     if (runs == 0 || inProcess) return;
-    for (WorkerRun::Worker& spare : spares)
+    for (WorkerRun::Worker& spare : spares) {
+      if (spare.process && (spare.process->state() == QProcess::NotRunning || HasEnded(spare.process->processId())))
+        WorkerRun::Kill(spare, nullptr);
       if (!spare.process) spare = WorkerRun::Launch();
+    }
   }
   // A while after a job is done: a start holds the window a millisecond or
   // two, which an answer or a page's pictures coming meanwhile would wait for.
@@ -64,9 +70,19 @@ struct WarmWorkers {
     WorkerRun::Worker taken = spares[0];
     for (int i = 0; i + 1 < kAhead; ++i) spares[i] = spares[i + 1];
     spares[kAhead - 1] = {};
-    if (taken.process && (taken.process->state() == QProcess::NotRunning || taken.program != WorkerProgram()))
+    if (taken.process && (taken.process->state() == QProcess::NotRunning || taken.program != WorkerProgram() ||
+                          HasEnded(taken.process->processId())))
       WorkerRun::Kill(taken, nullptr);
     return taken;
+  }
+  // A worker that ended since the event loop last ran is still running for
+  // its QProcess: the system knows better, and is asked without reaping it
+  // (one already reaped, by Qt's own handler, is no child any more).
+  static bool HasEnded(qint64 pid) {
+    if (pid <= 0) return false;
+    siginfo_t info{};
+    if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno == ECHILD;
+    return info.si_pid != 0;
   }
   static void KillAll() {
     for (WorkerRun::Worker& spare : spares) WorkerRun::Kill(spare, nullptr);
@@ -117,6 +133,9 @@ void WorkerRun::KeepWarm(const QString& font) {
 // its limits) on its standard input when a run takes it.
 WorkerRun::Worker WorkerRun::Launch() {
   Worker worker;
+  // A program that cannot be run is not started at all: a QProcess that
+  // fails to start leaves a descriptor of its own open (Qt 6.4).
+  if (const QFileInfo program(WorkerProgram()); !program.isFile() || !program.isExecutable()) return worker;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return worker;
   fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);

@@ -728,7 +728,7 @@ QByteArray WritePageAnswer(PageAnswer::Status status, const BuiltPage& built, Pa
 }
 
 
-PageAnswer ReadPageAnswer(const QByteArray& bytes, PageDocument* document) {
+PageAnswer ReadPageAnswer(const QByteArray& bytes, PageDocument* document, int pictureWidth, qreal scale) {
   PageAnswer answer;
   QDataStream in(bytes);
   Versioned(in);
@@ -762,7 +762,7 @@ PageAnswer ReadPageAnswer(const QByteArray& bytes, PageDocument* document) {
     QUrl name;
     if (!ReadUrl(in, &name)) return {};
     QImage picture = ReadRawPicture(in, std::min(kMaxPicturePixels, room / 4));
-    if (!ShownWithinPane(picture) || in.status() != QDataStream::Ok) return {};
+    if (!ShownWithinPane(picture, pictureWidth, scale) || in.status() != QDataStream::Ok) return {};
     room -= qint64(picture.width()) * picture.height() * 4;
     // Held once: the pixmap takes the image's pixels.
     document->SetPicture(name, QPixmap::fromImage(std::move(picture)));

@@ -42,6 +42,9 @@ QByteArray WritePageAnswer(PageAnswer::Status status, const BuiltPage& built, Pa
 // line breaks or unbroken characters than the builder leaves in one, more
 // marks on one letter, a table narrower than the builder makes, text or a
 // picture outside a paragraph opened for it.
-PageAnswer ReadPageAnswer(const QByteArray& answer, PageDocument* document);
+// A picture shown as the page is taken only as large as a job makes it for
+// `pictureWidth` (PictureWidth) at the pixel ratio `scale`.
+PageAnswer ReadPageAnswer(const QByteArray& answer, PageDocument* document, int pictureWidth = kPaneWidth,
+                          qreal scale = 1);
 
 }  // namespace tavrin::web

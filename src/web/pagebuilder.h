@@ -148,12 +148,14 @@ bool CutAtHeight(QTextDocument* document, qreal height);
 
 // How a page's raster picture (PNG, JPEG, GIF or BMP, told by its bytes) is
 // decoded within `room` bytes (four a pixel of the picture as its format holds
-// it) and scaled to the pane at the screen's pixel ratio `scale`.
-RasterRule PictureRule(qint64 room, qreal scale);
-// Gives a decoded picture larger than the pane the pixel ratio that shows it
-// within the pane's width and the tallest height; false for a picture that
-// would still be shown larger (or a null one).
-bool ShownWithinPane(QImage& picture);
+// it) and scaled at the screen's pixel ratio `scale` to `width`, the width
+// the page's text is shown at (at most kPaneWidth), and the tallest height.
+RasterRule PictureRule(qint64 room, qreal scale, int width = kPaneWidth);
+// Gives a decoded picture wider than `width` (at most kPaneWidth) or taller
+// than the tallest picture the pixel ratio that shows it within them; false
+// for a null picture and for one larger in pixels than PictureRule scales
+// to at `scale`, which no honest decoding makes.
+bool ShownWithinPane(QImage& picture, int width = kPaneWidth, qreal scale = 1);
 
 // Paints the laid-out document once, a screen at a time, into an image at
 // the screen's pixel ratio `scale`, measuring the processor time of this
@@ -168,10 +170,10 @@ bool CutAtPaintCost(QTextDocument* document, qreal scale, int budgetMs);
 
 // A raster picture (PNG, JPEG, GIF or BMP, told by its bytes) decoded when it
 // fits in `room` (bytes, lessened by its decoded size, four bytes a pixel),
-// scaled down, while it is decoded where the format can, to the pane's width
-// and the tallest height at the screen's pixel ratio `scale`. Null when it
-// cannot be read or does not fit.
-QImage ReadPictureImage(const QByteArray& bytes, qint64& room, qreal scale = 1);
+// scaled down, while it is decoded where the format can, to `width` (at most
+// the pane's) and the tallest height at the screen's pixel ratio `scale`.
+// Null when it cannot be read or does not fit.
+QImage ReadPictureImage(const QByteArray& bytes, qint64& room, qreal scale = 1, int width = kPaneWidth);
 // The same in the screen's format.
 QPixmap ReadPicture(const QByteArray& bytes, qint64& room);
 

@@ -15,6 +15,7 @@
 #include <QTextList>
 #include <QTextTable>
 #include <sys/resource.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <climits>
@@ -52,18 +53,24 @@ bool ReadJob(const QByteArray& request, PageJob* job) {
   return true;
 }
 
-// The processor time (ms) this process has before its limit stops it; none
-// when it has no limit (the tests and the fuzz targets run the job in theirs).
-int ProcessTimeLeftMs() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_CPU, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return INT_MAX;
-  timespec used{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-  const qint64 left = qint64(limit.rlim_cur) * 1000 - (qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000);
+
+}  // namespace
+
+int JobTimeLeftMs() {
+  qint64 left = INT_MAX;
+  if (itimerval timer{}; getitimer(ITIMER_PROF, &timer) == 0 && (timer.it_value.tv_sec > 0 || timer.it_value.tv_usec > 0))
+    left = qint64(timer.it_value.tv_sec) * 1000 + timer.it_value.tv_usec / 1000;
+  if (rlimit limit{}; getrlimit(RLIMIT_CPU, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    left = std::min(left, qint64(limit.rlim_cur) * 1000 - (qint64(used.tv_sec) * 1000 + used.tv_nsec / 1000000));
+  }
   return int(std::clamp<qint64>(left, 0, INT_MAX));
 }
 
-}  // namespace
+int PictureWidth(int width, const QTextDocument& page) {
+  return std::max(1, width - int(std::ceil(2 * page.documentMargin())));
+}
 
 QByteArray RunWorkerJob(const QByteArray& request) {
   quint32 job = 0;
@@ -82,13 +89,13 @@ QByteArray WritePageJob(const PageJob& job) {
   return request;
 }
 
-QByteArray WritePictureJob(const QByteArray& bytes, qreal scale) {
-  return PictureRequest(bytes, PictureRule(kMaxPictureBytes, scale));
+QByteArray WritePictureJob(const QByteArray& bytes, qreal scale, int width) {
+  return PictureRequest(bytes, PictureRule(kMaxPictureBytes, scale, width));
 }
 
-QImage ReadPictureAnswer(const QByteArray& answer, qint64 room) {
+QImage ReadPictureAnswer(const QByteArray& answer, qint64 room, int width, qreal scale) {
   QImage picture = PictureFromAnswer(answer, room / 4);
-  return ShownWithinPane(picture) ? picture : QImage();
+  return ShownWithinPane(picture, width, scale) ? picture : QImage();
 }
 
 bool LayOutWithinBounds(QTextDocument* document, qreal width, int budgetMs) {
@@ -138,7 +145,8 @@ QByteArray RunPageJob(const QByteArray& request) {
   qint64 room = kMaxPictureBytes;
   QList<std::pair<QUrl, QImage>> decoded;
   if (job.kind == PageJob::Picture) {
-    const QImage picture = ReadPictureImage(job.body, room, job.scale);
+    // Within the page's text, inside the document's margins.
+    const QImage picture = ReadPictureImage(job.body, room, job.scale, PictureWidth(job.width, document));
     if (picture.isNull()) return WritePageAnswer(PageAnswer::PictureUnreadable, built, &document, {});
     const QUrl name(job.url.toString(QUrl::FullyEncoded));
     document.SetPicture(name, QPixmap::fromImage(picture));
@@ -162,7 +170,7 @@ QByteArray RunPageJob(const QByteArray& request) {
   // whose layout costs more than the window may spend on it is cut where it
   // passes that, one too tall where it passes the height.
   // Within the worker's own time, less about a quarter second for its answer.
-  if (CutAtLayoutCost(&document, job.width, job.layoutMs, std::max(0, ProcessTimeLeftMs() - 250))) built.cut = true;
+  if (CutAtLayoutCost(&document, job.width, job.layoutMs, std::max(0, JobTimeLeftMs() - 250))) built.cut = true;
   if (CutAtHeight(&document, kMaxPageHeight)) {
     built.cut = true;
     document.documentLayout()->documentSize();
@@ -170,7 +178,7 @@ QByteArray RunPageJob(const QByteArray& request) {
   // So is one whose paint costs more: painted once here, as the window paints
   // it, within what the worker's own time leaves after its answer (about a
   // quarter second); with less than that left, the page is answered as laid out.
-  const int paintMs = std::min(job.layoutMs, ProcessTimeLeftMs() - 250);
+  const int paintMs = std::min(job.layoutMs, JobTimeLeftMs() - 250);
   if (paintMs >= 50 && CutAtPaintCost(&document, job.scale, paintMs)) {
     built.cut = true;
     document.documentLayout()->documentSize();

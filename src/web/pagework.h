@@ -40,10 +40,21 @@ QByteArray RunPageJob(const QByteArray& request);
 // picture job of app/rasterpicture.h, under the page's picture rule): a
 // picture that passes the job's limits costs that picture alone, and the
 // window takes scaled pixels, never the picture's bytes.
-QByteArray WritePictureJob(const QByteArray& bytes, qreal scale);
+// Pictures are scaled to `width`, the width the page's text is shown at
+// (PictureWidth), so that none is wider than the pane's viewport.
+QByteArray WritePictureJob(const QByteArray& bytes, qreal scale, int width = kPaneWidth);
 // The picture a picture job answered, when it is no more than `room` bytes
-// (four a pixel) and is shown within the pane; null otherwise.
-QImage ReadPictureAnswer(const QByteArray& answer, qint64 room);
+// (four a pixel), no larger than the job makes it for `width` at `scale`,
+// and is shown within that width; null otherwise.
+QImage ReadPictureAnswer(const QByteArray& answer, qint64 room, int width = kPaneWidth, qreal scale = 1);
+// The width a picture may take in a page laid out `width` wide: the page's
+// text, inside the document's margins.
+int PictureWidth(int width, const QTextDocument& page);
+
+// The processor time (ms) the job has before its limits stop the worker: its
+// timer's (ITIMER_PROF, which stops it first) and the system's limit; INT_MAX
+// when neither is set (the tests and the fuzz targets run jobs in theirs).
+int JobTimeLeftMs();
 
 // Lays a replayed page out in the window at `width` (going on with a layout
 // already at that width), item by item at the top level, and stops where it passes the page's height or, on this thread's

@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace tavrin::web {
@@ -35,26 +36,36 @@ qsizetype SkipBlanks(const char* p, qsizetype n, qsizetype i) {
   return i;
 }
 
-// One character of UTF-8 as the parser decodes it; a byte that starts no
-// sequence it takes stands alone.
+// One character of UTF-8 as the parser decodes it. Malformed UTF-8 (a
+// continuation byte first, a sequence cut short, a longer form than the
+// character needs) is read a byte at a time, each byte the character of its
+// value, as the parser reads it.
 int CharAt(const char* p, qsizetype n, qsizetype i, int* length) {
   const auto at = [&](qsizetype k) { return i + k < n ? static_cast<unsigned char>(p[i + k]) : 0; };
   const auto follows = [&](qsizetype k) { return (at(k) & 0xc0) == 0x80; };
   const unsigned char b = at(0);
   *length = 1;
-  if (!(b & 0x80) || !follows(1)) return b;
+  if (!(b & 0x80) || !(b & 0x40) || !follows(1)) return b;
+  int c = 0;
+  int size = 2;
   if ((b & 0xe0) != 0xe0) {
-    *length = 2;
-    return (b & 0x1f) << 6 | (at(1) & 0x3f);
+    c = (b & 0x1f) << 6 | (at(1) & 0x3f);
+  } else if (!follows(2)) {
+    return b;
+  } else if ((b & 0xf0) != 0xf0) {
+    c = (b & 0x0f) << 12 | (at(1) & 0x3f) << 6 | (at(2) & 0x3f);
+    size = 3;
+  } else if ((b & 0xf8) != 0xf0 || !follows(3)) {
+    return b;
+  } else {
+    c = (b & 0x07) << 18 | (at(1) & 0x3f) << 12 | (at(2) & 0x3f) << 6 | (at(3) & 0x3f);
+    size = 4;
   }
-  if (!follows(2)) return b;
-  if ((b & 0xf0) != 0xf0) {
-    *length = 3;
-    return (b & 0x0f) << 12 | (at(1) & 0x3f) << 6 | (at(2) & 0x3f);
-  }
-  if ((b & 0xf8) != 0xf0 || !follows(3)) return b;
-  *length = 4;
-  return (b & 0x07) << 18 | (at(1) & 0x3f) << 12 | (at(2) & 0x3f) << 6 | (at(3) & 0x3f);
+  // The least each length holds: a longer form is malformed.
+  constexpr int kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[size]) return b;
+  *length = size;
+  return c;
 }
 
 // The end of a name as the parser reads those of processing instructions and
@@ -137,14 +148,19 @@ qsizetype RawTextEnd(QByteArrayView html, qsizetype from, QByteArrayView name) {
 
 }  // namespace
 
-QByteArray DropAttributesPast(const QByteArray& html, int most) {
+namespace {
+
+// The pass: `seen`, when given, gets each start tag as it is read.
+QByteArray Pass(const QByteArray& html, int most, QList<TagAsRead>* seen) {
   const char* p = html.constData();
   const qsizetype n = html.size();
   QByteArray out;        // made at the first drop only
   qsizetype copied = 0;  // the markup before this is in `out`
-  const auto drop = [&](qsizetype from, qsizetype to) {
+  // The markup from `from` to `to` goes, `instead` in its place.
+  const auto drop = [&](qsizetype from, qsizetype to, QByteArrayView instead = {}) {
     if (out.isNull()) out.reserve(n);
     out.append(p + copied, from - copied);
+    out.append(instead);
     copied = to;
   };
   qsizetype i = 0;
@@ -200,6 +216,7 @@ QByteArray DropAttributesPast(const QByteArray& html, int most) {
     const qsizetype nameStart = ++i;
     i = HtmlNameEnd(p, n, i);
     const QByteArrayView name(p + nameStart, i - nameStart);
+    if (seen) seen->append({name.toByteArray().toLower(), {}});
     int attributes = 0;
     qsizetype kept = i;    // the end of the tag's name or of its last attribute within the bound
     bool unquoted = false;  // that attribute ends with a value without quotes
@@ -215,7 +232,12 @@ QByteArray DropAttributesPast(const QByteArray& html, int most) {
         i = SkipBlanks(p, n, i);
         continue;
       }
+      const qsizetype attributeName = i;
       i = HtmlNameEnd(p, n, i);
+      // The parser keeps the first of a name repeated in a tag.
+      if (const QByteArray named = QByteArray(p + attributeName, i - attributeName).toLower();
+          seen && !seen->last().attributes.contains(named))
+        seen->last().attributes.append(named);
       bool value = false;
       qsizetype j = SkipBlanks(p, n, i);
       if (j < n && p[j] == '=') {
@@ -247,22 +269,48 @@ QByteArray DropAttributesPast(const QByteArray& html, int most) {
     // (which may close it, by what holds it) goes, so that the text is the
     // element's whatever holds it.
     qsizetype from = i;  // with the "</" passed over before it, which the parser drops too
+    bool ended = false;
     while (i + 1 < n && p[i] == '<' && p[i + 1] == '/') {
       if (i + 2 >= n || !StartsHtmlName(p[i + 2])) {
         i += 2;
         continue;
       }
       const qsizetype nameEnd = HtmlNameEnd(p, n, i + 2);
-      if (qstrnicmp(p + i + 2, nameEnd - i - 2, name.data(), name.size()) == 0) break;
+      if (qstrnicmp(p + i + 2, nameEnd - i - 2, name.data(), name.size()) == 0) {
+        ended = true;
+        break;
+      }
       const qsizetype end = Find(p, n, nameEnd, '>', true);
       drop(from, end < n && p[end] == '>' ? end + 1 : end);
       i = from = copied;
     }
-    if (!ClosedAtOnce(html, i, script)) i = RawTextEnd(html, i, name);
+    if (ended || ClosedAtOnce(html, i, script)) continue;
+    // The parser stops the text at "</" and the element's name, but only its
+    // own end tag, the name read whole, ends it: one that only begins with it
+    // ("</style.>") is read as an end tag of another name, which may close
+    // the element, and the parser then reads on as at the text's start. It
+    // becomes a blank, so that the text goes on after it: nothing joins
+    // across it, and the text never starts with what followed it.
+    for (i = RawTextEnd(html, i, name); i < n && HtmlNameEnd(p, n, i + 2) - i - 2 != name.size();
+         i = RawTextEnd(html, i, name)) {
+      const qsizetype end = Find(p, n, HtmlNameEnd(p, n, i + 2), '>', true);
+      drop(i, end < n && p[end] == '>' ? end + 1 : end, " ");
+      i = copied;
+    }
   }
   if (out.isNull()) return html;
   out.append(p + copied, n - copied);
   return out;
+}
+
+}  // namespace
+
+QByteArray DropAttributesPast(const QByteArray& html, int most) { return Pass(html, most, nullptr); }
+
+QList<TagAsRead> StartTagsAsRead(const QByteArray& html) {
+  QList<TagAsRead> seen;
+  Pass(html, INT_MAX, &seen);
+  return seen;
 }
 
 int MostParsedAttributes(const QByteArray& html) {

@@ -103,6 +103,8 @@ QString Decode(const QByteArray& body, const QString& charset, bool html) {
 
 const QString kNotFollowed = QStringLiteral("The server sent Tavrin on to an address that it does not follow.");
 
+const QString kMayNotGoOnline = QStringLiteral("Tavrin may not go online to this address in this run.");
+
 const QString kHostNotFound = QStringLiteral(
     "The server's name could not be found: the address may be wrong, or this computer is not "
     "connected to the Internet.");
@@ -146,17 +148,31 @@ QString FailureText(QNetworkReply* reply) {
   }
 }
 
-// Where a redirect that the pane refused would have led.
-constexpr char kRefusedRedirect[] = "tavrinRefusedRedirect";
-
 QNetworkRequest Request(const QUrl& url) {
   QNetworkRequest request(url);
-  // Redirects stay on http and https; each waits for the pane's word
-  // (KeepToAllowedHosts), so that one refused is never prepared.
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-  request.setMaximumRedirectsAllowed(5);
+  // Qt follows no redirect: the pane checks each and follows it itself
+  // (RefusedRedirect), so that one refused is never prepared.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tavrin"));
   return request;
+}
+
+int Status(QNetworkReply* reply) { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+
+// A finished reply that is content: no error and a success status.
+bool Succeeded(QNetworkReply* reply) {
+  const int status = Status(reply);
+  return reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+}
+
+// Where a finished redirect sends the pane, resolved against the reply's
+// address; empty when the reply is no redirect.
+QUrl RedirectTarget(QNetworkReply* reply) {
+  const int status = Status(reply);
+  const QByteArray location = reply->rawHeader("Location").trimmed();
+  if (status < 300 || status >= 400 || status == 304 || location.isEmpty()) return {};
+  const QUrl to = reply->url().resolved(QUrl::fromEncoded(location));
+  return to.isValid() ? to : QUrl(QStringLiteral("invalid:"));
 }
 
 // Whether a reply that has its headers is a download rather than a page or a
@@ -255,7 +271,7 @@ void WebPane::Go(const QString& address) {
   } else if (bundledOnly_ || !IsWebAddress(address)) {
     ShowLocalPage(QStringLiteral("Tavrin opens only web addresses that start with http:// or https://."));
   } else if (!HostAllowed(url.host())) {
-    ShowLocalPage(QStringLiteral("Tavrin may not go online to this address in this run."));
+    ShowLocalPage(kMayNotGoOnline);
   } else {
     StartFetch(url);
   }
@@ -267,6 +283,7 @@ void WebPane::StartFetch(const QUrl& url) {
   timedOut_ = false;
   tooLarge_ = false;
   download_.clear();
+  chain_ = {url.adjusted(QUrl::RemoveFragment)};
   ShowMarkup(QStringLiteral("<p>Loading %1 ...</p>").arg(address_.toHtmlEscaped()), QUrl());
   pageTimer_.start(timeLimit_);
   if (!LooksUpFirst(url)) return Fetch(url);
@@ -318,7 +335,6 @@ std::shared_ptr<QByteArray> WebPane::ReadBounded(QNetworkReply* reply, const std
 void WebPane::Fetch(const QUrl& url) {
   QNetworkReply* reply = network_->get(Request(url));
   reply_ = reply;
-  KeepToAllowedHosts(reply);
   connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
     QString type;
     if (IsDownload(reply, &type)) {
@@ -330,17 +346,19 @@ void WebPane::Fetch(const QUrl& url) {
   connect(reply, &QNetworkReply::finished, this, &WebPane::OnPageFinished);
 }
 
-// A redirect, of a page or of a picture, goes only to a host the filter
-// allows, and never from https to http; a refused one ends the fetch, which
-// says where it was sent.
-void WebPane::KeepToAllowedHosts(QNetworkReply* reply) {
-  connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& to) {
-    const bool lessSafe = reply->url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
-                          to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
-    if (HostAllowed(to.host()) && !lessSafe) return emit reply->redirectAllowed();
-    reply->setProperty(kRefusedRedirect, to);
-    reply->abort();
-  });
+// A redirect, of a page or of a picture, is followed only to http or https,
+// never from https to http, at most kMaxRedirects in a chain and never back
+// to an address of the chain, and only to a host the filter allows. `chain`:
+// the addresses fetched so far, the first asked for first. Empty when followed,
+// else why not.
+QString WebPane::RefusedRedirect(const QList<QUrl>& chain, const QUrl& to) const {
+  const QString scheme = to.scheme().toLower();
+  const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !to.host().isEmpty();
+  const bool lessSafe =
+      chain.constLast().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && scheme != QLatin1String("https");
+  if (!web || lessSafe || chain.size() > kMaxRedirects || chain.contains(to.adjusted(QUrl::RemoveFragment)))
+    return kNotFollowed;
+  return HostAllowed(to.host()) ? QString() : kMayNotGoOnline;
 }
 
 QString WebPane::TimeLimitFailure() const {
@@ -348,6 +366,8 @@ QString WebPane::TimeLimitFailure() const {
 }
 
 void WebPane::OnPageFinished() {
+  // The time limit is the whole chain's: a redirect followed gets what is left.
+  const int left = pageTimer_.remainingTime();
   pageTimer_.stop();
   QNetworkReply* reply = reply_.data();
   reply_ = nullptr;
@@ -363,14 +383,16 @@ void WebPane::OnPageFinished() {
     ShowLocalPage(QStringLiteral("This address leads to a download (%1), not to a page or a picture. "
                                  "Tavrin does not download or open files.")
                       .arg(download_));
-  } else if (const QUrl refused = reply->property(kRefusedRedirect).toUrl();
-             !HostAllowed(refused.isEmpty() ? reply->url().host() : refused.host())) {
-    ShowLocalPage(QStringLiteral("Tavrin may not go online to this address in this run."));
-  } else if (!refused.isEmpty()) {
-    ShowLocalPage(kNotFollowed);
-  } else if (reply->error() != QNetworkReply::NoError ||
-             reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400) {
+  } else if (reply->error() != QNetworkReply::NoError || Status(reply) >= 400) {
     ShowLocalPage(FailureText(reply));
+  } else if (const QUrl to = RedirectTarget(reply); !to.isEmpty()) {
+    if (const QString refused = RefusedRedirect(chain_, to); !refused.isEmpty()) return ShowLocalPage(refused);
+    chain_.append(to.adjusted(QUrl::RemoveFragment));
+    pageTimer_.start(std::max(left, 0));
+    Fetch(to);
+  } else if (!Succeeded(reply)) {
+    // No page: only a success brings content.
+    ShowLocalPage(QStringLiteral("The server answered with status %1, not with a page.").arg(Status(reply)));
   } else {
     if (body) body->append(reply->readAll());
     ShowContent(body ? *body : QByteArray(), reply->header(QNetworkRequest::ContentTypeHeader).toString(),
@@ -439,7 +461,7 @@ void WebPane::OnWorkDone(bool ok, const QByteArray& answer) {
   auto* page = new PageDocument(this);
   page->setDefaultFont(font());
   page->setBaseUrl(job_.url);
-  const PageAnswer read = ok ? ReadPageAnswer(answer, page) : PageAnswer();
+  const PageAnswer read = ok ? ReadPageAnswer(answer, page, PictureWidth(job_.width, *page), job_.scale) : PageAnswer();
   if (read.status != PageAnswer::Shown) delete page;
   switch (read.status) {
     case PageAnswer::MarkupUnreadable:
@@ -612,21 +634,30 @@ void WebPane::FetchPicture(const QUrl& url) {
   if (localPage_ || picturesAsked_.contains(url) || picturesAsked_.size() >= kMaxPictures) return;
   if (!HostAllowed(url.host())) return;
   picturesAsked_.insert(url);
-  QNetworkRequest request = Request(url);
-  request.setTransferTimeout(timeLimit_);
-  QNetworkReply* reply = network_->get(request);
-  KeepToAllowedHosts(reply);
-  pictureReplies_.insert(reply, url);
-  const std::shared_ptr<QByteArray> body = ReadBounded(reply, [] {});
-  connect(reply, &QNetworkReply::finished, this, [this, reply, url, body] { OnPictureFinished(reply, url, *body); });
+  FetchPicture(url, {url.adjusted(QUrl::RemoveFragment)}, url);
 }
 
-void WebPane::OnPictureFinished(QNetworkReply* reply, const QUrl& key, QByteArray body) {
+// The picture named `key` fetched from `from`, the last of its chain of redirects.
+void WebPane::FetchPicture(const QUrl& key, const QList<QUrl>& chain, const QUrl& from) {
+  QNetworkRequest request = Request(from);
+  request.setTransferTimeout(timeLimit_);
+  QNetworkReply* reply = network_->get(request);
+  pictureReplies_.insert(reply, key);
+  const std::shared_ptr<QByteArray> body = ReadBounded(reply, [] {});
+  connect(reply, &QNetworkReply::finished, this,
+          [this, reply, key, chain, body] { OnPictureFinished(reply, key, chain, *body); });
+}
+
+void WebPane::OnPictureFinished(QNetworkReply* reply, const QUrl& key, const QList<QUrl>& chain, QByteArray body) {
   pictureReplies_.remove(reply);
   reply->deleteLater();
   const QString type = MediaType(reply->header(QNetworkRequest::ContentTypeHeader).toString());
-  if (reply->error() == QNetworkReply::NoError && HostAllowed(reply->url().host()) &&
-      (type.isEmpty() || IsPictureType(type))) {
+  const QUrl to = reply->error() == QNetworkReply::NoError ? RedirectTarget(reply) : QUrl();
+  if (!to.isEmpty() && RefusedRedirect(chain, to).isEmpty()) {
+    // Still on its way: nothing is gathered meanwhile.
+    return FetchPicture(key, chain + QList<QUrl>{to.adjusted(QUrl::RemoveFragment)}, to);
+  }
+  if (Succeeded(reply) && HostAllowed(reply->url().host()) && (type.isEmpty() || IsPictureType(type))) {
     body += reply->readAll();
     // The bytes waiting for a job are bounded together as the page's room is.
     if (queuedBytes_ + body.size() <= kMaxPictureBytes) {
@@ -647,8 +678,9 @@ void WebPane::StartPictureJobs() {
   const auto give = [this](WorkerRun* run) {
     auto [url, bytes] = pictureQueue_.takeFirst();
     queuedBytes_ -= bytes.size();
-    pictureJobs_.insert(run, url);
-    const QByteArray request = WritePictureJob(bytes, devicePixelRatioF());
+    const PictureJob job{url, PictureWidth(viewport()->width(), *document()), devicePixelRatioF()};
+    pictureJobs_.insert(run, job);
+    const QByteArray request = WritePictureJob(bytes, job.scale, job.width);
     bytes = QByteArray();
     if (run->waiting())
       run->Next(request);
@@ -677,9 +709,10 @@ void WebPane::StartPictureJobs() {
 // A picture that passed its job's limits, or that the room has no place
 // for, is left out alone; one that fits goes into the page shown, held once.
 void WebPane::OnPictureDecoded(WorkerRun* run, bool ok, const QByteArray& answer) {
-  const QUrl url = pictureJobs_.take(run);
+  const PictureJob job = pictureJobs_.take(run);
+  const QUrl& url = job.url;
   if (ok && page_ && !url.isEmpty()) {
-    QImage picture = ReadPictureAnswer(answer, pictureRoom_);
+    QImage picture = ReadPictureAnswer(answer, pictureRoom_, job.width, job.scale);
     if (!picture.isNull()) {
       pictureRoom_ -= qint64(picture.width()) * picture.height() * 4;
       page_->SetPicture(url, QPixmap::fromImage(std::move(picture)));

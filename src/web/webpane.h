@@ -67,6 +67,10 @@ class WebPane : public QTextBrowser {
   QList<qint64> workerProcesses() const;
   int picturesPending() const { return static_cast<int>(pictureReplies_.size()); }
 
+  // Redirects followed for one page or one picture; past them, or back to an
+  // address already fetched, it is not followed.
+  static constexpr int kMaxRedirects = 5;
+
   // Picture workers at once, each decoding the page's pictures one after
   // another; the second starts once a picture has waited this long.
   static constexpr int kPictureWorkers = 2;
@@ -118,7 +122,7 @@ class WebPane : public QTextBrowser {
   std::shared_ptr<QByteArray> ReadBounded(QNetworkReply* reply, const std::function<void()>& over);
   void OnPageFinished();
   QString TimeLimitFailure() const;
-  void OnPictureFinished(QNetworkReply* reply, const QUrl& key, QByteArray body);
+  void OnPictureFinished(QNetworkReply* reply, const QUrl& key, const QList<QUrl>& chain, QByteArray body);
   void ShowBuilt(const QUrl& url, const std::function<void(PageDocument*)>& build);
   void Install(PageDocument* page);
   void SettleViewport();
@@ -135,9 +139,10 @@ class WebPane : public QTextBrowser {
   void CancelFetches();
   void OnAnchor(const QUrl& link);
   void FetchPicture(const QUrl& url);
+  void FetchPicture(const QUrl& key, const QList<QUrl>& chain, const QUrl& from);
   void FetchPagePictures();
   bool HostAllowed(const QString& host) const { return !hostFilter_ || hostFilter_(host); }
-  void KeepToAllowedHosts(QNetworkReply* reply);
+  QString RefusedRedirect(const QList<QUrl>& chain, const QUrl& to) const;
 
   QNetworkAccessManager* network_;
   QPointer<QNetworkReply> reply_;
@@ -149,6 +154,7 @@ class WebPane : public QTextBrowser {
   // What the network layer holds of a reply at a time: it reads no more until the pane has.
   static constexpr qint64 kReadChunk = 64 * 1024;
   std::shared_ptr<QByteArray> body_;  // of the page under way
+  QList<QUrl> chain_;                 // its addresses so far: the one asked for, then each redirect's
   QHash<QNetworkReply*, QUrl> pictureReplies_;
   QPointer<PageDocument> page_;  // the document shown, holding its pictures
   QList<QUrl> pagePictures_;     // the pictures it names
@@ -163,7 +169,13 @@ class WebPane : public QTextBrowser {
   QList<std::pair<QUrl, QByteArray>> pictureQueue_;
   qint64 queuedBytes_ = 0;
   QList<WorkerRun*> pictureWorkers_;
-  QHash<WorkerRun*, QUrl> pictureJobs_;
+  // The picture each worker decodes, and the width and pixel ratio it is scaled to.
+  struct PictureJob {
+    QUrl url;
+    int width = kPaneWidth;
+    qreal scale = 1;
+  };
+  QHash<WorkerRun*, PictureJob> pictureJobs_;
   WorkerLimits pictureLimits_ = DefaultWorkerLimits();
   QTimer secondSeries_;               // a picture has waited this long for the first worker
   bool picturesWaitedLong_ = false;

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 #include <cstdint>
 
 #include "fuzzcheck.h"
@@ -74,13 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A layout bound of one millisecond cuts most pages: the cut is fuzzed too.
   job.layoutMs = (data[0] & 0x40) ? 1 : 0;
   if (mode == 2) {
-    const QImage picture = ReadPictureAnswer(RunWorkerJob(WritePictureJob(rest, job.scale)), kMaxPictureBytes);
-    FUZZ_CHECK(picture.isNull() || (picture.deviceIndependentSize().width() <= kPaneWidth + 1 &&
+    const int width = std::min(job.width, kPaneWidth);
+    const QImage picture =
+        ReadPictureAnswer(RunWorkerJob(WritePictureJob(rest, job.scale, width)), kMaxPictureBytes, width, job.scale);
+    FUZZ_CHECK(picture.isNull() || (picture.deviceIndependentSize().width() <= width + 1 &&
                                     picture.deviceIndependentSize().height() <= kMaxPictureHeight + 1));
   }
   const QByteArray answer = RunPageJob(WritePageJob(job));
   FUZZ_CHECK(!answer.isEmpty());
-  const PageAnswer read = ReadPageAnswer(answer, &document);
+  const PageAnswer read = ReadPageAnswer(answer, &document, PictureWidth(job.width, document), job.scale);
   FUZZ_CHECK(read.status != PageAnswer::Broken);
   if (read.status == PageAnswer::Shown) CheckBounded(document);
   FUZZ_CHECK(read.built.pictures.size() <= kMaxPictures);

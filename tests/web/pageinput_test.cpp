@@ -4,7 +4,14 @@
 // its fetches.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <random>
+
+#include <libxml/HTMLparser.h>
+
+#include <QAbstractTextDocumentLayout>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTextBlock>
@@ -166,6 +173,17 @@ TEST(TagAttributesTest, PastTheBoundAreDropped) {
        "<p b c " + QByteArray(100, 'n') + "1" + QByteArray(150, 'n') + ">", "<p b c>"},
       {"a value without quotes keeps its blank before />", "<br a=1 b=2 c -x/>", "<br a=1 b=2 />"},
       {"a quote after a quoted value", "<p a=\"x\"\"y b c d\">", "<p a=\"x\"\"y b>"},
+      // The text of a style or script ends only at its own end tag, the name read whole.
+      {"an end tag that only begins with the style's name", "<style></style.><p a b c></style><p a b c>",
+       "<style><p a b c></style><p a b>"},
+      {"an end tag of a longer name in a script's text", "<script>x</scripts a><p a b c></SCRIPT ><p a b c>",
+       "<script>x <p a b c></SCRIPT ><p a b>"},
+      {"a style's own end tag after one of a longer name", "<style>x</style-x></style><p a b c>",
+       "<style>x </style><p a b>"},
+      {"what would make an end tag once one of a longer name goes",
+       "<script>x</scr</script-x>ipt><p a b c></script><p a b c>", "<script>x</scr ipt><p a b c></script><p a b>"},
+      {"a tag that would close the element after one of a longer name",
+       "<style>x</style.><frameset a b c></style><p a b c>", "<style>x <frameset a b c></style><p a b>"},
   };
   for (const auto& c : cases) {
     const QByteArray out = DropAttributesPast(c.html, 2);
@@ -191,10 +209,104 @@ TEST(TagAttributesTest, TheParserNeverMeetsMoreThanTheBound) {
       {"after a comment closed by --!>", "<!-- x --!>" + hostile::ManyAttributes(3000)},
       {"a quoted value after a name the parser does not take", "<p -=\"" + words + "\">x"},
       {"names over 100 characters", "<p" + longNames + ">x"},
+      {"after an end tag that only begins with the style's name",
+       "<style></style.><x a=\"</style><p" + words + ">x"},
   };
   for (const auto& c : cases) {
     EXPECT_GT(MostParsedAttributes(c.page), 2000) << c.what;
     EXPECT_LE(MostParsedAttributes(DropAttributesPast(c.page)), kMaxTagAttributes) << c.what;
+  }
+}
+
+// Without the elements the parser may make without a tag.
+QList<TagAsRead> WithoutImplied(QList<TagAsRead> elements) {
+  elements.removeIf([](const TagAsRead& e) {
+    return e.name == "html" || e.name == "head" || e.name == "body" || e.name == "p";
+  });
+  return elements;
+}
+
+// The elements the parser makes of `html`, in order, with their attributes'
+// names; those it may make itself (html, head, body, p) are left out.
+QList<TagAsRead> ParsedElements(const QByteArray& html) {
+  const int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
+  xmlDocPtr tree = htmlReadMemory(html.constData(), static_cast<int>(html.size()), nullptr, "UTF-8", options);
+  QList<TagAsRead> elements;
+  const auto walk = [&elements](auto& self, xmlNodePtr node) -> void {
+    for (; node; node = node->next) {
+      if (node->type != XML_ELEMENT_NODE) continue;
+      elements.append({QByteArray(reinterpret_cast<const char*>(node->name)), {}});
+      for (xmlAttrPtr a = node->properties; a; a = a->next)
+        elements.last().attributes.append(QByteArray(reinterpret_cast<const char*>(a->name)));
+      self(self, node->children);
+    }
+  };
+  if (tree) walk(walk, tree->children);
+  if (tree) xmlFreeDoc(tree);
+  return WithoutImplied(elements);
+}
+
+QByteArray Described(const QList<TagAsRead>& elements) {
+  QByteArray text;
+  for (const TagAsRead& e : elements) text += "<" + e.name + " " + e.attributes.join(' ') + ">";
+  return text;
+}
+
+// The pass and the parser, given markup made of the pieces where the two
+// could part (comments, declarations, end tags of names that only begin with
+// style or script, quotes in the wrong places, names past 100 characters,
+// malformed UTF-8), find the same elements with the same attributes, in the
+// same order.
+TEST(TagAttributesTest, ReadsElementsAndAttributesAsTheParserDoes) {
+  const QList<QByteArray> names = {"div", "b", "x.y", "style", "STYLE", "script", "Script", "noscript", "frameset",
+                                   "span", "a-b", "q" + QByteArray(120, 'n')};
+  const QList<QByteArray> endTags = {"</div>",   "</style>", "</style.>", "</STYLE >", "</stylex>", "</script>",
+                                     "</script-x a>", "</ x>", "</",  "</style", "</scriptfoo\n>", "</noscript>"};
+  const QList<QByteArray> others = {"<!-- x -->", "<!-- <b a> --!>", "<!--", "--!>", "-->", "<?pi x>", "<?\xc3\xa9x <b a>",
+                                    "<?\xc0\xafx <b a> >", "<?\x80x <b a> >", "<!DOCTYPE x>",
+                                    "<!DOCTYPE x SYSTEM \"a>b\">", "<!DOCTYPE \xc0x>", "words", " ", "\n", "<", "< b",
+                                    "<1", "&amp;", "\xc3\xa9", "\xc0\xaf", "\x80", "\xe2\x82", "\xf0\x9f\x98\x80",
+                                    "\xed\xa0\x80", "\xf8\x88\x80\x80", "\"", "'", ">", "/>"};
+  const QList<QByteArray> junk = {"", " -x", " '", " \"", " /", " !", " =", " \xc0\xaf", " \xe2\x82"};
+  std::mt19937 random(85);
+  const auto pick = [&random](const QList<QByteArray>& from) {
+    return from.at(std::uniform_int_distribution<qsizetype>(0, from.size() - 1)(random));
+  };
+  const auto below = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  int attribute = 0;
+  int parted = 0;
+  for (int input = 0; input < 20000 && parted < 5; ++input) {
+    QByteArray html;
+    for (int piece = below(16) + 1; piece > 0; --piece) {
+      switch (below(3)) {
+        case 0: {
+          html += "<" + pick(names);
+          for (int a = below(4); a > 0; --a) {
+            const QByteArray name = " a" + QByteArray::number(attribute++);
+            const QByteArray values[] = {"", "=v", "=\"v w\"", "='>'", " = v", "=\"</style>\"", "=\xc3\xa9"};
+            html += name + values[below(7)];
+          }
+          html += pick(junk) + QByteArrayList{">", "/>", "", ">"}.at(below(4));
+          break;
+        }
+        case 1:
+          html += pick(endTags);
+          break;
+        default:
+          html += pick(others);
+      }
+    }
+    const QList<TagAsRead> read = WithoutImplied(StartTagsAsRead(html));
+    const QList<TagAsRead> parsed = ParsedElements(DropAttributesPast(html, INT_MAX));
+    const bool same = std::equal(read.cbegin(), read.cend(), parsed.cbegin(), parsed.cend(),
+                                 [](const TagAsRead& a, const TagAsRead& b) {
+                                   return a.name == b.name && a.attributes == b.attributes;
+                                 });
+    if (same) continue;
+    ++parted;
+    ADD_FAILURE() << "markup: " << html.toPercentEncoding(" <>/=\"'!-?&.").constData()
+                  << "\n  the pass:   " << Described(read).constData()
+                  << "\n  the parser: " << Described(parsed).constData();
   }
 }
 
@@ -266,63 +378,170 @@ INSTANTIATE_TEST_SUITE_P(
                       Decoded{"Largest", {4096, 4096}, {kPaneWidth, kPaneWidth}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct Redirect {
+struct Depth {
   const char* name;
-  QString path;         // what the pane opens
-  bool elsewhere;       // the redirect leads to a host the filter refuses
-  QString target;       // the path the redirect leads to
+  QImage::Format format;  // of the picture encoded
+  int bits;               // per channel in the PNG
+  QSize size;
+  bool asThePage;         // the picture's address opened, else a page's picture
 };
-void PrintTo(const Redirect& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const Depth& d, std::ostream* os) { *os << d.name; }
 
-class RedirectTest : public ::testing::TestWithParam<Redirect> {
- protected:
-  void SetUp() override {
-    pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
-    QString elsewhere = http.Base();
-    elsewhere.replace(QLatin1String("127.0.0.1"), QLatin1String("localhost"));
-    for (const auto& [from, to] : {std::pair{"/page-away", "/second.html"}, std::pair{"/picture-away", "/pic.png"}}) {
-      http.Set(QString::fromLatin1(from) + QStringLiteral("-elsewhere"),
-               {.status = 302, .reason = "Found", .headers = {{"Location", (elsewhere + to).toLatin1()}}});
-      http.Set(QString::fromLatin1(from) + QStringLiteral("-here"),
-               {.status = 302, .reason = "Found", .headers = {{"Location", (http.Base() + to).toLatin1()}}});
-    }
-    http.Set(QStringLiteral("/second.html"), {.body = "<p>Second page</p>"});
-    http.Set(QStringLiteral("/pic.png"), {.contentType = "image/png", .body = Png({8, 6})});
-    http.Set(QStringLiteral("/pictures-elsewhere.html"), {.body = "<p>Text<img src=\"picture-away-elsewhere\">"});
-    http.Set(QStringLiteral("/pictures-here.html"), {.body = "<p>Text<img src=\"picture-away-here\">"});
-  }
+class PictureDepthTest : public ::testing::TestWithParam<Depth> {};
 
+// A PNG of 8 or 16 bits a channel, with or without alpha, is shown whatever
+// its width, scaled to the width of the page's text: none makes a horizontal
+// scroll bar.
+TEST_P(PictureDepthTest, IsShownWithinTheViewport) {
+  const Depth& d = GetParam();
+  QImage image(d.size, d.format);
+  image.fill(QColor(200, 40, 40, 180));
+  const QByteArray png = hostile::Encoded(image, "png");
+  ASSERT_EQ(static_cast<unsigned char>(png.at(24)), d.bits) << "the bit depth the picture was written at";
   webtest::HttpResponder http;
+  http.Set(QStringLiteral("/pic.png"), {.contentType = "image/png", .body = png});
+  http.Set(QStringLiteral("/page.html"), {.body = "<p>Text<img src=\"pic.png\"></p>"});
   WebPane pane;
-};
-
-// A redirect is checked against the host filter, a picture's as a page's:
-// one to a refused host is not followed.
-TEST_P(RedirectTest, IsFollowedOnlyToAnAllowedHost) {
+  pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
+  pane.resize(600, 400);
+  pane.show();
   QSignalSpy done(&pane, &WebPane::picturesDone);
-  pane.Navigate(http.Base() + GetParam().path);
+  pane.Navigate(http.Base() + (d.asThePage ? QStringLiteral("/pic.png") : QStringLiteral("/page.html")));
   ASSERT_TRUE(done.wait(60000));
-  const bool followed = http.asked().contains(GetParam().target);
-  EXPECT_EQ(followed, !GetParam().elsewhere) << http.asked().join(QLatin1Char(' ')).toStdString();
-  if (GetParam().target == QLatin1String("/second.html")) {
-    EXPECT_EQ(pane.showingLocalPage(), GetParam().elsewhere);
-    EXPECT_EQ(pane.toPlainText().contains(QStringLiteral("Second page")), !GetParam().elsewhere);
-  } else {
-    EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
-    const QString path = GetParam().elsewhere ? QStringLiteral("/picture-away-elsewhere") : QStringLiteral("/picture-away-here");
-    const QPixmap picture =
-        qvariant_cast<QPixmap>(pane.document()->resource(QTextDocument::ImageResource, QUrl(http.Base() + path)));
-    EXPECT_EQ(picture.size(), GetParam().elsewhere ? QSize(1, 1) : QSize(8, 6));
-  }
+  ASSERT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+  const QPixmap shown =
+      qvariant_cast<QPixmap>(pane.document()->resource(QTextDocument::ImageResource, QUrl(http.Base() + "/pic.png")));
+  const int viewport = pane.viewport()->width();
+  ASSERT_GT(viewport, 100);
+  ASSERT_LT(viewport, kPaneWidth) << "a viewport narrower than the widest pane shows the fault";
+  EXPECT_GT(shown.width(), 1) << "not shown";
+  EXPECT_LE(shown.deviceIndependentSize().width(), viewport - 2 * pane.document()->documentMargin());
+  if (d.size.width() < viewport / 2) EXPECT_EQ(shown.size(), d.size) << "a narrow picture keeps its size";
+  pane.document()->documentLayout()->documentSize();
+  EXPECT_EQ(pane.horizontalScrollBar()->maximum(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fetches, RedirectTest,
-    ::testing::Values(Redirect{"PageElsewhere", QStringLiteral("/page-away-elsewhere"), true, QStringLiteral("/second.html")},
-                      Redirect{"PageHere", QStringLiteral("/page-away-here"), false, QStringLiteral("/second.html")},
-                      Redirect{"PictureElsewhere", QStringLiteral("/pictures-elsewhere.html"), true, QStringLiteral("/pic.png")},
-                      Redirect{"PictureHere", QStringLiteral("/pictures-here.html"), false, QStringLiteral("/pic.png")}),
+    Pictures, PictureDepthTest,
+    ::testing::Values(Depth{"Rgb8Narrow", QImage::Format_RGB888, 8, {200, 60}, false},
+                      Depth{"Rgb8Wide", QImage::Format_RGB888, 8, {1500, 300}, false},
+                      Depth{"Rgba8Narrow", QImage::Format_RGBA8888, 8, {200, 60}, false},
+                      Depth{"Rgba8Wide", QImage::Format_RGBA8888, 8, {1500, 300}, false},
+                      Depth{"Rgb16Narrow", QImage::Format_RGBX64, 16, {200, 60}, false},
+                      Depth{"Rgb16Wide", QImage::Format_RGBX64, 16, {1500, 300}, false},
+                      Depth{"Rgba16Narrow", QImage::Format_RGBA64, 16, {200, 60}, false},
+                      Depth{"Rgba16Wide", QImage::Format_RGBA64, 16, {1500, 300}, false},
+                      Depth{"Rgba16LargeWide", QImage::Format_RGBA64, 16, {3000, 2000}, false},
+                      Depth{"Rgb8WideAsThePage", QImage::Format_RGB888, 8, {1500, 300}, true},
+                      Depth{"Rgba16WideAsThePage", QImage::Format_RGBA64, 16, {1500, 300}, true},
+                      Depth{"Rgb16NarrowAsThePage", QImage::Format_RGBX64, 16, {200, 60}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct Redirect {
+  const char* name;
+  bool picture;     // the page's picture is behind the redirects, else the page itself
+  int hops;         // redirects before the page or the picture
+  bool loop;        // the last leads back to the first
+  bool elsewhere;   // the last leads to a host the filter refuses
+  const char* failure;  // the local page's reason when the page is not shown; "": shown
+};
+void PrintTo(const Redirect& r, std::ostream* os) { *os << r.name; }
+
+class RedirectTest : public ::testing::TestWithParam<Redirect> {};
+
+// Redirects, a picture's as a page's, are followed up to five, each checked
+// before it is followed: past five, back to an address of the chain or to a
+// host the filter refuses, none is fetched.
+TEST_P(RedirectTest, IsFollowedWithinTheCountToAnAllowedHost) {
+  const Redirect& r = GetParam();
+  webtest::HttpResponder http;
+  WebPane pane;
+  pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
+  QString elsewhere = http.Base();
+  elsewhere.replace(QLatin1String("127.0.0.1"), QLatin1String("localhost"));
+  const QString target = r.picture ? QStringLiteral("/pic.png") : QStringLiteral("/second.html");
+  for (int hop = 1; hop <= r.hops; ++hop) {
+    const QString next = hop < r.hops ? http.Base() + QStringLiteral("/hop%1").arg(hop + 1)
+                         : r.loop     ? http.Base() + QStringLiteral("/hop1")
+                         : r.elsewhere ? elsewhere + target
+                                       : target;  // a relative one, resolved against the hop's own address
+    http.Set(QStringLiteral("/hop%1").arg(hop), {.status = hop % 2 ? 302 : 301,
+                                                 .reason = "Moved",
+                                                 .body = "<p>Moved</p>",
+                                                 .headers = {{"Location", next.toLatin1()}}});
+  }
+  http.Set(QStringLiteral("/second.html"), {.body = "<p>Second page</p>"});
+  http.Set(QStringLiteral("/pic.png"), {.contentType = "image/png", .body = Png({8, 6})});
+  http.Set(QStringLiteral("/page.html"), {.body = "<p>Text<img src=\"hop1\">"});
+  QSignalSpy done(&pane, &WebPane::picturesDone);
+  pane.Navigate(http.Base() + (r.picture ? QStringLiteral("/page.html") : QStringLiteral("/hop1")));
+  ASSERT_TRUE(done.wait(60000));
+  const bool shown = QByteArrayView(r.failure).isEmpty();
+  const QString asked = http.asked().join(QLatin1Char(' '));
+  EXPECT_EQ(http.asked().contains(target), shown) << asked.toStdString();
+  // A loop is not gone round again.
+  EXPECT_EQ(http.asked().count(QStringLiteral("/hop1")), 1) << asked.toStdString();
+  if (r.picture) {
+    EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+    const QPixmap picture =
+        qvariant_cast<QPixmap>(pane.document()->resource(QTextDocument::ImageResource, QUrl(http.Base() + "/hop1")));
+    EXPECT_EQ(picture.size(), shown ? QSize(8, 6) : QSize(1, 1));
+  } else {
+    EXPECT_EQ(pane.showingLocalPage(), !shown);
+    EXPECT_EQ(pane.toPlainText().contains(QStringLiteral("Second page")), shown);
+    EXPECT_EQ(pane.failure(), QString::fromLatin1(r.failure));
+    EXPECT_FALSE(pane.toPlainText().contains(QStringLiteral("Moved")));
+  }
+}
+
+const char kNotFollowed[] = "The server sent Tavrin on to an address that it does not follow.";
+const char kElsewhere[] = "Tavrin may not go online to this address in this run.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fetches, RedirectTest,
+    ::testing::Values(Redirect{"PageBehindOne", false, 1, false, false, ""},
+                      Redirect{"PageBehindThree", false, 3, false, false, ""},
+                      Redirect{"PageBehindFive", false, 5, false, false, ""},
+                      Redirect{"PageBehindSix", false, 6, false, false, kNotFollowed},
+                      Redirect{"PageInALoop", false, 2, true, false, kNotFollowed},
+                      Redirect{"PageOnALoopToItself", false, 1, true, false, kNotFollowed},
+                      Redirect{"PageElsewhere", false, 1, false, true, kElsewhere},
+                      Redirect{"PageElsewhereAfterThree", false, 3, false, true, kElsewhere},
+                      Redirect{"PictureBehindOne", true, 1, false, false, ""},
+                      Redirect{"PictureBehindThree", true, 3, false, false, ""},
+                      Redirect{"PictureBehindFive", true, 5, false, false, ""},
+                      Redirect{"PictureBehindSix", true, 6, false, false, kNotFollowed},
+                      Redirect{"PictureInALoop", true, 3, true, false, kNotFollowed},
+                      Redirect{"PictureElsewhere", true, 1, false, true, kElsewhere},
+                      Redirect{"PictureElsewhereAfterThree", true, 3, false, true, kElsewhere}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A finished reply that is no success and no redirect followed is never
+// content, whatever its body.
+TEST(FetchStatusTest, OnlyASuccessIsContent) {
+  webtest::HttpResponder http;
+  WebPane pane;
+  pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
+  const struct {
+    const char* path;
+    webtest::Answer answer;
+    const char* failure;
+  } cases[] = {
+      {"/no-location", {.status = 302, .reason = "Found", .body = "<p>Body</p>"}, "status 302"},
+      {"/not-modified", {.status = 304, .reason = "Not Modified", .body = "<p>Body</p>"}, "status 304"},
+      {"/multiple", {.status = 300, .reason = "Multiple Choices", .body = "<p>Body</p>"}, "status 300"},
+      {"/missing", {.status = 404, .reason = "Not Found", .body = "<p>Body</p>"}, "error 404"},
+  };
+  for (const auto& c : cases) {
+    http.Set(QString::fromLatin1(c.path), c.answer);
+    QSignalSpy shown(&pane, &WebPane::pageShown);
+    pane.Navigate(http.Base() + QString::fromLatin1(c.path));
+    ASSERT_TRUE(shown.wait(60000)) << c.path;
+    EXPECT_TRUE(pane.showingLocalPage()) << c.path;
+    EXPECT_TRUE(pane.failure().contains(QString::fromLatin1(c.failure))) << c.path << ": " << pane.failure().toStdString();
+    EXPECT_FALSE(pane.toPlainText().contains(QStringLiteral("Body"))) << c.path;
+  }
+}
 
 }  // namespace
 }  // namespace tavrin::web

@@ -42,6 +42,9 @@ QByteArray Png(QSize size = {8, 6}, QImage::Format format = QImage::Format_RGB32
   return hostile::Encoded(image, "png");
 }
 
+// The width the pane scales a page's pictures to: its text's, inside its viewport.
+int PictureWidthIn(WebPane& pane) { return PictureWidth(pane.viewport()->width(), *pane.document()); }
+
 // A page of `levels` nested elements, each with a word in it.
 QByteArray Nested(int levels) { return QByteArray("<div>x").repeated(levels) + QByteArray("</div>").repeated(levels); }
 
@@ -131,7 +134,7 @@ TEST_F(WebPaneTest, PicturesAreDecodedOnlyWithinTheirRoom) {
   for (int i = 0; i < 6; ++i) {
     const QPixmap picture = qvariant_cast<QPixmap>(pane.document()->resource(
         QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/big%1.png").arg(i))));
-    EXPECT_EQ(picture.size(), QSize(kPaneWidth, kPaneWidth)) << i;
+    EXPECT_EQ(picture.size(), QSize(PictureWidthIn(pane), PictureWidthIn(pane))) << i;
   }
   // A picture shown as the page pays its decoded size against the room.
   qint64 room = 3 * qint64(3000) * 3000 * 4;
@@ -180,7 +183,8 @@ TEST_F(WebPaneTest, EveryPictureTheRoomAdmitsIsShown) {
   QSignalSpy done(&pane, &WebPane::picturesDone);
   Open(http.Base() + QStringLiteral("/tall.html"));
   if (done.isEmpty()) ASSERT_TRUE(done.wait(300000));
-  const qint64 each = qint64(kPaneWidth) * kMaxPictureHeight * 4;
+  const QSize shown = QSize(kPaneWidth, kMaxPictureHeight).scaled(PictureWidthIn(pane), kMaxPictureHeight, Qt::KeepAspectRatio);
+  const qint64 each = qint64(shown.width()) * shown.height() * 4;
   const Held held = PicturesHeld(pane, http.Base(), kCount);
   EXPECT_EQ(held.shown, std::min<qint64>(kCount, kMaxPictureBytes / each));
   EXPECT_LE(held.bytes, kMaxPictureBytes);
@@ -206,7 +210,9 @@ TEST_F(WebPaneTest, APictureThatFailsItsJobIsLeftOutAlone) {
     EXPECT_TRUE(Text().startsWith(QStringLiteral("Three")));
     const QPixmap first = qvariant_cast<QPixmap>(
         pane.document()->resource(QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/p0"))));
-    EXPECT_EQ(first.deviceIndependentSize().toSize(), wallMs > 1 ? QSize(kPaneWidth, kPaneWidth / 2) : QSize(1, 1));
+    EXPECT_EQ(first.deviceIndependentSize().toSize(),
+              wallMs > 1 ? QSize(4000, 2000).scaled(PictureWidthIn(pane), kMaxPictureHeight, Qt::KeepAspectRatio)
+                         : QSize(1, 1));
     EXPECT_EQ(PicturesHeld(pane, http.Base(), 3).shown, wallMs > 1 ? 1 : 0);
     EXPECT_FALSE(pane.working());
   }
@@ -689,21 +695,32 @@ TEST(PageBuilderTest, APictureJobAnswersScaledPixelsWithinTheRoom) {
   const QByteArray small = RunWorkerJob(WritePictureJob(Png({8, 6}), 1));
   EXPECT_EQ(ReadPictureAnswer(small, 8 * 6 * 4).size(), QSize(8, 6));
   EXPECT_TRUE(ReadPictureAnswer(small, 8 * 6 * 4 - 1).isNull()) << "no room left for it";
-  // Wider than the pane: scaled to it at the screen's pixel ratio, shown at the pane's width.
+  // Wider than the page's text: scaled to it at the screen's pixel ratio, shown at its width.
   for (const qreal scale : {1.0, 2.0}) {
-    const QImage wide = ReadPictureAnswer(RunWorkerJob(WritePictureJob(Png({2000, 100}), scale)), kMaxPictureBytes);
-    EXPECT_EQ(wide.width(), qRound(kPaneWidth * scale)) << scale;
-    EXPECT_EQ(wide.deviceIndependentSize().width(), kPaneWidth) << scale;
+    for (const int width : {kPaneWidth, 567}) {
+      const QImage wide =
+          ReadPictureAnswer(RunWorkerJob(WritePictureJob(Png({2000, 100}), scale, width)), kMaxPictureBytes, width, scale);
+      EXPECT_EQ(wide.width(), qRound(width * scale)) << scale << " " << width;
+      EXPECT_EQ(wide.deviceIndependentSize().width(), width) << scale << " " << width;
+    }
   }
   EXPECT_TRUE(ReadPictureAnswer(RunWorkerJob(WritePictureJob("<svg/>", 1)), kMaxPictureBytes).isNull());
-  // An answer the worker should not have made: a picture taller than any shown.
-  QByteArray tall;
-  QDataStream out(&tall, QIODevice::WriteOnly);
-  QImage strip(1, 100000, QImage::Format_ARGB32_Premultiplied);
-  strip.fill(Qt::red);
-  out << kPictureJob << true;
-  WriteRawPicture(out, strip);
-  EXPECT_TRUE(ReadPictureAnswer(tall, kMaxPictureBytes).isNull());
+  // Answers the worker should not have made: a picture taller than any
+  // shown, and ones larger than the job scales to, however they would be shown.
+  const auto crafted = [](QSize size) {
+    QByteArray answer;
+    QDataStream out(&answer, QIODevice::WriteOnly);
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    out << kPictureJob << true;
+    WriteRawPicture(out, picture);
+    return answer;
+  };
+  EXPECT_TRUE(ReadPictureAnswer(crafted({1, 100000}), kMaxPictureBytes).isNull());
+  EXPECT_TRUE(ReadPictureAnswer(crafted({4096, 4096}), kMaxPictureBytes, kPaneWidth, 2).isNull());
+  EXPECT_TRUE(ReadPictureAnswer(crafted({568, 10}), kMaxPictureBytes, 567, 1).isNull());
+  EXPECT_TRUE(ReadPictureAnswer(crafted({1135, 10}), kMaxPictureBytes, 567, 2).isNull());
+  EXPECT_EQ(ReadPictureAnswer(crafted({1134, 10}), kMaxPictureBytes, 567, 2).deviceIndependentSize().width(), 567);
 }
 
 // Nothing in a built document reads a file of this computer: a name the

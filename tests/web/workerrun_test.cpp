@@ -14,7 +14,14 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <ctime>
 
 #include "hostilepages.h"
 #include "childprocesses.h"
@@ -232,10 +239,46 @@ TEST(WorkerRunTest, APicturesWorkerTakesTheNextPictureAndNothingElse) {
   EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
 }
 
+// The worker plans its cut with what its job's timer has left, which stops
+// it a second or two before the system's limit would.
+TEST(WorkerRunTest, AJobPlansWithTheTimeItsTimerAllows) {
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_CPU, &before), 0);
+  if (before.rlim_cur != RLIM_INFINITY) GTEST_SKIP() << "this process has a processor limit of its own";
+  EXPECT_EQ(JobTimeLeftMs(), INT_MAX);
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  // Far beyond what this test spends: neither ever stops it.
+  const rlimit limit{rlim_t(used.tv_sec) + 3000, before.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_CPU, &limit), 0);
+  const int beforeTimer = JobTimeLeftMs();
+  itimerval timer{};
+  timer.it_value.tv_sec = 1000;
+  setitimer(ITIMER_PROF, &timer, nullptr);
+  const int withTimer = JobTimeLeftMs();
+  const itimerval off{};
+  setitimer(ITIMER_PROF, &off, nullptr);
+  setrlimit(RLIMIT_CPU, &before);
+  EXPECT_GT(beforeTimer, 2990 * 1000);
+  // The timer's own rounding, to the system's tick, aside.
+  EXPECT_LT(withTimer, 1001 * 1000);
+  EXPECT_GT(withTimer, 990 * 1000);
+}
+
+struct Navigations {
+  const char* name;
+  const char* program;  // the worker program, in a folder of the test's: "": the worker built
+  bool executable;
+};
+void PrintTo(const Navigations& n, std::ostream* os) { *os << n.name; }
+
+class QuickNavigationsTest : public ::testing::TestWithParam<Navigations> {};
+
 // A run that is stopped, or given another job, kills the worker at work;
 // the pane's quick navigations, each stopping the page before mid-work,
-// leave nothing behind once the pane has gone.
-TEST(WorkerRunTest, QuickNavigationsLeaveNoWorkerZombieOrDescriptor) {
+// leave nothing behind once the pane has gone, whether the worker works or
+// cannot start at all (then every page fails as it comes).
+TEST_P(QuickNavigationsTest, LeaveNoWorkerZombieOrDescriptor) {
   if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
   webtest::HttpResponder http;
   http.Set(QStringLiteral("/page.html"), {.body = "<p>A page<img src=\"pic.png\"></p>" + QByteArray("<p>words").repeated(300)});
@@ -254,6 +297,19 @@ TEST(WorkerRunTest, QuickNavigationsLeaveNoWorkerZombieOrDescriptor) {
     shown(first);
   }
   EXPECT_TRUE(Eventually([&] { return Children().isEmpty(); }));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString named = WorkerProgram();
+  const bool works = QByteArrayView(GetParam().program).isEmpty();
+  if (!works) {
+    const QString program = folder.filePath(QString::fromLatin1(GetParam().program));
+    if (!GetParam().executable) {
+      QFile plain(program);
+      ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+      plain.write("#!/bin/sh\nexit 0\n");
+    }
+    SetWorkerProgram(program);
+  }
   const QStringList descriptors = WorkerDescriptors();
   {
     WebPane pane;
@@ -268,10 +324,12 @@ TEST(WorkerRunTest, QuickNavigationsLeaveNoWorkerZombieOrDescriptor) {
       }
       EXPECT_LE(Workers().size(), 5);  // at work, ahead, and killed but not yet reaped
     }
-    EXPECT_GT(stopped, 0);
+    if (works) EXPECT_GT(stopped, 0);
     shown(pane);
-    EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+    EXPECT_EQ(pane.showingLocalPage(), !works) << pane.failure().toStdString();
+    if (!works) EXPECT_EQ(pane.failure(), QStringLiteral("This page could not be shown."));
   }
+  SetWorkerProgram(named);
   EXPECT_TRUE(Eventually([&] { return Children().isEmpty(); }));
   // None that was not there before (the process may hold others of its own).
   const auto added = [&descriptors] {
@@ -279,6 +337,50 @@ TEST(WorkerRunTest, QuickNavigationsLeaveNoWorkerZombieOrDescriptor) {
     return QSet<QString>(now.cbegin(), now.cend()).subtract(QSet<QString>(descriptors.cbegin(), descriptors.cend()));
   };
   EXPECT_TRUE(Eventually([&] { return added().isEmpty(); })) << added().values().join(QLatin1Char(' ')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, QuickNavigationsTest,
+                         ::testing::Values(Navigations{"TheWorker", "", true},
+                                           Navigations{"WorkerMissing", "missing-worker", true},
+                                           Navigations{"WorkerNotExecutable", "plain-file", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whether the system holds `pid` as ended (a zombie) or no more: read without
+// the event loop, which would let the run see the end itself.
+bool Ended(int pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return true;
+  const QByteArray line = stat.readAll();
+  return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+// A worker started ahead that ended after the event loop last ran is not
+// given the page, which a fresh worker builds and the pane shows.
+TEST(WorkerRunTest, AReadyWorkerThatHasEndedIsNotGivenThePage) {
+  if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
+  WebPane pane;
+  pane.setHostFilter([](const QString&) { return false; });
+  const QUrl url(QStringLiteral("http://site.example/page.html"));
+  {
+    // The pane keeps workers ahead from its first page on.
+    QSignalSpy shown(&pane, &WebPane::pageShown);
+    pane.ShowContent("<p>First</p>", QStringLiteral("text/html"), url);
+    if (shown.isEmpty()) ASSERT_TRUE(shown.wait(60000));
+  }
+  for (int round = 0; round < 3; ++round) {
+    QSignalSpy shown(&pane, &WebPane::pageShown);
+    // Two wait for the next page once the last is done.
+    ASSERT_TRUE(Eventually([&] { return !pane.working() && Workers(false).size() == 2; })) << round;
+    const QList<int> ready = Workers(false);
+    for (const int pid : ready) ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    QDeadlineTimer guard(60000);
+    while (!std::all_of(ready.cbegin(), ready.cend(), Ended) && !guard.hasExpired()) usleep(1000);
+    ASSERT_TRUE(std::all_of(ready.cbegin(), ready.cend(), Ended));
+    pane.ShowContent("<p>Round " + QByteArray::number(round) + "</p>", QStringLiteral("text/html"), url);
+    if (shown.isEmpty()) ASSERT_TRUE(shown.wait(60000));
+    EXPECT_FALSE(pane.showingLocalPage()) << round << ": " << pane.failure().toStdString();
+    EXPECT_EQ(pane.toPlainText(), QStringLiteral("Round %1").arg(round));
+  }
 }
 
 }  // namespace
