@@ -451,8 +451,9 @@ QTextTable* TableOfCells(QTextFrame* frame) {
 TEST_F(WebPaneTest, ALargeTableOrParagraphOverItsBoundShowsItsFirstRowsOrLines) {
   QByteArray spanned = "<table><tr><td rowspan=500>side" + QByteArray("<td>" + kCell).repeated(19);
   spanned += QByteArray("<tr>" + QByteArray("<td>" + kCell).repeated(19)).repeated(499) + "</table>";
-  // Some 70 lines of letters with accents: one paragraph, costly in each line.
-  const QByteArray word = QByteArray("a\xcc\x81\xcc\x82\xcc\x83\xcc\x84").repeated(8) + " ";
+  // Some 35 lines of letters with accents: one paragraph, costly in each line.
+  const QByteArray word = QByteArray("a" + QByteArray("\xcc\x81\xcc\x82\xcc\x83\xcc\x84").repeated(2)).repeated(8) + " ";
+  constexpr int kWords = 270;
   const struct {
     const char* name;
     QByteArray html;
@@ -465,7 +466,7 @@ TEST_F(WebPaneTest, ALargeTableOrParagraphOverItsBoundShowsItsFirstRowsOrLines) 
       {"title, content and footer", "<table><tr><td>Title</td></tr><tr><td>" + kCostlyTable + "</td></tr><tr><td>Footer</td></tr></table>", 20,
        QStringLiteral("Title")},
       {"a row-span table", spanned, 19},
-      {"a long preformatted paragraph", "<pre>" + word.repeated(480) + "</pre>", 0},
+      {"a long preformatted paragraph", "<pre>" + word.repeated(kWords) + "</pre>", 0},
   };
   for (const auto& row : rows) {
     const int cost = LayoutMs(row.html);
@@ -477,7 +478,7 @@ TEST_F(WebPaneTest, ALargeTableOrParagraphOverItsBoundShowsItsFirstRowsOrLines) 
       Show(row.html, QStringLiteral("text/html"), QUrl(http.Base() + QStringLiteral("/page%1.html").arg(run)));
       ASSERT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
       const QString text = Text();
-      ASSERT_TRUE(text.endsWith(kRestNotShown));
+      EXPECT_TRUE(text.endsWith(kRestNotShown));
       EXPECT_TRUE(text.trimmed().startsWith(row.before));
       EXPECT_FALSE(text.contains(QStringLiteral("Footer")));
       // The line stands at the top level, after the table or paragraph.
@@ -485,7 +486,7 @@ TEST_F(WebPaneTest, ALargeTableOrParagraphOverItsBoundShowsItsFirstRowsOrLines) 
       end.movePosition(QTextCursor::End);
       EXPECT_EQ(end.currentTable(), nullptr);
       if (row.cellsInRow == 0) {
-        const QString all = QString::fromUtf8(word.repeated(480));
+        const QString all = QString::fromUtf8(word.repeated(kWords));
         const QString kept = text.chopped(kRestNotShown.size()).trimmed();
         EXPECT_GT(kept.size(), QString::fromUtf8(word).size()) << "no line kept";
         EXPECT_LT(kept.size(), all.trimmed().size()) << "nothing cut";
@@ -493,7 +494,10 @@ TEST_F(WebPaneTest, ALargeTableOrParagraphOverItsBoundShowsItsFirstRowsOrLines) 
         continue;
       }
       QTextTable* table = TableOfCells(pane.document()->rootFrame());
-      ASSERT_TRUE(table) << text.left(80).toStdString();
+      if (!table) {
+        ADD_FAILURE() << "no rows kept: " << text.left(80).toStdString();
+        continue;
+      }
       // Every cell's text in the table, each row whole.
       const qsizetype cells = text.count(QString::fromLatin1(kCell));
       EXPECT_GE(table->rows(), 1);
