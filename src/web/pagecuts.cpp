@@ -143,12 +143,14 @@ void PlanItems(QAbstractTextDocumentLayout* layout, QTextFrame::iterator it, int
         return cut->Remove(document, table->lastPosition() + 1, end);
       }
     } else if (!it.currentFrame()) {
+      // The lines that end above `y` stay; none: the paragraph goes.
       const QTextBlock block = it.currentBlock();
       const QTextLayout* lines = block.layout();
-      for (int l = 1; lines && l < lines->lineCount(); ++l) {
-        const QTextLine line = lines->lineAt(l);
-        if (box.top() + line.y() + line.height() > y) return cut->Remove(document, block.position() + line.textStart(), end);
-      }
+      const int count = lines ? lines->lineCount() : 0;
+      int above = 0;
+      while (above < count && box.top() + lines->lineAt(above).y() + lines->lineAt(above).height() <= y) ++above;
+      if (above > 0 && above == count) continue;  // only its margin below reaches past `y`
+      if (above > 0) return cut->Remove(document, block.position() + lines->lineAt(above).textStart(), end);
     }
     return cut->Remove(document, ItemStart(it), end);
   }
@@ -268,8 +270,20 @@ bool CutAtHeight(QTextDocument* document, qreal height) {
   if (layout->documentSize().height() <= height) return false;
   // Nine tenths: room for the line after the cut and the last table's edge.
   const qreal width = document->pageSize().width();
-  CutAtY(document, document->rootFrame()->begin(), height * 0.9);
+  if (!CutAtY(document, document->rootFrame()->begin(), height * 0.9)) EndWithRestNotShown(document);
   document->setPageSize(QSizeF(width, -1));
+  // A cell spanning rows from above the cut may still reach past the height:
+  // then its table goes as a whole.
+  if (layout->documentSize().height() > height) {
+    for (QTextFrame::iterator it = document->rootFrame()->begin(); !it.atEnd(); ++it) {
+      if (!it.currentFrame() || layout->frameBoundingRect(it.currentFrame()).bottom() <= height) continue;
+      Cut whole;
+      whole.Remove(document, ItemStart(it), document->characterCount() - 1);
+      whole.Make(document);
+      document->setPageSize(QSizeF(width, -1));
+      break;
+    }
+  }
   return true;
 }
 

@@ -427,16 +427,16 @@ TEST_F(WebPaneTest, APageCostlierToLayOutThanItsBoundIsCutWhereItPassesIt) {
   }
 }
 
-// The table of a page whose cells hold `kCell`: the deepest that holds one.
-QTextTable* TableOfCells(QTextFrame* frame) {
+// The table of a page whose first row's cells hold `text`: the deepest that holds it.
+QTextTable* TableOfCells(QTextFrame* frame, const QString& text = QString::fromLatin1(kCell)) {
   for (QTextFrame* inner : frame->childFrames())
-    if (QTextTable* deeper = TableOfCells(inner)) return deeper;
+    if (QTextTable* deeper = TableOfCells(inner, text)) return deeper;
   auto* table = qobject_cast<QTextTable*>(frame);
   if (!table) return nullptr;
   for (int c = 0; c < table->columns(); ++c) {
     QTextCursor cell = table->cellAt(0, c).firstCursorPosition();
     cell.setPosition(table->cellAt(0, c).lastPosition(), QTextCursor::KeepAnchor);
-    if (cell.selectedText().contains(QString::fromLatin1(kCell))) return table;
+    if (cell.selectedText().contains(text)) return table;
   }
   return nullptr;
 }
@@ -577,6 +577,60 @@ TEST(PageBuilderTest, ATableCutAfterItsRowsLeavesNoCellsFormatOutsideTheTable) {
   job.layoutMs = WorkerLimits().layoutMs;
   PageDocument replayed;
   EXPECT_EQ(ReadPageAnswer(RunPageJob(WritePageJob(job)), &replayed).status, PageAnswer::Shown);
+}
+
+// A page cut at a height keeps what stands above it in its form: the rows of
+// the table that holds the height, inside a layout table too, or the lines
+// of the paragraph across it, each row whole, with the line after the cut at
+// the page's top level.
+TEST(PageBuilderTest, ACutAtAHeightGoesIntoTheTableOrParagraphThatHoldsIt) {
+  const QByteArray cell = "<td>a cell of some words";
+  const QByteArray table = hostile::Table(200, 4, "a cell of some words");
+  const struct {
+    const char* name;
+    QByteArray html;
+    int cellsInRow;  // none: a paragraph
+  } rows[] = {
+      {"a table", table, 4},
+      {"inside a one-cell layout table", "<table width=100%><tr><td>" + table + "</table>", 4},
+      {"title, content and footer",
+       "<table><tr><td>Title</td></tr><tr><td>" + table + "</td></tr><tr><td>Footer</td></tr></table>", 4},
+      {"a row-span table",
+       "<table border=1><tr><td rowspan=200>side" + cell.repeated(3) + ("<tr>" + cell.repeated(3)).repeated(199) +
+           "</table>",
+       3},
+      {"a long paragraph", "<p>" + QByteArray("word ").repeated(3000), 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    PageDocument document;
+    BuildHtmlPage(row.html, QUrl(), nullptr, &document);
+    document.setPageSize(QSizeF(kPaneWidth, -1));
+    const qreal height = document.documentLayout()->documentSize().height() / 3;
+    ASSERT_TRUE(CutAtHeight(&document, height));
+    EXPECT_LE(document.documentLayout()->documentSize().height(), height);
+    const QString text = document.toPlainText();
+    EXPECT_TRUE(text.endsWith(kRestNotShown));
+    EXPECT_FALSE(text.contains(QStringLiteral("Footer")));
+    QTextCursor end(&document);
+    end.movePosition(QTextCursor::End);
+    EXPECT_EQ(end.currentTable(), nullptr);
+    if (row.cellsInRow == 0) {
+      const QString kept = text.chopped(kRestNotShown.size()).trimmed();
+      EXPECT_GT(kept.size(), 100);
+      EXPECT_LT(kept.size(), 3000 * 5 - 100);
+      EXPECT_TRUE(QString::fromLatin1(QByteArray("word ").repeated(3000)).startsWith(kept));
+      continue;
+    }
+    QTextTable* cut = TableOfCells(document.rootFrame(), QStringLiteral("a cell of some words"));
+    if (!cut) {
+      ADD_FAILURE() << "no rows kept: " << text.left(80).toStdString();
+      continue;
+    }
+    EXPECT_GT(cut->rows(), 1);
+    EXPECT_LT(cut->rows(), 200);
+    EXPECT_EQ(text.count(QStringLiteral("a cell of some words")), qsizetype(cut->rows()) * row.cellsInRow);
+  }
 }
 
 // A table longer than one table may be goes on in tables of its form as far
