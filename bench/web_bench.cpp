@@ -22,6 +22,8 @@
 #include <QTextObjectInterface>
 #include <QTimer>
 #include <QUrl>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -441,46 +443,105 @@ void Report(benchmark::State& state, const QList<double>& text, const QList<doub
   state.counters["picturesIn"] = in;
 }
 
+// Processor time of this process and of its children that have ended and
+// been reaped (the workers), in ms.
+struct Cpu {
+  double window = 0;
+  double workers = 0;
+  static Cpu Now() {
+    const auto ms = [](const rusage& u) {
+      return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    };
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return {ms(self), ms(children)};
+  }
+};
+
+void ReportCpu(benchmark::State& state, const Cpu& before, int pages) {
+  // The workers still running (started ahead) are ended and reaped first.
+  Idle(300);
+  const Cpu after = Cpu::Now();
+  state.counters["windowCpuMsPerPage"] = (after.window - before.window) / std::max(1, pages);
+  state.counters["workersCpuMsPerPage"] = (after.workers - before.workers) / std::max(1, pages);
+}
+
+// How a user goes from page to page: half a second on each (the workers
+// started ahead get ready meanwhile), clicking on without a pause, or the
+// first page of a run (no worker started yet: a new pane each time, after
+// the last one's workers have gone).
+enum class Pace { Paused, Clicked, FirstAfterStart };
+
 // From Navigate to the text laid out on screen, and to every picture in and
-// laid out.
-void BM_OrdinaryPage_Worker(benchmark::State& state) {
+// laid out; the processor time of the window and of the workers a page.
+void OrdinaryThroughWorker(benchmark::State& state, Pace pace) {
   const hostile::Page page = ordinary::OrdinaryPage();
-  Served served(page.pictures);
-  served.http.Set(QStringLiteral("/page.html"), {.body = page.html});
-  WebPane& pane = served.pane;
-  pane.show();
-  QElapsedTimer clock;
-  double shown = 0;
-  QObject::connect(&pane, &WebPane::pageShown, &pane, [&] {
-    if (pane.showingLocalPage()) return;
-    benchmark::DoNotOptimize(pane.document()->documentLayout()->documentSize());
-    shown = MsSince(clock);
-  });
   QList<double> text, pictures;
+  int in = 0;
+  Cpu before = Cpu::Now();
+  std::unique_ptr<Served> served;
   for (auto _ : state) {
-    pane.Navigate(QStringLiteral("about:blank"));
-    Idle(500);
+    if (!served || pace == Pace::FirstAfterStart) {
+      served.reset();
+      // The last pane's workers are killed with it: reaped meanwhile.
+      if (pace == Pace::FirstAfterStart) Idle(300);
+      served = std::make_unique<Served>(page.pictures);
+      served->http.Set(QStringLiteral("/page.html"), {.body = page.html});
+      served->pane.show();
+      if (text.isEmpty()) {
+        // The first pane's start is no page's.
+        Idle(100);
+        before = Cpu::Now();
+      }
+    }
+    WebPane& pane = served->pane;
+    if (pace == Pace::Paused) {
+      pane.Navigate(QStringLiteral("about:blank"));
+      Idle(500);
+    }
+    QElapsedTimer clock;
+    double shown = 0;
+    const auto onShown = QObject::connect(&pane, &WebPane::pageShown, &pane, [&] {
+      if (pane.showingLocalPage()) return;
+      benchmark::DoNotOptimize(pane.document()->documentLayout()->documentSize());
+      shown = MsSince(clock);
+    });
     QEventLoop loop;
     const auto done = QObject::connect(&pane, &WebPane::picturesDone, &loop, &QEventLoop::quit);
     clock.start();
-    pane.Navigate(served.Url("/page.html").toString());
+    pane.Navigate(served->Url("/page.html").toString());
     loop.exec();
     QObject::disconnect(done);
+    QObject::disconnect(onShown);
     benchmark::DoNotOptimize(pane.document()->documentLayout()->documentSize());
     pictures.append(MsSince(clock));
     text.append(shown);
+    in = CountPictures(pane.document()).in;
     state.SetIterationTime(pictures.constLast() / 1000);
   }
-  Report(state, text, pictures, CountPictures(pane.document()).in);
+  served.reset();
+  ReportCpu(state, before, int(text.size()));
+  Report(state, text, pictures, in);
 }
+void BM_OrdinaryPage_Worker(benchmark::State& state) { OrdinaryThroughWorker(state, Pace::Paused); }
 BENCHMARK(BM_OrdinaryPage_Worker)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kOrdinaryPages);
+void BM_OrdinaryPage_WorkerClicked(benchmark::State& state) { OrdinaryThroughWorker(state, Pace::Clicked); }
+BENCHMARK(BM_OrdinaryPage_WorkerClicked)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kOrdinaryPages);
+void BM_OrdinaryPage_WorkerFirstAfterStart(benchmark::State& state) {
+  OrdinaryThroughWorker(state, Pace::FirstAfterStart);
+}
+BENCHMARK(BM_OrdinaryPage_WorkerFirstAfterStart)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kOrdinaryPages / 3);
 
 // The same page fetched by the same network layer and built here: text on
 // screen once built and laid out, pictures in once each has been decoded
 // here and the page laid out again with them. As the pane does (and did
 // before its worker), a page saying what is being loaded is shown while the
 // page is fetched.
-void BM_OrdinaryPage_InWindow(benchmark::State& state) {
+void OrdinaryInWindow(benchmark::State& state, Pace pace) {
   const hostile::Page page = ordinary::OrdinaryPage();
   Served served(page.pictures);
   served.http.Set(QStringLiteral("/page.html"), {.body = page.html});
@@ -493,8 +554,9 @@ void BM_OrdinaryPage_InWindow(benchmark::State& state) {
   QPointer<PageDocument> previous;
   QList<double> text, pictures;
   QElapsedTimer clock;
+  const Cpu before = Cpu::Now();
   for (auto _ : state) {
-    Idle(500);
+    if (pace == Pace::Paused) Idle(500);
     clock.start();
     auto* loading = new PageDocument(&view);
     loading->setDefaultFont(view.font());
@@ -538,9 +600,13 @@ void BM_OrdinaryPage_InWindow(benchmark::State& state) {
     pictures.append(MsSince(clock));
     state.SetIterationTime(pictures.constLast() / 1000);
   }
+  ReportCpu(state, before, int(text.size()));
   Report(state, text, pictures, CountPictures(view.document()).in);
 }
+void BM_OrdinaryPage_InWindow(benchmark::State& state) { OrdinaryInWindow(state, Pace::Paused); }
 BENCHMARK(BM_OrdinaryPage_InWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kOrdinaryPages);
+void BM_OrdinaryPage_InWindowClicked(benchmark::State& state) { OrdinaryInWindow(state, Pace::Clicked); }
+BENCHMARK(BM_OrdinaryPage_InWindowClicked)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kOrdinaryPages);
 
 // The worker's fixed cost: the ordinary page's job (its pictures have jobs of their own)
 // given to a worker started for it (no run kept warm), against the same job

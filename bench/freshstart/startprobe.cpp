@@ -8,8 +8,9 @@
 // page or its failure, and writes the process's memory to FILE: resident and
 // peak resident kB at the first paint and after the last tab. With `--page
 // ordinary` (or `tall`) a web pane then shows that page of ordinarypage.h,
-// served on 127.0.0.1 by a responder in this process, with its pictures in,
-// before the memory is taken.
+// served on 127.0.0.1 by a responder in a process of its own (its sockets and
+// buffers are no part of the window's memory), with its pictures in, before
+// the memory is taken.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +27,12 @@
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -298,29 +304,57 @@ void WaitForWebPanes(QWidget& window) {
   }
 }
 
-// The first web pane shows the page with its pictures in.
-void ShowPage(QWidget& window, const hostile::Page& page) {
-  static webtest::HttpResponder http;
-  http.Set(QStringLiteral("/page.html"), {.body = page.html});
-  for (const auto& [name, bytes] : page.pictures)
-    http.Set(QLatin1Char('/') + QString::fromLatin1(name), {.contentType = "image/png", .body = bytes});
+// Serves a page of ordinarypage.h from a child process started before
+// anything of Qt is, which ends with the probe; its address, or none.
+QString ServeElsewhere(const char* page) {
+  int address[2];
+  if (pipe(address) != 0) return {};
+  const pid_t child = fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    close(address[0]);
+    int argc = 1;
+    char name[] = "tavrin-page-server";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    webtest::HttpResponder http;
+    const hostile::Page served = std::strcmp(page, "tall") == 0 ? ordinary::TallPictures() : ordinary::OrdinaryPage();
+    http.Set(QStringLiteral("/page.html"), {.body = served.html});
+    for (const auto& [file, bytes] : served.pictures)
+      http.Set(QLatin1Char('/') + QString::fromLatin1(file), {.contentType = "image/png", .body = bytes});
+    const QByteArray base = http.Base().toLatin1() + '\n';
+    if (write(address[1], base.constData(), size_t(base.size())) != base.size()) _exit(1);
+    close(address[1]);
+    app.exec();
+    _exit(0);
+  }
+  close(address[1]);
+  QByteArray base;
+  char c = 0;
+  while (read(address[0], &c, 1) == 1 && c != '\n') base += c;
+  close(address[0]);
+  return QString::fromLatin1(base);
+}
+
+// The first web pane shows the page at `base` with its pictures in.
+void ShowPage(QWidget& window, const QString& base) {
   const auto panes = window.findChildren<tavrin::web::WebPane*>();
-  if (panes.isEmpty()) return;
+  if (panes.isEmpty() || base.isEmpty()) return;
   QEventLoop loop;
   QObject::connect(panes.first(), &tavrin::web::WebPane::picturesDone, &loop, &QEventLoop::quit);
   QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-  panes.first()->Navigate(http.Base() + QStringLiteral("/page.html"));
+  panes.first()->Navigate(base + QStringLiteral("/page.html"));
   loop.exec();
 }
 
-void EveryTab(tavrin::frmAI& w, const QString& file, const QString& page) {
+void EveryTab(tavrin::frmAI& w, const QString& file, const QString& served) {
   const QString atStart = Memory();
   w.WaitForCharacter();
   tavrin::web::SelectMainPage(w, false);
   ShowEveryTab(w.tabDrivers(0));
   WaitForWebPanes(w);
-  if (page == QLatin1String("ordinary")) ShowPage(w, ordinary::OrdinaryPage());
-  if (page == QLatin1String("tall")) ShowPage(w, ordinary::TallPictures());
+  if (!served.isEmpty()) ShowPage(w, served);
   QCoreApplication::processEvents();
   QFile out(file);
   if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -330,6 +364,10 @@ void EveryTab(tavrin::frmAI& w, const QString& file, const QString& page) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The page's server starts before the window's process holds anything to copy.
+  QString served;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--page") == 0) served = ServeElsewhere(argv[i + 1]);
   QApplication app(argc, argv);
   // The probe is not beside the worker: its web panes need the build's.
   tavrin::SetWorkerProgram(QStringLiteral(TAVRIN_WORKER_PROGRAM));
@@ -340,13 +378,13 @@ int main(int argc, char** argv) {
     const int at = int(args.indexOf(QLatin1String(name)));
     return at > 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
   };
-  const QString floorTable = option("--floor-table"), everyTab = option("--every-tab"), page = option("--page");
+  const QString floorTable = option("--floor-table"), everyTab = option("--every-tab");
 
   if (tavrin::Main() != tavrin::StartupOutcome::ShowSplash) return 1;
   auto* window = new tavrin::frmAI;
-  freshstart::AfterFirstPaint end(window, [window, floorTable, everyTab, page] {
+  freshstart::AfterFirstPaint end(window, [window, floorTable, everyTab, served] {
     if (!floorTable.isEmpty() && !FloorTable(*window).Write(floorTable)) std::_Exit(3);
-    if (!everyTab.isEmpty()) EveryTab(*window, everyTab, page);
+    if (!everyTab.isEmpty()) EveryTab(*window, everyTab, served);
   });
   window->Load();
   window->show();

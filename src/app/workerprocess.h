@@ -100,7 +100,7 @@ class WorkerRun : public QObject {
   bool waiting() const { return !busy_ && then_ == Then::Wait && (running() || inProcessSeries_); }
 
   // Keeps workers started ahead from now on (two), their libraries linked
-  // and their font loaded, each waiting for its job: a Start takes the one
+  // and a job's paths run once, each waiting for its job: a Start takes the one
   // that has waited longest, and the next is started a while after that
   // job is done (answered, failed or stopped). They serve every run kept
   // warm (and any other run) and are killed with the last run kept warm.

@@ -5,21 +5,15 @@
 
 #include <QColor>
 #include <QGuiApplication>
-#include <QAbstractTextDocumentLayout>
 #include <QImage>
-#include <QPainter>
 #include <QPalette>
-#include <QtMath>
 #include <QPointer>
-#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
 #include <QTextTable>
 #include <algorithm>
-#include <ctime>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "app/rasterpicture.h"
@@ -533,92 +527,103 @@ class Builder {
       for (xmlNodePtr cell : row) width += Number(cell, "colspan", 1, kMaxTableColumns, 1);
       columns = std::clamp(width, columns, kMaxTableColumns);
     }
-    // Each cell is a paragraph of the document too.
-    const int room = std::min(kMaxTableCells - cells_, kMaxDocumentBlocks - blocks_ - 2) / columns;
-    const int count = std::min({static_cast<int>(rows.size()), kMaxTableRows, std::max(room, 0)});
-    if (count > 0) {
-      cells_ += count * columns;
-      blocks_ += count * columns + 1;
-      // A table starts where the current paragraph's text ends, with no empty paragraph before it.
-      if (++blocks_ >= kMaxDocumentBlocks) return Cut();
-      QTextTableFormat style;
-      style.setBorder(Number(node, "border", 0, 4, 0));
-      style.setCellPadding(Number(node, "cellpadding", 0, 10, 1));
-      style.setCellSpacing(Number(node, "cellspacing", 0, 10, 2));
-      const QString width = Attribute(node, "width");
-      if (width.endsWith(QLatin1Char('%')))
-        style.setWidth(QTextLength(QTextLength::PercentageLength, Number(node, "width", kMinTablePercent, 100, 100)));
-      else if (const int pixels = Number(node, "width", int(kMinTextRoom), kPaneWidth, 0))
-        style.setWidth(QTextLength(QTextLength::FixedLength, pixels));
-      if (const Qt::Alignment a = Alignment(Attribute(node, "align"))) style.setAlignment(a);
-      QTextTable* table = cursor_.insertTable(count, columns, style);
-      ++tables_;
-      std::vector<char> taken(static_cast<size_t>(count) * columns, 0);
-      auto at = [&](int r, int c) -> char& { return taken[static_cast<size_t>(r) * columns + c]; };
-      int lastRow = -1;  // the cell written last
-      int lastColumn = -1;
-      for (int r = 0; r < count && !full_; ++r) {
-        int c = 0;
-        for (xmlNodePtr cell : rows[r]) {
-          if (full_) break;
-          while (c < columns && at(r, c)) ++c;
-          if (c >= columns) {
-            // A cell past the table's columns: its text goes on in the cell written last.
-            if (lastRow < 0) continue;
-            cursor_ = table->cellAt(lastRow, lastColumn).lastCursorPosition();
-            blockOpen_ = true;
-            blockHasContent_ = true;
-            spaceBefore_ = false;
-            AddText(u" ", format);
-            Children(cell, format, depth);
-            continue;
-          }
-          int span = 1;
-          const int wanted = Number(cell, "colspan", 1, kMaxTableColumns, 1);
-          while (span < wanted && c + span < columns && !at(r, c + span)) ++span;
-          const int down = Number(cell, "rowspan", 1, count - r, 1);
-          for (int rr = r; rr < r + down; ++rr)
-            for (int cc = c; cc < c + span; ++cc) at(rr, cc) = 1;
-          if (span > 1 || down > 1) table->mergeCells(r, c, down, span);
-          cursor_ = table->cellAt(r, c).firstCursorPosition();
-          blockOpen_ = false;
-          blockHasContent_ = false;
-          QTextCharFormat inner = format;
-          const Qt::Alignment was = align_;
-          if (Name(cell) == "th") {
-            inner.setFontWeight(QFont::Bold);
-            align_ = Qt::AlignHCenter;
-          }
-          if (const Qt::Alignment a = Alignment(Attribute(cell, "align"))) align_ = a;
-          OpenBlock(QTextBlockFormat(), inner);
-          Children(cell, inner, depth + 1);
-          align_ = was;
-          lastRow = r;
-          lastColumn = c;
-          c += span;
+    // Rows past what one table may hold go on in another of the same form,
+    // as far as the page's cells go; the page is cut after the last whole row
+    // that fits, so every row shown is a table row.
+    for (size_t first = 0; first < rows.size() && !full_; first += kMaxTableRows) {
+      // Each cell is a paragraph of the document too.
+      const int room = std::min(kMaxTableCells - cells_, kMaxDocumentBlocks - blocks_ - 2) / columns;
+      const int wanted = static_cast<int>(std::min<size_t>(rows.size() - first, kMaxTableRows));
+      const int count = std::min(wanted, std::max(room, 0));
+      if (count > 0) TablePart(node, rows, first, count, columns, format, depth);
+      if (count < wanted) Cut();
+    }
+  }
+
+  // Rows [first, first + count) of a table as one table of the document.
+  void TablePart(xmlNodePtr node, const std::vector<std::vector<xmlNodePtr>>& rows, size_t first, int count,
+                 int columns, const QTextCharFormat& format, int depth) {
+    cells_ += count * columns;
+    blocks_ += count * columns + 1;
+    // A table starts where the current paragraph's text ends, with no empty paragraph before it.
+    if (++blocks_ >= kMaxDocumentBlocks) return Cut();
+    QTextTableFormat style;
+    style.setBorder(Number(node, "border", 0, 4, 0));
+    style.setCellPadding(Number(node, "cellpadding", 0, 10, 1));
+    style.setCellSpacing(Number(node, "cellspacing", 0, 10, 2));
+    const QString width = Attribute(node, "width");
+    if (width.endsWith(QLatin1Char('%')))
+      style.setWidth(QTextLength(QTextLength::PercentageLength, Number(node, "width", kMinTablePercent, 100, 100)));
+    else if (const int pixels = Number(node, "width", int(kMinTextRoom), kPaneWidth, 0))
+      style.setWidth(QTextLength(QTextLength::FixedLength, pixels));
+    if (const Qt::Alignment a = Alignment(Attribute(node, "align"))) style.setAlignment(a);
+    QTextTable* table = cursor_.insertTable(count, columns, style);
+    ++tables_;
+    ++tablesMade_;
+    std::vector<char> taken(static_cast<size_t>(count) * columns, 0);
+    auto at = [&](int r, int c) -> char& { return taken[static_cast<size_t>(r) * columns + c]; };
+    int lastRow = -1;  // the cell written last
+    int lastColumn = -1;
+    int filling = 0;  // the row being written
+    int madeBefore = 0;  // the tables made before it
+    for (int r = 0; r < count && !full_; ++r) {
+      filling = r;
+      madeBefore = tablesMade_;
+      int c = 0;
+      for (xmlNodePtr cell : rows[first + r]) {
+        if (full_) break;
+        while (c < columns && at(r, c)) ++c;
+        if (c >= columns) {
+          // A cell past the table's columns: its text goes on in the cell written last.
+          if (lastRow < 0) continue;
+          cursor_ = table->cellAt(lastRow, lastColumn).lastCursorPosition();
+          blockOpen_ = true;
+          blockHasContent_ = true;
+          spaceBefore_ = false;
+          AddText(u" ", format);
+          Children(cell, format, depth);
+          continue;
         }
+        int span = 1;
+        const int wanted = Number(cell, "colspan", 1, kMaxTableColumns, 1);
+        while (span < wanted && c + span < columns && !at(r, c + span)) ++span;
+        const int down = Number(cell, "rowspan", 1, count - r, 1);
+        for (int rr = r; rr < r + down; ++rr)
+          for (int cc = c; cc < c + span; ++cc) at(rr, cc) = 1;
+        if (span > 1 || down > 1) table->mergeCells(r, c, down, span);
+        cursor_ = table->cellAt(r, c).firstCursorPosition();
+        blockOpen_ = false;
+        blockHasContent_ = false;
+        QTextCharFormat inner = format;
+        const Qt::Alignment was = align_;
+        if (Name(cell) == "th") {
+          inner.setFontWeight(QFont::Bold);
+          align_ = Qt::AlignHCenter;
+        }
+        if (const Qt::Alignment a = Alignment(Attribute(cell, "align"))) align_ = a;
+        OpenBlock(QTextBlockFormat(), inner);
+        Children(cell, inner, depth + 1);
+        align_ = was;
+        lastRow = r;
+        lastColumn = c;
+        c += span;
       }
-      KeepSpansLayable(table);
-      --tables_;
-      if (full_) return;
-      cursor_ = table->lastCursorPosition();
-      cursor_.movePosition(QTextCursor::NextBlock);
-      // The paragraph after the table is a new one, whatever the one before it was.
-      cursor_.setBlockFormat(QTextBlockFormat());
-      cursor_.setBlockCharFormat(QTextCharFormat());
-      blockOpen_ = false;
-      blockHasContent_ = false;
     }
-    // Rows past what a table may hold: each a paragraph of its cells' text.
-    for (size_t r = count; r < rows.size() && !full_; ++r) {
-      blockOpen_ = false;
-      for (xmlNodePtr cell : rows[r]) {
-        if (blockOpen_) AddText(u" ", format);
-        EnsureBlock(format);
-        Children(cell, format, depth + 1);
-      }
-      blockOpen_ = false;
+    KeepSpansLayable(table);
+    --tables_;
+    if (full_) {
+      // Cut inside a row: the rows after it go, and so does the row itself
+      // unless it is the first or holds a table (which kept its whole rows).
+      KeepFirstRows(table, filling > 0 && tablesMade_ == madeBefore ? filling : filling + 1);
+      return;
     }
+    cursor_ = table->lastCursorPosition();
+    cursor_.movePosition(QTextCursor::NextBlock);
+    // The paragraph after the table is a new one, whatever the one before it was.
+    cursor_.setBlockFormat(QTextBlockFormat());
+    cursor_.setBlockCharFormat(QTextCharFormat());
+    blockOpen_ = false;
+    blockHasContent_ = false;
   }
 
   // Cells whose spans would have the layout pass the table's bound for
@@ -660,6 +665,7 @@ class Builder {
   int cells_ = 0;
   int pictureReferences_ = 0;
   int tables_ = 0;
+  int tablesMade_ = 0;
   int quotes_ = 0;
   Qt::Alignment align_;
   std::vector<ListState> lists_;
@@ -752,325 +758,7 @@ BuiltPage BuildTextPage(QStringView text, QTextDocument* document) {
   return builder.Result();
 }
 
-namespace {
-
-// The top of a table row: of the cells that start in it, the highest.
-qreal RowTop(QAbstractTextDocumentLayout* layout, QTextTable* table, int row) {
-  qreal top = -1;
-  for (int c = 0; c < table->columns(); ++c) {
-    const QTextTableCell cell = table->cellAt(row, c);
-    if (cell.row() != row || cell.column() != c) continue;
-    const qreal y = layout->blockBoundingRect(cell.firstCursorPosition().block()).top();
-    if (top < 0 || y < top) top = y;
-  }
-  return top;
-}
-
-// Removes everything from `position` to the end of the document.
-void RemoveFrom(QTextDocument* document, int position) {
-  QTextCursor cut(document);
-  cut.setPosition(position);
-  cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-  cut.removeSelectedText();
-}
-
-}  // namespace
-
-namespace {
-
-qint64 ThreadCpuNs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-// Where an item at the top level starts, so that it goes with all after it.
-int ItemStart(const QTextFrame::iterator& it) {
-  if (QTextFrame* frame = it.currentFrame()) return frame->firstPosition() - 1;
-  return it.currentBlock().position();
-}
-
-QTextBlock ItemEnd(const QTextFrame::iterator& it) {
-  if (QTextFrame* frame = it.currentFrame()) return frame->lastCursorPosition().block();
-  return it.currentBlock();
-}
-
-// Whether the layout has reached an item: a block not laid out has no lines.
-bool LaidOut(const QTextFrame::iterator& it) {
-  const QTextBlock first = it.currentFrame() ? it.currentFrame()->firstCursorPosition().block() : it.currentBlock();
-  return first.layout() && first.layout()->lineCount() > 0;
-}
-
-// Cuts the document at an item at the top level, with everything after it;
-// of a table, its first `keepRows` rows stay (none: the table goes whole).
-// The line saying that the rest is not shown ends it.
-void CutAt(QTextDocument* document, const QTextFrame::iterator& item, int keepRows) {
-  auto* table = qobject_cast<QTextTable*>(item.currentFrame());
-  // Between rows that no cell spans across: a span cut through is costly to
-  // mend and mended badly, so the table keeps fewer rows (none, past them all).
-  const auto spannedAcross = [table](int row) {
-    for (int c = 0; c < table->columns(); ++c)
-      if (table->cellAt(row, c).row() < row) return true;
-    return false;
-  };
-  if (table) {
-    keepRows = std::min(keepRows, table->rows());
-    while (keepRows > 0 && keepRows < table->rows() && spannedAcross(keepRows)) --keepRows;
-  }
-  QTextCursor edit(document);
-  edit.beginEditBlock();
-  if (table && keepRows > 0) {
-    if (keepRows < table->rows()) table->removeRows(keepRows, table->rows() - keepRows);
-    RemoveFrom(document, table->lastPosition() + 1);
-  } else {
-    RemoveFrom(document, ItemStart(item));
-  }
-  Builder(document, QUrl(), nullptr).Cut();
-  edit.endEditBlock();
-}
-
-// The text layout goes on step by step as far as each item asks (a step of
-// a thousand characters and more; a table is laid out whole in one step).
-struct Passed {
-  QTextFrame::iterator item;  // where the step that passed the budget began
-  qint64 before = 0;          // the time spent before that step (ns)
-  qint64 cost = 0;            // the step's own
-};
-
-// Lays the document out afresh at `width` item by item at the top level on
-// this thread's processor clock; the step that passes `budget` (ns), if any.
-std::optional<Passed> LayOutWithin(QTextDocument* document, qreal width, qint64 budget) {
-  const qint64 start = ThreadCpuNs();
-  // A new width lays the document out again from its first step.
-  document->setPageSize(QSizeF(width, -1));
-  QAbstractTextDocumentLayout* layout = document->documentLayout();
-  qint64 now = ThreadCpuNs();
-  if (now - start > budget) return Passed{document->rootFrame()->begin(), 0, now - start};
-  for (QTextFrame::iterator it = document->rootFrame()->begin(); !it.atEnd(); ++it) {
-    const qint64 before = now;
-    layout->blockBoundingRect(ItemEnd(it));
-    now = ThreadCpuNs();
-    if (now - start > budget) return Passed{it, before - start, now - before};
-  }
-  return std::nullopt;
-}
-
-// Cuts where the layout passed its budget. A table the costly step laid out
-// keeps the rows that its measured cost per row fits in what was left of the
-// budget when the step began (the items before it in the step stay); else the
-// item whose step passed goes, with all after it. Made without a layout: the
-// next one is measured whole.
-void CutWherePassed(QTextDocument* document, const Passed& passed, qint64 left) {
-  QTextFrame::iterator at = passed.item;
-  int keep = 0;
-  for (QTextFrame::iterator it = passed.item; !it.atEnd() && LaidOut(it); ++it) {
-    auto* table = qobject_cast<QTextTable*>(it.currentFrame());
-    if (!table) continue;
-    // Nine tenths: the rows of a table are seldom of one cost.
-    if (left > 0) keep = std::min(table->rows(), int(0.9 * table->rows() * double(left) / double(passed.cost)));
-    at = it;
-    break;
-  }
-  document->setPageSize(QSizeF(0, 0));
-  CutAt(document, at, keep);
-}
-
-}  // namespace
-
-bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spareMs) {
-  if (budgetMs <= 0) {
-    document->setPageSize(QSizeF(width, -1));
-    document->documentLayout();  // lays out the first step
-    return false;
-  }
-  // The first layout of a process loads its font: that is the process's
-  // start, not the page's cost, so it is done before the clock starts.
-  QTextDocument warm;
-  warm.setDefaultFont(document->defaultFont());
-  QTextCursor(&warm).insertText(QStringLiteral("Aa"));
-  warm.setPageSize(QSizeF(width, -1));
-  warm.documentLayout()->documentSize();
-
-  const qint64 budget = qint64(budgetMs) * 1000000;
-  const qint64 spare = qint64(spareMs) * 1000000;
-  const qint64 start = ThreadCpuNs();
-  std::optional<Passed> passed = LayOutWithin(document, width, budget);
-  if (!passed) return false;
-  // What is kept is laid out again: its cost comes out of half the time to spare.
-  const qint64 room = (spare - (ThreadCpuNs() - start)) / 2;
-  CutWherePassed(document, *passed, std::min(budget - passed->before, room));
-  // What is kept is measured again when the time allows: a table whose first
-  // rows cost more than its others, or a page measured on a clock slowed by a
-  // busy machine, is cut again where it passes.
-  if (ThreadCpuNs() - start < 2 * budget && room > budget) {
-    passed = LayOutWithin(document, width, budget);
-    if (!passed) return true;
-    CutWherePassed(document, *passed, budget - passed->before);
-  }
-  document->setPageSize(QSizeF(width, -1));
-  document->documentLayout();
-  return true;
-}
-
-bool CutAtHeight(QTextDocument* document, qreal height) {
-  QAbstractTextDocumentLayout* layout = document->documentLayout();
-  if (layout->documentSize().height() <= height) return false;
-  // The first item at the top level that passes the height goes, with all
-  // after it; of a table, only the rows that start past the height go.
-  QTextFrame::iterator it = document->rootFrame()->begin();
-  for (; !it.atEnd(); ++it) {
-    if (QTextFrame* frame = it.currentFrame()) {
-      if (layout->frameBoundingRect(frame).bottom() <= height) continue;
-      auto* table = qobject_cast<QTextTable*>(frame);
-      int keep = 0;
-      while (table && keep < table->rows() && RowTop(layout, table, keep) < height * 0.9) ++keep;
-      CutAt(document, it, keep);
-      break;
-    }
-    if (layout->blockBoundingRect(it.currentBlock()).bottom() <= height) continue;
-    CutAt(document, it, 0);
-    break;
-  }
-  if (it.atEnd()) Builder(document, QUrl(), nullptr).Cut();
-  // A row kept may itself pass the height (a cell of many lines): then the
-  // table goes as a whole.
-  if (layout->documentSize().height() > height) {
-    for (QTextFrame::iterator item = document->rootFrame()->begin(); !item.atEnd(); ++item) {
-      if (!item.currentFrame() || layout->frameBoundingRect(item.currentFrame()).bottom() <= height) continue;
-      CutAt(document, item, 0);
-      break;
-    }
-  }
-  return true;
-}
-
-namespace {
-
-// Cuts a laid-out document at the height `y`: a table keeps the rows that end
-// above it, a paragraph across it the lines that do; an item that starts
-// below it goes, with all after it.
-void CutAtY(QTextDocument* document, qreal y) {
-  QAbstractTextDocumentLayout* layout = document->documentLayout();
-  for (QTextFrame::iterator it = document->rootFrame()->begin(); !it.atEnd(); ++it) {
-    if (QTextFrame* frame = it.currentFrame()) {
-      if (layout->frameBoundingRect(frame).bottom() <= y) continue;
-      auto* table = qobject_cast<QTextTable*>(frame);
-      int keep = 0;
-      while (table && keep + 1 < table->rows() && RowTop(layout, table, keep + 1) <= y) ++keep;
-      return CutAt(document, it, keep);
-    }
-    const QTextBlock block = it.currentBlock();
-    const QRectF box = layout->blockBoundingRect(block);
-    if (box.bottom() <= y) continue;
-    const QTextLayout* lines = block.layout();
-    for (int l = 1; lines && l < lines->lineCount(); ++l) {
-      const QTextLine line = lines->lineAt(l);
-      if (box.top() + line.y() + line.height() <= y) continue;
-      QTextCursor edit(document);
-      edit.beginEditBlock();
-      RemoveFrom(document, block.position() + line.textStart());
-      Builder(document, QUrl(), nullptr).Cut();
-      edit.endEditBlock();
-      return;
-    }
-    return CutAt(document, it, 0);
-  }
-}
-
-// What a page holds, as far as its layout's and paint's costs go.
-struct Holdings {
-  int characters = 0;
-  int blocks = 0;
-  qsizetype cells = 0;
-  bool nestedTables = false;
-  qsizetype distinct = 0;  // distinct characters, counted up to a cap
-  bool latin = true;       // every character Latin, or a sign every text font has
-};
-
-// Latin letters, digits and signs (no combining marks), the usual
-// punctuation and currency signs, and the characters the builder makes
-// itself (line breaks, tabs, pictures' places, places to break a long word,
-// list bullets): characters every text font has, set without a fallback font.
-bool Latin(char32_t c) {
-  return c < 0x300 || (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205e) || (c >= 0x20a0 && c <= 0x20c0) ||
-         c == QChar::ObjectReplacementCharacter || c == kBreakHere.unicode();
-}
-
-// Table cells in a frame and the frames inside it; whether a table holds another.
-void CountTables(QTextFrame* frame, bool inTable, Holdings* holds) {
-  const bool table = qobject_cast<QTextTable*>(frame) != nullptr;
-  if (table) {
-    holds->cells += qsizetype(static_cast<QTextTable*>(frame)->rows()) * static_cast<QTextTable*>(frame)->columns();
-    holds->nestedTables = holds->nestedTables || inTable;
-  }
-  for (QTextFrame* inner : frame->childFrames()) CountTables(inner, inTable || table, holds);
-}
-
-Holdings HoldingsOf(QTextDocument* document, qsizetype distinctCap) {
-  Holdings holds;
-  holds.characters = document->characterCount();
-  holds.blocks = document->blockCount();
-  CountTables(document->rootFrame(), false, &holds);
-  QSet<char32_t> distinct;
-  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-    for (const char32_t c : block.text().toUcs4()) {
-      holds.latin = holds.latin && Latin(c);
-      if (distinct.size() <= distinctCap) distinct.insert(c);
-    }
-  }
-  holds.distinct = distinct.size();
-  return holds;
-}
-
-// Whether a page is too small for its paint to cost a bound worth measuring:
-// a few pages of text in a few hundred distinct characters, a few tables.
-// Painting it to find out would cost more than its paint in the window (the
-// first paint of a process sets up every font and glyph it draws).
-bool TooSmallToCostItsPaint(QTextDocument* document) {
-  constexpr int kCharacters = 20000;
-  constexpr qsizetype kDistinct = 512;
-  constexpr qsizetype kCells = 1000;
-  if (document->characterCount() > kCharacters) return false;
-  const Holdings holds = HoldingsOf(document, kDistinct);
-  return holds.cells <= kCells && holds.distinct <= kDistinct;
-}
-
-}  // namespace
-
-bool TooSmallToCostItsLayout(QTextDocument* document) {
-  if (document->characterCount() > kCheapLayoutCharacters || document->blockCount() > kCheapLayoutBlocks) return false;
-  const Holdings holds = HoldingsOf(document, 0);
-  return holds.cells <= kCheapLayoutCells && !holds.nestedTables && holds.latin;
-}
-
-bool CutAtPaintCost(QTextDocument* document, qreal scale, int budgetMs) {
-  if (budgetMs <= 0 || TooSmallToCostItsPaint(document)) return false;
-  const QSizeF size = document->documentLayout()->documentSize();
-  // A screen at a time, as the window paints it (a screen is never taller).
-  constexpr qreal kScreen = 1200;
-  scale = std::clamp<qreal>(scale, 1, 4);
-  QImage canvas(QSize(qCeil(size.width() * scale), qCeil(kScreen * scale)), QImage::Format_ARGB32_Premultiplied);
-  canvas.setDevicePixelRatio(scale);
-  {
-    // The first paint of a document sets up what its later paints reuse (the
-    // fonts of its formats): one paint of its first screen before the clock.
-    QPainter painter(&canvas);
-    document->drawContents(&painter, QRectF(0, 0, size.width(), kScreen));
-  }
-  const qint64 budget = qint64(budgetMs) * 1000000;
-  const qint64 start = ThreadCpuNs();
-  for (qreal y = 0; y < size.height(); y += kScreen) {
-    QPainter painter(&canvas);
-    painter.translate(0, -y);
-    document->drawContents(&painter, QRectF(0, y, size.width(), kScreen));
-    painter.end();
-    if (ThreadCpuNs() - start > budget) {
-      CutAtY(document, y);
-      return true;
-    }
-  }
-  return false;
-}
+void EndWithRestNotShown(QTextDocument* document) { Builder(document, QUrl(), nullptr).Cut(); }
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "app/rasterpicture.h"
+#include "web/pagecuts.h"
 
 namespace tavrin::web {
 
@@ -76,6 +77,8 @@ inline constexpr qreal kMaxPageHeight = 1000000;
 
 // The line that ends a page cut at the budget.
 extern const QString kRestNotShown;
+// Ends `document` with kRestNotShown in a paragraph of its own.
+void EndWithRestNotShown(QTextDocument* document);
 
 // A document whose pictures are only those the pane gave it: any other name
 // is answered with a blank picture, so the text layout never reads a file of
@@ -112,40 +115,6 @@ BuiltPage BuildHtmlPage(const QByteArray& utf8, const QUrl& base, const PictureF
 // Builds `document` from plain text: long lines broken, cut at the budget.
 BuiltPage BuildTextPage(QStringView text, QTextDocument* document);
 
-// Lays `document` out at `width` item by item at the top level, measuring the
-// processor time of this thread (its font loaded before the clock starts),
-// and cuts it where the layout passes `budgetMs`, ending it with
-// kRestNotShown: before the item whose layout step passed it, or, when that
-// step laid out a table, after the rows its measured cost per row fits in the
-// budget left. What is kept is measured again (when the time allows) and cut
-// again if it still passes, so its layout costs no more than the budget
-// wherever it is done again. False when the whole page was laid out within
-// it, or `budgetMs` is 0 (then laid out only as far as the layout's first step).
-// `spareMs`: the most processor time the caller can give the whole cut; the
-// second layout of what is kept takes at most half of what is left of it
-// after the first (less is kept), and is measured only when that half exceeds
-// the budget.
-bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spareMs = INT_MAX);
-
-// Whether a page is too small for its layout to come near any bound worth
-// measuring, so that it is laid out once, in the window: at most 8,000
-// characters in 1,000 paragraphs, all of them Latin letters, digits and
-// signs (below U+0300: no combining marks, no other script that brings in a
-// fallback font) or the usual punctuation and currency signs, and at most
-// 100 table cells, no table inside another. Its
-// height stays far within kMaxPageHeight whatever its formats (every line,
-// paragraph margin and picture at its largest), and its layout takes some
-// tens of milliseconds at most (bench/README.md: the costliest such pages).
-inline constexpr int kCheapLayoutCharacters = 8000;
-inline constexpr int kCheapLayoutBlocks = 1000;
-inline constexpr qsizetype kCheapLayoutCells = 100;
-bool TooSmallToCostItsLayout(QTextDocument* document);
-
-// Cuts a document laid out taller than `height` (at the layout's current
-// width) where it passes that height, and ends it with kRestNotShown; false
-// when it is not that tall.
-bool CutAtHeight(QTextDocument* document, qreal height);
-
 // How a page's raster picture (PNG, JPEG, GIF or BMP, told by its bytes) is
 // decoded within `room` bytes (four a pixel of the picture as its format holds
 // it) and scaled at the screen's pixel ratio `scale` to `width`, the width
@@ -156,17 +125,6 @@ RasterRule PictureRule(qint64 room, qreal scale, int width = kPaneWidth);
 // for a null picture and for one larger in pixels than PictureRule scales
 // to at `scale`, which no honest decoding makes.
 bool ShownWithinPane(QImage& picture, int width = kPaneWidth, qreal scale = 1);
-
-// Paints the laid-out document once, a screen at a time, into an image at
-// the screen's pixel ratio `scale`, measuring the processor time of this
-// thread (after one paint of its first screen, which sets up what later
-// paints reuse), and cuts it at the top of the screen whose paint passes `budgetMs`
-// (a table after its rows above it, a paragraph after its lines above it),
-// ending it with kRestNotShown: the window's paint of what is kept then costs
-// no more than that. False when it was painted within it, or `budgetMs` is 0,
-// or the page is too small for its paint to cost that much (at most 20,000
-// characters of 512 distinct ones and 1,000 table cells: not painted).
-bool CutAtPaintCost(QTextDocument* document, qreal scale, int budgetMs);
 
 // A raster picture (PNG, JPEG, GIF or BMP, told by its bytes) decoded when it
 // fits in `room` (bytes, lessened by its decoded size, four bytes a pixel),

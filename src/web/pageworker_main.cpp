@@ -1,8 +1,8 @@
 // tavrin-pageworker: does the work on bytes from outside the program (see
 // app/workerprocess.h) under limits it sets on itself before it reads them.
-// It starts ahead of its job and gets ready (its libraries linked, the font
-// database built, its font loaded, the builder's and the layout's paths run
-// once on a page of its own), then waits on standard input for its job: the
+// It starts ahead of its job and gets ready (its libraries linked, the
+// builder's and the answer's paths run once on a small page of its own, a
+// picture of each usual format decoded), then waits on standard input for its job: the
 // limits (processor seconds and data MiB, 0: no bound), then the request as
 // a frame. The answer goes to standard output as a frame; a job that fails
 // answers nothing, which the window shows as work it could not do. A page's
@@ -12,7 +12,6 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QByteArray>
 #include <QFont>
@@ -65,38 +64,30 @@ QByteArray Encoded(const char* format) {
   return bytes;
 }
 
-// A page of our own with a little of everything the builder makes (each
-// heading, size, weight and slant, the fixed font, lists, a table), laid out
-// in the window's font (named on the command line) as a job is: what a job
-// would otherwise pay on its first use (the fonts of its formats, their
-// glyphs, the layout's paths) is paid before the job comes. A picture of each
-// usual format is decoded for the same reason.
+// A small page of our own with a little of everything the builder makes
+// (each heading, the sizes and weights, the fixed font, lists, a table, a
+// picture), built and answered as a job is, once: the parser's, the
+// builder's and the answer's paths are then set up before the job comes. It
+// is not laid out, and no font is loaded: a job lays out only a page large
+// enough to measure, and loads its fonts before its clock starts (most pages
+// are smaller, and the window lays them out). A picture of each usual format
+// is decoded for the same reason.
 void GetReady(const QString& font) {
-  const QByteArray text = "The quick brown fox jumps over the lazy dog: ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 .,;!?'\"()-/&%+*=@#";
+  const QByteArray text = "The quick brown fox jumps over the lazy dog";
   QByteArray body;
   for (const char* level : {"1", "2", "3", "4", "5", "6"})
     body += QByteArray("<h") + level + ">" + text + "</h" + level + ">";
-  body += "<p>" + text + " <b>" + text + "</b> <i>" + text + "</i> <b><i>" + text + "</i></b> <a href=\"a\">" + text +
-          "</a> <small>" + text + "</small> <big>" + text + "</big> <code>" + text + "</code></p>";
-  for (const char* size : {"1", "2", "3", "4", "5", "6", "7"})
-    body += QByteArray("<p><font size=") + size + ">" + text + " <b>" + text + "</b></font></p>";
-  body += "<pre>" + text + "</pre><ul><li>" + text + "</ul><ol><li>" + text + "</ol><blockquote>" + text +
-          "</blockquote><table border=1 cellpadding=3><tr><th>" + text + "<td>" + text + "</table><img src=\"a.png\">";
+  body += "<p>" + text + " <b>" + text + "</b> <i>" + text + "</i> <a href=\"a\">" + text + "</a> <font size=5>" +
+          text + "</font></p><pre>" + text + "</pre><ul><li>" + text + "</ul><ol><li>" + text +
+          "</ol><blockquote>" + text + "</blockquote><table border=1 cellpadding=3><tr><th>" + text + "<td>" + text +
+          "</table><img src=\"a.png\">";
   tavrin::web::PageJob job;
   job.url = QUrl(QStringLiteral("http://ready.invalid/"));
   job.font = font.isEmpty() ? QFont().toString() : font;
   job.body = body;
   job.width = tavrin::web::kPaneWidth;
   job.layoutMs = tavrin::WorkerLimits().layoutMs;
-  // A few times: the first run still leaves work (allocations, caches) to a second.
-  for (int i = 0; i < 3; ++i) tavrin::web::RunWorkerJob(tavrin::web::WritePageJob(job));
-  // Laid out too: a job lays out only a page large enough to measure, whose
-  // measure should not include the fonts' loading.
-  tavrin::web::PageDocument document;
-  if (QFont laidOutIn; laidOutIn.fromString(job.font)) document.setDefaultFont(laidOutIn);
-  tavrin::web::BuildHtmlPage(body, job.url, [](const QUrl&) { return true; }, &document);
-  document.setPageSize(QSizeF(tavrin::web::kPaneWidth, -1));
-  document.documentLayout()->documentSize();
+  tavrin::web::RunWorkerJob(tavrin::web::WritePageJob(job));
   for (const char* format : {"png", "jpeg"}) tavrin::web::RunWorkerJob(tavrin::web::WritePictureJob(Encoded(format), 1));
 }
 

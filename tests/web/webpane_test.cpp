@@ -433,26 +433,83 @@ TEST_F(WebPaneTest, APageCostlierToLayOutThanItsBoundIsCutWhereItPassesIt) {
   }
 }
 
-// A page that is one large table, as older sites are, shows its first rows
-// and the line after them, never the line alone, with a bound well below its
-// cost; each time alike in what it keeps (give or take the clock's rows).
-TEST_F(WebPaneTest, AOneTablePageOverItsBoundShowsItsFirstRows) {
-  const int cost = LayoutMs(kCostlyTable);
-  WorkerLimits limits = DefaultWorkerLimits();
-  limits.layoutMs = std::max(1, cost / 4);
-  pane.setWorkerLimits(limits);
-  for (int run = 0; run < 3; ++run) {
-    Show(kCostlyTable, QStringLiteral("text/html"), QUrl(http.Base() + QStringLiteral("/table%1.html").arg(run)));
-    ASSERT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
-    EXPECT_TRUE(Text().trimmed().startsWith(QString::fromLatin1(kCell))) << run << Text().left(60).toStdString();
-    EXPECT_TRUE(Text().endsWith(kRestNotShown)) << run;
-    const qsizetype cells = Text().count(QString::fromLatin1(kCell));
-    EXPECT_GE(cells, 20) << run << " cost " << cost;
-    EXPECT_LT(cells, 10000) << run << " cost " << cost;
-    EXPECT_EQ(cells % 20, 0) << run;
-    auto* table = qobject_cast<QTextTable*>(pane.document()->rootFrame()->childFrames().value(0));
-    ASSERT_TRUE(table);
-    EXPECT_EQ(table->rows() * 20, cells);
+// The table of a page whose first row's cells hold `text`: the deepest that holds it.
+QTextTable* TableOfCells(QTextFrame* frame, const QString& text = QString::fromLatin1(kCell)) {
+  for (QTextFrame* inner : frame->childFrames())
+    if (QTextTable* deeper = TableOfCells(inner, text)) return deeper;
+  auto* table = qobject_cast<QTextTable*>(frame);
+  if (!table) return nullptr;
+  for (int c = 0; c < table->columns(); ++c) {
+    QTextCursor cell = table->cellAt(0, c).firstCursorPosition();
+    cell.setPosition(table->cellAt(0, c).lastPosition(), QTextCursor::KeepAnchor);
+    if (cell.selectedText().contains(text)) return table;
+  }
+  return nullptr;
+}
+
+// A page that is one large table, as older sites are, or whose large table
+// stands in a layout table, shows its first rows and the line after them,
+// never the line alone, with a bound well below its cost: the cut goes into
+// the table that holds the cost, every row kept stays a table row with all
+// its cells, and the line follows the table at the page's top level. One
+// long preformatted paragraph keeps its first lines. Each time alike in what
+// it keeps (give or take the clock's rows).
+TEST_F(WebPaneTest, ALargeTableOrParagraphOverItsBoundShowsItsFirstRowsOrLines) {
+  QByteArray spanned = "<table><tr><td rowspan=500>side" + QByteArray("<td>" + kCell).repeated(19);
+  spanned += QByteArray("<tr>" + QByteArray("<td>" + kCell).repeated(19)).repeated(499) + "</table>";
+  // Some 35 lines of letters with accents: one paragraph, costly in each line.
+  const QByteArray word = QByteArray("a" + QByteArray("\xcc\x81\xcc\x82\xcc\x83\xcc\x84").repeated(2)).repeated(8) + " ";
+  constexpr int kWords = 270;
+  const struct {
+    const char* name;
+    QByteArray html;
+    int cellsInRow;  // of a table's rows; none: a paragraph
+    QString before = {};  // shown before the cost, never cut
+    int runs = 1;
+  } rows[] = {
+      {"one table", kCostlyTable, 20, {}, 3},
+      {"inside a one-cell layout table", "<table width=100%><tr><td>" + kCostlyTable + "</table>", 20},
+      {"title, content and footer", "<table><tr><td>Title</td></tr><tr><td>" + kCostlyTable + "</td></tr><tr><td>Footer</td></tr></table>", 20,
+       QStringLiteral("Title")},
+      {"a row-span table", spanned, 19},
+      {"a long preformatted paragraph", "<pre>" + word.repeated(kWords) + "</pre>", 0},
+  };
+  for (const auto& row : rows) {
+    const int cost = LayoutMs(row.html);
+    WorkerLimits limits = DefaultWorkerLimits();
+    limits.layoutMs = std::max(1, cost / 4);
+    pane.setWorkerLimits(limits);
+    for (int run = 0; run < row.runs; ++run) {
+      SCOPED_TRACE(testing::Message() << row.name << ", run " << run << ", cost " << cost);
+      Show(row.html, QStringLiteral("text/html"), QUrl(http.Base() + QStringLiteral("/page%1.html").arg(run)));
+      ASSERT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+      const QString text = Text();
+      EXPECT_TRUE(text.endsWith(kRestNotShown));
+      EXPECT_TRUE(text.trimmed().startsWith(row.before));
+      EXPECT_FALSE(text.contains(QStringLiteral("Footer")));
+      // The line stands at the top level, after the table or paragraph.
+      QTextCursor end(pane.document());
+      end.movePosition(QTextCursor::End);
+      EXPECT_EQ(end.currentTable(), nullptr);
+      if (row.cellsInRow == 0) {
+        const QString all = QString::fromUtf8(word.repeated(kWords));
+        const QString kept = text.chopped(kRestNotShown.size()).trimmed();
+        EXPECT_GT(kept.size(), QString::fromUtf8(word).size()) << "no line kept";
+        EXPECT_LT(kept.size(), all.trimmed().size()) << "nothing cut";
+        EXPECT_TRUE(all.startsWith(kept));
+        continue;
+      }
+      QTextTable* table = TableOfCells(pane.document()->rootFrame());
+      if (!table) {
+        ADD_FAILURE() << "no rows kept: " << text.left(80).toStdString();
+        continue;
+      }
+      // Every cell's text in the table, each row whole.
+      const qsizetype cells = text.count(QString::fromLatin1(kCell));
+      EXPECT_GE(table->rows(), 1);
+      EXPECT_LT(table->rows(), 500);
+      EXPECT_EQ(cells, qsizetype(table->rows()) * row.cellsInRow);
+    }
   }
 }
 
@@ -526,6 +583,129 @@ TEST(PageBuilderTest, ATableCutAfterItsRowsLeavesNoCellsFormatOutsideTheTable) {
   job.layoutMs = WorkerLimits().layoutMs;
   PageDocument replayed;
   EXPECT_EQ(ReadPageAnswer(RunPageJob(WritePageJob(job)), &replayed).status, PageAnswer::Shown);
+}
+
+// A page cut at a height keeps what stands above it in its form: the rows of
+// the table that holds the height, inside a layout table too, or the lines
+// of the paragraph across it, each row whole, with the line after the cut at
+// the page's top level.
+TEST(PageBuilderTest, ACutAtAHeightGoesIntoTheTableOrParagraphThatHoldsIt) {
+  const QByteArray cell = "<td>a cell of some words";
+  const QByteArray table = hostile::Table(200, 4, "a cell of some words");
+  const struct {
+    const char* name;
+    QByteArray html;
+    int cellsInRow;  // none: a paragraph
+  } rows[] = {
+      {"a table", table, 4},
+      {"inside a one-cell layout table", "<table width=100%><tr><td>" + table + "</table>", 4},
+      {"title, content and footer",
+       "<table><tr><td>Title</td></tr><tr><td>" + table + "</td></tr><tr><td>Footer</td></tr></table>", 4},
+      {"a row-span table",
+       "<table border=1><tr><td rowspan=200>side" + cell.repeated(3) + ("<tr>" + cell.repeated(3)).repeated(199) +
+           "</table>",
+       3},
+      {"a long paragraph", "<p>" + QByteArray("word ").repeated(3000), 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    PageDocument document;
+    BuildHtmlPage(row.html, QUrl(), nullptr, &document);
+    document.setPageSize(QSizeF(kPaneWidth, -1));
+    const qreal height = document.documentLayout()->documentSize().height() / 3;
+    ASSERT_TRUE(CutAtHeight(&document, height));
+    EXPECT_LE(document.documentLayout()->documentSize().height(), height);
+    const QString text = document.toPlainText();
+    EXPECT_TRUE(text.endsWith(kRestNotShown));
+    EXPECT_FALSE(text.contains(QStringLiteral("Footer")));
+    QTextCursor end(&document);
+    end.movePosition(QTextCursor::End);
+    EXPECT_EQ(end.currentTable(), nullptr);
+    if (row.cellsInRow == 0) {
+      const QString kept = text.chopped(kRestNotShown.size()).trimmed();
+      EXPECT_GT(kept.size(), 100);
+      EXPECT_LT(kept.size(), 3000 * 5 - 100);
+      EXPECT_TRUE(QString::fromLatin1(QByteArray("word ").repeated(3000)).startsWith(kept));
+      continue;
+    }
+    QTextTable* cut = TableOfCells(document.rootFrame(), QStringLiteral("a cell of some words"));
+    if (!cut) {
+      ADD_FAILURE() << "no rows kept: " << text.left(80).toStdString();
+      continue;
+    }
+    EXPECT_GT(cut->rows(), 1);
+    EXPECT_LT(cut->rows(), 200);
+    EXPECT_EQ(text.count(QStringLiteral("a cell of some words")), qsizetype(cut->rows()) * row.cellsInRow);
+  }
+}
+
+// A table longer than one table may be goes on in tables of its form as far
+// as the page's cells go, and a page cut inside a table (out of cells or out
+// of characters) ends after the last whole row: every row shown is a table
+// row with all its cells, numbered on from the table before, and nothing but
+// the line after the cut stands outside them.
+TEST(PageBuilderTest, ALongTableGoesOnInTablesOfItsFormAndIsCutAfterAWholeRow) {
+  const struct {
+    const char* name;
+    int rows;
+    int columns;
+    int filler;       // characters after each cell's number
+    int shownRows;    // -1: the rows the characters allow, fewer than all
+    bool cut;
+  } cases[] = {
+      {"the page's cells end inside the table", 6000, 20, 0, kMaxTableCells / 20, true},
+      {"ten tables' worth of two columns", 6000, 2, 0, kMaxTableCells / 2, true},
+      {"within the cells", 1200, 3, 0, 1200, false},
+      {"the characters end inside a row", 400, 5, 120, -1, true},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const auto cellText = [&row](int r, int c) {
+      return QStringLiteral("r%1c%2").arg(r).arg(c) + (row.filler ? QStringLiteral(" ") + QString(row.filler, QLatin1Char('f')) : QString());
+    };
+    QByteArray html = "<table border=1 cellpadding=3>";
+    for (int r = 0; r < row.rows; ++r) {
+      html += "<tr>";
+      for (int c = 0; c < row.columns; ++c) html += "<td>" + cellText(r, c).toLatin1();
+    }
+    PageDocument document;
+    const BuiltPage built = BuildHtmlPage(html + "</table>", QUrl(), nullptr, &document);
+    EXPECT_EQ(built.cut, row.cut);
+    int next = 0;  // the row number the next row shows
+    for (QTextFrame::iterator it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+      if (!it.currentFrame()) {
+        const QString text = it.currentBlock().text();
+        EXPECT_TRUE(text.isEmpty() || (row.cut && text == kRestNotShown && it.currentBlock() == document.lastBlock()))
+            << "outside the tables: " << text.left(60).toStdString();
+        continue;
+      }
+      auto* table = qobject_cast<QTextTable*>(it.currentFrame());
+      ASSERT_TRUE(table);
+      EXPECT_LE(table->rows(), kMaxTableRows);
+      EXPECT_EQ(table->format().border(), 1);
+      for (int r = 0; r < table->rows(); ++r, ++next) {
+        for (int c = 0; c < row.columns; ++c) {
+          QTextCursor cell(&document);
+          cell.setPosition(table->cellAt(r, c).firstPosition());
+          cell.setPosition(table->cellAt(r, c).lastPosition(), QTextCursor::KeepAnchor);
+          // (A place to break may stand in a long run of text across cells.)
+          ASSERT_EQ(cell.selectedText().remove(QChar(0x200b)), cellText(next, c));
+        }
+      }
+    }
+    if (row.shownRows >= 0) EXPECT_EQ(next, row.shownRows);
+    EXPECT_GT(next, 0);
+    if (row.cut) EXPECT_LT(next, row.rows);
+    EXPECT_EQ(document.toPlainText().endsWith(kRestNotShown), row.cut);
+  }
+  // The worker's answer holds the tables so made, and the window takes them.
+  PageJob job;
+  job.url = QUrl(QStringLiteral("http://site.example/"));
+  job.body = "<table>" + QByteArray("<tr><td>a<td>b").repeated(1200) + "</table>";
+  job.layoutMs = 0;
+  PageDocument replayed;
+  ASSERT_EQ(ReadPageAnswer(RunPageJob(WritePageJob(job)), &replayed).status, PageAnswer::Shown);
+  EXPECT_EQ(replayed.rootFrame()->childFrames().size(), 3);
 }
 
 // A page too small for its layout to come near the bound is laid out by
