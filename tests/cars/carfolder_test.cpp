@@ -1353,7 +1353,7 @@ TEST_F(CarFolderTest, LinksArriveAsLinksAcrossFileSystems) {
 // says what is where. A file of the chosen folder (or of the car folder set aside
 // and kept on another file system) changed in the same size or saved there after
 // the check, while the delete runs: the change goes on, and the delete leaves
-// that file where it is and the box names it.
+// that file where it is (in a folder it has not reached yet, too) and the box names it.
 TEST_F(CarFolderTest, ACopyFoundPartialAfterItWasBroughtKeepsTheChosenFolder) {
   const QString aside = Path("sim/cars/cars67.tavrin-old");
   const struct {
@@ -1367,14 +1367,16 @@ TEST_F(CarFolderTest, ACopyFoundPartialAfterItWasBroughtKeepsTheChosenFolder) {
       {"a change of the same size in the chosen folder", false, Path("addons/set67/"),
        [&] { Write("addons/set67/readme.txt", "A SET"); }, Path("addons/set67"), {{"readme.txt", "A SET"}}},
       {"a file saved into the chosen folder", false, Path("addons/set67/"),
-       [&] { Write("addons/set67/ferrari/late.txt", "late"); }, Path("addons/set67"), {{"ferrari/late.txt", "late"}}},
+       [&] { Write("addons/set67/lotus/late.txt", "late"); }, Path("addons/set67"), {{"lotus/late.txt", "late"}}},
       {"a file saved into the car folder set aside", true, aside + "/",
-       [&] { Write("sim/cars/cars67.tavrin-old/brabham/late.txt", "late"); }, aside,
-       {{"brabham/late.txt", "late"}}},
+       [&] { Write("sim/cars/cars67.tavrin-old/coventry/late.txt", "late"); }, aside,
+       {{"coventry/late.txt", "late"}}},
       {"the copy loses a file", false, "", [&] { QFile::remove(Path("sim/cars/cars67.tavrin-new/ferrari/fer12.3do")); },
        "", {}},
   };
-  const QMap<QString, QByteArray> start = Snapshot("");
+  // A second team folder, which the delete reaches after the first file is deleted.
+  Put("addons/set67/lotus/lotus.dat", "new lotus");
+  const QMap<QString, QByteArray> start = Snapshot(""), chosen = Snapshot("addons/set67");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     PutBack(start);
@@ -1401,20 +1403,20 @@ TEST_F(CarFolderTest, ACopyFoundPartialAfterItWasBroughtKeepsTheChosenFolder) {
     if (row.left.isEmpty()) {
       const QString missing = QDir::toNativeSeparators(Path("addons/set67/ferrari/fer12.3do"));
       EXPECT_TRUE(said.contains("does not hold " + missing)) << said.toStdString();
-      EXPECT_EQ(Snapshot("addons/set67"), newCars);
+      EXPECT_EQ(Snapshot("addons/set67"), chosen);
       EXPECT_TRUE(CarsUnchanged());
       EXPECT_FALSE(QFileInfo::exists(Path("keep/old67")));
       dialogs_->Clear();
       const QString again = tavrin::cars::RecoverInterruptedWork();
       EXPECT_TRUE(again.contains("does not hold " + missing) && again.contains("was not deleted"))
           << again.toStdString();
-      EXPECT_EQ(Snapshot("addons/set67"), newCars);
+      EXPECT_EQ(Snapshot("addons/set67"), chosen);
       EXPECT_TRUE(CarsUnchanged());
       continue;
     }
     // Done: nothing of the user's is lost; what the copy does not hold stays and is named.
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(Snapshot("sim/cars/cars67"), newCars);
+    EXPECT_EQ(Snapshot("sim/cars/cars67"), chosen);
     EXPECT_EQ(Snapshot("keep/old67"), oldCars);
     EXPECT_EQ(Snapshot(QDir(Path("")).relativeFilePath(row.left)), row.leftIn);
     if (row.left != Path("addons/set67")) EXPECT_FALSE(QFileInfo::exists(Path("addons/set67")));
