@@ -330,29 +330,55 @@ struct CopyNotWhole {
 
 // Deletes the source of a whole copy, after checking that the copy still holds
 // every entry of it (names, kinds, sizes, link texts); `emptying` is set once the delete begins.
-void DeleteCopied(const QString& source, const QString& copy, bool& emptying) {
+// The delete itself takes only what the copy holds byte for byte at that moment: a file
+// changed or saved into the source since the copy stays there, and is returned.
+QStringList DeleteCopied(const QString& source, const QString& copy, bool& emptying) {
   if (const QString first = files::FirstNotCopied(source, copy); !first.isEmpty())
     throw CopyNotWhole{source, copy, first};
   emptying = true;
-  files::DeleteFolder(source, true);
+  return files::DeleteWhatCopyHolds(source, copy);
 }
 
-// Moves a folder by a rename, or across file systems as a copy flushed once,
-// the next phase recorded (the copy is whole), and then the source's delete
-// (`emptying` is set).
-void MoveInPhases(const QString& from, const QString& to, const SwapJournal& j, const QString& copiedPhase,
-                  bool& emptying) {
-  if (files::RenameFolder(from, to)) return;
+// Moves a folder by a rename (both folders' lists synced after it), or across
+// file systems as a copy flushed once, the next phase recorded (the copy is
+// whole), and then the source's delete (`emptying` is set). Returns what
+// stayed in the source (see DeleteCopied).
+QStringList MoveInPhases(const QString& from, const QString& to, const SwapJournal& j, const QString& copiedPhase,
+                         bool& emptying) {
+  if (files::RenameFolder(from, to)) {
+    journal::SyncFolder(QFileInfo(to).path());
+    journal::SyncFolder(QFileInfo(from).path());
+    return {};
+  }
   files::CopyFolderUnsynced(from, to);
   files::SyncFileSystem(to);
   j.Write(copiedPhase);
-  DeleteCopied(from, to, emptying);
+  return DeleteCopied(from, to, emptying);
 }
 
-// Copies back what a failed delete of `from` left out, then removes the copy:
-// `from` is whole again.
+// What the delete of a copied folder left in it, in a sentence; empty when nothing stayed.
+QString StayedText(const QString& folder, const QStringList& stayed) {
+  if (stayed.isEmpty()) return {};
+  constexpr int kNamed = 3;
+  QStringList named;
+  for (const QString& path : stayed.mid(0, kNamed))
+    named << QDir::toNativeSeparators(QDir(folder).relativeFilePath(path));
+  QString list = named.join(QStringLiteral(", "));
+  if (stayed.size() > kNamed) list += QStringLiteral(" and %1 more").arg(stayed.size() - kNamed);
+  return (stayed.size() == 1
+              ? QStringLiteral("The folder %1 was not deleted entirely: %2 entry in it (%3) is not in the copy as it "
+                               "is now (it was changed or added after the copy was made), so it stays where it is.")
+              : QStringLiteral("The folder %1 was not deleted entirely: %2 entries in it (%3) are not in the copy "
+                               "as they are now (they were changed or added after the copy was made), so they stay "
+                               "where they are."))
+      .arg(QDir::toNativeSeparators(folder), QString::number(stayed.size()), list);
+}
+
+// Copies back what a failed delete of `from` took away (never over what is
+// still there: a file changed since the copy keeps its own bytes), then
+// removes the copy: nothing of `from` is missing again.
 void RefillAndRemove(const QString& from, const QString& copy) {
-  files::CopyFolderUnsynced(copy, from);
+  files::FillFolderUnsynced(copy, from);
   files::SyncFileSystem(from);
   files::DeleteFolder(copy, true);
 }
@@ -386,7 +412,8 @@ void Finish(const SwapJournal& j) {
 // reached: "keep" (the destination, if any, is the one the user agreed to
 // overwrite), "keeping" (it is gone or a partial copy of ours), "kept" (the
 // copy there is whole, as its record says; the old folder may be partly deleted).
-void Keep(const SwapJournal& j, QString phase, bool& keeping, bool& oldEmptied) {
+// Returns what stayed of the old folder, in a sentence (empty when nothing did).
+QString Keep(const SwapJournal& j, QString phase, bool& keeping, bool& oldEmptied) {
   if (phase == QLatin1String("keep")) {
     if (QFileInfo::exists(j.destination)) {
       if (!j.overwrite) throw vb::Error(58).At(j.destination);
@@ -398,12 +425,14 @@ void Keep(const SwapJournal& j, QString phase, bool& keeping, bool& oldEmptied) 
   keeping = true;
   if (phase == QLatin1String("keeping") && IsRealFolder(j.old)) {
     if (QFileInfo::exists(j.destination)) files::DeleteFolder(j.destination, true);
-    MoveInPhases(j.old, j.destination, j, QStringLiteral("kept"), oldEmptied);
-  } else if (phase == QLatin1String("kept") && IsRealFolder(j.old)) {
+    return StayedText(j.old, MoveInPhases(j.old, j.destination, j, QStringLiteral("kept"), oldEmptied));
+  }
+  if (phase == QLatin1String("kept") && IsRealFolder(j.old)) {
     if (!IsRealFolder(j.destination)) throw vb::Error(vb::ErrPathNotFound).At(j.destination);
     bool emptying = false;
-    DeleteCopied(j.old, j.destination, emptying);
+    return StayedText(j.old, DeleteCopied(j.old, j.destination, emptying));
   }
+  return {};
 }
 
 }  // namespace
@@ -474,10 +503,11 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
   int done = 0;
   bool sourceEmptied = false;  // a move across file systems began deleting the chosen folder
   bool keeping = false, oldEmptied = false;
+  QStringList stayed;  // what the deletes of copied folders left, in sentences
   try {
     j.Write(QStringLiteral("bring"));
     if (c.move) {
-      MoveInPhases(c.source, j.incoming, j, QStringLiteral("brought"), sourceEmptied);
+      stayed << StayedText(c.source, MoveInPhases(c.source, j.incoming, j, QStringLiteral("brought"), sourceEmptied));
     } else {
       files::CopyFolderUnsynced(c.source, j.incoming);
       files::SyncFileSystem(j.incoming);
@@ -493,7 +523,7 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
     journal::SyncFolder(QFileInfo(c.carFolder).path());
     if (!c.deleteCurrent) {
       j.Write(QStringLiteral("keep"));
-      Keep(j, QStringLiteral("keep"), keeping, oldEmptied);
+      stayed << Keep(j, QStringLiteral("keep"), keeping, oldEmptied);
     }
   } catch (const CopyNotWhole& stop) {
     // Nothing more is changed; the journal stays, and the next start says the same until it is put right.
@@ -557,7 +587,9 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
     }
   }
   Finish(j);
-  return note;
+  stayed.prepend(note);
+  stayed.removeAll(QString());
+  return stayed.join(QLatin1Char(' '));
 }
 
 QString RecoverCarFolderSwap(const QString& carFolder) {
@@ -606,6 +638,7 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
     return {};
   }
   const QString stopped = QStringLiteral("Tavrin was stopped while it changed the Orvo car folder %1. ").arg(native);
+  QString stayed;  // what the deletes of copied folders left, in sentences
   try {
     // The chosen folder was not brought in whole: the change is undone.
     if (phase == QLatin1String("bring")) {
@@ -620,7 +653,7 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
     if (phase == QLatin1String("brought")) {
       // The chosen folder was copied whole (the record says so only after its flush); its move is finished.
       bool emptying = false;
-      if (j.move && files::FolderExists(j.source)) DeleteCopied(j.source, j.incoming, emptying);
+      if (j.move && files::FolderExists(j.source)) stayed = StayedText(j.source, DeleteCopied(j.source, j.incoming, emptying));
       phase = QStringLiteral("swap");
     }
     if (phase == QLatin1String("swap")) {
@@ -632,19 +665,22 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
       if (!j.deleteCurrent) j.Write(phase);
     }
     bool keeping = false, emptied = false;
-    if (!j.deleteCurrent) Keep(j, phase, keeping, emptied);
+    if (!j.deleteCurrent) stayed = (stayed + QLatin1Char(' ') + Keep(j, phase, keeping, emptied)).trimmed();
     if (j.deleteCurrent && IsRealFolder(j.old)) files::DeleteFolder(j.old, true);
     const bool finished = IsRealFolder(carFolder) && !journal::Present(j.incoming) && !journal::Present(j.old) &&
                           (j.deleteCurrent || IsRealFolder(j.destination));
     Finish(j);
+    if (!stayed.isEmpty()) stayed.prepend(QLatin1Char(' '));
     if (!finished)
       return stopped + QStringLiteral("The change has been carried on as far as the folders allowed.") +
-             FoldersNow(carFolder, j);
-    return stopped + (j.deleteCurrent ? QStringLiteral("The change has been finished: the new car folder is in "
-                                                       "place and the old one has been deleted.")
-                                      : QStringLiteral("The change has been finished: the new car folder is in "
-                                                       "place and the old one is at %1.")
-                                            .arg(QDir::toNativeSeparators(j.destination)));
+             FoldersNow(carFolder, j) + stayed;
+    return stopped +
+           (j.deleteCurrent ? QStringLiteral("The change has been finished: the new car folder is in "
+                                             "place and the old one has been deleted.")
+                            : QStringLiteral("The change has been finished: the new car folder is in "
+                                             "place and the old one is at %1.")
+                                  .arg(QDir::toNativeSeparators(j.destination))) +
+           stayed;
   } catch (const CopyNotWhole& stop) {
     return stopped + CopyNotWholeText(stop, carFolder, j);
   } catch (const vb::Error& e) {

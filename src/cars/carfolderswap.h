@@ -48,7 +48,8 @@ struct CarFolderSwapFailure {
 // RecoverCarFolderSwap finish or undo a swap that was stopped. an existing destination is deleted (never
 // forced) only when overwrite is set. Throws CarFolderSwapFailure. Returns a
 // note when the change is done but the deleted car folder could not be
-// removed entirely (empty otherwise).
+// removed entirely, or a folder copied across file systems kept entries its
+// copy does not hold as they are now (empty otherwise).
 QString SwapCarFolder(const CarFolderChange& c, bool overwrite);
 
 // Finishes (once the chosen folder was brought in whole) or undoes a swap that

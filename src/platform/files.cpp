@@ -10,10 +10,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
 #include <atomic>
@@ -36,21 +36,6 @@ FaultRule& Rule() {
   if (!path.isEmpty() && fi.isDir()) throw vb::Error(vb::ErrPathFileAccess).At(path);
   if (!QFileInfo(fi.absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound).At(path);
   throw vb::Error(vb::ErrFileNotFound).At(path);
-}
-
-int ErrorForFileError(QFileDevice::FileError e) {
-  switch (e) {
-    case QFileDevice::ResourceError:
-      return vb::ErrDiskFull;
-    case QFileDevice::PermissionsError:
-      return vb::ErrPermissionDenied;
-    case QFileDevice::OpenError:
-      return vb::ErrPathFileAccess;
-    case QFileDevice::WriteError:
-      return vb::ErrDeviceIO;
-    default:
-      return vb::ErrPathFileAccess;
-  }
 }
 
 // The number of a failed write from the system's reason, where it gave one: a
@@ -549,17 +534,6 @@ bool SameFileSystem(const QString& a, const QString& b) {
          sa.st_dev == sb.st_dev;
 }
 
-qint64 FolderBytes(const QString& folder) {
-  qint64 total = 0;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    it.next();
-    if (!it.fileInfo().isSymLink()) total += it.fileInfo().size();
-  }
-  return total;
-}
-
 namespace {
 std::optional<qint64>& FreeBytesForTests() {
   static std::optional<qint64> bytes;
@@ -674,38 +648,90 @@ void RemoveFolder(const QString& path) {
 
 namespace {
 
-QFileInfoList FolderEntries(const QString& folder) {
-  return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+// The folder walks below keep every path as the file system's bytes: a name
+// that is not UTF-8 has no text that names that file again, so they never go
+// through text (QDir's list would lose such a name or turn it into another).
+QString Shown(const QByteArray& path) { return QFile::decodeName(path); }
+QByteArray Below(const QByteArray& folder, const QByteArray& name) { return folder + '/' + name; }
+
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+struct RawEntry {
+  QByteArray name;
+  struct stat st;  // the entry itself, a link not followed
+};
+
+bool LstatOf(const QByteArray& path, struct stat* s) { return ::lstat(path.constData(), s) == 0; }
+bool IsRawFolder(const QByteArray& path) {
+  struct stat s {};
+  return LstatOf(path, &s) && S_ISDIR(s.st_mode);
 }
 
-bool AnyReadOnly(const QString& folder) {
-  for (const QFileInfo& fi : FolderEntries(folder)) {
-    if (fi.isSymLink()) continue;
-    if (fi.isDir() ? AnyReadOnly(fi.filePath()) : IsReadOnly(fi.filePath())) return true;
+// Every entry of a folder as the file system names it, in the order of the
+// names' bytes (one order on every machine); an entry gone meanwhile is left
+// out. The folder is opened without following a link. Missing: 76; unreadable: 75.
+std::vector<RawEntry> RawEntries(const QByteArray& folder) {
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) throw vb::Error(errno == ENOENT ? vb::ErrPathNotFound : vb::ErrPathFileAccess).At(Shown(folder));
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    throw vb::Error(vb::ErrPathFileAccess).At(Shown(folder));
+  }
+  std::vector<RawEntry> out;
+  while (const dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    RawEntry entry{QByteArray(e->d_name), {}};
+    if (::fstatat(fd, e->d_name, &entry.st, AT_SYMLINK_NOFOLLOW) == 0) out.push_back(std::move(entry));
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end(), [](const RawEntry& a, const RawEntry& b) { return a.name < b.name; });
+  return out;
+}
+
+bool AnyReadOnly(const QByteArray& folder) {
+  for (const RawEntry& e : RawEntries(folder)) {
+    if (S_ISDIR(e.st.st_mode) ? AnyReadOnly(Below(folder, e.name))
+                              : S_ISREG(e.st.st_mode) && !(e.st.st_mode & S_IWUSR))
+      return true;
   }
   return false;
 }
 
-void DeleteTree(const QString& folder) {
-  for (const QFileInfo& fi : FolderEntries(folder)) {
-    if (fi.isDir() && !fi.isSymLink())
-      DeleteTree(fi.filePath());
+// Removes one entry that is no folder (a link itself, never what it leads to). Refused: 70.
+void RemoveEntry(const QByteArray& path) {
+  if (FaultFor(Op::Remove, Shown(path)) || ::unlink(path.constData()) != 0)
+    throw vb::Error(vb::ErrPermissionDenied).At(Shown(path));
+}
+// Removes an empty folder; false when something is (again) in it. Refused: 75.
+bool RemoveEmptyFolder(const QByteArray& path) {
+  if (FaultFor(Op::RemoveFolder, Shown(path))) throw vb::Error(vb::ErrPathFileAccess).At(Shown(path));
+  if (::rmdir(path.constData()) == 0) return true;
+  if (errno == ENOTEMPTY || errno == EEXIST) return false;
+  throw vb::Error(vb::ErrPathFileAccess).At(Shown(path));
+}
+
+void DeleteTree(const QByteArray& folder) {
+  for (const RawEntry& e : RawEntries(folder)) {
+    if (S_ISDIR(e.st.st_mode))
+      DeleteTree(Below(folder, e.name));
     else
-      DeleteFileForced(fi.filePath());
+      RemoveEntry(Below(folder, e.name));
   }
-  RemoveFolder(folder);
+  if (!RemoveEmptyFolder(folder)) throw vb::Error(vb::ErrPathFileAccess).At(Shown(folder));
 }
 
 bool IsFolder(const QString& path) { return FolderExists(path) && !IsLink(QDir::cleanPath(path)); }
 
-}  // namespace
-
-namespace {
-
 // A link's own text, never followed; nullopt when the path is no link.
-std::optional<QByteArray> LinkText(const QString& path) {
+std::optional<QByteArray> LinkText(const QByteArray& path) {
   QByteArray text(4096, Qt::Uninitialized);
-  const ssize_t n = ::readlink(QFile::encodeName(path).constData(), text.data(), size_t(text.size()));
+  const ssize_t n = ::readlink(path.constData(), text.data(), size_t(text.size()));
   if (n < 0 || n >= text.size()) return std::nullopt;
   text.truncate(n);
   return text;
@@ -714,41 +740,177 @@ std::optional<QByteArray> LinkText(const QString& path) {
 // Makes the same link at the target (its text as it is, so it leads where it
 // led from there), replacing a link of the same name; a file system without
 // links refuses it, naming the link.
-void CopyLink(const QString& source, const QString& target) {
+void CopyLink(const QByteArray& source, const QByteArray& target) {
   const std::optional<QByteArray> text = LinkText(source);
-  if (!text) throw vb::Error(vb::ErrPathFileAccess).At(source);
+  if (!text) throw vb::Error(vb::ErrPathFileAccess).At(Shown(source));
   if (LinkText(target) == text) return;
-  if (FaultFor(Op::Copy, target)) throw vb::Error(vb::ErrPermissionDenied).At(target);
-  const QByteArray to = QFile::encodeName(target);
-  if (IsLink(target)) ::unlink(to.constData());
-  if (::symlink(text->constData(), to.constData()) != 0) throw vb::Error(vb::ErrPathFileAccess).At(source);
+  if (FaultFor(Op::Copy, Shown(target))) throw vb::Error(vb::ErrPermissionDenied).At(Shown(target));
+  struct stat s {};
+  if (LstatOf(target, &s) && S_ISLNK(s.st_mode)) ::unlink(target.constData());
+  if (::symlink(text->constData(), target.constData()) != 0) throw vb::Error(vb::ErrPathFileAccess).At(Shown(source));
 }
 
-// Copies a folder tree, each file with the given copy; links are made again as links.
-void CopyTree(const QString& source, const QString& target, void (*copy)(const QString&, const QString&)) {
-  if (!IsFolder(source)) throw vb::Error(vb::ErrPathNotFound).At(source);
-  if (!FolderExists(target)) MakeFolder(target);
-  for (const QFileInfo& fi : FolderEntries(source)) {
-    const QString to = target + QLatin1Char('/') + fi.fileName();
-    if (fi.isSymLink())
-      CopyLink(fi.filePath(), to);
-    else if (fi.isDir())
-      CopyTree(fi.filePath(), to, copy);
-    else if (fi.isFile())
-      copy(fi.filePath(), to);
-    else  // a pipe or a device would block the copy or never end
-      throw vb::Error(vb::ErrPathFileAccess).At(fi.filePath());
+// Opens a regular file to read, without following a link or waiting on a pipe; -1 for anything else.
+int OpenPlainFile(const QByteArray& path) {
+  const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat s {};
+  if (fd >= 0 && (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode))) {
+    ::close(fd);
+    return -1;
   }
+  return fd;
+}
+
+// Reads until the buffer is full or the file ends; the bytes read, -1 on a failure.
+ssize_t ReadFully(int fd, QByteArray& buffer) {
+  qsizetype done = 0;
+  while (done < buffer.size()) {
+    const ssize_t n = ::read(fd, buffer.data() + done, size_t(buffer.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+constexpr qsizetype kCopyChunk = 1 << 20;
+
+// Copies one regular file in chunks (memory stays the same whatever its size),
+// making or replacing the target; `sync` flushes it to disk before it is closed.
+void CopyFileBytes(const QByteArray& source, const QByteArray& target, bool sync) {
+  // Opened without waiting and checked on the handle: a pipe or a device is
+  // refused, never read until it ends or memory runs out.
+  Fd in{::open(source.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (in.fd < 0) {
+    if (errno == ENOENT) ThrowForMissing(Shown(source));
+    throw vb::Error(vb::ErrPermissionDenied).At(Shown(source));
+  }
+  struct stat s {};
+  if (::fstat(in.fd, &s) != 0 || !S_ISREG(s.st_mode)) throw vb::Error(vb::ErrPathFileAccess).At(Shown(source));
+  ++Reads()[QFileInfo(Shown(source)).absoluteFilePath()];
+  const qsizetype slash = target.lastIndexOf('/');
+  struct stat t {};
+  if (::stat(slash < 0 ? "." : target.left(std::max<qsizetype>(slash, 1)).constData(), &t) != 0 || !S_ISDIR(t.st_mode))
+    throw vb::Error(vb::ErrPathNotFound).At(Shown(target));
+  const bool readOnly = ::stat(target.constData(), &t) == 0 && S_ISREG(t.st_mode) && !(t.st_mode & S_IWUSR);
+  if (FaultFor(Op::Copy, Shown(target)) || FaultFor(Op::Write, Shown(target)) || readOnly)
+    throw vb::Error(vb::ErrPermissionDenied).At(Shown(target));
+  Fd out{::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+  if (out.fd < 0) throw vb::Error(ErrorForErrno(errno, vb::ErrPathFileAccess)).At(Shown(target));
+  QByteArray chunk(kCopyChunk, Qt::Uninitialized);
+  for (;;) {
+    const ssize_t n = ReadFully(in.fd, chunk);
+    if (n < 0) throw vb::Error(vb::ErrDeviceIO).At(Shown(source));
+    if (n == 0) break;
+    if (!WriteAll(out.fd, QByteArray::fromRawData(chunk.constData(), n)))
+      throw vb::Error(ErrorForErrno(errno, vb::ErrDiskFull)).At(Shown(target));
+  }
+  if (sync && ::fsync(out.fd) != 0 && errno != EINVAL) throw vb::Error(vb::ErrDeviceIO).At(Shown(target));
+  const int closed = ::close(out.fd);
+  out.fd = -1;
+  if (closed != 0) throw vb::Error(ErrorForErrno(errno, vb::ErrDiskFull)).At(Shown(target));
+}
+
+// Makes one folder; its parent must exist (76) and it must not (75).
+void MakeRawFolder(const QByteArray& path) {
+  if (FaultFor(Op::MakeFolder, Shown(path))) throw vb::Error(vb::ErrPathFileAccess).At(Shown(path));
+  if (::mkdir(path.constData(), 0777) != 0)
+    throw vb::Error(errno == ENOENT ? vb::ErrPathNotFound : vb::ErrPathFileAccess).At(Shown(path));
+}
+
+// How a folder tree is copied: each file flushed or not, and whether an entry
+// the target already has is replaced or left as it is.
+struct TreeCopy {
+  bool sync = false, keepExisting = false;
+};
+
+// Copies a folder tree; links are made again as links; anything but a file,
+// a folder or a link is refused (75), naming it.
+void CopyTree(const QByteArray& source, const QByteArray& target, TreeCopy how) {
+  if (!IsRawFolder(source)) throw vb::Error(vb::ErrPathNotFound).At(Shown(source));
+  if (!IsRawFolder(target)) MakeRawFolder(target);
+  for (const RawEntry& e : RawEntries(source)) {
+    const QByteArray from = Below(source, e.name), to = Below(target, e.name);
+    struct stat there {};
+    if (how.keepExisting && LstatOf(to, &there) && !(S_ISDIR(there.st_mode) && S_ISDIR(e.st.st_mode))) continue;
+    if (S_ISLNK(e.st.st_mode))
+      CopyLink(from, to);
+    else if (S_ISDIR(e.st.st_mode))
+      CopyTree(from, to, how);
+    else if (S_ISREG(e.st.st_mode))
+      CopyFileBytes(from, to, how.sync);
+    else  // a pipe or a device would block the copy or never end
+      throw vb::Error(vb::ErrPathFileAccess).At(Shown(from));
+  }
+}
+
+void CopyTree(const QString& source, const QString& target, TreeCopy how) {
+  if (!IsFolder(source)) throw vb::Error(vb::ErrPathNotFound).At(source);
+  CopyTree(QFile::encodeName(source), QFile::encodeName(target), how);
+}
+
+// Whether two open files hold the same bytes, read now from where each stands to its end.
+bool SameBytes(int a, int b) {
+  QByteArray x(kCopyChunk, Qt::Uninitialized), y(kCopyChunk, Qt::Uninitialized);
+  for (;;) {
+    const ssize_t n = ReadFully(a, x), m = ReadFully(b, y);
+    if (n < 0 || n != m) return false;
+    if (n == 0) return true;
+    if (std::memcmp(x.constData(), y.constData(), size_t(n)) != 0) return false;
+  }
+}
+
+bool SameState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Whether the copy holds the file at `path` byte for byte as it is now: both
+// are read whole, and the file must still be the one at its name, untouched
+// since before it was read.
+bool CopyHoldsFile(const QByteArray& path, const QByteArray& copy) {
+  Fd a{OpenPlainFile(path)}, b{OpenPlainFile(copy)};
+  struct stat before {}, after {}, named {}, c {};
+  if (a.fd < 0 || b.fd < 0 || ::fstat(a.fd, &before) != 0 || ::fstat(b.fd, &c) != 0 || before.st_size != c.st_size)
+    return false;
+  return SameBytes(a.fd, b.fd) && ::fstat(a.fd, &after) == 0 && SameState(before, after) && LstatOf(path, &named) &&
+         named.st_dev == before.st_dev && named.st_ino == before.st_ino;
+}
+
+// Deletes from `source` what `copy` holds as it is now (see DeleteWhatCopyHolds);
+// what stays is added to `stayed`.
+void DeleteHeld(const QByteArray& source, const QByteArray& copy, QStringList& stayed) {
+  QSet<QByteArray> seen;  // the names judged here: whatever else is here at the end came meanwhile
+  for (const RawEntry& e : RawEntries(source)) {
+    seen.insert(e.name);
+    const QByteArray path = Below(source, e.name), there = Below(copy, e.name);
+    struct stat c {};
+    const bool inCopy = LstatOf(there, &c) && (c.st_mode & S_IFMT) == (e.st.st_mode & S_IFMT);
+    if (inCopy && S_ISDIR(e.st.st_mode)) {
+      DeleteHeld(path, there, stayed);
+    } else if (inCopy && ((S_ISLNK(e.st.st_mode) && LinkText(path) && LinkText(path) == LinkText(there)) ||
+                          (S_ISREG(e.st.st_mode) && CopyHoldsFile(path, there)))) {
+      RemoveEntry(path);
+    } else {
+      stayed << Shown(path);
+    }
+  }
+  if (RemoveEmptyFolder(source)) return;
+  for (const RawEntry& e : RawEntries(source))
+    if (!seen.contains(e.name)) stayed << Shown(Below(source, e.name));
 }
 
 }  // namespace
 
-void CopyFolder(const QString& source, const QString& target) { CopyTree(source, target, &CopyFile); }
+void CopyFolder(const QString& source, const QString& target) { CopyTree(source, target, {true, false}); }
 
 void DeleteFolder(const QString& path, bool force) {
   if (!IsFolder(path)) throw vb::Error(vb::ErrPathNotFound).At(path);
-  if (!force && AnyReadOnly(path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
-  DeleteTree(path);
+  const QByteArray bytes = QFile::encodeName(path);
+  if (!force && AnyReadOnly(bytes)) throw vb::Error(vb::ErrPermissionDenied).At(path);
+  DeleteTree(bytes);
 }
 
 void MoveFolder(const QString& source, const QString& target) {
@@ -764,21 +926,21 @@ void MoveFolder(const QString& source, const QString& target) {
   if (error == 0) return;
   if (error != EXDEV) throw vb::Error(error == ENOENT ? vb::ErrPathNotFound : vb::ErrPermissionDenied).At(target);
   try {
-    CopyFolder(source, target);
+    CopyTree(from, to, {true, false});
   } catch (const vb::Error&) {
     try {
-      if (IsFolder(target)) DeleteTree(target);
+      if (IsRawFolder(to)) DeleteTree(to);
     } catch (const vb::Error&) {
     }
     throw;
   }
   try {
-    DeleteTree(source);
+    DeleteTree(from);
   } catch (const vb::Error&) {
-    // The source is partly gone: fill it in again from the whole copy, which then goes.
+    // The source is partly gone: what went is filled in again from the whole copy, which then goes.
     try {
-      CopyFolder(target, source);
-      DeleteTree(target);
+      CopyTree(to, from, {true, true});
+      DeleteTree(to);
     } catch (const vb::Error&) {
     }
     throw;
@@ -786,67 +948,61 @@ void MoveFolder(const QString& source, const QString& target) {
 }
 
 void CopyFileUnsynced(const QString& source, const QString& target) {
-  // Opened without waiting and checked on the handle: a pipe or a device is
-  // refused, never read until it ends or memory runs out.
-  const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (in < 0) {
-    if (errno == ENOENT) ThrowForMissing(source);
-    throw vb::Error(vb::ErrPermissionDenied).At(source);
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closeIn{in};
-  struct stat s {};
-  if (::fstat(in, &s) != 0 || !S_ISREG(s.st_mode)) throw vb::Error(vb::ErrPathFileAccess).At(source);
-  ++Reads()[QFileInfo(source).absoluteFilePath()];
-  if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound).At(target);
-  if (FaultFor(Op::Copy, target) || FaultFor(Op::Write, target) || IsReadOnly(target))
-    throw vb::Error(vb::ErrPermissionDenied).At(target);
-  QFile f(target);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw vb::Error(ErrorForFileError(f.error())).At(target);
-  // In chunks: memory stays the same whatever the file's size.
-  QByteArray chunk(1 << 20, Qt::Uninitialized);
-  for (;;) {
-    const ssize_t n = ::read(in, chunk.data(), size_t(chunk.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw vb::Error(vb::ErrDeviceIO).At(source);
-    if (n == 0) break;
-    if (f.write(chunk.constData(), n) != n) {
-      const int err = ErrorForFileError(f.error());
-      throw vb::Error(err == vb::ErrPathFileAccess ? vb::ErrDiskFull : err).At(target);
-    }
-  }
-  if (!f.flush()) throw vb::Error(vb::ErrDiskFull).At(target);
+  CopyFileBytes(QFile::encodeName(source), QFile::encodeName(target), false);
 }
 
 QString FirstNonPlainEntry(const QString& folder) {
-  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    struct stat s {};
-    if (::lstat(QFile::encodeName(path).constData(), &s) != 0) continue;
-    if (!S_ISREG(s.st_mode) && !S_ISDIR(s.st_mode) && !S_ISLNK(s.st_mode)) return path;
-  }
-  return {};
+  const std::function<QString(const QByteArray&)> first = [&](const QByteArray& at) {
+    for (const RawEntry& e : RawEntries(at)) {
+      const QByteArray path = Below(at, e.name);
+      if (S_ISDIR(e.st.st_mode)) {
+        if (const QString inner = first(path); !inner.isEmpty()) return inner;
+      } else if (!S_ISREG(e.st.st_mode) && !S_ISLNK(e.st.st_mode)) {
+        return Shown(path);
+      }
+    }
+    return QString();
+  };
+  return IsFolder(folder) ? first(QFile::encodeName(folder)) : QString();
 }
 
-void CopyFolderUnsynced(const QString& source, const QString& target) { CopyTree(source, target, &CopyFileUnsynced); }
+void CopyFolderUnsynced(const QString& source, const QString& target) { CopyTree(source, target, {false, false}); }
+
+void FillFolderUnsynced(const QString& source, const QString& target) { CopyTree(source, target, {false, true}); }
 
 QString FirstNotCopied(const QString& source, const QString& copy) {
-  for (const QFileInfo& fi : FolderEntries(source)) {
-    const QString there = copy + QLatin1Char('/') + fi.fileName();
-    struct stat a {}, b {};
-    if (::lstat(QFile::encodeName(fi.filePath()).constData(), &a) != 0) continue;  // gone meanwhile
-    if (::lstat(QFile::encodeName(there).constData(), &b) != 0 || (a.st_mode & S_IFMT) != (b.st_mode & S_IFMT))
-      return fi.filePath();
-    if (S_ISLNK(a.st_mode) && LinkText(fi.filePath()) != LinkText(there)) return fi.filePath();
-    if (S_ISREG(a.st_mode) && a.st_size != b.st_size) return fi.filePath();
-    if (S_ISDIR(a.st_mode))
-      if (const QString inner = FirstNotCopied(fi.filePath(), there); !inner.isEmpty()) return inner;
-  }
-  return {};
+  const std::function<QString(const QByteArray&, const QByteArray&)> first = [&](const QByteArray& from,
+                                                                                 const QByteArray& to) {
+    for (const RawEntry& e : RawEntries(from)) {
+      const QByteArray path = Below(from, e.name), there = Below(to, e.name);
+      const struct stat& a = e.st;
+      struct stat b {};
+      if (!LstatOf(there, &b) || (a.st_mode & S_IFMT) != (b.st_mode & S_IFMT)) return Shown(path);
+      if (S_ISLNK(a.st_mode) && LinkText(path) != LinkText(there)) return Shown(path);
+      if (S_ISREG(a.st_mode) && a.st_size != b.st_size) return Shown(path);
+      if (S_ISDIR(a.st_mode))
+        if (const QString inner = first(path, there); !inner.isEmpty()) return inner;
+    }
+    return QString();
+  };
+  return first(QFile::encodeName(source), QFile::encodeName(copy));
+}
+
+QStringList DeleteWhatCopyHolds(const QString& source, const QString& copy) {
+  if (!IsFolder(source)) throw vb::Error(vb::ErrPathNotFound).At(source);
+  QStringList stayed;
+  DeleteHeld(QFile::encodeName(source), QFile::encodeName(copy), stayed);
+  return stayed;
+}
+
+qint64 FolderBytes(const QString& folder) {
+  const std::function<qint64(const QByteArray&)> bytes = [&](const QByteArray& at) {
+    qint64 total = 0;
+    for (const RawEntry& e : RawEntries(at))
+      total += S_ISDIR(e.st.st_mode) ? bytes(Below(at, e.name)) : S_ISREG(e.st.st_mode) ? qint64(e.st.st_size) : 0;
+    return total;
+  };
+  return IsFolder(folder) ? bytes(QFile::encodeName(folder)) : 0;
 }
 
 void SyncFileSystem(const QString& path) {

@@ -183,7 +183,8 @@ void MakeFolder(const QString& path);
 void RemoveFolder(const QString& path);
 
 // Folders whole. Links inside are never followed: a copy makes the same link
-// (its text as it is), a delete removes the link itself.
+// (its text as it is), a delete removes the link itself. Every name a folder
+// holds is taken as the file system's bytes, UTF-8 or not.
 // Copies a folder with everything in it; folders are made as needed and files
 // of the same name replaced. Missing source: 76.
 void CopyFolder(const QString& source, const QString& target);
@@ -207,10 +208,21 @@ void CopyFileUnsynced(const QString& source, const QString& target);
 QString FirstNonPlainEntry(const QString& folder);
 // As CopyFolder, each file copied by CopyFileUnsynced.
 void CopyFolderUnsynced(const QString& source, const QString& target);
+// As CopyFolderUnsynced, but an entry the target already has is left as it is:
+// only what is missing there is filled in.
+void FillFolderUnsynced(const QString& source, const QString& target);
 // The first entry under `source` (at any depth) that `copy` does not hold as
 // it is: the same name and kind, a file of the same size, a link of the same
 // text. Empty when the copy holds everything (it may hold more).
 QString FirstNotCopied(const QString& source, const QString& copy);
+// Deletes from `source`, entry by entry, only what `copy` holds as it is now:
+// a file whose bytes the copy's file has (both read at the delete, the file
+// deleted only while it is still the one at its name, untouched since it was
+// read), a link of the same text, a folder once it is empty. An entry the copy
+// lacks or holds otherwise, or one that arrives meanwhile, stays, and with it
+// the folders above it. Returns the entries that stayed (empty when `source`
+// is gone). A delete the system refuses throws (70, 75), as DeleteFolder does.
+QStringList DeleteWhatCopyHolds(const QString& source, const QString& copy);
 // Flushes everything written to the file system that holds the path. Fails: 57.
 void SyncFileSystem(const QString& path);
 // Renames a folder within one file system; false (nothing changed) when the

@@ -90,6 +90,17 @@ class CarFolderTest : public CarFixture {
     return f;
   }
   bool CarsUnchanged() { return Snapshot("sim/cars/cars67") == oldCars; }
+  // Puts the simulation, the chosen folders and the destination back as the snapshot of the
+  // whole test folder had them (names walked as bytes, so that none is left over).
+  void PutBack(const QMap<QString, QByteArray>& tree) {
+    for (const char* folder : {"sim/cars", "addons", "keep"})
+      testsupport::RemoveTreeAsBytes(QFile::encodeName(Path(folder)));
+    for (auto it = tree.begin(); it != tree.end(); ++it)
+      if (it.key().endsWith('/'))
+        QDir().mkpath(Path(it.key()));
+      else if (!it.key().startsWith("settings/"))
+        Put(it.key(), it.value());
+  }
   // Nothing beside the car folder: no temporary folder left.
   QStringList Beside() {
     return QDir(Path("sim/cars")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -1272,70 +1283,150 @@ TEST_F(CarFolderTest, ASecondCopyChangesNothingWhateverBecameOfTheLockFile) {
 // Links in the chosen folder (to a file, and a team folder that is a link) and in
 // the old car folder arrive as links with their text as it was when both are
 // moved across file systems; what they lead to is never followed nor deleted.
+// Names that are not UTF-8 (files, a folder, a link and its text) arrive as
+// they are, whether the chosen folder is copied or moved.
 TEST_F(CarFolderTest, LinksArriveAsLinksAcrossFileSystems) {
   Put("elsewhere/lotus/lotus.dat", "far lotus");
-  const auto linkAt = [&](const QByteArray& text, const QString& rel) {
-    ASSERT_EQ(::symlink(text.constData(), QFile::encodeName(Path(rel)).constData()), 0) << rel.toStdString();
+  const QByteArray farLotus = QFile::encodeName(Path("elsewhere/lotus"));
+  struct Entry {
+    QByteArray rel, bytes;  // a file's bytes, or a link's text
+    bool link;
   };
-  linkAt("readme.txt", "addons/set67/readme.lnk");
-  linkAt(QFile::encodeName(Path("elsewhere/lotus")), "addons/set67/lotus");
-  linkAt("../ferrari/fer12.3do", "sim/cars/cars67/brm/model.lnk");
-  linkAt("../../nowhere", "sim/cars/cars67/spare");
-  const auto textOf = [&](const QString& rel) {
-    char buf[4096];
-    const ssize_t n = ::readlink(QFile::encodeName(Path(rel)).constData(), buf, sizeof buf);
-    return n < 0 ? QByteArray("(no link)") : QByteArray(buf, int(n));
+  const QList<Entry> oddChosen{{"\xe9t\xe9.txt", "summer", false},
+                               {"\xff\xfe/inner.dat", "inside", false},
+                               {"ferrari/\xe9.lnk", "../\xe9t\xe9.txt", true}};
+  const QList<Entry> oddOld{{"brm/\xc0.dat", "old bytes", false}};
+  const struct {
+    const char* what;
+    bool move;
+    QList<Entry> chosen, old;  // made in the chosen folder and in the car folder
+  } rows[] = {
+      {"links, moved",
+       true,
+       {{"readme.lnk", "readme.txt", true}, {"lotus", farLotus, true}},
+       {{"brm/model.lnk", "../ferrari/fer12.3do", true}, {"spare", "../../nowhere", true}}},
+      {"names that are not UTF-8, copied", false, oddChosen, oddOld},
+      {"names that are not UTF-8, moved", true, oddChosen, oddOld},
+  };
+  const auto at = [&](const QString& folder, const QByteArray& rel) {
+    return testsupport::BytesAt(QFile::encodeName(Path(folder)) + '/' + rel);
   };
   const auto far = Snapshot("elsewhere");
-  platform::files::SetFaultRule([](Op op, const QString&) { return op == Op::CrossDevice; });
-  frmCarFolder& f = OpenChoosing(false, true);
-  dialogs_->AnswerYes();
-  testsupport::Click(f.img(0));
-  platform::files::SetFaultRule({});
-  EXPECT_FALSE(f.isVisible()) << dialogs_->Texts().join("|").toStdString();
-  EXPECT_EQ(textOf("sim/cars/cars67/readme.lnk"), "readme.txt");
-  EXPECT_EQ(textOf("sim/cars/cars67/lotus"), QFile::encodeName(Path("elsewhere/lotus")));
-  EXPECT_EQ(Read("sim/cars/cars67/lotus/lotus.dat"), "far lotus");
-  EXPECT_EQ(textOf("keep/old67/brm/model.lnk"), "../ferrari/fer12.3do");
-  EXPECT_EQ(textOf("keep/old67/spare"), "../../nowhere");
-  EXPECT_EQ(Read("keep/old67/ferrari/fer12.3do"), "std model");
-  EXPECT_FALSE(QFileInfo::exists(Path("addons/set67")));
-  EXPECT_EQ(Snapshot("elsewhere"), far);
-  EXPECT_EQ(Beside(), QStringList{"cars67"});
+  const QMap<QString, QByteArray> start = Snapshot("");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    PutBack(start);
+    for (const Entry& e : row.chosen)
+      testsupport::PutAsBytes(QFile::encodeName(Path("addons/set67")) + '/' + e.rel, e.bytes, e.link);
+    for (const Entry& e : row.old)
+      testsupport::PutAsBytes(QFile::encodeName(Path("sim/cars/cars67")) + '/' + e.rel, e.bytes, e.link);
+    const QList<QByteArray> chosenBefore = testsupport::LeavesAsBytes(QFile::encodeName(Path("addons/set67")));
+    const QList<QByteArray> oldBefore = testsupport::LeavesAsBytes(QFile::encodeName(Path("sim/cars/cars67")));
+    platform::files::SetFaultRule([](Op op, const QString&) { return op == Op::CrossDevice; });
+    dialogs_->Clear();
+    frmCarFolder& f = OpenChoosing(false, row.move);
+    dialogs_->AnswerYes();
+    testsupport::Click(f.img(0));
+    platform::files::SetFaultRule({});
+    EXPECT_FALSE(f.isVisible()) << dialogs_->Texts().join("|").toStdString();
+    // Every entry arrives under its own bytes, a link as a link with its text.
+    EXPECT_EQ(testsupport::LeavesAsBytes(QFile::encodeName(Path("sim/cars/cars67"))), chosenBefore);
+    EXPECT_EQ(testsupport::LeavesAsBytes(QFile::encodeName(Path("keep/old67"))), oldBefore);
+    for (const Entry& e : row.chosen) EXPECT_EQ(at("sim/cars/cars67", e.rel), e.bytes) << e.rel.constData();
+    for (const Entry& e : row.old) EXPECT_EQ(at("keep/old67", e.rel), e.bytes) << e.rel.constData();
+    EXPECT_EQ(Read("keep/old67/ferrari/fer12.3do"), "std model");
+    if (row.move)
+      EXPECT_FALSE(QFileInfo::exists(Path("addons/set67")));
+    else
+      EXPECT_EQ(testsupport::LeavesAsBytes(QFile::encodeName(Path("addons/set67"))), chosenBefore);
+    EXPECT_EQ(Snapshot("elsewhere"), far);
+    EXPECT_EQ(Read("sim/cars/cars67/lotus/lotus.dat"), row.chosen.first().rel == "readme.lnk" ? "far lotus" : "");
+    EXPECT_EQ(Beside(), QStringList{"cars67"});
+  }
+  for (const char* folder : {"sim/cars", "addons", "keep"})
+    testsupport::RemoveTreeAsBytes(QFile::encodeName(Path(folder)));
 }
 
-// The copy brought in from another file system loses a file after its record
-// says "brought": the chosen folder is not deleted, nothing more changes, and
-// the box (and the next start) says what is where.
+// A copy that no longer holds what it was made from. The copy brought in from
+// another file system loses a file after its record says "brought": the chosen
+// folder is not deleted, nothing more changes, and the box (and the next start)
+// says what is where. A file of the chosen folder (or of the car folder set aside
+// and kept on another file system) changed in the same size or saved there after
+// the check, while the delete runs: the change goes on, and the delete leaves
+// that file where it is (in a folder it has not reached yet, too) and the box names it.
 TEST_F(CarFolderTest, ACopyFoundPartialAfterItWasBroughtKeepsTheChosenFolder) {
-  bool copied = false, spoilt = false;
-  const QString lost = Path("sim/cars/cars67.tavrin-new/ferrari/fer12.3do");
-  platform::files::SetFaultRule([&](Op op, const QString& path) {
-    if (op == Op::CrossDevice) return path.contains(".tavrin-new");
-    if (op == Op::Copy && path.contains(".tavrin-new")) copied = true;
-    // The journal's write of "brought" follows its record: the copy is whole by then, and loses a file.
-    if (copied && !spoilt && op == Op::Write && path.endsWith("cars67.tavrin-swap")) {
-      spoilt = true;
-      QFile::remove(lost);
+  const QString aside = Path("sim/cars/cars67.tavrin-old");
+  const struct {
+    const char* what;
+    bool acrossKeep;
+    QString under;                     // the change comes with the first delete under it (empty: the copy's record)
+    std::function<void()> change;
+    QString left;                      // the folder that keeps what the copy does not hold (empty: none)
+    QMap<QString, QByteArray> leftIn;  // what that folder holds at the end
+  } rows[] = {
+      {"a change of the same size in the chosen folder", false, Path("addons/set67/"),
+       [&] { Write("addons/set67/readme.txt", "A SET"); }, Path("addons/set67"), {{"readme.txt", "A SET"}}},
+      {"a file saved into the chosen folder", false, Path("addons/set67/"),
+       [&] { Write("addons/set67/lotus/late.txt", "late"); }, Path("addons/set67"), {{"lotus/late.txt", "late"}}},
+      {"a file saved into the car folder set aside", true, aside + "/",
+       [&] { Write("sim/cars/cars67.tavrin-old/coventry/late.txt", "late"); }, aside,
+       {{"coventry/late.txt", "late"}}},
+      {"the copy loses a file", false, "", [&] { QFile::remove(Path("sim/cars/cars67.tavrin-new/ferrari/fer12.3do")); },
+       "", {}},
+  };
+  // A second team folder, which the delete reaches after the first file is deleted.
+  Put("addons/set67/lotus/lotus.dat", "new lotus");
+  const QMap<QString, QByteArray> start = Snapshot(""), chosen = Snapshot("addons/set67");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    PutBack(start);
+    dialogs_->Clear();
+    bool copied = false, changed = false;
+    platform::files::SetFaultRule([&](Op op, const QString& path) {
+      if (op == Op::CrossDevice) return path.contains(".tavrin-new") || (row.acrossKeep && path.contains("keep/"));
+      if (op == Op::Copy && path.contains(".tavrin-new")) copied = true;
+      // The journal's write of "brought" follows its record: the copy is whole by then.
+      const bool now = row.under.isEmpty() ? copied && op == Op::Write && path.endsWith("cars67.tavrin-swap")
+                                           : op == Op::Remove && path.startsWith(row.under);
+      if (now && !changed) {
+        changed = true;
+        row.change();
+      }
+      return false;
+    });
+    frmCarFolder& f = OpenChoosing(false, true);
+    dialogs_->AnswerYes();
+    testsupport::Click(f.img(0));
+    platform::files::SetFaultRule({});
+    ASSERT_TRUE(changed);
+    const QString said = dialogs_->shown().isEmpty() ? QString() : dialogs_->shown().last().text;
+    if (row.left.isEmpty()) {
+      const QString missing = QDir::toNativeSeparators(Path("addons/set67/ferrari/fer12.3do"));
+      EXPECT_TRUE(said.contains("does not hold " + missing)) << said.toStdString();
+      EXPECT_EQ(Snapshot("addons/set67"), chosen);
+      EXPECT_TRUE(CarsUnchanged());
+      EXPECT_FALSE(QFileInfo::exists(Path("keep/old67")));
+      dialogs_->Clear();
+      const QString again = tavrin::cars::RecoverInterruptedWork();
+      EXPECT_TRUE(again.contains("does not hold " + missing) && again.contains("was not deleted"))
+          << again.toStdString();
+      EXPECT_EQ(Snapshot("addons/set67"), chosen);
+      EXPECT_TRUE(CarsUnchanged());
+      continue;
     }
-    return false;
-  });
-  frmCarFolder& f = OpenChoosing(false, true);
-  dialogs_->AnswerYes();
-  testsupport::Click(f.img(0));
-  platform::files::SetFaultRule({});
-  ASSERT_TRUE(spoilt);
-  const QString missing = QDir::toNativeSeparators(Path("addons/set67/ferrari/fer12.3do"));
-  EXPECT_TRUE(dialogs_->shown().last().text.contains("does not hold " + missing))
-      << dialogs_->shown().last().text.toStdString();
-  EXPECT_EQ(Snapshot("addons/set67"), newCars);
-  EXPECT_TRUE(CarsUnchanged());
-  EXPECT_FALSE(QFileInfo::exists(Path("keep/old67")));
-  dialogs_->Clear();
-  const QString said = tavrin::cars::RecoverInterruptedWork();
-  EXPECT_TRUE(said.contains("does not hold " + missing) && said.contains("was not deleted")) << said.toStdString();
-  EXPECT_EQ(Snapshot("addons/set67"), newCars);
-  EXPECT_TRUE(CarsUnchanged());
+    // Done: nothing of the user's is lost; what the copy does not hold stays and is named.
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(Snapshot("sim/cars/cars67"), chosen);
+    EXPECT_EQ(Snapshot("keep/old67"), oldCars);
+    EXPECT_EQ(Snapshot(QDir(Path("")).relativeFilePath(row.left)), row.leftIn);
+    if (row.left != Path("addons/set67")) EXPECT_FALSE(QFileInfo::exists(Path("addons/set67")));
+    EXPECT_TRUE(said.startsWith("The folder " + QDir::toNativeSeparators(row.left) +
+                                " was not deleted entirely: 1 entry in it (" +
+                                QDir::toNativeSeparators(row.leftIn.firstKey()) + ") is not in the copy"))
+        << said.toStdString();
+    EXPECT_EQ(Beside().contains("cars67.tavrin-old"), row.left == aside);
+    EXPECT_TRUE(Beside().contains("cars67"));
+  }
 }
 
 }  // namespace

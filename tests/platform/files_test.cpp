@@ -469,10 +469,79 @@ TEST_F(FilesTest, CopiesRefuseAPipeAndCopyLargeFilesWhole) {
   }
   QFile::remove(pipe);
   EXPECT_EQ(files::FirstNonPlainEntry(Path("src")), "");
+  // A name that is not UTF-8 is walked as it is, not lost.
+  const QByteArray oddPipe = QFile::encodeName(Path("src/deep")) + "/\xe9pipe";
+  ASSERT_EQ(::mkfifo(oddPipe.constData(), 0644), 0);
+  EXPECT_EQ(files::FirstNonPlainEntry(Path("src")), QFile::decodeName(oddPipe));
+  ::unlink(oddPipe.constData());
   // More than one chunk, with an odd tail.
   QByteArray big(3 * 1024 * 1024 + 17, '\0');
   for (qsizetype i = 0; i < big.size(); ++i) big[i] = char(i * 7);
   Write("src/big.bin", big);
   files::CopyFileUnsynced(Path("src/big.bin"), Path("big.bin"));
   EXPECT_EQ(Read("big.bin"), big);
+}
+
+// A copied folder's delete takes, entry by entry, only what the copy holds byte
+// for byte at that moment, names walked as bytes (one that is not UTF-8
+// included): a change of the same size, a file added before or during the
+// delete, a copy changed since, stay where they are and are named.
+TEST_F(FilesTest, ADeleteAfterACopyTakesOnlyWhatTheCopyHolds) {
+  namespace files = platform::files;
+  const QByteArray src = QFile::encodeName(Path("src")), odd = "\xe9t\xe9.txt";
+  const auto relink = [&](const char* text) {
+    QFile::remove(Path("copy/link"));
+    ASSERT_EQ(::symlink(text, QFile::encodeName(Path("copy/link")).constData()), 0);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;  // after the copy, before the delete
+    files::FaultRule during;       // acts while the delete runs
+    QList<QByteArray> stayed;      // relative to src
+  } rows[] = {
+      {"the copy holds everything", [] {}, {}, {}},
+      {"a change of the same size", [&] { Write("src/deep/b.txt", "B"); }, {}, {"deep/b.txt"}},
+      {"a file added", [&] { Write("src/deep/new.txt", "new"); }, {}, {"deep/new.txt"}},
+      {"the copy's file changed", [&] { Write("copy/a.txt", "A"); }, {}, {"a.txt"}},
+      {"the copy's link of another text", [&] { relink("deep"); }, {}, {"link"}},
+      {"a folder where the copy's file was",
+       [&] {
+         QFile::remove(Path("copy/a.txt"));
+         QDir().mkpath(Path("copy/a.txt"));
+       },
+       {},
+       {"a.txt"}},
+      {"a change of the same size to a name that is not UTF-8",
+       [&] { testsupport::PutAsBytes(src + '/' + odd, "SUMMER"); }, {}, {odd}},
+      {"a file saved into a folder while it is deleted", [] {},
+       [&](files::Op op, const QString& path) {
+         if (op == files::Op::Remove && path == Path("src/link")) Write("src/late.txt", "late");
+         return false;
+       },
+       {"late.txt"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    testsupport::RemoveTreeAsBytes(src);
+    testsupport::RemoveTreeAsBytes(QFile::encodeName(Path("copy")));
+    QDir().mkpath(Path("src/deep"));
+    Write("src/a.txt", "a");
+    Write("src/deep/b.txt", "b");
+    ASSERT_EQ(::symlink("a.txt", QFile::encodeName(Path("src/link")).constData()), 0);
+    testsupport::PutAsBytes(src + '/' + odd, "summer");
+    files::CopyFolderUnsynced(Path("src"), Path("copy"));
+    ASSERT_EQ(testsupport::LeavesAsBytes(QFile::encodeName(Path("copy"))),
+              (QList<QByteArray>{"a.txt", "deep/b.txt", "link", odd}));
+    row.change();
+    files::SetFaultRule(row.during);
+    const QStringList stayed = files::DeleteWhatCopyHolds(Path("src"), Path("copy"));
+    files::SetFaultRule({});
+    QStringList named;
+    for (const QByteArray& rel : row.stayed) named << QFile::decodeName(src + '/' + rel);
+    EXPECT_EQ(stayed, named);
+    EXPECT_EQ(testsupport::LeavesAsBytes(src), row.stayed);
+    EXPECT_EQ(QFileInfo::exists(Path("src")), !row.stayed.isEmpty());
+  }
+  testsupport::RemoveTreeAsBytes(src);
+  testsupport::RemoveTreeAsBytes(QFile::encodeName(Path("copy")));
 }

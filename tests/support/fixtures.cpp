@@ -1,7 +1,12 @@
 #include "support/fixtures.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <QDir>
@@ -14,6 +19,68 @@
 #include "platform/settingsstore.h"
 
 namespace testsupport {
+
+QList<QByteArray> LeavesAsBytes(const QByteArray& folder) {
+  QList<QByteArray> out;
+  DIR* d = ::opendir(folder.constData());
+  if (!d) return out;
+  while (const dirent* e = ::readdir(d)) {
+    const QByteArray name(e->d_name);
+    if (name == "." || name == "..") continue;
+    struct stat s {};
+    if (::lstat((folder + '/' + name).constData(), &s) == 0 && S_ISDIR(s.st_mode)) {
+      for (const QByteArray& inner : LeavesAsBytes(folder + '/' + name)) out << name + '/' + inner;
+    } else {
+      out << name;
+    }
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::optional<QByteArray> BytesAt(const QByteArray& path) {
+  struct stat s {};
+  if (::lstat(path.constData(), &s) != 0) return std::nullopt;
+  QByteArray bytes(4096, Qt::Uninitialized);
+  if (S_ISLNK(s.st_mode)) {
+    const ssize_t n = ::readlink(path.constData(), bytes.data(), size_t(bytes.size()));
+    return n < 0 ? std::nullopt : std::optional<QByteArray>(bytes.left(n));
+  }
+  QFile f;
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return std::nullopt;
+  return f.readAll();
+}
+
+void PutAsBytes(const QByteArray& path, const QByteArray& bytes, bool link) {
+  for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+    ::mkdir(path.left(slash).constData(), 0777);
+  if (link) {
+    ASSERT_EQ(::symlink(bytes.constData(), path.constData()), 0) << path.constData();
+    return;
+  }
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  ASSERT_GE(fd, 0) << path.constData();
+  EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+  ::close(fd);
+}
+
+void RemoveTreeAsBytes(const QByteArray& folder) {
+  if (DIR* d = ::opendir(folder.constData())) {
+    while (const dirent* e = ::readdir(d)) {
+      const QByteArray name(e->d_name), path = folder + '/' + name;
+      if (name == "." || name == "..") continue;
+      struct stat s {};
+      if (::lstat(path.constData(), &s) == 0 && S_ISDIR(s.st_mode))
+        RemoveTreeAsBytes(path);
+      else
+        ::unlink(path.constData());
+    }
+    ::closedir(d);
+  }
+  ::rmdir(folder.constData());
+}
 
 QString WithPath(const QString& text, const QString& path) {
   return text + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 #include <sys/resource.h>
 
@@ -32,6 +33,15 @@ QByteArray ReadBytes(const QString& path);
 // An error box's text followed by the file it concerns, as the program names it.
 QString WithPath(const QString& text, const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);
+// Paths as the file system's bytes, for names that are not UTF-8 (no text names them).
+// Every file and link under the folder, relative to it, sorted by bytes (folders through what they hold).
+QList<QByteArray> LeavesAsBytes(const QByteArray& folder);
+// A file's bytes, or a link's text, at a path given as bytes; nullopt when nothing is there.
+std::optional<QByteArray> BytesAt(const QByteArray& path);
+// Makes the folders above the path as needed, then the file (or, with a link text, the link).
+void PutAsBytes(const QByteArray& path, const QByteArray& bytes, bool link = false);
+// Deletes the folder and everything in it (QDir's delete skips a name that is not UTF-8).
+void RemoveTreeAsBytes(const QByteArray& folder);
 // A process id that no process has now (the drafts of a killed run carry one).
 qint64 DeadPid();
 
