@@ -23,6 +23,7 @@
 #include "cars/journal.h"
 #include "cars/recovery.h"
 #include "platform/drives.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/settingsstore.h"
 #include "pointerwatch.h"
@@ -376,6 +377,29 @@ TEST_F(CarFolderTest, TheCarsFolderLockIsTakenWhereThereAreCars) {
   EXPECT_TRUE(said.contains("the car folder has not been changed. Please remove or rename that folder"))
       << said.toStdString();
   EXPECT_FALSE(said.contains("remove that file")) << said.toStdString();
+}
+
+// A start with nothing to repair takes no lock and says nothing, even where
+// no lock can be taken (a folder in the lock file's place); with something to
+// repair it names what stands in the way, once, and repairs nothing.
+TEST_F(CarFolderTest, AStartWithNothingToRepairTakesNoLock) {
+  QString storeLock = platform::settingsstore::LockFile(tavrin::reg::App);
+  storeLock.chop(5);
+  storeLock += ".cars.lock";
+  ASSERT_TRUE(QDir().mkpath(storeLock));
+  dialogs_->Clear();
+  EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join("|").toStdString();
+  EXPECT_FALSE(QFileInfo::exists(tavrin::cars::journal::SimulationLockPath()));
+  QDir().mkpath(Path("sim/cars/.tavrin-staging"));
+  const QString said = tavrin::cars::RecoverInterruptedWork();
+  EXPECT_TRUE(said.startsWith("Tavrin's lock file " + QDir::toNativeSeparators(storeLock) + " is a folder."))
+      << said.toStdString();
+  EXPECT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_TRUE(QFileInfo(Path("sim/cars/.tavrin-staging")).isDir());
+  QDir().rmdir(storeLock);
+  tavrin::cars::RecoverInterruptedWork();
+  EXPECT_FALSE(QFileInfo::exists(Path("sim/cars/.tavrin-staging")));
 }
 
 TEST_F(CarFolderTest, AFailureAtEachStepLeavesTheCarFolderAsItWas) {
@@ -830,6 +854,102 @@ TEST_F(CarFolderKillTest, AStoppedSwapWaitsForTheStartThatRecordedIt) {
     EXPECT_EQ(Beside(), QStringList{"cars67"});
     EXPECT_EQ(platform::settingsstore::Get(tavrin::reg::App, tavrin::reg::SectionTavrin, "CarFolderSwap"), "");
     QDir(Path("settings-other")).removeRecursively();
+  }
+}
+
+// Forwards every dialog to the scripted ones and, at each box, tries both locks
+// of the car work as another copy would (another open file is another lock):
+// whether both could be taken then.
+class LockProbe : public platform::dialogs::Seam {
+ public:
+  explicit LockProbe(testsupport::ScriptedDialogs& dialogs) : dialogs_(dialogs) { platform::dialogs::Install(this); }
+  ~LockProbe() override { platform::dialogs::Install(&dialogs_); }
+  void MessageBox(const QString& text, const QString& title, platform::dialogs::Icon icon) override {
+    Probe();
+    dialogs_.MessageBox(text, title, icon);
+  }
+  void SkinnedMessage(const QString& text, std::optional<platform::dialogs::SizeTwips> size) override {
+    Probe();
+    dialogs_.SkinnedMessage(text, size);
+  }
+  bool SkinnedYesNo(const platform::dialogs::YesNoRequest& request) override { return dialogs_.SkinnedYesNo(request); }
+  QString SelectFile(const QString& start, const QString& pattern, const QString& caption) override {
+    return dialogs_.SelectFile(start, pattern, caption);
+  }
+  QString ChooseTeam() override { return dialogs_.ChooseTeam(); }
+
+  QList<bool> freeAtBox;
+
+ private:
+  void Probe() {
+    QString store = platform::settingsstore::LockFile(tavrin::reg::App);
+    store.chop(5);
+    bool free = true;
+    for (const QString& path : {store + ".cars.lock", tavrin::cars::journal::SimulationLockPath()})
+      free = platform::filelock::Lock(path).locked() && free;
+    freeAtBox << free;
+  }
+  testsupport::ScriptedDialogs& dialogs_;
+};
+
+// The box that tells how car work went comes after its lock is given back: a
+// copy started while it waits for OK is not refused. Each way out: an install
+// done, an install that failed at a step, a start's repair, a change of the car
+// folder that failed at a step, one refused by its checks.
+TEST_F(CarFolderKillTest, TheOutcomeBoxComesAfterTheLockIsGivenBack) {
+  const QString pkg = Package("pack", "", {{"Complete Car", {{"fer12.3do", "new model"}}}});
+  const auto install = [&] {
+    tavrin::cars::InstallAddOnCar(false, "ferrari", pkg + "/Complete Car", "Complete Car", "", pkg, clock);
+  };
+  const auto failAt = [](const char* at, bool kill) {
+    platform::files::SetFaultRule([=](Op op, const QString& path) {
+      if (op != Op::Rename || !path.contains(at)) return false;
+      if (kill) throw Killed{};
+      return true;
+    });
+  };
+  const auto changeFailing = [&] {
+    frmCarFolder& f = OpenChoosing(true, false);
+    dialogs_->AnswerYes();
+    failAt("cars/cars67", false);
+    testsupport::Click(f.img(0));
+    form.reset();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> before, work;
+  } rows[] = {
+      {"an install done", [] {}, install},
+      {"an install that failed at a step", [] {}, [&] { failAt("/cars67/ferrari/", false), install(); }},
+      {"a start's repair",
+       [&] {
+         failAt("/cars67/ferrari/", true);
+         EXPECT_THROW(install(), Killed);
+       },
+       [] { tavrin::cars::RecoverInterruptedWork(); }},
+      {"a change of the car folder that failed at a step", [] {}, changeFailing},
+      {"a change refused by its checks", [] {},
+       [&] {
+         frmCarFolder& f = Open();
+         testsupport::Click(f.img(0));
+         form.reset();
+       }},
+  };
+  const auto pristine = Snapshot("");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    RestoreTree(Path(""), pristine);
+    row.before();
+    platform::files::SetFaultRule({});
+    dialogs_->Clear();
+    {
+      LockProbe probe(*dialogs_);
+      row.work();
+      platform::files::SetFaultRule({});
+      ASSERT_FALSE(probe.freeAtBox.isEmpty());
+      EXPECT_EQ(probe.freeAtBox, QList<bool>(probe.freeAtBox.size(), true)) << dialogs_->Texts().join("|").toStdString();
+    }
+    dialogs_->DropUnusedAnswers();
   }
 }
 
