@@ -37,6 +37,31 @@ class RemovalTest : public CarFixture {
   }
 };
 
+// A simulation whose cars folder is spelt "Cars": a car and a set are added
+// into it and taken out again, the backups and the lock go there, and no
+// second cars folder is made.
+TEST_F(RemovalTest, ACarsFolderSpeltWithACapitalIsTheCarsFolder) {
+  const auto before = Snapshot("sim");
+  ASSERT_TRUE(QDir().rename(Path("sim/cars"), Path("sim/Cars")));
+  const QString pkg = CarPackage();
+  Car(pkg);
+  Set(pkg, "Red Wheels", pkg.toLower() + "/complete car");
+  EXPECT_EQ(Read("sim/Cars/cars67/ferrari/fer12.3do"), "new model");
+  EXPECT_EQ(Read("sim/Cars/cars67/ferrari/fer12.mip"), "red");
+  EXPECT_FALSE(QDir(Path("sim/Cars/replacedcars")).isEmpty());
+  EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Red Wheels"), "");
+  EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Complete Car"), "");
+  EXPECT_EQ(QDir(Path("sim")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter("cars", Qt::CaseInsensitive),
+            QStringList{"Cars"});
+  EXPECT_TRUE(QDir(Path("sim/Cars")).entryList({".tavrin-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+  ASSERT_TRUE(QDir().rename(Path("sim/Cars"), Path("sim/cars")));
+  auto now = Snapshot("sim");
+  // What the removal keeps: the emptied backup folders under their roots.
+  for (const QString& key : now.keys())
+    if (key.startsWith("cars/replaced")) now.remove(key);
+  EXPECT_EQ(now, before);
+}
+
 TEST_F(RemovalTest, InstallThenRemoveRestoresEveryByte) {
   const struct {
     const char* name;
