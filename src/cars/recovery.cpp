@@ -27,8 +27,9 @@ bool SomethingToRepair() {
   const QStringList beside =
       QDir(cars).entryList({QStringLiteral(".tavrin-*"), QFileInfo(CarFolder()).fileName() + QStringLiteral(".tavrin-*")},
                            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  // The lock file (and a draft of it that a swap left) is nothing to repair.
   for (const QString& name : beside)
-    if (name != QLatin1String(".tavrin-lock")) return true;
+    if (!name.startsWith(QLatin1String(".tavrin-lock"))) return true;
   namespace keys = journal::keys;
   for (const QString& key :
        {keys::kInstall, keys::kSwap, keys::kFinished, keys::kNotRemoved, keys::kInstallUntold, keys::kSwapUntold,
