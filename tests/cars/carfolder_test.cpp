@@ -1234,7 +1234,13 @@ TEST_F(CarFolderKillTest, AStoppedSwapIsJudgedByItsRecordNotByItsJournalOrAMarke
         EXPECT_TRUE(said.contains("is waiting in the cars folder: " + QDir::toNativeSeparators(journalPath)))
             << said.toStdString();
         EXPECT_TRUE(CarsUnchanged());
+        // Left as it is and told of once; taken away here only so that the folders can be read.
         EXPECT_TRUE(tavrin::cars::journal::Present(journalPath));
+        EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+        EXPECT_TRUE(tavrin::cars::journal::Present(journalPath));
+        QFile::remove(journalPath);
+        // Gone: the start forgets that it told of it, and says nothing.
+        EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
         break;
       case Refused:
         EXPECT_TRUE(said.contains("tab or a line break")) << said.toStdString();
