@@ -23,7 +23,7 @@ namespace {
 
 // The swap's record in the settings store: the journal's fields and the phase
 // (the simulation it belongs to follows them).
-const QString kSwapRecord = QStringLiteral("CarFolderSwap");
+const QString kSwapRecord = journal::keys::kSwap;
 constexpr int kSwapFields = 9;
 
 QString Canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
@@ -268,16 +268,33 @@ struct SwapJournal {
     journal::WriteLines(path, lines);
   }
 
-  // The journal read back; nullopt when it is missing or not one of ours
-  // (`forged` is then set when anything was there). `phase` is the record's.
-  static std::optional<SwapJournal> Read(const QString& path, const QString& carFolder, QString* phase, bool* forged) {
-    if (!journal::Present(path)) return std::nullopt;
-    *forged = true;
+  // The journal's lines as keys and values.
+  static QHash<QByteArray, QString> Values(const QString& path) {
     QHash<QByteArray, QString> v;
     for (const QByteArray& line : journal::ReadLines(path, kSwapJournalLimit)) {
       const int eq = line.indexOf('=');
       if (eq > 0) v.insert(line.left(eq), QString::fromUtf8(line.mid(eq + 1)));
     }
+    return v;
+  }
+  // Whether the record holds the journal's every field as written, and a phase the journal's follows on to.
+  static bool SameAsRecorded(const QHash<QByteArray, QString>& v, const QStringList& recorded) {
+    if (recorded.size() != int(std::size(kSwapKeys)) + 1) return false;
+    // The journal's own texts, not what they were read as: a flag "01" differs from the record's "1".
+    for (size_t i = 0; i < std::size(kSwapKeys); ++i)
+      if (v.value(kSwapKeys[i]) != recorded[int(i)]) return false;
+    return FollowsOn(v.value("phase"), recorded.last());
+  }
+
+  // The journal read back; nullopt when it is missing or not one of ours:
+  // `foreign` is set when no record here holds its token (another copy's or
+  // another settings store's, or planted), `forged` when the record holds its
+  // token but not its fields. `phase` is the record's.
+  static std::optional<SwapJournal> Read(const QString& path, const QString& carFolder, QString* phase, bool* forged,
+                                         bool* foreign) {
+    if (!journal::Present(path)) return std::nullopt;
+    *foreign = true;
+    const QHash<QByteArray, QString> v = Values(path);
     SwapJournal j{path,
                   FromField(v.value("source")),
                   FromField(v.value("destination")),
@@ -293,23 +310,18 @@ struct SwapJournal {
     // two writes): a journal ahead of its record is not followed.
     const QString scratch = carFolder + QStringLiteral(".tavrin-");
     journal::WorkRecord work = journal::RecordedWork(kSwapRecord, kSwapFields);
-    // A record naming another simulation folder with this journal's token is this one's, moved there since.
-    if (!work.Here() && j.token.size() >= 16 && work.fields.value(0) == j.token) {
+    // A record naming another simulation folder, gone since, with this journal's token is this one's, moved there.
+    if (journal::MovedHere(work, j.token)) {
       journal::RecordWork(kSwapRecord, work.fields);
       work = journal::RecordedWork(kSwapRecord, kSwapFields);
     }
     const QStringList recorded = work.Here() ? work.fields : QStringList();
-    // The journal's own texts, not what they were read as: a flag "01" differs from the record's "1".
-    const auto sameAsRecorded = [&] {
-      if (recorded.size() != int(std::size(kSwapKeys)) + 1) return false;
-      for (size_t i = 0; i < std::size(kSwapKeys); ++i)
-        if (v.value(kSwapKeys[i]) != recorded[int(i)]) return false;
-      return true;
-    };
+    if (j.token.size() < 16 || recorded.value(0) != j.token) return std::nullopt;
+    *foreign = false;
+    *forged = true;
     if (!j.incoming.startsWith(scratch) || !j.old.startsWith(scratch) ||
         !IsPlainName(QFileInfo(j.incoming).fileName()) || !IsPlainName(QFileInfo(j.old).fileName()) ||
-        j.source.isEmpty() || (!j.deleteCurrent && j.destination.isEmpty()) || j.token.size() < 16 ||
-        !sameAsRecorded() || !FollowsOn(written, recorded.last()))
+        j.source.isEmpty() || (!j.deleteCurrent && j.destination.isEmpty()) || !SameAsRecorded(v, recorded))
       return std::nullopt;
     *forged = false;
     *phase = recorded.last();
@@ -321,6 +333,8 @@ struct SwapJournal {
 };
 
 QString JournalOf(const QString& carFolder) { return carFolder + QStringLiteral(".tavrin-swap"); }
+// The outcome of a repair until its box has been shown.
+const QString kOutcome = journal::keys::kSwapUntold;
 
 // A copy that no longer holds what was copied: its source is not deleted, and
 // nothing more changes.
@@ -592,24 +606,44 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
   return stayed.join(QLatin1Char(' '));
 }
 
+QString CarFolderSwapJournal(const QString& carFolder) { return JournalOf(carFolder); }
+
+void RepairToldOfCarFolderSwap() { journal::ForgetOutcome(kOutcome); }
+
 QString RecoverCarFolderSwap(const QString& carFolder) {
   const QString journalPath = JournalOf(carFolder);
+  // A journal an earlier version set aside whose every field and phase this store's record holds is taken back.
+  const QString aside = journalPath + QStringLiteral("-refused");
+  if (!journal::Present(journalPath) && files::FileExists(aside) && !files::IsLink(aside)) try {
+      const journal::WorkRecord work = journal::RecordedWork(kSwapRecord, kSwapFields);
+      if (work.Here() && SwapJournal::SameAsRecorded(SwapJournal::Values(aside), work.fields)) {
+        files::RenameNoReplace(aside, journalPath);
+        journal::SyncFolder(QFileInfo(journalPath).path());
+      }
+    } catch (const vb::Error&) {
+    }
   QString phase;
   std::optional<SwapJournal> read;
-  bool forged = false;
+  bool forged = false, foreign = false;
   try {
-    read = SwapJournal::Read(journalPath, carFolder, &phase, &forged);
+    read = SwapJournal::Read(journalPath, carFolder, &phase, &forged, &foreign);
   } catch (const vb::Error&) {
-    forged = true;
+    // What cannot be read proves nothing of ours: it is left where it is.
+    foreign = true;
   }
+  // Another copy's or another settings store's journal is neither followed nor renamed.
+  if (foreign) return journal::WaitingOnce(journalPath);
+  journal::NoLongerWaiting(journalPath);
   const QString native = QDir::toNativeSeparators(carFolder);
   QString refused;
   if (forged) {
     refused = QStringLiteral(
-                  "A journal of a car folder change that Tavrin did not start (or cannot prove it started) was found "
+                  "A journal of a car folder change that does not match its record in the settings store was found "
                   "and set aside as %1; it was not followed.")
-                  .arg(QDir::toNativeSeparators(journal::SetAside(journalPath, kSwapRecord, kSwapFields))) +
+                  .arg(QDir::toNativeSeparators(aside)) +
               KeptBesideCarFolder(carFolder);
+    journal::KeepOutcome(kOutcome, refused);
+    journal::SetAside(journalPath, kSwapRecord, kSwapFields);
     read.reset();
   }
   if (!read) {
@@ -618,14 +652,14 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
     // Without a journal of ours only a missing car folder is put right, from a folder set aside beside it.
     if (QFileInfo::exists(carFolder) || files::IsLink(carFolder)) return refused;
     for (const QString& suffix : {QStringLiteral(".tavrin-old"), QStringLiteral(".tavrin-new")}) {
-      const QString aside = carFolder + suffix;
-      if (!IsRealFolder(aside)) continue;
+      const QString setAside = carFolder + suffix;
+      if (!IsRealFolder(setAside)) continue;
       try {
-        files::MoveFolder(aside, carFolder);
+        files::MoveFolder(setAside, carFolder);
         const QString back = QStringLiteral(
                                  "The Orvo car folder %1 was missing; the folder %2 that Tavrin had set aside "
                                  "has been put back in its place.")
-                                 .arg(native, QDir::toNativeSeparators(aside));
+                                 .arg(native, QDir::toNativeSeparators(setAside));
         return refused.isEmpty() ? back : refused + QStringLiteral(" ") + back;
       } catch (const vb::Error&) {
       }
@@ -645,10 +679,14 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
       UndoBringing(j);
       // Put back only when the folders agree: the car folder there and the chosen folder whole where it was.
       const bool back = IsRealFolder(carFolder) && !journal::Present(j.incoming) && IsRealFolder(j.source);
+      const QString text =
+          stopped + (back ? QStringLiteral("The change has been undone: the car folder is as it was.")
+                          : QStringLiteral("The change has been undone as far as the folders allowed.") +
+                                FoldersNow(carFolder, j));
+      // Told at the next start should this one stop before its box.
+      journal::KeepOutcome(kOutcome, text);
       Finish(j);
-      if (back) return stopped + QStringLiteral("The change has been undone: the car folder is as it was.");
-      return stopped + QStringLiteral("The change has been undone as far as the folders allowed.") +
-             FoldersNow(carFolder, j);
+      return text;
     }
     if (phase == QLatin1String("brought")) {
       // The chosen folder was copied whole (the record says so only after its flush); its move is finished.
@@ -669,18 +707,20 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
     if (j.deleteCurrent && IsRealFolder(j.old)) files::DeleteFolder(j.old, true);
     const bool finished = IsRealFolder(carFolder) && !journal::Present(j.incoming) && !journal::Present(j.old) &&
                           (j.deleteCurrent || IsRealFolder(j.destination));
-    Finish(j);
     if (!stayed.isEmpty()) stayed.prepend(QLatin1Char(' '));
-    if (!finished)
-      return stopped + QStringLiteral("The change has been carried on as far as the folders allowed.") +
-             FoldersNow(carFolder, j) + stayed;
-    return stopped +
-           (j.deleteCurrent ? QStringLiteral("The change has been finished: the new car folder is in "
-                                             "place and the old one has been deleted.")
-                            : QStringLiteral("The change has been finished: the new car folder is in "
-                                             "place and the old one is at %1.")
-                                  .arg(QDir::toNativeSeparators(j.destination))) +
-           stayed;
+    const QString text =
+        stopped +
+        (!finished ? QStringLiteral("The change has been carried on as far as the folders allowed.") +
+                         FoldersNow(carFolder, j)
+         : j.deleteCurrent ? QStringLiteral("The change has been finished: the new car folder is in place and the "
+                                            "old one has been deleted.")
+                           : QStringLiteral("The change has been finished: the new car folder is in place and the "
+                                            "old one is at %1.")
+                                 .arg(QDir::toNativeSeparators(j.destination))) +
+        stayed;
+    journal::KeepOutcome(kOutcome, text);
+    Finish(j);
+    return text;
   } catch (const CopyNotWhole& stop) {
     return stopped + CopyNotWholeText(stop, carFolder, j);
   } catch (const vb::Error& e) {

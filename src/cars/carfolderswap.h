@@ -56,5 +56,9 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite);
 // was stopped, and puts back a car folder that is missing while a folder set
 // aside beside it is there. Returns what was done, empty when nothing was.
 QString RecoverCarFolderSwap(const QString& carFolder);
+// The swap's outcome has been shown: it is no longer kept for the next start.
+void RepairToldOfCarFolderSwap();
+// Where the swap's journal of the car folder lies (beside it).
+QString CarFolderSwapJournal(const QString& carFolder);
 
 }  // namespace tavrin::cars

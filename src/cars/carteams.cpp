@@ -50,7 +50,12 @@ QString TeamFolderOf(const QString& name) {
   return row ? row->folder : QString();
 }
 
-QString SimCarFolder() { return SimFolder + QStringLiteral("cars/cars67/"); }
+// Spelt as on disk: a simulation's "Cars" folder is its cars folder.
+QString SimCarFolder() {
+  if (SimFolder.isEmpty()) return QStringLiteral("cars/cars67/");
+  return platform::files::ResolveCaseInsensitive(QDir::cleanPath(SimFolder + QStringLiteral("/cars/cars67"))) +
+         QLatin1Char('/');
+}
 
 bool IsPlainName(const QString& name) {
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;

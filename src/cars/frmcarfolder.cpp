@@ -170,10 +170,15 @@ void frmCarFolder::img_Click(int index) {
 
 void frmCarFolder::ChangeCarFolder() {
   try {
-    // Held from the checks to the end of the change: another copy's work is never joined.
-    const journal::OwnerLock lock;
+    // Held from the checks to the end of the change: another copy's work is never joined. It is
+    // given back when the work ends, before the box that says how it went.
+    journal::OwnerLock lock;
+    const auto say = [&](const QString& text) {
+      lock.Release();
+      dialogs::Current().SkinnedMessage(text, std::nullopt);
+    };
     if (!lock.Owned()) {
-      dialogs::Current().SkinnedMessage(lock.Refusal(journal::Doing::ChangeCarFolder), std::nullopt);
+      say(lock.Refusal(journal::Doing::ChangeCarFolder));
       return;
     }
     CarFolderChange change;
@@ -187,7 +192,7 @@ void frmCarFolder::ChangeCarFolder() {
       text = QStringLiteral("The current Orvo car folder will be renamed as ") + change.newName +
              QStringLiteral(" and will be moved to the selected destination ");
     } else {
-      dialogs::Current().SkinnedMessage(kEnterName, std::nullopt);
+      say(kEnterName);
       txt(0)->setFocus();
       return;
     }
@@ -198,11 +203,12 @@ void frmCarFolder::ChangeCarFolder() {
     QString refusal;
     {
       const WaitPointer wait;  // the room check walks the folders to be copied
-      refusal = CheckCarFolderChange(change);
+      refusal = ChangeWaiting(journal::Doing::ChangeCarFolder);
+      if (refusal.isEmpty()) refusal = CheckCarFolderChange(change);
       if (refusal.isEmpty()) refusal = CheckCarFolderRoom(change);
     }
     if (!refusal.isEmpty()) {
-      dialogs::Current().SkinnedMessage(refusal, std::nullopt);
+      say(refusal);
       return;
     }
     text += QStringLiteral(" and the selected new folder will become the new Orvo Cars Folder ");
@@ -231,8 +237,10 @@ void frmCarFolder::ChangeCarFolder() {
         const WaitPointer wait;
         note = SwapCarFolder(change, overwrite);
       }
+      lock.Release();
       if (!note.isEmpty()) dialogs::Current().SkinnedMessage(note, std::nullopt);
     } catch (const CarFolderSwapFailure& f) {
+      lock.Release();
       QString report = ErrorBoxText(f.error, ErrorBoxForm::Plain) + QStringLiteral("\r\n\r\n");
       report += f.notUndone.isEmpty() ? kUnchanged
                                       : QStringLiteral("Not everything could be put back: ") +

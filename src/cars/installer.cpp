@@ -14,6 +14,7 @@
 #include "app/resources.h"
 #include "cars/carteams.h"
 #include "cars/journal.h"
+#include "cars/recovery.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/vb.h"
@@ -59,15 +60,16 @@ QString Join(const QString& folder, const QString& name) {
 // progress in the folders; a journal planted in the cars folder proves nothing
 // and is set aside.
 const QString kJournalName = QStringLiteral("cars/.tavrin-journal");
-QString JournalPath() { return SimFolder + kJournalName; }
-QString CarsFolder() { return QDir::cleanPath(SimFolder + QStringLiteral("cars")); }
+// The cars folder as it is spelt on disk: "Cars" is the same folder as "cars".
+QString CarsFolder() { return journal::CarsFolder(); }
+QString JournalPath() { return CarsFolder() + QStringLiteral("/.tavrin-journal"); }
 const QString kMarker = QStringLiteral(".tavrin-token");
 // The names of the scratch folders directly under cars.
 QStringList ScratchKinds() {
   return {QStringLiteral(".tavrin-staging*"), QStringLiteral(".tavrin-displaced*"), QStringLiteral(".tavrin-record*")};
 }
 constexpr QDir::Filters kEveryEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-const QString kRecord = QStringLiteral("CarInstallJournal");
+const QString kRecord = journal::keys::kInstall;
 // The record's fields besides the simulation it belongs to: token, digest, digest before, phase.
 constexpr int kRecordFields = 4;
 // Journals are read whole, up to this size (a thousand planned renames take a tenth of it).
@@ -91,8 +93,10 @@ QString FromLine(const QString& field) {
   if (field.isEmpty()) return field;
   return QDir::cleanPath(QDir::isRelativePath(field) ? CarsFolder() + QLatin1Char('/') + field : field);
 }
+// The outcome of a repair until its box has been shown.
+const QString kOutcome = journal::keys::kInstallUntold;
 // The scratch folders left over that could not be removed, as last named to the user.
-const QString kUnremovedRecord = QStringLiteral("CarScratchNotRemoved");
+const QString kUnremovedRecord = journal::keys::kNotRemoved;
 
 // Whether the path is a plain name directly inside the folder (both clean paths).
 bool DirectlyIn(const QString& path, const QString& folder) {
@@ -166,6 +170,7 @@ class Journal {
   // Rolls back an operation a crash stopped, from its journal file. Returns
   // what was done, empty for nothing.
   static QString Recover(QStringList* keptNamed);
+  bool Parse(const QString& path, QList<QByteArray>* plan);
 
   // What a set-aside journal whose record says renames were made leaves: the
   // team folders it changed and the backup folders it made.
@@ -343,13 +348,61 @@ QString KeptBeside(QStringList* named) {
       .arg(kept.join(QStringLiteral("; ")));
 }
 
+// The journal at `path` read back: its plan lines (without state lines);
+// false when it cannot be read (not a plain file, too large).
+bool Journal::Parse(const QString& path, QList<QByteArray>* plan) {
+  try {
+    for (const QByteArray& line : journal::ReadLines(path, kJournalLimit)) {
+      const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
+      const QString& key = f[0];
+      if (key == QLatin1String("state")) continue;
+      *plan << line;
+      if (key == QLatin1String("what") && f.size() == 2) what_ = f[1];
+      if (key == QLatin1String("token") && f.size() == 2) token_ = f[1];
+      if (key == QLatin1String("made") && f.size() == 2) made_ << FromLine(f[1]);
+      if (key == QLatin1String("scratch") && f.size() == 2) scratch_ << FromLine(f[1]);
+      if (key == QLatin1String("staged") && f.size() == 2) staged_ << FromLine(f[1]);
+      if (key == QLatin1String("move") && f.size() == 3) moves_.append({FromLine(f[1]), FromLine(f[2])});
+    }
+    return true;
+  } catch (const vb::Error&) {
+    return false;
+  }
+}
+
+namespace {
+// Whether the record (this simulation's fields) proves a journal of this token and plan.
+bool Proves(const QStringList& proof, const QString& token, const QString& digest) {
+  if (proof.size() != 4 || token.isEmpty() || proof[0] != token) return false;
+  const QString& phase = proof[3];
+  const bool current = proof[1] == digest;
+  // The plan before counts only while no rename was made.
+  const bool before = !proof[2].isEmpty() && proof[2] == digest && phase == QLatin1String("plan");
+  return (current || before) && (phase == QLatin1String("plan") || phase == QLatin1String("run") ||
+                                 phase == QLatin1String("done") || phase == QLatin1String("undone"));
+}
+}  // namespace
+
 QString Journal::Recover(QStringList* keptNamed) {
   const QString path = JournalPath();
   if (SimFolder.isEmpty()) return {};
   journal::WorkRecord work = journal::RecordedWork(kRecord, kRecordFields);
+  // A journal an earlier version set aside whose token and plan this store's record proves is taken back.
+  const QString aside = path + QStringLiteral("-refused");
+  if (!journal::Present(path) && work.Here() && work.fields.size() == 4 && files::FileExists(aside) &&
+      !files::IsLink(aside)) {
+    Journal seen(QString{});
+    QList<QByteArray> plan;
+    if (seen.Parse(aside, &plan) && Proves(work.fields, seen.token_, journal::Digest(plan)) && seen.Plausible()) try {
+        files::RenameNoReplace(aside, path);
+        journal::SyncFolder(CarsFolder());
+      } catch (const vb::Error&) {
+      }
+  }
   // A proof whose journal is gone (a stop between the two) proves nothing any more; a finished
   // run's scratch folders may still be swept. Another simulation's record is left to its own start.
   if (!journal::Present(path)) {
+    journal::NoLongerWaiting(path);
     if (!work.Here()) return {};
     const QStringList& proof = work.fields;
     if (proof.size() == 4 && (proof[3] == QLatin1String("done") || proof[3] == QLatin1String("undone")))
@@ -360,50 +413,34 @@ QString Journal::Recover(QStringList* keptNamed) {
   Journal j(QString{});
   j.token_.clear();
   QList<QByteArray> plan;
-  bool read = true;
-  try {
-    const auto clean = [](const QString& p) { return FromLine(p); };
-    for (const QByteArray& line : journal::ReadLines(path, kJournalLimit)) {
-      const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
-      const QString& key = f[0];
-      if (key == QLatin1String("state")) continue;
-      plan << line;
-      if (key == QLatin1String("what") && f.size() == 2) j.what_ = f[1];
-      if (key == QLatin1String("token") && f.size() == 2) j.token_ = f[1];
-      if (key == QLatin1String("made") && f.size() == 2) j.made_ << clean(f[1]);
-      if (key == QLatin1String("scratch") && f.size() == 2) j.scratch_ << clean(f[1]);
-      if (key == QLatin1String("staged") && f.size() == 2) j.staged_ << clean(f[1]);
-      if (key == QLatin1String("move") && f.size() == 3) j.moves_.append({clean(f[1]), clean(f[2])});
-    }
-  } catch (const vb::Error&) {
-    read = false;
-  }
-  // A record naming another simulation folder with this journal's token is this one's, moved there since.
-  if (!work.Here() && !j.token_.isEmpty() && work.fields.value(0) == j.token_) {
+  const bool read = j.Parse(path, &plan);
+  // A record naming another simulation folder, gone since, with this journal's token is this one's, moved there.
+  if (journal::MovedHere(work, j.token_)) {
     journal::RecordWork(kRecord, work.fields);
     work = journal::RecordedWork(kRecord, kRecordFields);
   }
   const QStringList proof = work.Here() ? work.fields : QStringList();
+  // Without a record of its token here the journal is another copy's or another store's (or planted):
+  // it is neither followed nor renamed, and new work waits until it is put right or removed.
+  if (!read || j.token_.isEmpty() || proof.size() != 4 || proof[0] != j.token_)
+    return journal::WaitingOnce(path);
   // The settings store holds this journal's token and the digest of its plan, or it was not written by us;
   // the plan before counts only while no rename was made. The record's phase is followed, never a state line.
   const QString digest = journal::Digest(plan);
-  const QString phase = proof.size() == 4 ? proof[3] : QString();
-  const bool current = proof.size() == 4 && proof[1] == digest;
-  const bool before = proof.size() == 4 && !proof[2].isEmpty() && proof[2] == digest && phase == QLatin1String("plan");
-  const bool proven = !j.token_.isEmpty() && proof.value(0) == j.token_ && (current || before) &&
-                      (phase == QLatin1String("plan") || phase == QLatin1String("run") ||
-                       phase == QLatin1String("done") || phase == QLatin1String("undone"));
-  if (!read || !proven || !j.Plausible()) {
-    const QString aside = journal::SetAside(path, kRecord, kRecordFields);
+  const QString phase = proof[3];
+  if (!Proves(proof, j.token_, digest) || !j.Plausible()) {
     // Its record said renames were made: the team folders it names may be half changed.
-    const bool renamed = work.Here() && proof.value(0) == j.token_ && !j.token_.isEmpty() &&
-                         (phase == QLatin1String("run") || phase == QLatin1String("done"));
-    return QStringLiteral(
-               "A journal of Tavrin that Tavrin cannot prove it wrote, that names places it does not use, or that "
-               "is not whole was found and set aside as %1%2.")
-               .arg(QDir::toNativeSeparators(aside),
-                    renamed ? QStringLiteral(", ") + j.Renamed() : QStringLiteral("; nothing was changed")) +
-           KeptBeside(keptNamed);
+    const bool renamed = phase == QLatin1String("run") || phase == QLatin1String("done");
+    const QString text =
+        QStringLiteral(
+            "A journal of Tavrin that does not match its record in the settings store or that names places it "
+            "does not use was found and set aside as %1%2.")
+            .arg(QDir::toNativeSeparators(aside),
+                 renamed ? QStringLiteral(", ") + j.Renamed() : QStringLiteral("; nothing was changed")) +
+        KeptBeside(keptNamed);
+    journal::KeepOutcome(kOutcome, text);
+    journal::SetAside(path, kRecord, kRecordFields);
+    return text;
   }
   j.written_ = true;
   // The plan the file holds is the one followed (the plan before, after a stop between the two writes).
@@ -425,17 +462,21 @@ QString Journal::Recover(QStringList* keptNamed) {
   for (int i = 0; i < made; ++i)
     if (!files::FileExists(j.moves_[i].first) && !files::FileExists(j.moves_[i].second))
       missing << QDir::toNativeSeparators(j.moves_[i].first);
+  const QString text =
+      missing.isEmpty()
+          ? stopped + QStringLiteral(" Everything has been put back as it was before.")
+          : stopped + QStringLiteral(" What it had moved has been put back, but these files were neither where it "
+                                     "took them from nor where it put them, and are missing: %1.")
+                          .arg(missing.join(QStringLiteral(", ")));
+  // Told at the next start should this one stop before its box.
   try {
+    journal::KeepOutcome(kOutcome, text);
     j.RecordPhase(QStringLiteral("undone"), false);
     Progress(QStringLiteral("undone"));
   } catch (const vb::Error&) {
   }
   j.Finish(false);
-  if (!missing.isEmpty())
-    return stopped + QStringLiteral(" What it had moved has been put back, but these files were neither where it "
-                                    "took them from nor where it put them, and are missing: %1.")
-                         .arg(missing.join(QStringLiteral(", ")));
-  return stopped + QStringLiteral(" Everything has been put back as it was before.");
+  return text;
 }
 
 // Scratch folders left without a journal: a folder goes only when its marker
@@ -499,7 +540,7 @@ QString RemoveStaleScratch(const QStringList& named) {
 // looked for by its name under the backup root of the simulation as it is now
 // (the simulation folder may have been moved since). Empty when none is ours.
 QString OwnBackup(QString recorded, const QString& root, const QString& team) {
-  const QString rootNow = QDir::cleanPath(SimFolder + root);
+  const QString rootNow = files::ResolveCaseInsensitive(QDir::cleanPath(SimFolder + root));
   const auto ours = [&](const QString& folder) {
     const QString name = QFileInfo(folder).fileName();
     bool stamped = name.size() > team.size() && name.startsWith(team, Qt::CaseInsensitive);
@@ -519,7 +560,7 @@ QString OwnBackup(QString recorded, const QString& root, const QString& team) {
 // A new, empty folder under the root named by the team and the stamp;
 // "1", "2" ... follow the stamp when that name is taken.
 QString MakeBackupFolder(const QString& root, const QString& team, const QDateTime& now, Journal& j) {
-  const QString carsFolder = SimFolder + QStringLiteral("cars");
+  const QString carsFolder = CarsFolder();
   if (!files::FolderExists(root)) j.MakeFolder(root, false);
   if (!LiesInside(root, carsFolder)) throw vb::Error(vb::ErrPathFileAccess).At(root);
   const QString base = root + team + BackupStamp(now);
@@ -530,7 +571,7 @@ QString MakeBackupFolder(const QString& root, const QString& team, const QDateTi
 }
 
 QString MakeScratch(const QString& kind, Journal& j) {
-  const QString base = SimFolder + QStringLiteral("cars/.tavrin-") + kind;
+  const QString base = CarsFolder() + QStringLiteral("/.tavrin-") + kind;
   QString folder = base;
   for (int n = 1; QFileInfo::exists(folder) || files::IsLink(folder); ++n) folder = base + QString::number(n);
   j.MakeFolder(folder, true);
@@ -573,10 +614,13 @@ void Say(const QString& text, std::optional<dialogs::SizeTwips> size = std::null
   WithDefaultPointer([&] { dialogs::Current().SkinnedMessage(text, size); });
 }
 
-// Work an earlier run left half done is put right before new work starts.
+// Work an earlier run left half done is put right before new work starts;
+// its outcome is kept until the box that tells it has been shown.
 void SayRecovered() {
   const QString text = RecoverInstallsAndRemovals();
-  if (!text.isEmpty()) Say(text);
+  if (text.isEmpty()) return;
+  Say(text);
+  RepairToldOfInstalls();
 }
 
 class Installer {
@@ -687,7 +731,7 @@ class Installer {
       const bool hadRecord = files::FileExists(record);
       if (hadRecord) j.Move(record, Join(holding, QStringLiteral("record")));
       if (!displaced.isEmpty()) {
-        const QString backup = MakeBackupFolder(SimFolder + QStringLiteral("cars/replacedcars/"), team_, Now(), j);
+        const QString backup = MakeBackupFolder(CarsFolder() + QStringLiteral("/replacedcars/"), team_, Now(), j);
         for (const QString& name : displaced) j.Move(Join(teamDir_, name), backup + name);
         WriteRecord(record, backup, holding, j, !hadRecord);
       }
@@ -701,7 +745,7 @@ class Installer {
         } else if (!kept.isEmpty()) {
           j.Move(Join(teamDir_, teamDat), kept + teamDat);
         } else {
-          const QString backup = MakeBackupFolder(SimFolder + QStringLiteral("cars/replacedcars/"), team_, Now(), j);
+          const QString backup = MakeBackupFolder(CarsFolder() + QStringLiteral("/replacedcars/"), team_, Now(), j);
           j.Move(Join(teamDir_, teamDat), backup + teamDat);
           WriteRecord(record, backup, holding, j, true);
         }
@@ -731,7 +775,7 @@ class Installer {
     QList<QByteArray> lines;
     QStringList statuses;
     if (!colliding.isEmpty()) {
-      standard = MakeBackupFolder(SimFolder + QStringLiteral("cars/replacedaccessories/"), team_, Now(), j);
+      standard = MakeBackupFolder(CarsFolder() + QStringLiteral("/replacedaccessories/"), team_, Now(), j);
       for (const QString& name : colliding) j.Move(Join(teamDir_, name), standard + name);
     }
     for (const QString& name : installed_)
@@ -804,7 +848,7 @@ bool IsStateFileName(const QString& name) {
 }
 
 QString ReplacedCarRecord(const QString& teamFolder) {
-  return SimFolder + QStringLiteral("cars/replacedcars/") + teamFolder + QStringLiteral(".vesk");
+  return CarsFolder() + QStringLiteral("/replacedcars/") + teamFolder + QStringLiteral(".vesk");
 }
 
 QString BackupStamp(const QDateTime& t) {
@@ -838,24 +882,28 @@ InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, c
     return InstallResult::Refused;
   }
   // One owner at a time: another copy's work is neither repaired nor joined.
-  const journal::OwnerLock lock;
+  // The lock is given back when the work ends, before the box that says how it went.
+  journal::OwnerLock lock;
   if (!lock.Owned()) {
     Say(lock.Refusal(journal::Doing::AddFiles));
     return InstallResult::Refused;
   }
   SayRecovered();
-  if (const QString waiting = journal::OtherSimulationWaiting(kRecord, kRecordFields, kJournalName,
-                                                              journal::Doing::AddFiles);
-      !waiting.isEmpty()) {
-    Say(waiting);
-    return InstallResult::Refused;
-  }
+  for (const QString& waiting :
+       {journal::OtherSimulationWaiting(kRecord, kRecordFields, kJournalName, journal::Doing::AddFiles),
+        ChangeWaiting(journal::Doing::AddFiles)})
+    if (!waiting.isEmpty()) {
+      lock.Release();
+      Say(waiting);
+      return InstallResult::Refused;
+    }
   Journal journal(QStringLiteral("it installed \"%1\" into the team folder %2").arg(itemCaption, team));
   QString doing;
   try {
     Installer installer(team, itemFolder, itemCaption, packageCarFolder, packageFolder, clock, doing);
     installer.Check();
     if (isAccessory && !installer.AddOnCar() && !packageCarFolder.isEmpty()) {
+      lock.Release();
       Say(LoadResString(210), dialogs::SizeTwips{4500, 2000});
       return InstallResult::Refused;
     }
@@ -868,10 +916,12 @@ InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, c
     journal.Commit();
   } catch (const Refusal& r) {
     journal.Rollback();
+    lock.Release();
     Say(r.message);
     return InstallResult::Refused;
   } catch (const vb::Error& e) {
     const bool undone = journal.Rollback();
+    lock.Release();
     // The box names the file and the step, and whether the team folder is as it was.
     const QString text =
         ErrorBoxText(e, ErrorBoxForm::Critical) +
@@ -881,6 +931,7 @@ InstallResult InstallAddOnCar(bool isAccessory, const QString& teamFolderName, c
     WithDefaultPointer([&] { dialogs::Current().MessageBox(text, AppTitle, dialogs::Icon::Critical); });
     return InstallResult::Failed;
   }
+  lock.Release();
   Say(LoadResString(isAccessory ? 207 : 206));
   return InstallResult::Installed;
 }
@@ -907,10 +958,10 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QS
   if (!lock.Owned()) return lock.Refusal(journal::Doing::RemoveFiles);
   const QString teamDir = TeamDirOf(teamDisplayName);
   SayRecovered();
-  if (const QString waiting = journal::OtherSimulationWaiting(kRecord, kRecordFields, kJournalName,
-                                                              journal::Doing::RemoveFiles);
-      !waiting.isEmpty())
-    return waiting;
+  for (const QString& waiting :
+       {journal::OtherSimulationWaiting(kRecord, kRecordFields, kJournalName, journal::Doing::RemoveFiles),
+        ChangeWaiting(journal::Doing::RemoveFiles)})
+    if (!waiting.isEmpty()) return waiting;
   const QString folder = QFileInfo(teamDir).fileName().toLower();
   const QString dat = folder + QStringLiteral(".dat");
   const QStringList teamFiles = files::ListFiles(teamDir);
@@ -1009,10 +1060,16 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QS
 
 QString RecoverInstallsAndRemovals() {
   QStringList named;
-  const QString recovered = Journal::Recover(&named);
+  QString recovered = Journal::Recover(&named);
+  // A repair stopped after its last step, before its box: its outcome is told now.
+  if (recovered.isEmpty()) recovered = journal::KeptOutcome(kOutcome);
   QStringList said{recovered, RemoveStaleScratch(named)};
   said.removeAll(QString());
   return said.join(QLatin1Char(' '));
 }
+
+void RepairToldOfInstalls() { journal::ForgetOutcome(kOutcome); }
+
+QString InstallJournalPath() { return JournalPath(); }
 
 }  // namespace tavrin::cars

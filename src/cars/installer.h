@@ -64,5 +64,9 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QS
 // one that had finished) and removes leftover staging folders. Returns what
 // was done, empty when nothing was.
 QString RecoverInstallsAndRemovals();
+// The repair's outcome has been shown: it is no longer kept for the next start.
+void RepairToldOfInstalls();
+// Where the install's and the removal's journal lies.
+QString InstallJournalPath();
 
 }  // namespace tavrin::cars

@@ -21,6 +21,7 @@
 
 #include "app/clsreg.h"
 #include "app/globals.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/settingsstore.h"
 #include "platform/vb.h"
@@ -135,13 +136,8 @@ bool FitsField(const QString& text) {
 }
 
 namespace {
-// A lock file taken: its descriptor and its path.
-struct HeldFile {
-  int fd;
-  QByteArray path;
-};
-std::vector<HeldFile>& HeldFiles() {
-  static std::vector<HeldFile> held;
+std::vector<platform::filelock::Lock>& HeldLocks() {
+  static std::vector<platform::filelock::Lock> held;
   return held;
 }
 int& LockDepth() {
@@ -154,71 +150,15 @@ QString StoreLockPath() {
   if (store.endsWith(QLatin1String(".lock"))) store.chop(5);
   return store + QStringLiteral(".cars.lock");
 }
-
-// Puts a fresh, empty file (a draft of it, renamed) in the place of one that
-// cannot be locked: another user's, a link, a pipe. A folder stays.
-bool ReplaceLockFile(const QByteArray& path) {
-  static quint64 serial = 0;
-  const qsizetype slash = path.lastIndexOf('/');
-  const QByteArray draft =
-      path.left(slash + 1) + files::DraftName(path.mid(slash + 1), qint64(::getpid()), ++serial);
-  const int fd = ::open(draft.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  ::close(fd);
-  if (::rename(draft.constData(), path.constData()) == 0) return true;
-  ::unlink(draft.constData());
-  return false;
-}
-
-bool SameFile(int fd, const QByteArray& path) {
-  struct stat held {}, there {};
-  return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &there) == 0 && held.st_dev == there.st_dev &&
-         held.st_ino == there.st_ino;
-}
-
-enum class Taken { Locked, Busy, Unusable };
-constexpr int kNotPlain = -1;  // the reason given for a lock path that is no plain file
-
-// Locks the plain file at the path without waiting, never through a link; a
-// file locked that is no longer the one at the path is taken again.
-Taken TakeLockFile(const QByteArray& path, int* fd, int* why) {
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    // Read-only is enough for the lock, and opens a lock file another user's run left readable.
-    const int f = ::open(path.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    struct stat s {};
-    if (f < 0 || ::fstat(f, &s) != 0 || !S_ISREG(s.st_mode)) {
-      *why = f < 0 ? errno : kNotPlain;
-      if (f >= 0) ::close(f);
-      if (*why != ENOENT && ReplaceLockFile(path)) continue;
-      return Taken::Unusable;
-    }
-    int got;
-    do got = ::flock(f, LOCK_EX | LOCK_NB);
-    while (got != 0 && errno == EINTR);
-    if (got != 0) {
-      *why = errno;
-      ::close(f);
-      return *why == EWOULDBLOCK ? Taken::Busy : Taken::Unusable;
-    }
-    if (SameFile(f, path)) {
-      *fd = f;
-      return Taken::Locked;
-    }
-    ::close(f);
-  }
-  *why = EAGAIN;
-  return Taken::Unusable;
-}
-
-// The file goes while it is still the one locked; closing the descriptor gives the lock back.
-void Release(const HeldFile& held) {
-  if (SameFile(held.fd, held.path)) ::unlink(held.path.constData());
-  ::close(held.fd);
-}
 }  // namespace
 
+QString CarsFolder() {
+  return SimFolder.isEmpty() ? QString()
+                             : files::ResolveCaseInsensitive(QDir::cleanPath(SimFolder + QStringLiteral("/cars")));
+}
+
 QString SimulationLockPath() {
-  return SimFolder.isEmpty() ? QString() : QDir::cleanPath(SimFolder + QStringLiteral("/cars/.tavrin-lock"));
+  return SimFolder.isEmpty() ? QString() : CarsFolder() + QStringLiteral("/.tavrin-lock");
 }
 
 OwnerLock::OwnerLock() {
@@ -227,40 +167,38 @@ OwnerLock::OwnerLock() {
     owned_ = true;
     return;
   }
+  namespace filelock = platform::filelock;
   const QString store = StoreLockPath();
   QDir().mkpath(QFileInfo(store).path());
-  std::vector<HeldFile> taken;
+  std::vector<filelock::Lock> taken;
   for (const QString& path : {store, SimulationLockPath()}) {
     if (path.isEmpty()) continue;
-    const QByteArray name = QFile::encodeName(path);
-    int fd = -1, why = 0;
-    const Taken got = TakeLockFile(name, &fd, &why);
-    if (got == Taken::Locked) {
-      taken.push_back({fd, name});
-      continue;
-    }
     // A simulation without a cars folder has no cars to change or repair (the
     // work's own checks say so); the store's lock still holds the records.
-    if (got == Taken::Unusable && why == ENOENT && path != store) continue;
-    if (got == Taken::Unusable)
-      unusable_ = QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(path),
-                                                why == kNotPlain ? QStringLiteral("it is not a plain file")
-                                                                 : QString::fromLocal8Bit(::strerror(why)));
-    for (auto it = taken.rbegin(); it != taken.rend(); ++it) Release(*it);
-    return;
+    if (path != store && !files::FolderExists(QFileInfo(path).path())) continue;
+    filelock::Lock lock(path);
+    if (!lock.locked()) {
+      problem_ = lock.Problem();
+      remedy_ = lock.Remedy();
+      return;  // what was taken is given back as `taken` goes
+    }
+    taken.push_back(std::move(lock));
   }
-  HeldFiles() = std::move(taken);
+  HeldLocks() = std::move(taken);
   LockDepth() = 1;
   owned_ = true;
 }
 
-OwnerLock::~OwnerLock() {
+void OwnerLock::Release() {
   if (!owned_ || LockDepth() == 0) return;
+  owned_ = false;
   if (--LockDepth() == 0) {
-    for (auto it = HeldFiles().rbegin(); it != HeldFiles().rend(); ++it) Release(*it);
-    HeldFiles().clear();
+    // The cars folder's lock first, then the store's: the reverse of their taking.
+    while (!HeldLocks().empty()) HeldLocks().pop_back();
   }
 }
+
+OwnerLock::~OwnerLock() { Release(); }
 
 namespace {
 QString NotDone(Doing doing) {
@@ -281,12 +219,11 @@ QString SimulationShown() { return QDir::toNativeSeparators(QDir::cleanPath(SimF
 
 QString OwnerLock::Refusal(Doing doing) const {
   if (owned_) return {};
-  if (!unusable_.isEmpty())
+  if (!problem_.isEmpty())
     return QStringLiteral(
-               "Tavrin cannot take its lock file %1, which keeps two copies of Tavrin from changing the cars of "
-               "the Orvo folder %2 at the same time, so %3. Please remove that file (Tavrin makes it afresh) or "
-               "let this user write it, and try again.")
-        .arg(unusable_, SimulationShown(), NotDone(doing));
+               "%1. Without that lock, which keeps two copies of Tavrin from changing the cars of the Orvo folder "
+               "%2 at the same time, %3. %4")
+        .arg(problem_, SimulationShown(), NotDone(doing), remedy_);
   return QStringLiteral(
              "Another copy of Tavrin is changing the cars of the Orvo folder %1 just now, so %2. Please try again "
              "when it has finished.")
@@ -350,6 +287,88 @@ QString OtherSimulationWaiting(const QString& key, int count, const QString& jou
       .arg(QDir::toNativeSeparators(other.simulation), NotDone(doing));
 }
 
+bool MovedHere(const WorkRecord& work, const QString& token) {
+  return !work.Here() && token.size() >= 16 && work.fields.value(0) == token &&
+         !Present(QDir::cleanPath(work.simulation));
+}
+
+namespace {
+// The journal as it is now: its path and what it is on disk, so that one put there afresh is another.
+QString WaitingId(const QString& path) {
+  struct stat s {};
+  if (::lstat(QFile::encodeName(path).constData(), &s) != 0) return {};
+  return QStringLiteral("%1|%2:%3:%4.%5:%6")
+      .arg(path)
+      .arg(s.st_dev)
+      .arg(s.st_ino)
+      .arg(s.st_mtim.tv_sec)
+      .arg(s.st_mtim.tv_nsec)
+      .arg(s.st_size);
+}
+QString WaitingText(const QString& path);
+}  // namespace
+
+QString WaitingOnce(const QString& path) {
+  const QString id = WaitingId(path);
+  QStringList told = Recorded(keys::kWaitingTold);
+  if (!id.isEmpty() && told.contains(id)) return {};
+  if (!id.isEmpty() && FitsField(id)) try {
+      told.removeIf([&](const QString& t) { return t.startsWith(path + QLatin1Char('|')); });
+      Record(keys::kWaitingTold, told << id);
+    } catch (const vb::Error&) {
+    }
+  return WaitingText(path);
+}
+
+void NoLongerWaiting(const QString& path) {
+  QStringList told = Recorded(keys::kWaitingTold);
+  if (!told.removeIf([&](const QString& t) { return t.startsWith(path + QLatin1Char('|')); })) return;
+  try {
+    if (told.isEmpty())
+      Forget(keys::kWaitingTold);
+    else
+      Record(keys::kWaitingTold, told);
+  } catch (const vb::Error&) {
+  }
+}
+
+namespace {
+QString WaitingText(const QString& path) {
+  return QStringLiteral(
+             "A change of the cars that was stopped, recorded by another copy of Tavrin or another settings store "
+             "(another user's, or one that Tavrin used before), is waiting in the cars folder: %1. Tavrin has left "
+             "it where it is and changed nothing; it is put right when Tavrin starts with the settings store that "
+             "recorded it. Until then no cars can be added, removed or changed in the Orvo folder %2. If no copy "
+             "of Tavrin recorded it, please remove that file.")
+      .arg(QDir::toNativeSeparators(path), SimulationShown());
+}
+}  // namespace
+
+QString WaitingRefusal(const QString& path, Doing doing) {
+  return QStringLiteral(
+             "A change of the cars that was stopped is waiting in the cars folder to be put right (%1), so %2. "
+             "Tavrin puts it right when it starts with the settings store that recorded it (or, when it could not "
+             "yet, at its next start). If no copy of Tavrin recorded it, please remove that file.")
+      .arg(QDir::toNativeSeparators(path), NotDone(doing));
+}
+
+void KeepOutcome(const QString& key, const QString& text) {
+  if (!text.isEmpty()) RecordWork(key, {QString::fromLatin1(text.toUtf8().toBase64())});
+}
+
+QString KeptOutcome(const QString& key) {
+  const WorkRecord kept = RecordedWork(key, 1);
+  if (kept.fields.size() != 1 || kept.simulation.isEmpty() || !kept.Here()) return {};
+  return QString::fromUtf8(QByteArray::fromBase64(kept.fields[0].toLatin1()));
+}
+
+void ForgetOutcome(const QString& key) {
+  try {
+    if (!KeptOutcome(key).isEmpty()) Forget(key);
+  } catch (const vb::Error&) {
+  }
+}
+
 QString SetAside(const QString& path, const QString& recordKey, int count) {
   const QString aside = path + QStringLiteral("-refused");
   try {
@@ -370,7 +389,7 @@ QString SetAside(const QString& path, const QString& recordKey, int count) {
 }
 
 namespace {
-const QString kFinishedRecord = QStringLiteral("CarFinishedRuns");
+const QString kFinishedRecord = keys::kFinished;
 }
 
 // Each entry is "<token> <simulation folder>": a start in another simulation

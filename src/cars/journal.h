@@ -10,6 +10,18 @@
 
 namespace tavrin::cars::journal {
 
+// The settings store's keys of the car work: the records of the two journals,
+// the finished runs, the scratch folders last named, the repairs' untold outcomes.
+namespace keys {
+inline const QString kInstall = QStringLiteral("CarInstallJournal");
+inline const QString kSwap = QStringLiteral("CarFolderSwap");
+inline const QString kFinished = QStringLiteral("CarFinishedRuns");
+inline const QString kNotRemoved = QStringLiteral("CarScratchNotRemoved");
+inline const QString kInstallUntold = QStringLiteral("CarInstallRepairUntold");
+inline const QString kSwapUntold = QStringLiteral("CarFolderSwapRepairUntold");
+inline const QString kWaitingTold = QStringLiteral("CarWaitingJournalsTold");
+}  // namespace keys
+
 // A random token of up to 32 hex digits that names one run.
 QString NewToken();
 
@@ -38,16 +50,15 @@ bool FitsField(const QString& text);
 enum class Doing { Repair, AddFiles, RemoveFiles, ChangeCarFolder };
 
 // One owner at a time for the car folder's journals: an install, a removal, a
-// car folder change and every repair hold an exclusive lock (flock) on a file
-// beside the settings store and on one in the simulation's cars folder
-// (`.tavrin-lock`) for their whole run, so copies with other settings stores or
-// other users exclude each other too. Each is a plain file taken without
-// waiting: one this user cannot open (or a link, a pipe) is replaced by a
-// fresh file renamed over it, and after each lock the file locked must still
-// be the one at the path, else it is taken again. The lock goes with the
-// descriptor, so a killed copy releases it; the file goes when the lock is
-// given back. Taken again in the process that holds it, it is the same lock.
-// A lock that cannot be taken counts as held: nothing may be repaired or started.
+// car folder change and every repair hold the lock between running copies
+// (platform::filelock) on a file beside the settings store and on one in the
+// simulation's cars folder (`.tavrin-lock`), so copies with other settings
+// stores exclude each other too, for their whole run and no longer: the box
+// that tells the outcome comes after Release(). A lock file this user cannot
+// open is never replaced: it counts as held, and the refusal names it and
+// what to do. Taken again in the process that holds it, it is the same lock.
+// A simulation without a cars folder has no cars to guard: the store's lock
+// alone is taken.
 class OwnerLock {
  public:
   OwnerLock();  // tries once, never waits
@@ -55,14 +66,18 @@ class OwnerLock {
   OwnerLock(const OwnerLock&) = delete;
   OwnerLock& operator=(const OwnerLock&) = delete;
   bool Owned() const { return owned_; }
+  // Gives the lock back now (the work has ended); the destructor then does nothing.
+  void Release();
   // What is said (once) when it is not owned: another copy at work, or the
-  // lock file that could not be taken, named with the reason.
+  // lock file that stands in the way, named with what the user can do.
   QString Refusal(Doing doing) const;
 
  private:
   bool owned_ = false;
-  QString unusable_;  // the lock file that could not be taken, with why; empty when another copy holds it
+  QString problem_, remedy_;  // what stands in the way; empty when another copy holds the lock
 };
+// The simulation's cars folder as it is spelt on disk ("Cars" or "cars"), without a last "/".
+QString CarsFolder();
 // The lock file in the simulation's cars folder.
 QString SimulationLockPath();
 
@@ -97,6 +112,28 @@ QString SimulationId();
 // right first); empty when the key is free for this simulation.
 // `journal` is where that journal lies, relative to a simulation folder.
 QString OtherSimulationWaiting(const QString& key, int count, const QString& journal, Doing doing);
+
+// Whether a record naming another simulation folder is this simulation's,
+// moved there since: it carries the journal's token and the folder it names
+// is gone (a copy of a simulation, made while work was stopped, leaves the
+// record to the original).
+bool MovedHere(const WorkRecord& work, const QString& token);
+
+// A journal at `path` that no record of this settings store proves (another
+// copy's or another settings store's, or planted) is left where it is: what a
+// start says of it, and the refusal of new car work while it waits.
+// The start says it once for each such journal (as it is: a journal put
+// there afresh is told of again); NoLongerWaiting forgets that it was told.
+QString WaitingOnce(const QString& path);
+void NoLongerWaiting(const QString& path);
+QString WaitingRefusal(const QString& path, Doing doing);
+
+// What a repair found and did, kept in the settings store until the box that
+// tells it has been shown: a repair stopped after its last step still tells
+// the outcome at the next start. `key` names the kind of work.
+void KeepOutcome(const QString& key, const QString& text);
+QString KeptOutcome(const QString& key);  // empty when none of this simulation
+void ForgetOutcome(const QString& key);
 
 // Flushes a folder's list of entries (a rename in it) to disk.
 void SyncFolder(const QString& folder);

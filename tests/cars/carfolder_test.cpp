@@ -23,6 +23,7 @@
 #include "cars/journal.h"
 #include "cars/recovery.h"
 #include "platform/drives.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/settingsstore.h"
 #include "pointerwatch.h"
@@ -380,7 +381,36 @@ TEST_F(CarFolderTest, TheCarsFolderLockIsTakenWhereThereAreCars) {
   QDir().mkpath(Path("bare/cars/.tavrin-lock"));
   journal::OwnerLock lock;
   EXPECT_FALSE(lock.Owned());
-  EXPECT_TRUE(lock.Refusal(journal::Doing::ChangeCarFolder).contains(QStringLiteral("cannot take its lock file")));
+  const QString said = lock.Refusal(journal::Doing::ChangeCarFolder);
+  EXPECT_TRUE(said.startsWith("Tavrin's lock file " + QDir::toNativeSeparators(Path("bare/cars/.tavrin-lock")) +
+                              " is a folder."))
+      << said.toStdString();
+  EXPECT_TRUE(said.contains("the car folder has not been changed. Please remove or rename that folder"))
+      << said.toStdString();
+  EXPECT_FALSE(said.contains("remove that file")) << said.toStdString();
+}
+
+// A start with nothing to repair takes no lock and says nothing, even where
+// no lock can be taken (a folder in the lock file's place); with something to
+// repair it names what stands in the way, once, and repairs nothing.
+TEST_F(CarFolderTest, AStartWithNothingToRepairTakesNoLock) {
+  QString storeLock = platform::settingsstore::LockFile(tavrin::reg::App);
+  storeLock.chop(5);
+  storeLock += ".cars.lock";
+  ASSERT_TRUE(QDir().mkpath(storeLock));
+  dialogs_->Clear();
+  EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join("|").toStdString();
+  EXPECT_FALSE(QFileInfo::exists(tavrin::cars::journal::SimulationLockPath()));
+  QDir().mkpath(Path("sim/cars/.tavrin-staging"));
+  const QString said = tavrin::cars::RecoverInterruptedWork();
+  EXPECT_TRUE(said.startsWith("Tavrin's lock file " + QDir::toNativeSeparators(storeLock) + " is a folder."))
+      << said.toStdString();
+  EXPECT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_TRUE(QFileInfo(Path("sim/cars/.tavrin-staging")).isDir());
+  QDir().rmdir(storeLock);
+  tavrin::cars::RecoverInterruptedWork();
+  EXPECT_FALSE(QFileInfo::exists(Path("sim/cars/.tavrin-staging")));
 }
 
 TEST_F(CarFolderTest, AFailureAtEachStepLeavesTheCarFolderAsItWas) {
@@ -511,6 +541,20 @@ struct Way;
 class CarFolderKillTest : public CarFolderTest {
  protected:
   void StopEverywhere(const Way& w);
+  // A swap that keeps the old car folder as keep/old67, killed as it sets the car folder aside.
+  void KillWithTheCarFolderAside() {
+    tavrin::cars::CarFolderChange c;
+    c.carFolder = Path("sim/cars/cars67");
+    c.source = Path("addons/set67");
+    c.destinationFolder = Path("keep");
+    c.newName = "old67";
+    platform::files::SetFaultRule([](Op op, const QString& path) {
+      if (op == Op::Rename && path.contains(".tavrin-old")) throw Killed{};
+      return false;
+    });
+    EXPECT_THROW(tavrin::cars::SwapCarFolder(c, false), Killed);
+    platform::files::SetFaultRule({});
+  }
   QMap<QString, QByteArray> start;  // every file before the first swap
 };
 
@@ -546,19 +590,24 @@ void RestoreTree(const QString& root, const QMap<QString, QByteArray>& tree) {
 struct Way {
   const char* how;
   bool del, move, acrossSource, acrossKeep;
+  const char* cars = "cars";  // the cars folder's spelling in the simulation
 };
 
 void CarFolderKillTest::StopEverywhere(const Way& w) {
   const QString root = Path("");
+  const QString cars = QStringLiteral("sim/") + w.cars;
   if (start.isEmpty()) {
     Put("keep/old67/stale.txt", "agreed to overwrite");
+    if (cars != "sim/cars") ASSERT_TRUE(QDir().rename(Path("sim/cars"), Path(cars)));
     start = Snapshot("");
   }
+  const auto carsUnchanged = [&] { return Snapshot(cars + "/cars67") == oldCars; };
+  const auto beside = [&] { return QDir(Path(cars)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
   bool finished = false;
   for (int stopAt = 1; !finished && stopAt < 400; ++stopAt) {
     RestoreTree(root, start);
     tavrin::cars::CarFolderChange c;
-    c.carFolder = Path("sim/cars/cars67");
+    c.carFolder = Path(cars + "/cars67");
     c.source = Path("addons/set67");
     c.move = w.move;
     c.deleteCurrent = w.del;
@@ -571,34 +620,44 @@ void CarFolderKillTest::StopEverywhere(const Way& w) {
     } catch (const Killed&) {
     }
     const auto stopped = Snapshot("");
+    // A change whose journal is there and whose record (which leads) is not done is told of at a start.
+    const QStringList record =
+        platform::settingsstore::Get(tavrin::reg::App, tavrin::reg::SectionTavrin, "CarFolderSwap").split('\t');
+    const bool underWay = stopped.contains(cars + "/cars67.tavrin-swap") && record.size() == 10 &&
+                          record[8] != "done";
     bool repaired = false;
     for (int repairStop = 1; !repaired && repairStop < 400; ++repairStop) {
       const std::string what = std::string(w.how) + ", stopped at check " + std::to_string(stopAt) +
                                ", its repair at " + std::to_string(repairStop);
       RestoreTree(root, stopped);
       StopAtCheck(repairStop, w.acrossSource, w.acrossKeep);
+      dialogs_->Clear();
       try {
         tavrin::cars::RecoverInterruptedWork();
         repaired = true;
       } catch (const Killed&) {
       }
+      const qsizetype first = dialogs_->shown().size();
       StopAtCheck(0, w.acrossSource, w.acrossKeep);
       dialogs_->Clear();
       const QString said = tavrin::cars::RecoverInterruptedWork();
       platform::files::SetFaultRule({});
+      // Told once: by the repair that finished, or by the next start when the box died with it.
       EXPECT_LE(dialogs_->shown().size(), 1) << what;
-      if (Snapshot("sim/cars/cars67") == newCars) {
+      if (repaired) EXPECT_EQ(dialogs_->shown().size(), 0) << what << said.toStdString();
+      if (underWay) EXPECT_GE(first + dialogs_->shown().size(), 1) << what;
+      if (Snapshot(cars + "/cars67") == newCars) {
         if (!w.del) EXPECT_EQ(Snapshot("keep/old67"), oldCars) << what << said.toStdString();
         if (w.move)
           EXPECT_FALSE(QFileInfo::exists(Path("addons/set67"))) << what;
         else
           EXPECT_EQ(Snapshot("addons/set67"), newCars) << what;
       } else {
-        EXPECT_TRUE(CarsUnchanged()) << what << said.toStdString();
+        EXPECT_TRUE(carsUnchanged()) << what << said.toStdString();
         EXPECT_EQ(Snapshot("addons/set67"), newCars) << what;
         EXPECT_EQ(Read("keep/old67/stale.txt"), "agreed to overwrite") << what;
       }
-      EXPECT_EQ(Beside(), QStringList{"cars67"}) << what;
+      EXPECT_EQ(beside(), QStringList{"cars67"}) << what;
       if (HasFailure()) return;
     }
   }
@@ -625,6 +684,16 @@ TEST_F(CarFolderKillTest, ASwapThatKeepsTheOldCarFolderOnAnotherFileSystem) {
 
 TEST_F(CarFolderKillTest, ASwapWithBothFoldersOnOtherFileSystems) {
   StopEverywhere({"keep on another file system, move in from another", false, true, true, true});
+}
+
+// The same on a simulation whose cars folder is spelt "Cars": the repair finds
+// the journal, the lock and the car folder by any spelling.
+TEST_F(CarFolderKillTest, ASwapInACarsFolderSpeltWithACapital) {
+  StopEverywhere({"Cars, keep, move in from another file system", false, true, true, false, "Cars"});
+}
+
+TEST_F(CarFolderKillTest, ASwapThatDeletesTheOldCarFolderInACarsFolderSpeltWithACapital) {
+  StopEverywhere({"Cars, delete, copy in", true, false, false, false, "Cars"});
 }
 
 TEST_F(CarFolderKillTest, AMissingCarFolderComesBackFromTheFolderSetAsideWithOneMessage) {
@@ -687,9 +756,11 @@ TEST_F(CarFolderTest, ASecondWayToTheCarsFolderIsTheCarsFolder) {
   if (!bound) std::cout << "[  NOTE    ] no bind mount here: that row was left out\n";
 }
 
-// Swap journals planted beside the car folder: each is set aside with one
-// message; the car folder, the chosen folder and the outside folder stay.
-TEST_F(CarFolderKillTest, AForgedSwapJournalIsSetAsideAndFollowedNowhere) {
+// Swap journals planted beside the car folder (no record of this settings
+// store holds their token): each is left where it is and told of once; the car
+// folder, the chosen folder and the outside folder stay, and the changer is
+// refused, naming the journal, until it is removed.
+TEST_F(CarFolderKillTest, AForgedSwapJournalIsLeftWhereItIsAndFollowedNowhere) {
   Put("victim/precious.txt", "keep me");
   const QString car = Path("sim/cars/cars67");
   const QByteArray common = "incoming=" + (car + ".tavrin-new").toUtf8() + "\r\nold=" + (car + ".tavrin-old").toUtf8() +
@@ -720,14 +791,176 @@ TEST_F(CarFolderKillTest, AForgedSwapJournalIsSetAsideAndFollowedNowhere) {
     dialogs_->Clear();
     tavrin::cars::RecoverInterruptedWork();
     ASSERT_EQ(dialogs_->shown().size(), 1);
-    EXPECT_TRUE(dialogs_->shown()[0].text.contains("set aside")) << dialogs_->shown()[0].text.toStdString();
+    const QString journalShown = QDir::toNativeSeparators(Path("sim/cars/cars67.tavrin-swap"));
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains("is waiting in the cars folder: " + journalShown))
+        << dialogs_->shown()[0].text.toStdString();
     EXPECT_TRUE(CarsUnchanged());
     EXPECT_EQ(Snapshot("victim"), victim);
     EXPECT_EQ(Snapshot("addons/set67"), newCars);
     EXPECT_FALSE(QFileInfo::exists(Path("victim/out")));
-    EXPECT_EQ(Read("sim/cars/cars67.tavrin-swap-refused"), c.journal);
+    EXPECT_EQ(Read("sim/cars/cars67.tavrin-swap"), c.journal);
+    EXPECT_FALSE(QFileInfo::exists(Path("sim/cars/cars67.tavrin-swap-refused")));
+    // Told once; the changer waits for it.
+    dialogs_->Clear();
+    EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+    frmCarFolder& f = OpenChoosing(true, false);
+    testsupport::Click(f.img(0));
+    form.reset();
+    ASSERT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join("|").toStdString();
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains(journalShown + "), so the car folder has not been changed"))
+        << dialogs_->shown()[0].text.toStdString();
+    EXPECT_TRUE(CarsUnchanged());
+    EXPECT_EQ(Read("sim/cars/cars67.tavrin-swap"), c.journal);
     QDir(Path("sim/cars/cars67.tavrin-new")).removeRecursively();
-    QFile::remove(Path("sim/cars/cars67.tavrin-swap-refused"));
+    QFile::remove(Path("sim/cars/cars67.tavrin-swap"));
+  }
+}
+
+// A swap killed with the car folder set aside, then: one start with another
+// settings store; or one in a copy of the simulation made meanwhile (a backup);
+// or the journal set aside ("-refused") by an earlier version's start. The
+// other store's start and the copy's neither follow nor rename the journal,
+// change nothing and say so once, and the changer waits; the killed copy's
+// next start finishes the change, and the copy keeps no record of it.
+TEST_F(CarFolderKillTest, AStoppedSwapWaitsForTheStartThatRecordedIt) {
+  KillWithTheCarFolderAside();
+  const auto stopped = Snapshot("");
+  enum class First { OtherStore, CopiedSimulation, SetAsideEarlier };
+  for (const First first : {First::OtherStore, First::CopiedSimulation, First::SetAsideEarlier}) {
+    SCOPED_TRACE(int(first));
+    RestoreTree(Path(""), stopped);
+    if (first == First::SetAsideEarlier) {
+      ASSERT_TRUE(QFile::rename(Path("sim/cars/cars67.tavrin-swap"), Path("sim/cars/cars67.tavrin-swap-refused")));
+    } else {
+      if (first == First::OtherStore) {
+        platform::settingsstore::SetFolder(Path("settings-other"));
+      } else {
+        ASSERT_EQ(QProcess::execute("cp", {"-a", Path("sim"), Path("backup")}), 0);
+        tavrin::SimFolder = Path("backup/");
+      }
+      const QString sim = first == First::OtherStore ? "sim" : "backup";
+      const QString journal = QDir::toNativeSeparators(Path(sim + "/cars/cars67.tavrin-swap"));
+      const auto before = Snapshot(sim);
+      dialogs_->Clear();
+      EXPECT_TRUE(tavrin::cars::RecoverInterruptedWork().contains("is waiting in the cars folder: " + journal));
+      frmCarFolder& f = Open();
+      Name("old66");
+      testsupport::Click(f.img(0));
+      form.reset();
+      EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+      ASSERT_EQ(dialogs_->shown().size(), 2) << dialogs_->Texts().join("|").toStdString();
+      EXPECT_TRUE(dialogs_->shown()[1].text.contains(journal + "), so the car folder has not been changed"))
+          << dialogs_->shown()[1].text.toStdString();
+      EXPECT_EQ(Snapshot(sim), before);
+      platform::settingsstore::SetFolder(Path("settings"));
+      tavrin::SimFolder = Path("sim/");
+      QDir(Path("backup")).removeRecursively();
+    }
+    dialogs_->Clear();
+    const QString said = tavrin::cars::RecoverInterruptedWork();
+    EXPECT_TRUE(said.contains("The change has been finished")) << said.toStdString();
+    EXPECT_EQ(dialogs_->shown().size(), 1);
+    EXPECT_EQ(Snapshot("sim/cars/cars67"), newCars);
+    EXPECT_EQ(Snapshot("keep/old67"), oldCars);
+    EXPECT_EQ(Beside(), QStringList{"cars67"});
+    EXPECT_EQ(platform::settingsstore::Get(tavrin::reg::App, tavrin::reg::SectionTavrin, "CarFolderSwap"), "");
+    QDir(Path("settings-other")).removeRecursively();
+  }
+}
+
+// Forwards every dialog to the scripted ones and, at each box, tries both locks
+// of the car work as another copy would (another open file is another lock):
+// whether both could be taken then.
+class LockProbe : public platform::dialogs::Seam {
+ public:
+  explicit LockProbe(testsupport::ScriptedDialogs& dialogs) : dialogs_(dialogs) { platform::dialogs::Install(this); }
+  ~LockProbe() override { platform::dialogs::Install(&dialogs_); }
+  void MessageBox(const QString& text, const QString& title, platform::dialogs::Icon icon) override {
+    Probe();
+    dialogs_.MessageBox(text, title, icon);
+  }
+  void SkinnedMessage(const QString& text, std::optional<platform::dialogs::SizeTwips> size) override {
+    Probe();
+    dialogs_.SkinnedMessage(text, size);
+  }
+  bool SkinnedYesNo(const platform::dialogs::YesNoRequest& request) override { return dialogs_.SkinnedYesNo(request); }
+  QString SelectFile(const QString& start, const QString& pattern, const QString& caption) override {
+    return dialogs_.SelectFile(start, pattern, caption);
+  }
+  QString ChooseTeam() override { return dialogs_.ChooseTeam(); }
+
+  QList<bool> freeAtBox;
+
+ private:
+  void Probe() {
+    QString store = platform::settingsstore::LockFile(tavrin::reg::App);
+    store.chop(5);
+    bool free = true;
+    for (const QString& path : {store + ".cars.lock", tavrin::cars::journal::SimulationLockPath()})
+      free = platform::filelock::Lock(path).locked() && free;
+    freeAtBox << free;
+  }
+  testsupport::ScriptedDialogs& dialogs_;
+};
+
+// The box that tells how car work went comes after its lock is given back: a
+// copy started while it waits for OK is not refused. Each way out: an install
+// done, an install that failed at a step, a start's repair, a change of the car
+// folder that failed at a step, one refused by its checks.
+TEST_F(CarFolderKillTest, TheOutcomeBoxComesAfterTheLockIsGivenBack) {
+  const QString pkg = Package("pack", "", {{"Complete Car", {{"fer12.3do", "new model"}}}});
+  const auto install = [&] {
+    tavrin::cars::InstallAddOnCar(false, "ferrari", pkg + "/Complete Car", "Complete Car", "", pkg, clock);
+  };
+  const auto failAt = [](const char* at, bool kill) {
+    platform::files::SetFaultRule([=](Op op, const QString& path) {
+      if (op != Op::Rename || !path.contains(at)) return false;
+      if (kill) throw Killed{};
+      return true;
+    });
+  };
+  const auto changeFailing = [&] {
+    frmCarFolder& f = OpenChoosing(true, false);
+    dialogs_->AnswerYes();
+    failAt("cars/cars67", false);
+    testsupport::Click(f.img(0));
+    form.reset();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> before, work;
+  } rows[] = {
+      {"an install done", [] {}, install},
+      {"an install that failed at a step", [] {}, [&] { failAt("/cars67/ferrari/", false), install(); }},
+      {"a start's repair",
+       [&] {
+         failAt("/cars67/ferrari/", true);
+         EXPECT_THROW(install(), Killed);
+       },
+       [] { tavrin::cars::RecoverInterruptedWork(); }},
+      {"a change of the car folder that failed at a step", [] {}, changeFailing},
+      {"a change refused by its checks", [] {},
+       [&] {
+         frmCarFolder& f = Open();
+         testsupport::Click(f.img(0));
+         form.reset();
+       }},
+  };
+  const auto pristine = Snapshot("");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    RestoreTree(Path(""), pristine);
+    row.before();
+    platform::files::SetFaultRule({});
+    dialogs_->Clear();
+    {
+      LockProbe probe(*dialogs_);
+      row.work();
+      platform::files::SetFaultRule({});
+      ASSERT_FALSE(probe.freeAtBox.isEmpty());
+      EXPECT_EQ(probe.freeAtBox, QList<bool>(probe.freeAtBox.size(), true)) << dialogs_->Texts().join("|").toStdString();
+    }
+    dialogs_->DropUnusedAnswers();
   }
 }
 
@@ -826,17 +1059,7 @@ TEST_F(CarFolderTest, AnEntryThatIsNeitherFileNorFolderIsNamedBeforeTheQuestions
 // journal leaves it) is followed as its record says; a record whose journal is
 // gone is forgotten.
 TEST_F(CarFolderKillTest, AnEditedSwapJournalIsSetAsideAndARecordWithoutItsJournalIsForgotten) {
-  tavrin::cars::CarFolderChange c;
-  c.carFolder = Path("sim/cars/cars67");
-  c.source = Path("addons/set67");
-  c.destinationFolder = Path("keep");
-  c.newName = "old67";
-  platform::files::SetFaultRule([](Op op, const QString& path) {
-    if (op == Op::Rename && path.contains(".tavrin-old")) throw Killed{};
-    return false;
-  });
-  EXPECT_THROW(tavrin::cars::SwapCarFolder(c, false), Killed);
-  platform::files::SetFaultRule({});
+  KillWithTheCarFolderAside();
   const QString journalPath = Path("sim/cars/cars67.tavrin-swap");
   const QByteArray genuine = Read("sim/cars/cars67.tavrin-swap");
   ASSERT_TRUE(genuine.startsWith("phase=swap\r\n")) << genuine.toStdString();
@@ -949,7 +1172,7 @@ TEST_F(CarFolderKillTest, AStoppedSwapIsJudgedByItsRecordNotByItsJournalOrAMarke
       ahead(phase);
     };
   };
-  enum Outcome { SetAside, Finished, Refused };
+  enum Outcome { SetAside, Finished, Refused, LeftWaiting };
   struct Row {
     const char* what;
     std::function<void()> make;
@@ -972,9 +1195,9 @@ TEST_F(CarFolderKillTest, AStoppedSwapIsJudgedByItsRecordNotByItsJournalOrAMarke
        },
        Finished},
       {"a pipe as the journal",
-       [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(journalPath).constData(), 0644), 0); }, SetAside},
+       [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(journalPath).constData(), 0644), 0); }, LeftWaiting},
       {"a link to an endless device as the journal", [&] { ASSERT_TRUE(QFile::link("/dev/zero", journalPath)); },
-       SetAside},
+       LeftWaiting},
       {"a tab in the chosen folder's path",
        [&] {
          Put("addons/set\t67/ferrari/fer12.3do", "tab model");
@@ -1017,6 +1240,18 @@ TEST_F(CarFolderKillTest, AStoppedSwapIsJudgedByItsRecordNotByItsJournalOrAMarke
         EXPECT_EQ(Snapshot(cars + "/cars67"), newCars);
         EXPECT_EQ(Snapshot("keep/old67"), oldCars);
         EXPECT_EQ(Snapshot("addons/set67"), newCars);
+        break;
+      case LeftWaiting:
+        EXPECT_TRUE(said.contains("is waiting in the cars folder: " + QDir::toNativeSeparators(journalPath)))
+            << said.toStdString();
+        EXPECT_TRUE(CarsUnchanged());
+        // Left as it is and told of once; taken away here only so that the folders can be read.
+        EXPECT_TRUE(tavrin::cars::journal::Present(journalPath));
+        EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+        EXPECT_TRUE(tavrin::cars::journal::Present(journalPath));
+        QFile::remove(journalPath);
+        // Gone: the start forgets that it told of it, and says nothing.
+        EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
         break;
       case Refused:
         EXPECT_TRUE(said.contains("tab or a line break")) << said.toStdString();
@@ -1180,64 +1415,96 @@ TEST_F(CarFolderTest, CopyBOfTheTwoCopies) {
   testsupport::WriteBytes(shared + "/b-said", dialogs_->Texts().join("\n--\n").toUtf8());
 }
 
-// While copy A moves a chosen folder in from another file system, the lock file
-// beside its settings store is deleted, or replaced by a folder, a dangling link
-// or a file only root may open (copy B then runs as another user), or copy B
-// uses a settings store of its own: B changes nothing and says once, for each of
-// its three tries, that another copy is at work, or names the lock file it
-// cannot take; A finishes as if B had not been there.
+// While copy A moves a chosen folder in from another file system, one of its
+// two lock files (beside its settings store, or in the cars folder) is deleted,
+// or replaced by a folder, a dangling link or a file only root may open (copy B
+// then runs as another user); or copy B uses a settings store of its own; or A
+// runs as root under umask 077 and B as another user. B changes nothing and
+// says once, for each of its three tries, that another copy is at work, or
+// names the lock file that stands in the way and what to do; A finishes as if
+// B had not been there. Each lock is spoilt while the other one must exclude.
 TEST_F(CarFolderTest, ASecondCopyChangesNothingWhateverBecameOfTheLockFile) {
   Package("pack", "", {{"Complete Car", {{"lotus.3do", "B's model"}}}});
   QString storeLock = platform::settingsstore::LockFile(tavrin::reg::App);
   storeLock.chop(5);
   storeLock += ".cars.lock";
+  const QString carsLock = Path("sim/cars/.tavrin-lock");
   const QString held = "Another copy of Tavrin is changing the cars of the Orvo folder " +
                        QDir::toNativeSeparators(Path("sim")) + " just now";
-  const QString named = "Tavrin cannot take its lock file " + QDir::toNativeSeparators(storeLock);
+  const auto folderSaid = [](const QString& lock) {
+    return "Tavrin's lock file " + QDir::toNativeSeparators(lock) + " is a folder. Without that lock";
+  };
+  const auto unopenableSaid = [](const QString& lock) {
+    return "Tavrin cannot open its lock file " + QDir::toNativeSeparators(lock) + " (";
+  };
   const passwd* nobody = ::getpwnam("nobody");
   const auto start = Snapshot("");
   const auto clear = [&] {
-    QFile::remove(storeLock);
-    QDir().rmdir(storeLock);
+    for (const QString& lock : {storeLock, carsLock}) {
+      QFile::remove(lock);
+      QDir().rmdir(lock);
+    }
   };
+  enum class Said { Held, Folder, Unopenable };
   struct Row {
-    const char* what;
-    std::function<void()> spoil;
+    std::string what;
+    std::function<void(const QString&)> spoil;
     bool otherUser;
-    const char* store;
-    bool namesTheFile;
+    Said said;  // when the store's lock is the one spoilt; B is refused by the store's lock otherwise
   };
   const Row rows[] = {
-      {"the lock file deleted while held", [&] { clear(); }, false, "settings", false},
-      {"a folder in its place", [&] { clear(), QDir().mkdir(storeLock); }, false, "settings", true},
-      {"a dangling link in its place", [&] { clear(), QFile::link(Path("nowhere/lock"), storeLock); }, false,
-       "settings", false},
+      {"the lock file deleted while held", [](const QString& lock) { QFile::remove(lock); }, false, Said::Held},
+      {"a folder in its place",
+       [](const QString& lock) { QFile::remove(lock), QDir().mkdir(lock); }, false, Said::Folder},
+      {"a dangling link in its place",
+       [&](const QString& lock) { QFile::remove(lock), QFile::link(Path("nowhere/lock"), lock); }, false, Said::Held},
       {"a file only root may open, left by a run as root",
-       [&] {
-         clear();
-         testsupport::WriteBytes(storeLock, "");
-         ::chmod(QFile::encodeName(storeLock).constData(), 0600);
+       [](const QString& lock) {
+         QFile::remove(lock);
+         testsupport::WriteBytes(lock, "");
+         ::chmod(QFile::encodeName(lock).constData(), 0600);
        },
-       true, "settings", false},
-      {"copy B with a settings store of its own", [] {}, false, "settings-b", false},
+       true, Said::Unopenable},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    if (row.otherUser && (::geteuid() != 0 || !nobody)) {
-      std::cout << "skipped \"" << row.what << "\": it needs root, to run copy B as the user nobody\n";
+  struct Run {
+    std::string what;
+    std::function<void()> spoil;
+    bool otherUser;
+    bool umaskA;  // copy A runs under umask 077, so that nothing it makes is open to others by the umask
+    const char* store;
+    std::function<QString()> said;
+  };
+  QList<Run> runs;
+  for (const Row& row : rows)
+    for (const QString& lock : {storeLock, carsLock}) {
+      const bool store = lock == storeLock;
+      runs.append({row.what + (store ? ", beside the settings store" : ", in the cars folder"),
+                   [=] { row.spoil(lock); }, row.otherUser, false, "settings", [=] {
+                     if (!store || row.said == Said::Held) return held;
+                     return row.said == Said::Folder ? folderSaid(lock) : unopenableSaid(lock);
+                   }});
+    }
+  runs.append({"copy B with a settings store of its own", [] {}, false, false, "settings-b", [=] { return held; }});
+  runs.append({"copy A as root under umask 077, copy B another user", [] {}, true, true, "settings",
+               [=] { return held; }});
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.what);
+    if (run.otherUser && (::geteuid() != 0 || !nobody)) {
+      std::cout << "skipped \"" << run.what << "\": it needs root, to run copy B as the user nobody\n";
       continue;
     }
     RestoreTree(Path(""), start);
     QDir().mkpath(Path("settings"));
     clear();
-    if (row.otherUser) {
-      // B, another user, may write every folder; only the spoilt lock file stays root's.
+    if (run.otherUser) {
+      // B, another user, may write every folder; only what A makes (or the spoilt lock file) stays root's.
       ASSERT_EQ(QProcess::execute("chown", {"-R", QString::number(nobody->pw_uid) + ":" +
                                                       QString::number(nobody->pw_gid), dir_.path()}), 0);
     }
     QProcess a;
+    if (run.umaskA) a.setChildProcessModifier([] { ::umask(077); });
     ASSERT_TRUE(StartCopyA(a, "swap", dir_.path())) << a.readAll().toStdString();
-    row.spoil();
+    run.spoil();
     // What B may leave: its words, and the folder of its own settings store.
     const auto butB = [&] {
       auto tree = FilesButSettings();
@@ -1249,8 +1516,8 @@ TEST_F(CarFolderTest, ASecondCopyChangesNothingWhateverBecameOfTheLockFile) {
     QProcess b;
     auto envB = ChildEnvironment();
     envB.insert("TAVRIN_CARS_COPY_B", dir_.path());
-    envB.insert("TAVRIN_CARS_STORE", Path(row.store));
-    if (row.otherUser) {
+    envB.insert("TAVRIN_CARS_STORE", Path(run.store));
+    if (run.otherUser) {
       envB.insert("HOME", "/nonexistent");
       envB.remove("XDG_RUNTIME_DIR");
       const uid_t uid = nobody->pw_uid;
@@ -1266,8 +1533,8 @@ TEST_F(CarFolderTest, ASecondCopyChangesNothingWhateverBecameOfTheLockFile) {
     EXPECT_EQ(b.exitCode(), 0) << b.readAll().toStdString();
     const QStringList said = QString::fromUtf8(Read("b-said")).split("\n--\n");
     EXPECT_EQ(said.size(), 3) << said.join("|").toStdString();
-    for (const QString& box : said)
-      EXPECT_TRUE(box.startsWith(row.namesTheFile ? named : held)) << box.toStdString();
+    const QString expected = run.said();
+    for (const QString& box : said) EXPECT_TRUE(box.startsWith(expected)) << box.toStdString();
     EXPECT_EQ(butB(), during);
     testsupport::WriteBytes(Path("b-done"), "");
     ASSERT_TRUE(a.waitForFinished(120000));
@@ -1275,8 +1542,8 @@ TEST_F(CarFolderTest, ASecondCopyChangesNothingWhateverBecameOfTheLockFile) {
     EXPECT_EQ(Snapshot("sim/cars/cars67"), newCars);
     EXPECT_EQ(Snapshot("keep/old67"), oldCars);
     EXPECT_FALSE(QFileInfo::exists(Path("addons/set67")));
-    EXPECT_EQ(Beside(), QStringList({"cars67"}));
     clear();
+    EXPECT_EQ(Beside(), QStringList({"cars67"}));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "carfixture.h"
+#include "cars/journal.h"
 #include "cars/recovery.h"
 #include "app/clsreg.h"
 #include "platform/files.h"
@@ -35,6 +36,31 @@ class RemovalTest : public CarFixture {
               InstallResult::Installed);
   }
 };
+
+// A simulation whose cars folder is spelt "Cars": a car and a set are added
+// into it and taken out again, the backups and the lock go there, and no
+// second cars folder is made.
+TEST_F(RemovalTest, ACarsFolderSpeltWithACapitalIsTheCarsFolder) {
+  const auto before = Snapshot("sim");
+  ASSERT_TRUE(QDir().rename(Path("sim/cars"), Path("sim/Cars")));
+  const QString pkg = CarPackage();
+  Car(pkg);
+  Set(pkg, "Red Wheels", pkg.toLower() + "/complete car");
+  EXPECT_EQ(Read("sim/Cars/cars67/ferrari/fer12.3do"), "new model");
+  EXPECT_EQ(Read("sim/Cars/cars67/ferrari/fer12.mip"), "red");
+  EXPECT_FALSE(QDir(Path("sim/Cars/replacedcars")).isEmpty());
+  EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Red Wheels"), "");
+  EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Complete Car"), "");
+  EXPECT_EQ(QDir(Path("sim")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter("cars", Qt::CaseInsensitive),
+            QStringList{"Cars"});
+  EXPECT_TRUE(QDir(Path("sim/Cars")).entryList({".tavrin-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+  ASSERT_TRUE(QDir().rename(Path("sim/Cars"), Path("sim/cars")));
+  auto now = Snapshot("sim");
+  // What the removal keeps: the emptied backup folders under their roots.
+  for (const QString& key : now.keys())
+    if (key.startsWith("cars/replaced")) now.remove(key);
+  EXPECT_EQ(now, before);
+}
 
 TEST_F(RemovalTest, InstallThenRemoveRestoresEveryByte) {
   const struct {
@@ -186,6 +212,28 @@ class StoppedWorkTest : public RemovalTest {
       }
     }
   }
+  // A complete car's install and its removal, each run from the pristine simulation.
+  QList<Case> InstallAndRemoval() {
+    return {{"installing a complete car", [] {}, [&] { Car(pkg); }},
+            {"removing a complete car", [&] { Car(pkg); }, [] { RemoveAddOnFiles("Ferrari", "Complete Car"); }}};
+  }
+  // Runs the work, killed at the second line added to its journal after a rename (two renames made, one
+  // said); `earlier` gets the journal as it was before its last whole write.
+  static void KillAtTheSecondLineAdded(const Case& work, QByteArray* earlier = nullptr) {
+    auto appends = std::make_shared<int>(0);
+    platform::files::SetFaultRule([earlier, appends](platform::files::Op op, const QString& path) {
+      if (!path.endsWith("/.tavrin-journal")) return false;
+      // A whole write checks a write and then its rename; a line added checks a write alone.
+      if (op == platform::files::Op::Rename) {
+        if (earlier) *earlier = testsupport::ReadBytes(path);
+        *appends = 0;
+      }
+      if (op == platform::files::Op::Write && ++*appends == 2) throw Killed{};
+      return false;
+    });
+    EXPECT_THROW(work.work(), Killed);
+    platform::files::SetFaultRule({});
+  }
   QStringList ScratchLeft() {
     return QDir(Path("sim/cars")).entryList({".tavrin-*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   }
@@ -234,6 +282,52 @@ class StoppedWorkTest : public RemovalTest {
     EXPECT_TRUE(finished) << c.what;
   }
 };
+
+// A copy killed while it installs or removes, then one start with another
+// settings store (another user's, or root's own) before the killed copy's
+// next: that start neither follows nor renames the journal, changes nothing,
+// says so once naming it, and its install waits; the killed copy's next start
+// puts the team back whole. A journal that an earlier version's start with
+// another store had set aside ("-refused") is taken back by the same start.
+TEST_F(StoppedWorkTest, AStartWithAnotherSettingsStoreLeavesAStoppedJournalToItsOwner) {
+  const QString journal = Path("sim/cars/.tavrin-journal");
+  const QString waiting = "is waiting in the cars folder: " + QDir::toNativeSeparators(journal);
+  for (const Case& work : InstallAndRemoval()) {
+    Restore(pristine);
+    work.setUp();
+    const auto before = SimOnly(Moment());
+    KillAtTheSecondLineAdded(work);
+    const auto stopped = Moment();
+    ASSERT_NE(SimOnly(stopped), before);
+    for (const bool setAsideEarlier : {false, true}) {
+      SCOPED_TRACE(std::string(work.what) + (setAsideEarlier ? ", set aside by an earlier version" : ""));
+      Restore(stopped);
+      if (setAsideEarlier) {
+        ASSERT_TRUE(QFile::rename(journal, journal + "-refused"));
+      } else {
+        platform::settingsstore::SetFolder(Path("settings-other"));
+        dialogs_->Clear();
+        EXPECT_TRUE(tavrin::cars::RecoverInterruptedWork().contains(waiting));
+        EXPECT_EQ(InstallAddOnCar(false, "ferrari", second + "/Complete Car", "Complete Car", "", second, clock),
+                  InstallResult::Refused);
+        EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+        ASSERT_EQ(dialogs_->shown().size(), 2) << dialogs_->Texts().join("|").toStdString();
+        EXPECT_TRUE(dialogs_->shown()[1].text.contains(QDir::toNativeSeparators(journal) +
+                                                       "), so the files have not been added"))
+            << dialogs_->shown()[1].text.toStdString();
+        EXPECT_EQ(SimOnly(Moment()), SimOnly(stopped));
+        platform::settingsstore::SetFolder(Path("settings"));
+      }
+      dialogs_->Clear();
+      const QString said = tavrin::cars::RecoverInterruptedWork();
+      EXPECT_TRUE(said.contains("Everything has been put back as it was before.")) << said.toStdString();
+      EXPECT_EQ(dialogs_->shown().size(), 1);
+      EXPECT_EQ(SimOnly(Moment()), before);
+      EXPECT_TRUE(ScratchLeft().isEmpty()) << ScratchLeft().join(" ").toStdString();
+      QDir(Path("settings-other")).removeRecursively();
+    }
+  }
+}
 
 TEST_F(StoppedWorkTest, InstallingACompleteCar) {
   StopEverywhere({"installing a complete car over the standard car", [] {}, [&] { Car(pkg); }});
@@ -314,15 +408,16 @@ TEST_F(StoppedWorkTest, AStoppedJournalIsJudgedByItsRecordAndTheFoldersNotByItsL
     Write("sim/cars/.tavrin-journal", text + "state\t" + state + "\r\n");
   };
   QByteArray earlier;  // the journal as it was before the run's last whole write
+  enum Outcome { PutBack, SetAside, LeftWaiting };  // set aside: the stopped work kept and named
   struct Row {
     const char* what;
     std::function<void()> edit;
-    bool putBack;  // else set aside, the stopped work kept and named
+    Outcome outcome;
   };
   const Row rows[] = {
-      {"its last state edited to done", [&] { replaceLast("done"); }, true},
-      {"its last state edited to undone", [&] { replaceLast("undone"); }, true},
-      {"the run's earlier journal replayed", [&] { Write("sim/cars/.tavrin-journal", earlier); }, false},
+      {"its last state edited to done", [&] { replaceLast("done"); }, PutBack},
+      {"its last state edited to undone", [&] { replaceLast("undone"); }, PutBack},
+      {"the run's earlier journal replayed", [&] { Write("sim/cars/.tavrin-journal", earlier); }, SetAside},
       {"a torn append, then a repair stopped half way",
        [&] {
          QFile f(journal);
@@ -333,48 +428,31 @@ TEST_F(StoppedWorkTest, AStoppedJournalIsJudgedByItsRecordAndTheFoldersNotByItsL
          EXPECT_THROW(tavrin::cars::RecoverInterruptedWork(), Killed);
          StopAtCheck(0);
        },
-       true},
+       PutBack},
       {"the simulation folder moved",
        [&] {
          ASSERT_TRUE(QDir().rename(Path("sim"), Path("moved")));
          tavrin::SimFolder = Path("moved/");
        },
-       true},
+       PutBack},
       {"a pipe as the journal",
        [&] {
          QFile::remove(journal);
          ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0644), 0);
        },
-       false},
+       LeftWaiting},
       {"a link to an endless device as the journal",
        [&] {
          QFile::remove(journal);
          ASSERT_TRUE(QFile::link("/dev/zero", journal));
        },
-       false},
+       LeftWaiting},
   };
-  const Case works[] = {
-      {"installing a complete car", [] {}, [&] { Car(pkg); }},
-      {"removing a complete car", [&] { Car(pkg); }, [] { RemoveAddOnFiles("Ferrari", "Complete Car"); }},
-  };
-  for (const Case& work : works) {
+  for (const Case& work : InstallAndRemoval()) {
     Restore(pristine);
     work.setUp();
     const auto before = SimOnly(Moment());
-    // Stopped at the second line added after a rename: two renames made, one said.
-    auto appends = std::make_shared<int>(0);
-    platform::files::SetFaultRule([&, appends](platform::files::Op op, const QString& path) {
-      if (!path.endsWith("/.tavrin-journal")) return false;
-      // A whole write checks a write and then its rename; a line added checks a write alone.
-      if (op == platform::files::Op::Rename) {
-        earlier = testsupport::ReadBytes(path);
-        *appends = 0;
-      }
-      if (op == platform::files::Op::Write && ++*appends == 2) throw Killed{};
-      return false;
-    });
-    EXPECT_THROW(work.work(), Killed);
-    platform::files::SetFaultRule({});
+    KillAtTheSecondLineAdded(work, &earlier);
     const auto stopped = Moment();
     ASSERT_NE(SimOnly(stopped), before);
     for (const Row& row : rows) {
@@ -390,10 +468,28 @@ TEST_F(StoppedWorkTest, AStoppedJournalIsJudgedByItsRecordAndTheFoldersNotByItsL
       struct stat st {};
       const bool refused = ::lstat(QFile::encodeName(sim + "/cars/.tavrin-journal-refused").constData(), &st) == 0;
       QFile::remove(sim + "/cars/.tavrin-journal-refused");
+      if (row.outcome == LeftWaiting) {
+        // Left as it is and told of once; taken away here only so that the folders can be read.
+        EXPECT_TRUE(tavrin::cars::journal::Present(journal));
+        dialogs_->Clear();
+        EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+        EXPECT_TRUE(tavrin::cars::journal::Present(journal));
+        QFile::remove(journal);
+      }
       auto now = Snapshot(QDir(dir_.path()).relativeFilePath(sim));
-      if (row.putBack) {
+      if (row.outcome == PutBack) {
         EXPECT_TRUE(said.contains("Everything has been put back as it was before.")) << said.toStdString();
         EXPECT_EQ(now, before);
+      } else if (row.outcome == LeftWaiting) {
+        // Neither followed nor renamed: what stands there stays, and so does every file.
+        EXPECT_FALSE(refused);
+        EXPECT_TRUE(said.contains("is waiting in the cars folder: " + QDir::toNativeSeparators(journal)))
+            << said.toStdString();
+        auto kept = SimOnly(stopped);
+        kept.remove("cars/.tavrin-journal");
+        EXPECT_EQ(now, kept);
+        if (sim != Path("sim")) QDir(sim).removeRecursively();
+        continue;
       } else {
         EXPECT_TRUE(refused);
         EXPECT_TRUE(said.contains("set aside") && said.contains(".tavrin-displaced") &&
@@ -489,9 +585,10 @@ TEST_F(RemovalTest, ARestoredFileComesBackUnderItsOwnNameAndCaseAFromItsOwnBacku
 namespace carstest {
 namespace {
 
-// Journals planted in the cars folder: each is set aside with one message, and
-// nothing outside or inside the car folder changes.
-TEST_F(RemovalTest, AForgedInstallJournalIsSetAsideAndFollowedNowhere) {
+// Journals planted in the cars folder (no record of this settings store holds
+// their token): each is left where it is and told of once, nothing outside or
+// inside the car folder changes, and new work waits until it is removed.
+TEST_F(RemovalTest, AForgedInstallJournalIsLeftWhereItIsAndFollowedNowhere) {
   const QString cars = Path("sim/cars");
   const QString team = TeamDir("ferrari");
   const auto row = [&](const QByteArray& body) {
@@ -545,11 +642,23 @@ TEST_F(RemovalTest, AForgedInstallJournalIsSetAsideAndFollowedNowhere) {
     dialogs_->Clear();
     tavrin::cars::RecoverInterruptedWork();
     ASSERT_EQ(dialogs_->shown().size(), 1);
-    EXPECT_TRUE(dialogs_->shown()[0].text.contains("set aside")) << dialogs_->shown()[0].text.toStdString();
+    const QString journalShown = QDir::toNativeSeparators(Path("sim/cars/.tavrin-journal"));
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains("is waiting in the cars folder: " + journalShown))
+        << dialogs_->shown()[0].text.toStdString();
     auto now = FilesButSettings();
-    EXPECT_EQ(now.take("sim/cars/.tavrin-journal-refused"), c.journal);
+    EXPECT_EQ(now.take("sim/cars/.tavrin-journal"), c.journal);
     EXPECT_EQ(now, before);
-    QFile::remove(Path("sim/cars/.tavrin-journal-refused"));
+    dialogs_->Clear();
+    EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+    EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Complete Car"),
+              "A change of the cars that was stopped is waiting in the cars folder to be put right (" + journalShown +
+                  "), so nothing has been removed. Tavrin puts it right when it starts with the settings store that "
+                  "recorded it (or, when it could not yet, at its next start). If no copy of Tavrin recorded it, "
+                  "please remove that file.");
+    now = FilesButSettings();
+    now.remove("sim/cars/.tavrin-journal");
+    EXPECT_EQ(now, before);
+    QFile::remove(Path("sim/cars/.tavrin-journal"));
     QDir(QString::fromUtf8(staging)).removeRecursively();
     dialogs_->Clear();
     tavrin::cars::RecoverInterruptedWork();

@@ -8,7 +8,8 @@
 // Checked: the repair returns at once (a pipe is never opened for waiting,
 // an endless file never read whole), shows at most one box, and never
 // touches a file outside the simulation; a journal the settings store does
-// not prove changes nothing in the car folder.
+// not prove changes nothing in the car folder, and one whose token no record
+// holds stays where it is, neither followed nor renamed.
 #include <sys/stat.h>
 
 #include <QDir>
@@ -142,7 +143,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(Files(root + QStringLiteral("/outside")) == outsideBefore);
   // Without a proof of either journal nothing in the car folder moves.
   if (!proven && recordMode != 2) FUZZ_CHECK(Files(cars + QStringLiteral("/cars67")) == carsBefore);
-  // A second start finds nothing left to follow: whatever stays was set aside.
+  // A journal whose token no record holds (no record of its kind, or a record proving the other) is
+  // neither followed nor renamed: it stays where it is, and nothing is set aside in its name.
+  const auto leftInPlace = [&](const QString& journal, Shape shape) {
+    FUZZ_CHECK(tavrin::cars::journal::Present(journal) == (shape != Shape::Missing));
+    FUZZ_CHECK(!tavrin::cars::journal::Present(journal + QStringLiteral("-refused")));
+  };
+  if (recordMode == 0 || recordMode == 2) leftInPlace(cars + QStringLiteral("/.tavrin-journal"), installShape);
+  if (recordMode != 2) leftInPlace(cars + QStringLiteral("/cars67.tavrin-swap"), swapShape);
+  // A second start finds nothing left to follow: whatever stays was set aside or is told of once.
   dialogs.boxes = 0;
   tavrin::cars::RecoverInterruptedWork();
   FUZZ_CHECK(dialogs.boxes <= 1);
