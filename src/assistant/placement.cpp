@@ -22,6 +22,15 @@
 #include "app/controls.h"
 #include "web/webpane.h"
 
+#if defined(TAVRIN_HAS_XCB) && QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+
+#include <QWindow>
+#include <cstdlib>
+#include <vector>
+#define TAVRIN_ASKS_X11 1
+#endif
+
 namespace tavrin::assistant {
 
 namespace {
@@ -122,6 +131,42 @@ int FrontRank(const QWidget* window) {
   return -1;
 }
 
+#ifdef TAVRIN_ASKS_X11
+// The window manager's own stacking of its client windows, bottom first
+// (_NET_CLIENT_LIST_STACKING): a window the program activated may still stand
+// below (a manager that keeps an application from raising itself).
+std::vector<xcb_window_t> X11Stacking() {
+  std::vector<xcb_window_t> out;
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return out;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return out;
+  const QByteArray name = "_NET_CLIENT_LIST_STACKING";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr);
+  if (!atom) return out;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (atom->atom != XCB_ATOM_NONE && screen) {
+    xcb_get_property_reply_t* list = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (list && list->format == 32) {
+      const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+      out.assign(ids, ids + xcb_get_property_value_length(list) / 4);
+    }
+    std::free(list);
+  }
+  std::free(atom);
+  return out;
+}
+
+// Where a window stands in the manager's stacking, or -1 when it is not listed.
+int StackRank(const std::vector<xcb_window_t>& stacking, const QWidget* window) {
+  if (!window || !window->windowHandle()) return -1;
+  const auto at = std::find(stacking.begin(), stacking.end(), xcb_window_t(window->windowHandle()->winId()));
+  return at == stacking.end() ? -1 : int(at - stacking.begin());
+}
+#endif
+
 // The windows whose frames hide part of another's page: the program's own
 // main windows and dialogs, not its tool windows, menus or tips.
 bool HidesPages(const QWidget* top) {
@@ -139,6 +184,11 @@ void CameToFront(const QWidget* window) {
 }
 
 bool InFrontOf(const QWidget* a, const QWidget* b) {
+#ifdef TAVRIN_ASKS_X11
+  // Where the window manager tells its stacking, that is the truth.
+  const std::vector<xcb_window_t> stacking = X11Stacking();
+  if (const int sa = StackRank(stacking, a), sb = StackRank(stacking, b); sa >= 0 && sb >= 0) return sa > sb;
+#endif
   const int ra = FrontRank(a), rb = FrontRank(b);
   return ra > rb;
 }
