@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
@@ -406,6 +407,61 @@ bool SaveDesktop(const QString& folder) {
   return ok;
 }
 
+// A key as the keyboard gives it: pressed and let go at the control with the focus.
+void Key(QWidget& window, Qt::Key key) {
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent e(type, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+    QApplication::sendEvent(window.focusWidget() ? window.focusWidget() : &window, &e);
+  }
+  Pump(60);
+}
+
+// The keyboard alone on a real X desktop, at the scale the run gives
+// (QT_SCALE_FACTOR, in the pictures' names): the Cars page reached from the
+// main menu by Tab and Space, its folder picture with the focus; and the
+// character beside the maximised website browser once the main window is
+// brought back in front of it, as Alt+Tab brings it.
+bool SaveKeyboardDesktop(const QString& folder) {
+  const QString scale = QStringLiteral("scale") + qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+  tavrin::frmAI window;
+  tavrin::web::SetHostFilter(window, kOffline);
+  window.Load();
+  window.WaitForCharacter();
+  tavrin::assistant::AssistantAgent* agent = PutInstantCharacter(window);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  window.show();
+  window.move(screen.topLeft());
+  window.activateWindow();
+  Pump(800);
+  const auto tabTo = [&window](QWidget* target) {
+    for (int i = 0; i < 80 && window.focusWidget() != target; ++i) Key(window, Qt::Key_Tab);
+    return window.focusWidget() == target;
+  };
+  window.cmd(190)->setFocus(Qt::TabFocusReason);
+  bool ok = tabTo(window.cmd(201));
+  Key(window, Qt::Key_Space);
+  Pump(500);
+  ok = tabTo(window.pic(6)) && ok;
+  Pump(500);
+  ok = SaveScreen({&window}, folder, QStringLiteral("cars-page-keyboard-%1.png").arg(scale)) && ok;
+
+  agent->ShowCharacter();
+  agent->MoveTo(window.frameGeometry().right() + 40, window.frameGeometry().top() + 80);
+  Pump(800);
+  tavrin::web::frmBrowser* browser = tavrin::web::OpenBrowserFromMainWindow(window, tavrin::WebsiteURL, true);
+  Pump(2000);
+  window.raise();
+  window.activateWindow();
+  Pump(2000);
+  std::printf("character at %d,%d %s\n", agent->Window()->x(), agent->Window()->y(),
+              agent->Window()->BelowOtherWindows() ? "below the browser" : "in front");
+  ok = SaveScreen({browser}, folder, QStringLiteral("character-beside-browser-%1.png").arg(scale)) && ok;
+  browser->close();
+  agent->HideCharacter();
+  Pump(300);
+  return ok;
+}
+
 // Every innermost page of the main window's tab controls, shown through its
 // tabs, on one contact sheet at half size with the tabs' captions beneath.
 bool SaveContactSheet(tavrin::frmAI& window, const QString& folder) {
@@ -464,7 +520,9 @@ int main(int argc, char** argv) {
   tavrin::SetWorkerProgram(QStringLiteral(TAVRIN_WORKER_PROGRAM));
   // --desktop: only the pictures taken from a real X server's screen.
   const bool desktop = argc > 1 && qstrcmp(argv[1], "--desktop") == 0;
-  if (desktop) {
+  // --keyboard-desktop: only the keyboard's pictures from a real X server's screen.
+  const bool keyboard = argc > 1 && qstrcmp(argv[1], "--keyboard-desktop") == 0;
+  if (desktop || keyboard) {
     --argc;
     ++argv;
   }
@@ -486,6 +544,11 @@ int main(int argc, char** argv) {
   SilentSeam seam;
   platform::dialogs::Install(&seam);
   bool ok = tavrin::Main() == tavrin::StartupOutcome::ShowSplash;
+  if (keyboard) {
+    ok = SaveKeyboardDesktop(out) && ok;
+    platform::dialogs::Install(nullptr);
+    return ok ? 0 : 1;
+  }
   if (desktop) {
     ok = SaveDesktop(out) && ok;
     platform::dialogs::Install(nullptr);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmapCache>
 #include <QPointer>
 #include <QProxyStyle>
@@ -97,7 +98,7 @@ void PictureControl::setCaption(const QString& caption) {
 }
 
 void PictureControl::keyPressEvent(QKeyEvent* e) {
-  if (caption_.isEmpty()) return QWidget::keyPressEvent(e);
+  if (!(focusPolicy() & Qt::TabFocus)) return QWidget::keyPressEvent(e);
   switch (e->key()) {
     case Qt::Key_Space:
     case Qt::Key_Return:
@@ -118,22 +119,34 @@ void PictureControl::FitToPicture() {
 }
 
 void PictureControl::paintEvent(QPaintEvent*) {
-  if (picture_.isNull() && caption_.isEmpty()) return;
+  if (picture_.isNull() && caption_.isEmpty() && !hasFocus()) return;
   const QPixmap shown = Drawn(picture_, property(kClearColour));
   QPainter p(this);
   if (stretch_)
     p.drawPixmap(rect(), shown);
   else
     p.drawPixmap(0, 0, shown);
-  if (caption_.isEmpty()) return;
-  // White on the dark bars, bold, as large as the bar's height allows.
-  QFont f = font();
-  f.setBold(true);
-  f.setPixelSize(std::max(8, height() * 3 / 4));
-  p.setFont(f);
-  p.setPen(Qt::white);
-  p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, caption_);
-  if (hasFocus()) DrawFocusMark(p, rect().adjusted(1, 1, -1, -1));
+  if (!caption_.isEmpty()) {
+    // White on the dark bars, bold, as large as the bar's height allows.
+    QFont f = font();
+    f.setBold(true);
+    f.setPixelSize(std::max(8, height() * 3 / 4));
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, caption_);
+  }
+  if (!hasFocus()) return;
+  if (mask().isEmpty()) return DrawFocusMark(p, rect().adjusted(1, 1, -1, -1));
+  // A shaped picture (a round help button) shows only inside its shape: the ring follows its edge.
+  QPainterPath edge;
+  edge.addRegion(mask());
+  edge = edge.simplified();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  p.drawPath(edge);
+  p.setPen(QPen(Qt::black, 4, Qt::DotLine, Qt::FlatCap, Qt::MiterJoin));
+  p.drawPath(edge);
 }
 
 void DrawFocusMark(QPainter& p, const QRect& r) {
@@ -161,27 +174,53 @@ class FocusMarkStyle : public QProxyStyle {
                      const QWidget* widget) const override {
     if (element == PE_FrameFocusRect) return DrawFocusMark(*painter, option->rect);
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+    // Text boxes: the platform's style only tints their frame, empty or not.
+    if (element == PE_PanelLineEdit && (option->state & State_HasFocus)) DrawFocusMark(*painter, option->rect);
   }
   // Push buttons: the platform's style marks their focus in their bevel's outline only after a Tab press.
+  // Framed controls (lists, multi-line boxes, link labels) get the ring on their frame: an empty list
+  // has no current row to mark. The current tab of a focused tab bar gets it round its label.
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
     QProxyStyle::drawControl(element, option, painter, widget);
     if (element == CE_PushButton && (option->state & State_HasFocus))
       DrawFocusMark(*painter, subElementRect(SE_PushButtonFocusRect, option, widget));
+    if (element == CE_ShapedFrame && widget && widget->hasFocus() && (widget->focusPolicy() & Qt::TabFocus))
+      DrawFocusMark(*painter, option->rect);
+    if (element == CE_TabBarTabLabel && (option->state & State_HasFocus))
+      DrawFocusMark(*painter, option->rect.adjusted(2, 2, -2, -2));
   }
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                           const QWidget* widget) const override {
     QProxyStyle::drawComplexControl(control, option, painter, widget);
-    if ((control == CC_ScrollBar || control == CC_Slider) && (option->state & State_HasFocus))
-      DrawFocusMark(*painter, option->rect);
+    const bool marked = control == CC_ScrollBar || control == CC_Slider || control == CC_ComboBox ||
+                        control == CC_SpinBox;
+    if (marked && (option->state & State_HasFocus)) DrawFocusMark(*painter, option->rect);
   }
 };
 
 }  // namespace
 
+QWidget* FocusFirstControl(QWidget* page) {
+  if (!page || !page->isVisible()) return nullptr;
+  QWidget* window = page->window();
+  for (QWidget* c = window->nextInFocusChain(); c && c != window; c = c->nextInFocusChain())
+    if (page->isAncestorOf(c) && (c->focusPolicy() & Qt::TabFocus) && c->isEnabled() && c->isVisible()) {
+      c->setFocus(Qt::TabFocusReason);
+      return c;
+    }
+  return nullptr;
+}
+
 void InstallFocusMarks() {
   if (dynamic_cast<FocusMarkStyle*>(QApplication::style())) return;
   QApplication::setStyle(new FocusMarkStyle);
+  // A control repaints only the part it thinks changed with the focus (a list its rows): the ring on its
+  // frame comes and goes with a whole repaint.
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* before, QWidget* now) {
+    for (QWidget* w : {before, now})
+      if (w) w->update();
+  });
 }
 
 void PictureControl::mousePressEvent(QMouseEvent* e) {

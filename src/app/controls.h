@@ -32,6 +32,8 @@ class PictureControl : public QWidget {
 
   // A word drawn over the picture ("Yes" on a plain bar). A control with a
   // caption is a button: it takes focus in tab order and Space or Enter click it.
+  // So does any picture given a tab focus policy (a help picture), and every
+  // picture with the focus shows the focus mark.
   void setCaption(const QString& caption);
   const QString& caption() const { return caption_; }
 
@@ -115,6 +117,11 @@ void DrawFocusMark(QPainter& p, const QRect& r);
 // however the focus came (the platform's style shows it only after a Tab
 // press, and on no scroll bar). Once per program: later calls do nothing.
 void InstallFocusMarks();
+
+// Gives the focus (as a Tab press does, so that it shows) to the first control
+// of the page in its window's focus chain that the keyboard can reach: shown,
+// enabled and taking Tab. Returns it, or nullptr when the page has none.
+QWidget* FocusFirstControl(QWidget* page);
 
 // A COLORREF-style colour value (red in the low byte) as a QColor.
 QColor FromColorRef(quint32 value);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/controls.h"
 #include "app/windowdesign.h"
 #include "platform/eventyield.h"
 
@@ -49,6 +50,9 @@ class LazyPages::CoverWatch : public QObject {
     } else if (e->type() == QEvent::HideToParent && cover_->isHidden()) {
       Refocus();
       if (pages_.watching_) pages_.MakeVisible();
+      // The page now in front takes the focus at its first control, where it shows: the cover's controls
+      // that had it are gone.
+      if (QWidget* parent = cover_->parentWidget(); parent && parent->isVisible()) FocusFirstControl(parent);
     }
     return false;
   }

@@ -268,9 +268,13 @@ QWidget* MakeControl(const ControlDesign& row, QWidget* parent, const std::funct
     case ControlKind::TextBox:
       w = new QLineEdit(text, parent);
       break;
-    case ControlKind::MultiLineText:
-      w = new QPlainTextEdit(text, parent);
+    case ControlKind::MultiLineText: {
+      auto* box = new QPlainTextEdit(text, parent);
+      // Tab goes on to the next control, as in every other box: the keyboard never stays caught in it.
+      box->setTabChangesFocus(true);
+      w = box;
       break;
+    }
     case ControlKind::ComboBox:
       w = new QComboBox(parent);
       break;

@@ -348,10 +348,11 @@ void AssistantAgent::CompleteAll(bool direct) {
 
 void AssistantAgent::Stop() {
   Note(QStringLiteral("stop"));
+  // A bookmark said but not yet handed over belongs to the speech stopped:
+  // it would still turn a page or set a value of what was left unsaid.
+  std::erase_if(pending_, [](const Pending& p) { return p.event == Event::Bookmark; });
   CompleteAll(false);
-  window_->SetTalking(false);
-  window_->CloseBalloon();
-  window_->SetPose(QString::fromLatin1(kRestPose));
+  window_->Halt();
 }
 
 void AssistantAgent::OpenMenu(const QPoint& globalPos) {

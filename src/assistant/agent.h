@@ -96,7 +96,7 @@ class AssistantAgent : public QObject, public Assistant {
   // The request being performed (0 when none).
   int Current() const { return current_ ? current_->id : 0; }
   // Completes the current and every queued request; bookmarks not yet
-  // reached are not performed.
+  // reached, or reached and not yet handed to the listeners, are not performed.
   void Stop() override;
 
   CommandMenu& Commands() { return commands_; }

@@ -49,6 +49,12 @@ void RedrawAssistantButton(MainWindowState& w);
 void tmr_Timer(MainWindowState& w, int index);
 
 void BuildCommandMenu(MainWindowState& w, int mode);
+// Ends what the character is doing for a new choice of the user's (another
+// lesson or command, a help picture): its queued speech, moves, balloons and
+// the lesson's slider sweep go, and the follow-ups of its unsaid lines (a
+// lesson's presses and typing, the help file) are disarmed. The leaving
+// sequence's own requests keep their slots.
+void EndRunningWork(MainWindowState& w);
 void Agent1_Command(MainWindowState& w, const QString& name);
 void AnnounceTutorialMenu(MainWindowState& w, int mode);
 void CongratulateTutorialEnd(MainWindowState& w);

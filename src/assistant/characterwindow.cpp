@@ -401,33 +401,45 @@ void CharacterWindow::KeepOffPages() {
     return;
   }
   if (const std::optional<QPoint> at = RestingPlace(pos(), size(), stage)) {
-    belowPages_ = false;
     move(*at);
+    if (belowPages_) {
+      belowPages_ = false;
+      raise();
+    }
     return;
   }
-  // No room beside the page: the page's window stays in front of the character and its balloon.
+  // No room beside the page: the page's window stays in front of the character and its balloon. Never
+  // while the main window stands in front of that page: the window manager lowers a tool window's main
+  // window with it (and there the main window's own frame leaves it room).
+  if (owner_ && owner_->isVisible() && InFrontOfEveryPage(owner_)) return;
   belowPages_ = true;
   lower();
   balloon_->lower();
 }
 
+
 bool CharacterWindow::eventFilter(QObject* watched, QEvent* e) {
-  if (watched != owner_) {
-    switch (e->type()) {
-      case QEvent::Show:
-      case QEvent::Hide:
-      case QEvent::Move:
-      case QEvent::Resize:
-      case QEvent::WindowStateChange:
-        if (watched->isWidgetType() && watched != this && watched != balloon_ &&
-            static_cast<QWidget*>(watched)->isWindow() && isVisible())
-          pagesCheck_.start();
-        break;
-      default:
-        break;
-    }
-    return false;
+  // A change of the program's windows' places or stacking may put a page where
+  // the character stands, or take one away. Menus, tips and tool windows
+  // (its own, its balloon, its menu) have no page and stack nothing.
+  const auto* top = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+  const bool window = top && top->isWindow() && (top->windowType() == Qt::Window || top->windowType() == Qt::Dialog);
+  switch (e->type()) {
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+      if (window) CameToFront(top);
+      [[fallthrough]];
+    case QEvent::ZOrderChange:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+      if (window && isVisible()) pagesCheck_.start();
+      break;
+    default:
+      break;
   }
+  if (watched != owner_) return false;
   switch (e->type()) {
     case QEvent::Show:
       StandAboveOwner();
@@ -455,6 +467,16 @@ bool CharacterWindow::eventFilter(QObject* watched, QEvent* e) {
       break;
   }
   return false;
+}
+
+void CharacterWindow::Halt() {
+  glide_.stop();
+  frameTimer_.stop();
+  SetTalking(false);
+  CloseBalloon();
+  SetPose(QString::fromLatin1(kRestPose));
+  // Stopped halfway, it may stand where a page has come meanwhile.
+  pagesCheck_.start();
 }
 
 void CharacterWindow::Appear() {

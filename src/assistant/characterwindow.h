@@ -113,10 +113,16 @@ class CharacterWindow : public QWidget {
   void Appear();
   void Vanish();
   void Glide(QPoint to, int ms);
+  // Ends whatever it is doing where it stands: the glide, the animation, the
+  // talking and the balloon; it rests.
+  void Halt();
 
-  // Off the pages of the program's other windows (the browser's): when one
-  // comes where the character stands it moves to the nearest free spot, or,
-  // where a page leaves it none (a maximised browser), stays below.
+  // Off the pages of the program's other windows (the browser's), checked
+  // whenever one of the program's windows shows, hides, is activated, raised,
+  // moved or resized: where the part of a page that shows comes where the
+  // character stands it moves to the nearest free spot, or, where the pages
+  // leave it none (a maximised browser in front), stays below them. With its
+  // main window in front of every page it never goes below.
   void KeepOffPages();
   bool BelowOtherWindows() const { return belowPages_; }
 

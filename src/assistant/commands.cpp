@@ -1,6 +1,7 @@
 // The command menu: its eight modes and what each command does, both read
 // from resources/data/assistant/ (menus.tsv, commands.tsv).
 #include <QHash>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/errorreport.h"
@@ -100,6 +101,8 @@ void Agent1_Command(MainWindowState& w, const QString& name) {
   ReportingErrors([&] {
     for (const CommandRow& c : Commands()) {
       if (c.name != name) continue;
+      // One thing at a time: what the character was still doing for an earlier choice ends here.
+      EndRunningWork(w);
       if (c.action == QLatin1String("script")) {
         RunSteps(w, c.name, 0);
       } else if (c.action == QLatin1String("lesson")) {
@@ -117,6 +120,21 @@ void Agent1_Command(MainWindowState& w, const QString& name) {
       return;
     }
   });
+}
+
+void EndRunningWork(MainWindowState& w) {
+  auto& a = w.assistant;
+  for (int* slot : {&a.LessonRequest, &a.AIFileCreateRequest, &a.AIFileSaveRequest, &a.DriverFileCreateRequest,
+                    &a.DriverFileSaveRequest, &a.HelpRequest, &a.AIFileNameRequest, &a.DriverFileNameRequest})
+    *slot = 0;
+  for (bool* armed : {&a.PressAIFileCreate, &a.PressAIFileSave, &a.PressDriverFileCreate, &a.PressDriverFileSave,
+                      &a.TypeAIFileName, &a.TypeDriverFileName, &a.HelpRequested})
+    *armed = false;
+  if (QTimer* sweep = w.tmr.Find(3)) sweep->stop();
+  a.SliderDemoValue = 0;
+  // The lesson's closing line will not come to say it is over; a new lesson clears this again.
+  a.AssistantIdle = true;
+  if (a.AssistantCharacter) a.AssistantCharacter->Stop();
 }
 
 void AnnounceTutorialMenu(MainWindowState& w, int mode) {

@@ -12,6 +12,8 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTabBar>
+#include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -20,12 +22,22 @@
 #include "app/controls.h"
 #include "web/webpane.h"
 
+#if defined(TAVRIN_HAS_XCB) && QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+
+#include <QWindow>
+#include <cstdlib>
+#include <vector>
+#define TAVRIN_ASKS_X11 1
+#endif
+
 namespace tavrin::assistant {
 
 namespace {
 
 constexpr int kGap = 4;
 constexpr int kStep = 12;  // the grid of places tried, in pixels
+constexpr int kFrameMargin = 12;  // a resting place keeps this far off the main window's frame, in or out
 
 bool IsControl(const QWidget* w) {
   if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
@@ -104,12 +116,113 @@ Stage StageOf(const QWidget* window) {
   return stage;
 }
 
+namespace {
+
+// The program's windows in the order they last came to the front, the front last.
+QList<QPointer<const QWidget>>& FrontOrder() {
+  static QList<QPointer<const QWidget>> order;
+  return order;
+}
+
+int FrontRank(const QWidget* window) {
+  const QList<QPointer<const QWidget>>& order = FrontOrder();
+  for (qsizetype i = order.size() - 1; i >= 0; --i)
+    if (order[i] == window) return int(i);
+  return -1;
+}
+
+#ifdef TAVRIN_ASKS_X11
+// The window manager's own stacking of its client windows, bottom first
+// (_NET_CLIENT_LIST_STACKING): a window the program activated may still stand
+// below (a manager that keeps an application from raising itself).
+std::vector<xcb_window_t> X11Stacking() {
+  std::vector<xcb_window_t> out;
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return out;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return out;
+  const QByteArray name = "_NET_CLIENT_LIST_STACKING";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr);
+  if (!atom) return out;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (atom->atom != XCB_ATOM_NONE && screen) {
+    xcb_get_property_reply_t* list = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (list && list->format == 32) {
+      const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+      out.assign(ids, ids + xcb_get_property_value_length(list) / 4);
+    }
+    std::free(list);
+  }
+  std::free(atom);
+  return out;
+}
+
+// Where a window stands in the manager's stacking, or -1 when it is not listed.
+int StackRank(const std::vector<xcb_window_t>& stacking, const QWidget* window) {
+  if (!window || !window->windowHandle()) return -1;
+  const auto at = std::find(stacking.begin(), stacking.end(), xcb_window_t(window->windowHandle()->winId()));
+  return at == stacking.end() ? -1 : int(at - stacking.begin());
+}
+#endif
+
+// The windows whose frames hide part of another's page: the program's own
+// main windows and dialogs, not its tool windows, menus or tips.
+bool HidesPages(const QWidget* top) {
+  const Qt::WindowType type = top->windowType();
+  return type == Qt::Window || type == Qt::Dialog;
+}
+
+}  // namespace
+
+void CameToFront(const QWidget* window) {
+  if (!window || !window->isWindow() || !HidesPages(window)) return;
+  QList<QPointer<const QWidget>>& order = FrontOrder();
+  order.removeIf([window](const QPointer<const QWidget>& p) { return !p || p == window; });
+  order.append(window);
+}
+
+bool InFrontOf(const QWidget* a, const QWidget* b) {
+#ifdef TAVRIN_ASKS_X11
+  // Where the window manager tells its stacking, that is the truth.
+  const std::vector<xcb_window_t> stacking = X11Stacking();
+  if (const int sa = StackRank(stacking, a), sb = StackRank(stacking, b); sa >= 0 && sb >= 0) return sa > sb;
+#endif
+  const int ra = FrontRank(a), rb = FrontRank(b);
+  return ra > rb;
+}
+
+namespace {
+
+bool ShowsAPage(const QWidget* top) {
+  if (!top->isVisible() || top->isMinimized()) return false;
+  const QList<web::WebPane*> panes = top->findChildren<web::WebPane*>();
+  return std::any_of(panes.begin(), panes.end(), [](const web::WebPane* p) { return p->isVisible(); });
+}
+
+}  // namespace
+
+bool InFrontOfEveryPage(const QWidget* window) {
+  const QWidgetList tops = QApplication::topLevelWidgets();
+  return std::none_of(tops.begin(), tops.end(),
+                      [window](const QWidget* top) { return top != window && ShowsAPage(top) && !InFrontOf(window, top); });
+}
+
 QList<QRect> OtherPages(const QWidget* window) {
   QList<QRect> out;
-  for (const QWidget* top : QApplication::topLevelWidgets()) {
+  const QWidgetList tops = QApplication::topLevelWidgets();
+  for (const QWidget* top : tops) {
     if (top == window || !top->isVisible() || top->isMinimized()) continue;
-    for (const web::WebPane* pane : top->findChildren<web::WebPane*>())
-      if (pane->isVisible()) out.append(QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()));
+    for (const web::WebPane* pane : top->findChildren<web::WebPane*>()) {
+      if (!pane->isVisible()) continue;
+      // Only what shows of the page counts: the part that a window in front of its own hides is none.
+      QRegion shown(QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()));
+      for (const QWidget* other : tops)
+        if (other != top && other->isVisible() && !other->isMinimized() && HidesPages(other) && InFrontOf(other, top))
+          shown -= other->frameGeometry();
+      for (const QRect& r : shown) out.append(r);
+    }
   }
   return out;
 }
@@ -199,6 +312,15 @@ std::optional<QPoint> BalloonPlace(const QRect& character, QSize size, const QLi
 
 namespace {
 
+// How much of a place lies within kFrameMargin of the main window's frame,
+// either side of it: a character there seems to hang off the window's edge.
+qint64 OnFrameEdge(const QRect& place, const QRect& window) {
+  if (window.isEmpty()) return 0;
+  const QRect outer = window.adjusted(-kFrameMargin, -kFrameMargin, kFrameMargin, kFrameMargin);
+  const QRect inner = window.adjusted(kFrameMargin, kFrameMargin, -kFrameMargin, -kFrameMargin);
+  return Area(place.intersected(outer)) - Area(place.intersected(inner));
+}
+
 // The grid place nearest `wanted` on the screen; any other window's page
 // covered weighs more than any control, any control covered more than any
 // way across the screen, and the window covered, each pixel, `onWindow`
@@ -212,7 +334,9 @@ QPoint Nearest(QPoint wanted, QSize size, const Stage& stage, double onWindow) {
     qint64 covered = 0;
     for (const QRect& c : stage.controls) covered += Area(place.intersected(c));
     const qint64 onPages = OnPages(place, stage);
+    const qint64 onEdge = OnFrameEdge(place, stage.window);
     const double score = (onPages > 0 ? 1e15 + double(onPages) : 0.0) + (covered > 0 ? 1e12 + double(covered) : 0.0) +
+                         (onEdge > 0 ? 1e9 + double(onEdge) : 0.0) +
                          onWindow * double(Area(place.intersected(stage.window))) +
                          std::hypot(p.x() - wanted.x(), p.y() - wanted.y());
     if (score < bestScore) {

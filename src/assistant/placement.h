@@ -26,8 +26,17 @@ struct Stage {
 // The stage of a main window as it is shown now (global coordinates).
 Stage StageOf(const QWidget* window);
 // The web pages the program's shown windows other than `window` show (the
-// browser's, the help window's), global rectangles.
+// browser's, the help window's), global rectangles: only the parts that show,
+// less the frames of the program's windows in front of the page's window.
 QList<QRect> OtherPages(const QWidget* window);
+// The order the program's windows stand in, as far as the program sees it: a
+// window shown, activated or raised comes to the front (the window manager
+// raises the window it activates). Tool windows, menus and tips take no part.
+void CameToFront(const QWidget* window);
+// Whether `a` came to the front after `b` (a window never seen comes last).
+bool InFrontOf(const QWidget* a, const QWidget* b);
+// Whether the window stands in front of every other shown window with a page.
+bool InFrontOfEveryPage(const QWidget* window);
 // The visible controls of a window (buttons, sliders, boxes, lists, tab
 // bars, labels and pictures), global rectangles.
 QList<QRect> VisibleControls(const QWidget* window);

@@ -10,12 +10,14 @@
 #include "app/globals.h"
 #include "app/mainwindowstate.h"
 #include "app/mousepointer.h"
+#include "platform/eventyield.h"
 #include "app/resources.h"
 #include "app/windowdesign.h"
 #include "cars/carfolderswap.h"
 #include "cars/journal.h"
 #include "cars/recovery.h"
 #include "platform/dialogs.h"
+#include "platform/eventyield.h"
 #include "platform/files.h"
 
 namespace tavrin::cars {
@@ -82,6 +84,14 @@ void Store(const QString& key, const QString& value) {
   store.Key(key);
   store.Setting(value);
   store.RegSave();
+}
+
+// An answered question's window goes from the screen, and the windows under it
+// are drawn again, only when the event loop turns: before a long step, turn it.
+void ShowAnswered(QWidget* window) {
+  window->repaint();
+  if (QWidget* main = window->parentWidget() ? window->parentWidget()->window() : nullptr) main->repaint();
+  platform::eventyield::YieldToEventLoop();
 }
 
 dialogs::YesNoRequest Question(const QString& text) {
@@ -231,6 +241,9 @@ void frmCarFolder::ChangeCarFolder() {
       }
       overwrite = true;
     }
+    // The answered question leaves the screen and the window shows as it is now before the work starts:
+    // the event loop does not turn again until the work is done.
+    ShowAnswered(this);
     try {
       QString note;
       {

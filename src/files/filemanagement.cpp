@@ -13,6 +13,7 @@
 #include "defaults/filetypes.h"
 #include "files/newaifile.h"
 #include "files/newdriverfile.h"
+#include "files/newfilename.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -96,10 +97,13 @@ void ShowFileFrames(MainWindowState& w, bool shown) {
     if (QGroupBox* f = w.fra.Find(i)) f->setVisible(shown);
 }
 
-void ShowNewFilePanel(MainWindowState& w, int panel, int nameBox, int save) {
+void ShowNewFilePanel(MainWindowState& w, int panel, int nameBox, int save, int cancel) {
   SetMainTabsEnabled(w, false);
   ShowFileFrames(w, false);
-  if (QLineEdit* name = w.txt.Find(nameBox)) name->clear();
+  if (QLineEdit* name = w.txt.Find(nameBox)) {
+    name->clear();
+    AnswerNameKeys(name, w.cmd.Find(save), w.cmd.Find(cancel));
+  }
   Enable(w.cmd.Find(save), false);
   if (QGroupBox* f = w.fra.Find(panel)) f->show();
 }
@@ -108,6 +112,8 @@ void HideNewFilePanel(MainWindowState& w, int panel) {
   if (QGroupBox* f = w.fra.Find(panel)) f->hide();
   ShowFileFrames(w, true);
   SetMainTabsEnabled(w, true);
+  // The focus was in the panel: it goes to the file page's first control, not nowhere.
+  if (QGroupBox* files = w.fra.Find(kFileFrame)) FocusFirstControl(files);
 }
 
 // One kind of file: the AI file or the driver file.
@@ -398,13 +404,13 @@ void SetAsStandard(MainWindowState& w, bool aiFile) {
 // ---- new files
 
 void ShowNewAIFilePanel(MainWindowState& w) {
-  ShowNewFilePanel(w, filepage::NewAIFilePanel, 3, 174);
+  ShowNewFilePanel(w, filepage::NewAIFilePanel, 3, 174, filepage::CancelNewAIFile);
   saving::AskSaveAIChanges(w, true);
   if (QLineEdit* name = w.txt.Find(3)) name->setFocus();
 }
 
 void ShowNewDriverFilePanel(MainWindowState& w) {
-  ShowNewFilePanel(w, filepage::NewDriverFilePanel, 2, 172);
+  ShowNewFilePanel(w, filepage::NewDriverFilePanel, 2, 172, filepage::CancelNewDriverFile);
   w.doors.drivers->AskSaveDriverChanges(w, true);
   if (QLineEdit* name = w.txt.Find(2)) name->setFocus();
 }

@@ -1,6 +1,10 @@
 #include "files/newfilename.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 
 #include "app/errorreport.h"
 #include "app/globals.h"
@@ -27,6 +31,40 @@ std::optional<QString> NewFileNameProblem(const QString& baseName) {
 QString PrefixedIniName(const QString& baseName, const QString& prefix) {
   const QString name = baseName + QStringLiteral(".ini");
   return name.startsWith(prefix) ? name : prefix + name;
+}
+
+namespace {
+
+class NameKeys : public QObject {
+ public:
+  NameKeys(QLineEdit* name, QPushButton* save, QPushButton* cancel) : QObject(name), save_(save), cancel_(cancel) {
+    setObjectName(kName);
+  }
+  static constexpr const char* kName = "nameKeys";
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    QPushButton* button = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? save_.data()
+                          : key->key() == Qt::Key_Escape                              ? cancel_.data()
+                                                                                      : nullptr;
+    if (!button) return false;
+    // As a click on it: a disabled Save (no name typed yet) does nothing.
+    button->click();
+    return true;
+  }
+
+ private:
+  QPointer<QPushButton> save_, cancel_;
+};
+
+}  // namespace
+
+void AnswerNameKeys(QLineEdit* name, QPushButton* save, QPushButton* cancel) {
+  if (!name || name->findChild<NameKeys*>(QString::fromLatin1(NameKeys::kName), Qt::FindDirectChildrenOnly)) return;
+  name->installEventFilter(new NameKeys(name, save, cancel));
 }
 
 DefaultPointerOnExit::~DefaultPointerOnExit() { SetScreenPointer(ScreenPointer::Default); }

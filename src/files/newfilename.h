@@ -6,6 +6,9 @@
 
 #include "app/mainwindowstate.h"
 
+class QLineEdit;
+class QPushButton;
+
 namespace tavrin::files {
 
 // Why a base name cannot name a new file: empty (or blanks and dots only), or
@@ -21,6 +24,11 @@ inline const QString ForbiddenFileNameMessage = QStringLiteral(
 // result already begins with it (letter case counts), the prefix in front.
 // "ai" gives "ai_ai.ini", since the test is made after ".ini" is added.
 QString PrefixedIniName(const QString& baseName, const QString& prefix);
+
+// A name panel answers the keys in its name box as its buttons do: Enter
+// presses Save (nothing while Save is disabled), Escape presses Cancel.
+// Installed once per box; later calls do nothing.
+void AnswerNameKeys(QLineEdit* name, QPushButton* save, QPushButton* cancel);
 
 // The two kinds of new file: the AI file and the driver file.
 struct NewFileKind {

@@ -60,6 +60,13 @@ bool Dispatcher::Handles(int index) const {
 }
 
 void Dispatcher::Raise(int index, int previous) const {
+  for (const Handler& h : before_) {
+    try {
+      h(index, previous);
+    } catch (const platform::vb::Error& e) {
+      ErrorReport(e);
+    }
+  }
   // The shared cases run even after another case failed.
   bool failed = false;
   for (const Case& c : cases_) {

@@ -53,6 +53,9 @@ class Dispatcher {
   void OnSharedRange(int first, int last, Handler handler) { Add(first, last, std::move(handler), true); }
   // Runs for every index, after the index's own cases.
   void OnAny(Handler handler) { any_.push_back(std::move(handler)); }
+  // Runs for every index, before the index's own cases (which still run when
+  // it fails).
+  void OnBefore(Handler handler) { before_.push_back(std::move(handler)); }
 
   bool Handles(int index) const;
   // Runs the cases of the index. A run-time error of a case goes to the
@@ -70,6 +73,7 @@ class Dispatcher {
   Event event_ = Event::Click;
   std::vector<Case> cases_;
   std::vector<Handler> any_;
+  std::vector<Handler> before_;
 };
 
 class Router {

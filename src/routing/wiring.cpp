@@ -1,6 +1,7 @@
 #include "routing/wiring.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <memory>
 
@@ -21,11 +22,18 @@ class LabelClicks : public QObject {
   LabelClicks(Router& r, QString array, int index, QObject* parent)
       : QObject(parent), router_(r), array_(std::move(array)), index_(index) {}
   bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = static_cast<QWidget*>(o);
     if (e->type() == QEvent::MouseButtonRelease) {
       auto* me = static_cast<QMouseEvent*>(e);
-      auto* w = static_cast<QWidget*>(o);
       if (me->button() == Qt::LeftButton && w->rect().contains(me->position().toPoint()))
         router_.Raise(array_, Event::Click, index_);
+    } else if (e->type() == QEvent::KeyPress && (w->focusPolicy() & Qt::TabFocus)) {
+      // A label that takes the focus (a link) answers Space and Enter as a button does.
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        router_.Raise(array_, Event::Click, index_);
+        return true;
+      }
     }
     return false;
   }

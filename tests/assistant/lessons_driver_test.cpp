@@ -11,9 +11,13 @@
 #include "assistant/assistant.h"
 #include "assistant/characterwindow.h"
 #include "assistant/lessons.h"
+#include "assistant/speech.h"
 #include "defaults/defaultdriverfile.h"
 #include "lessonfixture.h"
+#include "fakevoice.h"
+#include "routing/router.h"
 #include "support/input.h"
+#include "web/helpwindow.h"
 #include "web/mainmenu.h"
 
 namespace tavrin::assistant {
@@ -458,7 +462,8 @@ TEST_F(DriverLessonTest, LessonOnePlayedToItsEndCreatesTheDemoDriverFileAndMakes
   EXPECT_EQ(testsupport::ReadBytes(sim + QStringLiteral("driver.ini")), simFile);
 }
 
-// A lesson chosen while another still speaks plays after it, whole; both
+// A lesson the interpreter queues while another still speaks plays after it,
+// whole (a choice from the menu ends the first one before: see below); both
 // spellings of the rest pose play.
 TEST_F(DriverLessonTest, ALessonChosenWhileAnotherSpeaksQueuesBehindItAndDropsNothing) {
   frmAI& w = Loaded();
@@ -512,6 +517,101 @@ TEST_F(DriverLessonTest, ThePagesHeadNamesTheShownDriverAfterTheLessonsChangeHim
   ASSERT_NE(w.lst(0)->currentItem(), nullptr);
   EXPECT_EQ(w.lbl(56)->text(), w.lst(0)->currentItem()->text());
 }
+
+}  // namespace
+}  // namespace tavrin::assistant
+
+namespace tavrin::assistant {
+namespace {
+
+// The user's next choice while a lesson is still being said: another lesson
+// or the help from the character's menu, or a page's help picture.
+enum class Choice { Lesson, HelpCommand, HelpPicture };
+
+struct ChoiceCase {
+  const char* label;
+  Choice choice;
+};
+
+class ChoiceWhileALessonRuns : public DriverLessonTest, public ::testing::WithParamInterface<ChoiceCase> {
+ protected:
+  void SetUp() override {
+    DriverLessonTest::SetUp();
+    // A voice that holds every stretch until the test lets it go: the lesson is caught mid-sentence.
+    characterLoader = [this](const QString&, const QString&) -> std::unique_ptr<Assistant> {
+      auto v = std::make_unique<testing::FakeVoice>(testing::FakeVoice::Mode::Manual);
+      voice = v.get();
+      auto a = std::make_unique<AssistantAgent>(std::move(v), AssistantAgent::Timing::Instant);
+      agent = a.get();
+      return a;
+    };
+  }
+  testing::FakeVoice* voice = nullptr;
+};
+
+// The first lesson ends with all it queued: none of its lines is said or
+// shown after the choice, the slider sweep it may have started stops, and
+// what was chosen comes at once: the other lesson's lines, or the help, open
+// as soon as its own line is said.
+TEST_P(ChoiceWhileALessonRuns, EndsTheLessonAndEverythingItQueued) {
+  frmAI& w = Loaded();
+  if (web::HelpWindow* help = web::CurrentHelpWindow()) help->hide();
+  w.web.InternetHelp = false;
+  ScriptRnd(QList<double>(40, 0.0));  // no sneeze
+  // The lines of the first lesson that the second does not say too.
+  QStringList second;
+  for (const LessonStep& row : LessonSteps())
+    if (row.lesson == QLatin1String("RunDRLesson2") && !row.text.isEmpty()) second << Expand(row.text);
+  QStringList first;
+  for (const QueuedStep& s : Run(QStringLiteral("RunDRLesson5")))
+    if (!s.text.isEmpty() && !second.contains(s.text)) first << s.text;
+  ASSERT_GE(first.size(), 3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !voice->said.isEmpty(); }, 20000));
+  const QString saying = voice->said.last();
+  w.tmr(3)->start();  // as a lesson's sweep would be
+  const qsizetype cut = agent->Transcript().size();
+
+  switch (GetParam().choice) {
+    case Choice::Lesson:
+      BuildCommandMenu(w, 3);
+      ChooseFromMenu(QStringLiteral("Lesson 2: Select the Driver."));
+      break;
+    case Choice::HelpCommand:
+      BuildCommandMenu(w, 1);
+      ChooseFromMenu(QStringLiteral("Show the Online Help"));
+      break;
+    case Choice::HelpPicture:
+      w.router().Raise(w.pic.name(), routing::Event::Click, 3);
+      break;
+  }
+  // Once the choice has been handled, the rest is said at once, the stretch held when it came let go.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return agent->Transcript().mid(cut).contains(QStringLiteral("stop")); }, 20000));
+  voice->mode = testing::FakeVoice::Mode::Works;
+  voice->Finish();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return agent->Idle(); }, 20000));
+  Settle();
+
+  const QStringList after = agent->Transcript().mid(cut);
+  for (const QString& line : after)
+    for (const QString& text : first)
+      EXPECT_FALSE(line == QStringLiteral("speak ") + text || line == QStringLiteral("think ") + text) << line.toStdString();
+  const Balloon* balloon = agent->Window()->BalloonWindow();
+  EXPECT_FALSE(balloon->isVisible() && balloon->Text().contains(saying.toHtmlEscaped()));
+  EXPECT_FALSE(w.tmr(3)->isActive());
+  if (GetParam().choice == Choice::Lesson) {
+    EXPECT_FALSE(after.filter(QRegularExpression(QStringLiteral("^speak "))).isEmpty());
+  } else {
+    ASSERT_TRUE(web::CurrentHelpWindow());
+    EXPECT_TRUE(web::CurrentHelpWindow()->isVisible());
+    web::CurrentHelpWindow()->hide();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, ChoiceWhileALessonRuns,
+                         ::testing::Values(ChoiceCase{"AnotherLesson", Choice::Lesson},
+                                           ChoiceCase{"HelpFromTheMenu", Choice::HelpCommand},
+                                           ChoiceCase{"APagesHelpPicture", Choice::HelpPicture}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace tavrin::assistant

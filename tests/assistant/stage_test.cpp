@@ -395,5 +395,43 @@ INSTANTIATE_TEST_SUITE_P(
                       RestCase{"LowerRightScale2", 2, QRect(40, 40, 60, 60), true}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A resting place keeps a margin off the main window's frame, inside or out,
+// at scale 1 and 2: wanted where the character would hang over one of the
+// frame's edges (over an empty margin of the page), it stands wholly off the
+// window with room between, or wholly on it clear of the edge.
+TEST(RestingPlaces, KeepAMarginOffTheMainWindowsFrame) {
+  const QSize character(kDrawingWidth, kDrawingHeight);
+  const struct {
+    const char* edge;
+    QPoint overhang;  // the wanted top left, from the window's top-right or top-left corner
+    bool right;
+  } rows[] = {{"40 px inside the right edge", {-40, 120}, true},
+              {"32 px inside the right edge", {-(kDrawingWidth - 32), 60}, true},
+              {"just outside the right edge", {2, 100}, true},
+              {"over the left edge", {-60, 100}, false}};
+  for (int scale : {1, 2})
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.edge);
+      SCOPED_TRACE(scale);
+      Stage stage;
+      stage.screen = QRect(0, 0, 1600 / scale, 1000 / scale - 40 / scale);
+      stage.window = QRect(row.right ? 20 : 300 / scale, 20, 633, 410);
+      // Controls along the top row and the bottom; the middle and the margins are empty.
+      stage.controls = {QRect(stage.window.left() + 20, 60, 590, 30), QRect(stage.window.left() + 20, 340, 590, 60)};
+      const QPoint corner = row.right ? stage.window.topRight() : stage.window.topLeft();
+      for (const std::optional<QPoint>& at :
+           {std::optional<QPoint>(FreeSpot(corner + row.overhang, character, stage)),
+            RestingPlace(corner + row.overhang, character, stage)}) {
+        ASSERT_TRUE(at.has_value());
+        const QRect place(*at, character);
+        const QRect outer = stage.window.adjusted(-12, -12, 12, 12);
+        const QRect inner = stage.window.adjusted(12, 12, -12, -12);
+        EXPECT_TRUE(!place.intersects(outer) || inner.contains(place))
+            << place.x() << "," << place.y() << " window " << stage.window.x() << "," << stage.window.y();
+        EXPECT_TRUE(stage.screen.contains(place));
+      }
+    }
+}
+
 }  // namespace
 }  // namespace tavrin::assistant::testing

@@ -11,12 +11,15 @@
 #include <QPalette>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 #include <iostream>
 #include <unistd.h>
 #include <memory>
 
 #include "app/clsreg.h"
+#include "app/frmyesno.h"
 #include "app/globals.h"
+#include "app/qtdialogs.h"
 #include "carfixture.h"
 #include "cars/carfolderswap.h"
 #include "cars/frmcarfolder.h"
@@ -498,6 +501,53 @@ TEST_F(CarFolderTest, TheChangeShowsTheWaitPointerWhileItRuns) {
     EXPECT_EQ(Snapshot("sim/cars/cars67") == newCars, c.works) << c.what;
     f.close();
   }
+}
+
+// The question asked before the change is answered on screen (the program's
+// own box, answered Yes with the mouse): when the work's first file step
+// comes, the box is gone from the program's windows and the event loop has
+// turned since it closed, the turn in which the window system takes the box
+// off the screen and the changer is drawn again; the work itself turns none.
+TEST_F(CarFolderTest, TheAnsweredQuestionIsGoneAndTheWindowDrawnBeforeTheWorkStarts) {
+  frmCarFolder& f = Open();
+  Name("old67");
+  tavrin::QtDialogs onScreen;
+  platform::dialogs::Install(&onScreen);
+  bool turnedSinceClose = false, closed = false;
+  QTimer answer;
+  answer.setInterval(0);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<tavrin::frmYesNo*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || box->property("answered").toBool()) return;
+    box->setProperty("answered", true);
+    QObject::connect(box, &QObject::destroyed, [&] {
+      closed = true;
+      QTimer::singleShot(0, [&] { turnedSinceClose = true; });
+    });
+    testsupport::Click(box->img(0));
+  });
+  answer.start();
+  int steps = 0;
+  bool closedAtWork = false, turnedAtWork = false;
+  QStringList questionsAtWork;
+  platform::files::SetFaultRule([&](Op op, const QString& path) {
+    if ((op == Op::Rename || op == Op::Copy) && path.contains("/cars/") && steps++ == 0) {
+      closedAtWork = closed;
+      turnedAtWork = turnedSinceClose;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<tavrin::frmYesNo*>(top)) questionsAtWork << top->objectName();
+    }
+    return false;
+  });
+  testsupport::Click(f.img(0));
+  platform::files::SetFaultRule({});
+  answer.stop();
+  platform::dialogs::Install(dialogs_.get());
+  ASSERT_GT(steps, 0);
+  EXPECT_TRUE(closedAtWork);
+  EXPECT_TRUE(questionsAtWork.isEmpty());
+  EXPECT_TRUE(turnedAtWork);
+  EXPECT_EQ(Snapshot("sim/cars/cars67"), newCars);
 }
 
 TEST_F(CarFolderTest, AMoveAcrossFileSystemsCopiesAndThenDeletesTheSource) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QTimer>
 
@@ -13,6 +14,7 @@
 #include "app/qtdialogs.h"
 #include "app/skinneddialog.h"
 #include "assistant/characterwindow.h"
+#include "assistant/placement.h"
 #include "mainwindow/frmai.h"
 #include "saving/leaving.h"
 #include "support/fixtures.h"
@@ -170,6 +172,71 @@ TEST_F(WindowPlacementTest, TheCharacterNeverStandsOnTheBrowsersPage) {
   EXPECT_FALSE(page().intersects(character.geometry()))
       << character.x() << "," << character.y() << " page " << page().x() << "," << page().y();
   EXPECT_TRUE(screen.contains(character.geometry()));
+}
+
+// The main window brought in front of the maximised browser (Alt+Tab): the
+// character comes with it and stands on the main window, where the browser's
+// page does not show; a right-click on it opens its menu and leaves it there,
+// in front. A window hiding the page counts only while it is in front.
+TEST_F(WindowPlacementTest, TheMainWindowInFrontOfTheMaximisedBrowserTakesTheCharacterOffItsPage) {
+  w->show();
+  QApplication::processEvents();
+  assistant::CharacterWindow character;
+  character.SetOwner(w.get());
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  character.move(screen.center());
+  character.Appear();
+  QApplication::processEvents();
+  ASSERT_EQ(Open(Opens::Website), screen);
+  web::frmBrowser* browser = BrowserWindows().first();
+  QApplication::setActiveWindow(browser);
+  QApplication::processEvents();
+  ASSERT_TRUE(character.BelowOtherWindows());
+  const QRect page(browser->web()->mapToGlobal(QPoint(0, 0)), browser->web()->size());
+  // Standing on the page counts only where the page shows: not behind the main window in front of it.
+  const auto onShownPage = [&] {
+    return !character.BelowOtherWindows() && !w->frameGeometry().contains(character.geometry()) &&
+           page.intersects(character.geometry());
+  };
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    w->raise();
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(character.BelowOtherWindows());
+    EXPECT_FALSE(onShownPage()) << character.x() << "," << character.y();
+    // Wholly on the main window: the page shows everywhere else.
+    EXPECT_TRUE(w->frameGeometry().contains(character.geometry()));
+
+    // A right-click opens the menu; the character stays in front, on the main window.
+    QMenu* menu = nullptr;
+    QObject::connect(&character, &assistant::CharacterWindow::MenuWanted, &character, [&](QPoint at) {
+      menu = new QMenu;
+      menu->addAction(QStringLiteral("Lesson"));
+      character.PopUp(menu, at);
+    });
+    testsupport::Click(&character, Qt::RightButton);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(character.BelowOtherWindows());
+    EXPECT_FALSE(onShownPage());
+    EXPECT_TRUE(assistant::InFrontOf(w.get(), browser));
+    menu->close();
+    delete menu;
+    QObject::disconnect(&character, &assistant::CharacterWindow::MenuWanted, nullptr, nullptr);
+
+    // The browser activated again: the character goes below it, the main window behind it too.
+    browser->activateWindow();
+    QApplication::setActiveWindow(browser);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(character.BelowOtherWindows() || !page.intersects(character.geometry()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowPlacementTest,

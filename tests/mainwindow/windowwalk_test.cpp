@@ -7,14 +7,18 @@
 #include <functional>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "app/barcontrol.h"
+#include "app/controls.h"
 #include "app/frmabout.h"
 #include "app/frmsplash.h"
 #include "app/frmteamfolder.h"
@@ -132,7 +136,10 @@ TEST_F(WindowWalkTest, TheFocusChainReachesOnlyTheControlsOfThePageShown) {
   // On the main menu the keys go round its own controls only.
   QList<QWidget*> reached;
   CoveredFocusStops(w, &reached);
-  EXPECT_EQ(reached, (QList<QWidget*>{w.cmd(190), w.cmd(191), w.cmd(201), w.chk(25), w.chk(23)}));
+  // Its five controls in their order, then its help picture and the website link.
+  QList<QWidget*> mainMenu{w.cmd(190), w.cmd(191), w.cmd(201), w.chk(25), w.chk(23), w.pic(3), w.lbl(706)};
+  if (w.pic(2)->isVisible()) mainMenu.insert(mainMenu.indexOf(w.lbl(706)) + 1, w.pic(2));
+  EXPECT_EQ(reached, mainMenu);
   w.activateWindow();
   w.cmd(190)->setFocus(Qt::TabFocusReason);
   for (int i = 0; i < 12; ++i) {
@@ -750,6 +757,228 @@ TEST_F(WindowWalkTest, TheCarsPageShowsOneBadgeAndOneHelpButtonInEachMode) {
   shown("add mode");
   testsupport::Click(w.cmd(kRemoveMode));
   shown("remove mode");
+}
+
+// ---- the keyboard alone: every stop shows its ring, every action is reached
+
+// What shows the focus of a control: its picture with the focus against its
+// picture without (the focus on the window), on the part that marks it (the
+// current tab of a tab bar). A fault's text, or nothing when a ring of dark
+// and light pixels, at least half its bounding outline, shows.
+QString RingFault(QWidget* c, QWidget& window) {
+  const QString name = c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
+  window.setFocus();
+  QApplication::processEvents();
+  QImage without = c->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  c->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  if (!c->hasFocus()) return name + QStringLiteral(" takes no focus");
+  QImage with = c->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (with.size() != without.size()) return name + QStringLiteral(" changes size");
+  if (auto* bar = qobject_cast<QTabBar*>(c)) {
+    const qreal ratio = with.devicePixelRatio();
+    const QRect tab = bar->tabRect(bar->currentIndex());
+    const QRect part(tab.topLeft() * ratio, tab.size() * ratio);
+    with = with.copy(part);
+    without = without.copy(part);
+  }
+  QRect changed;
+  int count = 0, dark = 0, light = 0;
+  for (int y = 0; y < with.height(); ++y)
+    for (int x = 0; x < with.width(); ++x) {
+      if (with.pixel(x, y) == without.pixel(x, y)) continue;
+      changed |= QRect(x, y, 1, 1);
+      ++count;
+      dark += qGray(with.pixel(x, y)) < 64;
+      light += qGray(with.pixel(x, y)) > 192;
+    }
+  const int outline = (changed.width() + changed.height()) * 2;
+  if (changed.width() < 6 || changed.height() < 6 || count < outline / 2 || dark < outline / 8 || light < outline / 8)
+    return QStringLiteral("%1: no ring (%2 pixels changed in %3x%4, %5 dark, %6 light)")
+        .arg(name)
+        .arg(count)
+        .arg(changed.width())
+        .arg(changed.height())
+        .arg(dark)
+        .arg(light);
+  return {};
+}
+
+// The focused control of the window, if it is shown in front and ringed; else the fault.
+QString FocusFault(QWidget& window) {
+  QWidget* c = window.focusWidget();
+  if (!c) return QStringLiteral("no control has the focus");
+  if (!c->isVisible()) return c->objectName() + QStringLiteral(" has the focus unseen");
+  QWidget* at = window.childAt(c->mapTo(&window, c->rect().center()));
+  if (at != c && !c->isAncestorOf(at))
+    return c->objectName() + QStringLiteral(" has the focus under ") + (at ? at->objectName() : QString());
+  return RingFault(c, window);
+}
+
+// Tab after Tab round the page shown (as many presses as it has stops), each
+// control reached shown and ringed; from the page's first control, where a
+// page change puts the focus.
+void WalkByTab(QWidget& window, const QString& page, QStringList& faults) {
+  QList<QWidget*> stops;
+  CoveredFocusStops(window, &stops);
+  if (stops.isEmpty()) return;
+  for (int i = 0; i < stops.size(); ++i) {
+    testsupport::PressKeyInWindow(&window, Qt::Key_Tab);
+    QApplication::processEvents();
+    if (const QString f = FocusFault(window); !f.isEmpty() && !faults.contains(page + QStringLiteral(": ") + f))
+      faults << page + QStringLiteral(": ") + f;
+  }
+}
+
+// Every page, the main menu's and every page of every tab control, with the
+// file picker: after a page change the focus is on a control shown in front
+// and ringed, and so after every Tab from there; every stop shows the ring,
+// empty boxes and lists, link labels, help pictures and tab headers included.
+TEST_F(WindowWalkTest, EveryFocusStopOfEveryPageShowsTheRing) {
+  frmAI& w = StartAndLoad();
+  w.show();
+  w.activateWindow();
+  QApplication::setActiveWindow(&w);
+  QApplication::processEvents();
+  QStringList faults;
+  const auto afterChange = [&](const QString& page) {
+    QApplication::processEvents();
+    if (const QString f = FocusFault(w); !f.isEmpty()) faults << page + QStringLiteral(" (after the change): ") + f;
+    WalkByTab(w, page, faults);
+  };
+  // From the main menu by the keyboard: its buttons with Space.
+  for (const auto& [button, page] : {std::pair{190, "File Management"}, std::pair{201, "Carset Management"}}) {
+    web::ShowStartPanel(w);
+    QApplication::processEvents();
+    w.cmd(button)->setFocus(Qt::TabFocusReason);
+    testsupport::PressKeyInWindow(&w, Qt::Key_Space);
+    afterChange(QString::fromLatin1(page));
+  }
+  web::ShowStartPanel(w);
+  QApplication::processEvents();
+  w.cmd(190)->setFocus(Qt::TabFocusReason);
+  WalkByTab(w, QStringLiteral("the main menu"), faults);
+  // Every page of the editing tabs, each shown as a click on its tab shows it.
+  web::SelectMainPage(w, false);
+  int pages = 0;
+  windowcheck::WalkTabs(w.tabDrivers(0), [&] {
+    ++pages;
+    const QString page = QStringLiteral("page %1").arg(pages);
+    if (QWidget* first = FocusFirstControl(w.tabDrivers(0)->currentWidget()))
+      afterChange(page + QStringLiteral(" from ") + first->objectName());
+  });
+  EXPECT_GE(pages, 10);
+  // The file picker: its list has the focus at opening, and shows it from then on.
+  {
+    frmFile picker(&w);
+    picker.SetPath(sim);
+    picker.SetPattern(QStringLiteral("*.ini"));
+    picker.SetTopCaption(QStringLiteral(" Please select the orvo_ai.ini file..."));
+    QStringList pickerFaults;
+    QTimer::singleShot(0, &picker, [&] {
+      QApplication::setActiveWindow(&picker);
+      QApplication::processEvents();
+      if (const QString f = FocusFault(picker); !f.isEmpty()) pickerFaults << QStringLiteral("the file picker at opening: ") + f;
+      WalkByTab(picker, QStringLiteral("the file picker"), pickerFaults);
+      picker.reject();
+    });
+    picker.exec();
+    faults += pickerFaults;
+  }
+  EXPECT_TRUE(faults.isEmpty()) << Report(faults).toStdString();
+}
+
+// The keyboard alone reaches every action of the main menu, the Cars page and
+// the file page: the website link, the help pictures and the car folder
+// picture take the focus after the controls the lessons press and answer
+// Space and Enter; the New AI File panel's name box answers Escape as Cancel
+// and Enter as Save.
+TEST_F(WindowWalkTest, TheKeyboardReachesTheLinksTheHelpTheChangerAndTheNamePanel) {
+  frmAI& w = StartAndLoad();
+  web::SetHostFilter(w, [](const QString&) { return false; });
+  w.web.InternetConnected = true;
+  w.web.InternetHelp = false;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  QApplication::processEvents();
+  // Tabs from a control until the target has the focus; the number of presses, or -1.
+  const auto tabTo = [&](QWidget* from, QWidget* target) {
+    from->setFocus(Qt::TabFocusReason);
+    for (int i = 1; i <= 60; ++i) {
+      testsupport::PressKeyInWindow(&w, Qt::Key_Tab);
+      if (w.focusWidget() == target) return i;
+    }
+    return -1;
+  };
+  const auto browsers = [] {
+    int n = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) n += qobject_cast<web::frmBrowser*>(top) != nullptr;
+    return n;
+  };
+
+  // The main menu: its five controls first, as the lessons know them, then the help and the website.
+  web::ShowStartPanel(w);
+  QApplication::processEvents();
+  EXPECT_EQ(tabTo(w.cmd(190), w.chk(23)), 4);
+  EXPECT_GT(tabTo(w.cmd(190), w.pic(3)), 4);
+  EXPECT_GT(tabTo(w.cmd(190), w.lbl(706)), 4);
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    SCOPED_TRACE(int(key));
+    const int before = browsers();
+    ASSERT_GT(tabTo(w.cmd(190), w.lbl(706)), 0);
+    testsupport::PressKeyInWindow(&w, key);
+    QApplication::processEvents();
+    EXPECT_EQ(browsers(), before + 1) << "the website opens";
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (qobject_cast<web::frmBrowser*>(top)) top->deleteLater();
+    QApplication::processEvents();
+
+    if (web::CurrentHelpWindow()) web::CurrentHelpWindow()->hide();
+    ASSERT_GT(tabTo(w.cmd(190), w.pic(3)), 0);
+    testsupport::PressKeyInWindow(&w, key);
+    QApplication::processEvents();
+    ASSERT_TRUE(web::CurrentHelpWindow());
+    EXPECT_TRUE(web::CurrentHelpWindow()->isVisible()) << "the help opens";
+    web::CurrentHelpWindow()->hide();
+    QApplication::setActiveWindow(&w);
+  }
+
+  // The Cars page: the folder picture opens the car folder changer.
+  web::SelectMainPage(w, false);
+  ShowPageOf(w.cbo(24));
+  ASSERT_TRUE(w.pic(6)->isVisible());
+  QWidget* first = FocusFirstControl(w.fra(95)->parentWidget());
+  ASSERT_NE(first, nullptr);
+  ASSERT_GT(tabTo(first, w.pic(6)), 0);
+  QString opened;
+  QTimer::singleShot(0, &w, [&] {
+    if (auto* changer = qobject_cast<cars::frmCarFolder*>(QApplication::activeModalWidget())) {
+      opened = changer->windowTitle();
+      changer->reject();
+    }
+  });
+  testsupport::PressKeyInWindow(&w, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_FALSE(opened.isNull()) << "the changer opens";
+
+  // The file page: Create File... by Space, a name, Escape leaves the panel; again, Enter saves.
+  web::SelectMainPage(w, true);
+  QApplication::processEvents();
+  for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+    SCOPED_TRACE(int(key));
+    w.cmd(169)->setFocus(Qt::TabFocusReason);
+    testsupport::PressKeyInWindow(&w, Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.fra(11)->isVisible());
+    ASSERT_EQ(w.focusWidget(), w.txt(3));
+    for (QChar ch : QStringLiteral("bykeys")) QTest::keyClick(w.txt(3), ch.toLatin1());
+    testsupport::PressKeyInWindow(&w, key);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.fra(11)->isVisible());
+    EXPECT_EQ(QFileInfo::exists(sim + QStringLiteral("ai_bykeys.ini")), key == Qt::Key_Return);
+    ASSERT_TRUE(w.focusWidget());
+    EXPECT_TRUE(w.focusWidget()->isVisible()) << "the focus stays where it shows";
+  }
 }
 
 }  // namespace

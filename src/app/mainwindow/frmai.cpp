@@ -168,6 +168,13 @@ void frmAI::WireEvents() {
   routing::WireLabels(lbl, router_, this);
   routing::WireDriveBoxes(drv, router_, this);
   routing::WireFolderBoxes(dir, router_, this);
+  // The links and pictures that act when clicked are reached by the keyboard
+  // too, after the designed stops of their page: the website and download
+  // links, the pages' help pictures, the summon pictures and the car folder's.
+  for (int i : {706, 707})
+    if (QLabel* link = lbl.FindMade(i)) link->setFocusPolicy(Qt::StrongFocus);
+  for (int i : {0, 1, 2, 3, 4, 5, 6})
+    if (PictureControl* picture = pic.FindMade(i)) picture->setFocusPolicy(Qt::StrongFocus);
 }
 
 // The window's own cases: the about labels, and the car manager's drive and
