@@ -483,7 +483,15 @@ TEST(PageBuilderTest, APageCostlierToPaintThanItsBoundIsCutWhereItPassesIt) {
 // window's replay refuses a cell's format outside its cell, so such a page
 // was refused whole), whatever stands before the table.
 TEST(PageBuilderTest, ATableCutAfterItsRowsLeavesNoCellsFormatOutsideTheTable) {
-  const QByteArray table = hostile::Table(200, 4, "a cell of some words");
+  // Rows enough for a layout of some 20 ms on this machine, cut at a quarter
+  // of what it measured: cut after its first rows however fast the machine.
+  QByteArray table;
+  int cost = 0;
+  for (int rows = 200; rows <= 200 * 64 && cost < 20; rows *= 2) {
+    table = hostile::Table(rows, 4, "a cell of some words");
+    cost = LayoutMs(table);
+  }
+  const int bound = std::max(1, cost / 4);
   for (const QByteArray& html : {table, "<p>A paragraph first" + table, "<img src=one.png>" + table})
   for (const bool byHeight : {true, false}) {
     PageDocument document;
@@ -492,8 +500,8 @@ TEST(PageBuilderTest, ATableCutAfterItsRowsLeavesNoCellsFormatOutsideTheTable) {
       document.setPageSize(QSizeF(kPaneWidth, -1));
       const qreal height = document.documentLayout()->documentSize().height();
       ASSERT_TRUE(CutAtHeight(&document, height / 3)) << html.left(30).constData();
-    } else if (!CutAtLayoutCost(&document, kPaneWidth, 1)) {
-      continue;  // laid out within a millisecond: nothing cut
+    } else {
+      ASSERT_TRUE(CutAtLayoutCost(&document, kPaneWidth, bound)) << html.left(30).constData() << " cost " << cost;
     }
     EXPECT_TRUE(document.toPlainText().endsWith(kRestNotShown));
     QSet<int> cellsFirst;
@@ -510,7 +518,7 @@ TEST(PageBuilderTest, ATableCutAfterItsRowsLeavesNoCellsFormatOutsideTheTable) {
     PageJob job;
     job.url = QUrl(QStringLiteral("http://site.example/"));
     job.body = html;
-    job.layoutMs = byHeight ? 0 : 1;
+    job.layoutMs = byHeight ? 0 : bound;
     PageDocument replayed;
     EXPECT_EQ(ReadPageAnswer(RunPageJob(WritePageJob(job)), &replayed).status, PageAnswer::Shown);
   }
