@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <ctime>
 
 #include "hostilepages.h"
@@ -171,11 +172,12 @@ TEST_F(WebPaneTest, EveryPictureTheRoomAdmitsIsShown) {
     page += "<img src=\"p" + QByteArray::number(i) + "\">";
   }
   http.Set(QStringLiteral("/tall.html"), {.body = page});
-  // A second a picture, whose decoding takes a tenth of that or less; scaled as
-  // the defaults are on a build whose work is slower (a busy machine charged
-  // a sanitized build's picture job up to a second and a half).
+  // Five times what a picture's decoding costs this machine (a busy machine
+  // charged a sanitized build's picture job up to a second and a half), so
+  // that the pictures together pass it on a fast machine and a slow one;
+  // never less than the defaults' scale on a build whose work is slower.
   WorkerLimits limits = DefaultWorkerLimits();
-  limits.cpuSeconds = SlowerBuild();
+  limits.cpuSeconds = std::max(SlowerBuild(), int(std::ceil(5 * webtest::PictureSeconds(WritePictureJob(tall, 1)))));
   pane.setPictureLimits(limits);
   QSignalSpy done(&pane, &WebPane::picturesDone);
   Open(http.Base() + QStringLiteral("/tall.html"));

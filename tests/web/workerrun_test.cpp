@@ -27,6 +27,8 @@ namespace tavrin::web {
 namespace {
 
 using webtest::Children;
+using webtest::PictureSeconds;
+using webtest::ProcessorSeconds;
 using webtest::Workers;
 
 // The descriptors a worker run holds: the pipes to and from the worker and
@@ -157,38 +159,6 @@ TEST(WorkerRunTest, AWorkerThatHasAnsweredIsNotWaitedFor) {
     EXPECT_TRUE(malformed.isEmpty());
   }
   EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
-}
-
-// The processor seconds a process has used, as the system counts them.
-double ProcessorSeconds(int pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray line = stat.readAll();
-  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-  return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
-// The processor time a picture's worker spends on a picture job, measured on
-// a worker of its own: the second and third of three, as the first of a size
-// also pays for the memory it is the first to use, and the system counts in ticks.
-double PictureSeconds(const QByteArray& picture) {
-  WorkerRun run;
-  qsizetype answered = 0;
-  QObject::connect(&run, &WorkerRun::finished, [&answered](bool ok, const QByteArray&) {
-    EXPECT_TRUE(ok);
-    ++answered;
-  });
-  run.Start(picture, {.cpuSeconds = 0, .dataMiB = 0, .wallMs = 600000}, WorkerRun::Then::Wait);
-  EXPECT_TRUE(Eventually([&] { return answered == 1; }));
-  const double before = ProcessorSeconds(int(run.processId()));
-  for (int time = 0; time < 2 && run.waiting(); ++time) {
-    run.Next(picture);
-    EXPECT_TRUE(Eventually([&] { return answered == time + 2; }));
-  }
-  const double cost = (ProcessorSeconds(int(run.processId())) - before) / 2;
-  run.Stop();
-  EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
-  return cost;
 }
 
 // A picture's worker kept for a series decodes the next picture itself, each
