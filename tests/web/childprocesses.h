@@ -1,11 +1,20 @@
 #pragma once
 // The processes a test program started that the system still holds, read
-// from /proc: how the web tests see that no worker is left behind.
+// from /proc: how the web tests see that no worker is left behind, and what
+// a worker's job costs this machine.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QTest>
+
+#include "app/workerprocess.h"
 
 namespace webtest {
 
@@ -37,6 +46,44 @@ inline QList<int> Workers(bool zombies = true) {
   for (const Child& c : Children())
     if (c.name.startsWith(QLatin1String("tavrin-pagewor")) && (zombies || !c.zombie)) pids.append(c.pid);
   return pids;
+}
+
+// The processor seconds a process has used, as the system counts them.
+inline double ProcessorSeconds(int pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray line = stat.readAll();
+  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The processor time a picture's worker spends on a picture job, measured on
+// a worker of its own: the second and third of three, as the first of a size
+// also pays for the memory it is the first to use, and the system counts in
+// ticks. A limit set from it holds alike on a fast machine and a slow one.
+inline double PictureSeconds(const QByteArray& picture) {
+  tavrin::WorkerRun run;
+  int answered = 0;
+  QObject::connect(&run, &tavrin::WorkerRun::finished, [&answered](bool ok, const QByteArray&) {
+    EXPECT_TRUE(ok);
+    ++answered;
+  });
+  run.Start(picture, {.cpuSeconds = 0, .dataMiB = 0, .wallMs = 600000}, tavrin::WorkerRun::Then::Wait);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answered == 1; }, 600000));
+  const int worker = int(run.processId());
+  const double before = ProcessorSeconds(worker);
+  for (int time = 0; time < 2 && run.waiting(); ++time) {
+    run.Next(picture);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered == time + 2; }, 600000));
+  }
+  const double cost = (ProcessorSeconds(worker) - before) / 2;
+  run.Stop();
+  // Gone, not even a zombie: a test that counts its workers counts none of it.
+  EXPECT_TRUE(QTest::qWaitFor([worker] {
+    const QList<Child> now = Children();
+    return std::none_of(now.cbegin(), now.cend(), [worker](const Child& c) { return c.pid == worker; });
+  }, 60000));
+  return cost;
 }
 
 }  // namespace webtest

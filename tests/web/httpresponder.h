@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTP responder on 127.0.0.1 for the browser pane's tests: fixed
 // answers by path, some sent late, a path that never answers, and a log of
-// what was asked.
+// what was asked. A connection goes, with what was read on it, once it has
+// closed: a memory figure taken beside the responder counts no page it served.
 #include <QHash>
 #include <QStringList>
 #include <QTcpServer>
@@ -28,6 +29,10 @@ class HttpResponder : public QObject {
       while (QTcpSocket* s = server_.nextPendingConnection()) {
         s->setParent(this);
         QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { OnRead(s); });
+        QObject::connect(s, &QTcpSocket::disconnected, this, [this, s] {
+          buffers_.remove(s);
+          s->deleteLater();
+        });
       }
     });
     server_.listen(QHostAddress::LocalHost);
@@ -36,6 +41,8 @@ class HttpResponder : public QObject {
   void Set(const QString& path, Answer a) { answers_.insert(path, std::move(a)); }
   QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
   const QStringList& asked() const { return asked_; }
+  // The connections still open.
+  int connections() const { return int(findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly).size()); }
 
  private:
   void OnRead(QTcpSocket* s) {

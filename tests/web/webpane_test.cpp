@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <ctime>
 
 #include "hostilepages.h"
@@ -174,11 +175,12 @@ TEST_F(WebPaneTest, EveryPictureTheRoomAdmitsIsShown) {
     page += "<img src=\"p" + QByteArray::number(i) + "\">";
   }
   http.Set(QStringLiteral("/tall.html"), {.body = page});
-  // A second a picture, whose decoding takes a tenth of that or less; scaled as
-  // the defaults are on a build whose work is slower (a busy machine charged
-  // a sanitized build's picture job up to a second and a half).
+  // Five times what a picture's decoding costs this machine (a busy machine
+  // charged a sanitized build's picture job up to a second and a half), so
+  // that the pictures together pass it on a fast machine and a slow one;
+  // never less than the defaults' scale on a build whose work is slower.
   WorkerLimits limits = DefaultWorkerLimits();
-  limits.cpuSeconds = SlowerBuild();
+  limits.cpuSeconds = std::max(SlowerBuild(), int(std::ceil(5 * webtest::PictureSeconds(WritePictureJob(tall, 1)))));
   pane.setPictureLimits(limits);
   QSignalSpy done(&pane, &WebPane::picturesDone);
   Open(http.Base() + QStringLiteral("/tall.html"));
@@ -546,7 +548,15 @@ TEST(PageBuilderTest, APageCostlierToPaintThanItsBoundIsCutWhereItPassesIt) {
 // window's replay refuses a cell's format outside its cell, so such a page
 // was refused whole), whatever stands before the table.
 TEST(PageBuilderTest, ATableCutAfterItsRowsLeavesNoCellsFormatOutsideTheTable) {
-  const QByteArray table = hostile::Table(200, 4, "a cell of some words");
+  // Rows enough for a layout of some 20 ms on this machine, cut at a quarter
+  // of what it measured: cut after its first rows however fast the machine.
+  QByteArray table;
+  int cost = 0;
+  for (int rows = 200; rows <= 200 * 64 && cost < 20; rows *= 2) {
+    table = hostile::Table(rows, 4, "a cell of some words");
+    cost = LayoutMs(table);
+  }
+  const int bound = std::max(1, cost / 4);
   for (const QByteArray& html : {table, "<p>A paragraph first" + table, "<img src=one.png>" + table})
   for (const bool byHeight : {true, false}) {
     PageDocument document;
@@ -555,8 +565,8 @@ TEST(PageBuilderTest, ATableCutAfterItsRowsLeavesNoCellsFormatOutsideTheTable) {
       document.setPageSize(QSizeF(kPaneWidth, -1));
       const qreal height = document.documentLayout()->documentSize().height();
       ASSERT_TRUE(CutAtHeight(&document, height / 3)) << html.left(30).constData();
-    } else if (!CutAtLayoutCost(&document, kPaneWidth, 1)) {
-      continue;  // laid out within a millisecond: nothing cut
+    } else {
+      ASSERT_TRUE(CutAtLayoutCost(&document, kPaneWidth, bound)) << html.left(30).constData() << " cost " << cost;
     }
     EXPECT_TRUE(document.toPlainText().endsWith(kRestNotShown));
     QSet<int> cellsFirst;
@@ -573,7 +583,7 @@ TEST(PageBuilderTest, ATableCutAfterItsRowsLeavesNoCellsFormatOutsideTheTable) {
     PageJob job;
     job.url = QUrl(QStringLiteral("http://site.example/"));
     job.body = html;
-    job.layoutMs = byHeight ? 0 : 1;
+    job.layoutMs = byHeight ? 0 : bound;
     PageDocument replayed;
     EXPECT_EQ(ReadPageAnswer(RunPageJob(WritePageJob(job)), &replayed).status, PageAnswer::Shown);
   }

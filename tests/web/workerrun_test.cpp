@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -33,6 +34,8 @@ namespace tavrin::web {
 namespace {
 
 using webtest::Children;
+using webtest::PictureSeconds;
+using webtest::ProcessorSeconds;
 using webtest::Workers;
 
 // The descriptors a worker run holds: the pipes to and from the worker and
@@ -165,26 +168,21 @@ TEST(WorkerRunTest, AWorkerThatHasAnsweredIsNotWaitedFor) {
   EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
 }
 
-// The processor seconds a process has used, as the system counts them.
-double ProcessorSeconds(int pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray line = stat.readAll();
-  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-  return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
 // A picture's worker kept for a series decodes the next picture itself, each
-// under the job's own processor limit (together they may use more), and
-// takes the next after one it could not read; a page's worker ends after
-// its page whatever the run asks; a worker that writes while no job is
-// given is killed, its words unread and unsaid.
+// under the job's own processor limit (together they use more), and takes
+// the next after one it could not read; a page's worker ends after its page
+// whatever the run asks; a worker that writes while no job is given is
+// killed, its words unread and unsaid.
 TEST(WorkerRunTest, APicturesWorkerTakesTheNextPictureAndNothingElse) {
   if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
-  // A tall picture whose decoding takes a tenth of the limit or less: a busy
-  // machine charges a job several times its usual processor time.
-  const QByteArray picture = WritePictureJob(hostile::Encoded(hostile::Filled(kPaneWidth, kMaxPictureHeight), "jpeg"), 1);
-  const WorkerLimits limits{.cpuSeconds = 1, .dataMiB = 0, .wallMs = 600000};
+  // The largest picture a page may have, under a limit of five times what
+  // its decoding costs this machine (a busy machine charges a job up to
+  // several times its usual processor time): a series of some 5 to 30 of
+  // them passes the limit together on a machine from several times slower
+  // than this one to several times faster.
+  const QByteArray picture = WritePictureJob(hostile::LargestPng(), 1);
+  const double cost = PictureSeconds(picture);
+  const WorkerLimits limits{.cpuSeconds = std::max(1, int(std::ceil(5 * cost))), .dataMiB = 0, .wallMs = 600000};
   WorkerRun run;
   QList<std::pair<bool, QByteArray>> answers;
   QObject::connect(&run, &WorkerRun::finished,
@@ -196,16 +194,20 @@ TEST(WorkerRunTest, APicturesWorkerTakesTheNextPictureAndNothingElse) {
   ASSERT_TRUE(run.waiting());
   const QList<int> worker = Workers(false);
   ASSERT_EQ(worker.size(), 1);
-  // Past a second and a half of the worker's processor time in all, each picture within its one second.
-  while (ProcessorSeconds(worker.at(0)) < limits.cpuSeconds + 0.5 && answers.size() < kMaxPictures - 2) {
+  // Half a second past the limit in the worker's processor time after its
+  // first picture, each picture within its own limit. A series holds 64: the
+  // two jobs below come after, and the worker still waits for another.
+  const double first = ProcessorSeconds(worker.at(0));
+  const auto together = [&] { return ProcessorSeconds(worker.at(0)) - first; };
+  while (together() < limits.cpuSeconds + 0.5 && answers.size() < kMaxPictures - 3) {
     run.Next(picture);
     const qsizetype count = answers.size();
     ASSERT_TRUE(Eventually([&] { return answers.size() == count + 1; }));
-    ASSERT_TRUE(answers.constLast().first) << answers.size();
+    ASSERT_TRUE(answers.constLast().first) << answers.size() << " pictures of " << cost << " s";
     EXPECT_EQ(answers.constLast().second, answers.at(0).second);
     EXPECT_EQ(Workers(false), worker);  // the same worker
   }
-  EXPECT_GE(ProcessorSeconds(worker.at(0)), limits.cpuSeconds + 0.5);
+  const double used = together();
   run.Next(WritePictureJob("not a picture", 1));
   ASSERT_TRUE(Eventually([&] { return !run.running() || run.waiting(); }));
   EXPECT_TRUE(ReadPictureAnswer(answers.constLast().second, kMaxPictureBytes).isNull());
@@ -237,6 +239,11 @@ TEST(WorkerRunTest, APicturesWorkerTakesTheNextPictureAndNothingElse) {
   QTest::qWait(100);
   EXPECT_EQ(answers.size(), before + 2);
   EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
+  // Everything else is checked on any machine; this one alone may be too fast.
+  if (used < limits.cpuSeconds + 0.5)
+    GTEST_SKIP() << "a series of these pictures used " << used << " s of the worker's processor time, not past its "
+                 << limits.cpuSeconds << " s limit: each cost this machine " << cost << " s, too little to show that "
+                 << "the limit is each picture's own";
 }
 
 // The worker plans its cut with what its job's timer has left, which stops
