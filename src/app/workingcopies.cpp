@@ -17,6 +17,7 @@
 #include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "platform/writtenhook.h"
 
 namespace tavrin {
 

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/writtenhook.h"
 
 #include <dirent.h>
 #include <fcntl.h>

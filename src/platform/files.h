@@ -103,12 +103,6 @@ QByteArray JoinLinesCrLf(const QList<QByteArray>& lines);
 // refused: 70; no room: 61.
 void WriteAtomic(const QString& path, const QByteArray& bytes);
 
-// Told of every file WriteAtomic has just put in place: the path as given, the
-// bytes and the new file's device and inode (the program keeps what it last
-// wrote into its working copies). An empty hook clears it.
-using WrittenHook = std::function<void(const QString& path, const QByteArray& bytes, quint64 device, quint64 inode)>;
-void SetWrittenHook(WrittenHook hook);
-
 // What tells this machine's drafts from those of another machine sharing the
 // folder (a network drive): eight hex digits of a hash of the machine's id
 // (/etc/machine-id) and its host name, the same for every run on the machine.
