@@ -124,8 +124,14 @@ WorkingCopyClaim ClaimWorkingCopy(const QString& workingCopy) {
   const QString key = Key(workingCopy);
   const std::lock_guard guard(KnownMutex());
   Known& k = KnownCopies()[key];
-  if (k.lock && k.lock->locked()) return {true, false, {}};
-  auto lock = std::make_unique<platform::filelock::Lock>(WorkingCopyLockPath(key));
+  const QString lockPath = WorkingCopyLockPath(key);
+  // A lock whose file has been removed keeps no other copy out: it is taken again.
+  if (k.lock && k.lock->locked()) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(lockPath).constData(), &st) == 0) return {true, false, {}};
+    k.lock.reset();
+  }
+  auto lock = std::make_unique<platform::filelock::Lock>(lockPath);
   if (!lock->locked()) {
     const bool held = lock->state() == platform::filelock::State::Held;
     QString problem = lock->Problem();

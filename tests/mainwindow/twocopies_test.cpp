@@ -165,10 +165,16 @@ TEST_F(TwoCopies, ACommitRefusesAWorkingCopyAnotherProcessWrote) {
     EXPECT_EQ(testsupport::ReadBytes(chosen), chosenBefore) << row.how;
     EXPECT_EQ(testsupport::ReadBytes(simAIFile), simBefore) << row.how;
     EXPECT_EQ(QDir(sim).entryList(QDir::Files), before) << row.how << ": no backup, nothing set aside";
-    // Nor does the close delete it, or claim it holds this copy's edits.
+    // Nor does the close claim it holds this copy's edits, or delete it (No:
+    // the chosen files are left as they are).
     EXPECT_TRUE(saving::KeptWorkingCopiesMessage(w).isEmpty()) << row.how;
-    DeleteAIWorkingCopy();
+    dialogs_->Clear();
+    dialogs_->AnswerNo();
+    EXPECT_TRUE(w.Unload()) << row.how;
     EXPECT_EQ(testsupport::ReadBytes(AIWorkingCopy), written) << row.how;
+    EXPECT_FALSE(platform::files::FileExists(DriverWorkingCopy)) << row.how << ": its own copies go";
+    EXPECT_FALSE(HoldsWorkingCopy(AIWorkingCopy)) << row.how;
+    EXPECT_EQ(testsupport::ReadBytes(chosen), chosenBefore) << row.how;
     window.reset();
     QFile::remove(AIWorkingCopy);
   }
