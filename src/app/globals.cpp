@@ -1,5 +1,7 @@
 #include "app/globals.h"
 
+#include "app/workingcopies.h"
+
 namespace tavrin {
 
 void ResetGlobals() {
@@ -8,6 +10,7 @@ void ResetGlobals() {
        {&ProgramFolder, &SimFolder, &AIFilePath, &DriverFilePath, &StandardAIFilePath, &StandardDriverFilePath,
         &AIWorkingCopy, &DriverWorkingCopy, &StandardAIWorkingCopy, &StandardDriverWorkingCopy, &WebsiteURL})
     s->clear();
+  ReleaseWorkingCopies();
   FirstRun = false;
   ShowAssistant = true;
 }

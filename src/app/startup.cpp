@@ -147,6 +147,10 @@ StartupOutcome Main() {
     }
 
     if (!AIFilePath.isEmpty() && !DriverFilePath.isEmpty()) {
+      // Files another running copy has open are its own: this copy says so and ends.
+      if (!ClaimWorkingCopiesOf({AIFilePath, DriverFilePath},
+                                {WorkingCopyName(AIFilePath), WorkingCopyName(DriverFilePath)}))
+        return StartupOutcome::Exit;
       QList<RegValue> found;
       if (aiFlag) found.append({reg::AIIniFile, AIFilePath});
       if (driverFlag) found.append({reg::DriverIniFile, DriverFilePath});

@@ -1,12 +1,23 @@
 #include "app/workingcopies.h"
 
+#include <sys/stat.h>
+
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "platform/dialogs.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "platform/writtenhook.h"
 
 namespace tavrin {
 
@@ -21,18 +32,55 @@ QString ReplaceIniSuffix(const QString& path, const QString& suffix) {
   return path + suffix;
 }
 
-void DeleteWorkingCopyFile(const QString& path) {
-  if (!IsWorkingCopyName(path)) return;  // never delete a file that is not ours
-  try {
-    platform::files::DeleteFile(path);
-  } catch (const platform::vb::Error& e) {
-    ErrorReport(e);
-  }
+// What this copy knows of one working copy: its lock while it has it open,
+// and the file and bytes it last wrote there.
+struct Known {
+  std::unique_ptr<platform::filelock::Lock> lock;
+  bool written = false;
+  quint64 device = 0;
+  quint64 inode = 0;
+  QByteArray digest;
+};
+
+std::mutex& KnownMutex() {
+  static std::mutex m;
+  return m;
 }
 
+std::map<QString, Known>& KnownCopies() {
+  static std::map<QString, Known> known;
+  return known;
+}
+
+QString Key(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+QByteArray Digest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+// Every write of the program passes here; only the working copies are kept.
+void NoteWritten(const QString& path, const QByteArray& bytes, quint64 device, quint64 inode) {
+  if (!IsWorkingCopyName(path)) return;
+  const QByteArray digest = Digest(bytes);
+  const std::lock_guard guard(KnownMutex());
+  Known& k = KnownCopies()[Key(path)];
+  k.written = true;
+  k.device = device;
+  k.inode = inode;
+  k.digest = digest;
+}
+
+[[maybe_unused]] const bool kNoting = (platform::files::SetWrittenHook(&NoteWritten), true);
+
+void DeleteWorkingCopyFile(const QString& path) {
+  if (!IsWorkingCopyName(path)) return;  // never delete a file that is not ours
+  DeleteOwnWorkingCopy(path);
+}
+
+// A standard file's copy another copy holds is read as it is (both are copies
+// of the same file), never written.
 bool MakeStandardWorkingCopy(const QString& path, QString& workingCopy) {
   if (path.isEmpty()) return false;
   workingCopy = StandardWorkingCopyName(path);
+  if (!ClaimWorkingCopy(workingCopy).ours) return platform::files::FileExists(workingCopy);
   return CopyIniFile(path, workingCopy);
 }
 
@@ -67,8 +115,119 @@ QByteArray WorkingCopyBytes(const QByteArray& source) {
   return out;
 }
 
+QString WorkingCopyLockPath(const QString& workingCopy) {
+  const QFileInfo fi(workingCopy);
+  return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".lock");
+}
+
+WorkingCopyClaim ClaimWorkingCopy(const QString& workingCopy) {
+  const QString key = Key(workingCopy);
+  const std::lock_guard guard(KnownMutex());
+  Known& k = KnownCopies()[key];
+  const QString lockPath = WorkingCopyLockPath(key);
+  // A lock whose file has been removed keeps no other copy out: it is taken again.
+  if (k.lock && k.lock->locked()) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(lockPath).constData(), &st) == 0) return {true, false, {}};
+    k.lock.reset();
+  }
+  auto lock = std::make_unique<platform::filelock::Lock>(lockPath);
+  if (!lock->locked()) {
+    const bool held = lock->state() == platform::filelock::State::Held;
+    QString problem = lock->Problem();
+    if (!lock->Remedy().isEmpty()) problem += QStringLiteral("\n") + lock->Remedy();
+    return {false, held, problem};
+  }
+  k.lock = std::move(lock);
+  return {true, false, {}};
+}
+
+bool HoldsWorkingCopy(const QString& workingCopy) {
+  const std::lock_guard guard(KnownMutex());
+  const auto it = KnownCopies().find(Key(workingCopy));
+  return it != KnownCopies().end() && it->second.lock && it->second.lock->locked();
+}
+
+void ReleaseWorkingCopy(const QString& workingCopy) {
+  const std::lock_guard guard(KnownMutex());
+  KnownCopies().erase(Key(workingCopy));
+}
+
+void ReleaseWorkingCopies() {
+  const std::lock_guard guard(KnownMutex());
+  KnownCopies().clear();
+}
+
+QString FilesOpenElsewhereMessage(const QStringList& files, const WorkingCopyClaim& claim) {
+  QStringList shown;
+  for (const QString& f : files) shown << QDir::toNativeSeparators(f);
+  if (claim.heldByAnotherCopy || claim.problem.isEmpty())
+    return QStringLiteral("Another copy of Tavrin has these files open:\n%1\n\n"
+                          "Go on with them in that copy, or close it and start Tavrin again.")
+        .arg(shown.join(QLatin1Char('\n')));
+  return QStringLiteral("Tavrin cannot tell whether another copy of Tavrin has these files open:\n%1\n\n%2")
+      .arg(shown.join(QLatin1Char('\n')), claim.problem);
+}
+
+bool ClaimWorkingCopiesOf(const QStringList& files, const QStringList& workingCopies) {
+  QStringList taken;
+  for (const QString& copy : workingCopies) {
+    const bool had = HoldsWorkingCopy(copy);
+    const WorkingCopyClaim claim = ClaimWorkingCopy(copy);
+    if (claim.ours) {
+      if (!had) taken << copy;
+      continue;
+    }
+    for (const QString& t : taken) ReleaseWorkingCopy(t);
+    platform::dialogs::Current().MessageBox(FilesOpenElsewhereMessage(files, claim), AppTitle,
+                                            platform::dialogs::Icon::Information);
+    return false;
+  }
+  return true;
+}
+
+bool IsOwnWorkingCopy(const QString& workingCopy, QByteArray* content) {
+  Known known;
+  {
+    const std::lock_guard guard(KnownMutex());
+    const auto it = KnownCopies().find(Key(workingCopy));
+    if (it == KnownCopies().end() || !it->second.written) return false;
+    known.device = it->second.device;
+    known.inode = it->second.inode;
+    known.digest = it->second.digest;
+  }
+  // The bytes and the file they came from, through one handle.
+  QFile file(workingCopy);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  struct stat st {};
+  if (::fstat(file.handle(), &st) != 0 || quint64(st.st_dev) != known.device || quint64(st.st_ino) != known.inode)
+    return false;
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError || Digest(bytes) != known.digest) return false;
+  if (content) *content = bytes;
+  return true;
+}
+
+QString NotOwnWorkingCopyMessage(const QString& workingCopy, const QString& target) {
+  return QStringLiteral("The working copy\n%1\nhas been replaced or changed by another program since Tavrin last "
+                        "wrote it, so it has not been written to\n%2\n\nEvery file is left as it is.")
+      .arg(QDir::toNativeSeparators(workingCopy), QDir::toNativeSeparators(target));
+}
+
+void DeleteOwnWorkingCopy(const QString& workingCopy) {
+  if (!IsOwnWorkingCopy(workingCopy)) return;
+  try {
+    platform::files::DeleteFile(workingCopy);
+    ReleaseWorkingCopy(workingCopy);
+  } catch (const platform::vb::Error& e) {
+    ErrorReport(e);
+  }
+}
+
 QString KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workingCopy, const QString& prefix) {
   if (!IsWorkingCopyName(workingCopy) || !platform::files::FileExists(workingCopy)) return {};
+  // Only a copy no running copy holds is a leftover: the lock of the one that made it is free.
+  if (!ClaimWorkingCopy(workingCopy).ours) return {};
   try {
     const QByteArray leftover = platform::ini::ReadFile(workingCopy);
     if (platform::files::FileExists(chosenFile) && leftover == WorkingCopyBytes(platform::ini::ReadFile(chosenFile)))
@@ -105,7 +264,13 @@ bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteW
   bool wasReadOnly = false;
   try {
     if (!platform::files::FileExists(target)) throw platform::vb::Error(platform::vb::ErrFileNotFound).At(target);
-    const QByteArray content = platform::ini::ReadFile(workingCopy);
+    QByteArray content = platform::ini::ReadFile(workingCopy);
+    // Only the file this copy made and last wrote goes over the chosen file.
+    if (!IsOwnWorkingCopy(workingCopy, &content)) {
+      platform::dialogs::Current().MessageBox(NotOwnWorkingCopyMessage(workingCopy, target), AppTitle,
+                                              platform::dialogs::Icon::Exclamation);
+      return false;
+    }
     wasReadOnly = platform::files::IsReadOnly(target);
     platform::files::ClearAttributes(target);
     const QString backup = BackupName(target);

@@ -4,6 +4,7 @@
 // copy after keeping the old content as "<file>_backup".
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace tavrin {
 
@@ -36,9 +37,45 @@ QString KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workin
 // Commits a working copy: clears the target's read-only attribute, keeps the
 // old content as the backup, then puts the working copy in the target's place
 // by a rename, so the target is always either the old or the new file. The
-// working copy is deleted, when asked, only after success. Reports a failure
-// once; returns success.
+// working copy is deleted, when asked, only after success. A working copy that
+// is no longer the one this copy last wrote is refused and nothing changes.
+// Reports a failure once; returns success.
 bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteWorkingCopy);
+
+// A running copy owns the working copies it made: while it has them open it
+// holds the lock on ".<working copy's name>.lock" beside each, and it knows
+// the file and the bytes it last wrote into each (every write of the program
+// is noted). Another copy, or a killed copy's leftover, is told by these.
+QString WorkingCopyLockPath(const QString& workingCopy);
+
+struct WorkingCopyClaim {
+  bool ours = false;
+  bool heldByAnotherCopy = false;  // else, when not ours, the lock could not be taken or checked
+  QString problem;                 // the lock's own words for what stands in the way
+};
+// Takes this copy's lock on a working copy without waiting (or finds it taken
+// already). A lock another copy holds, or one that cannot be taken or checked,
+// leaves the working copy to that other copy.
+WorkingCopyClaim ClaimWorkingCopy(const QString& workingCopy);
+bool HoldsWorkingCopy(const QString& workingCopy);
+// Gives the lock back (the working copy is deleted, or another file chosen).
+void ReleaseWorkingCopy(const QString& workingCopy);
+// Every lock given back and every record forgotten (the end of a run, tests).
+void ReleaseWorkingCopies();
+// Claims all the working copies of the files or none; when one is another's,
+// says so in one box naming the files and returns false.
+bool ClaimWorkingCopiesOf(const QStringList& files, const QStringList& workingCopies);
+// The box's text when another copy has (or may have) the files open.
+QString FilesOpenElsewhereMessage(const QStringList& files, const WorkingCopyClaim& claim);
+
+// True while the file is still the one this copy last wrote there: the same
+// file (device and inode) with the same bytes. `content` gets those bytes.
+bool IsOwnWorkingCopy(const QString& workingCopy, QByteArray* content = nullptr);
+// The box of a commit refused because the working copy is not this copy's.
+QString NotOwnWorkingCopyMessage(const QString& workingCopy, const QString& target);
+
+// Deletes a working copy only while it is this copy's own, then gives its lock back.
+void DeleteOwnWorkingCopy(const QString& workingCopy);
 
 void DeleteAIWorkingCopy();
 void DeleteDriverWorkingCopy();

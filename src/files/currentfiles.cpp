@@ -42,6 +42,7 @@ void ForgetMissingStandard(FileKind kind) {
 
 // Moves a leftover working copy aside, then copies the chosen file into it.
 bool CopyIntoWorkingCopy(const QString& chosen, const QString& workingCopy, const QString& prefix) {
+  if (!ClaimWorkingCopiesOf({chosen}, {workingCopy})) return false;
   KeepLeftoverWorkingCopy(chosen, workingCopy, prefix);
   if (!CopyIniFile(chosen, workingCopy)) return false;
   platform::eventyield::YieldToEventLoop();
@@ -103,7 +104,9 @@ bool IsAlternativeDriverFile() {
 void OpenCurrentFiles(MainWindowState& w) {
   try {
     // A failed copy has been reported by CopyIniFile; loading the pages from
-    // a missing or stale working copy would only add a box per value.
+    // a missing or stale working copy would only add a box per value. Working
+    // copies another running copy holds are left to it.
+    if (!ClaimWorkingCopiesOf({DriverFilePath, AIFilePath}, {DriverWorkingCopy, AIWorkingCopy})) return;
     KeepLeftoverWorkingCopy(DriverFilePath, DriverWorkingCopy, QStringLiteral("driver_"));
     if (!CopyIniFile(DriverFilePath, DriverWorkingCopy)) return;
     platform::eventyield::YieldToEventLoop();

@@ -189,7 +189,11 @@ void DeleteIfPresent(const QString& workingCopy, void (*remove)()) {
 
 // Makes a file the current one of its kind and opens it, alone.
 void MakeCurrent(MainWindowState& w, const FileRole& k, const QString& path) {
+  // A file another running copy has open stays its own; the current file stays current.
+  if (!ClaimWorkingCopiesOf({path}, {WorkingCopyName(path)})) return;
   DeleteIfPresent(k.workingCopy, k.deleteWorkingCopy);
+  // The earlier file is no longer open here (a copy kept after a failed commit stays as it is).
+  if (!k.workingCopy.isEmpty() && k.workingCopy != WorkingCopyName(path)) ReleaseWorkingCopy(k.workingCopy);
   k.path = path;
   k.workingCopy = WorkingCopyName(path);
   RegWrite(reg::SectionTavrin, k.pathKey, path);
@@ -386,7 +390,7 @@ void SetAsStandard(MainWindowState& w, bool aiFile) {
       if (!k.standardPath.isEmpty() && !platform::files::SameFile(k.standardPath, k.path)) {
         // The earlier standard's copy would otherwise be left behind.
         const QString earlier = StandardWorkingCopyName(k.standardPath);
-        if (platform::files::FileExists(earlier) && IsWorkingCopyName(earlier)) platform::files::DeleteFile(earlier);
+        if (platform::files::FileExists(earlier)) DeleteOwnWorkingCopy(earlier);
       }
       k.standardPath = k.path;
       RegWrite(reg::SectionTavrin, k.standardKey, k.path);

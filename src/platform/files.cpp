@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/writtenhook.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -408,6 +409,13 @@ int RemoveStaleDrafts(const QString& folder, const QStringList& names,
   return removed;
 }
 
+WrittenHook& Written() {
+  static WrittenHook hook;
+  return hook;
+}
+
+void SetWrittenHook(WrittenHook hook) { Written() = std::move(hook); }
+
 void WriteAtomic(const QString& path, const QByteArray& bytes) {
   QFileInfo fi(path);
   if (!QFileInfo(fi.absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound).At(path);
@@ -481,10 +489,13 @@ void WriteAtomic(const QString& path, const QByteArray& bytes) {
   }
   const int fd = draft.fd;
   draft.fd = -1;
+  struct stat made {};
+  const bool known = ::fstat(fd, &made) == 0;
   if (::close(fd) != 0) throw vb::Error(ErrorForErrno(errno, vb::ErrDiskFull)).At(path);
   if (::rename(draft.name.constData(), target.constData()) != 0)
     throw vb::Error(ErrorForErrno(errno, vb::ErrPathFileAccess)).At(path);
   draft.name.clear();
+  if (known && Written()) Written()(path, bytes, quint64(made.st_dev), quint64(made.st_ino));
 }
 
 void CopyFile(const QString& source, const QString& target) {

@@ -196,8 +196,9 @@ bool WorkingCopyMustStay(const MainWindowState& w, FileKind kind) {
 
 QString KeptWorkingCopiesMessage(const MainWindowState& w) {
   QStringList kept;
-  if (w.saving.AICommitFailed && platform::files::FileExists(AIWorkingCopy)) kept << AIWorkingCopy;
-  if (w.saving.DriverCommitFailed && platform::files::FileExists(DriverWorkingCopy)) kept << DriverWorkingCopy;
+  // A working copy another program replaced holds none of this copy's edits.
+  if (w.saving.AICommitFailed && IsOwnWorkingCopy(AIWorkingCopy)) kept << AIWorkingCopy;
+  if (w.saving.DriverCommitFailed && IsOwnWorkingCopy(DriverWorkingCopy)) kept << DriverWorkingCopy;
   if (kept.isEmpty()) return {};
   return QStringLiteral("Your changes could not be written to the chosen files, so they have been kept in:\n") +
          kept.join(QLatin1Char('\n')) +

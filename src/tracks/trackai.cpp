@@ -226,8 +226,11 @@ std::optional<QList<IniValue>> TrackAIValuesToSave(MainWindowState& w, const QSt
 bool WriteAndPublishTrack(const QString& workingCopy, const QList<IniValue>& values) {
   // The values go into the working copy in one replacement: a failure (said
   // by WriteIniValues) leaves none of them there, and nothing is published.
+  // A circuit another running copy has open is left to it.
+  const QString trackFile = TrackFileIn(QFileInfo(workingCopy).absolutePath());
+  if (!ClaimWorkingCopiesOf({trackFile}, {workingCopy})) return false;
   if (!values.isEmpty() && !WriteIniValues(values, workingCopy)) return false;
-  return SaveIniFile(TrackFileIn(QFileInfo(workingCopy).absolutePath()), workingCopy, false);
+  return SaveIniFile(trackFile, workingCopy, false);
 }
 
 bool SaveTrackAI(MainWindowState& w, const QString& folder) {

@@ -84,6 +84,14 @@ QStringList MakeTrackWorkingCopies(const QStringList& folders) {
   for (const QString& folder : folders) {
     const QString trackFile = TrackFileIn(folder);
     if (!files::FileExists(trackFile)) continue;
+    // Another running copy's working copy of the circuit stays as that copy wrote it.
+    const WorkingCopyClaim claim = ClaimWorkingCopy(WorkingCopyPathIn(folder));
+    if (!claim.ours) {
+      failed << folder;
+      reasons << QDir(folder).dirName() + QStringLiteral(": ") +
+                     (claim.heldByAnotherCopy ? QStringLiteral("another copy of Tavrin has it open") : claim.problem);
+      continue;
+    }
     try {
       files::WriteAtomic(WorkingCopyPathIn(folder), WorkingCopyBytes(platform::ini::ReadFile(trackFile)));
     } catch (const platform::vb::Error& e) {

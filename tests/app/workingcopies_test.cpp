@@ -1,10 +1,13 @@
 #include "app/workingcopies.h"
 
 #include <gtest/gtest.h>
+#include <stdio.h>
 
 #include <QDir>
+#include <QFile>
 
 #include "app/globals.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "support/fixtures.h"
 
@@ -42,6 +45,11 @@ TEST(WorkingCopyNames, DerivedSoundlyFromAnyPath) {
 class WorkingCopyTest : public testsupport::TempFolderTest {
  protected:
   QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files, QDir::Name); }
+  // A working copy as the program writes it: the copy that writes it knows it as its own.
+  QString WriteOwn(const QString& name, const QByteArray& bytes) const {
+    platform::files::WriteAtomic(Path(name), bytes);
+    return Path(name);
+  }
 };
 
 TEST_F(WorkingCopyTest, CopyIniFileCompactsSectionLinesAndEndsEveryLineWithCrLf) {
@@ -90,7 +98,7 @@ TEST_F(WorkingCopyTest, CopyIniFileFailsWholeWithOneMessage) {
 
 TEST_F(WorkingCopyTest, SaveIniFileCommitsWithABackup) {
   const QString target = Write(QStringLiteral("driver.ini"), "old\r\n");
-  const QString wc = Write(QStringLiteral("driver.vesk"), "new\r\n");
+  const QString wc = WriteOwn(QStringLiteral("driver.vesk"), "new\r\n");
   ASSERT_TRUE(SaveIniFile(target, wc, false));
   EXPECT_EQ(Read(QStringLiteral("driver.ini")), QByteArray("new\r\n"));
   EXPECT_EQ(Read(QStringLiteral("driver.ini_backup")), QByteArray("old\r\n"));
@@ -98,7 +106,7 @@ TEST_F(WorkingCopyTest, SaveIniFileCommitsWithABackup) {
 
   // A second commit: the backup holds the content as it was before it. Read-only
   // target and backup are committed all the same.
-  testsupport::WriteBytes(wc, "newer\r\n");
+  WriteOwn(QStringLiteral("driver.vesk"), "newer\r\n");
   platform::files::SetReadOnly(target, true);
   platform::files::SetReadOnly(BackupName(target), true);
   ASSERT_TRUE(SaveIniFile(target, wc, true));
@@ -124,7 +132,7 @@ TEST_F(WorkingCopyTest, AFailedCommitLeavesTheOldFileAndTheWorkingCopy) {
   for (const auto& s : steps) {
     dialogs_->Clear();
     const QString target = Write(QStringLiteral("orvo_ai.ini"), "old\r\n");
-    const QString wc = Write(QStringLiteral("orvo_ai.vesk"), "edited\r\n");
+    const QString wc = WriteOwn(QStringLiteral("orvo_ai.vesk"), "edited\r\n");
     platform::files::SetReadOnly(target, true);
     const QString failing = Path(QString::fromLatin1(s.path));
     platform::files::SetFaultRule([&](platform::files::Op op, const QString& p) { return op == s.op && p == failing; });
@@ -167,21 +175,159 @@ TEST_F(WorkingCopyTest, StandardCopiesNeverTouchTheCurrentWorkingCopy) {
   EXPECT_EQ(dialogs_->shown().size(), 1);
 }
 
+// Only the working copies this copy made and last wrote go: not a chosen
+// file, not a copy another program wrote, not one that is gone (nothing to say).
 TEST_F(WorkingCopyTest, DeletingWorkingCopiesDeletesOnlyOurFiles) {
-  AIWorkingCopy = Write(QStringLiteral("orvo_ai.vesk"), "x");
+  AIWorkingCopy = WriteOwn(QStringLiteral("orvo_ai.vesk"), "x");
   DriverWorkingCopy = Write(QStringLiteral("driver.ini"), "a chosen file, not a copy");
-  StandardAIWorkingCopy = Write(QStringLiteral("ai_std.svesk"), "x");
-  StandardDriverWorkingCopy = Path(QStringLiteral("driver_std.svesk"));  // already gone
+  StandardAIWorkingCopy = WriteOwn(QStringLiteral("ai_std.svesk"), "x");
+  StandardDriverWorkingCopy = WriteOwn(QStringLiteral("driver_std.svesk"), "x");
+  QFile::remove(StandardDriverWorkingCopy);  // already gone
+  const QString foreign = Write(QStringLiteral("ai_other.vesk"), "another program's");
+  ASSERT_TRUE(ClaimWorkingCopy(AIWorkingCopy).ours);
   DeleteAIWorkingCopy();
   DeleteDriverWorkingCopy();
   DeleteStandardAIWorkingCopy();
   DeleteStandardDriverWorkingCopy();
-  EXPECT_EQ(Files(), QStringList{QStringLiteral("driver.ini")});
-  ASSERT_EQ(dialogs_->shown().size(), 1);
-  EXPECT_EQ(dialogs_->shown()[0].text,
-            testsupport::WithPath(QStringLiteral("53\nFile not found"), Path(QStringLiteral("driver_std.svesk"))));
-  EXPECT_EQ(dialogs_->shown()[0].title, QStringLiteral("TavrinError"));
-  EXPECT_EQ(dialogs_->shown()[0].icon, platform::dialogs::Icon::None);
+  DeleteOwnWorkingCopy(foreign);
+  EXPECT_EQ(Files(), (QStringList{QStringLiteral("ai_other.vesk"), QStringLiteral("driver.ini")}));
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
+  EXPECT_FALSE(HoldsWorkingCopy(AIWorkingCopy)) << "a deleted working copy's lock is given back";
+  EXPECT_FALSE(QFile::exists(WorkingCopyLockPath(AIWorkingCopy)));
+}
+
+// A commit puts over the chosen file only the working copy this copy last
+// wrote: the same file with the same bytes. Any other is refused in one box
+// naming it, and every file stays as it was.
+TEST_F(WorkingCopyTest, ACommitRefusesAWorkingCopyThisCopyDidNotLastWrite) {
+  const struct {
+    const char* how;
+    bool writtenByThisCopy;  // before the change
+    void (*change)(const QString& wc, const QString& other);
+  } rows[] = {
+      {"never written by this copy", false, [](const QString& wc, const QString&) { testsupport::WriteBytes(wc, "[a]\r\nk=2\r\n"); }},
+      {"replaced by another file with the same bytes", true,
+       [](const QString& wc, const QString& other) {
+         testsupport::WriteBytes(other, testsupport::ReadBytes(wc));
+         ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(wc).constData()), 0);
+       }},
+      {"changed in place", true, [](const QString& wc, const QString&) {
+         QFile f(wc);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+         f.write("k=3\r\n");
+       }},
+  };
+  for (const auto& row : rows) {
+    ResetGlobals();
+    dialogs_->Clear();
+    const QString target = Write(QStringLiteral("ai_x.ini"), "[a]\r\nk=0\r\n");
+    QFile::remove(Path(QStringLiteral("ai_x.vesk")));
+    const QString wc = row.writtenByThisCopy ? WriteOwn(QStringLiteral("ai_x.vesk"), "[a]\r\nk=1\r\n")
+                                             : Path(QStringLiteral("ai_x.vesk"));
+    row.change(wc, Path(QStringLiteral("other")));
+    const QByteArray written = Read(QStringLiteral("ai_x.vesk"));
+    EXPECT_FALSE(SaveIniFile(target, wc, true)) << row.how;
+    ASSERT_EQ(dialogs_->shown().size(), 1) << row.how;
+    EXPECT_EQ(dialogs_->shown()[0].text, NotOwnWorkingCopyMessage(wc, target)) << row.how;
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains(wc)) << row.how;
+    EXPECT_EQ(Read(QStringLiteral("ai_x.ini")), QByteArray("[a]\r\nk=0\r\n")) << row.how;
+    EXPECT_EQ(Read(QStringLiteral("ai_x.vesk")), written) << row.how;
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("ai_x.ini"), QStringLiteral("ai_x.vesk")})) << row.how;
+
+    // Written again by this copy, it is its own again.
+    WriteOwn(QStringLiteral("ai_x.vesk"), "[a]\r\nk=4\r\n");
+    EXPECT_TRUE(SaveIniFile(target, wc, false)) << row.how;
+    EXPECT_EQ(Read(QStringLiteral("ai_x.ini")), QByteArray("[a]\r\nk=4\r\n")) << row.how;
+    QFile::remove(BackupName(target));
+  }
+}
+
+// What stands on the lock's path decides: a copy that holds it, or a lock that
+// cannot be taken (fails closed), keeps a leftover where it is, unsaid; a free
+// lock makes it a leftover of an earlier run, set aside and said.
+TEST_F(WorkingCopyTest, ALeftoverIsSetAsideOnlyWhenNoCopyHoldsIt) {
+  const QString chosen = Write(QStringLiteral("ai_mine.ini"), "[a]\r\nk=1\r\n");
+  const QString wc = Write(QStringLiteral("ai_mine.vesk"), "[a]\r\nk=another copy's edit\r\n");
+  const QString lockPath = WorkingCopyLockPath(wc);
+  EXPECT_EQ(lockPath, Path(QStringLiteral(".ai_mine.vesk.lock")));
+  const struct {
+    const char* holder;
+    bool heldByAnotherCopy;
+  } rows[] = {{"another copy holds the lock", true}, {"a folder stands at the lock's path", false}};
+  for (const auto& row : rows) {
+    ResetGlobals();
+    dialogs_->Clear();
+    platform::filelock::Lock other;
+    if (row.heldByAnotherCopy) {
+      other = platform::filelock::Lock(lockPath);
+      ASSERT_TRUE(other.locked());
+    } else {
+      ASSERT_TRUE(QDir().mkdir(lockPath));
+    }
+    EXPECT_TRUE(KeepLeftoverWorkingCopy(chosen, wc, QStringLiteral("ai_")).isEmpty()) << row.holder;
+    const WorkingCopyClaim claim = ClaimWorkingCopy(wc);
+    EXPECT_FALSE(claim.ours) << row.holder;
+    EXPECT_EQ(claim.heldByAnotherCopy, row.heldByAnotherCopy) << row.holder;
+    EXPECT_EQ(claim.problem.isEmpty(), row.heldByAnotherCopy) << row.holder;
+    EXPECT_FALSE(ClaimWorkingCopiesOf({chosen}, {wc})) << row.holder;
+    ASSERT_EQ(dialogs_->shown().size(), 1) << row.holder;
+    EXPECT_EQ(dialogs_->shown()[0].text, FilesOpenElsewhereMessage({chosen}, claim)) << row.holder;
+    EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(row.heldByAnotherCopy
+                                                         ? QStringLiteral("Another copy of Tavrin has these files open:\n")
+                                                         : QStringLiteral("Tavrin cannot tell whether")))
+        << row.holder;
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("ai_mine.ini"), QStringLiteral("ai_mine.vesk")})) << row.holder;
+    other.Release();
+    QDir().rmdir(lockPath);
+  }
+
+  ResetGlobals();
+  dialogs_->Clear();
+  const QString kept = KeepLeftoverWorkingCopy(chosen, wc, QStringLiteral("ai_"));
+  ASSERT_FALSE(kept.isEmpty());
+  EXPECT_EQ(testsupport::ReadBytes(kept), QByteArray("[a]\r\nk=another copy's edit\r\n"));
+  EXPECT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_TRUE(HoldsWorkingCopy(wc)) << "the lock is this copy's now";
+}
+
+// Files of which one is open elsewhere: none is taken, and the one box names them all.
+TEST_F(WorkingCopyTest, FilesAreClaimedAllOrNone) {
+  const QStringList files{Path(QStringLiteral("ai.ini")), Path(QStringLiteral("driver.ini"))};
+  const QStringList copies{WorkingCopyName(files[0]), WorkingCopyName(files[1])};
+  {
+    platform::filelock::Lock other(WorkingCopyLockPath(copies[1]));
+    ASSERT_TRUE(other.locked());
+    EXPECT_FALSE(ClaimWorkingCopiesOf(files, copies));
+    EXPECT_FALSE(HoldsWorkingCopy(copies[0]));
+    ASSERT_EQ(dialogs_->shown().size(), 1);
+    EXPECT_EQ(dialogs_->shown()[0].text,
+              QStringLiteral("Another copy of Tavrin has these files open:\n%1\n%2\n\n"
+                             "Go on with them in that copy, or close it and start Tavrin again.")
+                  .arg(files[0], files[1]));
+  }
+  EXPECT_TRUE(ClaimWorkingCopiesOf(files, copies));
+  EXPECT_TRUE(ClaimWorkingCopiesOf(files, copies)) << "taking them again changes nothing";
+  EXPECT_TRUE(HoldsWorkingCopy(copies[0]) && HoldsWorkingCopy(copies[1]));
+  EXPECT_TRUE(QFile::exists(WorkingCopyLockPath(copies[0])));
+  EXPECT_FALSE(platform::filelock::Lock(WorkingCopyLockPath(copies[0])).locked());
+  ReleaseWorkingCopies();
+  EXPECT_FALSE(QFile::exists(WorkingCopyLockPath(copies[0])));
+  EXPECT_FALSE(QFile::exists(WorkingCopyLockPath(copies[1])));
+  EXPECT_EQ(dialogs_->shown().size(), 1);
+}
+
+// The standard file's copy another copy holds is read as it stands, never rewritten.
+TEST_F(WorkingCopyTest, AStandardCopyAnotherCopyHoldsIsLeftAsItIs) {
+  const QString standard = Write(QStringLiteral("ai_std.ini"), "[a]\r\nk=1\r\n");
+  Write(QStringLiteral("ai_std.svesk"), "[a]\r\nk=1 as the other copy made it\r\n");
+  platform::filelock::Lock other(WorkingCopyLockPath(StandardWorkingCopyName(standard)));
+  ASSERT_TRUE(other.locked());
+  EXPECT_TRUE(MakeStandardAIWorkingCopy(standard));
+  EXPECT_EQ(StandardAIWorkingCopy, Path(QStringLiteral("ai_std.svesk")));
+  EXPECT_EQ(Read(QStringLiteral("ai_std.svesk")), QByteArray("[a]\r\nk=1 as the other copy made it\r\n"));
+  DeleteStandardAIWorkingCopy();
+  EXPECT_TRUE(QFile::exists(StandardAIWorkingCopy));
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
 }
 
 }  // namespace

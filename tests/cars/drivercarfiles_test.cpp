@@ -52,9 +52,10 @@ class DriverCarFilesTest : public MainWindowTest {
   QByteArray Get(const QString& rel) { return testsupport::ReadBytes(cars + rel); }
   QStringList Team(const QString& team) { return platform::files::ListFiles(cars + team); }
 
-  // Commits the drivers as the driver file's edits, answering the overwrite question Yes.
+  // Commits the drivers as the driver file's edits (written as the program writes its working copy),
+  // answering the overwrite question Yes.
   void Commit(frmAI& w, const QList<Driver>& drivers) {
-    testsupport::WriteBytes(DriverWorkingCopy, DriverFile(drivers));
+    platform::files::WriteAtomic(DriverWorkingCopy, DriverFile(drivers));
     w.saving.DriverFileChanged = true;
     dialogs_->AnswerYes();
     EXPECT_TRUE(saving::EndEditing(w, FileKind::Driver, Farewell::No));

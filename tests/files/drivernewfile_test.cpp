@@ -31,7 +31,9 @@ class NewDriverFile : public testsupport::TempFolderTest {
     tavrin::AIFilePath = Path(QStringLiteral("orvo_ai.ini"));
     tavrin::AIWorkingCopy = Path(QStringLiteral("orvo_ai.vesk"));
     tavrin::DriverFilePath = Write(QStringLiteral("driver.ini"), "[ driver_1 ]\r\nold = 1\r\n");
-    tavrin::DriverWorkingCopy = Write(QStringLiteral("driver.vesk"), "[driver_1]\r\nold = 2\r\n");
+    // The working copy as the program made it: only its own is deleted.
+    tavrin::DriverWorkingCopy = Path(QStringLiteral("driver.vesk"));
+    platform::files::WriteAtomic(tavrin::DriverWorkingCopy, "[driver_1]\r\nold = 2\r\n");
     testsupport::LeavingRecorder::Attach(w, [this] {
       calls_.append({w.saving.CommitAIFile, w.saving.CommitDriverFile, false, tavrin::DriverFilePath,
                      tavrin::DriverWorkingCopy, testsupport::ReadBytes(newFile_), tavrin::CurrentScreenPointer()});

@@ -19,6 +19,7 @@
 #include "defaults/defaultdriverfile.h"
 #include "defaults/driverfile1967.h"
 #include "defaults/filetypes.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "racefiles/racefiles.h"
@@ -254,6 +255,33 @@ TEST_F(FileManagementTest, AnEditThatCannotBeSavedStopsAnotherFileFromReplacingI
     saving::AskSaveAIChanges(w, false);
     dialogs_->Clear();
   }
+}
+
+// A file another running copy has open is not taken through the picker: one
+// box names it, the current file stays current with its working copy, and the
+// other copy's working copy stays as that copy wrote it.
+TEST_F(FileManagementTest, AFileAnotherCopyHasOpenIsNotTaken) {
+  const QByteArray mine = ReadBytes(AIWorkingCopy);
+  testsupport::WriteBytes(Sim("ai_fast.vesk"), "[physics]\r\nnominal_downforce_coeff=another copy's edit\r\n");
+  platform::filelock::Lock other(WorkingCopyLockPath(Sim("ai_fast.vesk")));
+  ASSERT_TRUE(other.locked());
+  dialogs_->PickFile(Sim("ai_fast.ini"));
+  EXPECT_EQ(GetNewAIFile(w, QString()), Sim("orvo_ai.ini"));
+  ASSERT_EQ(dialogs_->shown().size(), 2);  // the picker, then the box
+  EXPECT_TRUE(dialogs_->shown()[1].text.startsWith(QStringLiteral("Another copy of Tavrin has these files open:\n") +
+                                                   Sim("ai_fast.ini")));
+  EXPECT_EQ(AIFilePath, Sim("orvo_ai.ini"));
+  EXPECT_EQ(Stored(reg::AIIniFile), QString()) << "the choice is not recorded";
+  EXPECT_EQ(ReadBytes(AIWorkingCopy), mine);
+  EXPECT_EQ(ReadBytes(Sim("ai_fast.vesk")), QByteArray("[physics]\r\nnominal_downforce_coeff=another copy's edit\r\n"));
+  EXPECT_TRUE(QDir(SimFolder).entryList({QStringLiteral("*unsaved_*")}, QDir::Files).isEmpty());
+
+  // Once that copy has closed, the same choice goes through.
+  other.Release();
+  dialogs_->Clear();
+  EXPECT_EQ(GetNewAIFile(w, Sim("ai_fast.ini")), Sim("ai_fast.ini"));
+  EXPECT_FALSE(HoldsWorkingCopy(Sim("orvo_ai.vesk"))) << "the earlier file's lock is given back";
+  EXPECT_TRUE(HoldsWorkingCopy(Sim("ai_fast.vesk")));
 }
 
 TEST_F(FileManagementTest, TheSimulationsOwnFileInAnyLetterCaseIsNeverOfferedForDeletion) {

@@ -28,7 +28,9 @@ class NewAIFile : public testsupport::TempFolderTest {
     TempFolderTest::SetUp();
     tavrin::SimFolder = dir_.path() + QLatin1Char('/');
     tavrin::AIFilePath = Write(QStringLiteral("orvo_ai.ini"), "[ behavior ]\r\nold = 1\r\n");
-    tavrin::AIWorkingCopy = Write(QStringLiteral("orvo_ai.vesk"), "[behavior]\r\nold = 2\r\n");
+    // The working copy as the program made it: only its own is deleted.
+    tavrin::AIWorkingCopy = Path(QStringLiteral("orvo_ai.vesk"));
+    platform::files::WriteAtomic(tavrin::AIWorkingCopy, "[behavior]\r\nold = 2\r\n");
     testsupport::LeavingRecorder::Attach(w, [this] {
       calls_.append({w.saving.CommitAIFile, w.saving.CommitDriverFile, false, tavrin::AIFilePath,
                      testsupport::ReadBytes(newFile_), tavrin::CurrentScreenPointer()});

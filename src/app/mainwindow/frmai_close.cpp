@@ -49,9 +49,11 @@ QString OptionText(bool ticked) { return ticked ? QStringLiteral("1") : QStringL
 QString OptionText(const QCheckBox* box) { return OptionText(box->isChecked()); }
 
 // A working copy that is not there, or has no name, is passed over; one that
-// cannot be deleted needs no box: the next start sets it aside.
+// cannot be deleted needs no box: the next start sets it aside. One this copy
+// did not last write (another program replaced it) is never deleted.
 void DeleteQuietly(const QString& path) {
   if (path.isEmpty() || !IsWorkingCopyName(path) || !platform::files::FileExists(path)) return;
+  if (!IsOwnWorkingCopy(path)) return;
   try {
     platform::files::DeleteFile(path);
   } catch (const platform::vb::Error&) {
@@ -135,6 +137,8 @@ bool frmAI::Unload() {
   if (!saving.DriverCommitFailed) DeleteQuietly(DriverWorkingCopy);
   DeleteQuietly(StandardAIWorkingCopy);
   DeleteQuietly(StandardDriverWorkingCopy);
+  // The files are no longer open here: another copy may take them.
+  ReleaseWorkingCopies();
   if (!kept.isEmpty()) failures.append(kept);
   if (!failures.isEmpty()) platform::dialogs::Current().SkinnedMessage(failures.join(QStringLiteral("\n\n")), std::nullopt);
   assistant.AssistantCharacter.reset();

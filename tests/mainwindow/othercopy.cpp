@@ -1,0 +1,81 @@
+// Another copy of Tavrin, run beside a test's own: the start-up and the main
+// window's load as the program runs them, on the settings folder and the demo
+// prefix it is given. Each box it shows is printed as one line "BOX <text>"
+// (line breaks as " | "); a question is answered No, a picker cancelled.
+//   othercopy start <settings folder> <prefix>
+//       starts, then closes as a user does (the working copies go).
+//   othercopy edit-and-die <settings folder> <prefix> <section> <key> <value>
+//       starts, writes the value into its AI working copy and is killed.
+#include <signal.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "app/startup.h"
+#include "app/workerprocess.h"
+#include "assistant/load.h"
+#include "mainwindow/frmai.h"
+#include "platform/dialogs.h"
+#include "platform/drives.h"
+#include "platform/settingsstore.h"
+#include "web/webpages.h"
+
+namespace {
+
+class PrintedDialogs : public platform::dialogs::Seam {
+ public:
+  void MessageBox(const QString& text, const QString&, platform::dialogs::Icon) override { Print(text); }
+  void SkinnedMessage(const QString& text, std::optional<platform::dialogs::SizeTwips>) override { Print(text); }
+  bool SkinnedYesNo(const platform::dialogs::YesNoRequest& request) override {
+    Print(QStringLiteral("QUESTION ") + request.message);
+    return false;
+  }
+  QString SelectFile(const QString&, const QString&, const QString& caption) override {
+    Print(QStringLiteral("PICKER ") + caption);
+    return {};
+  }
+  QString ChooseTeam() override { return {}; }
+
+ private:
+  static void Print(QString text) {
+    text.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+    std::printf("BOX %s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  const bool die = args.value(0) == QLatin1String("edit-and-die");
+  if (args.size() < (die ? 6 : 3)) return 2;
+  tavrin::SetWorkerProgram(QStringLiteral(TAVRIN_WORKER_PROGRAM));
+  PrintedDialogs dialogs;
+  platform::dialogs::Install(&dialogs);
+  platform::settingsstore::SetFolder(args[1]);
+  tavrin::ResetGlobals();
+  platform::drives::SetCurrent(platform::drives::DriveList::FromWinePrefix(args[2]));
+  if (tavrin::Main() != tavrin::StartupOutcome::ShowSplash) {
+    std::printf("ENDED AT START\n");
+    return 0;
+  }
+  auto window = std::make_unique<tavrin::frmAI>();
+  tavrin::web::SetHostFilter(*window, [](const QString&) { return false; });
+  tavrin::assistant::SetLoader(*window, [](const QString&, const QString&) { return nullptr; });
+  window->Load();
+  std::printf("LOADED\n");
+  std::fflush(stdout);
+  if (die) {
+    tavrin::WriteIniValue(args[3], args[4], args[5], tavrin::AIWorkingCopy);
+    ::raise(SIGKILL);
+  }
+  window->Unload();
+  platform::dialogs::Install(nullptr);
+  return 0;
+}

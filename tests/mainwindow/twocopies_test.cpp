@@ -1,0 +1,206 @@
+// Two running copies of Tavrin on the same settings and the same demo
+// simulation: this test is one copy, `othercopy` (a process of its own) the other.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <memory>
+
+#include "app/clsreg.h"
+#include "app/globals.h"
+#include "app/inifile.h"
+#include "app/startup.h"
+#include "app/workingcopies.h"
+#include "assistant/load.h"
+#include "mainwindow/frmai.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/installpaths.h"
+#include "platform/settingsstore.h"
+#include "saving/leaving.h"
+#include "support/fixtures.h"
+#include "web/webpages.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using namespace tavrin;
+
+const QString kSection = QStringLiteral("physics");
+const QString kKey = QStringLiteral("nominal_downforce_coeff");
+
+class TwoCopies : public testsupport::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    prefix = Path(QStringLiteral("prefix"));
+    QProcess maker;
+    maker.start(QStringLiteral(TAVRIN_DEMO_SIM), {prefix});
+    ASSERT_TRUE(maker.waitForFinished(60000));
+    ASSERT_EQ(maker.exitCode(), 0);
+    const QStringList lines =
+        QString::fromLocal8Bit(maker.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    sim = lines.last() + QLatin1Char('/');
+    simAIFile = sim + platform::installpaths::AIFileName;
+    // The user works on a file of their own, "Overwrite orvo_ai.ini" ticked.
+    chosen = sim + QStringLiteral("ai_MyAIFile.ini");
+    platform::files::CopyFile(simAIFile, chosen);
+    RegWrite(reg::SectionTavrin, {{reg::AIIniFile, chosen}, {reg::AIOverwrite, QStringLiteral("1")}});
+    platform::drives::SetCurrent(platform::drives::DriveList::FromWinePrefix(prefix));
+  }
+  void TearDown() override {
+    window.reset();
+    platform::drives::ResetCurrent();
+    TempFolderTest::TearDown();
+  }
+
+  // This copy: start-up and the main window's load.
+  frmAI& Start() {
+    EXPECT_EQ(Main(), StartupOutcome::ShowSplash);
+    window = std::make_unique<frmAI>();
+    web::SetHostFilter(*window, [](const QString&) { return false; });
+    tavrin::assistant::SetLoader(*window, [](const QString&, const QString&) { return nullptr; });
+    window->Load();
+    return *window;
+  }
+
+  // What a group's Save does: one write of the AI working copy, the file marked changed.
+  void SaveValue(const QString& value) {
+    ASSERT_TRUE(WriteIniValue(kSection, kKey, value, AIWorkingCopy));
+    window->saving.AIFileChanged = true;
+  }
+
+  // The other copy, to its end; returns the lines it printed.
+  QStringList RunOtherCopy(const QStringList& args, QProcess::ExitStatus expected = QProcess::NormalExit) {
+    QProcess other;
+    other.start(QStringLiteral(TAVRIN_OTHER_COPY),
+                QStringList{args.first(), Path(QStringLiteral("settings")), prefix} + args.mid(1));
+    EXPECT_TRUE(other.waitForFinished(120000));
+    EXPECT_EQ(other.exitStatus(), expected) << other.readAllStandardError().toStdString();
+    return QString::fromUtf8(other.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+
+  static QStringList Boxes(const QStringList& lines) {
+    QStringList boxes;
+    for (const QString& l : lines)
+      if (l.startsWith(QLatin1String("BOX "))) boxes << l.mid(4);
+    return boxes;
+  }
+
+  QStringList SetAside() const {
+    return QDir(sim).entryList({QStringLiteral("*unsaved_*")}, QDir::Files);
+  }
+
+  static QString ValueIn(const QString& file) { return ReadIniValueSilently(kSection, kKey, file); }
+
+  const QString kValue = QStringLiteral("12.413000");
+  QString prefix, sim, simAIFile, chosen;
+  std::unique_ptr<frmAI> window;
+};
+
+// A second start while this copy has edits in its working copies: the second
+// copy says once that the files are open elsewhere and ends; nothing of this
+// copy's moves, and this copy's commit writes its own values.
+TEST_F(TwoCopies, ASecondStartLeavesTheRunningCopysWorkingCopiesAndItsCommitWritesItsValues) {
+  frmAI& w = Start();
+  ASSERT_EQ(AIFilePath, chosen);
+  SaveValue(kValue);
+  const QByteArray aiCopy = testsupport::ReadBytes(AIWorkingCopy);
+  const QByteArray driverCopy = testsupport::ReadBytes(DriverWorkingCopy);
+  ASSERT_TRUE(aiCopy.contains(kValue.toLatin1()));
+  ASSERT_FALSE(driverCopy.isEmpty());
+
+  const QStringList printed = RunOtherCopy({QStringLiteral("start")});
+  const QStringList boxes = Boxes(printed);
+  ASSERT_EQ(boxes.size(), 1) << printed.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Another copy of Tavrin has these files open: | ") + chosen))
+      << boxes[0].toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("ENDED AT START")));
+  EXPECT_EQ(testsupport::ReadBytes(AIWorkingCopy), aiCopy);
+  EXPECT_EQ(testsupport::ReadBytes(DriverWorkingCopy), driverCopy);
+  EXPECT_TRUE(SetAside().isEmpty()) << SetAside().join(QLatin1Char(' ')).toStdString();
+
+  dialogs_->AnswerYes();  // "Do you wish to overwrite the Orvo Files"
+  ASSERT_TRUE(saving::EndEditing(w, FileKind::AI, Farewell::No));
+  EXPECT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(ValueIn(chosen), kValue);
+  EXPECT_EQ(ValueIn(simAIFile), kValue);
+  EXPECT_FALSE(w.saving.AICommitFailed);
+}
+
+// A working copy another process writes while this copy runs is not this
+// copy's any more: the commit refuses it in one box and every file stays.
+TEST_F(TwoCopies, ACommitRefusesAWorkingCopyAnotherProcessWrote) {
+  const struct {
+    const char* how;
+    const char* script;  // $1: the working copy
+  } rows[] = {
+      {"replaced by another file", "printf '[physics]\\r\\nnominal_downforce_coeff=1.0\\r\\n' > \"$1.x\" && mv \"$1.x\" \"$1\""},
+      {"changed in place", "printf 'nominal_downforce_coeff=1.0\\r\\n' >> \"$1\""},
+  };
+  for (const auto& row : rows) {
+    ResetGlobals();
+    dialogs_->Clear();
+    frmAI& w = Start();
+    SaveValue(kValue);
+    const QByteArray chosenBefore = testsupport::ReadBytes(chosen);
+    const QByteArray simBefore = testsupport::ReadBytes(simAIFile);
+    const QStringList before = QDir(sim).entryList(QDir::Files);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/sh"),
+                                {QStringLiteral("-c"), QString::fromLatin1(row.script), QStringLiteral("sh"),
+                                 AIWorkingCopy}),
+              0)
+        << row.how;
+    const QByteArray written = testsupport::ReadBytes(AIWorkingCopy);
+    dialogs_->Clear();
+
+    dialogs_->AnswerYes();
+    EXPECT_TRUE(saving::EndEditing(w, FileKind::AI, Farewell::No)) << row.how;
+    ASSERT_EQ(dialogs_->shown().size(), 2) << row.how << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(dialogs_->shown()[1].text, NotOwnWorkingCopyMessage(AIWorkingCopy, chosen)) << row.how;
+    EXPECT_TRUE(w.saving.AICommitFailed) << row.how;
+    EXPECT_EQ(testsupport::ReadBytes(chosen), chosenBefore) << row.how;
+    EXPECT_EQ(testsupport::ReadBytes(simAIFile), simBefore) << row.how;
+    EXPECT_EQ(QDir(sim).entryList(QDir::Files), before) << row.how << ": no backup, nothing set aside";
+    // Nor does the close claim it holds this copy's edits, or delete it (No:
+    // the chosen files are left as they are).
+    EXPECT_TRUE(saving::KeptWorkingCopiesMessage(w).isEmpty()) << row.how;
+    dialogs_->Clear();
+    dialogs_->AnswerNo();
+    EXPECT_TRUE(w.Unload()) << row.how;
+    EXPECT_EQ(testsupport::ReadBytes(AIWorkingCopy), written) << row.how;
+    EXPECT_FALSE(platform::files::FileExists(DriverWorkingCopy)) << row.how << ": its own copies go";
+    EXPECT_FALSE(HoldsWorkingCopy(AIWorkingCopy)) << row.how;
+    EXPECT_EQ(testsupport::ReadBytes(chosen), chosenBefore) << row.how;
+    window.reset();
+    QFile::remove(AIWorkingCopy);
+  }
+}
+
+// The copy that made the working copies was killed: its lock went with it, so
+// the next start sets its edits aside and says so, as after any crash.
+TEST_F(TwoCopies, TheNextStartSetsAsideTheWorkingCopyOfAKilledCopy) {
+  const QStringList printed =
+      RunOtherCopy({QStringLiteral("edit-and-die"), kSection, kKey, kValue}, QProcess::CrashExit);
+  ASSERT_TRUE(printed.contains(QStringLiteral("LOADED"))) << printed.join(QLatin1Char('\n')).toStdString();
+  const QString leftover = WorkingCopyName(chosen);
+  ASSERT_TRUE(testsupport::ReadBytes(leftover).contains(kValue.toLatin1()));
+  ASSERT_TRUE(SetAside().isEmpty());
+
+  Start();
+  ASSERT_EQ(SetAside().size(), 1);
+  const QString kept = sim + SetAside().first();
+  EXPECT_TRUE(SetAside().first().startsWith(QStringLiteral("ai_unsaved_")));
+  EXPECT_EQ(ValueIn(kept), kValue);
+  EXPECT_EQ(ValueIn(AIWorkingCopy), ValueIn(chosen)) << "a fresh working copy of the chosen file";
+  EXPECT_NE(ValueIn(chosen), kValue);
+  const QStringList texts = dialogs_->Texts();
+  ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Changes left from an earlier run of Tavrin")));
+  EXPECT_TRUE(texts[0].contains(kept));
+}
+
+}  // namespace
