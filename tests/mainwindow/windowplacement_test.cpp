@@ -57,6 +57,18 @@ class WindowPlacementTest : public testsupport::TempFolderTest, public ::testing
     TempFolderTest::TearDown();
   }
 
+  // Shows the main window with the character at the screen's middle; gives the screen's room.
+  QRect ShowWithCharacter(assistant::CharacterWindow& character) {
+    w->show();
+    QApplication::processEvents();
+    character.SetOwner(w.get());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    character.move(screen.center());
+    character.Appear();
+    QApplication::processEvents();
+    return screen;
+  }
+
   // Opens the row's window and gives its frame as it stands once shown.
   QRect Open(Opens what) {
     switch (what) {
@@ -143,14 +155,8 @@ TEST_P(WindowPlacementTest, EveryFrameIsOnTheScreenOverTheMainWindow) {
 // the character no place off its page, and the character stays below it;
 // restored over the character, the character moves off its page, in front again.
 TEST_F(WindowPlacementTest, TheCharacterNeverStandsOnTheBrowsersPage) {
-  w->show();
-  QApplication::processEvents();
   assistant::CharacterWindow character;
-  character.SetOwner(w.get());
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  character.move(screen.center());
-  character.Appear();
-  QApplication::processEvents();
+  const QRect screen = ShowWithCharacter(character);
   ASSERT_TRUE(character.isVisible());
   ASSERT_FALSE(character.BelowOtherWindows());
   ASSERT_EQ(Open(Opens::Website), screen);
@@ -179,14 +185,8 @@ TEST_F(WindowPlacementTest, TheCharacterNeverStandsOnTheBrowsersPage) {
 // page does not show; a right-click on it opens its menu and leaves it there,
 // in front. A window hiding the page counts only while it is in front.
 TEST_F(WindowPlacementTest, TheMainWindowInFrontOfTheMaximisedBrowserTakesTheCharacterOffItsPage) {
-  w->show();
-  QApplication::processEvents();
   assistant::CharacterWindow character;
-  character.SetOwner(w.get());
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  character.move(screen.center());
-  character.Appear();
-  QApplication::processEvents();
+  const QRect screen = ShowWithCharacter(character);
   ASSERT_EQ(Open(Opens::Website), screen);
   web::frmBrowser* browser = BrowserWindows().first();
   QApplication::setActiveWindow(browser);

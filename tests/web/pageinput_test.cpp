@@ -277,7 +277,7 @@ TEST(TagAttributesTest, ReadsElementsAndAttributesAsTheParserDoes) {
   int parted = 0;
   for (int input = 0; input < 20000 && parted < 5; ++input) {
     QByteArray html;
-    for (int piece = below(16) + 1; piece > 0; --piece) {
+    for (int part = below(16) + 1; part > 0; --part) {
       switch (below(3)) {
         case 0: {
           html += "<" + pick(names);
