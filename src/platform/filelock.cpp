@@ -23,7 +23,7 @@ namespace platform::filelock {
 namespace {
 
 constexpr mode_t kEveryoneReads = 0644;
-// Rounds of a lock file swapped or released under this copy before it gives up.
+// Rounds of a lock file released under this copy before it gives up.
 constexpr int kAttempts = 64;
 
 long long MonotonicMs() {
@@ -44,9 +44,6 @@ bool Flock(int fd) {
   while (got != 0 && errno == EINTR);
   return got == 0;
 }
-
-// What no copy can lock, so what may be swapped for a fresh file.
-bool Swappable(mode_t mode) { return S_ISLNK(mode) || S_ISFIFO(mode) || S_ISSOCK(mode); }
 
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 QString ErrorText(int error) { return QString::fromLocal8Bit(::strerror(error)); }
@@ -113,7 +110,8 @@ Lock::Try Lock::TryOnce(const QByteArray& name) {
       // The umask may have taken the others' read bit: every user's copy must open it.
       ::fchmod(fd, kEveryoneReads);
     } else if (why == ELOOP || why == ENXIO) {  // a link; a socket
-      return Replace(name);
+      Fail(State::Unusable, Reason::NotPlain, 0);
+      return Try::Stop;
     } else if (why == EACCES || why == EPERM) {
       // Another user's file: a copy of theirs may hold it, so it is never replaced.
       Fail(State::Held, Reason::Unopenable, why);
@@ -131,7 +129,6 @@ Lock::Try Lock::TryOnce(const QByteArray& name) {
   }
   if (!S_ISREG(s.st_mode)) {
     ::close(fd);
-    if (Swappable(s.st_mode)) return Replace(name);
     Fail(State::Unusable, S_ISDIR(s.st_mode) ? Reason::Folder : Reason::NotPlain, 0);
     return Try::Stop;
   }
@@ -145,53 +142,6 @@ Lock::Try Lock::TryOnce(const QByteArray& name) {
     return Try::Stop;
   }
   if (!SameFile(fd, name)) {  // released or swapped while this copy took it
-    ::close(fd);
-    return Try::Again;
-  }
-  fd_ = fd;
-  return Try::Locked;
-}
-
-// Swaps the link, FIFO or socket at the path for a fresh file that this copy
-// has locked already, by an exchange of the two names: whatever came out is
-// checked, and a plain file (another copy's lock, put there meanwhile) is
-// exchanged back untouched. While the fresh file stands at the path it is
-// locked, so no other copy can take it as its own.
-Lock::Try Lock::Replace(const QByteArray& name) {
-  static std::atomic<quint64> serial{0};
-  const qsizetype slash = name.lastIndexOf('/');
-  const QByteArray draft =
-      name.left(slash + 1) + files::DraftName(name.mid(slash + 1), qint64(::getpid()), ++serial);
-  const int fd = ::open(draft.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kEveryoneReads);
-  if (fd < 0) {
-    Fail(State::Unusable, Reason::NotPlain, errno);
-    return Try::Stop;
-  }
-  ::fchmod(fd, kEveryoneReads);
-  const auto dropDraft = [&] {
-    ::unlink(draft.constData());
-    ::close(fd);
-  };
-  if (!Flock(fd) || ::renameat2(AT_FDCWD, draft.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE) != 0) {
-    // A file system without the exchange: nothing is replaced.
-    Fail(State::Unusable, Reason::NotPlain, errno);
-    dropDraft();
-    return Try::Stop;
-  }
-  struct stat out {};
-  const bool gone = ::lstat(draft.constData(), &out) == 0 && Swappable(out.st_mode);
-  if (!gone) {
-    if (::renameat2(AT_FDCWD, draft.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE) != 0) {
-      // The other file keeps the draft's name; the fresh file, still locked, keeps the path.
-      Fail(State::Unusable, Reason::Failed, errno);
-      ::close(fd);
-      return Try::Stop;
-    }
-    dropDraft();
-    return Try::Again;
-  }
-  ::unlink(draft.constData());
-  if (!SameFile(fd, name)) {
     ::close(fd);
     return Try::Again;
   }

@@ -7,8 +7,9 @@
 // still the one held, so a copy that was waiting finds it gone and starts over.
 //
 // It fails closed: a file this user cannot open may be held by another
-// user's copy and is never replaced; only what no copy can hold (a link, a
-// FIFO, a socket) is swapped for a fresh file.
+// user's copy and is never replaced; nor is anything else at the path (a
+// link, a FIFO, a folder): a release deletes by name, so a file swapped in
+// beside a holder could let a second copy in. The user removes it.
 #include <QString>
 
 namespace platform::filelock {
@@ -25,7 +26,7 @@ enum class Reason {
   Unopenable,    // the file is there but this user cannot open it
   CannotCreate,  // there is no file and the folder refuses one
   Folder,        // a folder stands at the path
-  NotPlain,      // something that is not a plain file stands there and cannot be swapped
+  NotPlain,      // something that is not a plain file stands there (a link, a FIFO, a device)
   Failed,        // any other error of the system
 };
 
@@ -58,7 +59,6 @@ class Lock {
  private:
   enum class Try { Locked, Again, Stop };
   Try TryOnce(const QByteArray& name);
-  Try Replace(const QByteArray& name);
   void Fail(State state, Reason reason, int error);
 
   QString path_;

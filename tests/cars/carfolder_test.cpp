@@ -1484,6 +1484,9 @@ TEST_F(CarFolderTest, ASecondCopyChangesNothingWhateverBecameOfTheLockFile) {
   const auto folderSaid = [](const QString& lock) {
     return "Tavrin's lock file " + QDir::toNativeSeparators(lock) + " is a folder. Without that lock";
   };
+  const auto notPlainSaid = [](const QString& lock) {
+    return "Tavrin's lock file " + QDir::toNativeSeparators(lock) + " is not a plain file. Without that lock";
+  };
   const auto unopenableSaid = [](const QString& lock) {
     return "Tavrin cannot open its lock file " + QDir::toNativeSeparators(lock) + " (";
   };
@@ -1495,7 +1498,7 @@ TEST_F(CarFolderTest, ASecondCopyChangesNothingWhateverBecameOfTheLockFile) {
       QDir().rmdir(lock);
     }
   };
-  enum class Said { Held, Folder, Unopenable };
+  enum class Said { Held, Folder, NotPlain, Unopenable };
   struct Row {
     std::string what;
     std::function<void(const QString&)> spoil;
@@ -1507,7 +1510,8 @@ TEST_F(CarFolderTest, ASecondCopyChangesNothingWhateverBecameOfTheLockFile) {
       {"a folder in its place",
        [](const QString& lock) { QFile::remove(lock), QDir().mkdir(lock); }, false, Said::Folder},
       {"a dangling link in its place",
-       [&](const QString& lock) { QFile::remove(lock), QFile::link(Path("nowhere/lock"), lock); }, false, Said::Held},
+       [&](const QString& lock) { QFile::remove(lock), QFile::link(Path("nowhere/lock"), lock); }, false,
+       Said::NotPlain},
       {"a file only root may open, left by a run as root",
        [](const QString& lock) {
          QFile::remove(lock);
@@ -1531,6 +1535,7 @@ TEST_F(CarFolderTest, ASecondCopyChangesNothingWhateverBecameOfTheLockFile) {
       runs.append({row.what + (store ? ", beside the settings store" : ", in the cars folder"),
                    [=] { row.spoil(lock); }, row.otherUser, false, "settings", [=] {
                      if (!store || row.said == Said::Held) return held;
+                     if (row.said == Said::NotPlain) return notPlainSaid(lock);
                      return row.said == Said::Folder ? folderSaid(lock) : unopenableSaid(lock);
                    }});
     }

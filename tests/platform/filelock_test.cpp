@@ -96,10 +96,10 @@ TEST_F(FileLockTest, TheFileIsReadableByEveryUserWhateverTheUmask) {
   }
 }
 
-// What stands at the path: a link, a FIFO or a socket, which no copy can
-// hold, is swapped for a fresh file (a link's target untouched); a folder or
-// a device stays and the lock is unusable.
-TEST_F(FileLockTest, OnlyWhatNoCopyCanHoldIsReplaced) {
+// Whatever stands at the path that is not a plain file (a link, a FIFO, a
+// socket, a folder) is left as it is and the lock is unusable, saying what to
+// do: a release deletes by name, so a file swapped in could let a second copy in.
+TEST_F(FileLockTest, NothingButAPlainFileIsTakenAndNothingIsReplaced) {
   const QString target = Path(QStringLiteral("target"));
   const auto socketAt = [](const QByteArray& name) {
     const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -113,32 +113,30 @@ TEST_F(FileLockTest, OnlyWhatNoCopyCanHoldIsReplaced) {
   struct Row {
     const char* what;
     std::function<bool(const QByteArray&)> make;
-    bool replaced;
+    bool taken;
     fl::Reason reason;
   };
   const Row rows[] = {
       {"a link to a file", [&](const QByteArray& n) { return ::symlink(QFile::encodeName(target), n) == 0; },
-       true, fl::Reason::None},
-      {"a dangling link", [](const QByteArray& n) { return ::symlink("/nonexistent/lock", n) == 0; }, true,
-       fl::Reason::None},
-      {"a FIFO", [](const QByteArray& n) { return ::mkfifo(n, 0644) == 0; }, true, fl::Reason::None},
-      {"a socket", socketAt, true, fl::Reason::None},
+       false, fl::Reason::NotPlain},
+      {"a dangling link", [](const QByteArray& n) { return ::symlink("/nonexistent/lock", n) == 0; }, false,
+       fl::Reason::NotPlain},
+      {"a FIFO", [](const QByteArray& n) { return ::mkfifo(n, 0644) == 0; }, false, fl::Reason::NotPlain},
+      {"a socket", socketAt, false, fl::Reason::NotPlain},
       {"a folder", [](const QByteArray& n) { return ::mkdir(n, 0755) == 0; }, false, fl::Reason::Folder},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     WriteBytes(target, "the link's target");
     ASSERT_TRUE(row.make(Name()));
+    const ino_t before = Inode(LockPath());
     {
       const fl::Lock lock(LockPath());
-      EXPECT_EQ(lock.locked(), row.replaced);
+      EXPECT_EQ(lock.locked(), row.taken);
       EXPECT_EQ(lock.reason(), row.reason);
-      if (row.replaced) {
-        EXPECT_TRUE(QFileInfo(LockPath()).isFile() && !QFileInfo(LockPath()).isSymLink());
-      } else {
-        EXPECT_FALSE(lock.Problem().isEmpty() || lock.Remedy().isEmpty());
-      }
+      EXPECT_FALSE(lock.Problem().isEmpty() || lock.Remedy().isEmpty());
     }
+    EXPECT_EQ(Inode(LockPath()), before) << "replaced";
     EXPECT_EQ(ReadBytes(target), "the link's target");
     QDir().rmdir(LockPath());
     QFile::remove(LockPath());
@@ -187,10 +185,10 @@ TEST_F(FileLockTest, AFileThisUserCannotOpenCountsAsHeldAndStays) {
   EXPECT_FALSE(QFileInfo::exists(LockPath()));
 }
 
-// Copies racing for the lock while links are planted at its path and swapped
-// away: never two inside at once. A lock file replaced while held would let
-// a second copy in.
-TEST_F(FileLockTest, CopiesRacingOverPlantedLinksNeverHoldItTogether) {
+// Copies racing for the lock, each taking and giving it back hundreds of
+// times (a release deletes the file, the next copy makes it afresh): never
+// two inside at once.
+TEST_F(FileLockTest, CopiesRacingForItNeverHoldItTogether) {
   constexpr int kCopies = 6;
   constexpr int kRounds = 300;
   const QByteArray inside = QFile::encodeName(Path(QStringLiteral("inside")));
@@ -200,7 +198,6 @@ TEST_F(FileLockTest, CopiesRacingOverPlantedLinksNeverHoldItTogether) {
     if (pid != 0) continue;
     int entered = 0;
     for (int round = 0; round < kRounds; ++round) {
-      if (round % 3 == 0) (void)::symlink("/nonexistent/lock", Name().constData());
       fl::Lock lock(LockPath());
       if (!lock.locked()) continue;
       const int mark = ::open(inside.constData(), O_CREAT | O_EXCL | O_WRONLY, 0644);
