@@ -21,6 +21,7 @@
 #include "httpresponder.h"
 #include "web/pagebuilder.h"
 #include "web/tagattributes.h"
+#include "app/workerprocess.h"
 #include "web/webpane.h"
 
 namespace tavrin::web {
@@ -404,6 +405,11 @@ TEST_P(PictureDepthTest, IsShownWithinTheViewport) {
   WebPane pane;
   pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
   pane.resize(600, 400);
+  // What is checked is the picture's width, not its limits: a busy machine may charge a large one seconds.
+  WorkerLimits roomy = DefaultWorkerLimits();
+  roomy.cpuSeconds *= 10;
+  roomy.wallMs *= 10;
+  pane.setWorkerLimits(roomy);
   pane.show();
   QSignalSpy done(&pane, &WebPane::picturesDone);
   pane.Navigate(http.Base() + (d.asThePage ? QStringLiteral("/pic.png") : QStringLiteral("/page.html")));
