@@ -95,7 +95,7 @@ WorkerLimits DefaultWorkerLimits() {
 #if defined(TAVRIN_SANITIZED)
   // The sanitizers' shadow memory is no heap the worker could bound, and
   // their work is several times slower.
-  return {.cpuSeconds = 30, .dataMiB = 0, .wallMs = 300000, .layoutMs = 0};
+  return {.cpuMs = 30000, .dataMiB = 0, .wallMs = 300000, .layoutMs = 0};
 #else
   return {};
 #endif
@@ -227,7 +227,7 @@ void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits, The
   // One write: QProcess sends each written block on its own turn of the event loop.
   QByteArray given;
   given.reserve(kWorkerLimitsBytes + kFrameHeaderBytes + request.size());
-  QDataStream(&given, QIODevice::WriteOnly) << quint32(std::max(limits.cpuSeconds, 0))
+  QDataStream(&given, QIODevice::WriteOnly) << quint32(std::max(limits.cpuMs, 0))
                                             << quint32(std::max(limits.dataMiB, 0));
   given.append(Frame(request));
   process->write(given);

@@ -16,10 +16,10 @@
 
 namespace tavrin {
 
-// What a worker may use: processor seconds and data (heap) memory in MiB, and
-// the wall time the window waits for its answer.
+// What a worker may use: processor time (each job's own) and data (heap)
+// memory in MiB, and the wall time the window waits for its answer.
 struct WorkerLimits {
-  int cpuSeconds = 2;
+  int cpuMs = 2000;
   int dataMiB = 1024;
   int wallMs = 15000;
   // The processor time the window's one layout of a page may take, measured
@@ -49,7 +49,7 @@ inline constexpr quint32 kPictureJob = 0x54565049;  // "TVPI"
 // 4096 x 4096 at most, four bytes a pixel; and room for names.
 inline constexpr qint64 kMaxWorkerAnswer = (8 + 64 + 2) * 1024 * 1024;
 // What the window writes to a worker ahead of its request: the job's
-// processor seconds and data MiB (0: no bound), each a big-endian quint32.
+// processor milliseconds and data MiB (0: no bound), each a big-endian quint32.
 // The worker sets them on itself before it reads a byte of the request.
 inline constexpr int kWorkerLimitsBytes = 8;
 

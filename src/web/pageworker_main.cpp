@@ -3,7 +3,7 @@
 // It starts ahead of its job and gets ready (its libraries linked, the
 // builder's and the answer's paths run once on a small page of its own, a
 // picture of each usual format decoded), then waits on standard input for its job: the
-// limits (processor seconds and data MiB, 0: no bound), then the request as
+// limits (processor milliseconds and data MiB, 0: no bound), then the request as
 // a frame. The answer goes to standard output as a frame; a job that fails
 // answers nothing, which the window shows as work it could not do. A page's
 // job is its last; after a picture's it waits for the next picture.
@@ -106,10 +106,12 @@ int main(int argc, char** argv) {
   GetReady(named > 0 && named + 1 < arguments.size() ? arguments.at(named + 1) : QString());
   char given[tavrin::kWorkerLimitsBytes];
   if (!ReadExactly(STDIN_FILENO, given, sizeof given)) return 2;
-  const quint32 cpuSeconds = qFromBigEndian<quint32>(given);
+  const quint32 cpuMs = qFromBigEndian<quint32>(given);
+  // The system's limit counts whole seconds: the job's, rounded up.
+  const rlim_t cpuSeconds = (rlim_t(cpuMs) + 999) / 1000;
   const quint32 dataMiB = qFromBigEndian<quint32>(given + 4);
   if (dataMiB > 0) Limit(RLIMIT_DATA, rlim_t(dataMiB) << 20, rlim_t(dataMiB) << 20);
-  // Each job's own seconds from the moment its frame is in: the time spent
+  // Each job's own time from the moment its frame is in: the time spent
   // getting ready or waiting is not counted. A profiling timer on the
   // process's clock stops it (SIGPROF); the system's processor limit, a
   // second past, stops it for good, and bounds the jobs of a series together.
@@ -129,10 +131,11 @@ int main(int argc, char** argv) {
     if (first < 0 || !ReadExactly(STDIN_FILENO, header + 1, sizeof header - 1)) return 2;
     const quint32 size = qFromBigEndian<quint32>(header);
     if (size > quint32(512) * 1024 * 1024) return 2;
-    if (cpuSeconds > 0) {
+    if (cpuMs > 0) {
       Limit(RLIMIT_CPU, std::min(used() + cpuSeconds + 1, hard - 1), hard);
       itimerval budget{};
-      budget.it_value.tv_sec = time_t(cpuSeconds);
+      budget.it_value.tv_sec = time_t(cpuMs / 1000);
+      budget.it_value.tv_usec = suseconds_t(cpuMs % 1000) * 1000;
       setitimer(ITIMER_PROF, &budget, nullptr);
     }
     QByteArray request(qsizetype(size), Qt::Uninitialized);

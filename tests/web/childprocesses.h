@@ -3,6 +3,7 @@
 // from /proc: how the web tests see that no worker is left behind, and what
 // a worker's job costs this machine.
 #include <gtest/gtest.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,8 +49,13 @@ inline QList<int> Workers(bool zombies = true) {
   return pids;
 }
 
-// The processor seconds a process has used, as the system counts them.
+// The processor seconds a process has used: from its own clock, to the
+// nanosecond, else as the system's statistics count them (in ticks).
 inline double ProcessorSeconds(int pid) {
+  clockid_t clock{};
+  timespec used{};
+  if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &used) == 0)
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
   QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
   if (!stat.open(QIODevice::ReadOnly)) return -1;
   const QByteArray line = stat.readAll();
@@ -59,8 +65,8 @@ inline double ProcessorSeconds(int pid) {
 
 // The processor time a picture's worker spends on a picture job, measured on
 // a worker of its own: the second and third of three, as the first of a size
-// also pays for the memory it is the first to use, and the system counts in
-// ticks. A limit set from it holds alike on a fast machine and a slow one.
+// also pays for the memory it is the first to use. A limit set from it holds
+// alike on a fast machine and a slow one.
 inline double PictureSeconds(const QByteArray& picture) {
   tavrin::WorkerRun run;
   int answered = 0;
@@ -68,7 +74,7 @@ inline double PictureSeconds(const QByteArray& picture) {
     EXPECT_TRUE(ok);
     ++answered;
   });
-  run.Start(picture, {.cpuSeconds = 0, .dataMiB = 0, .wallMs = 600000}, tavrin::WorkerRun::Then::Wait);
+  run.Start(picture, {.cpuMs = 0, .dataMiB = 0, .wallMs = 600000}, tavrin::WorkerRun::Then::Wait);
   EXPECT_TRUE(QTest::qWaitFor([&] { return answered == 1; }, 600000));
   const int worker = int(run.processId());
   const double before = ProcessorSeconds(worker);

@@ -178,21 +178,21 @@ struct Limit {
   WorkerLimits limits;
   QByteArray (*page)();
   const char* contentType = "text/html";
-  // The page passes the processor limit only where this machine spends
-  // twice the limit on it: checked first, in this process.
+  // The processor limit is a tenth of what the page costs this machine,
+  // measured first in this process: the page passes it on any machine.
   bool costly = false;
 };
 void PrintTo(const Limit& l, std::ostream* os) { *os << l.name; }
 
-// The processor time this thread spends on the worker's job for a page.
-double JobSeconds(const QByteArray& page) {
+// The processor milliseconds this thread spends on the worker's job for a page.
+int JobMs(const QByteArray& page) {
   PageJob job;
   job.body = page;
   timespec before{}, after{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
   RunPageJob(WritePageJob(job));
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
-  return double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) / 1e9;
+  return int((after.tv_sec - before.tv_sec) * 1000 + (after.tv_nsec - before.tv_nsec) / 1000000);
 }
 
 class WorkerLimitTest : public ::testing::TestWithParam<Limit> {};
@@ -200,17 +200,13 @@ class WorkerLimitTest : public ::testing::TestWithParam<Limit> {};
 // The real worker past each of its limits: stopped, the page refused with its
 // address, nothing shown of it.
 TEST_P(WorkerLimitTest, StopsTheWorkerAndRefusesThePage) {
-  // Every page is bounded: the costliest the builder makes may end within a
-  // whole second on a fast machine, and then the limit cannot be shown here.
-  if (GetParam().costly)
-    if (const double cost = JobSeconds(GetParam().page()); cost < 2 * GetParam().limits.cpuSeconds)
-      GTEST_SKIP() << "the page costs this machine " << cost << " s of processor time, too little to pass a "
-                   << GetParam().limits.cpuSeconds << " s limit with room";
+  WorkerLimits limits = GetParam().limits;
+  if (GetParam().costly) limits.cpuMs = std::max(1, JobMs(GetParam().page()) / 10);
   webtest::HttpResponder http;
   WebPane pane;
   pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
   pane.resize(600, 400);
-  pane.setWorkerLimits(GetParam().limits);
+  pane.setWorkerLimits(limits);
   http.Set(QStringLiteral("/limit"), {.contentType = GetParam().contentType, .body = GetParam().page()});
   const QString address = http.Base() + QStringLiteral("/limit");
   QSignalSpy shown(&pane, &WebPane::pageShown);
@@ -231,11 +227,11 @@ QByteArray ManyLinks() { return QByteArray("<a href=x>y</a>").repeated(70000); }
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, WorkerLimitTest,
-    ::testing::Values(Limit{"Processor", {.cpuSeconds = 1, .dataMiB = 0, .wallMs = 300000, .layoutMs = 0}, &SlowPage,
+    ::testing::Values(Limit{"Processor", {.cpuMs = 0, .dataMiB = 0, .wallMs = 300000, .layoutMs = 0}, &SlowPage,
                             "text/html", true},
-                      Limit{"Memory", {.cpuSeconds = 30, .dataMiB = 40, .wallMs = 300000, .layoutMs = 0},
+                      Limit{"Memory", {.cpuMs = 30000, .dataMiB = 40, .wallMs = 300000, .layoutMs = 0},
                             &ManyLinks},
-                      Limit{"WallClock", {.cpuSeconds = 30, .dataMiB = 0, .wallMs = 1, .layoutMs = 0},
+                      Limit{"WallClock", {.cpuMs = 30000, .dataMiB = 0, .wallMs = 1, .layoutMs = 0},
                             +[] { return QByteArray("<p>a page"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

@@ -407,7 +407,7 @@ TEST_P(PictureDepthTest, IsShownWithinTheViewport) {
   pane.resize(600, 400);
   // What is checked is the picture's width, not its limits: a busy machine may charge a large one seconds.
   WorkerLimits roomy = DefaultWorkerLimits();
-  roomy.cpuSeconds *= 10;
+  roomy.cpuMs *= 10;
   roomy.wallMs *= 10;
   pane.setWorkerLimits(roomy);
   pane.show();

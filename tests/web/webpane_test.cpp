@@ -35,7 +35,7 @@ using webtest::Answer;
 
 // How many times slower this build's work is than a normal build's (a
 // sanitized one: several), as its default worker limits say.
-int SlowerBuild() { return std::max(1, DefaultWorkerLimits().cpuSeconds / WorkerLimits().cpuSeconds); }
+int SlowerBuild() { return std::max(1, DefaultWorkerLimits().cpuMs / WorkerLimits().cpuMs); }
 
 QByteArray Png(QSize size = {8, 6}, QImage::Format format = QImage::Format_RGB32) {
   QImage image(size, format);
@@ -180,7 +180,7 @@ TEST_F(WebPaneTest, EveryPictureTheRoomAdmitsIsShown) {
   // that the pictures together pass it on a fast machine and a slow one;
   // never less than the defaults' scale on a build whose work is slower.
   WorkerLimits limits = DefaultWorkerLimits();
-  limits.cpuSeconds = std::max(SlowerBuild(), int(std::ceil(5 * webtest::PictureSeconds(WritePictureJob(tall, 1)))));
+  limits.cpuMs = std::max(1000 * SlowerBuild(), int(std::ceil(5000 * webtest::PictureSeconds(WritePictureJob(tall, 1)))));
   pane.setPictureLimits(limits);
   QSignalSpy done(&pane, &WebPane::picturesDone);
   Open(http.Base() + QStringLiteral("/tall.html"));
@@ -407,12 +407,14 @@ const QByteArray kCostlyTable = "<table>" + QByteArray("<tr>" + QByteArray("<td>
 // A page whose layout passes what the window may spend on it keeps what was
 // laid out within that, the first rows of a table among it, and says the rest
 // is not shown; with no bound it is shown whole. Either way the window lays
-// it out once. The bound is a quarter of what this machine takes.
+// it out once. The bound is an eighth of what this machine takes: the page
+// passes it on a machine several times faster, and its lines fit within it
+// on one several times slower.
 TEST_F(WebPaneTest, APageCostlierToLayOutThanItsBoundIsCutWhereItPassesIt) {
   QByteArray lines;
   for (int i = 0; i < 200; ++i) lines += "<p>line " + QByteArray::number(i);
-  const int quarter = std::max(1, LayoutMs(lines + kCostlyTable) / 4);
-  for (const int budget : {quarter, 0}) {
+  const int eighth = std::max(1, LayoutMs(lines + kCostlyTable) / 8);
+  for (const int budget : {eighth, 0}) {
     WorkerLimits limits = DefaultWorkerLimits();
     limits.layoutMs = budget;
     pane.setWorkerLimits(limits);
@@ -479,7 +481,10 @@ TEST_F(WebPaneTest, ALargeTableOrParagraphOverItsBoundShowsItsFirstRowsOrLines) 
   for (const auto& row : rows) {
     const int cost = LayoutMs(row.html);
     WorkerLimits limits = DefaultWorkerLimits();
-    limits.layoutMs = std::max(1, cost / 4);
+    // A tenth of a table's cost keeps some 45 of its 500 rows, a sixth of the
+    // paragraph's some 5 of its 35 lines: cut, and kept in part, on a machine
+    // several times faster or slower than the one that measured it.
+    limits.layoutMs = std::max(1, cost / (row.cellsInRow > 0 ? 10 : 6));
     pane.setWorkerLimits(limits);
     for (int run = 0; run < row.runs; ++run) {
       SCOPED_TRACE(testing::Message() << row.name << ", run " << run << ", cost " << cost);
@@ -517,7 +522,7 @@ TEST_F(WebPaneTest, ALargeTableOrParagraphOverItsBoundShowsItsFirstRowsOrLines) 
 
 // A page whose paint costs more than its bound (letters heavy with accents,
 // a paragraph each) keeps the paragraphs painted within it and says the rest
-// is not shown. The bound is a quarter of the paint this machine takes.
+// is not shown. The bound is a tenth of the paint this machine takes.
 TEST(PageBuilderTest, APageCostlierToPaintThanItsBoundIsCutWhereItPassesIt) {
   // Some 80 screens.
   const QByteArray page = QByteArray("<p>a" + QByteArray("\xcc\x81").repeated(40)).repeated(4000);
@@ -536,7 +541,7 @@ TEST(PageBuilderTest, APageCostlierToPaintThanItsBoundIsCutWhereItPassesIt) {
   EXPECT_EQ(whole.blockCount(), 4000);
   PageDocument cut;
   laidOut(&cut);
-  EXPECT_TRUE(CutAtPaintCost(&cut, 1, std::max(1, cost / 4)));
+  EXPECT_TRUE(CutAtPaintCost(&cut, 1, std::max(1, cost / 10)));
   EXPECT_TRUE(cut.toPlainText().endsWith(kRestNotShown));
   EXPECT_GT(cut.blockCount() - 1, 0) << cost;
   EXPECT_LT(cut.blockCount() - 1, 4000) << cost;
@@ -548,15 +553,15 @@ TEST(PageBuilderTest, APageCostlierToPaintThanItsBoundIsCutWhereItPassesIt) {
 // window's replay refuses a cell's format outside its cell, so such a page
 // was refused whole), whatever stands before the table.
 TEST(PageBuilderTest, ATableCutAfterItsRowsLeavesNoCellsFormatOutsideTheTable) {
-  // Rows enough for a layout of some 20 ms on this machine, cut at a quarter
+  // Rows enough for a layout of some 40 ms on this machine, cut at a tenth
   // of what it measured: cut after its first rows however fast the machine.
   QByteArray table;
   int cost = 0;
-  for (int rows = 200; rows <= 200 * 64 && cost < 20; rows *= 2) {
+  for (int rows = 200; rows <= 200 * 64 && cost < 40; rows *= 2) {
     table = hostile::Table(rows, 4, "a cell of some words");
     cost = LayoutMs(table);
   }
-  const int bound = std::max(1, cost / 4);
+  const int bound = std::max(1, cost / 10);
   for (const QByteArray& html : {table, "<p>A paragraph first" + table, "<img src=one.png>" + table})
   for (const bool byHeight : {true, false}) {
     PageDocument document;
@@ -1161,7 +1166,7 @@ TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
   const QString slow = http.Base() + QStringLiteral("/slow.html");
   const QString second = http.Base() + QStringLiteral("/second.html");
   // Limits the slow page does not come near while the test watches: its worker ends only when stopped.
-  const WorkerLimits patient{.cpuSeconds = 600, .dataMiB = 0, .wallMs = 600000, .layoutMs = 600000};
+  const WorkerLimits patient{.cpuMs = 600000, .dataMiB = 0, .wallMs = 600000, .layoutMs = 600000};
   auto slowWorker = [&](WebPane& on) -> qint64 {
     on.setWorkerLimits(patient);
     on.Navigate(slow);
@@ -1193,7 +1198,7 @@ TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
   EXPECT_FALSE(pane.working());
   for (qint64 worker : pictures) EXPECT_TRUE(Ends(worker));
   // Past the wall clock, the page is refused with its address.
-  pane.setWorkerLimits({.cpuSeconds = 600, .dataMiB = 0, .wallMs = 100, .layoutMs = 600000});
+  pane.setWorkerLimits({.cpuMs = 600000, .dataMiB = 0, .wallMs = 100, .layoutMs = 600000});
   pane.Navigate(slow);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !pane.workerProcesses().isEmpty(); }, 20000));
   const qint64 late = pane.workerProcesses().constFirst();

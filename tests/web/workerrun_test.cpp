@@ -143,7 +143,7 @@ TEST(WorkerRunTest, AWorkerThatHasAnsweredIsNotWaitedFor) {
     return ScriptWorker(folder, name, output, true);
   };
   const QString named = WorkerProgram();
-  const WorkerLimits limits{.cpuSeconds = 2, .dataMiB = 0, .wallMs = 600000};
+  const WorkerLimits limits{.cpuMs = 2000, .dataMiB = 0, .wallMs = 600000};
   WorkerRun run;
   SetWorkerProgram(worker("answers.sh", Frame("the answer")));
   const auto [ok, answer] = Answered(run, "a job", limits);
@@ -169,20 +169,20 @@ TEST(WorkerRunTest, AWorkerThatHasAnsweredIsNotWaitedFor) {
 }
 
 // A picture's worker kept for a series decodes the next picture itself, each
-// under the job's own processor limit (together they use more), and takes
-// the next after one it could not read; a page's worker ends after its page
-// whatever the run asks; a worker that writes while no job is given is
-// killed, its words unread and unsaid.
+// under the job's own processor limit (together they use several times it),
+// and takes the next after one it could not read; a page's worker ends after
+// its page whatever the run asks; a worker that writes while no job is given
+// is killed, its words unread and unsaid.
 TEST(WorkerRunTest, APicturesWorkerTakesTheNextPictureAndNothingElse) {
   if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
-  // The largest picture a page may have, under a limit of five times what
-  // its decoding costs this machine (a busy machine charges a job up to
-  // several times its usual processor time): a series of some 5 to 30 of
-  // them passes the limit together on a machine from several times slower
-  // than this one to several times faster.
+  // The largest picture a page may have, under a limit of eight times what
+  // its decoding costs this machine (a busy machine charges a job more than
+  // a quiet one): a series of 32 passes it together four times over, on a
+  // machine of any speed.
+  constexpr int kSeries = 32;
   const QByteArray picture = WritePictureJob(hostile::LargestPng(), 1);
   const double cost = PictureSeconds(picture);
-  const WorkerLimits limits{.cpuSeconds = std::max(1, int(std::ceil(5 * cost))), .dataMiB = 0, .wallMs = 600000};
+  const WorkerLimits limits{.cpuMs = std::max(10, int(std::ceil(8000 * cost))), .dataMiB = 0, .wallMs = 600000};
   WorkerRun run;
   QList<std::pair<bool, QByteArray>> answers;
   QObject::connect(&run, &WorkerRun::finished,
@@ -194,12 +194,8 @@ TEST(WorkerRunTest, APicturesWorkerTakesTheNextPictureAndNothingElse) {
   ASSERT_TRUE(run.waiting());
   const QList<int> worker = Workers(false);
   ASSERT_EQ(worker.size(), 1);
-  // Half a second past the limit in the worker's processor time after its
-  // first picture, each picture within its own limit. A series holds 64: the
-  // two jobs below come after, and the worker still waits for another.
   const double first = ProcessorSeconds(worker.at(0));
-  const auto together = [&] { return ProcessorSeconds(worker.at(0)) - first; };
-  while (together() < limits.cpuSeconds + 0.5 && answers.size() < kMaxPictures - 3) {
+  while (answers.size() < kSeries) {
     run.Next(picture);
     const qsizetype count = answers.size();
     ASSERT_TRUE(Eventually([&] { return answers.size() == count + 1; }));
@@ -207,7 +203,8 @@ TEST(WorkerRunTest, APicturesWorkerTakesTheNextPictureAndNothingElse) {
     EXPECT_EQ(answers.constLast().second, answers.at(0).second);
     EXPECT_EQ(Workers(false), worker);  // the same worker
   }
-  const double used = together();
+  // The series went past one job's limit: each picture had its own.
+  EXPECT_GT(ProcessorSeconds(worker.at(0)) - first, limits.cpuMs / 1000.0) << "each picture cost " << cost << " s";
   run.Next(WritePictureJob("not a picture", 1));
   ASSERT_TRUE(Eventually([&] { return !run.running() || run.waiting(); }));
   EXPECT_TRUE(ReadPictureAnswer(answers.constLast().second, kMaxPictureBytes).isNull());
@@ -239,11 +236,6 @@ TEST(WorkerRunTest, APicturesWorkerTakesTheNextPictureAndNothingElse) {
   QTest::qWait(100);
   EXPECT_EQ(answers.size(), before + 2);
   EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
-  // Everything else is checked on any machine; this one alone may be too fast.
-  if (used < limits.cpuSeconds + 0.5)
-    GTEST_SKIP() << "a series of these pictures used " << used << " s of the worker's processor time, not past its "
-                 << limits.cpuSeconds << " s limit: each cost this machine " << cost << " s, too little to show that "
-                 << "the limit is each picture's own";
 }
 
 // The worker plans its cut with what its job's timer has left, which stops
