@@ -192,7 +192,7 @@ void WorkerRun::Stop() {
 void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits, Then then) {
   Stop();
   then_ = then;
-  wallMs_ = limits.wallMs;
+  limits_ = limits;
   if (inProcess) {
     const QByteArray answer = inProcess(request);
     inProcessSeries_ = then == Then::Wait;
@@ -218,24 +218,18 @@ void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits, The
     if (Drain() == Read::Answered) return Answered();
     Fail();
   });
-  wall_.start(wallMs_);
   if (process->state() == QProcess::NotRunning) {
+    wall_.start(limits.wallMs);
     // It could not start (or has ended); that was said before this run listened.
     QMetaObject::invokeMethod(this, [this, run] { if (run == run_) Fail(); }, Qt::QueuedConnection);
     return;
   }
-  // One write: QProcess sends each written block on its own turn of the event loop.
-  QByteArray given;
-  given.reserve(kWorkerLimitsBytes + kFrameHeaderBytes + request.size());
-  QDataStream(&given, QIODevice::WriteOnly) << quint32(std::max(limits.cpuMs, 0))
-                                            << quint32(std::max(limits.dataMiB, 0));
-  given.append(Frame(request));
-  process->write(given);
+  Give(request, limits);
   // A worker kept for no other job sees its input end, and ends after its answer.
   if (then_ == Then::End) process->closeWriteChannel();
 }
 
-void WorkerRun::Next(const QByteArray& request) {
+void WorkerRun::Next(const QByteArray& request, const WorkerLimits& limits) {
   if (!waiting()) return;
   if (inProcess) {
     const QByteArray answer = inProcess(request);
@@ -243,8 +237,19 @@ void WorkerRun::Next(const QByteArray& request) {
     return;
   }
   busy_ = true;
-  wall_.start(wallMs_);
-  worker_.process->write(Frame(request));
+  Give(request, limits);
+}
+
+// The job's limits, then its request, in one write: QProcess sends each
+// written block on its own turn of the event loop. Its wall clock starts now.
+void WorkerRun::Give(const QByteArray& request, const WorkerLimits& limits) {
+  wall_.start(limits.wallMs);
+  QByteArray given;
+  given.reserve(kWorkerLimitsBytes + kFrameHeaderBytes + request.size());
+  QDataStream(&given, QIODevice::WriteOnly) << quint32(std::max(limits.cpuMs, 0))
+                                            << quint32(std::max(limits.dataMiB, 0));
+  given.append(Frame(request));
+  worker_.process->write(given);
 }
 
 // Takes what the worker has written of the answer under way, and no byte

@@ -48,18 +48,19 @@ inline constexpr quint32 kPictureJob = 0x54565049;  // "TVPI"
 // picture shown as the page, or a picture job's picture: scaled pixels,
 // 4096 x 4096 at most, four bytes a pixel; and room for names.
 inline constexpr qint64 kMaxWorkerAnswer = (8 + 64 + 2) * 1024 * 1024;
-// What the window writes to a worker ahead of its request: the job's
+// What the window writes to a worker ahead of each request: the job's
 // processor milliseconds and data MiB (0: no bound), each a big-endian quint32.
-// The worker sets them on itself before it reads a byte of the request.
+// The worker sets them on itself before it reads a byte of the request; a
+// later job of a series has no more data memory than the first.
 inline constexpr int kWorkerLimitsBytes = 8;
 
 // Each request and each answer goes as a frame: its length, a big-endian
 // quint32, then its bytes; an answer of length 0 is no answer. The worker
 // starts on a job as soon as its frame is in and the window takes an answer
-// as soon as its frame is, neither waiting for the other's end. A worker ends
-// after a page's job; after a picture's job it waits for the next frame (a
-// page's pictures, one after another, each under the job's limits) or the
-// end of its input.
+// as soon as its frame is, neither waiting for the other's end. After a job
+// the worker waits for the next limits and frame (a page's job, then its
+// pictures one after another, each under its own limits) or the end of its
+// input; a series holds a page and its pictures at most.
 inline constexpr int kFrameHeaderBytes = 4;
 inline QByteArray Frame(const QByteArray& bytes) {
   QByteArray framed(kFrameHeaderBytes, Qt::Uninitialized);
@@ -84,15 +85,17 @@ class WorkerRun : public QObject {
   Q_OBJECT
  public:
   // What becomes of the worker once it has answered: End kills it; Wait
-  // keeps a picture job's worker for the next picture (Next), each job with
-  // the limits and the wall clock of the first, until Stop.
+  // keeps it for the next job (Next: a page's worker, then its pictures),
+  // each job with the limits and the wall clock it is given (those of the
+  // first unless told), until Stop.
   enum class Then { End, Wait };
 
   explicit WorkerRun(QObject* parent = nullptr);
   ~WorkerRun() override;
   void Start(const QByteArray& request, const WorkerLimits& limits = DefaultWorkerLimits(), Then then = Then::End);
   // The next job of a series, for a worker that has answered and waits.
-  void Next(const QByteArray& request);
+  void Next(const QByteArray& request) { Next(request, limits_); }
+  void Next(const QByteArray& request, const WorkerLimits& limits);
   void Stop();
   bool running() const { return worker_.process != nullptr; }
   qint64 processId() const { return worker_.process ? worker_.process->processId() : 0; }
@@ -131,13 +134,13 @@ class WorkerRun : public QObject {
   enum class Read { More, Answered, Ended, Failed };
   Read Drain();
   void ReadAnswer();
-  void Send(const QByteArray& request);
+  void Give(const QByteArray& request, const WorkerLimits& limits);
   void Answered();
   void Fail();
 
   Worker worker_;
   QTimer wall_;
-  int wallMs_ = 0;
+  WorkerLimits limits_;  // the first job's: the series' unless a job is given its own
   Then then_ = Then::End;
   bool busy_ = false;  // a job is given and not yet answered
   bool inProcessSeries_ = false;

@@ -5,8 +5,9 @@
 // picture of each usual format decoded), then waits on standard input for its job: the
 // limits (processor milliseconds and data MiB, 0: no bound), then the request as
 // a frame. The answer goes to standard output as a frame; a job that fails
-// answers nothing, which the window shows as work it could not do. A page's
-// job is its last; after a picture's it waits for the next picture.
+// answers nothing, which the window shows as work it could not do. After each
+// job it waits for the next (a page's job, then the page's pictures) until
+// its input ends.
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -104,13 +105,6 @@ int main(int argc, char** argv) {
   const QStringList arguments = QCoreApplication::arguments();
   const qsizetype named = arguments.indexOf(QStringLiteral("--font"));
   GetReady(named > 0 && named + 1 < arguments.size() ? arguments.at(named + 1) : QString());
-  char given[tavrin::kWorkerLimitsBytes];
-  if (!ReadExactly(STDIN_FILENO, given, sizeof given)) return 2;
-  const quint32 cpuMs = qFromBigEndian<quint32>(given);
-  // The system's limit counts whole seconds: the job's, rounded up.
-  const rlim_t cpuSeconds = (rlim_t(cpuMs) + 999) / 1000;
-  const quint32 dataMiB = qFromBigEndian<quint32>(given + 4);
-  if (dataMiB > 0) Limit(RLIMIT_DATA, rlim_t(dataMiB) << 20, rlim_t(dataMiB) << 20);
   // Each job's own time from the moment its frame is in: the time spent
   // getting ready or waiting is not counted. A profiling timer on the
   // process's clock stops it (SIGPROF); the system's processor limit, a
@@ -120,15 +114,33 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &now);
     return rlim_t(now.ru_utime.tv_sec + now.ru_stime.tv_sec) + 1;
   };
-  const rlim_t hard = used() + rlim_t(tavrin::web::kMaxPictures) * (cpuSeconds + 1) + 1;
-  // A page's pictures at most, one after another; a page's job is the last.
-  for (int jobs = 0; jobs < tavrin::web::kMaxPictures; ++jobs) {
-    char header[tavrin::kFrameHeaderBytes];
+  // A page's job and its pictures at most, one after another.
+  constexpr int kMaxJobs = tavrin::web::kMaxPictures + 1;
+  rlim_t hard = RLIM_INFINITY;
+  for (int jobs = 0; jobs < kMaxJobs; ++jobs) {
+    char given[tavrin::kWorkerLimitsBytes];
     ssize_t first = 0;
-    do first = read(STDIN_FILENO, header, 1);
+    do first = read(STDIN_FILENO, given, 1);
     while (first < 0 && errno == EINTR);
-    if (first == 0) return 0;  // no more jobs
-    if (first < 0 || !ReadExactly(STDIN_FILENO, header + 1, sizeof header - 1)) return 2;
+    if (first == 0 && jobs > 0) return 0;  // no more jobs
+    if (first <= 0 || !ReadExactly(STDIN_FILENO, given + 1, sizeof given - 1)) return 2;
+    const quint32 cpuMs = qFromBigEndian<quint32>(given);
+    // The system's limit counts whole seconds: the job's, rounded up.
+    const rlim_t cpuSeconds = (rlim_t(cpuMs) + 999) / 1000;
+    const quint32 dataMiB = qFromBigEndian<quint32>(given + 4);
+    if (jobs == 0) {
+      // The first job's bounds hold the whole series: its data memory is the
+      // most a later job gets, its time sets the series' processor bound.
+      if (dataMiB > 0) Limit(RLIMIT_DATA, rlim_t(dataMiB) << 20, rlim_t(dataMiB) << 20);
+      if (cpuSeconds > 0) hard = used() + rlim_t(kMaxJobs) * (cpuSeconds + 1) + 1;
+    } else {
+      rlimit data{};
+      getrlimit(RLIMIT_DATA, &data);
+      const rlim_t wanted = dataMiB > 0 ? rlim_t(dataMiB) << 20 : RLIM_INFINITY;
+      Limit(RLIMIT_DATA, std::min(wanted, data.rlim_max), data.rlim_max);
+    }
+    char header[tavrin::kFrameHeaderBytes];
+    if (!ReadExactly(STDIN_FILENO, header, sizeof header)) return 2;
     const quint32 size = qFromBigEndian<quint32>(header);
     if (size > quint32(512) * 1024 * 1024) return 2;
     if (cpuMs > 0) {
@@ -147,10 +159,9 @@ int main(int argc, char** argv) {
     QByteArray length(tavrin::kFrameHeaderBytes, Qt::Uninitialized);
     qToBigEndian<quint32>(quint32(answer.size()), length.data());
     if (!WriteAll(STDOUT_FILENO, length) || !WriteAll(STDOUT_FILENO, answer)) return 1;
-    if (size < 4 || qFromBigEndian<quint32>(request.constData()) != tavrin::kPictureJob) break;
   }
-  // The answer is out and the process ends: the window sees its output end
-  // at once, and nothing is left worth tidying.
+  // The series' last answer is out and the process ends: the window sees its
+  // output end at once, and nothing is left worth tidying.
   close(STDOUT_FILENO);
   _exit(0);
 }

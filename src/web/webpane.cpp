@@ -199,8 +199,12 @@ WebPane::WebPane(QWidget* parent)
     : QTextBrowser(parent), network_(new QNetworkAccessManager(this)), worker_(new WorkerRun(this)) {
   // A scroll bar that came and went would change the width and lay the page out again.
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  connect(worker_, &WorkerRun::finished, this, &WebPane::OnWorkDone);
-  for (int i = 0; i < kPictureWorkers; ++i) {
+  // The page's worker, once the page is shown, decodes its pictures.
+  connect(worker_, &WorkerRun::finished, this, [this](bool ok, const QByteArray& answer) {
+    if (pageWork_) return OnWorkDone(ok, answer);
+    OnPictureDecoded(worker_, ok, answer);
+  });
+  for (int i = 1; i < kPictureWorkers; ++i) {
     auto* run = new WorkerRun(this);
     connect(run, &WorkerRun::finished, this,
             [this, run](bool ok, const QByteArray& answer) { OnPictureDecoded(run, ok, answer); });
@@ -441,7 +445,14 @@ void WebPane::RunJob() {
   SettleViewport();
   job_.width = viewport()->width();
   job_.layoutMs = workerLimits_.layoutMs;
-  worker_->Start(WritePageJob(job_), workerLimits_);
+  // A page's worker waits after its answer for the page's pictures.
+  worker_->Start(WritePageJob(job_), workerLimits_,
+                 job_.kind == PageJob::Html ? WorkerRun::Then::Wait : WorkerRun::Then::End);
+}
+
+QList<WorkerRun*> WebPane::PictureRuns() const {
+  if (pageWork_) return pictureWorkers_;
+  return QList<WorkerRun*>{worker_} + pictureWorkers_;
 }
 
 bool WebPane::working() const {
@@ -462,7 +473,10 @@ void WebPane::OnWorkDone(bool ok, const QByteArray& answer) {
   page->setDefaultFont(font());
   page->setBaseUrl(job_.url);
   const PageAnswer read = ok ? ReadPageAnswer(answer, page, PictureWidth(job_.width, *page), job_.scale) : PageAnswer();
-  if (read.status != PageAnswer::Shown) delete page;
+  if (read.status != PageAnswer::Shown) {
+    delete page;
+    worker_->Stop();
+  }
   switch (read.status) {
     case PageAnswer::MarkupUnreadable:
       return ShowLocalPage(QStringLiteral("The page's markup cannot be read."));
@@ -496,7 +510,10 @@ void WebPane::OnWorkDone(bool ok, const QByteArray& answer) {
   // honest page to it on its own clock, which a busy window's may outrun).
   if (!small) LayOutWithinBounds(page, viewport()->width(), 2 * workerLimits_.layoutMs);
   emit pageShown();
-  if (pictureReplies_.isEmpty()) emit picturesDone();
+  if (pictureReplies_.isEmpty()) {
+    worker_->Stop();
+    emit picturesDone();
+  }
 }
 
 // The document the worker built goes in whole, laid out once at the pane's width.
@@ -670,8 +687,9 @@ void WebPane::OnPictureFinished(QNetworkReply* reply, const QUrl& key, const QLi
 }
 
 // Each picture is decoded in a job of its own, its bytes held only until
-// its job has them. A worker that has decoded one takes the next (a series,
-// each picture under the job's limits); a second series starts only once a
+// its job has them. The page's worker, waiting after its answer, takes the
+// first, and a worker that has decoded one takes the next (a series, each
+// picture under its own limits); a second series starts only once a
 // picture has waited kSecondSeriesMs for the first, as a worker started now
 // would take longer to get ready than a small picture takes.
 void WebPane::StartPictureJobs() {
@@ -683,15 +701,15 @@ void WebPane::StartPictureJobs() {
     const QByteArray request = WritePictureJob(bytes, job.scale, job.width);
     bytes = QByteArray();
     if (run->waiting())
-      run->Next(request);
+      run->Next(request, pictureLimits_);
     else
       run->Start(request, pictureLimits_, WorkerRun::Then::Wait);
   };
-  for (WorkerRun* run : pictureWorkers_)
+  const QList<WorkerRun*> runs = PictureRuns();
+  for (WorkerRun* run : runs)
     if (!pictureQueue_.isEmpty() && run->waiting() && !pictureJobs_.contains(run)) give(run);
-  bool anyRunning =
-      std::any_of(pictureWorkers_.cbegin(), pictureWorkers_.cend(), [](WorkerRun* run) { return run->running(); });
-  for (WorkerRun* run : pictureWorkers_) {
+  bool anyRunning = std::any_of(runs.cbegin(), runs.cend(), [](WorkerRun* run) { return run->running(); });
+  for (WorkerRun* run : runs) {
     if (pictureQueue_.isEmpty() || (anyRunning && !picturesWaitedLong_)) break;
     if (run->running() || pictureJobs_.contains(run)) continue;
     picturesWaitedLong_ = false;
@@ -731,7 +749,7 @@ void WebPane::GatherPictures() {
   if (!more) {
     gatherTimer_.stop();
     // The series' workers, waiting for pictures that will not come, go.
-    for (WorkerRun* run : pictureWorkers_) run->Stop();
+    for (WorkerRun* run : PictureRuns()) run->Stop();
     PutPicturesIn();
     if (!picturesSettled_) {
       picturesSettled_ = true;

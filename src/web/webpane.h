@@ -72,7 +72,8 @@ class WebPane : public QTextBrowser {
   static constexpr int kMaxRedirects = 5;
 
   // Picture workers at once, each decoding the page's pictures one after
-  // another; the second starts once a picture has waited this long.
+  // another (the first is the page's own worker, kept after its answer); the
+  // second starts once a picture has waited this long.
   static constexpr int kPictureWorkers = 2;
   static constexpr int kSecondSeriesMs = 50;
   // Decoded pictures are put into the page shown at most once in this time
@@ -131,6 +132,8 @@ class WebPane : public QTextBrowser {
   void OnWorkDone(bool ok, const QByteArray& answer);
   void StartPictureJobs();
   void OnPictureDecoded(WorkerRun* run, bool ok, const QByteArray& answer);
+  // The runs that decode the page's pictures: the page's own once it is shown, then the others.
+  QList<WorkerRun*> PictureRuns() const;
   void GatherPictures();
   void PutPicturesIn();
   void ShowMarkup(const QString& html, const QUrl& url);
@@ -168,7 +171,7 @@ class WebPane : public QTextBrowser {
   // and the job each worker runs; a picture's bytes go once, to its job.
   QList<std::pair<QUrl, QByteArray>> pictureQueue_;
   qint64 queuedBytes_ = 0;
-  QList<WorkerRun*> pictureWorkers_;
+  QList<WorkerRun*> pictureWorkers_;  // besides the page's own
   // The picture each worker decodes, and the width and pixel ratio it is scaled to.
   struct PictureJob {
     QUrl url;

@@ -4,10 +4,13 @@
 // what was asked. A connection goes, with what was read on it, once it has
 // closed: a memory figure taken beside the responder counts no page it served.
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <functional>
 
 namespace webtest {
 
@@ -20,6 +23,7 @@ struct Answer {
   bool hang = false;  // read the request and never answer
   bool endless = false;  // a body without a length that never ends
   int delayMs = 0;       // the answer is sent this long after the request
+  bool held = false;     // the answer is sent only once the test releases it
 };
 
 class HttpResponder : public QObject {
@@ -41,6 +45,11 @@ class HttpResponder : public QObject {
   void Set(const QString& path, Answer a) { answers_.insert(path, std::move(a)); }
   QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
   const QStringList& asked() const { return asked_; }
+  // Sends the answers held for `path`, and answers it at once from now on.
+  void Release(const QString& path) {
+    answers_[path].held = false;
+    for (const auto& send : held_.take(path)) send();
+  }
   // The connections still open.
   int connections() const { return int(findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly).size()); }
 
@@ -73,6 +82,11 @@ class HttpResponder : public QObject {
       s->disconnectFromHost();
     };
     if (a.delayMs > 0) return QTimer::singleShot(a.delayMs, s, send);
+    if (a.held) {
+      const QPointer<QTcpSocket> alive(s);
+      held_[path].append([alive, send] { if (alive) send(); });
+      return;
+    }
     send();
   }
 
@@ -80,6 +94,7 @@ class HttpResponder : public QObject {
   QHash<QString, Answer> answers_;
   QHash<QTcpSocket*, QByteArray> buffers_;
   QStringList asked_;
+  QHash<QString, QList<std::function<void()>>> held_;
 };
 
 }  // namespace webtest

@@ -47,8 +47,8 @@ constexpr bool kSanitized = false;
 
 const QString kNotShown = QStringLiteral("This page could not be shown.");
 
-// A pane whose worker is a script that reads its request and prints what
-// the test says, as a worker taken over by a page could.
+// A pane whose worker is a script that prints what the test says, as a
+// worker taken over by a page could.
 class ScriptedWorkerTest : public testsupport::TempFolderTest {
  protected:
   void SetUp() override {
@@ -62,10 +62,12 @@ class ScriptedWorkerTest : public testsupport::TempFolderTest {
     SetWorkerProgram(worker_);
     TempFolderTest::TearDown();
   }
-  // The worker from now on prints what `print` (a shell command) prints.
+  // The worker from now on prints what `print` (a shell command) prints once
+  // its job begins to come (its limits and its length), not at the end of
+  // its input: a page's worker is kept for the page's pictures, so that stays open.
   void WorkerPrints(const QString& name, const QString& print) {
     const QString script = Write(name + QStringLiteral(".sh"),
-                                 ("#!/bin/sh\ncat >/dev/null\n" + print + "\n").toUtf8());
+                                 ("#!/bin/sh\nhead -c 12 >/dev/null\n" + print + "\n").toUtf8());
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     SetWorkerProgram(script);
   }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
@@ -1207,6 +1208,97 @@ TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
   EXPECT_EQ(pane.failure(), kNotShown);
   EXPECT_TRUE(Text().contains(slow));
   EXPECT_TRUE(Ends(late));
+}
+
+// The worker processes a pane has at work, seen at every turn of the event loop.
+struct WorkersSeen {
+  explicit WorkersSeen(const WebPane& pane) {
+    QObject::connect(&poll, &QTimer::timeout, [this, &pane] {
+      for (const qint64 pid : pane.workerProcesses()) seen.insert(pid);
+    });
+    poll.start(0);
+  }
+  QTimer poll;
+  QSet<qint64> seen;
+};
+
+// Gone, not even a zombie.
+bool NoLongerAChild(qint64 pid) {
+  return QTest::qWaitFor([pid] {
+    const QList<webtest::Child> now = webtest::Children();
+    return std::none_of(now.cbegin(), now.cend(), [pid](const webtest::Child& c) { return c.pid == pid; });
+  }, 60000);
+}
+
+// The page's worker stays after its answer and decodes the page's pictures:
+// a page of two pictures costs one worker process in all. Its second picture
+// is sent once the first is in, so that none waits for the worker and no
+// second series is due, however fast the machine. A picture it cannot read
+// is left out alone and the picture after it still comes.
+TEST_F(WebPaneTest, APagesWorkerDecodesItsPictures) {
+  http.Set(QStringLiteral("/p0"), {.contentType = "image/png", .body = Png({40, 30})});
+  http.Set(QStringLiteral("/p1"), {.contentType = "image/png", .body = Png({20, 10}), .held = true});
+  http.Set(QStringLiteral("/two.html"), {.body = "<p>Two<img src=p0><img src=p1>"});
+  QList<qint64> atShow;
+  QObject context;
+  QObject::connect(&pane, &WebPane::pageShown, &context, [&] { atShow = pane.workerProcesses(); });
+  const auto picture = [&](const char* name) {
+    return qvariant_cast<QPixmap>(pane.document()->resource(QTextDocument::ImageResource,
+                                                            QUrl(http.Base() + QLatin1Char('/') + QLatin1String(name))));
+  };
+  {
+    WorkersSeen seen(pane);
+    QSignalSpy done(&pane, &WebPane::picturesDone);
+    Open(http.Base() + QStringLiteral("/two.html"));
+    ASSERT_EQ(atShow.size(), 1) << "the page's worker waits for its pictures";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture("p0").width() > 1; }, 120000));
+    EXPECT_EQ(pane.workerProcesses(), atShow);
+    http.Release(QStringLiteral("/p1"));
+    if (done.isEmpty()) ASSERT_TRUE(done.wait(120000));
+    EXPECT_EQ(PicturesHeld(pane, http.Base(), 2).shown, 2);
+    EXPECT_EQ(seen.seen, QSet<qint64>{atShow.constFirst()});
+    EXPECT_FALSE(pane.working());
+    EXPECT_TRUE(NoLongerAChild(atShow.constFirst()));
+  }
+  http.Set(QStringLiteral("/p0"), {.contentType = "image/png", .body = "not a picture"});
+  http.Set(QStringLiteral("/p1"), {.contentType = "image/png", .body = Png({20, 10})});
+  WorkersSeen seen(pane);
+  QSignalSpy done(&pane, &WebPane::picturesDone);
+  Open(http.Base() + QStringLiteral("/two.html"));
+  if (done.isEmpty()) ASSERT_TRUE(done.wait(120000));
+  EXPECT_FALSE(pane.showingLocalPage());
+  EXPECT_EQ(picture("p0").size(), QSize(1, 1));
+  EXPECT_EQ(picture("p1").size(), QSize(20, 10));
+  ASSERT_EQ(atShow.size(), 1);
+  EXPECT_TRUE(seen.seen.contains(atShow.constFirst()));
+  EXPECT_LE(seen.seen.size(), WebPane::kPictureWorkers);
+  EXPECT_FALSE(pane.working());
+}
+
+// A page left while its worker decodes its pictures takes that worker with
+// it: no worker or zombie stays, and nothing it answers reaches the next page.
+TEST_F(WebPaneTest, APageLeftWhileItsWorkerDecodesPicturesLeavesNoWorker) {
+  http.Set(QStringLiteral("/big.png"), {.contentType = "image/png", .body = Png({4096, 4096})});
+  http.Set(QStringLiteral("/bigpicture.html"), {.body = "<p>Big<img src=big.png><img src=slow>"});
+  pane.setPictureLimits({.cpuMs = 600000, .dataMiB = 0, .wallMs = 600000});
+  QList<qint64> atShow;
+  QObject context;
+  QObject::connect(&pane, &WebPane::pageShown, &context, [&] {
+    if (atShow.isEmpty()) atShow = pane.workerProcesses();
+  });
+  Open(http.Base() + QStringLiteral("/bigpicture.html"));
+  ASSERT_EQ(atShow.size(), 1);
+  // The large picture is in and given to the page's worker; the other never comes.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pane.picturesPending() == 1; }, 120000));
+  EXPECT_EQ(pane.workerProcesses(), atShow);
+  Open(http.Base() + QStringLiteral("/second.html"));
+  EXPECT_TRUE(Text().contains(QStringLiteral("Second page")));
+  EXPECT_FALSE(pane.working());
+  EXPECT_TRUE(pane.workerProcesses().isEmpty());
+  EXPECT_TRUE(NoLongerAChild(atShow.constFirst()));
+  const QPixmap big = qvariant_cast<QPixmap>(
+      pane.document()->resource(QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/big.png"))));
+  EXPECT_LE(big.width(), 1);
 }
 
 // The program looks for its worker beside itself and nowhere else: the test

@@ -170,9 +170,9 @@ TEST(WorkerRunTest, AWorkerThatHasAnsweredIsNotWaitedFor) {
 
 // A picture's worker kept for a series decodes the next picture itself, each
 // under the job's own processor limit (together they use several times it),
-// and takes the next after one it could not read; a page's worker ends after
-// its page whatever the run asks; a worker that writes while no job is given
-// is killed, its words unread and unsaid.
+// and takes the next after one it could not read; a page's worker kept after
+// its page takes the page's pictures the same way; a worker that writes while
+// no job is given is killed, its words unread and unsaid.
 TEST(WorkerRunTest, APicturesWorkerTakesTheNextPictureAndNothingElse) {
   if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
   // The largest picture a page may have, under a limit of eight times what
@@ -220,7 +220,18 @@ TEST(WorkerRunTest, APicturesWorkerTakesTheNextPictureAndNothingElse) {
   run.Start(PageRequest(), limits, WorkerRun::Then::Wait);
   ASSERT_TRUE(Eventually([&] { return answers.size() == before + 1; }));
   EXPECT_TRUE(answers.constLast().first);
-  EXPECT_TRUE(Eventually([&] { return !run.running() && !run.waiting(); }));
+  ASSERT_TRUE(run.waiting());
+  const QList<int> page = Workers(false);
+  ASSERT_EQ(page.size(), 1);
+  run.Next(WritePictureJob("not a picture", 1));
+  ASSERT_TRUE(Eventually([&] { return answers.size() == before + 2; }));
+  EXPECT_TRUE(ReadPictureAnswer(answers.constLast().second, kMaxPictureBytes).isNull());
+  ASSERT_TRUE(run.waiting());
+  run.Next(picture);
+  ASSERT_TRUE(Eventually([&] { return answers.size() == before + 3; }));
+  EXPECT_EQ(answers.constLast(), answers.at(0));
+  EXPECT_EQ(Workers(false), page);
+  run.Stop();
   EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
 
   QTemporaryDir folder;
@@ -230,11 +241,11 @@ TEST(WorkerRunTest, APicturesWorkerTakesTheNextPictureAndNothingElse) {
   SetWorkerProgram(chatty);
   run.Start("a job", limits, WorkerRun::Then::Wait);
   SetWorkerProgram(named);
-  ASSERT_TRUE(Eventually([&] { return answers.size() == before + 2; }));
+  ASSERT_TRUE(Eventually([&] { return answers.size() == before + 4; }));
   EXPECT_EQ(answers.constLast(), std::make_pair(true, QByteArray("one")));
   EXPECT_TRUE(Eventually([&] { return !run.running(); }));
   QTest::qWait(100);
-  EXPECT_EQ(answers.size(), before + 2);
+  EXPECT_EQ(answers.size(), before + 4);
   EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
 }
 
