@@ -410,6 +410,7 @@ TEST_P(PictureDepthTest, IsShownWithinTheViewport) {
   roomy.cpuMs *= 10;
   roomy.wallMs *= 10;
   pane.setWorkerLimits(roomy);
+  pane.setPictureLimits(roomy);
   pane.show();
   QSignalSpy done(&pane, &WebPane::picturesDone);
   pane.Navigate(http.Base() + (d.asThePage ? QStringLiteral("/pic.png") : QStringLiteral("/page.html")));
