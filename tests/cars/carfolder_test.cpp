@@ -513,6 +513,11 @@ TEST_F(CarFolderTest, TheChangeShowsTheWaitPointerWhileItRuns) {
 TEST_F(CarFolderTest, TheChangerIsBusyWhileItWorksAndAClickMadeMeanwhileIsNeverActedOn) {
   for (const bool queued : {false, true}) {
     frmCarFolder& f = Open();
+    // With no work running, a queued click reaches its control at the next turn of the loop.
+    testsupport::QueueClick(f.chk(0));
+    RunWaitingEvents();
+    ASSERT_TRUE(f.chk(0)->isChecked()) << "a queued click acts when nothing keeps it back";
+    testsupport::Click(f.chk(0));
     Name("old67");
     f.opt(0)->setEnabled(false);
     const auto before = EnabledStates(&f);

@@ -241,9 +241,13 @@ TEST_F(CarManagerTest, InstallAndRemovalShowTheWaitPointerWhileTheyRun) {
 // takes input as before, a control disabled before included.
 TEST_F(CarManagerTest, ThePageIsBusyWhileCarWorkRunsAndAClickMadeMeanwhileIsNeverActedOn) {
   frmAI& w = Open();
-  testsupport::ClickTab(w.tabDrivers(0), 3);
-  testsupport::ClickTab(w.tabDrivers(19), 2);
+  testsupport::Click(w.cmd(201));  // the main menu's "Carset Management"
+  ASSERT_TRUE(w.fra(83)->isHidden());
   ASSERT_TRUE(w.fra(99)->isVisible());
+  // With no work running, a queued click reaches its button at the next turn of the loop.
+  testsupport::QueueClick(w.cmd(198));
+  carstest::RunWaitingEvents();
+  ASSERT_FALSE(w.fra(100)->isHidden()) << "a queued click acts when nothing keeps it back";
   const struct {
     const char* what;
     int button;  // cmd(194) "Add Files" or cmd(199) "Remove Files"
