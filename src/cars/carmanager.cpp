@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "app/busywork.h"
 #include "app/clsreg.h"
 #include "app/controls.h"
 #include "app/errorreport.h"
@@ -303,7 +304,8 @@ void EnterAddMode(MainWindowState& w) {
 void InstallCarPackageItem(MainWindowState& w) {
   // "Add Files" with no item chosen does nothing.
   if (w.cbo(24)->currentIndex() < 0) return;
-  const WaitPointer wait;  // the installer's own messages show the normal pointer while open
+  // The page is busy until the package shows afresh; the installer's own messages show the normal pointer.
+  const BusyWork busy(w.fra(99), kCarWorkWords);
   const QString package = PackageFolder(w);
   const QString descriptor = Descriptor(w);
   const auto kindOf = [&](const QString& caption) {
@@ -399,7 +401,7 @@ void RemoveAddOn(MainWindowState& w) {
   if (!platform::dialogs::Current().SkinnedYesNo(ask)) return;
   QString refusal, notRestored;
   try {
-    const WaitPointer wait;  // gone before any box below
+    const BusyWork busy(w.fra(99), kCarWorkWords);  // gone before any box below
     refusal = RemoveAddOnFiles(w.cbo(26)->currentText(), w.cbo(25)->currentText(), &notRestored);
   } catch (const vb::Error& e) {
     ErrorReport(e);

@@ -15,6 +15,8 @@ namespace tavrin::cars {
 // The car manager's page (its design's name), made on first need.
 inline const QString kPage = QStringLiteral("cars");
 void BuildCarsPage(MainWindowState& w);
+// What the Cars page and the car folder changer say over their disabled controls while car work runs.
+inline const QString kCarWorkWords = QStringLiteral("Working on the cars: please wait.");
 // Fills the page, once made: its buttons, the team list, the pointers and the
 // drive and folder boxes on the folder the load chose.
 void ShowCarsPage(MainWindowState& w);

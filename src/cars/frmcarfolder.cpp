@@ -5,15 +5,15 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "app/busywork.h"
 #include "app/clsreg.h"
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "app/mainwindowstate.h"
-#include "app/mousepointer.h"
-#include "platform/eventyield.h"
 #include "app/resources.h"
 #include "app/windowdesign.h"
 #include "cars/carfolderswap.h"
+#include "cars/carmanager.h"
 #include "cars/journal.h"
 #include "cars/recovery.h"
 #include "platform/dialogs.h"
@@ -212,7 +212,7 @@ void frmCarFolder::ChangeCarFolder() {
     // Everything is checked, and both questions asked, before anything changes.
     QString refusal;
     {
-      const WaitPointer wait;  // the room check walks the folders to be copied
+      const BusyWork busy(this, kCarWorkWords);  // the room check walks the folders to be copied
       refusal = ChangeWaiting(journal::Doing::ChangeCarFolder);
       if (refusal.isEmpty()) refusal = CheckCarFolderChange(change);
       if (refusal.isEmpty()) refusal = CheckCarFolderRoom(change);
@@ -247,7 +247,7 @@ void frmCarFolder::ChangeCarFolder() {
     try {
       QString note;
       {
-        const WaitPointer wait;
+        const BusyWork busy(this, kCarWorkWords);
         note = SwapCarFolder(change, overwrite);
       }
       lock.Release();

@@ -4,6 +4,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QList>
 #include <QPointer>
@@ -73,14 +74,35 @@ int& OpenHolds() {
   return holds;
 }
 
-void Pass(bool wait) {
+// A pass runs the loop once, or with `untilIdle` again and again until nothing is left to run (half a
+// second at most, for sources that never rest): one turn of the glib loop runs only the most urgent of the
+// sources that are ready, and the window system's queue may wait behind the others.
+void Pass(bool wait, QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents,
+          bool untilIdle = false) {
   if (!QCoreApplication::instance() || (!wait && OpenHolds() > 0)) return;
   struct Opened {
     explicit Opened(bool wait) { Open().append(wait); }
     ~Opened() { Open().removeLast(); }
   } opened(wait);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  constexpr int kIdleBoundMs = 500;
+  if (untilIdle)
+    QCoreApplication::processEvents(flags, kIdleBoundMs);
+  else
+    QCoreApplication::processEvents(flags);
 }
+
+// Eats the input the window system delivers while it is installed on the
+// application; a key's shortcut check is answered "taken", so no shortcut fires.
+class InputEater : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::ShortcutOverride) {
+      e->accept();
+      return true;
+    }
+    return e->spontaneous() && e->isInputEvent();
+  }
+};
 
 }  // namespace
 
@@ -89,6 +111,15 @@ Hold::Hold() : scope_(OpenHolds()) {}
 void YieldToEventLoop() { Pass(false); }
 
 void WaitTurn() { Pass(true); }
+
+void DropKeptInput() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || OpenHolds() > 0) return;
+  InputEater eater;
+  app->installEventFilter(&eater);
+  Pass(false, QEventLoop::AllEvents, true);
+  app->removeEventFilter(&eater);
+}
 
 int OpenYields() { return int(Open().size()); }
 

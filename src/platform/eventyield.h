@@ -20,6 +20,12 @@ void YieldIfPending();
 // kept back from passing yields come in.
 void WaitTurn();
 
+// A pass in passing in which the clicks and keys the passing yields kept back
+// are thrown away, not acted on: at the end of a step that kept the window
+// busy (car work), whose input was made against a window that has changed
+// since. Runs nothing while a Hold lives.
+void DropKeptInput();
+
 // While one lives, the passing yields (YieldToEventLoop, YieldIfPending) run
 // nothing: the code that holds them goes on at once and must not be entered
 // again from an event. Waits still turn.

@@ -20,8 +20,10 @@
 #include "app/frmyesno.h"
 #include "app/globals.h"
 #include "app/qtdialogs.h"
+#include "busycheck.h"
 #include "carfixture.h"
 #include "cars/carfolderswap.h"
+#include "cars/carmanager.h"
 #include "cars/frmcarfolder.h"
 #include "cars/journal.h"
 #include "cars/recovery.h"
@@ -499,6 +501,51 @@ TEST_F(CarFolderTest, TheChangeShowsTheWaitPointerWhileItRuns) {
     EXPECT_EQ(tavrin::CurrentScreenPointer(), tavrin::ScreenPointer::Default) << c.what;
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.what;
     EXPECT_EQ(Snapshot("sim/cars/cars67") == newCars, c.works) << c.what;
+    f.close();
+  }
+}
+
+// While the change runs the changer says it is busy: its controls take no
+// input and a line says why. A click on the green bar meanwhile, handed over
+// at once or kept by Qt until the work has ended, never starts a second
+// change (no second question) after a change that failed and left the window
+// open; its controls then take input as before, one disabled before included.
+TEST_F(CarFolderTest, TheChangerIsBusyWhileItWorksAndAClickMadeMeanwhileIsNeverActedOn) {
+  for (const bool queued : {false, true}) {
+    frmCarFolder& f = Open();
+    // With no work running, a queued click reaches its control at the next turn of the loop.
+    testsupport::QueueClick(f.chk(0));
+    RunWaitingEvents();
+    ASSERT_TRUE(f.chk(0)->isChecked()) << "a queued click acts when nothing keeps it back";
+    testsupport::Click(f.chk(0));
+    Name("old67");
+    f.opt(0)->setEnabled(false);
+    const auto before = EnabledStates(&f);
+    dialogs_->Clear();
+    dialogs_->AnswerYes();
+    int steps = 0;
+    bool busy = false;
+    platform::files::SetFaultRule([&](Op op, const QString& path) {
+      if ((op != Op::Rename && op != Op::Copy) || !path.contains("/cars/") || steps++ > 0) return false;
+      busy = ShowsBusy(&f, tavrin::cars::kCarWorkWords);
+      if (queued)
+        testsupport::QueueClick(f.img(0));
+      else
+        testsupport::Click(f.img(0));
+      return true;  // the change fails at its first step and is put back
+    });
+    testsupport::Click(f.img(0));
+    platform::files::SetFaultRule({});
+    RunWaitingEvents();
+    ASSERT_GT(steps, 0) << queued;
+    EXPECT_TRUE(busy) << queued;
+    ASSERT_EQ(dialogs_->shown().size(), 2) << queued << ": " << dialogs_->Texts().join(" | ").toStdString();
+    EXPECT_EQ(dialogs_->shown()[0].kind, Shown::YesNo) << queued;
+    EXPECT_EQ(dialogs_->shown()[1].kind, Shown::Box) << queued;
+    EXPECT_TRUE(f.isVisible()) << queued;
+    EXPECT_TRUE(CarsUnchanged()) << queued;
+    EXPECT_EQ(BusyLine(&f), nullptr) << queued;
+    EXPECT_TRUE(EnabledStates(&f) == before) << queued;
     f.close();
   }
 }

@@ -18,6 +18,7 @@
 #include "app/workerprocess.h"
 #include "cars/carteams.h"
 #include "cars/frmcarfolder.h"
+#include "busycheck.h"
 #include "pointerwatch.h"
 #include "support/input.h"
 
@@ -230,6 +231,74 @@ TEST_F(CarManagerTest, InstallAndRemovalShowTheWaitPointerWhileTheyRun) {
     EXPECT_EQ(dialogs_->Texts().last() == done, !c.fail) << c.what << ": " << dialogs_->Texts().last().toStdString();
     EXPECT_EQ(tavrin::CurrentScreenPointer(), tavrin::ScreenPointer::Default) << c.what;
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.what;
+  }
+}
+
+// While an install or a removal runs, the page says it is busy: its controls
+// take no input and a line says why. A click made meanwhile, whether Qt hands
+// it over at once or keeps it until the work has ended (as the window system
+// queues it while the work yields), changes nothing; afterwards every control
+// takes input as before, a control disabled before included.
+TEST_F(CarManagerTest, ThePageIsBusyWhileCarWorkRunsAndAClickMadeMeanwhileIsNeverActedOn) {
+  frmAI& w = Open();
+  testsupport::Click(w.cmd(201));  // the main menu's "Carset Management"
+  ASSERT_TRUE(w.fra(83)->isHidden());
+  ASSERT_TRUE(w.fra(99)->isVisible());
+  // With no work running, a queued click reaches its button at the next turn of the loop.
+  testsupport::QueueClick(w.cmd(198));
+  carstest::RunWaitingEvents();
+  ASSERT_FALSE(w.fra(100)->isHidden()) << "a queued click acts when nothing keeps it back";
+  const struct {
+    const char* what;
+    int button;  // cmd(194) "Add Files" or cmd(199) "Remove Files"
+    int other;   // the mode button beside it, clicked during the work
+    bool queued;
+  } cases[] = {
+      {"install, click at once", 194, 198, false},
+      {"removal, click at once", 199, 200, false},
+      {"install, click queued", 194, 198, true},
+      {"removal, click queued", 199, 200, true},
+  };
+  for (const auto& c : cases) {
+    const bool removal = c.button == 199;
+    testsupport::Click(w.cmd(removal ? 198 : 200));
+    w.chk(7)->setEnabled(false);
+    w.lbl(708)->setEnabled(false);
+    const auto before = carstest::EnabledStates(w.fra(99));
+    dialogs_->Clear();
+    if (removal) dialogs_->AnswerYes();
+    int steps = 0;
+    bool busy = false, unchangedDuring = false;
+    PointerWatch watch(*dialogs_, [&](platform::files::Op, const QString&) {
+      if (steps++ > 0) return false;
+      busy = carstest::ShowsBusy(w.fra(99), tavrin::cars::kCarWorkWords);
+      if (c.queued)
+        testsupport::QueueClick(w.cmd(c.other));
+      else
+        testsupport::Click(w.cmd(c.other));
+      unchangedDuring = w.fra(removal ? 100 : 94)->isVisible();
+      return false;
+    });
+    w.cmd(c.button)->setFocus();
+    testsupport::Click(w.cmd(c.button));
+    carstest::RunWaitingEvents();
+    ASSERT_GT(steps, 0) << c.what;
+    EXPECT_TRUE(busy) << c.what;
+    EXPECT_TRUE(unchangedDuring) << c.what;
+    EXPECT_TRUE(w.fra(removal ? 100 : 94)->isVisible()) << c.what << ": the click was acted on after the work";
+    const QStringList texts = removal ? QStringList{tavrin::LoadResString(213), tavrin::LoadResString(208)}
+                                      : QStringList{tavrin::LoadResString(206)};
+    EXPECT_EQ(dialogs_->Texts(), texts) << c.what;
+    EXPECT_EQ(carstest::BusyLine(w.fra(99)), nullptr) << c.what;
+    auto after = carstest::EnabledStates(w.fra(99));
+    // What the removal leaves in the team folder sets its two controls afresh.
+    if (removal)
+      for (QWidget* outcome : {static_cast<QWidget*>(w.cmd(199)), static_cast<QWidget*>(w.cbo(25))})
+        after[outcome] = before[outcome];
+    EXPECT_TRUE(after == before) << c.what;
+    if (!removal) EXPECT_EQ(w.focusWidget(), w.cmd(c.button)) << c.what << ": the focus comes back";
+    w.chk(7)->setEnabled(true);
+    w.lbl(708)->setEnabled(true);
   }
 }
 

@@ -14,6 +14,20 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <utility>
+
+// Qt's entry for the window system's input (its platform layer, whose headers
+// are not installed here): the asynchronous form queues the event as a real
+// click reaches the program.
+class QWindowSystemInterface {
+ public:
+  struct AsynchronousDelivery {};
+  template <typename Delivery>
+  static bool handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global, Qt::MouseButtons state,
+                               Qt::MouseButton button, QEvent::Type type, Qt::KeyboardModifiers mods,
+                               Qt::MouseEventSource source);
+};
 
 namespace testsupport {
 
@@ -32,6 +46,19 @@ void DoubleClick(QWidget* w, QPoint at) {
   QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, p);
   QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, p);
   QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, p);
+}
+
+void QueueClick(QWidget* w) {
+  QWindow* window = w->window()->windowHandle();
+  ASSERT_NE(window, nullptr) << "the widget's window is not shown";
+  const QPoint centre = w->rect().center();
+  const qreal native = window->devicePixelRatio();
+  const QPointF local = QPointF(w->mapTo(w->window(), centre)) * native;
+  const QPointF global = QPointF(w->mapToGlobal(centre)) * native;
+  for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+                                      std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}})
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, local, global, buttons, Qt::LeftButton, type, Qt::NoModifier, Qt::MouseEventNotSynthesized);
 }
 
 void Press(QWidget* w, Qt::MouseButton button) { QTest::mousePress(w, button, Qt::NoModifier, w->rect().center()); }

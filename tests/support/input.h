@@ -18,6 +18,10 @@ namespace testsupport {
 // A full click (press and release) at the widget's centre, or at `at`.
 void Click(QWidget* w, Qt::MouseButton button = Qt::LeftButton, QPoint at = QPoint());
 void DoubleClick(QWidget* w, QPoint at = QPoint());
+// A click at the widget's centre as the window system hands it over: queued
+// for the event loop, where a pass that excludes user input (a yield of a
+// busy step) leaves it waiting for the next full one.
+void QueueClick(QWidget* w);
 // Press without release, and the release: the hold-to-compare gesture.
 void Press(QWidget* w, Qt::MouseButton button = Qt::LeftButton);
 void Release(QWidget* w, Qt::MouseButton button = Qt::LeftButton);

@@ -1,0 +1,45 @@
+#include "app/busywork.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+
+#include "platform/eventyield.h"
+
+namespace tavrin {
+
+BusyWork::BusyWork(QWidget* area, const QString& words) {
+  if (!area) return;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && area->isAncestorOf(focus)) focus_ = focus;
+  for (QWidget* child : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    // A control disabled on its own stays so, whatever the work does.
+    if (child->isWindow() || child->testAttribute(Qt::WA_ForceDisabled)) continue;
+    child->setEnabled(false);
+    disabled_.append(child);
+  }
+  line_ = new QLabel(words, area);
+  line_->setObjectName(QLatin1String(kBusyLineName));
+  line_->setFrameShape(QFrame::Box);
+  line_->setMargin(6);
+  line_->setAutoFillBackground(true);
+  line_->setPalette(QApplication::palette(line_));
+  line_->adjustSize();
+  line_->move((area->width() - line_->width()) / 2, (area->height() - line_->height()) / 2);
+  line_->raise();
+  line_->show();
+  // The work does not turn the event loop for painting: the window is drawn now.
+  area->window()->repaint();
+}
+
+BusyWork::~BusyWork() {
+  // Also when an error ends the work: the window may stay open after its box.
+  platform::eventyield::DropKeptInput();
+  delete line_.data();
+  for (const QPointer<QWidget>& child : disabled_)
+    if (child) child->setEnabled(true);
+  if (focus_ && focus_->isEnabled() && focus_->isVisible())
+    focus_->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace tavrin
