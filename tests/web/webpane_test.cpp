@@ -385,20 +385,25 @@ TEST_F(WebPaneTest, APageIsLaidOutOnceAtTheWidthItShows) {
 
 // The processor time this machine takes to lay a page out at the pane's
 // width, as the worker does: a layout bound derived from it cuts the same
-// page alike on a fast machine and a slow one.
-int LayoutMs(const QByteArray& html) {
+// page alike on a fast machine and a slow one. Of several runs, the least
+// (a page that costs milliseconds is measured best where nothing else ran).
+int LayoutMs(const QByteArray& html, int runs = 1) {
   PageDocument warm;
   BuildHtmlPage("<p>Aa", QUrl(), nullptr, &warm);
   warm.setPageSize(QSizeF(kPaneWidth, -1));
   warm.documentLayout()->documentSize();
-  PageDocument document;
-  BuildHtmlPage(html, QUrl(), nullptr, &document);
-  timespec start{}, end{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-  document.setPageSize(QSizeF(kPaneWidth, -1));
-  document.documentLayout()->documentSize();
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-  return int((end.tv_sec - start.tv_sec) * 1000 + (end.tv_nsec - start.tv_nsec) / 1000000);
+  qint64 least = std::numeric_limits<qint64>::max();
+  for (int run = 0; run < runs; ++run) {
+    PageDocument document;
+    BuildHtmlPage(html, QUrl(), nullptr, &document);
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    document.setPageSize(QSizeF(kPaneWidth, -1));
+    document.documentLayout()->documentSize();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    least = std::min<qint64>(least, (end.tv_sec - start.tv_sec) * 1000000000LL + (end.tv_nsec - start.tv_nsec));
+  }
+  return int(least / 1000000);
 }
 
 // 10,000 cells that wrap, in rows of 20: a layout far costlier than a line's.
@@ -480,12 +485,15 @@ TEST_F(WebPaneTest, ALargeTableOrParagraphOverItsBoundShowsItsFirstRowsOrLines) 
       {"a long preformatted paragraph", "<pre>" + word.repeated(kWords) + "</pre>", 0},
   };
   for (const auto& row : rows) {
-    const int cost = LayoutMs(row.html);
+    const bool paragraph = row.cellsInRow == 0;
+    // A tenth of a table's cost keeps some 45 of its 500 rows: cut, and kept
+    // in part, on a machine several times faster or slower than the one that
+    // measured it. The paragraph costs a few milliseconds, near what the
+    // worker spends around its layout: half its least cost of five runs keeps
+    // some 15 of its 35 lines, and a line or two on a machine ten times slower.
+    const int cost = LayoutMs(row.html, paragraph ? 5 : 1);
     WorkerLimits limits = DefaultWorkerLimits();
-    // A tenth of a table's cost keeps some 45 of its 500 rows, a sixth of the
-    // paragraph's some 5 of its 35 lines: cut, and kept in part, on a machine
-    // several times faster or slower than the one that measured it.
-    limits.layoutMs = std::max(1, cost / (row.cellsInRow > 0 ? 10 : 6));
+    limits.layoutMs = std::max(1, paragraph ? cost / 2 : cost / 10);
     pane.setWorkerLimits(limits);
     for (int run = 0; run < row.runs; ++run) {
       SCOPED_TRACE(testing::Message() << row.name << ", run " << run << ", cost " << cost);
