@@ -35,8 +35,9 @@ QString& NamedWorker() {
 }  // namespace
 
 // The workers started ahead, shared by every run kept warm, and how many such
-// runs there are. Two: a page's job and the job of its first pictures, which
-// follows within milliseconds, each find one ready.
+// runs there are. Two: a page's job finds one ready, and so does the page
+// clicked next or a second series of its pictures (its first goes on in the
+// page's own worker).
 struct WarmWorkers {
   static constexpr int kAhead = 2;
   static inline WorkerRun::Worker spares[kAhead];
