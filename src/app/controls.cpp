@@ -410,15 +410,20 @@ std::optional<QFont> Smaller(QFont f, const QWidget* w) {
   return f;
 }
 
-// Puts the control's designed font size back (remembered at the first call:
-// points, or pixels as a negative number); the font's other settings stay.
+// A control's designed font size is remembered when its font is first made
+// smaller (points, or pixels as a negative number): until then its font is the
+// designed one, and most controls never keep a property for it.
+void RememberDesignedFont(QWidget* w) {
+  if (w->property(kDesignSize).isValid()) return;
+  const QFont font = w->font();
+  w->setProperty(kDesignSize, font.pointSizeF() > 0 ? font.pointSizeF() : -double(font.pixelSize()));
+}
+
+// Puts the designed font size back; the font's other settings stay.
 void DesignedFont(QWidget* w) {
-  QVariant designed = w->property(kDesignSize);
+  const QVariant designed = w->property(kDesignSize);
+  if (!designed.isValid()) return;
   QFont font = w->font();
-  if (!designed.isValid()) {
-    designed = font.pointSizeF() > 0 ? font.pointSizeF() : -double(font.pixelSize());
-    w->setProperty(kDesignSize, designed);
-  }
   const double size = designed.toDouble();
   if (size > 0 && font.pointSizeF() != size)
     font.setPointSizeF(size);
@@ -563,6 +568,7 @@ void FitCaption(QWidget* w) {
       w->resize(fit.needs, w->height());
       return;
     }
+    RememberDesignedFont(w);
     w->setFont(*smaller);
   }
 }

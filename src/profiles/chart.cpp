@@ -1,7 +1,6 @@
 // The driver comparison chart on the Comparison Graphs page: one property of
 // the 19 drivers of the driver working copy as 19 bars.
-#include <QLinearGradient>
-#include <QPainter>
+#include <QImage>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -181,13 +180,16 @@ QPixmap BarPicture(int slot) {
   if (picture.isNull()) {
     QImage image(30, 262, QImage::Format_RGB32);
     const QColor hue = QColor::fromHsv(slot * 360 / kBars, 200, 235);
-    QLinearGradient g(0, 0, 0, image.height());
-    g.setColorAt(0, hue.lighter(160));
-    g.setColorAt(1, hue.darker(170));
-    QPainter p(&image);
-    p.fillRect(image.rect(), g);
-    p.end();
-    picture = QPixmap::fromImage(image);
+    const QColor top = hue.lighter(160), bottom = hue.darker(170);
+    // A vertical gradient, row by row: one painted with a gradient brush
+    // would keep its colour table in the painter's cache for the whole run.
+    for (int y = 0; y < image.height(); ++y) {
+      const double t = (y + 0.5) / image.height();
+      const auto mix = [t](int from, int to) { return int(std::lround(from + (to - from) * t)); };
+      const QRgb row = qRgb(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()), mix(top.blue(), bottom.blue()));
+      std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), image.width(), row);
+    }
+    picture = QPixmap::fromImage(std::move(image));
   }
   return picture;
 }

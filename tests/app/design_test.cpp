@@ -130,6 +130,34 @@ TEST(WindowDesignTest, ControlsStandAtTheirTwipsPositionsInsideTheirContainers) 
   // Moved by pixels since: the twips follow the pixels.
   w.hsc(317)->move(10, 16);
   EXPECT_EQ(twips::Rect(w.hsc(317)).left(), 150);
+  // Placed again in twips onto whole pixels, at the same pixels: the new twips, not the old.
+  twips::Move(w.hsc(317), 120, 240, 4100, 255);
+  twips::Move(w.hsc(317), 120, 240, 4095, 255);
+  EXPECT_EQ(w.hsc(317)->geometry(), QRect(8, 16, 273, 17));
+  EXPECT_EQ(twips::Rect(w.hsc(317)), QRect(120, 240, 4095, 255));
+}
+
+// A caption too long for its control steps the font down; a caption that fits
+// again gets the designed size back, and one that always fitted keeps its font.
+TEST(CaptionFitTest, AFontMadeSmallerComesBackToItsDesignedSize) {
+  QWidget parent;
+  QLabel shrunk(&parent), kept(&parent);
+  for (QLabel* l : {&shrunk, &kept}) {
+    QFont f = l->font();
+    f.setPointSizeF(12);
+    l->setFont(f);
+    l->setGeometry(0, 0, 200, 20);
+  }
+  kept.move(0, 40);
+  shrunk.setText(QStringLiteral("A caption somewhat longer than two hundred pixels"));
+  FitCaption(&shrunk);
+  EXPECT_LT(shrunk.font().pointSizeF(), 12);
+  shrunk.setText(QStringLiteral("Short"));
+  FitCaption(&shrunk);
+  EXPECT_EQ(shrunk.font().pointSizeF(), 12);
+  kept.setText(QStringLiteral("Short"));
+  FitCaption(&kept);
+  EXPECT_EQ(kept.font().pointSizeF(), 12);
 }
 
 TEST(WindowDesignTest, DesignFlagsTextsAndColoursApply) {
