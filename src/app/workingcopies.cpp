@@ -125,10 +125,10 @@ WorkingCopyClaim ClaimWorkingCopy(const QString& workingCopy) {
   const std::lock_guard guard(KnownMutex());
   Known& k = KnownCopies()[key];
   const QString lockPath = WorkingCopyLockPath(key);
-  // A lock whose file has been removed keeps no other copy out: it is taken again.
+  // A lock whose file has been removed or replaced keeps no other copy out: it
+  // is taken again, unless another copy has locked the file now at its path.
   if (k.lock && k.lock->locked()) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(lockPath).constData(), &st) == 0) return {true, false, {}};
+    if (k.lock->heldAtPath()) return {true, false, {}};
     k.lock.reset();
   }
   auto lock = std::make_unique<platform::filelock::Lock>(lockPath);
@@ -145,7 +145,7 @@ WorkingCopyClaim ClaimWorkingCopy(const QString& workingCopy) {
 bool HoldsWorkingCopy(const QString& workingCopy) {
   const std::lock_guard guard(KnownMutex());
   const auto it = KnownCopies().find(Key(workingCopy));
-  return it != KnownCopies().end() && it->second.lock && it->second.lock->locked();
+  return it != KnownCopies().end() && it->second.lock && it->second.lock->heldAtPath();
 }
 
 void ReleaseWorkingCopy(const QString& workingCopy) {

@@ -149,6 +149,8 @@ Lock::Try Lock::TryOnce(const QByteArray& name) {
   return Try::Locked;
 }
 
+bool Lock::heldAtPath() const { return fd_ >= 0 && SameFile(fd_, QFile::encodeName(path_)); }
+
 void Lock::Release() {
   if (fd_ < 0) return;
   const QByteArray name = QFile::encodeName(path_);

@@ -43,6 +43,9 @@ class Lock {
   Lock& operator=(const Lock&) = delete;
 
   bool locked() const { return fd_ >= 0; }
+  // Locked, and its file is still the one at the path: a file removed or
+  // replaced since keeps no other copy out.
+  bool heldAtPath() const;
   State state() const { return state_; }
   Reason reason() const { return reason_; }
   int error() const { return error_; }  // errno of the failure, 0 when none

@@ -316,6 +316,30 @@ TEST_F(WorkingCopyTest, FilesAreClaimedAllOrNone) {
   EXPECT_EQ(dialogs_->shown().size(), 1);
 }
 
+// A lock file removed under a running copy is taken again; one that another
+// copy locked at the path meanwhile is that copy's, and stays when this one ends.
+TEST_F(WorkingCopyTest, ALockWhoseFileWasRemovedIsTakenAgainUnlessAnotherCopyTookItFirst) {
+  const QString copy = WorkingCopyName(Path(QStringLiteral("ai.ini")));
+  const QString lockPath = WorkingCopyLockPath(copy);
+  ASSERT_TRUE(ClaimWorkingCopy(copy).ours);
+  ASSERT_TRUE(QFile::remove(lockPath));
+  EXPECT_FALSE(HoldsWorkingCopy(copy));
+  EXPECT_TRUE(ClaimWorkingCopy(copy).ours);
+  EXPECT_TRUE(HoldsWorkingCopy(copy));
+  EXPECT_FALSE(platform::filelock::Lock(lockPath).locked());
+
+  ASSERT_TRUE(QFile::remove(lockPath));
+  platform::filelock::Lock other(lockPath);
+  ASSERT_TRUE(other.locked());
+  const WorkingCopyClaim claim = ClaimWorkingCopy(copy);
+  EXPECT_FALSE(claim.ours);
+  EXPECT_TRUE(claim.heldByAnotherCopy);
+  EXPECT_FALSE(HoldsWorkingCopy(copy));
+  ReleaseWorkingCopies();
+  EXPECT_TRUE(QFile::exists(lockPath)) << "the other copy's lock file stays";
+  EXPECT_TRUE(other.heldAtPath());
+}
+
 // The standard file's copy another copy holds is read as it stands, never rewritten.
 TEST_F(WorkingCopyTest, AStandardCopyAnotherCopyHoldsIsLeftAsItIs) {
   const QString standard = Write(QStringLiteral("ai_std.ini"), "[a]\r\nk=1\r\n");
