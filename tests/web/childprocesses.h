@@ -4,7 +4,6 @@
 // a worker's job costs this machine.
 #include <gtest/gtest.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -49,18 +48,18 @@ inline QList<int> Workers(bool zombies = true) {
   return pids;
 }
 
-// The processor seconds a process has used: from its own clock, to the
-// nanosecond, else as the system's statistics count them (in ticks).
+// The processor seconds a process has used, from its own clock to the
+// nanosecond. No coarser count stands in for it: the system's statistics step
+// in ticks, and a limit derived from a cost of a tick or none would stop a
+// job that a faster machine does in a few milliseconds.
 inline double ProcessorSeconds(int pid) {
   clockid_t clock{};
   timespec used{};
-  if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &used) == 0)
-    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray line = stat.readAll();
-  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-  return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) {
+    ADD_FAILURE() << "the processor clock of process " << pid << " cannot be read";
+    return -1;
+  }
+  return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
 }
 
 // The processor time a picture's worker spends on a picture job, measured on
