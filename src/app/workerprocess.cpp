@@ -1,14 +1,24 @@
 #include "app/workerprocess.h"
 
+#include "app/descriptorpassing.h"
+
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSocketNotifier>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace tavrin {
 
@@ -23,8 +33,6 @@ namespace {
 #define TAVRIN_SANITIZED 1
 #endif
 
-const char* const kWorkerName = "tavrin-pageworker";
-
 InProcessWork inProcess = nullptr;
 
 QString& NamedWorker() {
@@ -32,7 +40,272 @@ QString& NamedWorker() {
   return named;
 }
 
+// A write to a worker that has ended must not end the program: the signal
+// the system sends for it is held back and taken, the failure left to the
+// caller.
+ssize_t WriteWithoutSignal(int fd, const char* bytes, size_t count) {
+  sigset_t broken, before;
+  sigemptyset(&broken);
+  sigaddset(&broken, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &broken, &before);
+  const ssize_t n = write(fd, bytes, count);
+  const int error = errno;
+  if (n < 0 && error == EPIPE) {
+    const timespec now{};
+    sigtimedwait(&broken, nullptr, &now);
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
+  return n;
+}
+
+// The C library's own declaration is not usable from C++ here (glibc 2.36).
+int KillByHandle(int handle) { return int(syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0)); }
+
+// Whatever has happened on `fd` without waiting: its other end closed, bytes to
+// read, or an error.
+bool Stirred(int fd) {
+  pollfd one{fd, POLLIN, 0};
+  return fd >= 0 && poll(&one, 1, 0) > 0 && one.revents != 0;
+}
+
 }  // namespace
+
+ForkedWorker::ForkedWorker(int input, QObject* parent) : QObject(parent), input_(input) {}
+
+ForkedWorker::~ForkedWorker() {
+  CloseInput();
+  if (handle_ >= 0) close(handle_);
+}
+
+void ForkedWorker::Write(const QByteArray& bytes) {
+  unwritten_.append(bytes);
+  Flush();
+}
+
+void ForkedWorker::EndInput() {
+  endInput_ = true;
+  Flush();
+}
+
+void ForkedWorker::Flush() {
+  while (input_ >= 0 && written_ < unwritten_.size()) {
+    const ssize_t n = WriteWithoutSignal(input_, unwritten_.constData() + written_, size_t(unwritten_.size() - written_));
+    if (n > 0) {
+      written_ += n;
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!writable_) {
+        writable_ = new QSocketNotifier(input_, QSocketNotifier::Write, this);
+        connect(writable_, &QSocketNotifier::activated, this, &ForkedWorker::Flush);
+      }
+      writable_->setEnabled(true);
+      return;
+    } else {
+      // The worker has gone: its answer's pipe ends, which says so.
+      CloseInput();
+    }
+  }
+  unwritten_.clear();
+  written_ = 0;
+  if (writable_) writable_->setEnabled(false);
+  if (endInput_) CloseInput();
+}
+
+void ForkedWorker::CloseInput() {
+  delete writable_;
+  writable_ = nullptr;
+  if (input_ >= 0) close(input_);
+  input_ = -1;
+}
+
+void ForkedWorker::Kill() {
+  killed_ = true;
+  CloseInput();
+  if (handle_ >= 0) KillByHandle(handle_);
+  // One the template has not answered for yet waits for its answer.
+  if (replied_) deleteLater();
+}
+
+void ForkedWorker::Forked(int pid, int handle) {
+  replied_ = true;
+  pid_ = pid;
+  handle_ = handle;
+  if (killed_) Kill();
+  // None forked: its answer's pipe has no writer left, which ends the job.
+  if (handle_ < 0) CloseInput();
+}
+
+void ForkedWorker::Orphaned() {
+  if (handle_ >= 0) KillByHandle(handle_);
+  orphaned_ = true;
+}
+
+bool ForkedWorker::ended() const { return orphaned_ || (replied_ && handle_ < 0) || Stirred(handle_); }
+
+void FillSpares();
+
+// The worker's template: started once while runs are kept warm, in the
+// pages' font, it gets ready as a worker does, says so, and forks each
+// worker from then on, ready at once. Until it has said so, workers are
+// started on their own; a program that ends before it says so is no
+// template, and is not started as one again.
+struct WorkerTemplate {
+  enum class State { None, GettingReady, Serving };
+  static inline State state = State::None;
+  static inline QSet<QString> noTemplate;
+  static inline QHash<QString, int> endedBeforeReady;
+  static inline QPointer<QProcess> process;
+  static inline int socket = -1;
+  static inline QPointer<QSocketNotifier> replies;
+  static inline QString program, font;
+  static inline QList<ForkedWorker*> asked;  // in the order asked, each until its answer
+  static inline QList<QPointer<ForkedWorker>> forkedFromThis;
+  static inline bool endWhenIdle = false;
+
+  // No run keeps workers ahead any more: it ends once no worker of its is at
+  // work (each would die with it).
+  static void Release() {
+    endWhenIdle = true;
+    EndIfIdle();
+  }
+  static void EndIfIdle() {
+    if (endWhenIdle && std::none_of(forkedFromThis.cbegin(), forkedFromThis.cend(),
+                                    [](const QPointer<ForkedWorker>& f) { return f && !f->killed(); }))
+      End(false);
+  }
+
+  // An end the event loop has not seen yet is seen now: no worker is asked
+  // of a template that has gone, and none of its workers is given a job.
+  static void See() {
+    if (Stirred(socket)) Read();
+  }
+
+  // Started unless it runs (or cannot be), and how it stands.
+  static State Start(const QString& pagesFont) {
+    endWhenIdle = false;
+    See();
+    if (process && socket >= 0 && program == WorkerProgram()) return state;
+    End(false);
+    if (const QFileInfo file(WorkerProgram()); !file.isFile() || !file.isExecutable() || noTemplate.contains(file.filePath()))
+      return state;
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return state;
+    fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+    program = WorkerProgram();
+    font = pagesFont;
+    process = new QProcess(QCoreApplication::instance());
+    process->setProgram(program);
+    QStringList arguments{QLatin1String(kWorkerTemplateArgument)};
+    if (!font.isEmpty()) arguments << QStringLiteral("--font") << font;
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    const int theirs = ends[1];
+    process->setChildProcessModifier([theirs] { dup2(theirs, STDIN_FILENO); });
+    QObject::connect(process, &QProcess::finished, process, [] { End(true); });
+    process->start(QIODevice::ReadOnly);
+    close(ends[1]);
+    socket = ends[0];
+    replies = new QSocketNotifier(socket, QSocketNotifier::Read, process);
+    QObject::connect(replies, &QSocketNotifier::activated, [] { Read(); });
+    state = State::GettingReady;
+    return state;
+  }
+
+  // A worker with its jobs' pipe and its answers' pipe, or none when the
+  // template cannot be asked.
+  static WorkerRun::Worker Fork() {
+    WorkerRun::Worker worker;
+    if (socket < 0 || state != State::Serving) return worker;
+    int jobs[2], answers[2];
+    if (pipe2(jobs, O_CLOEXEC) != 0) return worker;
+    if (pipe2(answers, O_CLOEXEC) != 0) {
+      close(jobs[0]);
+      close(jobs[1]);
+      return worker;
+    }
+    const char ask = 'F';
+    const int theirs[2] = {jobs[0], answers[1]};
+    const bool sent = SendRecord(socket, &ask, 1, theirs, 2);
+    close(jobs[0]);
+    close(answers[1]);
+    if (!sent) {
+      close(jobs[1]);
+      close(answers[0]);
+      return worker;
+    }
+    fcntl(jobs[1], F_SETFL, fcntl(jobs[1], F_GETFL) | O_NONBLOCK);
+    fcntl(answers[0], F_SETFL, fcntl(answers[0], F_GETFL) | O_NONBLOCK);
+    auto* forked = new ForkedWorker(jobs[1], QCoreApplication::instance());
+    asked.append(forked);
+    forkedFromThis.removeAll(nullptr);
+    forkedFromThis.append(forked);
+    worker.forked = forked;
+    worker.program = program;
+    worker.answer = answers[0];
+    worker.readable = new QSocketNotifier(answers[0], QSocketNotifier::Read, forked);
+    return worker;
+  }
+
+  // The template's answers, each for the oldest worker asked for; anything
+  // else from it, or its end, ends it.
+  static void Read() {
+    for (;;) {
+      qint32 pid = 0;
+      int handle = -1;
+      const ssize_t n = ReceiveRecord(socket, &pid, sizeof pid, &handle, 1);
+      if (n == -1 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      const bool whole = n == sizeof pid;
+      if (whole && handle < 0 && pid == kWorkerTemplateReady && state == State::GettingReady) {
+        state = State::Serving;
+        endedBeforeReady.remove(program);
+        // Not from here: this may be read while the places are being filled.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &FillSpares, Qt::QueuedConnection);
+        continue;
+      }
+      if (!whole || asked.isEmpty() || (pid > 0) != (handle >= 0)) {
+        if (handle >= 0) close(handle);
+        return End(true);
+      }
+      asked.takeFirst()->Forked(pid, handle);
+    }
+  }
+
+  // Its workers go with it: those it has forked die with it, those it has
+  // not answered for are never forked (their pipes close with its socket).
+  // `ofItself`: it ended or answered out of turn, not ended by the window.
+  static void End(bool ofItself) {
+    // Twice in a row: a template killed as it got ready is not taken for a
+    // program that cannot be one.
+    if (ofItself && state == State::GettingReady && ++endedBeforeReady[program] >= 2) noTemplate.insert(program);
+    state = State::None;
+    endWhenIdle = false;
+    for (ForkedWorker* forked : std::exchange(asked, {})) forked->Forked(0, -1);
+    // Each dies with it; killed now, so that none is taken for a job meanwhile.
+    for (const QPointer<ForkedWorker>& forked : std::exchange(forkedFromThis, {}))
+      if (forked) forked->Orphaned();
+    // Maybe called from its own signal: it goes once that is done.
+    if (QSocketNotifier* notifier = replies) {
+      notifier->setEnabled(false);
+      notifier->deleteLater();
+    }
+    if (socket >= 0) close(socket);
+    socket = -1;
+    if (QProcess* ending = process) {
+      process = nullptr;
+      ending->disconnect();
+      if (ending->state() == QProcess::NotRunning) {
+        ending->deleteLater();
+      } else {
+        QObject::connect(ending, &QProcess::finished, ending, &QObject::deleteLater);
+        ending->kill();
+      }
+    }
+  }
+};
 
 // The workers started ahead, shared by every run kept warm, and how many such
 // runs there are. Two: a page's job finds one ready, and so does the page
@@ -48,13 +321,26 @@ struct WarmWorkers {
   static void StartSpares() {
     if (runs == 0 || inProcess) return;
     for (WorkerRun::Worker& spare : spares) {
-      if (spare.process && (spare.process->state() == QProcess::NotRunning || HasEnded(spare.process->processId())))
-        WorkerRun::Kill(spare, nullptr);
-      if (!spare.process) spare = WorkerRun::Launch();
+      if (Ended(spare)) WorkerRun::Kill(spare, nullptr);
+      if (spare.process || spare.forked) continue;
+      // A template getting ready fills the places once it is.
+      const WorkerTemplate::State stands = WorkerTemplate::Start(font);
+      if (spare.process || spare.forked) continue;
+      switch (stands) {
+        case WorkerTemplate::State::Serving:
+          spare = WorkerTemplate::Fork();
+          break;
+        case WorkerTemplate::State::GettingReady:
+          continue;
+        case WorkerTemplate::State::None:
+          break;
+      }
+      if (!spare.forked) spare = WorkerRun::Launch();
     }
   }
   // A while after a job is done: a start holds the window a millisecond or
-  // two, which an answer or a page's pictures coming meanwhile would wait for.
+  // two, which an answer or a page's pictures coming meanwhile would wait for,
+  // and a fork makes its pages its own while the page's worker is still at work.
   static constexpr int kStartAfterMs = 100;
   static void StartSoon() {
     static QTimer* soon = [] {
@@ -68,13 +354,19 @@ struct WarmWorkers {
   // The longest waiting, when it is still waiting and is the worker the
   // program would start now.
   static WorkerRun::Worker Take() {
+    WorkerTemplate::See();
     WorkerRun::Worker taken = spares[0];
     for (int i = 0; i + 1 < kAhead; ++i) spares[i] = spares[i + 1];
     spares[kAhead - 1] = {};
-    if (taken.process && (taken.process->state() == QProcess::NotRunning || taken.program != WorkerProgram() ||
-                          HasEnded(taken.process->processId())))
-      WorkerRun::Kill(taken, nullptr);
+    if (taken.program != WorkerProgram() || Ended(taken)) WorkerRun::Kill(taken, nullptr);
     return taken;
+  }
+  // Gone, or not what a spare may be: a forked one that has ended or has
+  // written while no job was given.
+  static bool Ended(const WorkerRun::Worker& spare) {
+    if (spare.process) return spare.process->state() == QProcess::NotRunning || HasEnded(spare.process->processId());
+    if (spare.forked) return spare.forked->ended() || Stirred(spare.answer);
+    return spare.answer >= 0;
   }
   // A worker that ended since the event loop last ran is still running for
   // its QProcess: the system knows better, and is asked without reaping it
@@ -87,6 +379,7 @@ struct WarmWorkers {
   }
   static void KillAll() {
     for (WorkerRun::Worker& spare : spares) WorkerRun::Kill(spare, nullptr);
+    WorkerTemplate::Release();
   }
 };
 
@@ -130,6 +423,19 @@ void WorkerRun::KeepWarm(const QString& font) {
   WarmWorkers::StartSpares();
 }
 
+void FillSpares() { WarmWorkers::StartSpares(); }
+
+WorkerRun::Worker WorkerRun::Ready() {
+  if (WarmWorkers::runs > 0 && !inProcess && WorkerTemplate::Start(WarmWorkers::font) == WorkerTemplate::State::Serving)
+    if (Worker forked = WorkerTemplate::Fork(); forked.forked) return forked;
+  return Launch();
+}
+
+qint64 WorkerRun::processId() const {
+  if (worker_.process) return worker_.process->processId();
+  return worker_.forked ? worker_.forked->pid() : 0;
+}
+
 // Started with its standard output on a pipe of ours; it gets its job (and
 // its limits) on its standard input when a run takes it.
 WorkerRun::Worker WorkerRun::Launch() {
@@ -162,6 +468,10 @@ WorkerRun::Worker WorkerRun::Launch() {
 void WorkerRun::Kill(Worker& worker, QObject* owner) {
   delete worker.readable;
   if (worker.answer >= 0) close(worker.answer);
+  if (ForkedWorker* forked = worker.forked) {
+    forked->Kill();
+    WorkerTemplate::EndIfIdle();
+  }
   if (QProcess* process = worker.process) {
     if (owner) process->disconnect(owner);
     if (process->state() == QProcess::NotRunning) {
@@ -181,7 +491,7 @@ void WorkerRun::Kill(Worker& worker, QObject* owner) {
 void WorkerRun::Stop() {
   wall_.stop();
   // The next job's worker gets ready (while any run is kept warm) once this one is done.
-  if (worker_.process) WarmWorkers::StartSoon();
+  if (worker_.process || worker_.forked) WarmWorkers::StartSoon();
   Kill(worker_, this);
   busy_ = false;
   inProcessSeries_ = false;
@@ -201,15 +511,21 @@ void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits, The
     return;
   }
   worker_ = WarmWorkers::Take();
-  if (!worker_.process) worker_ = Launch();
+  if (!running()) worker_ = Ready();
   busy_ = true;
   const int run = ++run_;
-  QProcess* process = worker_.process;
-  if (!process) {
+  if (!running()) {
     QMetaObject::invokeMethod(this, [this, run] { if (run == run_) Fail(); }, Qt::QueuedConnection);
     return;
   }
   connect(worker_.readable, &QSocketNotifier::activated, this, &WorkerRun::ReadAnswer);
+  if (ForkedWorker* forked = worker_.forked) {
+    // Its end shows as the end of its answer's pipe.
+    Give(request, limits);
+    if (then_ == Then::End) forked->EndInput();
+    return;
+  }
+  QProcess* process = worker_.process;
   connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
     // A failed write means the worker has ended; its end says how.
     if (error == QProcess::FailedToStart || error == QProcess::Crashed) Fail();
@@ -250,7 +566,8 @@ void WorkerRun::Give(const QByteArray& request, const WorkerLimits& limits) {
   QDataStream(&given, QIODevice::WriteOnly) << quint32(std::max(limits.cpuMs, 0))
                                             << quint32(std::max(limits.dataMiB, 0));
   given.append(Frame(request));
-  worker_.process->write(given);
+  if (worker_.process) worker_.process->write(given);
+  else if (worker_.forked) worker_.forked->Write(given);
 }
 
 // Takes what the worker has written of the answer under way, and no byte

@@ -40,6 +40,16 @@ QString WorkerProgram();
 // they name the worker they run. The shipped program never calls this.
 void SetWorkerProgram(const QString& path);
 
+// The worker's name, and its template's: started with kWorkerTemplateArgument
+// it gets ready and then forks each worker, ready at once, instead of doing
+// a job itself. The system keeps 15 characters of a process's name.
+inline constexpr char kWorkerName[] = "tavrin-pageworker";
+inline constexpr char kWorkerTemplateName[] = "tavrin-pagetmpl";
+inline constexpr char kWorkerTemplateArgument[] = "--template";
+// What the template says once it is ready, before any worker is asked of it:
+// no process id is as large.
+inline constexpr qint32 kWorkerTemplateReady = 0x54565452;  // "TVTR"
+
 // The first bytes of every request tell the worker which job it is.
 inline constexpr quint32 kPageJob = 0x54565047;     // "TVPG"
 inline constexpr quint32 kPictureJob = 0x54565049;  // "TVPI"
@@ -74,6 +84,42 @@ inline QByteArray Frame(const QByteArray& bytes) {
 using InProcessWork = QByteArray (*)(const QByteArray& request);
 void SetWorkInProcess(InProcessWork work);
 
+// A worker forked by the worker's template (see kWorkerTemplateArgument): its
+// jobs go on a pipe of the window's, written as the pipe takes them; its
+// process descriptor comes from the template once it has forked it. Until
+// then it is asked for, and a job written meanwhile waits in the pipe.
+class ForkedWorker : public QObject {
+ public:
+  explicit ForkedWorker(int input, QObject* parent);
+  ~ForkedWorker() override;
+  void Write(const QByteArray& bytes);
+  // Its input ends once what was written has gone.
+  void EndInput();
+  // Killed now, or as soon as the template says which process it is.
+  void Kill();
+  // The template's answer: the worker's process id and descriptor, or none.
+  void Forked(int pid, int handle);
+  // Its template has ended: so has it, or it soon will.
+  void Orphaned();
+  bool killed() const { return killed_; }
+  bool ended() const;
+  qint64 pid() const { return pid_; }
+
+ private:
+  void Flush();
+  void CloseInput();
+  int input_ = -1;
+  int handle_ = -1;
+  qint64 pid_ = 0;
+  bool replied_ = false;
+  bool killed_ = false;
+  bool orphaned_ = false;
+  bool endInput_ = false;
+  QByteArray unwritten_;
+  qsizetype written_ = 0;
+  QSocketNotifier* writable_ = nullptr;
+};
+
 // One run of the worker: the request goes to its standard input, its answer
 // comes from its standard output. `finished` comes once a job, with ok false
 // when the worker could not start, passed a limit, crashed or answered
@@ -97,8 +143,8 @@ class WorkerRun : public QObject {
   void Next(const QByteArray& request) { Next(request, limits_); }
   void Next(const QByteArray& request, const WorkerLimits& limits);
   void Stop();
-  bool running() const { return worker_.process != nullptr; }
-  qint64 processId() const { return worker_.process ? worker_.process->processId() : 0; }
+  bool running() const { return worker_.process || worker_.forked; }
+  qint64 processId() const;
   // Answered its last job and waits for the next (Next may be called).
   bool waiting() const { return !busy_ && then_ == Then::Wait && (running() || inProcessSeries_); }
 
@@ -107,7 +153,10 @@ class WorkerRun : public QObject {
   // that has waited longest, and the next is started a while after that
   // job is done (answered, failed or stopped). They serve every run kept
   // warm (and any other run) and are killed with the last run kept warm.
-  // Each job still has a fresh process, its limits counted from the job.
+  // Each is forked from the template, started with the first run kept warm
+  // and ended with the last (once no worker of its is at work), or started
+  // on its own where the template cannot serve. Each job still has a fresh
+  // process, its limits counted from the job.
   // `font` (QFont::toString) is the font the workers started from now get
   // ready in: the font of the pages they will lay out.
   void KeepWarm(const QString& font = {});
@@ -122,13 +171,17 @@ class WorkerRun : public QObject {
   // since QProcess does not say when a worker's output ends before the
   // worker does.
   struct Worker {
-    QPointer<QProcess> process;
+    QPointer<QProcess> process;     // started for itself
+    QPointer<ForkedWorker> forked;  // or forked by the template
     QString program;
     int answer = -1;
     QPointer<QSocketNotifier> readable;
   };
   friend struct WarmWorkers;
+  friend struct WorkerTemplate;
   static Worker Launch();
+  // A worker forked by the template while runs are kept warm, else started.
+  static Worker Ready();
   static void Kill(Worker& worker, QObject* owner);
 
   enum class Read { More, Answered, Ended, Failed };

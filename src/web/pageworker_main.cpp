@@ -8,9 +8,17 @@
 // answers nothing, which the window shows as work it could not do. After each
 // job it waits for the next (a page's job, then the page's pictures) until
 // its input ends.
+//
+// Started with --template, it gets ready in the same way and then does no job
+// itself: each worker is forked from it, ready at once (see ServeForks).
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -23,7 +31,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
+#include "app/descriptorpassing.h"
 #include "app/workerprocess.h"
 #include "web/pagebuilder.h"
 #include "web/pagework.h"
@@ -92,6 +102,79 @@ void GetReady(const QString& font) {
   for (const char* format : {"png", "jpeg"}) tavrin::web::RunWorkerJob(tavrin::web::WritePictureJob(Encoded(format), 1));
 }
 
+// The template's one connection to the window is its standard input, a
+// socket of records: each asks for a worker with the two descriptors it is to
+// have as its standard input (its jobs) and output (its answers). The
+// template forks one, which returns from here as a worker; the template
+// answers with the worker's process id and its process descriptor (pidfd),
+// taken before the template can reap it, so the window can kill it and no
+// other process that came to have its id. The template forks only from this
+// state, single-threaded and before any job: no worker sees another's page.
+// It ends when the window's end of the socket closes, and its workers with it.
+void ServeForks() {
+  sigset_t childEnded;
+  sigemptyset(&childEnded);
+  sigaddset(&childEnded, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &childEnded, nullptr);
+  const int reap = signalfd(-1, &childEnded, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (reap < 0) _exit(1);
+  const pid_t self = getpid();
+  const qint32 ready = tavrin::kWorkerTemplateReady;
+  if (!tavrin::SendRecord(STDIN_FILENO, &ready, sizeof ready, nullptr, 0)) _exit(1);
+  for (;;) {
+    pollfd wait[2] = {{STDIN_FILENO, POLLIN, 0}, {reap, POLLIN, 0}};
+    if (poll(wait, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      _exit(1);
+    }
+    if (wait[1].revents != 0) {
+      signalfd_siginfo info{};
+      while (read(reap, &info, sizeof info) > 0) {
+      }
+      int status = 0;
+      while (waitpid(-1, &status, WNOHANG) > 0) {
+        // A worker that crashed may have been made to by its page, to learn
+        // what every worker forked from here shares (where the code lies,
+        // the stack's guard): the template ends, and the next one, started
+        // afresh, shares nothing with this one. The window's kills and the
+        // job's processor limits are no crash.
+        if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL && WTERMSIG(status) != SIGPROF &&
+            WTERMSIG(status) != SIGXCPU)
+          _exit(0);
+      }
+    }
+    if (wait[0].revents == 0) continue;
+    char byte = 0;
+    int given[2];
+    const ssize_t n = tavrin::ReceiveRecord(STDIN_FILENO, &byte, 1, given, 2);
+    if (n == -1 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n == 0 || n == -1) _exit(0);  // the window has ended its side
+    pid_t worker = n == 1 && given[0] >= 0 && given[1] >= 0 ? fork() : -1;
+    if (worker == 0) {
+      // The worker: its jobs and answers on its standard streams, and nothing
+      // of the template's connection.
+      dup2(given[0], STDIN_FILENO);
+      dup2(given[1], STDOUT_FILENO);
+      close(given[0]);
+      close(given[1]);
+      close(reap);
+      sigprocmask(SIG_UNBLOCK, &childEnded, nullptr);
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != self) _exit(3);
+      prctl(PR_SET_NAME, tavrin::kWorkerName);
+      return;
+    }
+    for (const int fd : given)
+      if (fd >= 0) close(fd);
+    const int handle = worker > 0 ? int(syscall(SYS_pidfd_open, worker, 0)) : -1;
+    if (handle < 0 && worker > 0) kill(worker, SIGKILL);
+    const qint32 id = handle >= 0 ? qint32(worker) : 0;
+    const bool sent = tavrin::SendRecord(STDIN_FILENO, &id, sizeof id, &handle, handle >= 0 ? 1 : 0);
+    if (handle >= 0) close(handle);
+    if (!sent && worker > 0) kill(worker, SIGKILL);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,12 +182,25 @@ int main(int argc, char** argv) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() == 1) return 3;
   Limit(RLIMIT_CORE, 0, 0);
+  // Named apart from its workers from the start: the system lists it as what it is.
+  for (int i = 1; i < argc; ++i)
+    if (strcmp(argv[i], tavrin::kWorkerTemplateArgument) == 0) prctl(PR_SET_NAME, tavrin::kWorkerTemplateName);
   // No window: the layout needs fonts only.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
   const qsizetype named = arguments.indexOf(QStringLiteral("--font"));
-  GetReady(named > 0 && named + 1 < arguments.size() ? arguments.at(named + 1) : QString());
+  const QString font = named > 0 && named + 1 < arguments.size() ? arguments.at(named + 1) : QString();
+  GetReady(font);
+  // Returns only in a worker forked from the template. The pages a job
+  // writes are still the template's until then, and the first write to each
+  // costs a copy: a worker whose job has not come yet makes them its own
+  // with a job of its own first.
+  if (arguments.contains(QLatin1String(tavrin::kWorkerTemplateArgument))) {
+    ServeForks();
+    pollfd job{STDIN_FILENO, POLLIN, 0};
+    if (poll(&job, 1, 0) == 0) GetReady(font);
+  }
   // Each job's own time from the moment its frame is in: the time spent
   // getting ready or waiting is not counted. A profiling timer on the
   // process's clock stops it (SIGPROF); the system's processor limit, a

@@ -22,21 +22,41 @@ struct Child {
   int pid = 0;
   QString name;  // as the kernel keeps it: 15 characters
   bool zombie = false;
+  bool workerTemplate = false;  // the workers' template, as its command line says from its start
 };
 
-// This process's children, zombies included.
+// This process's descendants, zombies included: the workers a template
+// forks are its children, not this process's.
 inline QList<Child> Children() {
-  QList<Child> children;
-  const QString me = QString::number(QCoreApplication::applicationPid());
+  struct Seen {
+    int parent = 0;
+    Child child;
+  };
+  QList<Seen> all;
   for (const QFileInfo& proc : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     QFile stat(proc.filePath() + QStringLiteral("/stat"));
     if (!stat.open(QIODevice::ReadOnly)) continue;
     const QString line = QString::fromLatin1(stat.readAll());
     const qsizetype open = line.indexOf(QLatin1Char('(')), close = line.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open) continue;
     const QStringList rest = line.mid(close + 2).split(QLatin1Char(' '));
-    if (open < 0 || rest.value(1) != me) continue;
-    children.append({proc.fileName().toInt(), line.mid(open + 1, close - open - 1), rest.value(0) == QLatin1String("Z")});
+    QFile command(proc.filePath() + QStringLiteral("/cmdline"));
+    const bool workerTemplate = command.open(QIODevice::ReadOnly) &&
+                                command.readAll().split('\0').contains(QByteArray(tavrin::kWorkerTemplateArgument));
+    all.append({rest.value(1).toInt(),
+                {proc.fileName().toInt(), line.mid(open + 1, close - open - 1), rest.value(0) == QLatin1String("Z"),
+                 workerTemplate}});
   }
+  QList<int> parents{int(QCoreApplication::applicationPid())};
+  QList<Child> children;
+  for (qsizetype next = 0; next < parents.size(); ++next)
+    for (const Seen& seen : all)
+      if (seen.parent == parents.at(next) && !parents.contains(seen.child.pid)) {
+        parents.append(seen.child.pid);
+        children.append(seen.child);
+        // The workers it forks have its command line too.
+        if (next > 0 && children.at(next - 1).workerTemplate) children.last().workerTemplate = false;
+      }
   return children;
 }
 
@@ -44,7 +64,8 @@ inline QList<Child> Children() {
 inline QList<int> Workers(bool zombies = true) {
   QList<int> pids;
   for (const Child& c : Children())
-    if (c.name.startsWith(QLatin1String("tavrin-pagewor")) && (zombies || !c.zombie)) pids.append(c.pid);
+    if (c.name.startsWith(QLatin1String("tavrin-pagewor")) && !c.workerTemplate && (zombies || !c.zombie))
+      pids.append(c.pid);
   return pids;
 }
 

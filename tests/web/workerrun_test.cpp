@@ -33,6 +33,7 @@
 namespace tavrin::web {
 namespace {
 
+using webtest::Child;
 using webtest::Children;
 using webtest::PictureSeconds;
 using webtest::ProcessorSeconds;
@@ -43,12 +44,20 @@ using webtest::Workers;
 // the responder and the pane's connections close at their own pace, nor the
 // event descriptors of threads, which come and go with the network's lookups.
 QStringList WorkerDescriptors() {
+  // The template's connection is a socket of this machine's own (the network's are not).
+  QSet<QString> unixSockets;
+  QFile table(QStringLiteral("/proc/net/unix"));
+  if (table.open(QIODevice::ReadOnly))
+    for (const QByteArray& row : table.readAll().split('\n'))
+      if (const QList<QByteArray> columns = row.simplified().split(' '); columns.size() > 6)
+        unixSockets.insert(QStringLiteral("socket:[%1]").arg(QString::fromLatin1(columns.at(6))));
   QStringList held;
   for (const QFileInfo& fd :
        QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
     std::error_code failed;
     const QString target = QString::fromStdString(std::filesystem::read_symlink(fd.filePath().toStdString(), failed).string());
-    if (target.startsWith(QLatin1String("pipe:")) || target == QLatin1String("anon_inode:[pidfd]"))
+    if (target.startsWith(QLatin1String("pipe:")) || target == QLatin1String("anon_inode:[pidfd]") ||
+        unixSockets.contains(target))
       held << fd.fileName() + QLatin1Char('=') + target;
   }
   return held;
@@ -130,6 +139,80 @@ TEST(WorkerRunTest, AWorkerStartedAheadAnswersAsOneStartedForItsJob) {
   }
   // The last run kept warm takes the worker started ahead with it.
   EXPECT_TRUE(Eventually([&] { return Children().isEmpty(); }));
+}
+
+// The template among this process's descendants, 0 when there is none.
+int TemplateProcess() {
+  for (const Child& c : Children())
+    if (c.workerTemplate && !c.zombie) return c.pid;
+  return 0;
+}
+
+// While runs are kept warm, each worker is forked from the template, which
+// is killed with the last such run. A template that ends, or whose worker
+// crashes (a page may crash its worker to learn what the template's workers
+// share), leaves no worker of its to be given a job: the next job goes to a
+// worker of a fresh template, and the page is answered.
+TEST(WorkerRunTest, WorkersForkedFromTheTemplateAnswerAfterItOrOneOfThemEnds) {
+  if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
+  const QByteArray request = PageRequest();
+  WorkerRun cold;
+  const auto [coldOk, expected] = Answered(cold, request);
+  ASSERT_TRUE(coldOk);
+  struct Ending {
+    const char* what;
+    bool killTemplate;  // else a ready worker crashes
+    int signal;
+  };
+  const Ending endings[] = {{"the template killed", true, SIGKILL},
+                            {"a ready worker crashed", false, SIGSEGV},
+                            {"a ready worker aborted", false, SIGABRT}};
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.what);
+    WorkerRun warm;
+    warm.KeepWarm();
+    ASSERT_TRUE(Eventually([&] { return TemplateProcess() != 0 && Workers(false).size() == 2; }));
+    const int first = TemplateProcess();
+    const QList<int> ready = Workers(false);
+    ASSERT_EQ(::kill(ending.killTemplate ? first : ready.at(0), ending.signal), 0);
+    // The template ends either way, and its workers with it.
+    EXPECT_TRUE(Eventually([&] {
+      const QList<Child> now = Children();
+      return std::none_of(now.cbegin(), now.cend(), [&](const Child& c) {
+        return !c.zombie && (c.pid == first || ready.contains(c.pid));
+      });
+    }));
+    const auto [ok, answer] = Answered(warm, request);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(answer, expected);
+    EXPECT_TRUE(Eventually([&] { return TemplateProcess() != 0 && TemplateProcess() != first; }));
+  }
+  EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
+}
+
+// A worker forked for a run kept warm may be at work for another run when the
+// last run kept warm ends: the template waits for it, then ends.
+TEST(WorkerRunTest, TheTemplateOutlivesTheLastRunKeptWarmWhileOneOfItsWorkersWorks) {
+  if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
+  const QByteArray request = PageRequest();
+  WorkerRun other;
+  QSignalSpy done(&other, &WorkerRun::finished);
+  {
+    WorkerRun warm;
+    warm.KeepWarm();
+    ASSERT_TRUE(Eventually([&] { return Workers(false).size() == 2; }));
+    // Taken from those forked ahead; it waits for a next job after its answer.
+    other.Start(request, DefaultWorkerLimits(), WorkerRun::Then::Wait);
+    ASSERT_TRUE(done.wait(120000));
+  }
+  ASSERT_TRUE(other.waiting());
+  EXPECT_NE(TemplateProcess(), 0);
+  other.Next(request);
+  ASSERT_TRUE(Eventually([&] { return done.size() == 2; }));
+  EXPECT_TRUE(done.at(1).at(0).toBool());
+  EXPECT_EQ(done.at(1).at(1).toByteArray(), done.at(0).at(1).toByteArray());
+  other.Stop();
+  EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
 }
 
 // A worker that has written its answer and closed its output is not waited
