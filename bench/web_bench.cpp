@@ -546,16 +546,29 @@ void OrdinaryInWindow(benchmark::State& state, Pace pace) {
   Served served(page.pictures);
   served.http.Set(QStringLiteral("/page.html"), {.body = page.html});
   const QUrl url = served.Url("/page.html");
-  QTextBrowser view;
-  view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  view.resize(600, 400);
-  view.show();
-  QNetworkAccessManager network;
+  // The first page after start has a new view and a new network layer, as
+  // the pane's first page has.
+  std::unique_ptr<QTextBrowser> shown;
+  std::unique_ptr<QNetworkAccessManager> fetcher;
+  const auto fresh = [&] {
+    shown.reset();
+    fetcher.reset();
+    if (pace == Pace::FirstAfterStart) Idle(300);
+    shown = std::make_unique<QTextBrowser>();
+    shown->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    shown->resize(600, 400);
+    shown->show();
+    fetcher = std::make_unique<QNetworkAccessManager>();
+  };
+  fresh();
   QPointer<PageDocument> previous;
   QList<double> text, pictures;
   QElapsedTimer clock;
   const Cpu before = Cpu::Now();
   for (auto _ : state) {
+    if (pace == Pace::FirstAfterStart && !text.isEmpty()) fresh();
+    QTextBrowser& view = *shown;
+    QNetworkAccessManager& network = *fetcher;
     if (pace == Pace::Paused) Idle(500);
     clock.start();
     auto* loading = new PageDocument(&view);
@@ -601,12 +614,17 @@ void OrdinaryInWindow(benchmark::State& state, Pace pace) {
     state.SetIterationTime(pictures.constLast() / 1000);
   }
   ReportCpu(state, before, int(text.size()));
-  Report(state, text, pictures, CountPictures(view.document()).in);
+  Report(state, text, pictures, CountPictures(shown->document()).in);
 }
 void BM_OrdinaryPage_InWindow(benchmark::State& state) { OrdinaryInWindow(state, Pace::Paused); }
 BENCHMARK(BM_OrdinaryPage_InWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kOrdinaryPages);
 void BM_OrdinaryPage_InWindowClicked(benchmark::State& state) { OrdinaryInWindow(state, Pace::Clicked); }
 BENCHMARK(BM_OrdinaryPage_InWindowClicked)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kOrdinaryPages);
+void BM_OrdinaryPage_InWindowFirstAfterStart(benchmark::State& state) { OrdinaryInWindow(state, Pace::FirstAfterStart); }
+BENCHMARK(BM_OrdinaryPage_InWindowFirstAfterStart)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kOrdinaryPages / 3);
 
 // The worker's fixed cost: the ordinary page's job (its pictures have jobs of their own)
 // given to a worker started for it (no run kept warm), against the same job

@@ -164,8 +164,10 @@ TEST(WorkerRunTest, WorkersForkedFromTheTemplateAnswerAfterItOrOneOfThemEnds) {
     bool killTemplate;  // else a ready worker crashes
     int signal;
   };
+  // Crashes by signals the sanitizers leave alone: a sanitized worker
+  // reports a segmentation fault as a finding of its own.
   const Ending endings[] = {{"the template killed", true, SIGKILL},
-                            {"a ready worker crashed", false, SIGSEGV},
+                            {"a ready worker crashed", false, SIGILL},
                             {"a ready worker aborted", false, SIGABRT}};
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.what);
