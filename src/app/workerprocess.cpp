@@ -498,6 +498,7 @@ void WorkerRun::Stop() {
   headerRead_ = 0;
   expected_ = 0;
   answer_.clear();
+  unforkedJob_.clear();
 }
 
 void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits, Then then) {
@@ -512,6 +513,10 @@ void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits, The
   }
   worker_ = WarmWorkers::Take();
   if (!running()) worker_ = Ready();
+  Begin(request);
+}
+
+void WorkerRun::Begin(const QByteArray& request) {
   busy_ = true;
   const int run = ++run_;
   if (!running()) {
@@ -521,7 +526,8 @@ void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits, The
   connect(worker_.readable, &QSocketNotifier::activated, this, &WorkerRun::ReadAnswer);
   if (ForkedWorker* forked = worker_.forked) {
     // Its end shows as the end of its answer's pipe.
-    Give(request, limits);
+    if (!forked->forked()) unforkedJob_ = request;
+    Give(request, limits_);
     if (then_ == Then::End) forked->EndInput();
     return;
   }
@@ -536,12 +542,12 @@ void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits, The
     Fail();
   });
   if (process->state() == QProcess::NotRunning) {
-    wall_.start(limits.wallMs);
+    wall_.start(limits_.wallMs);
     // It could not start (or has ended); that was said before this run listened.
     QMetaObject::invokeMethod(this, [this, run] { if (run == run_) Fail(); }, Qt::QueuedConnection);
     return;
   }
-  Give(request, limits);
+  Give(request, limits_);
   // A worker kept for no other job sees its input end, and ends after its answer.
   if (then_ == Then::End) process->closeWriteChannel();
 }
@@ -621,6 +627,7 @@ void WorkerRun::Answered() {
   headerRead_ = 0;
   expected_ = 0;
   busy_ = false;
+  unforkedJob_.clear();
   wall_.stop();
   if (then_ == Then::End) Stop();
   emit finished(!answer.isEmpty(), answer);
@@ -629,6 +636,19 @@ void WorkerRun::Answered() {
 // The job given, if any, is lost; a worker that ended or wrote out of turn
 // while it waited goes without a word, as no job was asked of it.
 void WorkerRun::Fail() {
+  // A first job whose worker the template never forked (it ended, or failed
+  // to fork, before it said so) was read by no process: it is not lost but
+  // given to a worker started for it. What the template has said is read
+  // first, so that a forked worker's end is never taken for this.
+  if (busy_ && worker_.forked && headerRead_ == 0 && !unforkedJob_.isNull()) {
+    WorkerTemplate::See();
+    if (!worker_.forked->forked()) {
+      const QByteArray request = std::exchange(unforkedJob_, {});
+      Stop();
+      worker_ = Launch();
+      return Begin(request);
+    }
+  }
   const bool asked = busy_;
   Stop();
   if (asked) emit finished(false, {});

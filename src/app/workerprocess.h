@@ -102,6 +102,9 @@ class ForkedWorker : public QObject {
   // Its template has ended: so has it, or it soon will.
   void Orphaned();
   bool killed() const { return killed_; }
+  // The template has said which process it forked: a job written before
+  // then may have been read by no one.
+  bool forked() const { return replied_ && handle_ >= 0; }
   bool ended() const;
   qint64 pid() const { return pid_; }
 
@@ -187,6 +190,8 @@ class WorkerRun : public QObject {
   enum class Read { More, Answered, Ended, Failed };
   Read Drain();
   void ReadAnswer();
+  // The job, on the worker the run holds now.
+  void Begin(const QByteArray& request);
   void Give(const QByteArray& request, const WorkerLimits& limits);
   void Answered();
   void Fail();
@@ -202,6 +207,9 @@ class WorkerRun : public QObject {
   int headerRead_ = 0;
   qint64 expected_ = 0;
   QByteArray answer_;
+  // The first job, while its worker is asked of the template and not known
+  // to be forked: if none was, it is given to a worker started for it.
+  QByteArray unforkedJob_;
   bool warm_ = false;
   int run_ = 0;
 };

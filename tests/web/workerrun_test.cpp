@@ -220,7 +220,9 @@ TEST(WorkerRunTest, TheTemplateOutlivesTheLastRunKeptWarmWhileOneOfItsWorkersWor
 // A template that answers what it was not asked (here a record of the wrong
 // length once a worker is asked of it) is ended, its workers with it; each
 // page's job then goes to a worker started on its own, and is answered, and
-// nothing of either is left once the run ends.
+// nothing of either is left once the run ends. One that first waits a second
+// has each page's job given to a worker asked of it and never forked: the job
+// was read by no one, and goes to a worker started for it.
 TEST(WorkerRunTest, ATemplateThatAnswersOutOfTurnIsEndedAndTheJobsStillAnswered) {
   if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
   const QByteArray request = PageRequest();
@@ -231,31 +233,35 @@ TEST(WorkerRunTest, ATemplateThatAnswersOutOfTurnIsEndedAndTheJobsStillAnswered)
   EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  // Says it is ready (kWorkerTemplateReady as the system stores it), takes
-  // one request and answers five bytes; run as a worker, it is the real one.
-  const QString wrong = folder.filePath(QStringLiteral("wrong-template.sh"));
-  QFile script(wrong);
-  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write("#!/bin/sh\nif [ \"$1\" = --template ]; then\n  printf RTVT >&0\n  head -c 1 <&0 >/dev/null\n"
-               "  printf 'junk!' >&0\n  exec sleep 600\nfi\nexec '" + named.toUtf8() + "' \"$@\"\n");
-  script.close();
-  script.setPermissions(script.permissions() | QFile::ExeOwner);
-  const QStringList descriptors = WorkerDescriptors();
-  SetWorkerProgram(wrong);
-  {
-    WorkerRun warm;
-    warm.KeepWarm();
-    for (int page = 0; page < 3; ++page) {
-      QTest::qWait(200);  // the template says it is ready, is asked for workers and answers out of turn
-      const auto [ok, answer] = Answered(warm, request);
-      EXPECT_TRUE(ok) << page;
-      EXPECT_EQ(answer, expected) << page;
+  for (const char* wait : {"0", "1"}) {
+    SCOPED_TRACE(wait);
+    // Says it is ready (kWorkerTemplateReady as the system stores it), takes
+    // one request and answers five bytes; run as a worker, it is the real one.
+    const QString wrong = folder.filePath(QStringLiteral("wrong-template-%1.sh").arg(QLatin1String(wait)));
+    QFile script(wrong);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QByteArray("#!/bin/sh\nif [ \"$1\" = --template ]; then\n  printf RTVT >&0\n  sleep ") + wait +
+                 "\n  head -c 1 <&0 >/dev/null\n  printf 'junk!' >&0\n  exec sleep 600\nfi\nexec '" + named.toUtf8() +
+                 "' \"$@\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    const QStringList descriptors = WorkerDescriptors();
+    SetWorkerProgram(wrong);
+    {
+      WorkerRun warm;
+      warm.KeepWarm();
+      for (int page = 0; page < 3; ++page) {
+        QTest::qWait(200);  // the template says it is ready and is asked for workers
+        const auto [ok, answer] = Answered(warm, request);
+        EXPECT_TRUE(ok) << page;
+        EXPECT_EQ(answer, expected) << page;
+      }
     }
+    SetWorkerProgram(named);
+    EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
+    EXPECT_TRUE(Eventually([&] { return WorkerDescriptors() == descriptors; }))
+        << WorkerDescriptors().join(QLatin1Char(' ')).toStdString();
   }
-  SetWorkerProgram(named);
-  EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
-  EXPECT_TRUE(Eventually([&] { return WorkerDescriptors() == descriptors; }))
-      << WorkerDescriptors().join(QLatin1Char(' ')).toStdString();
 }
 
 // A worker that has written its answer and closed its output is not waited
