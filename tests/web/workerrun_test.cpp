@@ -488,12 +488,15 @@ INSTANTIATE_TEST_SUITE_P(Workers, QuickNavigationsTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Whether the system holds `pid` as ended (a zombie) or no more: read without
-// the event loop, which would let the run see the end itself.
+// the event loop, which would let the run see the end itself. A worker forked
+// by the template is reaped by it at any moment, between the open and the
+// read too: a stat that reads as nothing is of a process gone.
 bool Ended(int pid) {
   QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
   if (!stat.open(QIODevice::ReadOnly)) return true;
   const QByteArray line = stat.readAll();
-  return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+  const qsizetype close = line.lastIndexOf(')');
+  return close < 0 || line.mid(close + 2, 1) == "Z";
 }
 
 // A worker started ahead that ended after the event loop last ran is not
