@@ -182,6 +182,14 @@ struct WorkerTemplate {
     if (Stirred(socket)) Read();
   }
 
+  // A worker asked of it whose pipes have ended (or whose job's wall clock
+  // has passed) before it said it forked one, what it has said read first:
+  // it dropped or never took the request, and is ended.
+  static void Dropped(const ForkedWorker* forked) {
+    See();
+    if (asked.contains(forked)) End(true);
+  }
+
   // Started unless it runs (or cannot be), and how it stands.
   static State Start(const QString& pagesFont) {
     endWhenIdle = false;
@@ -365,7 +373,12 @@ struct WarmWorkers {
   // written while no job was given.
   static bool Ended(const WorkerRun::Worker& spare) {
     if (spare.process) return spare.process->state() == QProcess::NotRunning || HasEnded(spare.process->processId());
-    if (spare.forked) return spare.forked->ended() || Stirred(spare.answer);
+    if (spare.forked) {
+      if (spare.forked->ended()) return true;
+      if (!Stirred(spare.answer)) return false;
+      WorkerTemplate::Dropped(spare.forked);
+      return true;
+    }
     return spare.answer >= 0;
   }
   // A worker that ended since the event loop last ran is still running for
@@ -636,12 +649,12 @@ void WorkerRun::Answered() {
 // The job given, if any, is lost; a worker that ended or wrote out of turn
 // while it waited goes without a word, as no job was asked of it.
 void WorkerRun::Fail() {
-  // A first job whose worker the template never forked (it ended, or failed
-  // to fork, before it said so) was read by no process: it is not lost but
-  // given to a worker started for it. What the template has said is read
-  // first, so that a forked worker's end is never taken for this.
+  // A first job whose worker the template never forked (it ended, failed to
+  // fork or dropped the request before it said so) was read by no process: it
+  // is not lost but given to a worker started for it. What the template has
+  // said is read first, so that a forked worker's end is never taken for this.
   if (busy_ && worker_.forked && headerRead_ == 0 && !unforkedJob_.isNull()) {
-    WorkerTemplate::See();
+    WorkerTemplate::Dropped(worker_.forked);
     if (!worker_.forked->forked()) {
       const QByteArray request = std::exchange(unforkedJob_, {});
       Stop();

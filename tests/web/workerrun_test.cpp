@@ -217,12 +217,13 @@ TEST(WorkerRunTest, TheTemplateOutlivesTheLastRunKeptWarmWhileOneOfItsWorkersWor
   EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
 }
 
-// A template that answers what it was not asked (here a record of the wrong
-// length once a worker is asked of it) is ended, its workers with it; each
-// page's job then goes to a worker started on its own, and is answered, and
-// nothing of either is left once the run ends. One that first waits a second
-// has each page's job given to a worker asked of it and never forked: the job
-// was read by no one, and goes to a worker started for it.
+// A template that answers what it was not asked (a record of the wrong
+// length once a worker is asked of it), or that drops a request and answers
+// nothing, is ended, its workers with it; each page's job then goes to a
+// worker started on its own, and is answered, and nothing of either is left
+// once the run ends. One that first waits a second has each page's job given
+// to a worker asked of it and never forked: the job was read by no one, and
+// goes to a worker started for it.
 TEST(WorkerRunTest, ATemplateThatAnswersOutOfTurnIsEndedAndTheJobsStillAnswered) {
   if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
   const QByteArray request = PageRequest();
@@ -233,29 +234,54 @@ TEST(WorkerRunTest, ATemplateThatAnswersOutOfTurnIsEndedAndTheJobsStillAnswered)
   EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  for (const char* wait : {"0", "1"}) {
-    SCOPED_TRACE(wait);
+  struct Wrong {
+    const char* what;
+    const char* beforeTaking;  // shell lines
+    const char* afterTaking;
+    bool pagesAfterTaking;  // the first page comes once a request was taken
+  };
+  const Wrong wrongs[] = {{"answers out of turn at once", "", "printf 'junk!' >&0", false},
+                          {"answers out of turn a second after it is asked", "sleep 1", "printf 'junk!' >&0", false},
+                          {"drops a request and answers nothing", "", "", true}};
+  for (const Wrong& wrong : wrongs) {
+    SCOPED_TRACE(wrong.what);
     // Says it is ready (kWorkerTemplateReady as the system stores it), takes
-    // one request and answers five bytes; run as a worker, it is the real one.
-    const QString wrong = folder.filePath(QStringLiteral("wrong-template-%1.sh").arg(QLatin1String(wait)));
-    QFile script(wrong);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QByteArray("#!/bin/sh\nif [ \"$1\" = --template ]; then\n  printf RTVT >&0\n  sleep ") + wait +
-                 "\n  head -c 1 <&0 >/dev/null\n  printf 'junk!' >&0\n  exec sleep 600\nfi\nexec '" + named.toUtf8() +
-                 "' \"$@\"\n");
+    // one request and notes its process id; run as a worker, it is the real one.
+    const QString took = folder.filePath(QStringLiteral("took"));
+    QFile::remove(took);
+    const QString path = folder.filePath(QStringLiteral("wrong-template.sh"));
+    QFile script(path);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write(QByteArray("#!/bin/sh\nif [ \"$1\" = --template ]; then\n  printf RTVT >&0\n  ") + wrong.beforeTaking +
+                 "\n  head -c 1 <&0 >/dev/null\n  echo $$ >> '" + took.toUtf8() + "'\n  " + wrong.afterTaking +
+                 "\n  exec sleep 600\nfi\nexec '" + named.toUtf8() + "' \"$@\"\n");
     script.close();
     script.setPermissions(script.permissions() | QFile::ExeOwner);
     const QStringList descriptors = WorkerDescriptors();
-    SetWorkerProgram(wrong);
+    SetWorkerProgram(path);
     {
       WorkerRun warm;
       warm.KeepWarm();
+      const auto first = [&took] {
+        QFile pids(took);
+        return pids.open(QIODevice::ReadOnly) ? pids.readLine().trimmed().toInt() : 0;
+      };
+      if (wrong.pagesAfterTaking) ASSERT_TRUE(Eventually([&] { return first() != 0; }));
+      // No job waits for its wall clock to be given again: past the hang guard.
+      WorkerLimits unhurried = DefaultWorkerLimits();
+      unhurried.wallMs = 600000;
       for (int page = 0; page < 3; ++page) {
         QTest::qWait(200);  // the template says it is ready and is asked for workers
-        const auto [ok, answer] = Answered(warm, request);
+        const auto [ok, answer] = Answered(warm, request, unhurried);
         EXPECT_TRUE(ok) << page;
         EXPECT_EQ(answer, expected) << page;
       }
+      // Ended while the run goes on, not only with it.
+      if (wrong.pagesAfterTaking)
+        EXPECT_TRUE(Eventually([&] {
+          const QList<Child> now = Children();
+          return std::none_of(now.cbegin(), now.cend(), [&](const Child& c) { return !c.zombie && c.pid == first(); });
+        }));
     }
     SetWorkerProgram(named);
     EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
