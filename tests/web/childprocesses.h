@@ -40,12 +40,8 @@ inline QList<Child> Children() {
     const qsizetype open = line.indexOf(QLatin1Char('(')), close = line.lastIndexOf(QLatin1Char(')'));
     if (open < 0 || close < open) continue;
     const QStringList rest = line.mid(close + 2).split(QLatin1Char(' '));
-    QFile command(proc.filePath() + QStringLiteral("/cmdline"));
-    const bool workerTemplate = command.open(QIODevice::ReadOnly) &&
-                                command.readAll().split('\0').contains(QByteArray(tavrin::kWorkerTemplateArgument));
     all.append({rest.value(1).toInt(),
-                {proc.fileName().toInt(), line.mid(open + 1, close - open - 1), rest.value(0) == QLatin1String("Z"),
-                 workerTemplate}});
+                {proc.fileName().toInt(), line.mid(open + 1, close - open - 1), rest.value(0) == QLatin1String("Z")}});
   }
   QList<int> parents{int(QCoreApplication::applicationPid())};
   QList<Child> children;
@@ -54,8 +50,11 @@ inline QList<Child> Children() {
       if (seen.parent == parents.at(next) && !parents.contains(seen.child.pid)) {
         parents.append(seen.child.pid);
         children.append(seen.child);
-        // The workers it forks have its command line too.
-        if (next > 0 && children.at(next - 1).workerTemplate) children.last().workerTemplate = false;
+        // Read for descendants only; the workers a template forks have its command line too.
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(seen.child.pid));
+        children.last().workerTemplate =
+            !(next > 0 && children.at(next - 1).workerTemplate) && command.open(QIODevice::ReadOnly) &&
+            command.readAll().split('\0').contains(QByteArray(tavrin::kWorkerTemplateArgument));
       }
   return children;
 }

@@ -91,6 +91,15 @@ QByteArray PageRequest() {
   return WritePageJob(job);
 }
 
+// What a worker started for `request` answers, with no run kept warm: the
+// answer every worker started ahead or forked must give. Empty when it failed.
+QByteArray ColdAnswer(const QByteArray& request) {
+  WorkerRun cold;
+  const auto [ok, answer] = Answered(cold, request);
+  EXPECT_TRUE(ok);
+  return ok ? answer : QByteArray();
+}
+
 // A worker that prints `output` as it stands (framed answers, or nothing),
 // closes its output and stays; it reads its job to the end first when `readsJob`.
 QString ScriptWorker(const QTemporaryDir& folder, const char* name, const QByteArray& output, bool readsJob) {
@@ -112,9 +121,7 @@ TEST(WorkerRunTest, AWorkerStartedAheadAnswersAsOneStartedForItsJob) {
   // Counted for the whole process: a pane another test left (its tests share the process) keeps workers too.
   if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
   const QByteArray request = PageRequest();
-  WorkerRun cold;
-  const auto [coldOk, coldAnswer] = Answered(cold, request);
-  ASSERT_TRUE(coldOk);
+  const QByteArray coldAnswer = ColdAnswer(request);
   ASSERT_FALSE(coldAnswer.isEmpty());
   EXPECT_TRUE(Eventually([&] { return Workers().isEmpty(); }));  // none is kept for a run not kept warm
   {
@@ -156,9 +163,8 @@ int TemplateProcess() {
 TEST(WorkerRunTest, WorkersForkedFromTheTemplateAnswerAfterItOrOneOfThemEnds) {
   if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
   const QByteArray request = PageRequest();
-  WorkerRun cold;
-  const auto [coldOk, expected] = Answered(cold, request);
-  ASSERT_TRUE(coldOk);
+  const QByteArray expected = ColdAnswer(request);
+  ASSERT_FALSE(expected.isEmpty());
   struct Ending {
     const char* what;
     bool killTemplate;  // else a ready worker crashes
@@ -228,9 +234,8 @@ TEST(WorkerRunTest, ATemplateThatAnswersOutOfTurnIsEndedAndTheJobsStillAnswered)
   if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
   const QByteArray request = PageRequest();
   const QString named = WorkerProgram();
-  WorkerRun cold;
-  const auto [coldOk, expected] = Answered(cold, request);
-  ASSERT_TRUE(coldOk);
+  const QByteArray expected = ColdAnswer(request);
+  ASSERT_FALSE(expected.isEmpty());
   EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
