@@ -21,9 +21,13 @@ namespace webtest {
 struct Child {
   int pid = 0;
   QString name;  // as the kernel keeps it: 15 characters
-  bool zombie = false;
+  bool zombie = false;  // ended: a zombie, or dead and being reaped this moment
   bool workerTemplate = false;  // the workers' template, as its command line says from its start
 };
+
+// Whether a process in the state /proc gives as `state` has ended: a zombie
+// (Z) or, while its parent reaps it, dead (X).
+inline bool EndedState(QStringView state) { return state == u"Z" || state == u"X"; }
 
 // This process's descendants, zombies included: the workers a template
 // forks are its children, not this process's.
@@ -41,7 +45,7 @@ inline QList<Child> Children() {
     if (open < 0 || close < open) continue;
     const QStringList rest = line.mid(close + 2).split(QLatin1Char(' '));
     all.append({rest.value(1).toInt(),
-                {proc.fileName().toInt(), line.mid(open + 1, close - open - 1), rest.value(0) == QLatin1String("Z")}});
+                {proc.fileName().toInt(), line.mid(open + 1, close - open - 1), EndedState(rest.value(0))}});
   }
   QList<int> parents{int(QCoreApplication::applicationPid())};
   QList<Child> children;

@@ -35,6 +35,7 @@ namespace {
 
 using webtest::Child;
 using webtest::Children;
+using webtest::EndedState;
 using webtest::PictureSeconds;
 using webtest::ProcessorSeconds;
 using webtest::Workers;
@@ -518,16 +519,17 @@ INSTANTIATE_TEST_SUITE_P(Workers, QuickNavigationsTest,
                                            Navigations{"WorkerNotExecutable", "plain-file", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Whether the system holds `pid` as ended (a zombie) or no more: read without
-// the event loop, which would let the run see the end itself. A worker forked
-// by the template is reaped by it at any moment, between the open and the
-// read too: a stat that reads as nothing is of a process gone.
+// Whether the system holds `pid` as ended (a zombie, or dead while its parent
+// reaps it) or no more: read without the event loop, which would let the run
+// see the end itself. A worker forked by the template is reaped by it at any
+// moment, between the open and the read too: a stat that reads as nothing is
+// of a process gone.
 bool Ended(int pid) {
   QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
   if (!stat.open(QIODevice::ReadOnly)) return true;
-  const QByteArray line = stat.readAll();
-  const qsizetype close = line.lastIndexOf(')');
-  return close < 0 || line.mid(close + 2, 1) == "Z";
+  const QString line = QString::fromLatin1(stat.readAll());
+  const qsizetype close = line.lastIndexOf(QLatin1Char(')'));
+  return close < 0 || EndedState(line.mid(close + 2, 1));
 }
 
 // A worker started ahead that ended after the event loop last ran is not
@@ -549,9 +551,14 @@ TEST(WorkerRunTest, AReadyWorkerThatHasEndedIsNotGivenThePage) {
     ASSERT_TRUE(Eventually([&] { return !pane.working() && Workers(false).size() == 2; })) << round;
     const QList<int> ready = Workers(false);
     for (const int pid : ready) ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    // An ended process is not read again: once reaped, its id may be another's.
+    QList<int> running = ready;
     QDeadlineTimer guard(60000);
-    while (!std::all_of(ready.cbegin(), ready.cend(), Ended) && !guard.hasExpired()) usleep(1000);
-    ASSERT_TRUE(std::all_of(ready.cbegin(), ready.cend(), Ended));
+    while (!running.isEmpty() && !guard.hasExpired()) {
+      running.removeIf(Ended);
+      if (!running.isEmpty()) usleep(1000);
+    }
+    ASSERT_TRUE(running.isEmpty());
     pane.ShowContent("<p>Round " + QByteArray::number(round) + "</p>", QStringLiteral("text/html"), url);
     if (shown.isEmpty()) ASSERT_TRUE(shown.wait(60000));
     EXPECT_FALSE(pane.showingLocalPage()) << round << ": " << pane.failure().toStdString();
