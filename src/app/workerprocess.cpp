@@ -444,9 +444,18 @@ WorkerRun::Worker WorkerRun::Ready() {
   return Launch();
 }
 
-qint64 WorkerRun::processId() const {
-  if (worker_.process) return worker_.process->processId();
-  return worker_.forked ? worker_.forked->pid() : 0;
+QList<qint64> WorkerRun::ReadyProcessIds() {
+  QList<qint64> ids;
+  for (const Worker& spare : WarmWorkers::spares)
+    if (const qint64 id = ProcessId(spare); id > 0) ids.append(id);
+  return ids;
+}
+
+qint64 WorkerRun::processId() const { return ProcessId(worker_); }
+
+qint64 WorkerRun::ProcessId(const Worker& worker) {
+  if (worker.process) return worker.process->processId();
+  return worker.forked ? worker.forked->pid() : 0;
 }
 
 // Started with its standard output on a pipe of ours; it gets its job (and

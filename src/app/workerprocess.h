@@ -165,6 +165,9 @@ class WorkerRun : public QObject {
   void KeepWarm(const QString& font = {});
   // How many runs keep workers ahead now (the tests, which may share a process).
   static int RunsKeptWarm();
+  // The workers started ahead whose process is known: those a job may be
+  // given next (the tests, which end them behind the program's back).
+  static QList<qint64> ReadyProcessIds();
 
  signals:
   void finished(bool ok, const QByteArray& answer);
@@ -183,6 +186,7 @@ class WorkerRun : public QObject {
   friend struct WarmWorkers;
   friend struct WorkerTemplate;
   static Worker Launch();
+  static qint64 ProcessId(const Worker& worker);
   // A worker forked by the template while runs are kept warm, else started.
   static Worker Ready();
   static void Kill(Worker& worker, QObject* owner);

@@ -180,10 +180,10 @@ TEST(WorkerRunTest, WorkersForkedFromTheTemplateAnswerAfterItOrOneOfThemEnds) {
     SCOPED_TRACE(ending.what);
     WorkerRun warm;
     warm.KeepWarm();
-    ASSERT_TRUE(Eventually([&] { return TemplateProcess() != 0 && Workers(false).size() == 2; }));
+    ASSERT_TRUE(Eventually([&] { return TemplateProcess() != 0 && WorkerRun::ReadyProcessIds().size() == 2; }));
     const int first = TemplateProcess();
-    const QList<int> ready = Workers(false);
-    ASSERT_EQ(::kill(ending.killTemplate ? first : ready.at(0), ending.signal), 0);
+    const QList<qint64> ready = WorkerRun::ReadyProcessIds();
+    ASSERT_EQ(::kill(ending.killTemplate ? first : pid_t(ready.at(0)), ending.signal), 0);
     // The template ends either way, and its workers with it.
     EXPECT_TRUE(Eventually([&] {
       const QList<Child> now = Children();
@@ -548,11 +548,14 @@ TEST(WorkerRunTest, AReadyWorkerThatHasEndedIsNotGivenThePage) {
   for (int round = 0; round < 3; ++round) {
     QSignalSpy shown(&pane, &WebPane::pageShown);
     // Two wait for the next page once the last is done.
-    ASSERT_TRUE(Eventually([&] { return !pane.working() && Workers(false).size() == 2; })) << round;
-    const QList<int> ready = Workers(false);
-    for (const int pid : ready) ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    // Asked of the run: a list of processes may hold the last page's worker, killed and not yet ended.
+    ASSERT_TRUE(Eventually([&] { return !pane.working() && WorkerRun::ReadyProcessIds().size() == 2; })) << round;
+    QList<int> running;
+    for (const qint64 pid : WorkerRun::ReadyProcessIds()) {
+      ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+      running.append(int(pid));
+    }
     // An ended process is not read again: once reaped, its id may be another's.
-    QList<int> running = ready;
     QDeadlineTimer guard(60000);
     while (!running.isEmpty() && !guard.hasExpired()) {
       running.removeIf(Ended);
