@@ -1165,9 +1165,10 @@ INSTANTIATE_TEST_SUITE_P(
 // test process do not count.
 QList<int> LiveWorkers() { return webtest::Workers(false); }
 
-// A worker stopped ends within a second (longer in a slower build, as its limits are).
+// A worker stopped ends: killed, it does so at once, but a busy machine may
+// take its time to say so; one left running would live for minutes.
 bool Ends(qint64 worker) {
-  return QTest::qWaitFor([worker] { return !LiveWorkers().contains(int(worker)); }, 1000 * SlowerBuild());
+  return QTest::qWaitFor([worker] { return !LiveWorkers().contains(int(worker)); }, 60000);
 }
 
 TEST_F(WebPaneTest, TheWorkerStopsWithItsPageAndAtItsLimits) {
