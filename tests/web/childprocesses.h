@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,9 +26,31 @@ struct Child {
   bool workerTemplate = false;  // the workers' template, as its command line says from its start
 };
 
-// Whether a process in the state /proc gives as `state` has ended: a zombie
-// (Z) or, while its parent reaps it, dead (X).
-inline bool EndedState(QStringView state) { return state == u"Z" || state == u"X"; }
+// A process as /proc/<pid>/stat gives it: its name, parent and whether it has
+// ended (a zombie, or dead while its parent reaps it). None once it is gone:
+// a process reaped between the open and the read reads as nothing.
+struct Stat {
+  QString name;
+  int parent = 0;
+  bool ended = false;
+};
+inline std::optional<Stat> ReadStat(int pid) {
+  QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QString line = QString::fromLatin1(file.readAll());
+  const qsizetype open = line.indexOf(QLatin1Char('(')), close = line.lastIndexOf(QLatin1Char(')'));
+  if (open < 0 || close < open) return std::nullopt;
+  const QStringList rest = line.mid(close + 2).split(QLatin1Char(' '));
+  return Stat{line.mid(open + 1, close - open - 1), rest.value(1).toInt(),
+              rest.value(0) == QLatin1String("Z") || rest.value(0) == QLatin1String("X")};
+}
+
+// Whether the system holds `pid` as ended or no more. It reads no event, so
+// a run in this process cannot see the end meanwhile.
+inline bool Ended(int pid) {
+  const std::optional<Stat> stat = ReadStat(pid);
+  return !stat || stat->ended;
+}
 
 // This process's descendants, zombies included: the workers a template
 // forks are its children, not this process's.
@@ -38,14 +61,9 @@ inline QList<Child> Children() {
   };
   QList<Seen> all;
   for (const QFileInfo& proc : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile stat(proc.filePath() + QStringLiteral("/stat"));
-    if (!stat.open(QIODevice::ReadOnly)) continue;
-    const QString line = QString::fromLatin1(stat.readAll());
-    const qsizetype open = line.indexOf(QLatin1Char('(')), close = line.lastIndexOf(QLatin1Char(')'));
-    if (open < 0 || close < open) continue;
-    const QStringList rest = line.mid(close + 2).split(QLatin1Char(' '));
-    all.append({rest.value(1).toInt(),
-                {proc.fileName().toInt(), line.mid(open + 1, close - open - 1), EndedState(rest.value(0))}});
+    const int pid = proc.fileName().toInt();
+    if (const std::optional<Stat> stat = pid > 0 ? ReadStat(pid) : std::nullopt)
+      all.append({stat->parent, {pid, stat->name, stat->ended}});
   }
   QList<int> parents{int(QCoreApplication::applicationPid())};
   QList<Child> children;

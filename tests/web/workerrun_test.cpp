@@ -35,7 +35,7 @@ namespace {
 
 using webtest::Child;
 using webtest::Children;
-using webtest::EndedState;
+using webtest::Ended;
 using webtest::PictureSeconds;
 using webtest::ProcessorSeconds;
 using webtest::Workers;
@@ -518,19 +518,6 @@ INSTANTIATE_TEST_SUITE_P(Workers, QuickNavigationsTest,
                                            Navigations{"WorkerMissing", "missing-worker", true},
                                            Navigations{"WorkerNotExecutable", "plain-file", false}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Whether the system holds `pid` as ended (a zombie, or dead while its parent
-// reaps it) or no more: read without the event loop, which would let the run
-// see the end itself. A worker forked by the template is reaped by it at any
-// moment, between the open and the read too: a stat that reads as nothing is
-// of a process gone.
-bool Ended(int pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return true;
-  const QString line = QString::fromLatin1(stat.readAll());
-  const qsizetype close = line.lastIndexOf(QLatin1Char(')'));
-  return close < 0 || EndedState(line.mid(close + 2, 1));
-}
 
 // A worker started ahead that ended after the event loop last ran is not
 // given the page, which a fresh worker builds and the pane shows.
