@@ -147,10 +147,15 @@ StartupOutcome Main() {
     }
 
     if (!AIFilePath.isEmpty() && !DriverFilePath.isEmpty()) {
-      // Files another running copy has open are its own: this copy says so and ends.
-      if (!ClaimWorkingCopiesOf({AIFilePath, DriverFilePath},
-                                {WorkingCopyName(AIFilePath), WorkingCopyName(DriverFilePath)}))
+      // Files another running copy has open are its own, and a leftover this
+      // user cannot read is an earlier run's edits: this copy says so and ends.
+      const QStringList files{AIFilePath, DriverFilePath};
+      const QStringList copies{WorkingCopyName(AIFilePath), WorkingCopyName(DriverFilePath)};
+      if (!ClaimWorkingCopiesOf(files, copies)) return StartupOutcome::Exit;
+      if (!LeftoversReadable(files, copies)) {
+        for (const QString& copy : copies) ReleaseWorkingCopy(copy);
         return StartupOutcome::Exit;
+      }
       QList<RegValue> found;
       if (aiFlag) found.append({reg::AIIniFile, AIFilePath});
       if (driverFlag) found.append({reg::DriverIniFile, DriverFilePath});

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -39,7 +38,9 @@ struct Known {
   bool written = false;
   quint64 device = 0;
   quint64 inode = 0;
-  QByteArray digest;
+  // The bytes as written, shared with the writer (no copy, no digest at the
+  // start): compared only when a commit or a delete asks.
+  QByteArray bytes;
 };
 
 std::mutex& KnownMutex() {
@@ -54,34 +55,69 @@ std::map<QString, Known>& KnownCopies() {
 
 QString Key(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
-QByteArray Digest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+// The one error of a write, commit or delete of a working copy whose lock this copy does not hold.
+platform::vb::Error NotHeldError(const QString& path) {
+  return platform::vb::Error(platform::vb::ErrPermissionDenied,
+                             QStringLiteral("Tavrin does not hold the lock of this working copy: another copy of "
+                                            "Tavrin may have it open"))
+      .At(path);
+}
 
 // Every write of the program passes here; only the working copies are kept.
 void NoteWritten(const QString& path, const QByteArray& bytes, quint64 device, quint64 inode) {
   if (!IsWorkingCopyName(path)) return;
-  const QByteArray digest = Digest(bytes);
   const std::lock_guard guard(KnownMutex());
   Known& k = KnownCopies()[Key(path)];
   k.written = true;
   k.device = device;
   k.inode = inode;
-  k.digest = digest;
+  k.bytes = bytes;
 }
 
-[[maybe_unused]] const bool kNoting = (platform::files::SetWrittenHook(&NoteWritten), true);
+// The current and standard files' working copies are written only while this
+// copy holds their lock at their path: never into another running copy's, nor
+// into a leftover not yet set aside. (Other ".vesk" files, such as the car
+// manager's records, are no working copies.)
+void GuardWrite(const QString& path) {
+  if (path.isEmpty() || !IsWorkingCopyName(path)) return;
+  if (path != AIWorkingCopy && path != DriverWorkingCopy && path != StandardAIWorkingCopy &&
+      path != StandardDriverWorkingCopy)
+    return;
+  if (!HoldsWorkingCopy(path)) throw NotHeldError(path);
+}
+
+[[maybe_unused]] const bool kNoting =
+    (platform::files::SetWrittenHook(&NoteWritten), platform::files::SetWriteGuard(&GuardWrite), true);
 
 void DeleteWorkingCopyFile(const QString& path) {
   if (!IsWorkingCopyName(path)) return;  // never delete a file that is not ours
   DeleteOwnWorkingCopy(path);
 }
 
-// A standard file's copy another copy holds is read as it is (both are copies
-// of the same file), never written.
+// A standard file's copy another running copy holds is read as it is, never
+// written, while it holds the standard file as it is now; anything else that
+// keeps the copy from being made is said in one box, and nothing changes.
 bool MakeStandardWorkingCopy(const QString& path, QString& workingCopy) {
   if (path.isEmpty()) return false;
-  workingCopy = StandardWorkingCopyName(path);
-  if (!ClaimWorkingCopy(workingCopy).ours) return platform::files::FileExists(workingCopy);
-  return CopyIniFile(path, workingCopy);
+  const QString copy = StandardWorkingCopyName(path);
+  const WorkingCopyClaim claim = ClaimWorkingCopy(copy);
+  if (claim.ours) {
+    if (!CopyIniFile(path, copy)) return false;
+    workingCopy = copy;
+    return true;
+  }
+  try {
+    if (claim.heldByAnotherCopy && platform::files::FileExists(copy) &&
+        platform::ini::ReadFile(copy) == WorkingCopyBytes(platform::ini::ReadFile(path))) {
+      workingCopy = copy;
+      return true;
+    }
+  } catch (const platform::vb::Error&) {
+    // Unreadable: said below as any other copy that cannot be used.
+  }
+  platform::dialogs::Current().MessageBox(StandardCopyRefusedMessage(path, claim), AppTitle,
+                                          platform::dialogs::Icon::Information);
+  return false;
 }
 
 }  // namespace
@@ -133,7 +169,9 @@ WorkingCopyClaim ClaimWorkingCopy(const QString& workingCopy) {
   }
   auto lock = std::make_unique<platform::filelock::Lock>(lockPath);
   if (!lock->locked()) {
-    const bool held = lock->state() == platform::filelock::State::Held;
+    // A lock file this user cannot open may be another user's live copy or a
+    // dead run's: it is named, with what to do, never called a live copy.
+    const bool held = lock->reason() == platform::filelock::Reason::Busy;
     QString problem = lock->Problem();
     if (!lock->Remedy().isEmpty()) problem += QStringLiteral("\n") + lock->Remedy();
     return {false, held, problem};
@@ -194,7 +232,7 @@ bool IsOwnWorkingCopy(const QString& workingCopy, QByteArray* content) {
     if (it == KnownCopies().end() || !it->second.written) return false;
     known.device = it->second.device;
     known.inode = it->second.inode;
-    known.digest = it->second.digest;
+    known.bytes = it->second.bytes;
   }
   // The bytes and the file they came from, through one handle.
   QFile file(workingCopy);
@@ -203,9 +241,21 @@ bool IsOwnWorkingCopy(const QString& workingCopy, QByteArray* content) {
   if (::fstat(file.handle(), &st) != 0 || quint64(st.st_dev) != known.device || quint64(st.st_ino) != known.inode)
     return false;
   const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError || Digest(bytes) != known.digest) return false;
+  if (file.error() != QFileDevice::NoError || bytes != known.bytes) return false;
   if (content) *content = bytes;
   return true;
+}
+
+QString StandardCopyRefusedMessage(const QString& standardFile, const WorkingCopyClaim& claim) {
+  const QString copy = QDir::toNativeSeparators(StandardWorkingCopyName(standardFile));
+  const QString why =
+      claim.heldByAnotherCopy
+          ? QStringLiteral("Another copy of Tavrin has its copy\n%1\nopen, and that copy no longer holds the "
+                           "standard file as it is now.\nClose that copy of Tavrin and try again.")
+                .arg(copy)
+          : claim.problem;
+  return QStringLiteral("Tavrin could not make its copy of the standard file\n%1\n\n%2")
+      .arg(QDir::toNativeSeparators(standardFile), why);
 }
 
 QString NotOwnWorkingCopyMessage(const QString& workingCopy, const QString& target) {
@@ -214,8 +264,14 @@ QString NotOwnWorkingCopyMessage(const QString& workingCopy, const QString& targ
       .arg(QDir::toNativeSeparators(workingCopy), QDir::toNativeSeparators(target));
 }
 
+QString NotHeldWorkingCopyMessage(const QString& workingCopy, const QString& target) {
+  return QStringLiteral("Tavrin no longer holds the lock of the working copy\n%1\n(another copy of Tavrin may have "
+                        "it open), so it has not been written to\n%2\n\nEvery file is left as it is.")
+      .arg(QDir::toNativeSeparators(workingCopy), QDir::toNativeSeparators(target));
+}
+
 void DeleteOwnWorkingCopy(const QString& workingCopy) {
-  if (!IsOwnWorkingCopy(workingCopy)) return;
+  if (!HoldsWorkingCopy(workingCopy) || !IsOwnWorkingCopy(workingCopy)) return;
   try {
     platform::files::DeleteFile(workingCopy);
     ReleaseWorkingCopy(workingCopy);
@@ -224,12 +280,42 @@ void DeleteOwnWorkingCopy(const QString& workingCopy) {
   }
 }
 
-QString KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workingCopy, const QString& prefix) {
+QString UnreadableLeftoverMessage(const QString& chosenFile, const QString& workingCopy) {
+  return QStringLiteral("The working copy\n%1\nholds changes of an earlier run of Tavrin that this user cannot read "
+                        "(for example a run as another user or as root), so Tavrin has not opened\n%2\n\n"
+                        "Start Tavrin once as that user, so that those changes are kept, or let this user read "
+                        "that file; then try again.")
+      .arg(QDir::toNativeSeparators(workingCopy), QDir::toNativeSeparators(chosenFile));
+}
+
+bool LeftoversReadable(const QStringList& files, const QStringList& workingCopies) {
+  for (qsizetype i = 0; i < workingCopies.size(); ++i) {
+    const QString& copy = workingCopies[i];
+    QFile file(copy);
+    if (!platform::files::FileExists(copy) || file.open(QIODevice::ReadOnly)) continue;
+    platform::dialogs::Current().MessageBox(UnreadableLeftoverMessage(files.value(i), copy), AppTitle,
+                                            platform::dialogs::Icon::Exclamation);
+    return false;
+  }
+  return true;
+}
+
+Leftover KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workingCopy, const QString& prefix) {
   if (!IsWorkingCopyName(workingCopy) || !platform::files::FileExists(workingCopy)) return {};
   // Only a copy no running copy holds is a leftover: the lock of the one that made it is free.
   if (!ClaimWorkingCopy(workingCopy).ours) return {};
+  QByteArray leftover;
   try {
-    const QByteArray leftover = platform::ini::ReadFile(workingCopy);
+    leftover = platform::ini::ReadFile(workingCopy);
+  } catch (const platform::vb::Error&) {
+    // Edits this user cannot read are never replaced or deleted: they stay where they are.
+    platform::dialogs::Current().MessageBox(UnreadableLeftoverMessage(chosenFile, workingCopy), AppTitle,
+                                            platform::dialogs::Icon::Exclamation);
+    // Without its lock, no write of this copy can go over it.
+    ReleaseWorkingCopy(workingCopy);
+    return {{}, true};
+  }
+  try {
     if (platform::files::FileExists(chosenFile) && leftover == WorkingCopyBytes(platform::ini::ReadFile(chosenFile)))
       return {};
     const QString folder = workingCopy.left(workingCopy.lastIndexOf(QLatin1Char('/')) + 1);
@@ -243,10 +329,12 @@ QString KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workin
                        "They have been kept in\n%2\n\nChoose that file to go on with them.")
             .arg(chosenFile, kept),
         AppTitle, platform::dialogs::Icon::Information);
-    return kept;
+    return {kept, false};
   } catch (const platform::vb::Error& e) {
+    // Not set aside: the leftover stays, and nothing is copied over it.
     ShowErrorBox(e, ErrorBoxForm::Information);
-    return {};
+    ReleaseWorkingCopy(workingCopy);
+    return {{}, true};
   }
 }
 
@@ -265,10 +353,12 @@ bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteW
   try {
     if (!platform::files::FileExists(target)) throw platform::vb::Error(platform::vb::ErrFileNotFound).At(target);
     QByteArray content = platform::ini::ReadFile(workingCopy);
-    // Only the file this copy made and last wrote goes over the chosen file.
-    if (!IsOwnWorkingCopy(workingCopy, &content)) {
-      platform::dialogs::Current().MessageBox(NotOwnWorkingCopyMessage(workingCopy, target), AppTitle,
-                                              platform::dialogs::Icon::Exclamation);
+    // Only the file this copy holds the lock of, made and last wrote, goes over the chosen file.
+    const bool held = HoldsWorkingCopy(workingCopy);
+    if (!held || !IsOwnWorkingCopy(workingCopy, &content)) {
+      platform::dialogs::Current().MessageBox(
+          held ? NotOwnWorkingCopyMessage(workingCopy, target) : NotHeldWorkingCopyMessage(workingCopy, target),
+          AppTitle, platform::dialogs::Icon::Exclamation);
       return false;
     }
     wasReadOnly = platform::files::IsReadOnly(target);
@@ -300,6 +390,13 @@ bool MakeStandardAIWorkingCopy(const QString& path) { return MakeStandardWorking
 
 bool MakeStandardDriverWorkingCopy(const QString& path) {
   return MakeStandardWorkingCopy(path, StandardDriverWorkingCopy);
+}
+
+bool StandardWorkingCopyReady(bool aiFile) {
+  QString& copy = aiFile ? StandardAIWorkingCopy : StandardDriverWorkingCopy;
+  const QString& path = aiFile ? StandardAIFilePath : StandardDriverFilePath;
+  if (copy.isEmpty() || path.isEmpty() || platform::files::FileExists(copy)) return true;
+  return MakeStandardWorkingCopy(path, copy);
 }
 
 }  // namespace tavrin

@@ -31,8 +31,18 @@ QByteArray WorkingCopyBytes(const QByteArray& source);
 // copied over it, it is moved aside as "<prefix>unsaved_<date>_<time>.ini"
 // beside it (an alternative file the user can choose) and the user is told.
 // A leftover that holds nothing but the chosen file's content is simply
-// replaced. Returns the path it was kept under, or empty.
-QString KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workingCopy, const QString& prefix);
+// replaced. One that cannot be read or set aside stays where it is, said in
+// one box: the caller then must not copy over it (`blocks`).
+struct Leftover {
+  QString kept;         // the path it was kept under, or empty
+  bool blocks = false;  // it stands, unread or not set aside: the file is not opened
+};
+Leftover KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workingCopy, const QString& prefix);
+// The box of a leftover this user cannot read.
+QString UnreadableLeftoverMessage(const QString& chosenFile, const QString& workingCopy);
+// False, after that box for the first, when a working copy of the files stands
+// that this user cannot open (left by a run as another user or as root).
+bool LeftoversReadable(const QStringList& files, const QStringList& workingCopies);
 
 // Commits a working copy: clears the target's read-only attribute, keeps the
 // old content as the backup, then puts the working copy in the target's place
@@ -73,8 +83,15 @@ QString FilesOpenElsewhereMessage(const QStringList& files, const WorkingCopyCla
 bool IsOwnWorkingCopy(const QString& workingCopy, QByteArray* content = nullptr);
 // The box of a commit refused because the working copy is not this copy's.
 QString NotOwnWorkingCopyMessage(const QString& workingCopy, const QString& target);
+// The box of a commit refused because this copy does not hold the working copy's lock.
+QString NotHeldWorkingCopyMessage(const QString& workingCopy, const QString& target);
 
-// Deletes a working copy only while it is this copy's own, then gives its lock back.
+// Why the standard file's copy could not be made (another copy holds a
+// different one, or its lock's own words).
+QString StandardCopyRefusedMessage(const QString& standardFile, const WorkingCopyClaim& claim);
+
+// Deletes a working copy only while this copy holds its lock and it is this
+// copy's own, then gives its lock back.
 void DeleteOwnWorkingCopy(const QString& workingCopy);
 
 void DeleteAIWorkingCopy();
@@ -82,9 +99,14 @@ void DeleteDriverWorkingCopy();
 void DeleteStandardAIWorkingCopy();
 void DeleteStandardDriverWorkingCopy();
 
-// Names and makes the standard file's working copy; false for an empty path
-// (nothing changes) or when the copy failed.
+// Names and makes the standard file's working copy from the standard file as
+// it is now; false for an empty path or when the copy could not be made (said
+// once; the name stays as it was).
 bool MakeStandardAIWorkingCopy(const QString& path);
 bool MakeStandardDriverWorkingCopy(const QString& path);
+// The standard file's copy, made again from the standard file when it has gone
+// (the other copy whose copy was read has closed); false when it could not be
+// made (said once).
+bool StandardWorkingCopyReady(bool aiFile);
 
 }  // namespace tavrin

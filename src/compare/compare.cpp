@@ -12,6 +12,7 @@
 #include "app/globals.h"
 #include "app/inifile.h"
 #include "app/resources.h"
+#include "app/workingcopies.h"
 #include "catalogue/catalogue.h"
 #include "drivers/drivereditor.h"
 #include "platform/dialogs.h"
@@ -295,6 +296,12 @@ void ShowStandardSwitches(MainWindowState& w) {
     AskForStandardFile(w);
     return;
   }
+  // A copy that has gone is made again, as the viewer does; one that cannot be has said why.
+  if (!StandardWorkingCopyReady(true)) {
+    routing::EndHold(w.cmd.Find(w.compare.HeldButton));
+    w.compare.Holds.remove(kMagicFlags);
+    return;
+  }
   StoreSwitches(w);
   const CompareGroup* g = FindGroup(kMagicFlags);
   for (const SwitchCompare& s : SwitchCompares()) {
@@ -416,6 +423,10 @@ void ShowStandard(MainWindowState& w, const QString& group) {
   const quint64 serial = BeginHold(w, group);
   if (StandardFile(group).isEmpty()) {
     AskForStandardFile(w);
+    return;
+  }
+  if (!StandardWorkingCopyReady(!IsDriverPage(group))) {
+    AfterModalBox(w, group);
     return;
   }
   try {

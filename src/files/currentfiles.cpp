@@ -43,7 +43,7 @@ void ForgetMissingStandard(FileKind kind) {
 // Moves a leftover working copy aside, then copies the chosen file into it.
 bool CopyIntoWorkingCopy(const QString& chosen, const QString& workingCopy, const QString& prefix) {
   if (!ClaimWorkingCopiesOf({chosen}, {workingCopy})) return false;
-  KeepLeftoverWorkingCopy(chosen, workingCopy, prefix);
+  if (KeepLeftoverWorkingCopy(chosen, workingCopy, prefix).blocks) return false;
   if (!CopyIniFile(chosen, workingCopy)) return false;
   platform::eventyield::YieldToEventLoop();
   return true;

@@ -189,8 +189,15 @@ void DeleteIfPresent(const QString& workingCopy, void (*remove)()) {
 
 // Makes a file the current one of its kind and opens it, alone.
 void MakeCurrent(MainWindowState& w, const FileRole& k, const QString& path) {
-  // A file another running copy has open stays its own; the current file stays current.
-  if (!ClaimWorkingCopiesOf({path}, {WorkingCopyName(path)})) return;
+  // A file another running copy has open stays its own, and so does one whose
+  // leftover working copy this user cannot read; the current file stays current.
+  const QString copy = WorkingCopyName(path);
+  const bool hadIt = HoldsWorkingCopy(copy);
+  if (!ClaimWorkingCopiesOf({path}, {copy})) return;
+  if (!LeftoversReadable({path}, {copy})) {
+    if (!hadIt) ReleaseWorkingCopy(copy);
+    return;
+  }
   DeleteIfPresent(k.workingCopy, k.deleteWorkingCopy);
   // The earlier file is no longer open here (a copy kept after a failed commit stays as it is).
   if (!k.workingCopy.isEmpty() && k.workingCopy != WorkingCopyName(path)) ReleaseWorkingCopy(k.workingCopy);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "app/errorreport.h"
 #include "app/globals.h"
@@ -85,6 +86,21 @@ bool WriteNewFile(MainWindowState& w, const QString& name, const NewFileKind& ki
     if (SimFolder.isEmpty()) throw platform::vb::Error(platform::vb::ErrPathNotFound);
     const QString prefix = QString::fromLatin1(kind.prefix);
     const QString path = platform::files::ResolveCaseInsensitive(SimFolder + PrefixedIniName(baseName, prefix));
+    QString& chosen = kind.aiFile ? AIFilePath : DriverFilePath;
+    QString& workingCopy = kind.aiFile ? AIWorkingCopy : DriverWorkingCopy;
+    const QString newCopy = WorkingCopyName(path);
+
+    // The new file's working copy is claimed before any byte is written: a
+    // file another running copy has open stays its own, said in one box.
+    const bool hadIt = HoldsWorkingCopy(newCopy);
+    if (!ClaimWorkingCopiesOf({path}, {newCopy})) return false;
+    // Every way out before the file is current gives back a claim taken here.
+    bool made = false;
+    const auto giveBack = qScopeGuard([&] {
+      if (!made && !hadIt) ReleaseWorkingCopy(newCopy);
+    });
+    // Edits of an earlier run this user cannot read stay where they are, and so does the file.
+    if (!LeftoversReadable({path}, {newCopy})) return false;
 
     // A typed name that matches a file the user already has must not wipe it unasked.
     if (platform::files::FileExists(path)) {
@@ -103,13 +119,14 @@ bool WriteNewFile(MainWindowState& w, const QString& name, const NewFileKind& ki
     // that could not be saved keep the previous file chosen.
     const FileKind fileKind = kind.aiFile ? FileKind::AI : FileKind::Driver;
     if (!saving::EndEditing(w, fileKind, Farewell::No)) return false;
-    QString& chosen = kind.aiFile ? AIFilePath : DriverFilePath;
-    QString& workingCopy = kind.aiFile ? AIWorkingCopy : DriverWorkingCopy;
     // Edits whose commit failed are kept as a file of their own, never deleted.
     if (saving::WorkingCopyMustStay(w, fileKind)) KeepLeftoverWorkingCopy(chosen, workingCopy, prefix);
     if (platform::files::FileExists(workingCopy)) kind.aiFile ? DeleteAIWorkingCopy() : DeleteDriverWorkingCopy();
+    // The earlier file is no longer open here.
+    if (!workingCopy.isEmpty() && workingCopy != newCopy) ReleaseWorkingCopy(workingCopy);
     chosen = path;
-    workingCopy = WorkingCopyName(path);
+    workingCopy = newCopy;
+    made = true;
     return true;
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);

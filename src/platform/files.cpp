@@ -416,7 +416,15 @@ WrittenHook& Written() {
 
 void SetWrittenHook(WrittenHook hook) { Written() = std::move(hook); }
 
+WriteGuard& Guard() {
+  static WriteGuard guard;
+  return guard;
+}
+
+void SetWriteGuard(WriteGuard guard) { Guard() = std::move(guard); }
+
 void WriteAtomic(const QString& path, const QByteArray& bytes) {
+  if (Guard()) Guard()(path);
   QFileInfo fi(path);
   if (!QFileInfo(fi.absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound).At(path);
   if (fi.isDir()) throw vb::Error(vb::ErrPathFileAccess).At(path);

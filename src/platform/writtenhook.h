@@ -12,4 +12,9 @@ using WrittenHook = std::function<void(const QString& path, const QByteArray& by
 // An empty hook clears it.
 void SetWrittenHook(WrittenHook hook);
 
+// Asked before files::WriteAtomic writes anything, with the path as given; it
+// refuses a write by throwing (a vb::Error naming the path). An empty guard clears it.
+using WriteGuard = std::function<void(const QString& path)>;
+void SetWriteGuard(WriteGuard guard);
+
 }  // namespace platform::files

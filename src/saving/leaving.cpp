@@ -205,4 +205,19 @@ QString KeptWorkingCopiesMessage(const MainWindowState& w) {
          QStringLiteral("\nTavrin will set them aside under a name of their own when it next starts.");
 }
 
+QStringList RefusedWorkingCopies(const MainWindowState& w) {
+  QStringList refused;
+  for (const auto& [failed, copy] : {std::pair{w.saving.AICommitFailed, AIWorkingCopy},
+                                     std::pair{w.saving.DriverCommitFailed, DriverWorkingCopy}})
+    if (failed && platform::files::FileExists(copy) && !IsOwnWorkingCopy(copy)) refused << copy;
+  return refused;
+}
+
+QString RefusedWorkingCopiesMessage(const QStringList& workingCopies) {
+  return QStringLiteral("Your changes are in these working copies, kept as they stand (another program has changed "
+                        "them since Tavrin wrote them):\n") +
+         workingCopies.join(QLatin1Char('\n')) +
+         QStringLiteral("\nTavrin will set them aside under a name of their own when it next starts.");
+}
+
 }  // namespace tavrin::saving

@@ -48,6 +48,11 @@ bool WorkingCopyMustStay(const MainWindowState& w, FileKind kind);
 // The working copies the close must keep because their commit failed, with
 // the message that names them; empty when there are none.
 QString KeptWorkingCopiesMessage(const MainWindowState& w);
+// The working copies whose commit was refused because another program changed
+// or replaced them: the close keeps them as they stand (the next start sets
+// them aside), and the message says so.
+QStringList RefusedWorkingCopies(const MainWindowState& w);
+QString RefusedWorkingCopiesMessage(const QStringList& workingCopies);
 
 // Why a close stopped: a save it made failed and the edits are only on the pages.
 QString EditsStayOpenMessage();

@@ -9,6 +9,7 @@
 #include "app/globals.h"
 #include "platform/filelock.h"
 #include "platform/files.h"
+#include "platform/vb.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -45,8 +46,10 @@ TEST(WorkingCopyNames, DerivedSoundlyFromAnyPath) {
 class WorkingCopyTest : public testsupport::TempFolderTest {
  protected:
   QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files, QDir::Name); }
-  // A working copy as the program writes it: the copy that writes it knows it as its own.
+  // A working copy as the program writes it: claimed, then written; the copy
+  // that writes it knows it as its own.
   QString WriteOwn(const QString& name, const QByteArray& bytes) const {
+    EXPECT_TRUE(ClaimWorkingCopy(Path(name)).ours) << name.toStdString();
     platform::files::WriteAtomic(Path(name), bytes);
     return Path(name);
   }
@@ -224,6 +227,7 @@ TEST_F(WorkingCopyTest, ACommitRefusesAWorkingCopyThisCopyDidNotLastWrite) {
     QFile::remove(Path(QStringLiteral("ai_x.vesk")));
     const QString wc = row.writtenByThisCopy ? WriteOwn(QStringLiteral("ai_x.vesk"), "[a]\r\nk=1\r\n")
                                              : Path(QStringLiteral("ai_x.vesk"));
+    ASSERT_TRUE(ClaimWorkingCopy(wc).ours) << row.how << ": held, but not last written, by this copy";
     row.change(wc, Path(QStringLiteral("other")));
     const QByteArray written = Read(QStringLiteral("ai_x.vesk"));
     EXPECT_FALSE(SaveIniFile(target, wc, true)) << row.how;
@@ -264,7 +268,7 @@ TEST_F(WorkingCopyTest, ALeftoverIsSetAsideOnlyWhenNoCopyHoldsIt) {
     } else {
       ASSERT_TRUE(QDir().mkdir(lockPath));
     }
-    EXPECT_TRUE(KeepLeftoverWorkingCopy(chosen, wc, QStringLiteral("ai_")).isEmpty()) << row.holder;
+    EXPECT_TRUE(KeepLeftoverWorkingCopy(chosen, wc, QStringLiteral("ai_")).kept.isEmpty()) << row.holder;
     const WorkingCopyClaim claim = ClaimWorkingCopy(wc);
     EXPECT_FALSE(claim.ours) << row.holder;
     EXPECT_EQ(claim.heldByAnotherCopy, row.heldByAnotherCopy) << row.holder;
@@ -283,7 +287,7 @@ TEST_F(WorkingCopyTest, ALeftoverIsSetAsideOnlyWhenNoCopyHoldsIt) {
 
   ResetGlobals();
   dialogs_->Clear();
-  const QString kept = KeepLeftoverWorkingCopy(chosen, wc, QStringLiteral("ai_"));
+  const QString kept = KeepLeftoverWorkingCopy(chosen, wc, QStringLiteral("ai_")).kept;
   ASSERT_FALSE(kept.isEmpty());
   EXPECT_EQ(testsupport::ReadBytes(kept), QByteArray("[a]\r\nk=another copy's edit\r\n"));
   EXPECT_EQ(dialogs_->shown().size(), 1);
@@ -340,18 +344,89 @@ TEST_F(WorkingCopyTest, ALockWhoseFileWasRemovedIsTakenAgainUnlessAnotherCopyToo
   EXPECT_TRUE(other.heldAtPath());
 }
 
-// The standard file's copy another copy holds is read as it stands, never rewritten.
-TEST_F(WorkingCopyTest, AStandardCopyAnotherCopyHoldsIsLeftAsItIs) {
-  const QString standard = Write(QStringLiteral("ai_std.ini"), "[a]\r\nk=1\r\n");
-  Write(QStringLiteral("ai_std.svesk"), "[a]\r\nk=1 as the other copy made it\r\n");
-  platform::filelock::Lock other(WorkingCopyLockPath(StandardWorkingCopyName(standard)));
+// The standard file's copy another copy holds is read as it stands, never
+// rewritten, while it holds the standard file as it is now; one made from an
+// older standard file is refused in one box, and the name stays as it was.
+TEST_F(WorkingCopyTest, AStandardCopyAnotherCopyHoldsIsReadOnlyWhileItHoldsTheStandardAsItIsNow) {
+  const QString standard = Write(QStringLiteral("ai_std.ini"), "[ a ]\r\nk=1\r\n");
+  const QString copy = Path(QStringLiteral("ai_std.svesk"));
+  platform::filelock::Lock other(WorkingCopyLockPath(copy));
   ASSERT_TRUE(other.locked());
-  EXPECT_TRUE(MakeStandardAIWorkingCopy(standard));
-  EXPECT_EQ(StandardAIWorkingCopy, Path(QStringLiteral("ai_std.svesk")));
-  EXPECT_EQ(Read(QStringLiteral("ai_std.svesk")), QByteArray("[a]\r\nk=1 as the other copy made it\r\n"));
-  DeleteStandardAIWorkingCopy();
-  EXPECT_TRUE(QFile::exists(StandardAIWorkingCopy));
-  EXPECT_TRUE(dialogs_->shown().isEmpty());
+  const struct {
+    const char* what;
+    QByteArray bytes;  // of the other copy's ".svesk"
+    bool used;
+  } rows[] = {
+      {"the standard file as it is now", "[a]\r\nk=1\r\n", true},
+      {"the standard file as it was before a commit", "[a]\r\nk=0\r\n", false},
+  };
+  for (const auto& row : rows) {
+    dialogs_->Clear();
+    StandardAIWorkingCopy = QStringLiteral("as it was");
+    testsupport::WriteBytes(copy, row.bytes);
+    EXPECT_EQ(MakeStandardAIWorkingCopy(standard), row.used) << row.what;
+    EXPECT_EQ(StandardAIWorkingCopy, row.used ? copy : QStringLiteral("as it was")) << row.what;
+    EXPECT_EQ(Read(QStringLiteral("ai_std.svesk")), row.bytes) << row.what;
+    if (row.used) {
+      EXPECT_TRUE(dialogs_->shown().isEmpty()) << row.what;
+      DeleteStandardAIWorkingCopy();
+      EXPECT_TRUE(QFile::exists(copy)) << row.what << ": another copy's file is never deleted";
+    } else {
+      ASSERT_EQ(dialogs_->shown().size(), 1) << row.what;
+      EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(
+          QStringLiteral("Tavrin could not make its copy of the standard file\n") + standard))
+          << row.what;
+      EXPECT_TRUE(dialogs_->shown()[0].text.contains(QStringLiteral("Another copy of Tavrin has its copy\n") + copy))
+          << row.what;
+    }
+  }
+}
+
+// Every write into the current files' working copies, their commit and their
+// delete need this copy's lock at the copy's path: one removed and taken by
+// another copy stops all three, and every file stays as it is.
+TEST_F(WorkingCopyTest, AWriteACommitAndADeleteNeedTheLockAtTheCopysPath) {
+  const QString target = Write(QStringLiteral("ai_x.ini"), "[a]\r\nk=0\r\n");
+  AIWorkingCopy = WriteOwn(QStringLiteral("ai_x.vesk"), "[a]\r\nk=1\r\n");
+  ASSERT_TRUE(QFile::remove(WorkingCopyLockPath(AIWorkingCopy)));
+  platform::filelock::Lock other(WorkingCopyLockPath(AIWorkingCopy));
+  ASSERT_TRUE(other.locked());
+
+  EXPECT_FALSE(SaveIniFile(target, AIWorkingCopy, true));
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_EQ(dialogs_->shown()[0].text, NotHeldWorkingCopyMessage(AIWorkingCopy, target));
+  DeleteAIWorkingCopy();
+  EXPECT_THROW(platform::files::WriteAtomic(AIWorkingCopy, "[a]\r\nk=2\r\n"), platform::vb::Error);
+  EXPECT_EQ(Read(QStringLiteral("ai_x.ini")), QByteArray("[a]\r\nk=0\r\n"));
+  EXPECT_EQ(Read(QStringLiteral("ai_x.vesk")), QByteArray("[a]\r\nk=1\r\n"));
+  EXPECT_EQ(Files(), (QStringList{QStringLiteral("ai_x.ini"), QStringLiteral("ai_x.vesk")}));
+  EXPECT_EQ(dialogs_->shown().size(), 1);
+
+  // Given back by the other copy and taken again, the copy is this copy's once more.
+  other.Release();
+  ASSERT_TRUE(ClaimWorkingCopy(AIWorkingCopy).ours);
+  EXPECT_TRUE(SaveIniFile(target, AIWorkingCopy, true));
+  EXPECT_EQ(Read(QStringLiteral("ai_x.ini")), QByteArray("[a]\r\nk=1\r\n"));
+  EXPECT_FALSE(QFile::exists(AIWorkingCopy));
+}
+
+// A leftover that cannot be set aside stays where it is and blocks the copy over it.
+TEST_F(WorkingCopyTest, ALeftoverThatCannotBeSetAsideIsNeverReplaced) {
+  const QString chosen = Write(QStringLiteral("ai_mine.ini"), "[a]\r\nk=1\r\n");
+  const QString wc = Write(QStringLiteral("ai_mine.vesk"), "[a]\r\nk=an earlier run's edit\r\n");
+  platform::files::SetFaultRule([](platform::files::Op op, const QString& p) {
+    return op == platform::files::Op::Rename && p.contains(QStringLiteral("unsaved_"));
+  });
+  const Leftover left = KeepLeftoverWorkingCopy(chosen, wc, QStringLiteral("ai_"));
+  platform::files::SetFaultRule({});
+  EXPECT_TRUE(left.blocks);
+  EXPECT_TRUE(left.kept.isEmpty());
+  EXPECT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_EQ(Read(QStringLiteral("ai_mine.vesk")), QByteArray("[a]\r\nk=an earlier run's edit\r\n"));
+  EXPECT_EQ(Files(), (QStringList{QStringLiteral("ai_mine.ini"), QStringLiteral("ai_mine.vesk")}));
+  // Nothing stands in the way of a copy this user can read and set aside.
+  EXPECT_TRUE(LeftoversReadable({chosen}, {wc}));
+  EXPECT_EQ(dialogs_->shown().size(), 1);
 }
 
 }  // namespace

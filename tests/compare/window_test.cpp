@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -11,6 +12,7 @@
 #include "../mainwindow/mainwindow_fixture.h"
 #include "app/controls.h"
 #include "app/inifile.h"
+#include "app/workingcopies.h"
 #include "compare/compare.h"
 #include "drivers/drivereditor.h"
 #include "platform/ini.h"
@@ -37,6 +39,7 @@ class CompareWindowTest : public MainWindowTest {
     for (const auto& [section, key, value] : changes)
       ASSERT_EQ(platform::ini::WriteValue(path, section, key, value), 0);
     StandardAIWorkingCopy = path;
+    ASSERT_TRUE(ClaimWorkingCopy(path).ours);  // as the program holds its standard's copy
   }
   void TearDown() override {
     StandardAIWorkingCopy.clear();
@@ -63,6 +66,7 @@ class CompareWindowTest : public MainWindowTest {
     const QString driverPath = Path(QStringLiteral("standard_driver.svesk"));
     testsupport::WriteBytes(driverPath, DriverFileFixture());
     StandardDriverWorkingCopy = driverPath;
+    ASSERT_TRUE(ClaimWorkingCopy(driverPath).ours);
     int n = 0;
     for (const compare::CompareGroup& g : compare::CompareGroups())
       for (const compare::CompareRow* r : compare::RowsOf(g.group)) {
@@ -179,6 +183,27 @@ TEST_F(CompareWindowTest, ShowStandardConvertsByTheRowsRules) {
   EXPECT_EQ(w.lbl(436)->text(), QStringLiteral("122"));
   Release(w.cmd(104));
   EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QStringLiteral(" | ")).toStdString();
+}
+
+// A standard's copy that has gone (the other copy whose copy was read has
+// closed) is made again from the standard file at each hold, as the viewer
+// makes its own; the switches' hold as well. No box.
+TEST_F(CompareWindowTest, AStandardCopyThatHasGoneIsMadeAgain) {
+  frmAI& w = Open();
+  const QString standard = Path(QStringLiteral("ai_standard.ini"));
+  defaults::WriteDefaultAIFile(standard);
+  ASSERT_EQ(platform::ini::WriteValue(standard, "driver_modeling", "n_mods_per_interval", "0.550000"), 0);
+  StandardAIFilePath = standard;
+  ASSERT_TRUE(MakeStandardAIWorkingCopy(standard));
+  for (int button : {137, 137, 149}) {  // a group's Show Standard twice, the switches' once
+    ASSERT_TRUE(QFile::remove(StandardAIWorkingCopy));
+    Press(w.cmd(button));
+    if (button == 137) EXPECT_EQ(w.lbl(550)->text(), QStringLiteral("5.5"));
+    Release(w.cmd(button));
+    EXPECT_TRUE(QFile::exists(StandardAIWorkingCopy)) << button;
+  }
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QStringLiteral(" | ")).toStdString();
+  StandardAIFilePath.clear();
 }
 
 TEST_F(CompareWindowTest, AStrictRowWithoutANumberStopsThereWithOneBox) {

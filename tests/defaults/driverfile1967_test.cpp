@@ -14,6 +14,7 @@
 
 #include "app/globals.h"
 #include "app/mousepointer.h"
+#include "app/workingcopies.h"
 #include "defaults/defaultdriverfile.h"
 #include "driverexpected.h"
 #include "files/filemanagement.h"
@@ -53,6 +54,8 @@ class Driver1967 : public testsupport::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
+    // The driver file's working copy as the program holds it: its lock taken first.
+    ASSERT_TRUE(tavrin::ClaimWorkingCopy(Path(QStringLiteral("driver.vesk"))).ours);
     tavrin::DriverWorkingCopy = Write(QStringLiteral("driver.vesk"), old_);
   }
   // The working copy after the writer, cut at CR LF only.

@@ -10,6 +10,7 @@
 
 #include "app/globals.h"
 #include "app/mousepointer.h"
+#include "app/workingcopies.h"
 #include "defaults/defaultdriverfile.h"
 #include "files/newaifile.h"
 #include "files/newdriverfile.h"
@@ -31,8 +32,9 @@ class NewDriverFile : public testsupport::TempFolderTest {
     tavrin::AIFilePath = Path(QStringLiteral("orvo_ai.ini"));
     tavrin::AIWorkingCopy = Path(QStringLiteral("orvo_ai.vesk"));
     tavrin::DriverFilePath = Write(QStringLiteral("driver.ini"), "[ driver_1 ]\r\nold = 1\r\n");
-    // The working copy as the program made it: only its own is deleted.
+    // The working copy as the program made it (its lock, then the copy): only its own is deleted.
     tavrin::DriverWorkingCopy = Path(QStringLiteral("driver.vesk"));
+    ASSERT_TRUE(tavrin::ClaimWorkingCopy(tavrin::DriverWorkingCopy).ours);
     platform::files::WriteAtomic(tavrin::DriverWorkingCopy, "[driver_1]\r\nold = 2\r\n");
     testsupport::LeavingRecorder::Attach(w, [this] {
       calls_.append({w.saving.CommitAIFile, w.saving.CommitDriverFile, false, tavrin::DriverFilePath,
@@ -141,8 +143,8 @@ TEST_F(NewDriverFile, AFailedWriteIsReportedAndLeavesEverythingAsItWas) {
     EXPECT_EQ(dialogs_->shown()[0].title, tavrin::AppTitle + QStringLiteral("Error"));
     EXPECT_TRUE(calls_.isEmpty());
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList({QStringLiteral("driver.ini"), QStringLiteral("driver.vesk")}))
-        << "no half-written or temporary file";
+              QStringList({QStringLiteral(".driver.vesk.lock"), QStringLiteral("driver.ini"), QStringLiteral("driver.vesk")}))
+        << "no half-written or temporary file, and no lock but the current file's";
     ExpectPreviousFileStillChosen();
   }
 }

@@ -341,6 +341,56 @@ TEST_F(FileManagementTest, CreatingANewDriverFileFromTheDefaultsKeepsTheAIPages)
   EXPECT_FALSE(w.fra(filepage::NewDriverFilePanel)->isVisibleTo(host.get()));
 }
 
+// A new file typed with the name of a file another running copy has open, Yes
+// to replacing it: that copy's file and working copy stay byte for byte, this
+// copy's paths and files stay as they were, and one box says why.
+TEST_F(FileManagementTest, ANewFileNamedAsAFileAnotherCopyHasOpenChangesNothing) {
+  const struct {
+    const char* what;
+    bool ai;
+    int show, nameBox, save;
+    const char* typed;
+    const char* file;
+  } rows[] = {
+      {"New AI File", true, 169, 3, 174, "fast", "ai_fast.ini"},
+      {"New Driver File", false, 170, 2, 172, "mine", "driver_mine.ini"},
+  };
+  for (const auto& row : rows) {
+    dialogs_->Clear();
+    const QString file = Sim(row.file);
+    const QString copy = WorkingCopyName(file);
+    testsupport::WriteBytes(copy, "[physics]\r\nnominal_downforce_coeff=another copy's 12.413\r\n");
+    platform::filelock::Lock other(WorkingCopyLockPath(copy));
+    ASSERT_TRUE(other.locked()) << row.what;
+    const QByteArray fileBefore = ReadBytes(file);
+    const QByteArray aiCopy = ReadBytes(AIWorkingCopy);
+    const QByteArray driverCopy = ReadBytes(DriverWorkingCopy);
+    const QStringList paths{AIFilePath, AIWorkingCopy, DriverFilePath, DriverWorkingCopy};
+
+    Press(row.show);
+    w.txt(row.nameBox)->setText(QString::fromLatin1(row.typed));
+    // The claim comes first: "... already exists. Do you want to replace it ..." is
+    // never asked, so no Yes can wipe the other copy's file.
+    Press(row.save);
+
+    EXPECT_EQ(ReadBytes(file), fileBefore) << row.what;
+    EXPECT_EQ(ReadBytes(copy), QByteArray("[physics]\r\nnominal_downforce_coeff=another copy's 12.413\r\n"))
+        << row.what;
+    EXPECT_EQ((QStringList{AIFilePath, AIWorkingCopy, DriverFilePath, DriverWorkingCopy}), paths) << row.what;
+    EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy) << row.what;
+    EXPECT_EQ(ReadBytes(DriverWorkingCopy), driverCopy) << row.what;
+    ASSERT_EQ(dialogs_->shown().size(), 1) << row.what << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(dialogs_->shown()[0].text,
+              QStringLiteral("Another copy of Tavrin has these files open:\n%1\n\n"
+                             "Go on with them in that copy, or close it and start Tavrin again.")
+                  .arg(file))
+        << row.what;
+    EXPECT_FALSE(HoldsWorkingCopy(copy)) << row.what;
+    EXPECT_EQ(Stored(row.ai ? reg::AIIniFile : reg::DriverIniFile), QString()) << row.what;
+    Press(row.ai ? filepage::CancelNewAIFile : filepage::CancelNewDriverFile);
+  }
+}
+
 TEST_F(FileManagementTest, ANewFilePanelCanBeLeftWithoutAFile) {
   Press(169);
   w.txt(3)->setText(QStringLiteral("Unwanted"));
@@ -376,6 +426,52 @@ TEST_F(FileManagementTest, SettingAndClearingTheStandardNeverTouchesTheCurrentWo
   EXPECT_FALSE(platform::files::FileExists(standardCopy));
   EXPECT_EQ(ReadBytes(AIWorkingCopy), aiCopy);
   EXPECT_TRUE(w.saving.AIFileChanged);
+}
+
+// "Set as Standard" that cannot make the standard's copy says why once, and
+// the box, the record and every file stay as they were.
+TEST_F(FileManagementTest, SetAsStandardThatCannotMakeItsCopySaysWhy) {
+  const QString copy = StandardWorkingCopyName(AIFilePath);
+  const QString lockPath = WorkingCopyLockPath(copy);
+  const struct {
+    const char* what;
+    bool folderAtLock;  // else another copy holds a copy of an older standard file
+    const char* says;
+  } rows[] = {
+      {"a folder refuses the lock", true, "is a folder"},
+      {"another copy holds an older copy", false, "Another copy of Tavrin has its copy"},
+  };
+  for (const auto& row : rows) {
+    dialogs_->Clear();
+    platform::filelock::Lock other;
+    if (row.folderAtLock) {
+      ASSERT_TRUE(QDir().mkdir(lockPath)) << row.what;
+    } else {
+      other = platform::filelock::Lock(lockPath);
+      ASSERT_TRUE(other.locked()) << row.what;
+    }
+    testsupport::WriteBytes(copy, "[physics]\r\nnominal_downforce_coeff=an older standard\r\n");
+    w.chk(13)->setChecked(true);
+    EXPECT_FALSE(w.chk(13)->isChecked()) << row.what;
+    EXPECT_EQ(Stored(reg::StandardAIFile), QString()) << row.what;
+    EXPECT_TRUE(StandardAIFilePath.isEmpty()) << row.what;
+    EXPECT_EQ(ReadBytes(copy), QByteArray("[physics]\r\nnominal_downforce_coeff=an older standard\r\n"))
+        << row.what;
+    ASSERT_EQ(dialogs_->shown().size(), 1) << row.what;
+    EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(
+        QStringLiteral("Tavrin could not make its copy of the standard file\n") + AIFilePath))
+        << row.what;
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains(QString::fromLatin1(row.says))) << row.what;
+    other.Release();
+    QDir().rmdir(lockPath);
+    QFile::remove(copy);
+  }
+  // Nothing in the way: the copy is made from the standard file as it is now.
+  dialogs_->Clear();
+  w.chk(13)->setChecked(true);
+  EXPECT_TRUE(w.chk(13)->isChecked());
+  EXPECT_EQ(ReadBytes(copy), WorkingCopyBytes(ReadBytes(AIFilePath)));
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
 }
 
 TEST_F(FileManagementTest, TheStandardBoxFollowsTheChosenFile) {

@@ -11,6 +11,7 @@
 
 #include "app/globals.h"
 #include "app/mousepointer.h"
+#include "app/workingcopies.h"
 #include "defaults/defaultaifile.h"
 #include "files/newfilename.h"
 #include "platform/files.h"
@@ -28,8 +29,9 @@ class NewAIFile : public testsupport::TempFolderTest {
     TempFolderTest::SetUp();
     tavrin::SimFolder = dir_.path() + QLatin1Char('/');
     tavrin::AIFilePath = Write(QStringLiteral("orvo_ai.ini"), "[ behavior ]\r\nold = 1\r\n");
-    // The working copy as the program made it: only its own is deleted.
+    // The working copy as the program made it (its lock, then the copy): only its own is deleted.
     tavrin::AIWorkingCopy = Path(QStringLiteral("orvo_ai.vesk"));
+    ASSERT_TRUE(tavrin::ClaimWorkingCopy(tavrin::AIWorkingCopy).ours);
     platform::files::WriteAtomic(tavrin::AIWorkingCopy, "[behavior]\r\nold = 2\r\n");
     testsupport::LeavingRecorder::Attach(w, [this] {
       calls_.append({w.saving.CommitAIFile, w.saving.CommitDriverFile, false, tavrin::AIFilePath,
@@ -138,8 +140,8 @@ TEST_F(NewAIFile, AFailedWriteIsReportedAndLeavesEverythingAsItWas) {
     EXPECT_EQ(dialogs_->shown()[0].title, tavrin::AppTitle + QStringLiteral("Error"));
     EXPECT_TRUE(calls_.isEmpty());
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList({QStringLiteral("orvo_ai.ini"), QStringLiteral("orvo_ai.vesk")}))
-        << "no half-written or temporary file";
+              QStringList({QStringLiteral(".orvo_ai.vesk.lock"), QStringLiteral("orvo_ai.ini"), QStringLiteral("orvo_ai.vesk")}))
+        << "no half-written or temporary file, and no lock but the current file's";
     EXPECT_EQ(tavrin::AIFilePath, Path(QStringLiteral("orvo_ai.ini")));
     EXPECT_EQ(tavrin::AIWorkingCopy, Path(QStringLiteral("orvo_ai.vesk")));
     EXPECT_EQ(tavrin::CurrentScreenPointer(), tavrin::ScreenPointer::Default);

@@ -1,6 +1,10 @@
 // Two running copies of Tavrin on the same settings and the same demo
 // simulation: this test is one copy, `othercopy` (a process of its own) the other.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -73,9 +77,22 @@ class TwoCopies : public testsupport::TempFolderTest {
     window->saving.AIFileChanged = true;
   }
 
-  // The other copy, to its end; returns the lines it printed.
-  QStringList RunOtherCopy(const QStringList& args, QProcess::ExitStatus expected = QProcess::NormalExit) {
+  // The other copy, to its end; returns the lines it printed. With a user, it
+  // runs as that user (this test runs as root), its home a folder it cannot use.
+  QStringList RunOtherCopy(const QStringList& args, QProcess::ExitStatus expected = QProcess::NormalExit,
+                           const passwd* user = nullptr) {
     QProcess other;
+    if (user) {
+      auto env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+      env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+      other.setProcessEnvironment(env);
+      const uid_t uid = user->pw_uid;
+      const gid_t gid = user->pw_gid;
+      other.setChildProcessModifier([uid, gid] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(97);
+      });
+    }
     other.start(QStringLiteral(TAVRIN_OTHER_COPY),
                 QStringList{args.first(), Path(QStringLiteral("settings")), prefix} + args.mid(1));
     EXPECT_TRUE(other.waitForFinished(120000));
@@ -201,6 +218,94 @@ TEST_F(TwoCopies, TheNextStartSetsAsideTheWorkingCopyOfAKilledCopy) {
   ASSERT_EQ(texts.size(), 1) << texts.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Changes left from an earlier run of Tavrin")));
   EXPECT_TRUE(texts[0].contains(kept));
+}
+
+// A run as root (under umask 077, as through sudo) left behind what the user
+// cannot open: a working copy holding its edits, or a working copy's lock file.
+// The user's start opens none of the files, names the file in the way in one
+// box with what to do, and leaves it where it is, byte for byte.
+TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
+  const QString leftover = WorkingCopyName(chosen);
+  const struct {
+    const char* what;
+    QString path;
+    QByteArray bytes;
+    QString said;  // the box's start
+  } rows[] = {
+      {"a working copy with an earlier run's edits", leftover,
+       "[physics]\r\nnominal_downforce_coeff=12.413000\r\n", UnreadableLeftoverMessage(chosen, leftover)},
+      {"a working copy's lock file", WorkingCopyLockPath(leftover), "",
+       QStringLiteral("Tavrin cannot tell whether another copy of Tavrin has these files open:\n%1\n%2\n\n"
+                      "Tavrin cannot open its lock file %3 (")
+           .arg(chosen, sim + QStringLiteral("driver.ini"), WorkingCopyLockPath(leftover))},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    // The user may write every folder; only what root made there stays root's.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
+                                {QStringLiteral("-R"),
+                                 QStringLiteral("%1:%2").arg(nobody->pw_uid).arg(nobody->pw_gid), dir_.path()}),
+              0);
+    QProcess root;
+    root.setChildProcessModifier([] { ::umask(077); });
+    root.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$2\" > \"$1\""),
+                                           QStringLiteral("sh"), row.path, QString::fromLatin1(row.bytes)});
+    ASSERT_TRUE(root.waitForFinished(10000));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(row.path).constData(), &st), 0);
+    ASSERT_EQ(st.st_mode & 0777, 0600u);
+    const QStringList before = QDir(sim).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+    const QStringList printed = RunOtherCopy({QStringLiteral("start")}, QProcess::NormalExit, nobody);
+    const QStringList boxes = Boxes(printed);
+    ASSERT_EQ(boxes.size(), 1) << printed.join(QLatin1Char('\n')).toStdString();
+    QString said = row.said;
+    said.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+    EXPECT_TRUE(boxes[0].startsWith(said)) << boxes[0].toStdString();
+    if (!row.bytes.isEmpty())
+      EXPECT_TRUE(boxes[0].contains(QStringLiteral("Start Tavrin once as that user"))) << boxes[0].toStdString();
+    else
+      EXPECT_TRUE(boxes[0].contains(QStringLiteral("please remove that file"))) << boxes[0].toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("ENDED AT START")));
+    EXPECT_EQ(testsupport::ReadBytes(row.path), row.bytes);
+    EXPECT_EQ(QDir(sim).entryList(QDir::Files | QDir::Hidden, QDir::Name), before) << "nothing made, moved or deleted";
+    ASSERT_TRUE(QFile::remove(row.path));
+  }
+}
+
+// A commit the close finds refused (another program changed the working copy):
+// the question is asked once, the refusal said once, and the close says where
+// the edits stay; the working copy is kept, and the next start sets it aside.
+TEST_F(TwoCopies, TheCloseAfterARefusedCommitAsksOnceAndSaysWhereTheEditsStay) {
+  frmAI& w = Start();
+  SaveValue(kValue);
+  ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
+                                                         QStringLiteral("printf 'k=1\\r\\n' >> \"$1\""),
+                                                         QStringLiteral("sh"), AIWorkingCopy}),
+            0);
+  const QByteArray written = testsupport::ReadBytes(AIWorkingCopy);
+  const QByteArray chosenBefore = testsupport::ReadBytes(chosen);
+  dialogs_->Clear();
+  dialogs_->AnswerYes();  // "Do you wish to overwrite the Orvo Files", asked once
+  EXPECT_TRUE(w.Unload());
+  const QStringList texts = dialogs_->Texts();
+  ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral("\n--\n")).toStdString();
+  EXPECT_EQ(dialogs_->shown()[0].kind, testsupport::Shown::YesNo);
+  EXPECT_TRUE(texts[1].startsWith(NotOwnWorkingCopyMessage(AIWorkingCopy, chosen))) << texts[1].toStdString();
+  EXPECT_TRUE(texts[1].contains(saving::RefusedWorkingCopiesMessage({AIWorkingCopy}))) << texts[1].toStdString();
+  EXPECT_EQ(texts[1].count(NotOwnWorkingCopyMessage(AIWorkingCopy, chosen)), 1);
+  EXPECT_EQ(testsupport::ReadBytes(AIWorkingCopy), written);
+  EXPECT_EQ(testsupport::ReadBytes(chosen), chosenBefore);
+  window.reset();
+
+  // The next start sets it aside.
+  ResetGlobals();
+  dialogs_->Clear();
+  Start();
+  ASSERT_EQ(SetAside().size(), 1);
+  EXPECT_EQ(testsupport::ReadBytes(sim + SetAside().first()), written);
 }
 
 }  // namespace

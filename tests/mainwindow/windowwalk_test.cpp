@@ -28,6 +28,7 @@
 #include "app/qtdialogs.h"
 #include "app/regions.h"
 #include "app/resources.h"
+#include "app/workingcopies.h"
 #include "assistant/agent.h"
 #include "assistant/assistant.h"
 #include "assistant/characterwindow.h"
@@ -395,6 +396,7 @@ TEST_F(WindowWalkTest, TheCompareLabelsShowWholeWhileTheirButtonsAreHeld) {
   w.show();
   web::SelectMainPage(w, false);
   StandardAIWorkingCopy = Path(QStringLiteral("standard_ai.svesk"));
+  ASSERT_TRUE(ClaimWorkingCopy(StandardAIWorkingCopy).ours);  // as the program holds its standard's copy
   defaults::WriteDefaultAIFile(StandardAIWorkingCopy);
   StandardDriverWorkingCopy = Path(QStringLiteral("standard_driver.svesk"));
   testsupport::WriteBytes(StandardDriverWorkingCopy, DriverFileFixture());

@@ -94,6 +94,8 @@ class SavingTest : public testsupport::TempFolderTest {
     DriverFilePath = driverFile;
     AIWorkingCopy = WorkingCopyName(aiFile);
     DriverWorkingCopy = WorkingCopyName(driverFile);
+    // As the program opens them: their locks first, then the copies.
+    ASSERT_TRUE(ClaimWorkingCopiesOf({AIFilePath, DriverFilePath}, {AIWorkingCopy, DriverWorkingCopy}));
     ASSERT_TRUE(CopyIniFile(AIFilePath, AIWorkingCopy));
     ASSERT_TRUE(CopyIniFile(DriverFilePath, DriverWorkingCopy));
     cat->LoadAllGroups();
@@ -279,7 +281,7 @@ TEST_F(SavingTest, AFailedCommitKeepsTheFlagsAndTheWorkingCopy) {
 
   // The next start sets the kept copy aside under a name of its own and says where.
   dialogs_->Clear();
-  const QString kept = KeepLeftoverWorkingCopy(AIFilePath, AIWorkingCopy, QStringLiteral("ai_"));
+  const QString kept = KeepLeftoverWorkingCopy(AIFilePath, AIWorkingCopy, QStringLiteral("ai_")).kept;
   ASSERT_FALSE(kept.isEmpty());
   EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QStringLiteral("ai_unsaved_")));
   EXPECT_FALSE(platform::files::FileExists(AIWorkingCopy));
@@ -306,7 +308,7 @@ TEST_F(SavingTest, ANewFileNeverDeletesEditsWhoseCommitFailed) {
 }
 
 TEST_F(SavingTest, ALeftoverThatHoldsNothingNewIsSimplyReplaced) {
-  EXPECT_TRUE(KeepLeftoverWorkingCopy(AIFilePath, AIWorkingCopy, QStringLiteral("ai_")).isEmpty());
+  EXPECT_TRUE(KeepLeftoverWorkingCopy(AIFilePath, AIWorkingCopy, QStringLiteral("ai_")).kept.isEmpty());
   EXPECT_TRUE(platform::files::FileExists(AIWorkingCopy));
   EXPECT_TRUE(dialogs_->shown().isEmpty());
 }

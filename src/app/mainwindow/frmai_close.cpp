@@ -50,10 +50,11 @@ QString OptionText(const QCheckBox* box) { return OptionText(box->isChecked()); 
 
 // A working copy that is not there, or has no name, is passed over; one that
 // cannot be deleted needs no box: the next start sets it aside. One this copy
-// did not last write (another program replaced it) is never deleted.
+// did not last write (another program replaced it), or whose lock it does not
+// hold (another copy's), is never deleted.
 void DeleteQuietly(const QString& path) {
   if (path.isEmpty() || !IsWorkingCopyName(path) || !platform::files::FileExists(path)) return;
-  if (!IsOwnWorkingCopy(path)) return;
+  if (!HoldsWorkingCopy(path) || !IsOwnWorkingCopy(path)) return;
   try {
     platform::files::DeleteFile(path);
   } catch (const platform::vb::Error&) {
@@ -133,6 +134,7 @@ bool frmAI::Unload() {
   // A working copy whose commit failed holds the user's only copy of the
   // edits: it stays, and the user is told where.
   const QString kept = saving::KeptWorkingCopiesMessage(*this);
+  const QStringList refused = saving::RefusedWorkingCopies(*this);
   if (!saving.AICommitFailed) DeleteQuietly(AIWorkingCopy);
   if (!saving.DriverCommitFailed) DeleteQuietly(DriverWorkingCopy);
   DeleteQuietly(StandardAIWorkingCopy);
@@ -140,6 +142,7 @@ bool frmAI::Unload() {
   // The files are no longer open here: another copy may take them.
   ReleaseWorkingCopies();
   if (!kept.isEmpty()) failures.append(kept);
+  if (!refused.isEmpty()) failures.append(saving::RefusedWorkingCopiesMessage(refused));
   if (!failures.isEmpty()) platform::dialogs::Current().SkinnedMessage(failures.join(QStringLiteral("\n\n")), std::nullopt);
   assistant.AssistantCharacter.reset();
   assistant.ForgetRequests();
