@@ -156,7 +156,12 @@ bool EndEditing(MainWindowState& w, FileSet files, Farewell farewell) {
       return false;
     }
 
-    if (w.saving.AIFileChanged || w.saving.DriverFileChanged) {
+    // A commit refused because another program changed the working copy would
+    // be refused again: it is not asked again (the close names the kept copy).
+    const QStringList refused = RefusedWorkingCopies(w);
+    const bool askable = (w.saving.AIFileChanged && !refused.contains(AIWorkingCopy)) ||
+                         (w.saving.DriverFileChanged && !refused.contains(DriverWorkingCopy));
+    if (askable) {
       // A question queued behind other requests would let a lesson's bookmarks
       // run inside the wait (one of them can start a second leaving), and a
       // leaving started from one of the character's own events would wait for

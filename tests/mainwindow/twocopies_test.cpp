@@ -182,12 +182,13 @@ TEST_F(TwoCopies, ACommitRefusesAWorkingCopyAnotherProcessWrote) {
     EXPECT_EQ(testsupport::ReadBytes(chosen), chosenBefore) << row.how;
     EXPECT_EQ(testsupport::ReadBytes(simAIFile), simBefore) << row.how;
     EXPECT_EQ(QDir(sim).entryList(QDir::Files), before) << row.how << ": no backup, nothing set aside";
-    // Nor does the close claim it holds this copy's edits, or delete it (No:
-    // the chosen files are left as they are).
+    // Nor does the close claim it holds this copy's edits, or delete it; nor
+    // does it ask again for a commit that would be refused again.
     EXPECT_TRUE(saving::KeptWorkingCopiesMessage(w).isEmpty()) << row.how;
     dialogs_->Clear();
-    dialogs_->AnswerNo();
     EXPECT_TRUE(w.Unload()) << row.how;
+    for (const testsupport::Shown& shown : dialogs_->shown())
+      EXPECT_NE(shown.kind, testsupport::Shown::YesNo) << row.how << ": " << shown.text.toStdString();
     EXPECT_EQ(testsupport::ReadBytes(AIWorkingCopy), written) << row.how;
     EXPECT_FALSE(platform::files::FileExists(DriverWorkingCopy)) << row.how << ": its own copies go";
     EXPECT_FALSE(HoldsWorkingCopy(AIWorkingCopy)) << row.how;
