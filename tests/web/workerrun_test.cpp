@@ -466,6 +466,25 @@ void StartSeries(WorkerRun& run, Answers& answers, const QByteArray& request) {
   ASSERT_TRUE(answers.got.at(0).first);
 }
 
+// Gone from this process's descendants, not even a zombie: reaped by its
+// template, which has then judged its end.
+bool Reaped(int pid) {
+  return Eventually([pid] {
+    const QList<Child> now = Children();
+    return std::none_of(now.cbegin(), now.cend(), [pid](const Child& c) { return c.pid == pid; });
+  });
+}
+
+// The series' next job is answered as its first was, by the same worker, the template the same.
+void SeriesGoesOn(WorkerRun& series, Answers& answers, const QByteArray& request, qint64 worker, int serving) {
+  const qsizetype before = answers.got.size();
+  series.Next(request);
+  ASSERT_TRUE(answers.Next(before));
+  EXPECT_EQ(answers.got.constLast(), answers.got.at(0));
+  EXPECT_EQ(series.processId(), worker);
+  EXPECT_EQ(TemplateProcess(), serving);
+}
+
 // A picture whose answer is far larger than a pipe holds.
 QByteArray LargeAnswerPicture() { return WritePictureJob(hostile::Encoded(hostile::Filled(600, 600), "png"), 1); }
 
@@ -514,20 +533,29 @@ TEST(WorkerRunTest, AStopOrASignalFromOutsideIsNoCrash) {
     ASSERT_TRUE(*writing);
     if (ending.signal == 0) blocked.Stop();
     else ASSERT_EQ(::kill(worker, ending.signal), 0);
-    // Gone (reaped by the template, which has then judged its end).
-    EXPECT_TRUE(Eventually([&] {
-      const QList<Child> now = Children();
-      return std::none_of(now.cbegin(), now.cend(), [&](const Child& c) { return c.pid == worker; });
-    }));
+    EXPECT_TRUE(Reaped(worker));
+    EXPECT_TRUE(Eventually([&] { return blockedAnswers.got.size() >= ending.answers; }));
     ASSERT_EQ(blockedAnswers.got.size(), ending.answers);
     if (ending.answers > 0) EXPECT_EQ(blockedAnswers.got.at(0).first, ending.ok);
-    const qsizetype before = seriesAnswers.got.size();
-    series.Next(picture);
-    ASSERT_TRUE(seriesAnswers.Next(before));
-    EXPECT_EQ(seriesAnswers.got.constLast(), seriesAnswers.got.at(0));
-    EXPECT_EQ(series.processId(), seriesWorker);
-    EXPECT_EQ(TemplateProcess(), serving);
+    SeriesGoesOn(series, seriesAnswers, picture, seriesWorker, serving);
   }
+  // A job past its data memory fails, and its worker's end is no crash
+  // either. (The sanitizers' builds set no memory limit.)
+  if (DefaultWorkerLimits().dataMiB == 0) return;
+  ASSERT_TRUE(Eventually([] { return WorkerRun::ReadyProcessIds().size() == 2; }));
+  const int starvedWorker = int(WorkerRun::ReadyProcessIds().at(0));  // the one the next job takes
+  WorkerRun starved;
+  Answers starvedAnswers(starved);
+  WorkerLimits starving = DefaultWorkerLimits();
+  starving.dataMiB = 8;
+  // Its request alone is more than that: the allocation that holds it fails.
+  PageJob large;
+  large.body = QByteArray(40 << 20, 'a');
+  starved.Start(WritePageJob(large), starving);
+  ASSERT_TRUE(starvedAnswers.Next(0));
+  EXPECT_FALSE(starvedAnswers.got.at(0).first);
+  EXPECT_TRUE(Reaped(starvedWorker));
+  SeriesGoesOn(series, seriesAnswers, picture, seriesWorker, serving);
 }
 
 // A worker that crashes, or the template killed, while another run's job is
