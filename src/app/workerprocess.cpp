@@ -219,6 +219,11 @@ struct WorkerTemplate {
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    // Every symbol of its libraries bound as it starts, once: bound lazily,
+    // each worker would bind them again and write (copy) the tables that hold them.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_BIND_NOW"), QStringLiteral("1"));
+    process->setProcessEnvironment(environment);
     const int theirs = ends[1];
     process->setChildProcessModifier([theirs] { dup2(theirs, STDIN_FILENO); });
     QObject::connect(process, &QProcess::finished, process, [] { End(true); });

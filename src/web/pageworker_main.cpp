@@ -12,6 +12,7 @@
 // Started with --template, it gets ready in the same way and then does no job
 // itself: each worker is forked from it, ready at once (see ServeForks).
 #include <dirent.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/prctl.h>
@@ -175,6 +176,10 @@ void ServeForks() {
   const int reap = signalfd(-1, &childEnded, SFD_CLOEXEC | SFD_NONBLOCK);
   if (reap < 0) _exit(1);
   const pid_t self = getpid();
+  // The heap's free chunks, scattered through pages the workers share, go
+  // now, once: a worker's first allocations would otherwise walk and write
+  // them, and each page so written is copied for it.
+  malloc_trim(0);
   const qint32 ready = tavrin::kWorkerTemplateReady;
   if (!tavrin::SendRecord(STDIN_FILENO, &ready, sizeof ready, nullptr, 0)) _exit(1);
   for (;;) {
