@@ -118,13 +118,18 @@ void WriteRawPicture(QDataStream& out, const QImage& picture) {
     out.writeRawData(reinterpret_cast<const char*>(pixels.constScanLine(y)), pixels.width() * 4);
 }
 
-QImage ReadRawPicture(QDataStream& in, qint64 maxPixels) {
+QImage ReadRawPicture(QDataStream& in, qint64 maxPixels, QSize fit) {
   qint32 width = 0;
   qint32 height = 0;
   qreal ratio = 1;
   in >> width >> height >> ratio;
   if (in.status() != QDataStream::Ok || width <= 0 || height <= 0 || qint64(width) * height > maxPixels ||
       !(ratio >= 1 && ratio <= 8))
+    return {};
+  // Refused from its header and the answer's length, before a pixel is held:
+  // larger than the size it is shown at, or more pixels than the answer holds.
+  if (fit.isValid() && (width > fit.width() || height > fit.height())) return {};
+  if (QIODevice* device = in.device(); device && !device->isSequential() && device->bytesAvailable() < qint64(width) * height * 4)
     return {};
   QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
   if (picture.isNull()) return {};
@@ -172,13 +177,13 @@ QByteArray RunPictureJob(const QByteArray& request) {
   return answer;
 }
 
-QImage PictureFromAnswer(const QByteArray& answer, qint64 maxPixels) {
+QImage PictureFromAnswer(const QByteArray& answer, qint64 maxPixels, QSize fit) {
   QDataStream in(answer);
   quint32 job = 0;
   bool decoded = false;
   in >> job >> decoded;
   if (job != kPictureJob || !decoded || in.status() != QDataStream::Ok) return {};
-  return ReadRawPicture(in, std::min(maxPixels, kMaxPicturePixels));
+  return ReadRawPicture(in, std::min(maxPixels, kMaxPicturePixels), fit);
 }
 
 }  // namespace tavrin

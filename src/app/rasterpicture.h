@@ -60,17 +60,19 @@ QImage DecodeRasterPicture(const QByteArray& bytes, const RasterRule& rule, QSiz
 
 // A decoded picture as raw pixels (premultiplied ARGB, its pixel ratio kept),
 // so that the window takes a worker's picture without decoding anything.
-// Reading refuses more than `maxPixels` pixels and gives a null image for
+// Reading refuses more than `maxPixels` pixels, a picture wider or taller
+// than `fit` when it is valid, and a picture longer than the bytes left, each
+// from its header before any pixel is read; it gives a null image for
 // anything malformed.
 void WriteRawPicture(QDataStream& out, const QImage& picture);
-QImage ReadRawPicture(QDataStream& in, qint64 maxPixels);
+QImage ReadRawPicture(QDataStream& in, qint64 maxPixels, QSize fit = QSize());
 
 // The worker's picture job (tavrin-pageworker): a request made by
 // `PictureRequest` is answered by `RunPictureJob` with the raw picture, or
 // none; `PictureFromAnswer` reads that answer in the window, refusing more
-// than `maxPixels` pixels.
+// than `maxPixels` pixels and a picture larger than `fit` (as ReadRawPicture).
 QByteArray PictureRequest(const QByteArray& bytes, const RasterRule& rule);
 QByteArray RunPictureJob(const QByteArray& request);
-QImage PictureFromAnswer(const QByteArray& answer, qint64 maxPixels = kMaxPicturePixels);
+QImage PictureFromAnswer(const QByteArray& answer, qint64 maxPixels = kMaxPicturePixels, QSize fit = QSize());
 
 }  // namespace tavrin

@@ -7,12 +7,14 @@
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHash>
 #include <QSet>
 #include <QSocketNotifier>
@@ -122,8 +124,10 @@ void ForkedWorker::CloseInput() {
 
 void ForkedWorker::Kill() {
   killed_ = true;
-  CloseInput();
+  // Killed before its pipes close: a worker that saw them close first would
+  // end of its own, which is not the window's stop.
   if (handle_ >= 0) KillByHandle(handle_);
+  CloseInput();
   // One the template has not answered for yet waits for its answer.
   if (replied_) deleteLater();
 }
@@ -141,6 +145,8 @@ void ForkedWorker::Orphaned() {
   if (handle_ >= 0) KillByHandle(handle_);
   orphaned_ = true;
 }
+
+void ForkedWorker::Crashed() { crashed_ = true; }
 
 bool ForkedWorker::ended() const { return orphaned_ || (replied_ && handle_ < 0) || Stirred(handle_); }
 
@@ -194,7 +200,7 @@ struct WorkerTemplate {
   static State Start(const QString& pagesFont) {
     endWhenIdle = false;
     See();
-    if (process && socket >= 0 && program == WorkerProgram()) return state;
+    if (process && socket >= 0 && program == WorkerProgram() && Stamp(program) == stamp) return state;
     End(false);
     if (const QFileInfo file(WorkerProgram()); !file.isFile() || !file.isExecutable() || noTemplate.contains(file.filePath()))
       return state;
@@ -202,7 +208,9 @@ struct WorkerTemplate {
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return state;
     fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
     program = WorkerProgram();
+    stamp = Stamp(program);
     font = pagesFont;
+    Watch();
     process = new QProcess(QCoreApplication::instance());
     process->setProgram(program);
     QStringList arguments{QLatin1String(kWorkerTemplateArgument)};
@@ -211,6 +219,11 @@ struct WorkerTemplate {
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    // Every symbol of its libraries bound as it starts, once: bound lazily,
+    // each worker would bind them again and write (copy) the tables that hold them.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_BIND_NOW"), QStringLiteral("1"));
+    process->setProcessEnvironment(environment);
     const int theirs = ends[1];
     process->setChildProcessModifier([theirs] { dup2(theirs, STDIN_FILENO); });
     QObject::connect(process, &QProcess::finished, process, [] { End(true); });
@@ -249,6 +262,7 @@ struct WorkerTemplate {
     fcntl(answers[0], F_SETFL, fcntl(answers[0], F_GETFL) | O_NONBLOCK);
     auto* forked = new ForkedWorker(jobs[1], QCoreApplication::instance());
     asked.append(forked);
+    AwaitForks();
     forkedFromThis.removeAll(nullptr);
     forkedFromThis.append(forked);
     worker.forked = forked;
@@ -274,12 +288,70 @@ struct WorkerTemplate {
         QMetaObject::invokeMethod(QCoreApplication::instance(), &FillSpares, Qt::QueuedConnection);
         continue;
       }
+      // A worker of its crashed, and it ends: that worker's job is lost, the
+      // others' are given again.
+      if (whole && handle < 0 && pid < 0 && state == State::Serving) {
+        for (const QPointer<ForkedWorker>& forked : std::as_const(forkedFromThis))
+          if (forked && forked->pid() == -qint64(pid)) forked->Crashed();
+        continue;
+      }
       if (!whole || asked.isEmpty() || (pid > 0) != (handle >= 0)) {
         if (handle >= 0) close(handle);
         return End(true);
       }
       asked.takeFirst()->Forked(pid, handle);
+      // It answers in turn: the next is given the whole bound from now.
+      ForkBound().stop();
+      AwaitForks();
     }
+  }
+
+  // A template that has not answered a fork within a short bound (stopped,
+  // or stuck) is ended: the jobs of the workers asked of it go to workers
+  // started for them rather than wait for their wall clock.
+  static constexpr int kForkAnswerMs = 2000;
+  static QTimer& ForkBound() {
+    static QTimer* bound = [] {
+      auto* timer = new QTimer(QCoreApplication::instance());
+      timer->setSingleShot(true);
+      QObject::connect(timer, &QTimer::timeout, [] {
+        See();
+        if (!asked.isEmpty()) End(true);
+      });
+      return timer;
+    }();
+    return *bound;
+  }
+  // The bound counts from the oldest fork asked since the last answer.
+  static void AwaitForks() {
+    if (asked.isEmpty()) ForkBound().stop();
+    else if (!ForkBound().isActive()) ForkBound().start(kForkAnswerMs);
+  }
+
+  // What tells the worker file apart from one put in its place (an update):
+  // its file's identity and its time of change.
+  static QByteArray Stamp(const QString& path) {
+    struct stat file {};
+    if (stat(QFile::encodeName(path).constData(), &file) != 0) return {};
+    return QByteArray::number(quint64(file.st_dev)) + ':' + QByteArray::number(quint64(file.st_ino)) + ':' +
+           QByteArray::number(qint64(file.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(file.st_mtim.tv_nsec)) +
+           ':' + QByteArray::number(qint64(file.st_size));
+  }
+  static inline QByteArray stamp;
+  // Watched while it serves: a template of a file that has changed ends at
+  // once, and the places are filled from a fresh one.
+  static void Watch() {
+    static QFileSystemWatcher* watcher = [] {
+      auto* w = new QFileSystemWatcher(QCoreApplication::instance());
+      QObject::connect(w, &QFileSystemWatcher::fileChanged, [](const QString& path) {
+        if (path != program || !process || Stamp(path) == stamp) return;
+        End(false);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &FillSpares, Qt::QueuedConnection);
+      });
+      return w;
+    }();
+    if (!watcher->files().isEmpty()) watcher->removePaths(watcher->files());
+    watcher->addPath(program);
   }
 
   // Its workers go with it: those it has forked die with it, those it has
@@ -292,6 +364,7 @@ struct WorkerTemplate {
     state = State::None;
     endWhenIdle = false;
     for (ForkedWorker* forked : std::exchange(asked, {})) forked->Forked(0, -1);
+    ForkBound().stop();
     // Each dies with it; killed now, so that none is taken for a job meanwhile.
     for (const QPointer<ForkedWorker>& forked : std::exchange(forkedFromThis, {}))
       if (forked) forked->Orphaned();
@@ -489,11 +562,9 @@ WorkerRun::Worker WorkerRun::Launch() {
 // at the end of the run even when no event loop runs again.
 void WorkerRun::Kill(Worker& worker, QObject* owner) {
   delete worker.readable;
-  if (worker.answer >= 0) close(worker.answer);
-  if (ForkedWorker* forked = worker.forked) {
-    forked->Kill();
-    WorkerTemplate::EndIfIdle();
-  }
+  // The worker is killed before its answer's pipe closes: one blocked
+  // writing its answer would otherwise end of its own first.
+  if (ForkedWorker* forked = worker.forked) forked->Kill();
   if (QProcess* process = worker.process) {
     if (owner) process->disconnect(owner);
     if (process->state() == QProcess::NotRunning) {
@@ -507,6 +578,8 @@ void WorkerRun::Kill(Worker& worker, QObject* owner) {
       process->kill();
     }
   }
+  if (worker.answer >= 0) close(worker.answer);
+  if (worker.forked) WorkerTemplate::EndIfIdle();
   worker = {};
 }
 
@@ -520,7 +593,7 @@ void WorkerRun::Stop() {
   headerRead_ = 0;
   expected_ = 0;
   answer_.clear();
-  unforkedJob_.clear();
+  job_.clear();
 }
 
 void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits, Then then) {
@@ -535,10 +608,10 @@ void WorkerRun::Start(const QByteArray& request, const WorkerLimits& limits, The
   }
   worker_ = WarmWorkers::Take();
   if (!running()) worker_ = Ready();
-  Begin(request);
+  Begin(request, limits_);
 }
 
-void WorkerRun::Begin(const QByteArray& request) {
+void WorkerRun::Begin(const QByteArray& request, const WorkerLimits& limits) {
   busy_ = true;
   const int run = ++run_;
   if (!running()) {
@@ -548,8 +621,7 @@ void WorkerRun::Begin(const QByteArray& request) {
   connect(worker_.readable, &QSocketNotifier::activated, this, &WorkerRun::ReadAnswer);
   if (ForkedWorker* forked = worker_.forked) {
     // Its end shows as the end of its answer's pipe.
-    if (!forked->forked()) unforkedJob_ = request;
-    Give(request, limits_);
+    Give(request, limits);
     if (then_ == Then::End) forked->EndInput();
     return;
   }
@@ -564,12 +636,12 @@ void WorkerRun::Begin(const QByteArray& request) {
     Fail();
   });
   if (process->state() == QProcess::NotRunning) {
-    wall_.start(limits_.wallMs);
+    wall_.start(limits.wallMs);
     // It could not start (or has ended); that was said before this run listened.
     QMetaObject::invokeMethod(this, [this, run] { if (run == run_) Fail(); }, Qt::QueuedConnection);
     return;
   }
-  Give(request, limits_);
+  Give(request, limits);
   // A worker kept for no other job sees its input end, and ends after its answer.
   if (then_ == Then::End) process->closeWriteChannel();
 }
@@ -589,6 +661,11 @@ void WorkerRun::Next(const QByteArray& request, const WorkerLimits& limits) {
 // written block on its own turn of the event loop. Its wall clock starts now.
 void WorkerRun::Give(const QByteArray& request, const WorkerLimits& limits) {
   wall_.start(limits.wallMs);
+  // Kept while a worker of the template's has it: see Fail.
+  if (worker_.forked) {
+    job_ = request;
+    jobLimits_ = limits;
+  }
   QByteArray given;
   given.reserve(kWorkerLimitsBytes + kFrameHeaderBytes + request.size());
   QDataStream(&given, QIODevice::WriteOnly) << quint32(std::max(limits.cpuMs, 0))
@@ -649,7 +726,7 @@ void WorkerRun::Answered() {
   headerRead_ = 0;
   expected_ = 0;
   busy_ = false;
-  unforkedJob_.clear();
+  job_.clear();
   wall_.stop();
   if (then_ == Then::End) Stop();
   emit finished(!answer.isEmpty(), answer);
@@ -658,17 +735,25 @@ void WorkerRun::Answered() {
 // The job given, if any, is lost; a worker that ended or wrote out of turn
 // while it waited goes without a word, as no job was asked of it.
 void WorkerRun::Fail() {
-  // A first job whose worker the template never forked (it ended, failed to
-  // fork or dropped the request before it said so) was read by no process: it
-  // is not lost but given to a worker started for it. What the template has
-  // said is read first, so that a forked worker's end is never taken for this.
-  if (busy_ && worker_.forked && headerRead_ == 0 && !unforkedJob_.isNull()) {
-    WorkerTemplate::Dropped(worker_.forked);
-    if (!worker_.forked->forked()) {
-      const QByteArray request = std::exchange(unforkedJob_, {});
+  // A job whose worker the template never forked (it ended, failed to fork
+  // or dropped the request before it said so) was read by no process, and a
+  // job whose worker died with its template (another worker crashed, or the
+  // template was ended) was cut short by no fault of its page: either is
+  // given once to a worker started for it. The worker that crashed loses its
+  // own job. What the template has said is read first: a forked worker's end
+  // is then never taken for one never forked, and its template's end, which
+  // comes before its workers', is known.
+  if (busy_ && worker_.forked && !job_.isNull()) {
+    ForkedWorker* forked = worker_.forked;
+    if (forked->forked()) WorkerTemplate::See();
+    else if (headerRead_ == 0) WorkerTemplate::Dropped(forked);
+    const bool neverForked = !forked->forked() && headerRead_ == 0;
+    if (neverForked || (forked->forked() && forked->orphaned() && !forked->crashed())) {
+      const QByteArray request = std::exchange(job_, {});
+      const WorkerLimits limits = jobLimits_;
       Stop();
       worker_ = Launch();
-      return Begin(request);
+      return Begin(request, limits);
     }
   }
   const bool asked = busy_;

@@ -101,7 +101,11 @@ class ForkedWorker : public QObject {
   void Forked(int pid, int handle);
   // Its template has ended: so has it, or it soon will.
   void Orphaned();
+  // Its template said it crashed (and ended).
+  void Crashed();
   bool killed() const { return killed_; }
+  bool orphaned() const { return orphaned_; }
+  bool crashed() const { return crashed_; }
   // The template has said which process it forked: a job written before
   // then may have been read by no one.
   bool forked() const { return replied_ && handle_ >= 0; }
@@ -117,6 +121,7 @@ class ForkedWorker : public QObject {
   bool replied_ = false;
   bool killed_ = false;
   bool orphaned_ = false;
+  bool crashed_ = false;
   bool endInput_ = false;
   QByteArray unwritten_;
   qsizetype written_ = 0;
@@ -195,7 +200,7 @@ class WorkerRun : public QObject {
   Read Drain();
   void ReadAnswer();
   // The job, on the worker the run holds now.
-  void Begin(const QByteArray& request);
+  void Begin(const QByteArray& request, const WorkerLimits& limits);
   void Give(const QByteArray& request, const WorkerLimits& limits);
   void Answered();
   void Fail();
@@ -211,9 +216,11 @@ class WorkerRun : public QObject {
   int headerRead_ = 0;
   qint64 expected_ = 0;
   QByteArray answer_;
-  // The first job, while its worker is asked of the template and not known
-  // to be forked: if none was, it is given to a worker started for it.
-  QByteArray unforkedJob_;
+  // The job given to a worker of the template's, and its limits, until it is
+  // answered: given again once when that worker was never forked or died
+  // with its template (see Fail).
+  QByteArray job_;
+  WorkerLimits jobLimits_;
   bool warm_ = false;
   int run_ = 0;
 };

@@ -761,7 +761,7 @@ PageAnswer ReadPageAnswer(const QByteArray& bytes, PageDocument* document, int p
   for (qint32 i = 0; i < pictures; ++i) {
     QUrl name;
     if (!ReadUrl(in, &name)) return {};
-    QImage picture = ReadRawPicture(in, std::min(kMaxPicturePixels, room / 4));
+    QImage picture = ReadRawPicture(in, std::min(kMaxPicturePixels, room / 4), PictureFit(pictureWidth, scale));
     if (!ShownWithinPane(picture, pictureWidth, scale) || in.status() != QDataStream::Ok) return {};
     room -= qint64(picture.width()) * picture.height() * 4;
     // Held once: the pixmap takes the image's pixels.

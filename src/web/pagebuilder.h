@@ -120,6 +120,9 @@ BuiltPage BuildTextPage(QStringView text, QTextDocument* document);
 // it) and scaled at the screen's pixel ratio `scale` to `width`, the width
 // the page's text is shown at (at most kPaneWidth), and the tallest height.
 RasterRule PictureRule(qint64 room, qreal scale, int width = kPaneWidth);
+// The size in pixels a page's picture is scaled down to: `width` (no more
+// than the pane's) and the tallest height, at the screen's pixel ratio.
+QSize PictureFit(int width = kPaneWidth, qreal scale = 1);
 // Gives a decoded picture wider than `width` (at most kPaneWidth) or taller
 // than the tallest picture the pixel ratio that shows it within them; false
 // for a null picture and for one larger in pixels than PictureRule scales

@@ -9,16 +9,10 @@
 
 namespace tavrin::web {
 
-namespace {
-
-// The size in pixels a page's picture is scaled down to: `width` (no more
-// than the pane's) and the tallest height, at the screen's pixel ratio.
 QSize PictureFit(int width, qreal scale) {
   scale = std::clamp<qreal>(scale, 1, 4);
   return {qRound(std::clamp(width, 1, kPaneWidth) * scale), qRound(kMaxPictureHeight * scale)};
 }
-
-}  // namespace
 
 RasterRule PictureRule(qint64 room, qreal scale, int width) {
   // Raster pictures only, told by their bytes: a drawing's work is not bounded by its size.

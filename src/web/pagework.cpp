@@ -94,7 +94,7 @@ QByteArray WritePictureJob(const QByteArray& bytes, qreal scale, int width) {
 }
 
 QImage ReadPictureAnswer(const QByteArray& answer, qint64 room, int width, qreal scale) {
-  QImage picture = PictureFromAnswer(answer, room / 4);
+  QImage picture = PictureFromAnswer(answer, room / 4, PictureFit(width, scale));
   return ShownWithinPane(picture, width, scale) ? picture : QImage();
 }
 

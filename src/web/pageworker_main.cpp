@@ -11,6 +11,8 @@
 //
 // Started with --template, it gets ready in the same way and then does no job
 // itself: each worker is forked from it, ready at once (see ServeForks).
+#include <dirent.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/prctl.h>
@@ -29,9 +31,13 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
+#include <vector>
 
 #include "app/descriptorpassing.h"
 #include "app/workerprocess.h"
@@ -102,6 +108,57 @@ void GetReady(const QString& font) {
   for (const char* format : {"png", "jpeg"}) tavrin::web::RunWorkerJob(tavrin::web::WritePictureJob(Encoded(format), 1));
 }
 
+// The signals of a fault in the process's own code, which a page could
+// provoke to probe what the template's workers share.
+bool RaisedByItself(int signal) {
+  switch (signal) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE:
+    case SIGABRT:
+    case SIGSYS:
+    case SIGTRAP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Every descriptor but the standard three goes: the window's own files (a
+// file it has open for writing, a connection) are nothing of a worker's.
+void CloseInheritedDescriptors() {
+  if (syscall(SYS_close_range, 3U, UINT_MAX, 0U) == 0) return;
+  std::vector<int> open;
+  if (DIR* listed = opendir("/proc/self/fd")) {
+    while (const dirent* entry = readdir(listed))
+      if (const int fd = atoi(entry->d_name); fd > 2 && fd != dirfd(listed)) open.push_back(fd);
+    closedir(listed);
+  }
+  for (const int fd : open) close(fd);
+}
+
+// A job that runs out of memory (its data limit) has failed, like any other
+// job past a limit: the worker ends without an answer, which is not a crash.
+[[noreturn]] void EndOutOfMemory() { _exit(4); }
+
+void OnTerminate() {
+  if (const std::exception_ptr thrown = std::current_exception()) {
+    try {
+      std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+      EndOutOfMemory();
+    } catch (...) {
+    }
+  }
+  abort();
+}
+
+// Qt's parts built without exceptions say a failed allocation as a fatal message.
+void OnMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtFatalMsg && message.startsWith(QLatin1String("Out of memory"))) EndOutOfMemory();
+}
+
 // The template's one connection to the window is its standard input, a
 // socket of records: each asks for a worker with the two descriptors it is to
 // have as its standard input (its jobs) and output (its answers). The
@@ -119,6 +176,10 @@ void ServeForks() {
   const int reap = signalfd(-1, &childEnded, SFD_CLOEXEC | SFD_NONBLOCK);
   if (reap < 0) _exit(1);
   const pid_t self = getpid();
+  // The heap's free chunks, scattered through pages the workers share, go
+  // now, once: a worker's first allocations would otherwise walk and write
+  // them, and each page so written is copied for it.
+  malloc_trim(0);
   const qint32 ready = tavrin::kWorkerTemplateReady;
   if (!tavrin::SendRecord(STDIN_FILENO, &ready, sizeof ready, nullptr, 0)) _exit(1);
   for (;;) {
@@ -132,15 +193,20 @@ void ServeForks() {
       while (read(reap, &info, sizeof info) > 0) {
       }
       int status = 0;
-      while (waitpid(-1, &status, WNOHANG) > 0) {
+      pid_t ended = 0;
+      while ((ended = waitpid(-1, &status, WNOHANG)) > 0) {
         // A worker that crashed may have been made to by its page, to learn
         // what every worker forked from here shares (where the code lies,
         // the stack's guard): the template ends, and the next one, started
-        // afresh, shares nothing with this one. The window's kills and the
-        // job's processor limits are no crash.
-        if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL && WTERMSIG(status) != SIGPROF &&
-            WTERMSIG(status) != SIGXCPU)
+        // afresh, shares nothing with this one. It tells the window which
+        // worker crashed first, so that only that one's job is lost. Only
+        // the faults a worker's own code raises count: the window's kills,
+        // the job's limits and any signal sent from outside are no crash.
+        if (WIFSIGNALED(status) && RaisedByItself(WTERMSIG(status))) {
+          const qint32 crashed = -qint32(ended);
+          tavrin::SendRecord(STDIN_FILENO, &crashed, sizeof crashed, nullptr, 0);
           _exit(0);
+        }
       }
     }
     if (wait[0].revents == 0) continue;
@@ -181,7 +247,13 @@ int main(int argc, char** argv) {
   // Never outlives the program that started it.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() == 1) return 3;
+  CloseInheritedDescriptors();
   Limit(RLIMIT_CORE, 0, 0);
+  // A write to a window that has stopped the job fails, which ends the
+  // answer; the signal it would raise is no crash of the worker's.
+  signal(SIGPIPE, SIG_IGN);
+  std::set_terminate(&OnTerminate);
+  qInstallMessageHandler(&OnMessage);
   // Named apart from its workers from the start: the system lists it as what it is.
   for (int i = 1; i < argc; ++i)
     if (strcmp(argv[i], tavrin::kWorkerTemplateArgument) == 0) prctl(PR_SET_NAME, tavrin::kWorkerTemplateName);
@@ -192,15 +264,10 @@ int main(int argc, char** argv) {
   const qsizetype named = arguments.indexOf(QStringLiteral("--font"));
   const QString font = named > 0 && named + 1 < arguments.size() ? arguments.at(named + 1) : QString();
   GetReady(font);
-  // Returns only in a worker forked from the template. The pages a job
-  // writes are still the template's until then, and the first write to each
-  // costs a copy: a worker whose job has not come yet makes them its own
-  // with a job of its own first.
-  if (arguments.contains(QLatin1String(tavrin::kWorkerTemplateArgument))) {
-    ServeForks();
-    pollfd job{STDIN_FILENO, POLLIN, 0};
-    if (poll(&job, 1, 0) == 0) GetReady(font);
-  }
+  // Returns only in a worker forked from the template. The pages it shares
+  // with the template are copied as its job first writes to each, not ahead:
+  // a spare that no page comes for costs nothing.
+  if (arguments.contains(QLatin1String(tavrin::kWorkerTemplateArgument))) ServeForks();
   // Each job's own time from the moment its frame is in: the time spent
   // getting ready or waiting is not counted. A profiling timer on the
   // process's clock stops it (SIGPROF); the system's processor limit, a
@@ -248,7 +315,12 @@ int main(int argc, char** argv) {
     }
     QByteArray request(qsizetype(size), Qt::Uninitialized);
     if (!ReadExactly(STDIN_FILENO, request.data(), size)) return 2;
-    const QByteArray answer = tavrin::web::RunWorkerJob(request);
+    QByteArray answer;
+    try {
+      answer = tavrin::web::RunWorkerJob(request);
+    } catch (const std::bad_alloc&) {
+      EndOutOfMemory();
+    }
     const itimerval off{};
     setitimer(ITIMER_PROF, &off, nullptr);
     // Its length, then the answer as it is (not copied behind the length).

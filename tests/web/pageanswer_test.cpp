@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 #include <libxml/xmlmemory.h>
 
@@ -57,6 +58,85 @@ TEST_P(CraftedAnswerTest, EndsBrokenOrLaidOutWithinThePageHeight) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, CraftedAnswerTest, ::testing::ValuesIn(kCrafted),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A line of /proc/self/status, in bytes.
+qint64 StatusBytes(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return -1;
+}
+
+// How far this process's resident memory peaked above what it held as
+// `work` began; -1 when the system does not let its peak be reset.
+qint64 PeakGrowth(const std::function<void()>& work) {
+  QFile reset(QStringLiteral("/proc/self/clear_refs"));
+  if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1) return -1;
+  reset.close();
+  const qint64 before = StatusBytes("VmHWM:");
+  work();
+  return StatusBytes("VmHWM:") - before;
+}
+
+// A worker's raw picture: its header as the worker writes it, then `bytes` of pixels.
+void WriteRawHeader(QDataStream& out, QSize size) { out << qint32(size.width()) << qint32(size.height()) << qreal(1); }
+QByteArray PictureAnswer(QSize size, qint64 bytes) {
+  QByteArray answer;
+  QDataStream out(&answer, QIODevice::WriteOnly);
+  out << kPictureJob << true;
+  WriteRawHeader(out, size);
+  answer.append(QByteArray(bytes, '\x7f'));
+  return answer;
+}
+// A page of one line with the picture as the page's own.
+QByteArray PageWithPicture(QSize size) {
+  QByteArray answer = Paragraph(QStringLiteral("x"));
+  answer.chop(4);  // its count of pictures, none
+  QDataStream out(&answer, QIODevice::Append);
+  out.setVersion(QDataStream::Qt_6_4);
+  out << qint32(1) << QUrl(QStringLiteral("http://a.example/p.png"));
+  WriteRawHeader(out, size);
+  answer.append(QByteArray(qint64(size.width()) * size.height() * 4, '\x7f'));
+  return answer;
+}
+
+// A picture answer larger than the pane shows, or longer by its header than
+// the answer is, is refused from that header: the window holds no more than
+// the pixels of the largest picture it shows while it reads one.
+TEST_F(CraftedAnswerTest, APictureLargerThanItIsShownIsRefusedBeforeItsPixelsAreRead) {
+  const QSize fit = PictureFit();
+  const qint64 fitBytes = qint64(fit.width()) * fit.height() * 4;
+  const QSize largest(4096, 4096);
+  const qint64 largestBytes = qint64(largest.width()) * largest.height() * 4;
+  struct Row {
+    const char* what;
+    QByteArray answer;
+    bool (*taken)(const QByteArray&);
+    bool expected;
+  };
+  const auto asPicture = +[](const QByteArray& a) { return !ReadPictureAnswer(a, kMaxPictureBytes).isNull(); };
+  const auto asCarPicture = +[](const QByteArray& a) { return !PictureFromAnswer(a).isNull(); };
+  const auto asPage = +[](const QByteArray& a) {
+    PageDocument document;
+    return ReadPageAnswer(a, &document).status == PageAnswer::Shown;
+  };
+  const Row rows[] = {
+      {"4096 x 4096, a page's picture", PictureAnswer(largest, largestBytes), asPicture, false},
+      {"4096 x 4096, shown as the page", PageWithPicture(largest), asPage, false},
+      {"a car's picture of 4096 x 4096 with a few bytes of it", PictureAnswer(largest, 4096), asCarPicture, false},
+      {"the largest picture shown", PictureAnswer(fit, fitBytes), asPicture, true},
+      {"the largest shown as the page", PageWithPicture(fit), asPage, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    bool taken = false;
+    const qint64 peak = PeakGrowth([&] { taken = row.taken(row.answer); });
+    if (peak < 0) GTEST_SKIP() << "this system does not reset a process's peak memory";
+    EXPECT_EQ(taken, row.expected);
+    EXPECT_LT(peak, 2 * fitBytes);
+  }
+}
 
 struct Honest {
   const char* name;

@@ -15,7 +15,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include <climits>
 #include <csignal>
 #include <ctime>
+#include <optional>
 
 #include "hostilepages.h"
 #include "childprocesses.h"
@@ -37,6 +40,7 @@ using webtest::Child;
 using webtest::Children;
 using webtest::Ended;
 using webtest::PictureSeconds;
+using webtest::ReadStat;
 using webtest::ProcessorSeconds;
 using webtest::Workers;
 
@@ -437,6 +441,249 @@ TEST(WorkerRunTest, AJobPlansWithTheTimeItsTimerAllows) {
   // The timer's own rounding, to the system's tick, aside.
   EXPECT_LT(withTimer, 1001 * 1000);
   EXPECT_GT(withTimer, 990 * 1000);
+}
+
+// Keeps workers ahead and waits until the template serves and two wait.
+void KeepWarmAndReady(WorkerRun& warm) {
+  warm.KeepWarm();
+  ASSERT_TRUE(Eventually([] { return TemplateProcess() != 0 && WorkerRun::ReadyProcessIds().size() == 2; }));
+}
+
+// A run's answers as they come.
+struct Answers {
+  explicit Answers(WorkerRun& run) {
+    QObject::connect(&run, &WorkerRun::finished, [this](bool ok, const QByteArray& answer) { got.append({ok, answer}); });
+  }
+  // Waits for the next (false past the hang guard).
+  bool Next(qsizetype before) { return Eventually([&] { return got.size() > before; }); }
+  QList<std::pair<bool, QByteArray>> got;
+};
+
+// A series on `run` whose first job, `request`, is answered.
+void StartSeries(WorkerRun& run, Answers& answers, const QByteArray& request) {
+  run.Start(request, DefaultWorkerLimits(), WorkerRun::Then::Wait);
+  ASSERT_TRUE(answers.Next(0));
+  ASSERT_TRUE(answers.got.at(0).first);
+}
+
+// Gone from this process's descendants, not even a zombie: reaped by its
+// template, which has then judged its end.
+bool Reaped(int pid) {
+  return Eventually([pid] {
+    const QList<Child> now = Children();
+    return std::none_of(now.cbegin(), now.cend(), [pid](const Child& c) { return c.pid == pid; });
+  });
+}
+
+// The series' next job is answered as its first was, by the same worker, the template the same.
+void SeriesGoesOn(WorkerRun& series, Answers& answers, const QByteArray& request, qint64 worker, int serving) {
+  const qsizetype before = answers.got.size();
+  series.Next(request);
+  ASSERT_TRUE(answers.Next(before));
+  EXPECT_EQ(answers.got.constLast(), answers.got.at(0));
+  EXPECT_EQ(series.processId(), worker);
+  EXPECT_EQ(TemplateProcess(), serving);
+}
+
+// A picture whose answer is far larger than a pipe holds.
+QByteArray LargeAnswerPicture() { return WritePictureJob(hostile::Encoded(hostile::Filled(600, 600), "png"), 1); }
+
+// Whether `pid` is in a write, as /proc tells its system call; none when it does not tell.
+std::optional<bool> Writing(int pid) {
+  QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
+  if (!call.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray line = call.readAll();
+  if (line.isEmpty()) return std::nullopt;
+  return line.split(' ').value(0) == QByteArray::number(SYS_write);
+}
+
+// Neither the window's stop of a worker blocked writing its answer (its
+// pipe full) nor a signal sent to such a worker from outside is a crash:
+// the template goes on, and so does another run's series on a worker it forked.
+TEST(WorkerRunTest, AStopOrASignalFromOutsideIsNoCrash) {
+  if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
+  const QByteArray picture = LargeAnswerPicture();
+  WorkerRun warm;
+  ASSERT_NO_FATAL_FAILURE(KeepWarmAndReady(warm));
+  WorkerRun series;
+  Answers seriesAnswers(series);
+  ASSERT_NO_FATAL_FAILURE(StartSeries(series, seriesAnswers, picture));
+  const qint64 seriesWorker = series.processId();
+  const int serving = TemplateProcess();
+  struct Ending {
+    const char* what;
+    int signal;  // 0: the run is stopped
+    int answers;  // how many the stopped run gives, and whether the one is ok
+    bool ok;
+  };
+  const Ending endings[] = {{"the run stopped", 0, 0, false}, {"SIGPIPE", SIGPIPE, 1, true}, {"SIGTERM", SIGTERM, 1, false}};
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.what);
+    WorkerRun blocked;
+    Answers blockedAnswers(blocked);
+    blocked.Start(picture);
+    // Known once the template has said which it forked (at once for one forked ahead).
+    ASSERT_TRUE(Eventually([&] { return blocked.processId() > 0; }));
+    const int worker = int(blocked.processId());
+    // No event is read meanwhile: nothing of its answer is taken, and the pipe fills.
+    QDeadlineTimer guard(60000);
+    std::optional<bool> writing;
+    while ((writing = Writing(worker)) == false && !guard.hasExpired()) usleep(1000);
+    if (!writing) GTEST_SKIP() << "the system does not tell a process's system call";
+    ASSERT_TRUE(*writing);
+    if (ending.signal == 0) blocked.Stop();
+    else ASSERT_EQ(::kill(worker, ending.signal), 0);
+    EXPECT_TRUE(Reaped(worker));
+    EXPECT_TRUE(Eventually([&] { return blockedAnswers.got.size() >= ending.answers; }));
+    ASSERT_EQ(blockedAnswers.got.size(), ending.answers);
+    if (ending.answers > 0) EXPECT_EQ(blockedAnswers.got.at(0).first, ending.ok);
+    SeriesGoesOn(series, seriesAnswers, picture, seriesWorker, serving);
+  }
+  // A job past its data memory fails, and its worker's end is no crash
+  // either. (The sanitizers' builds set no memory limit.)
+  if (DefaultWorkerLimits().dataMiB == 0) return;
+  ASSERT_TRUE(Eventually([] { return WorkerRun::ReadyProcessIds().size() == 2; }));
+  const int starvedWorker = int(WorkerRun::ReadyProcessIds().at(0));  // the one the next job takes
+  WorkerRun starved;
+  Answers starvedAnswers(starved);
+  WorkerLimits starving = DefaultWorkerLimits();
+  starving.dataMiB = 8;
+  // Its request alone is more than that: the allocation that holds it fails.
+  PageJob large;
+  large.body = QByteArray(40 << 20, 'a');
+  starved.Start(WritePageJob(large), starving);
+  ASSERT_TRUE(starvedAnswers.Next(0));
+  EXPECT_FALSE(starvedAnswers.got.at(0).first);
+  EXPECT_TRUE(Reaped(starvedWorker));
+  SeriesGoesOn(series, seriesAnswers, picture, seriesWorker, serving);
+}
+
+// A worker that crashes, or the template killed, while another run's job is
+// at work on a worker it forked: that job is answered (given once to a
+// worker started for it), and so is the next page.
+TEST(WorkerRunTest, ACrashCostsNoOtherJob) {
+  if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
+  const QByteArray picture = WritePictureJob(hostile::LargestPng(), 1);
+  const QByteArray page = PageRequest();
+  const QByteArray expected = ColdAnswer(page);
+  struct Ending {
+    const char* what;
+    bool killTemplate;  // else a ready worker crashes
+    int signal;
+  };
+  const Ending endings[] = {{"a ready worker crashed", false, SIGILL}, {"the template killed", true, SIGKILL}};
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.what);
+    WorkerRun warm;
+    ASSERT_NO_FATAL_FAILURE(KeepWarmAndReady(warm));
+    WorkerRun series;
+    Answers answers(series);
+    ASSERT_NO_FATAL_FAILURE(StartSeries(series, answers, picture));
+    ASSERT_TRUE(Eventually([] { return !WorkerRun::ReadyProcessIds().isEmpty(); }));
+    const int serving = TemplateProcess();
+    const qint64 ready = WorkerRun::ReadyProcessIds().at(0);
+    // The next picture is at work (a large one takes a while) as the template ends.
+    series.Next(picture);
+    ASSERT_EQ(::kill(ending.killTemplate ? serving : pid_t(ready), ending.signal), 0);
+    ASSERT_TRUE(answers.Next(1));
+    EXPECT_EQ(answers.got.at(1), answers.got.at(0));
+    EXPECT_TRUE(Eventually([&] { return TemplateProcess() != serving; }));
+    const auto [ok, answer] = Answered(warm, page);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(answer, expected);
+  }
+  EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
+}
+
+// A template that does not answer for a worker (stopped here) is ended after
+// a short while, and the page goes to a worker started for it: it is shown
+// long before its own wall clock would have passed.
+TEST(WorkerRunTest, AStoppedTemplateIsEndedAndThePageShown) {
+  if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
+  const QByteArray page = PageRequest();
+  const QByteArray expected = ColdAnswer(page);
+  {
+    WorkerRun warm;
+    ASSERT_NO_FATAL_FAILURE(KeepWarmAndReady(warm));
+    const int stopped = TemplateProcess();
+    const QList<qint64> ready = WorkerRun::ReadyProcessIds();
+    ASSERT_EQ(::kill(stopped, SIGSTOP), 0);
+    // No worker waits ready: the page's is asked of the stopped template.
+    for (const qint64 pid : ready) ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+    for (const qint64 pid : ready) ASSERT_TRUE(Eventually([pid] { return Ended(int(pid)); }));
+    WorkerLimits unhurried = DefaultWorkerLimits();
+    unhurried.wallMs = 600000;  // far past the hang guard
+    const auto [ok, answer] = Answered(warm, page, unhurried);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(answer, expected);
+    EXPECT_TRUE(Eventually([&] { return TemplateProcess() != stopped; }));
+  }
+  EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
+}
+
+// A worker file replaced while the template runs (an update): a fresh
+// template of the new file takes over, and the next page's worker is its.
+TEST(WorkerRunTest, AReplacedWorkerFileStartsAFreshTemplate) {
+  if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString named = WorkerProgram();
+  const QString copy = folder.filePath(QStringLiteral("tavrin-pageworker"));
+  ASSERT_TRUE(QFile::copy(named, copy));
+  SetWorkerProgram(copy);
+  {
+    WorkerRun warm;
+    ASSERT_NO_FATAL_FAILURE(KeepWarmAndReady(warm));
+    const int old = TemplateProcess();
+    const QString update = folder.filePath(QStringLiteral("update"));
+    ASSERT_TRUE(QFile::copy(named, update));
+    ASSERT_EQ(::rename(QFile::encodeName(update).constData(), QFile::encodeName(copy).constData()), 0);
+    ASSERT_TRUE(Eventually([&] {
+      return TemplateProcess() != 0 && TemplateProcess() != old && WorkerRun::ReadyProcessIds().size() == 2;
+    }));
+    Answers answers(warm);
+    warm.Start(PageRequest(), DefaultWorkerLimits(), WorkerRun::Then::Wait);
+    ASSERT_TRUE(answers.Next(0));
+    EXPECT_TRUE(answers.got.at(0).first);
+    const std::optional<webtest::Stat> worker = ReadStat(int(warm.processId()));
+    ASSERT_TRUE(worker);
+    EXPECT_EQ(worker->parent, TemplateProcess());
+  }
+  SetWorkerProgram(named);
+  EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
+}
+
+// A descriptor of the window's that its children would inherit (opened
+// without close-on-exec) is in no worker's or template's table.
+TEST(WorkerRunTest, AWorkerHoldsNoDescriptorOfTheWindows) {
+  if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string path = folder.filePath(QStringLiteral("open-for-writing")).toStdString();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  {
+    // One started for its job, the template and those it forks.
+    WorkerRun own;
+    Answers answers(own);
+    own.Start(PageRequest(), DefaultWorkerLimits(), WorkerRun::Then::Wait);
+    ASSERT_TRUE(answers.Next(0));
+    WorkerRun warm;
+    ASSERT_NO_FATAL_FAILURE(KeepWarmAndReady(warm));
+    QList<qint64> processes = WorkerRun::ReadyProcessIds();
+    processes << own.processId() << TemplateProcess();
+    for (const qint64 pid : processes) {
+      SCOPED_TRACE(pid);
+      const QDir table(QStringLiteral("/proc/%1/fd").arg(pid));
+      ASSERT_TRUE(table.exists());
+      for (const QString& entry : table.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        std::error_code failed;
+        EXPECT_NE(std::filesystem::read_symlink(table.filePath(entry).toStdString(), failed).string(), path) << entry.toStdString();
+      }
+    }
+  }
+  ::close(fd);
+  EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
 }
 
 struct Navigations {
