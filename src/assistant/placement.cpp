@@ -203,22 +203,6 @@ bool InFrontOf(const QWidget* a, const QWidget* b) {
 
 namespace {
 
-bool ShowsAPage(const QWidget* top) {
-  if (!top->isVisible() || top->isMinimized()) return false;
-  const QList<web::WebPane*> panes = top->findChildren<web::WebPane*>();
-  return std::any_of(panes.begin(), panes.end(), [](const web::WebPane* p) { return p->isVisible(); });
-}
-
-}  // namespace
-
-bool InFrontOfEveryPage(const QWidget* window) {
-  const QWidgetList tops = QApplication::topLevelWidgets();
-  return std::none_of(tops.begin(), tops.end(),
-                      [window](const QWidget* top) { return top != window && ShowsAPage(top) && !InFrontOf(window, top); });
-}
-
-namespace {
-
 // The program's windows that stand on the screen now, other than `window`: its main windows and dialogs.
 QList<const QWidget*> OtherWindows(const QWidget* window) {
   QList<const QWidget*> out;

@@ -44,8 +44,6 @@ bool InFrontOfEveryOtherWindow(const QWidget* window);
 void CameToFront(const QWidget* window);
 // Whether `a` came to the front after `b` (a window never seen comes last).
 bool InFrontOf(const QWidget* a, const QWidget* b);
-// Whether the window stands in front of every other shown window with a page.
-bool InFrontOfEveryPage(const QWidget* window);
 // The visible controls of a window (buttons, sliders, boxes, lists, tab
 // bars, labels and pictures), global rectangles.
 QList<QRect> VisibleControls(const QWidget* window);
