@@ -182,7 +182,7 @@ TEST_F(WindowPlacementTest, TheCharacterNeverStandsOnTheBrowsersPage) {
   EXPECT_TRUE(screen.contains(character.geometry()));
 }
 
-// The rectangles of what the character covers that it must not: the enabled
+// What the character covers that it must not, by class and name: the enabled
 // controls (every stop the keyboard reaches) of the main window, and those of
 // the browser with its page where they show, the main window being in front
 // of it or not. Empty while it is out of sight.
