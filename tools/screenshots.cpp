@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/busywork.h"
 #include "app/frmabout.h"
 #include "app/frmfile.h"
 #include "app/frmmsgbox.h"
@@ -416,11 +418,20 @@ void Key(QWidget& window, Qt::Key key) {
   Pump(60);
 }
 
+// Scrolls the folder list past its first row, the drive's folder as this
+// machine names it (a temporary folder), which the pictures never show.
+void HideMachinePath(QListWidget* folders) {
+  Pump(100);
+  if (folders->count() > 1) folders->scrollToItem(folders->item(1), QAbstractItemView::PositionAtTop);
+  Pump(100);
+}
+
 // The keyboard alone on a real X desktop, at the scale the run gives
 // (QT_SCALE_FACTOR, in the pictures' names): the Cars page reached from the
-// main menu by Tab and Space, its folder picture with the focus; and the
-// character beside the maximised website browser once the main window is
-// brought back in front of it, as Alt+Tab brings it.
+// main menu by Tab and Space, its folder picture with the focus; the page
+// during car work on the demo package; and the character beside the
+// maximised website browser once the main window is brought back in front of
+// it, as Alt+Tab brings it.
 bool SaveKeyboardDesktop(const QString& folder) {
   const QString scale = QStringLiteral("scale") + qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
   tavrin::frmAI window;
@@ -443,7 +454,21 @@ bool SaveKeyboardDesktop(const QString& folder) {
   Pump(500);
   ok = tabTo(window.pic(6)) && ok;
   Pump(500);
+  HideMachinePath(window.dir(0));
   ok = SaveScreen({&window}, folder, QStringLiteral("cars-page-keyboard-%1.png").arg(scale)) && ok;
+  // The page while car work runs, on the demo package: every control it drops input for greyed.
+  const QString simFolder = window.dir(0)->path();
+  window.dir(0)->setPath(qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/drive_c/Add-ons/Scarlet Arrow 67"));
+  Pump(800);
+  HideMachinePath(window.dir(0));
+  {
+    const tavrin::BusyWork busy(window.fra(99), tavrin::cars::kCarWorkWords);
+    Pump(500);
+    ok = SaveScreen({&window}, folder, QStringLiteral("cars-page-busy-%1.png").arg(scale)) && ok;
+  }
+  window.dir(0)->setPath(simFolder);
+  Pump(300);
+  HideMachinePath(window.dir(0));
 
   agent->ShowCharacter();
   agent->MoveTo(window.frameGeometry().right() + 40, window.frameGeometry().top() + 80);

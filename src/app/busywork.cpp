@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
 #include "platform/eventyield.h"
@@ -18,6 +20,12 @@ BusyWork::BusyWork(QWidget* area, const QString& words) {
     child->setEnabled(false);
     disabled_.append(child);
   }
+  // The tab headers over the area lead off it, and their clicks are dropped with the rest: they show so too.
+  for (QWidget* up = area->parentWidget(); up && !up->isWindow(); up = up->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(up); tabs && !tabs->tabBar()->testAttribute(Qt::WA_ForceDisabled)) {
+      tabs->tabBar()->setEnabled(false);
+      disabled_.append(tabs->tabBar());
+    }
   line_ = new QLabel(words, area);
   line_->setObjectName(QLatin1String(kBusyLineName));
   line_->setFrameShape(QFrame::Box);

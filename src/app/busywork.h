@@ -2,10 +2,11 @@
 // A step that keeps the window busy on its own thread (a car install, removal
 // or car folder change) turns the event loop only in passing, and clicks and
 // keys wait until it ends. So that the window says so beyond the pointer,
-// while one lives the controls of an area are disabled and a short line over
-// it says that work runs; when it ends, the input made meanwhile is thrown
-// away while the area is still disabled (it was made against a window that
-// has changed since), and the controls come back as they were.
+// while one lives the controls of an area (and the tab headers over it) are
+// disabled and a short line over it says that work runs; when it ends, the
+// input made meanwhile is thrown away while the area is still disabled (it
+// was made against a window that has changed since), and the controls come
+// back as they were.
 #include <QList>
 #include <QPointer>
 #include <QString>

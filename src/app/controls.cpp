@@ -120,7 +120,13 @@ void PictureControl::FitToPicture() {
 
 void PictureControl::paintEvent(QPaintEvent*) {
   if (picture_.isNull() && caption_.isEmpty() && !hasFocus()) return;
-  const QPixmap shown = Drawn(picture_, property(kClearColour));
+  QPixmap shown = Drawn(picture_, property(kClearColour));
+  // Disabled, a picture shows it as every other control does: greyed, its caption too.
+  if (!isEnabled() && !shown.isNull()) {
+    QStyleOption option;
+    option.initFrom(this);
+    shown = style()->generatedIconPixmap(QIcon::Disabled, shown, &option);
+  }
   QPainter p(this);
   if (stretch_)
     p.drawPixmap(rect(), shown);
@@ -132,7 +138,7 @@ void PictureControl::paintEvent(QPaintEvent*) {
     f.setBold(true);
     f.setPixelSize(std::max(8, height() * 3 / 4));
     p.setFont(f);
-    p.setPen(Qt::white);
+    p.setPen(isEnabled() ? QColor(Qt::white) : QColor(Qt::lightGray));
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, caption_);
   }
   if (!hasFocus()) return;

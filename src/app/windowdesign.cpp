@@ -386,6 +386,8 @@ std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::
     if (row.tabIndex >= 0 && (row.flags & flags::PageTab)) {
       pageChain.emplace_back(row.tabIndex, w);
     } else if (row.tabIndex >= 0) {
+      // A picture given a stop is a button the keyboard reaches: Qt chains only controls that take the focus.
+      if (row.kind == ControlKind::PictureBox || row.kind == ControlKind::Image) w->setFocusPolicy(Qt::StrongFocus);
       if (!tabStops) tabStops = &TabStops::Of(window);
       tabStops->Add(row.tabIndex, w);
     }

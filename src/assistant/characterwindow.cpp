@@ -389,34 +389,70 @@ void CharacterWindow::StandAboveOwner() {
 }
 
 void CharacterWindow::KeepOffPages() {
-  if (!isVisible() || glide_.state() == QAbstractAnimation::Running) return;
+  if ((!isVisible() && !hiddenBelow_) || glide_.state() == QAbstractAnimation::Running) return;
+  if (owner_ && owner_->isMinimized()) return;
   const Stage stage = StageOf(owner_);
+  const bool others = OtherWindowsShown(owner_);
+  // The windows that pushed it aside gone, it goes back where it rested, off the main window.
+  if (pushed_ && !others) {
+    pushed_ = false;
+    move(OutsideWindow(restAt_, size(), stage));
+    ComeForward();
+    return;
+  }
   const QRect here = geometry();
-  const bool onPage = std::any_of(stage.pages.begin(), stage.pages.end(), [&](const QRect& p) { return p.intersects(here); });
-  if (!onPage) {
-    if (belowPages_) {
-      belowPages_ = false;
-      raise();
-    }
-    return;
-  }
+  const auto meets = [&here](const QList<QRect>& rects) {
+    return std::any_of(rects.begin(), rects.end(), [&](const QRect& r) { return r.intersects(here); });
+  };
+  if (!meets(stage.pages) && !meets(stage.controls)) return ComeForward();
   if (const std::optional<QPoint> at = RestingPlace(pos(), size(), stage)) {
+    if (others) PushedAside();
     move(*at);
-    if (belowPages_) {
-      belowPages_ = false;
-      raise();
-    }
+    return ComeForward();
+  }
+  // No free room: alone on the screen with its main window it stays where it was put, there being nothing to
+  // stand below; else it goes below the windows it would cover.
+  if (!others) return;
+  PushedAside();
+  GoBelow();
+}
+
+void CharacterWindow::PushedAside() {
+  if (pushed_) return;
+  pushed_ = true;
+  restAt_ = pos();
+}
+
+void CharacterWindow::ComeForward() {
+  const bool wasBelow = belowPages_;
+  belowPages_ = false;
+  if (hiddenBelow_) {
+    hiddenBelow_ = false;
+    ShowUnminimised(this);
+    raise();
+  } else if (wasBelow) {
+    raise();
+  }
+}
+
+void CharacterWindow::GoBelow() {
+  belowPages_ = true;
+  // The window manager keeps a tool window above its main window: with the main window in front of every
+  // other window, below them is out of sight, and the character waits hidden until it has room again.
+  if (owner_ && owner_->isVisible() && InFrontOfEveryOtherWindow(owner_)) {
+    hiddenBelow_ = true;
+    balloon_->Withdraw();
+    if (menu_) menu_->close();
+    hide();
     return;
   }
-  // No room beside the page: the page's window stays in front of the character and its balloon. Never
-  // while the main window stands in front of that page: the window manager lowers a tool window's main
-  // window with it (and there the main window's own frame leaves it room).
-  if (owner_ && owner_->isVisible() && InFrontOfEveryPage(owner_)) return;
-  belowPages_ = true;
+  if (hiddenBelow_) {
+    hiddenBelow_ = false;
+    ShowUnminimised(this);
+  }
   lower();
   balloon_->lower();
 }
-
 
 bool CharacterWindow::eventFilter(QObject* watched, QEvent* e) {
   // A change of the program's windows' places or stacking may put a page where
@@ -428,13 +464,15 @@ bool CharacterWindow::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::Show:
     case QEvent::WindowActivate:
       if (window) CameToFront(top);
+      // Shown, and not yet on the screen: its page never comes over the character, not for a moment.
+      if (window && e->type() == QEvent::Show && top != owner_) KeepOffPages();
       [[fallthrough]];
     case QEvent::ZOrderChange:
     case QEvent::Hide:
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowStateChange:
-      if (window && isVisible()) pagesCheck_.start();
+      if (window && (isVisible() || hiddenBelow_)) pagesCheck_.start();
       break;
     default:
       break;
@@ -480,6 +518,7 @@ void CharacterWindow::Halt() {
 }
 
 void CharacterWindow::Appear() {
+  hiddenBelow_ = false;
   SetPose(QString::fromLatin1(kRestPose));
   StandAboveOwner();
   if (owner_ && owner_->isMinimized()) {
@@ -493,6 +532,8 @@ void CharacterWindow::Appear() {
 
 void CharacterWindow::Vanish() {
   hiddenWithOwner_ = false;
+  hiddenBelow_ = false;
+  pushed_ = false;
   frameTimer_.stop();
   SetPose(QString::fromLatin1(kRestPose));
   SetTalking(false);
@@ -503,8 +544,10 @@ void CharacterWindow::Vanish() {
 
 void CharacterWindow::Glide(QPoint to, int ms) {
   glide_.stop();
+  pushed_ = false;  // sent somewhere, it rests there from now on
   if (ms <= 0 || !isVisible()) {
     move(to);
+    if (hiddenBelow_) pagesCheck_.start();
     return;
   }
   glide_.setStartValue(pos());
@@ -573,6 +616,7 @@ void CharacterWindow::mouseMoveEvent(QMouseEvent* e) {
   if (!dragging_ && delta.manhattanLength() < QApplication::startDragDistance()) return;
   if (!dragging_) {
     dragging_ = true;
+    pushed_ = false;
     emit DragStarted();
   }
   move(pressWindow_ + delta);

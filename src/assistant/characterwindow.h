@@ -117,12 +117,16 @@ class CharacterWindow : public QWidget {
   // talking and the balloon; it rests.
   void Halt();
 
-  // Off the pages of the program's other windows (the browser's), checked
-  // whenever one of the program's windows shows, hides, is activated, raised,
-  // moved or resized: where the part of a page that shows comes where the
-  // character stands it moves to the nearest free spot, or, where the pages
-  // leave it none (a maximised browser in front), stays below them. With its
-  // main window in front of every page it never goes below.
+  // Off the pages and the controls of the program's shown windows (the main
+  // window, the browser, the help window, a box), checked whenever one of them
+  // shows (before it is on the screen), hides, is activated, raised, moved or
+  // resized: where the part of a page or a control that shows comes where the
+  // character stands it moves to the nearest free spot, or, where they leave
+  // it none (a maximised browser), stays below the windows it would cover;
+  // with its main window in front of them all (which it cannot go below) it
+  // waits hidden. When the windows that pushed it aside are gone it goes back
+  // where it rested, off the main window. Alone with its main window and no
+  // room, it stays where it was put.
   void KeepOffPages();
   bool BelowOtherWindows() const { return belowPages_; }
 
@@ -153,11 +157,17 @@ class CharacterWindow : public QWidget {
   void Reshape();
   void StandAboveOwner();
   void ShowBalloon();
+  void PushedAside();  // remembers where it rested before the first push
+  void ComeForward();
+  void GoBelow();
 
   Surface surface_;
   QPointer<QWidget> owner_;
   bool hiddenWithOwner_ = false;
   bool belowPages_ = false;
+  bool hiddenBelow_ = false;  // below windows it cannot go below: hidden
+  bool pushed_ = false;       // moved aside by the program's other windows from restAt_
+  QPoint restAt_;
   QTimer pagesCheck_;  // after another window showed, moved or changed size
   QImage shapedPicture_;  // the hard-edged figure a shaped window shows
   mutable QHash<QString, QPair<QImage, QRegion>> shapes_;  // by pose and mouth

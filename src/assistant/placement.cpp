@@ -43,9 +43,11 @@ bool IsControl(const QWidget* w) {
   if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
       qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
       qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
-      qobject_cast<const QTabBar*>(w) || qobject_cast<const QProgressBar*>(w) ||
-      qobject_cast<const tavrin::PictureControl*>(w))
+      qobject_cast<const QTabBar*>(w) || qobject_cast<const QProgressBar*>(w))
     return true;
+  // A picture box with nothing in it (a package's picture before one is chosen) is empty room, as a label is.
+  if (const auto* picture = qobject_cast<const tavrin::PictureControl*>(w))
+    return !picture->picture().isNull() || !picture->caption().isEmpty() || (picture->focusPolicy() & Qt::TabFocus);
   const auto* label = qobject_cast<const QLabel*>(w);
   return label && (!label->text().trimmed().isEmpty() || !label->pixmap().isNull());
 }
@@ -74,11 +76,16 @@ qint64 OnPages(const QRect& place, const Stage& stage) {
   return covered;
 }
 
-// Covering a control or another window's page weighs most, then standing on the main window at all.
-double Covering(const QRect& place, const Stage& stage) {
+// How much of the controls and other windows' pages a place covers, in pixels.
+qint64 Covered(const QRect& place, const Stage& stage) {
   qint64 covered = OnPages(place, stage);
   for (const QRect& c : stage.controls) covered += Area(place.intersected(c));
-  return 100.0 * double(covered) + double(Area(place.intersected(stage.window))) / 4.0;
+  return covered;
+}
+
+// Covering a control or another window's page weighs most, then standing on the main window at all.
+double Covering(const QRect& place, const Stage& stage) {
+  return 100.0 * double(Covered(place, stage)) + double(Area(place.intersected(stage.window))) / 4.0;
 }
 
 // Every grid place on the screen, plus the given ones.
@@ -112,6 +119,7 @@ Stage StageOf(const QWidget* window) {
     stage.window = window->frameGeometry();
     stage.controls = VisibleControls(window);
   }
+  stage.controls += OtherControls(window);
   stage.pages = OtherPages(window);
   return stage;
 }
@@ -195,34 +203,64 @@ bool InFrontOf(const QWidget* a, const QWidget* b) {
 
 namespace {
 
-bool ShowsAPage(const QWidget* top) {
-  if (!top->isVisible() || top->isMinimized()) return false;
-  const QList<web::WebPane*> panes = top->findChildren<web::WebPane*>();
-  return std::any_of(panes.begin(), panes.end(), [](const web::WebPane* p) { return p->isVisible(); });
+// The program's windows that stand on the screen now, other than `window`: its main windows and dialogs.
+QList<const QWidget*> OtherWindows(const QWidget* window) {
+  QList<const QWidget*> out;
+  for (const QWidget* top : QApplication::topLevelWidgets())
+    if (top != window && top->isVisible() && !top->isMinimized() && HidesPages(top)) out.append(top);
+  return out;
+}
+
+// The frames of the program's windows in front of `top`: what of it they hide.
+QRegion InFrontOfIt(const QWidget* top) {
+  QRegion frames;
+  for (const QWidget* other : QApplication::topLevelWidgets())
+    if (other != top && other->isVisible() && !other->isMinimized() && HidesPages(other) && InFrontOf(other, top))
+      frames += other->frameGeometry();
+  return frames;
+}
+
+// Where a pane of `top` stands. Shown maximised, the window fills the screen's free area once the window
+// manager has made it so; until then its page is counted there already, so that it never comes over the
+// character before the character has gone.
+QRect PaneRect(const QWidget* top, const QWidget* pane) {
+  const QRect at(pane->mapToGlobal(QPoint(0, 0)), pane->size());
+  if (!(top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) || !top->screen()) return at;
+  const QRect room = top->screen()->availableGeometry();
+  return top->frameGeometry().contains(room) ? at : room;
 }
 
 }  // namespace
 
-bool InFrontOfEveryPage(const QWidget* window) {
-  const QWidgetList tops = QApplication::topLevelWidgets();
-  return std::none_of(tops.begin(), tops.end(),
-                      [window](const QWidget* top) { return top != window && ShowsAPage(top) && !InFrontOf(window, top); });
+bool OtherWindowsShown(const QWidget* window) { return !OtherWindows(window).isEmpty(); }
+
+bool InFrontOfEveryOtherWindow(const QWidget* window) {
+  const QList<const QWidget*> others = OtherWindows(window);
+  return std::none_of(others.begin(), others.end(), [window](const QWidget* top) { return !InFrontOf(window, top); });
 }
 
 QList<QRect> OtherPages(const QWidget* window) {
   QList<QRect> out;
-  const QWidgetList tops = QApplication::topLevelWidgets();
-  for (const QWidget* top : tops) {
-    if (top == window || !top->isVisible() || top->isMinimized()) continue;
-    for (const web::WebPane* pane : top->findChildren<web::WebPane*>()) {
-      if (!pane->isVisible()) continue;
-      // Only what shows of the page counts: the part that a window in front of its own hides is none.
-      QRegion shown(QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()));
-      for (const QWidget* other : tops)
-        if (other != top && other->isVisible() && !other->isMinimized() && HidesPages(other) && InFrontOf(other, top))
-          shown -= other->frameGeometry();
-      for (const QRect& r : shown) out.append(r);
-    }
+  for (const QWidget* top : OtherWindows(window)) {
+    const QList<web::WebPane*> panes = top->findChildren<web::WebPane*>();
+    if (std::none_of(panes.begin(), panes.end(), [](const web::WebPane* p) { return p->isVisible(); })) continue;
+    // Only what shows of the page counts: the part that a window in front of its own hides is none.
+    const QRegion hidden = InFrontOfIt(top);
+    for (const web::WebPane* pane : panes)
+      if (pane->isVisible())
+        for (const QRect& r : QRegion(PaneRect(top, pane)) - hidden) out.append(r);
+  }
+  return out;
+}
+
+QList<QRect> OtherControls(const QWidget* window) {
+  QList<QRect> out;
+  for (const QWidget* top : OtherWindows(window)) {
+    const QList<QRect> controls = VisibleControls(top);
+    if (controls.isEmpty()) continue;
+    const QRegion hidden = InFrontOfIt(top);
+    for (const QRect& control : controls)
+      for (const QRect& r : QRegion(control) - hidden) out.append(r);
   }
   return out;
 }
@@ -249,7 +287,8 @@ QPoint BesideTarget(const QRect& target, const QString& side, const QList<QRect>
     const QRect place(p, size);
     if (!stage.screen.contains(place) || place.intersects(target)) continue;
     if (std::any_of(avoid.begin(), avoid.end(), [&](const QRect& a) { return place.intersects(a); })) continue;
-    const double score = Covering(place, stage) + 8.0 * Distance(place, target) +
+    // A place that covers nothing beats any that covers a control or a page, however near.
+    const double score = (Covered(place, stage) > 0 ? 1e9 : 0.0) + Covering(place, stage) + 8.0 * Distance(place, target) +
                          (SideOf(place, target) == side ? 0.0 : 2000.0);
     if (score < bestScore) {
       bestScore = score;
@@ -355,7 +394,10 @@ QPoint OutsideWindow(QPoint wanted, QSize size, const Stage& stage) { return Nea
 
 std::optional<QPoint> RestingPlace(QPoint wanted, QSize size, const Stage& stage) {
   const QPoint at = FreeSpot(wanted, size, stage);
-  if (OnPages(QRect(at, size), stage) > 0) return std::nullopt;
+  const QRect place(at, size);
+  if (OnPages(place, stage) > 0) return std::nullopt;
+  if (std::any_of(stage.controls.begin(), stage.controls.end(), [&](const QRect& c) { return place.intersects(c); }))
+    return std::nullopt;
   return at;
 }
 

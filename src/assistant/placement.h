@@ -15,8 +15,9 @@ class QWidget;
 namespace tavrin::assistant {
 
 // What the character can stand on: the screen's free area, the main window's
-// frame, the rectangles of the page's controls on screen, and the pages of
-// the program's other windows (a browser's), text it never stands on.
+// frame, the rectangles of the controls on screen (the page's and those of the
+// program's other windows that show), and the pages of the program's other
+// windows (a browser's), text it never stands on.
 struct Stage {
   QRect screen;
   QRect window;
@@ -29,14 +30,20 @@ Stage StageOf(const QWidget* window);
 // browser's, the help window's), global rectangles: only the parts that show,
 // less the frames of the program's windows in front of the page's window.
 QList<QRect> OtherPages(const QWidget* window);
+// The visible controls of the program's shown windows other than `window`
+// (the browser's, the help window's, a box's), global rectangles: only the
+// parts that show, as with their pages.
+QList<QRect> OtherControls(const QWidget* window);
+// Whether any of the program's windows other than `window` (main windows and
+// dialogs) stands on the screen now, and whether `window` is in front of all.
+bool OtherWindowsShown(const QWidget* window);
+bool InFrontOfEveryOtherWindow(const QWidget* window);
 // The order the program's windows stand in, as far as the program sees it: a
 // window shown, activated or raised comes to the front (the window manager
 // raises the window it activates). Tool windows, menus and tips take no part.
 void CameToFront(const QWidget* window);
 // Whether `a` came to the front after `b` (a window never seen comes last).
 bool InFrontOf(const QWidget* a, const QWidget* b);
-// Whether the window stands in front of every other shown window with a page.
-bool InFrontOfEveryPage(const QWidget* window);
 // The visible controls of a window (buttons, sliders, boxes, lists, tab
 // bars, labels and pictures), global rectangles.
 QList<QRect> VisibleControls(const QWidget* window);
@@ -58,10 +65,10 @@ std::optional<QPoint> BalloonPlace(const QRect& character, QSize size, const QLi
 // least of them), wholly on the screen; off the other windows' pages where
 // the screen has room.
 QPoint FreeSpot(QPoint wanted, QSize size, const Stage& stage);
-// Where the character rests when another window's page comes where it
-// stands: the free spot nearest the wanted top left off every page, or
-// nullopt when the pages leave no room (a maximised browser), where it stays
-// below their windows.
+// Where the character rests when another window's page or a control comes
+// where it stands: the free spot nearest the wanted top left off every page
+// and every control, or nullopt when they leave no room (a maximised
+// browser), where it stays below the windows it would cover.
 std::optional<QPoint> RestingPlace(QPoint wanted, QSize size, const Stage& stage);
 // The place nearest to the wanted top left outside the main window, wholly
 // on the screen; where the screen has no room beside the window, the one

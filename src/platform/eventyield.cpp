@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <QThread>
+#include <algorithm>
 
 namespace platform::eventyield {
 
@@ -93,15 +94,31 @@ void Pass(bool wait, QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeU
 
 // Eats the input the window system delivers while it is installed on the
 // application; a key's shortcut check is answered "taken", so no shortcut fires.
+// Only the input the passing yields kept back is meant: none inside an event
+// loop opened meanwhile (a box's or a menu's own), and none to an object shown
+// since it was installed or inside one (a box opened by a timer of the pass).
 class InputEater : public QObject {
  public:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::ShortcutOverride) {
-      e->accept();
-      return true;
+  InputEater() : level_(QThread::currentThread()->loopLevel()) {}
+  bool eventFilter(QObject* receiver, QEvent* e) override {
+    if (e->type() == QEvent::Show) {
+      shown_.append(receiver);
+      return false;
     }
-    return e->spontaneous() && e->isInputEvent();
+    const bool input = e->type() == QEvent::ShortcutOverride || (e->spontaneous() && e->isInputEvent());
+    if (!input || QThread::currentThread()->loopLevel() != level_ || ShownSince(receiver)) return false;
+    if (e->type() == QEvent::ShortcutOverride) e->accept();
+    return true;
   }
+
+ private:
+  bool ShownSince(const QObject* receiver) const {
+    for (const QObject* o = receiver; o; o = o->parent())
+      if (std::any_of(shown_.begin(), shown_.end(), [o](const QPointer<QObject>& s) { return s == o; })) return true;
+    return false;
+  }
+  const int level_;
+  QList<QPointer<QObject>> shown_;
 };
 
 }  // namespace

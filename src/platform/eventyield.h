@@ -23,7 +23,9 @@ void WaitTurn();
 // A pass in passing in which the clicks and keys the passing yields kept back
 // are thrown away, not acted on: at the end of a step that kept the window
 // busy (car work), whose input was made against a window that has changed
-// since. Runs nothing while a Hold lives.
+// since. Input to a window that opens in the pass (a box a timer raises), or
+// made inside an event loop opened in it (that box's own), is kept. Runs
+// nothing while a Hold lives.
 void DropKeptInput();
 
 // While one lives, the passing yields (YieldToEventLoop, YieldIfPending) run

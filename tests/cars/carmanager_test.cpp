@@ -8,10 +8,15 @@
 #include <functional>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 #include "../mainwindow/mainwindow_fixture.h"
+#include "app/busywork.h"
 #include "app/clsreg.h"
+#include "app/frmmsgbox.h"
 #include "app/inifile.h"
 #include "app/resources.h"
 #include "app/twips.h"
@@ -300,6 +305,101 @@ TEST_F(CarManagerTest, ThePageIsBusyWhileCarWorkRunsAndAClickMadeMeanwhileIsNeve
     w.chk(7)->setEnabled(true);
     w.lbl(708)->setEnabled(true);
   }
+}
+
+// The input kept back during car work is dropped as the work ends, and
+// nothing else: a box that a timer raises in that same pass (a lesson's step
+// may) is answered by a click made once it is up, also one the window system
+// queues; the click kept back from the work is still never acted on.
+TEST_F(CarManagerTest, ABoxOpenedWhileKeptInputIsDroppedIsAnsweredByItsClick) {
+  frmAI& w = Open();
+  testsupport::Click(w.cmd(201));
+  ASSERT_TRUE(w.fra(94)->isVisible());
+  for (const bool queued : {false, true}) {
+    SCOPED_TRACE(queued);
+    bool opened = false, answered = false, keptActedOn = false;
+    {
+      const tavrin::BusyWork busy(w.fra(99), tavrin::cars::kCarWorkWords);
+      testsupport::QueueClick(w.cmd(198));  // made during the work: "Remove Mode..."
+      QTimer::singleShot(0, &w, [&] {
+        opened = true;
+        keptActedOn = w.fra(100)->isVisible();
+        tavrin::frmMsgBox box(&w);
+        box.SetMessage(QStringLiteral("A step of a lesson."));
+        QTimer::singleShot(50, &box, [&] {
+          if (queued)
+            testsupport::QueueClick(box.img(0));
+          else
+            testsupport::Click(box.img(0));
+        });
+        QTimer::singleShot(3000, &box, [&] { box.reject(); });  // never left open by a failure
+        answered = box.exec() == QDialog::Accepted;
+      });
+    }
+    carstest::RunWaitingEvents();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(answered) << "the box's own click was thrown away";
+    EXPECT_FALSE(keptActedOn);
+    EXPECT_TRUE(w.fra(94)->isVisible()) << "the click made during the work was acted on";
+  }
+}
+
+// With a package chosen, Tab walks the add mode as it is laid out, column by
+// column from the left, each top to bottom, after the tab headers; the remove
+// mode row by row. While car work runs every control whose input the work
+// drops shows disabled: the pictures greyed and the tab headers over the page.
+TEST_F(CarManagerTest, TabFollowsThePagesLayoutAndCarWorkGreysAllItDrops) {
+  frmAI& w = Open();
+  testsupport::Click(w.cmd(201));
+  ASSERT_TRUE(w.fra(94)->isVisible());
+  ASSERT_EQ(w.cbo(24)->currentText(), "Complete Car");
+  // The stops on the page met from the "Cars" tab header on, each once.
+  const auto walk = [&w](int count) {
+    QList<QWidget*> met;
+    w.tabDrivers(19)->tabBar()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 60 && met.size() < count; ++i) {
+      testsupport::PressKeyInWindow(&w, Qt::Key_Tab);
+      QWidget* at = w.focusWidget();
+      if (at && w.fra(99)->isAncestorOf(at) && !met.contains(at)) met << at;
+      EXPECT_TRUE(at && at->hasFocus());
+    }
+    return met;
+  };
+  const QList<QWidget*> addMode = {w.drv(0), w.txtMultiLine(13), w.dir(0),        w.cmd(194),
+                                   w.pic(6), w.chk(7),           w.pic(4),        w.cmd(198),
+                                   w.cbo(24), w.txtMultiLine(11), w.lst(1)};
+  EXPECT_EQ(walk(int(addMode.size())), addMode);
+  testsupport::Click(w.cmd(198));
+  ASSERT_TRUE(w.fra(100)->isVisible());
+  const QList<QWidget*> removeMode = {w.cbo(26), w.pic(5), w.cbo(25), w.cmd(199), w.cmd(200), w.txtMultiLine(12)};
+  QList<QWidget*> shown;
+  for (QWidget* c : removeMode)
+    if (c->isEnabled()) shown << c;  // "Remove Files" waits for a file to remove
+  EXPECT_EQ(walk(int(shown.size())), shown);
+  testsupport::Click(w.cmd(200));
+
+  // The pictures as drawn: greyed while the work runs, in colour again after it.
+  const auto colourful = [](QWidget* c) {
+    const QImage shot = c->grab().toImage();
+    int coloured = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor px = shot.pixelColor(x, y);
+        coloured += std::max({px.red(), px.green(), px.blue()}) - std::min({px.red(), px.green(), px.blue()}) > 40;
+      }
+    return coloured;
+  };
+  const QList<QWidget*> pictures = {w.pic(6), w.pic(4)};
+  for (QWidget* picture : pictures) ASSERT_GT(colourful(picture), 0);
+  QList<QTabBar*> headers = {w.tabDrivers(0)->tabBar(), w.tabDrivers(19)->tabBar()};
+  {
+    const tavrin::BusyWork busy(w.fra(99), tavrin::cars::kCarWorkWords);
+    EXPECT_TRUE(carstest::ShowsBusy(w.fra(99), tavrin::cars::kCarWorkWords));
+    for (QWidget* picture : pictures) EXPECT_EQ(colourful(picture), 0) << picture->objectName().toStdString();
+    for (QTabBar* bar : headers) EXPECT_FALSE(bar->isEnabled());
+  }
+  for (QWidget* picture : pictures) EXPECT_GT(colourful(picture), 0);
+  for (QTabBar* bar : headers) EXPECT_TRUE(bar->isEnabled());
 }
 
 TEST_F(CarManagerTest, RemoveModeWithoutAPackageShowsBrabham) {

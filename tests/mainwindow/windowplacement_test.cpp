@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "app/frmmsgbox.h"
+#include "app/globals.h"
 #include "app/qtdialogs.h"
 #include "app/skinneddialog.h"
 #include "assistant/characterwindow.h"
@@ -180,62 +182,132 @@ TEST_F(WindowPlacementTest, TheCharacterNeverStandsOnTheBrowsersPage) {
   EXPECT_TRUE(screen.contains(character.geometry()));
 }
 
-// The main window brought in front of the maximised browser (Alt+Tab): the
-// character comes with it and stands on the main window, where the browser's
-// page does not show; a right-click on it opens its menu and leaves it there,
-// in front. A window hiding the page counts only while it is in front.
-TEST_F(WindowPlacementTest, TheMainWindowInFrontOfTheMaximisedBrowserTakesTheCharacterOffItsPage) {
+// What the character covers that it must not, by class and name: the enabled
+// controls (every stop the keyboard reaches) of the main window, and those of
+// the browser with its page where they show, the main window being in front
+// of it or not. Empty while it is out of sight.
+QStringList Covers(const assistant::CharacterWindow& character, const QWidget& main, const QWidget* browser,
+                   bool mainInFront) {
+  QStringList out;
+  if (!character.isVisible() || character.BelowOtherWindows()) return out;
+  const QRect at = character.geometry();
+  for (const QWidget* top : {&main, browser}) {
+    if (!top || !top->isVisible()) continue;
+    for (const QWidget* c : top->findChildren<QWidget*>()) {
+      // A tab control's stop is its tab bar; the control itself holds the pages.
+      if (!c->isVisible() || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus) || qobject_cast<const QTabWidget*>(c))
+        continue;
+      QRegion shown(QRect(c->mapToGlobal(QPoint(0, 0)), c->size()));
+      if (top == browser && mainInFront) shown -= main.frameGeometry();
+      if (top != browser && !mainInFront) shown -= browser->frameGeometry();
+      if (shown.intersects(at)) out << QString::fromLatin1(c->metaObject()->className()) + " " + c->objectName();
+    }
+  }
+  return out;
+}
+
+// The main window brought in front of the maximised browser (Alt+Tab) stands
+// the character on no control of either window: on the main window where its
+// page leaves room (the Cars page), else out of sight below the browser (the
+// main menu). The browser never shows its page under the character as it
+// opens, and once it is closed the character is back where it rested, off
+// the main window.
+TEST_F(WindowPlacementTest, OverTheMaximisedBrowserTheCharacterCoversNoControlAndComesBackAfter) {
   assistant::CharacterWindow character;
-  const QRect screen = ShowWithCharacter(character);
-  ASSERT_EQ(Open(Opens::Website), screen);
-  web::frmBrowser* browser = BrowserWindows().first();
-  QApplication::setActiveWindow(browser);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  w->show();
+  w->move(screen.topLeft());
   QApplication::processEvents();
-  ASSERT_TRUE(character.BelowOtherWindows());
-  const QRect page(browser->web()->mapToGlobal(QPoint(0, 0)), browser->web()->size());
-  // Standing on the page counts only where the page shows: not behind the main window in front of it.
-  const auto onShownPage = [&] {
-    return !character.BelowOtherWindows() && !w->frameGeometry().contains(character.geometry()) &&
-           page.intersects(character.geometry());
-  };
+  character.SetOwner(w.get());
+  const QPoint rest(w->frameGeometry().right() + 40, w->frameGeometry().top() + 60);
+  character.move(rest);
+  character.Appear();
+  QApplication::processEvents();
+  ASSERT_EQ(character.pos(), rest);
+  const struct {
+    const char* page;
+    bool room;
+  } rows[] = {{"main menu", false}, {"Cars", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.page);
+    if (row.room) testsupport::Click(w->cmd(201));  // "Carset Management"
+    QApplication::processEvents();
+    // Whenever the browser paints, the character is below it or off its page.
+    struct PaintWatch : QObject {
+      assistant::CharacterWindow* c;
+      int paints = 0;
+      QStringList onPage;
+      bool eventFilter(QObject* o, QEvent* e) override {
+        auto* widget = qobject_cast<QWidget*>(o);
+        auto* b = widget ? qobject_cast<web::frmBrowser*>(widget->window()) : nullptr;
+        if (!b || e->type() != QEvent::Paint) return false;
+        ++paints;
+        const QRect page(b->web()->mapToGlobal(QPoint(0, 0)), b->web()->size());
+        if (c->isVisible() && !c->BelowOtherWindows() && page.intersects(c->geometry()))
+          onPage << QStringLiteral("%1,%2").arg(c->x()).arg(c->y());
+        return false;
+      }
+    } watch;
+    watch.c = &character;
+    qApp->installEventFilter(&watch);
+    web::frmBrowser* browser = web::OpenBrowserFromMainWindow(*w, WebsiteURL, true);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    browser->repaint();
+    qApp->removeEventFilter(&watch);
+    ASSERT_EQ(browser->frameGeometry(), screen);
+    EXPECT_GT(watch.paints, 0);
+    EXPECT_TRUE(watch.onPage.isEmpty()) << watch.onPage.join(" ").toStdString();
+    EXPECT_TRUE(character.BelowOtherWindows());
 
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    w->raise();
-    w->activateWindow();
-    QApplication::setActiveWindow(w.get());
-    QApplication::processEvents();
-    QApplication::processEvents();
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      w->raise();
+      w->activateWindow();
+      QApplication::setActiveWindow(w.get());
+      for (int i = 0; i < 3; ++i) QApplication::processEvents();
+      EXPECT_TRUE(assistant::InFrontOf(w.get(), browser));
+      EXPECT_EQ(Covers(character, *w, browser, true).join(", "), QString());
+      EXPECT_EQ(character.isVisible(), row.room);
+      if (row.room) {
+        EXPECT_FALSE(character.BelowOtherWindows());
+        EXPECT_TRUE(w->frameGeometry().contains(character.geometry()))
+            << character.x() << "," << character.y() << " on the page";
+        // A right-click opens its menu and leaves it there, in front.
+        QMenu* menu = nullptr;
+        QObject::connect(&character, &assistant::CharacterWindow::MenuWanted, &character, [&](QPoint at) {
+          menu = new QMenu;
+          menu->addAction(QStringLiteral("Lesson"));
+          character.PopUp(menu, at);
+        });
+        testsupport::Click(&character, Qt::RightButton);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_FALSE(character.BelowOtherWindows());
+        EXPECT_EQ(Covers(character, *w, browser, true).join(", "), QString());
+        menu->close();
+        delete menu;
+        QObject::disconnect(&character, &assistant::CharacterWindow::MenuWanted, nullptr, nullptr);
+      } else {
+        EXPECT_TRUE(character.BelowOtherWindows());
+      }
+      // The browser activated again: the character goes below it, the main window behind it too.
+      browser->activateWindow();
+      QApplication::setActiveWindow(browser);
+      for (int i = 0; i < 3; ++i) QApplication::processEvents();
+      EXPECT_TRUE(character.BelowOtherWindows());
+      EXPECT_EQ(Covers(character, *w, browser, false).join(", "), QString());
+    }
+
+    // Closed, the browser leaves the character where it rested, off the main window and in front.
+    browser->close();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_TRUE(BrowserWindows().isEmpty());
+    EXPECT_TRUE(character.isVisible());
     EXPECT_FALSE(character.BelowOtherWindows());
-    EXPECT_FALSE(onShownPage()) << character.x() << "," << character.y();
-    // Wholly on the main window: the page shows everywhere else.
-    EXPECT_TRUE(w->frameGeometry().contains(character.geometry()));
-
-    // A right-click opens the menu; the character stays in front, on the main window.
-    QMenu* menu = nullptr;
-    QObject::connect(&character, &assistant::CharacterWindow::MenuWanted, &character, [&](QPoint at) {
-      menu = new QMenu;
-      menu->addAction(QStringLiteral("Lesson"));
-      character.PopUp(menu, at);
-    });
-    testsupport::Click(&character, Qt::RightButton);
-    QApplication::processEvents();
-    QApplication::processEvents();
-    ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(menu->isVisible());
-    EXPECT_FALSE(character.BelowOtherWindows());
-    EXPECT_FALSE(onShownPage());
-    EXPECT_TRUE(assistant::InFrontOf(w.get(), browser));
-    menu->close();
-    delete menu;
-    QObject::disconnect(&character, &assistant::CharacterWindow::MenuWanted, nullptr, nullptr);
-
-    // The browser activated again: the character goes below it, the main window behind it too.
-    browser->activateWindow();
-    QApplication::setActiveWindow(browser);
-    QApplication::processEvents();
-    QApplication::processEvents();
-    EXPECT_TRUE(character.BelowOtherWindows() || !page.intersects(character.geometry()));
+    EXPECT_EQ(character.pos(), rest);
+    EXPECT_FALSE(character.geometry().intersects(w->frameGeometry()));
   }
 }
 
