@@ -756,6 +756,8 @@ void RestoreTree(const QString& root, const QMap<QString, QByteArray>& tree) {
 // Each kind of swap is stopped at each check; the next start's repair is stopped
 // at each of its own checks; a second repair then leaves the old car set or the
 // new one whole in place, the kept folder whole, nothing beside the car folder.
+// A swap stopped with its journal there or the car folder changed (after its
+// last rename too) is told of once.
 struct Way {
   const char* how;
   bool del, move, acrossSource, acrossKeep;

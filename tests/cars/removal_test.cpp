@@ -205,7 +205,9 @@ void StopAtCheck(int stopAt) {
 
 // The work is stopped at each check; the next start's repair is stopped at each
 // of its own checks; a second repair then leaves every file as before or as
-// after, no scratch folder and at most one message.
+// after, no scratch folder and at most one message. Work stopped with its
+// journal there or a team folder changed (after its last rename too) is told
+// of by the repair or the start after it.
 class StoppedWorkTest : public RemovalTest {
  protected:
   struct Case {
@@ -456,10 +458,20 @@ TEST_F(StoppedWorkTest, ARunAsRootStoppedMidWorkIsPutRightByTheUsersOwnStart) {
         };
         if (butJournal(SimOnly(Moment())) != butJournal(row.leftToRoot ? SimOnly(stopped) : before)) wrong |= 8;
         if (!row.leftToRoot && !ScratchLeft().isEmpty()) wrong |= 16;
+        // New work waits, saying the same of the journal.
+        if (row.leftToRoot) {
+          dialogs_->Clear();
+          const bool refused = InstallAddOnCar(false, "ferrari", second + "/Complete Car", "Complete Car", "", second,
+                                               clock) == InstallResult::Refused;
+          const QStringList boxes = dialogs_->Texts();
+          if (!refused || boxes.size() != 1 || !boxes[0].contains(row.said[1]) || boxes[0].contains("remove that file"))
+            wrong |= 32;
+        }
         if (wrong) std::cout << "the user's start said: " << said.toStdString() << "\n";
         return wrong;
       });
-      EXPECT_EQ(answer, 0) << "1: not one box, 2: words missing, 4: told to remove it, 8: wrong tree, 16: scratch left";
+      EXPECT_EQ(answer, 0) << "1: not one box, 2: words missing, 4: told to remove it, 8: wrong tree, 16: scratch "
+                              "left, 32: new work not refused in those words";
     }
 }
 
