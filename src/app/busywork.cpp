@@ -31,7 +31,14 @@ BusyWork::BusyWork(QWidget* area, const QString& words) {
   line_->setFrameShape(QFrame::Box);
   line_->setMargin(6);
   line_->setAutoFillBackground(true);
-  line_->setPalette(QApplication::palette(line_));
+  // The standard colours, each set on its own: a palette taken whole sets none of them, and the line
+  // would take the area's (white words on a skin's white).
+  const QPalette standard = QApplication::palette(line_);
+  QPalette own = line_->palette();
+  for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+      own.setColor(group, role, standard.color(group, role));
+  line_->setPalette(own);
   line_->adjustSize();
   line_->move((area->width() - line_->width()) / 2, (area->height() - line_->height()) / 2);
   line_->raise();

@@ -365,6 +365,7 @@ QStringList MoveInPhases(const QString& from, const QString& to, const SwapJourn
     return {};
   }
   files::CopyFolderUnsynced(from, to);
+  files::GiveToFolderOwner(to);
   files::SyncFileSystem(to);
   j.Write(copiedPhase);
   return DeleteCopied(from, to, emptying);
@@ -393,6 +394,7 @@ QString StayedText(const QString& folder, const QStringList& stayed) {
 // removes the copy: nothing of `from` is missing again.
 void RefillAndRemove(const QString& from, const QString& copy) {
   files::FillFolderUnsynced(copy, from);
+  files::GiveToFolderOwner(from);
   files::SyncFileSystem(from);
   files::DeleteFolder(copy, true);
 }
@@ -405,6 +407,15 @@ void UndoBringing(const SwapJournal& j) {
     files::MoveFolder(j.incoming, j.source);
   else
     files::DeleteFolder(j.incoming, true);
+}
+
+// What a finished change leaves, in a sentence.
+QString FinishedText(const SwapJournal& j) {
+  return j.deleteCurrent ? QStringLiteral("The change has been finished: the new car folder is in place and the old "
+                                          "one has been deleted.")
+                         : QStringLiteral("The change has been finished: the new car folder is in place and the old "
+                                          "one is at %1.")
+                               .arg(QDir::toNativeSeparators(j.destination));
 }
 
 // A journal with nothing left to do goes, with its record; one that cannot be removed is marked done.
@@ -524,6 +535,7 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
       stayed << StayedText(c.source, MoveInPhases(c.source, j.incoming, j, QStringLiteral("brought"), sourceEmptied));
     } else {
       files::CopyFolderUnsynced(c.source, j.incoming);
+      files::GiveToFolderOwner(j.incoming);
       files::SyncFileSystem(j.incoming);
     }
     done = 1;
@@ -600,10 +612,55 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
                  .arg(QDir::toNativeSeparators(j.old));
     }
   }
-  Finish(j);
   stayed.prepend(note);
   stayed.removeAll(QString());
+  // Until the journal is gone, what was done is kept as untold: a stop on the way is told by the next start.
+  try {
+    journal::KeepOutcome(kOutcome, (QStringLiteral("Tavrin was stopped just after it changed the Orvo car folder "
+                                                   "%1. ")
+                                        .arg(QDir::toNativeSeparators(c.carFolder)) +
+                                    FinishedText(j) + QLatin1Char(' ') + stayed.join(QLatin1Char(' ')))
+                                       .trimmed());
+  } catch (const vb::Error&) {
+  }
+  Finish(j);
+  journal::ForgetOutcome(kOutcome);
   return stayed.join(QLatin1Char(' '));
+}
+
+namespace {
+// The folders directly in `folder` (links and files aside).
+QStringList FoldersIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+bool HoldsATeamFolder(const QString& folder) {
+  for (const QString& name : FoldersIn(folder))
+    if (!TeamFolderOf(name).isEmpty()) return true;
+  return false;
+}
+}  // namespace
+
+QString NoTeamFoldersQuestion(const CarFolderChange& c) {
+  if (HoldsATeamFolder(c.source)) return {};
+  constexpr int kNamed = 5;
+  const QStringList held = QDir(c.source).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                        QDir::NoDotAndDotDot,
+                                                    QDir::Name);
+  QString holds = held.isEmpty() ? QStringLiteral("It is empty.")
+                                 : QStringLiteral("It holds %1.").arg(held.mid(0, kNamed).join(QStringLiteral(", ")) +
+                                                                     (held.size() > kNamed
+                                                                          ? QStringLiteral(" and %1 more")
+                                                                                .arg(held.size() - kNamed)
+                                                                          : QString()));
+  for (const QString& name : FoldersIn(c.source))
+    if (HoldsATeamFolder(c.source + QLatin1Char('/') + name)) {
+      holds += QStringLiteral(" The folder %1 in it holds team folders: perhaps that is the folder meant.")
+                   .arg(QDir::toNativeSeparators(c.source + QLatin1Char('/') + name));
+      break;
+    }
+  return QStringLiteral("The selected new folder %1 holds no team folder (such as ferrari or lotus), so Orvo would "
+                        "find no cars in it. %2\r\n\r\nDo you wish to make it the Orvo Cars Folder all the same?")
+      .arg(QDir::toNativeSeparators(c.source), holds);
 }
 
 QString CarFolderSwapJournal(const QString& carFolder) { return JournalOf(carFolder); }
@@ -632,7 +689,10 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
     foreign = true;
   }
   // Another copy's or another settings store's journal is neither followed nor renamed.
-  if (foreign) return journal::WaitingOnce(journalPath);
+  if (foreign) {
+    const journal::WorkRecord work = journal::RecordedWork(kSwapRecord, kSwapFields);
+    return journal::WaitingOnce(journalPath, work.Here() && !work.fields.isEmpty());
+  }
   journal::NoLongerWaiting(journalPath);
   const QString native = QDir::toNativeSeparators(carFolder);
   QString refused;
@@ -668,6 +728,7 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
   }
   const SwapJournal& j = *read;
   if (phase == QLatin1String("done")) {
+    // What it had done was kept as untold before its last step: the caller tells it.
     Finish(j);
     return {};
   }
@@ -712,11 +773,7 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
         stopped +
         (!finished ? QStringLiteral("The change has been carried on as far as the folders allowed.") +
                          FoldersNow(carFolder, j)
-         : j.deleteCurrent ? QStringLiteral("The change has been finished: the new car folder is in place and the "
-                                            "old one has been deleted.")
-                           : QStringLiteral("The change has been finished: the new car folder is in place and the "
-                                            "old one is at %1.")
-                                 .arg(QDir::toNativeSeparators(j.destination))) +
+                   : FinishedText(j)) +
         stayed;
     journal::KeepOutcome(kOutcome, text);
     Finish(j);

@@ -34,6 +34,12 @@ QString CheckCarFolderChange(const CarFolderChange& c);
 // nor a link (a pipe, a device) is refused first, naming the entry.
 QString CheckCarFolderRoom(const CarFolderChange& c);
 
+// The question asked before anything moves when the chosen folder holds no
+// team folder (a car folder is made of them): it names what the folder holds,
+// and a folder in it that does hold team folders (the one likely meant).
+// Empty when the chosen folder holds a team folder.
+QString NoTeamFoldersQuestion(const CarFolderChange& c);
+
 // A step of the swap failed and what was done is undone. `notUndone` lists
 // what could not be put back (empty when the car folder is as it was).
 struct CarFolderSwapFailure {

@@ -122,6 +122,19 @@ QString PackageTeamFolder(const QString& team) {
   return path;
 }
 
+// A team folder the car folder lacks is said in words (the car folder may not
+// be the one meant); true when it is missing.
+bool SaidTeamFolderMissing(const QString& folder) {
+  if (files::FolderExists(folder)) return false;
+  platform::dialogs::Current().SkinnedMessage(
+      QStringLiteral("The team folder %1 is missing from the Orvo car folder %2, so its cars cannot be shown. If the "
+                     "car folder was changed, the folder chosen may not hold the team folders itself (they may lie "
+                     "in a folder inside it); the Car Folder Changer can change it again.")
+          .arg(QFileInfo(folder).fileName(), QDir::toNativeSeparators(QDir::cleanPath(SimCarFolder()))),
+      std::nullopt);
+  return true;
+}
+
 QString RemoveModeTeamFolder(MainWindowState& w) {
   const QString shown = w.cbo(26)->currentText();
   const QString folder = TeamFolderOf(shown);
@@ -238,7 +251,9 @@ void ListCarPackageContents(MainWindowState& w, bool showDescription, bool showM
   try {
     QString models;
     const bool exclude = w.chk(7)->isChecked();
-    for (const QString& name : files::ListFiles(files::ResolveCaseInsensitive(teamFolder))) {
+    const QString folder = files::ResolveCaseInsensitive(teamFolder);
+    if (SaidTeamFolderMissing(folder)) return;
+    for (const QString& name : files::ListFiles(folder)) {
       const QString lower = name.toLower();
       if (IsListedModel(lower, prefix, exclude)) models += lower + QStringLiteral("\r\n");
     }
@@ -350,7 +365,7 @@ void ShowTeamAddOns(MainWindowState& w) {
   QStringList items;
   try {
     const QString folder = RemoveModeTeamFolder(w);
-    const QStringList names = files::ListFiles(folder);
+    const QStringList names = SaidTeamFolderMissing(folder) ? QStringList() : files::ListFiles(folder);
     if (names.contains(InstalledCarDescription, Qt::CaseInsensitive)) items << CompleteCarItem;
     for (const QString& name : names)
       if (name.startsWith(QLatin1String("veskacc_")) && name.size() >= 13) items << name.mid(8, name.size() - 13);

@@ -4,6 +4,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "app/busywork.h"
 #include "app/clsreg.h"
@@ -94,6 +96,34 @@ void ShowAnswered(QWidget* window) {
   platform::eventyield::YieldToEventLoop();
 }
 
+// A bar disabled (while the change runs) shows its picture as Qt draws a
+// disabled one, and its own again when it takes clicks once more.
+class DisabledBarLook : public QObject {
+ public:
+  explicit DisabledBarLook(PictureControl* bar) : QObject(bar), bar_(bar) { bar->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::EnabledChange) Show();
+    return false;
+  }
+
+ private:
+  void Show() {
+    if (bar_->isEnabled()) {
+      if (!enabled_.isNull()) bar_->setPicture(enabled_);
+      enabled_ = QPixmap();
+    } else if (enabled_.isNull() && !bar_->picture().isNull()) {
+      enabled_ = bar_->picture();
+      QStyleOption look;
+      look.initFrom(bar_);
+      bar_->setPicture(bar_->style()->generatedIconPixmap(QIcon::Disabled, enabled_, &look));
+    }
+  }
+  PictureControl* bar_;
+  QPixmap enabled_;
+};
+
 dialogs::YesNoRequest Question(const QString& text) {
   // Yes moves or copies the car folders over.
   dialogs::YesNoRequest q(dialogs::EnterAnswers::No);
@@ -117,6 +147,7 @@ frmCarFolder::frmCarFolder(QWidget* parent)
   for (int i : lbl.Indexes()) lbl(i)->installEventFilter(this);
   txt(0)->installEventFilter(this);
   SetAcceptCancelBars(opt(1), img(0), img(1));
+  for (int i : {0, 1}) new DisabledBarLook(img(i));
 }
 
 void frmCarFolder::keyPressEvent(QKeyEvent* e) {
@@ -221,6 +252,11 @@ void frmCarFolder::ChangeCarFolder() {
       say(refusal);
       return;
     }
+    // A folder without teams (often the car folder's parent, chosen by mistake) is asked about first;
+    // No leaves the window open to choose again.
+    if (const QString noTeams = NoTeamFoldersQuestion(change);
+        !noTeams.isEmpty() && !dialogs::Current().SkinnedYesNo(Question(noTeams)))
+      return;
     text += QStringLiteral(" and the selected new folder will become the new Orvo Cars Folder ");
     text += change.move ? QStringLiteral("by being moved into the Orvo folder.")
                         : QStringLiteral("by being copied into the Orvo folder.");

@@ -120,12 +120,15 @@ class Journal {
   void WriteScratch(const QString& path, const QByteArray& bytes) {
     WillWrite({path});
     files::WriteAtomic(path, bytes);
+    files::GiveToFolderOwner(path);
   }
   // Every folder is journalled before it is made; a scratch folder gets the token as its marker.
   void MakeFolder(const QString& folder, bool scratch) {
     (scratch ? scratch_ : made_).append(folder);
     WritePlan(QStringLiteral("plan"));
     files::MakeFolder(folder);
+    // What a run as root makes is the user's, whose own start may have to put it right.
+    files::GiveToFolderOwner(folder);
     if (scratch) journal::Mark(folder, kMarker, token_);
   }
 
@@ -159,12 +162,17 @@ class Journal {
   }
 
   // Every rename is made: recorded done, then the scratch folders (staged copies, displaced files) and the journal go.
+  // What was done is kept as untold until then, so a stop on the way is told by the next start.
   void Commit() {
     if (written_) {
+      journal::KeepOutcome(kOutcome, QStringLiteral("Tavrin was stopped just after %1: that work had been finished, "
+                                                    "and nothing needed putting right.")
+                                         .arg(what_));
       RecordPhase(QStringLiteral("done"), false);
       Progress(QStringLiteral("done"));
     }
     Finish(true);
+    if (written_) journal::ForgetOutcome(kOutcome);
   }
 
   // Rolls back an operation a crash stopped, from its journal file. Returns
@@ -423,7 +431,7 @@ QString Journal::Recover(QStringList* keptNamed) {
   // Without a record of its token here the journal is another copy's or another store's (or planted):
   // it is neither followed nor renamed, and new work waits until it is put right or removed.
   if (!read || j.token_.isEmpty() || proof.size() != 4 || proof[0] != j.token_)
-    return journal::WaitingOnce(path);
+    return journal::WaitingOnce(path, proof.size() == 4);
   // The settings store holds this journal's token and the digest of its plan, or it was not written by us;
   // the plan before counts only while no rename was made. The record's phase is followed, never a state line.
   const QString digest = journal::Digest(plan);
@@ -446,6 +454,7 @@ QString Journal::Recover(QStringList* keptNamed) {
   // The plan the file holds is the one followed (the plan before, after a stop between the two writes).
   j.recorded_ = digest;
   if (phase == QLatin1String("done") || phase == QLatin1String("undone")) {
+    // A finished run kept what it did as untold until its end: the caller tells it when it was stopped before.
     j.Finish(phase == QLatin1String("done"));
     return {};
   }
@@ -585,6 +594,7 @@ void Stage(const QList<std::pair<QString, QString>>& copies, const QString& stag
   for (const auto& copy : copies) targets << copy.second;
   j.WillWrite(targets);
   for (const auto& [from, to] : copies) files::CopyFileUnsynced(from, to);
+  files::GiveToFolderOwner(stage);
   files::SyncFileSystem(stage);
 }
 
@@ -645,6 +655,12 @@ class Installer {
     itemDir_ = files::ResolveCaseInsensitive(itemFolder_);
     if (!files::FolderExists(itemDir_) || !LiesInside(itemDir_, packageFolder_))
       throw vb::Error(vb::ErrPathNotFound).At(itemDir_);
+    // A name no path of the program can reach would be left out of the copy without a word.
+    if (const QByteArray odd = files::FirstNameNotCarried(itemDir_); !odd.isEmpty())
+      throw Refusal{QStringLiteral("The files cannot be added: the name \"%1\" in %2 is not written in UTF-8, so "
+                                   "Tavrin cannot carry that file into the team folder. Please rename it and try "
+                                   "again.")
+                        .arg(QString::fromUtf8(odd), QDir::toNativeSeparators(itemDir_))};
     itemFiles_ = files::ListFiles(itemDir_);
     // A link would be left out of the copy without a word, a pipe or a device would block it or never
     // end: the item is refused instead. Everything it copies must fit on the cars folder's disk.

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <dirent.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -49,6 +50,7 @@ QString NewToken() {
 
 void Mark(const QString& folder, const QString& marker, const QString& token) {
   files::WriteAtomic(MarkerOf(folder, marker), token.toLatin1());
+  files::GiveToFolderOwner(MarkerOf(folder, marker));
 }
 
 QString MarkerToken(const QString& folder, const QString& marker) {
@@ -67,6 +69,8 @@ bool CarriesMarker(const QString& folder, const QString& marker) { return !Marke
 
 void WriteLines(const QString& path, const QList<QByteArray>& lines) {
   files::WriteAtomic(path, files::JoinLinesCrLf(lines));
+  // A run as root with a user's settings leaves its journal to the user, whose start may have to follow it.
+  files::GiveToFolderOwner(path);
   // The rename is on disk before any step that the new lines allow.
   SyncFolder(QFileInfo(path).path());
 }
@@ -169,7 +173,7 @@ OwnerLock::OwnerLock() {
   }
   namespace filelock = platform::filelock;
   const QString store = StoreLockPath();
-  QDir().mkpath(QFileInfo(store).path());
+  files::MakePathForOwner(QFileInfo(store).path());
   std::vector<filelock::Lock> taken;
   for (const QString& path : {store, SimulationLockPath()}) {
     if (path.isEmpty()) continue;
@@ -305,10 +309,10 @@ QString WaitingId(const QString& path) {
       .arg(s.st_mtim.tv_nsec)
       .arg(s.st_size);
 }
-QString WaitingText(const QString& path);
+QString WaitingText(const QString& path, bool recorded);
 }  // namespace
 
-QString WaitingOnce(const QString& path) {
+QString WaitingOnce(const QString& path, bool recorded) {
   const QString id = WaitingId(path);
   QStringList told = Recorded(keys::kWaitingTold);
   if (!id.isEmpty() && told.contains(id)) return {};
@@ -317,7 +321,7 @@ QString WaitingOnce(const QString& path) {
       Record(keys::kWaitingTold, told << id);
     } catch (const vb::Error&) {
     }
-  return WaitingText(path);
+  return WaitingText(path, recorded);
 }
 
 void NoLongerWaiting(const QString& path) {
@@ -333,7 +337,33 @@ void NoLongerWaiting(const QString& path) {
 }
 
 namespace {
-QString WaitingText(const QString& path) {
+// A journal this user may not read or write (a plain file all the same): a run as another user wrote it.
+bool ThisUserCannotUse(const QString& path) {
+  struct stat s {};
+  const QByteArray name = QFile::encodeName(path);
+  return ::lstat(name.constData(), &s) == 0 && S_ISREG(s.st_mode) && ::access(name.constData(), R_OK | W_OK) != 0 &&
+         errno == EACCES;
+}
+// Why such a journal waits, and what puts the team right: never its delete, which would leave the change half made.
+QString CannotUseText(const QString& path) {
+  const passwd* user = ::getpwuid(::geteuid());
+  return QStringLiteral(
+             "This user cannot read that file: it was written by Tavrin run as another user (for example root, "
+             "through sudo). To put the cars right, start Tavrin once more as that user, or give that file and the "
+             "entries beside it whose names begin with \".tavrin-\" to this user (for example: sudo chown -R %1 %2) "
+             "and start Tavrin again. Please do not remove the file: the change it records would stay half made.")
+      .arg(user ? QString::fromLocal8Bit(user->pw_name) : QStringLiteral("<user>"),
+           QDir::toNativeSeparators(QFileInfo(path).path()));
+}
+QString WaitingText(const QString& path, bool recorded) {
+  if (ThisUserCannotUse(path))
+    return QStringLiteral(
+               "A change of the cars that was stopped%1 is waiting in the cars folder: %2. Tavrin has left it where "
+               "it is and changed nothing; until it is put right no cars can be added, removed or changed in the "
+               "Orvo folder %3. ")
+               .arg(recorded ? QStringLiteral(", recorded in these settings,") : QString(),
+                    QDir::toNativeSeparators(path), SimulationShown()) +
+           CannotUseText(path);
   return QStringLiteral(
              "A change of the cars that was stopped, recorded by another copy of Tavrin or another settings store "
              "(another user's, or one that Tavrin used before), is waiting in the cars folder: %1. Tavrin has left "
@@ -345,6 +375,11 @@ QString WaitingText(const QString& path) {
 }  // namespace
 
 QString WaitingRefusal(const QString& path, Doing doing) {
+  if (ThisUserCannotUse(path))
+    return QStringLiteral("A change of the cars that was stopped is waiting in the cars folder to be put right (%1), "
+                          "so %2. ")
+               .arg(QDir::toNativeSeparators(path), NotDone(doing)) +
+           CannotUseText(path);
   return QStringLiteral(
              "A change of the cars that was stopped is waiting in the cars folder to be put right (%1), so %2. "
              "Tavrin puts it right when it starts with the settings store that recorded it (or, when it could not "

@@ -124,7 +124,10 @@ bool MovedHere(const WorkRecord& work, const QString& token);
 // start says of it, and the refusal of new car work while it waits.
 // The start says it once for each such journal (as it is: a journal put
 // there afresh is told of again); NoLongerWaiting forgets that it was told.
-QString WaitingOnce(const QString& path);
+// A journal this user cannot read or write is named as written by a run as
+// another user, with what puts it right (`recorded`: a record of its kind in
+// these settings may be its own).
+QString WaitingOnce(const QString& path, bool recorded = false);
 void NoLongerWaiting(const QString& path);
 QString WaitingRefusal(const QString& path, Doing doing);
 

@@ -45,6 +45,11 @@ bool Flock(int fd) {
   return got == 0;
 }
 
+// A lock file as the program makes it: an empty file of this user with no other name.
+bool OursToChange(const struct stat& s) {
+  return S_ISREG(s.st_mode) && s.st_uid == ::geteuid() && s.st_nlink == 1 && s.st_size == 0;
+}
+
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 QString ErrorText(int error) { return QString::fromLocal8Bit(::strerror(error)); }
 
@@ -96,6 +101,7 @@ void Lock::Fail(State state, Reason reason, int error) {
 }
 
 Lock::Try Lock::TryOnce(const QByteArray& name) {
+  bool madeHere = false;
   int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int why = errno;
@@ -109,6 +115,7 @@ Lock::Try Lock::TryOnce(const QByteArray& name) {
       }
       // The umask may have taken the others' read bit: every user's copy must open it.
       ::fchmod(fd, kEveryoneReads);
+      madeHere = true;
     } else if (why == ELOOP || why == ENXIO) {  // a link; a socket
       Fail(State::Unusable, Reason::NotPlain, 0);
       return Try::Stop;
@@ -132,8 +139,9 @@ Lock::Try Lock::TryOnce(const QByteArray& name) {
     Fail(State::Unusable, S_ISDIR(s.st_mode) ? Reason::Folder : Reason::NotPlain, 0);
     return Try::Stop;
   }
-  // A file of our own that an earlier run made under a tight umask: let other users' copies open it.
-  if (s.st_uid == ::geteuid() && (s.st_mode & 0777) != kEveryoneReads) ::fchmod(fd, kEveryoneReads);
+  // A lock file of our own that an earlier run made under a tight umask: let other users' copies open it.
+  // Anything else at the path (a file with bytes, another name of a file kept elsewhere) keeps its mode.
+  if (!madeHere && OursToChange(s) && (s.st_mode & 0777) != kEveryoneReads) ::fchmod(fd, kEveryoneReads);
   if (!Flock(fd)) {
     const int why = errno;
     ::close(fd);
@@ -154,7 +162,9 @@ bool Lock::heldAtPath() const { return fd_ >= 0 && SameFile(fd_, QFile::encodeNa
 void Lock::Release() {
   if (fd_ < 0) return;
   const QByteArray name = QFile::encodeName(path_);
-  if (SameFile(fd_, name)) ::unlink(name.constData());
+  // Only a lock file as the program makes it goes; a file that was at the path before stays.
+  struct stat held {};
+  if (SameFile(fd_, name) && ::fstat(fd_, &held) == 0 && OursToChange(held)) ::unlink(name.constData());
   ::close(fd_);  // closing the only handle gives the lock back
   fd_ = -1;
   state_ = State::Unusable;

@@ -5,6 +5,9 @@
 // and checked after locking to be still the file at the path. The lock goes
 // with the process when it is killed; a release deletes the file while it is
 // still the one held, so a copy that was waiting finds it gone and starts over.
+// Only a lock file as the program makes it (empty, this user's, with no other
+// name) is ever re-moded or deleted: a file that holds bytes or has a second
+// name elsewhere is locked as it is and kept.
 //
 // It fails closed: a file this user cannot open may be held by another
 // user's copy and is never replaced; nor is anything else at the path (a
@@ -56,7 +59,7 @@ class Lock {
   QString Problem() const;
   QString Remedy() const;
 
-  // Gives the lock back and deletes its file (while it is still the one held).
+  // Gives the lock back and deletes its file (while it is still the one held and one the program makes).
   void Release();
 
  private:

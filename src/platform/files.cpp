@@ -985,6 +985,42 @@ QString FirstNonPlainEntry(const QString& folder) {
   return IsFolder(folder) ? first(QFile::encodeName(folder)) : QString();
 }
 
+void GiveToFolderOwner(const QString& path) {
+  if (::geteuid() != 0) return;
+  const QByteArray name = QFile::encodeName(QDir::cleanPath(path));
+  const qsizetype slash = name.lastIndexOf('/');
+  const QByteArray parent = slash > 0 ? name.left(slash) : QByteArray("/");
+  struct stat owner {};
+  if (::stat(parent.constData(), &owner) != 0 || owner.st_uid == 0) return;
+  // Links are given as links, never followed; what cannot be given stays as it is.
+  const std::function<void(const QByteArray&)> give = [&](const QByteArray& at) {
+    struct stat s {};
+    if (!LstatOf(at, &s)) return;
+    if (s.st_uid != owner.st_uid || s.st_gid != owner.st_gid) (void)::lchown(at.constData(), owner.st_uid, owner.st_gid);
+    if (S_ISDIR(s.st_mode)) try {
+        for (const RawEntry& e : RawEntries(at)) give(Below(at, e.name));
+      } catch (const vb::Error&) {
+      }
+  };
+  give(name);
+}
+
+bool MakePathForOwner(const QString& folder) {
+  QString top = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  while (!QFileInfo::exists(QFileInfo(top).path()) && QFileInfo(top).path() != top) top = QFileInfo(top).path();
+  const bool making = !QFileInfo::exists(top);
+  if (!QDir().mkpath(folder)) return false;
+  if (making) GiveToFolderOwner(top);
+  return true;
+}
+
+QByteArray FirstNameNotCarried(const QString& folder) {
+  if (!IsFolder(folder)) return {};
+  for (const RawEntry& e : RawEntries(QFile::encodeName(folder)))
+    if (QFile::encodeName(QFile::decodeName(e.name)) != e.name) return e.name;
+  return {};
+}
+
 void CopyFolderUnsynced(const QString& source, const QString& target) { CopyTree(source, target, {false, false}); }
 
 void FillFolderUnsynced(const QString& source, const QString& target) { CopyTree(source, target, {false, true}); }

@@ -206,6 +206,21 @@ void CopyFileUnsynced(const QString& source, const QString& target);
 // The first entry under the folder (at any depth) that is neither a regular
 // file, a folder nor a link, which a copy would refuse; empty when none is.
 QString FirstNonPlainEntry(const QString& folder);
+// When this process runs as root, gives what is at the path (and everything in
+// a folder there) to the owner and group of the folder that holds it, where that
+// folder is another user's: a run through sudo with a user's settings leaves
+// what it made to that user, whose own start may have to put it right.
+// Otherwise, and where the system refuses, nothing changes.
+void GiveToFolderOwner(const QString& path);
+
+// Makes the folder and those missing above it, each given as GiveToFolderOwner
+// gives (a run as root making a folder in a user's home leaves it to that user).
+// False when it cannot be made.
+bool MakePathForOwner(const QString& folder);
+
+// The first name directly in the folder that no QString path can reach (bytes
+// the file system's encoding cannot decode), as its bytes; empty when none is.
+QByteArray FirstNameNotCarried(const QString& folder);
 // As CopyFolder, each file copied by CopyFileUnsynced.
 void CopyFolderUnsynced(const QString& source, const QString& target);
 // As CopyFolderUnsynced, but an entry the target already has is left as it is:

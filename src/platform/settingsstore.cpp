@@ -335,7 +335,8 @@ void Apply(QByteArray& text, const Edit& edit) {
 // makes at the same moment waits for this one, and reads what it wrote.
 void Change(const QString& app, const QList<Edit>& edits) {
   const QString store = StoreFile(app);
-  if (!QDir().mkpath(QFileInfo(store).absolutePath())) throw vb::Error(vb::ErrPathFileAccess).At(store);
+  // What a run as root makes in another user's home is that user's: the store is theirs to read and write.
+  if (!files::MakePathForOwner(QFileInfo(store).absolutePath())) throw vb::Error(vb::ErrPathFileAccess).At(store);
   const StoreLock lock(store);
   try {
     const bool existed = files::FileExists(store);
@@ -345,6 +346,7 @@ void Change(const QString& app, const QList<Edit>& edits) {
     for (const Edit& edit : edits) Apply(text, edit);
     if (existed && text == before) return;
     files::WriteAtomic(store, text);
+    if (!existed) files::GiveToFolderOwner(store);
     // Readers of the store notice a change by its size and time to the
     // millisecond: a new file of the same size must not carry the same time.
     if (existed && QFileInfo(store).lastModified() == oldStamp) {

@@ -550,6 +550,78 @@ TEST_F(CarFolderTest, TheChangerIsBusyWhileItWorksAndAClickMadeMeanwhileIsNeverA
   }
 }
 
+// Pixels of the image's inner part (inside `margin`) that stand well apart
+// from its ground (the colour just inside the margin's corner): its words.
+int InkPixels(const QImage& image, int margin) {
+  const auto light = [](QRgb c) { return qGray(c); };
+  const int ground = light(image.pixel(margin / 2 + 1, margin / 2 + 1));
+  int ink = 0;
+  for (int y = margin; y < image.height() - margin; ++y)
+    for (int x = margin; x < image.width() - margin; ++x) ink += std::abs(light(image.pixel(x, y)) - ground) > 96;
+  return ink;
+}
+
+// While the change runs the changer's busy line reads over its skin (its
+// words stand out from their ground) and the OK and Cancel bars show disabled
+// (their colour gone); afterwards the bars look as they did.
+TEST_F(CarFolderTest, TheBusyLineReadsOverTheSkinAndTheBarsShowDisabled) {
+  frmCarFolder& f = OpenChoosing(false, false);
+  const QImage bars[] = {f.img(0)->picture().toImage(), f.img(1)->picture().toImage()};
+  QImage line, during[2];
+  platform::files::SetFaultRule([&](Op op, const QString& path) {
+    if (line.isNull() && (op == Op::Rename || op == Op::Copy) && path.contains("/cars/") && BusyLine(&f)) {
+      line = BusyLine(&f)->grab().toImage();
+      for (int i : {0, 1}) during[i] = f.img(i)->picture().toImage();
+    }
+    return false;
+  });
+  dialogs_->AnswerYes();
+  testsupport::Click(f.img(0));
+  platform::files::SetFaultRule({});
+  ASSERT_FALSE(line.isNull());
+  EXPECT_GT(InkPixels(line, 6), 30) << "the busy line's words do not stand out";
+  const auto saturation = [](const QImage& bar) {
+    return QColor(bar.pixel(2, bar.height() / 2)).hsvSaturation();
+  };
+  for (int i : {0, 1}) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(saturation(bars[i]), 100);
+    EXPECT_LT(saturation(during[i]), 40) << "the bar keeps its colour while disabled";
+    EXPECT_EQ(f.img(i)->picture().toImage(), bars[i]);
+  }
+}
+
+// A chosen folder that holds no team folder (the folder above a car folder,
+// chosen by mistake) is asked about before anything moves, naming what it
+// holds and the folder in it that holds teams: No leaves every file as it was
+// and the window open; Yes goes on to the usual question.
+TEST_F(CarFolderTest, AChosenFolderWithoutTeamFoldersIsAskedAboutFirst) {
+  frmCarFolder& f = Open("keep", "addons");
+  Name("old67");
+  const auto before = FilesButSettings();
+  dialogs_->Clear();
+  dialogs_->AnswerNo();
+  testsupport::Click(f.img(0));
+  ASSERT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join("|").toStdString();
+  EXPECT_EQ(dialogs_->shown()[0].kind, Shown::YesNo);
+  EXPECT_EQ(dialogs_->shown()[0].yesNo.message,
+            "The selected new folder " + QDir::toNativeSeparators(Path("addons")) +
+                " holds no team folder (such as ferrari or lotus), so Orvo would find no cars in it. It holds "
+                "set67. The folder " +
+                QDir::toNativeSeparators(Path("addons/set67")) +
+                " in it holds team folders: perhaps that is the folder meant.\r\n\r\nDo you wish to make it the "
+                "Orvo Cars Folder all the same?");
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(FilesButSettings(), before);
+  dialogs_->Clear();
+  dialogs_->AnswerYes();
+  dialogs_->AnswerNo();
+  testsupport::Click(f.img(0));
+  ASSERT_EQ(dialogs_->shown().size(), 2) << dialogs_->Texts().join("|").toStdString();
+  EXPECT_TRUE(dialogs_->shown()[1].yesNo.message.startsWith("The current Orvo car folder will be renamed as old67"));
+  EXPECT_EQ(FilesButSettings(), before);
+}
+
 // The question asked before the change is answered on screen (the program's
 // own box, answered Yes with the mouse): when the work's first file step
 // comes, the box is gone from the program's windows and the event loop has
@@ -684,6 +756,8 @@ void RestoreTree(const QString& root, const QMap<QString, QByteArray>& tree) {
 // Each kind of swap is stopped at each check; the next start's repair is stopped
 // at each of its own checks; a second repair then leaves the old car set or the
 // new one whole in place, the kept folder whole, nothing beside the car folder.
+// A swap stopped with its journal there or the car folder changed (after its
+// last rename too) is told of once.
 struct Way {
   const char* how;
   bool del, move, acrossSource, acrossKeep;
@@ -717,11 +791,9 @@ void CarFolderKillTest::StopEverywhere(const Way& w) {
     } catch (const Killed&) {
     }
     const auto stopped = Snapshot("");
-    // A change whose journal is there and whose record (which leads) is not done is told of at a start.
-    const QStringList record =
-        platform::settingsstore::Get(tavrin::reg::App, tavrin::reg::SectionTavrin, "CarFolderSwap").split('\t');
-    const bool underWay = stopped.contains(cars + "/cars67.tavrin-swap") && record.size() == 10 &&
-                          record[8] != "done";
+    // A change stopped with its journal there, or with the car folder changed (after its last rename
+    // too), is told of at a start.
+    const bool underWay = !finished && (stopped.contains(cars + "/cars67.tavrin-swap") || !carsUnchanged());
     bool repaired = false;
     for (int repairStop = 1; !repaired && repairStop < 400; ++repairStop) {
       const std::string what = std::string(w.how) + ", stopped at check " + std::to_string(stopAt) +

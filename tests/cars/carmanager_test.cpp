@@ -509,6 +509,34 @@ TEST_F(CarManagerTest, RemovingAnAccessorySetAsksItsOwnQuestion) {
   EXPECT_FALSE(platform::files::FileExists(sim + "cars/cars67/ferrari/fer12.mip"));
 }
 
+// A team folder the car folder lacks (a car folder changed to the wrong
+// folder) is said in words naming it, in the add mode's model list and in the
+// remove mode's team list alike, never as a raw error.
+TEST_F(CarManagerTest, AMissingTeamFolderIsSaidInWords) {
+  const struct {
+    const char* what;
+    const char* team;
+    std::function<void(frmAI&)> show;
+  } rows[] = {
+      {"the models of the package's team", "ferrari", [this](frmAI& w) { w.dir(0)->setPath(pkg); }},
+      {"the remove mode's team (the package's)", "ferrari", [](frmAI& w) { testsupport::Click(w.cmd(198)); }},
+  };
+  frmAI& w = StartAndLoad();
+  w.show();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(QDir(sim + "cars/cars67/" + row.team).removeRecursively());
+    dialogs_->Clear();
+    row.show(w);
+    ASSERT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join("|").toStdString();
+    const QString said = dialogs_->shown()[0].text;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("The team folder %1 is missing from the Orvo car folder %2")
+                                    .arg(row.team, QDir::toNativeSeparators(QDir::cleanPath(sim + "cars/cars67")))))
+        << said.toStdString();
+    QDir().mkpath(sim + "cars/cars67/" + row.team);
+  }
+}
+
 TEST_F(CarManagerTest, TheFolderPictureOpensTheCarFolderChanger) {
   frmAI& w = Open();
   QString caption;

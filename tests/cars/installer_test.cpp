@@ -377,8 +377,9 @@ TEST_F(InstallerTest, PackageFilesOverTheirSizeOrNotPlainFilesAreRefusedNamingTh
 namespace carstest {
 namespace {
 
-// An item's own files are copied only when each is a plain file and all of them
-// fit the disk: a pipe or a device node is named in one box before anything changes.
+// An item's own files are copied only when each is a plain file, each name one
+// the program can carry, and all of them fit the disk: a pipe, a device node or
+// a name that is not UTF-8 is named in one box before anything changes.
 TEST_F(InstallerTest, AnItemFileThatIsNotAPlainFileOrDoesNotFitIsRefusedNamingIt) {
   const auto before = Snapshot("sim");
   const struct {
@@ -389,6 +390,12 @@ TEST_F(InstallerTest, AnItemFileThatIsNotAPlainFileOrDoesNotFitIsRefusedNamingIt
       {"a pipe as the model", [](const QByteArray& p) { return ::mkfifo(p.constData(), 0644) == 0; }, "plain file"},
       {"a device node as the model",
        [](const QByteArray& p) { return ::mknod(p.constData(), S_IFCHR | 0644, makedev(1, 3)) == 0; }, "plain file"},
+      {"a model whose name is not UTF-8",
+       [](const QByteArray& p) {
+         testsupport::PutAsBytes(p.left(p.lastIndexOf('/') + 1) + "fer\xe9" "12.3do", "a model", false);
+         return true;
+       },
+       "not written in UTF-8"},
       {"more than the disk holds",
        [](const QByteArray& p) {
          platform::files::SetFreeBytesForTests(4);
@@ -403,7 +410,7 @@ TEST_F(InstallerTest, AnItemFileThatIsNotAPlainFileOrDoesNotFitIsRefusedNamingIt
     QFile::remove(model);
     if (!c.make(QFile::encodeName(model))) {
       std::cout << "[  NOTE    ] " << c.what << " cannot be made here: that row was left out\n";
-      QDir(Path("packages")).removeRecursively();
+      testsupport::RemoveTreeAsBytes(QFile::encodeName(Path("packages")));  // names that are not UTF-8 too
       continue;
     }
     dialogs_->Clear();
@@ -414,7 +421,7 @@ TEST_F(InstallerTest, AnItemFileThatIsNotAPlainFileOrDoesNotFitIsRefusedNamingIt
     EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(pkg + "/Complete Car"))) << text.toStdString();
     EXPECT_EQ(Snapshot("sim"), before);
-    QDir(Path("packages")).removeRecursively();
+    testsupport::RemoveTreeAsBytes(QFile::encodeName(Path("packages")));  // names that are not UTF-8 too
   }
 }
 

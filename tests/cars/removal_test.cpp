@@ -1,6 +1,14 @@
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <functional>
+#include <iostream>
 #include <memory>
 
 #include "carfixture.h"
@@ -36,6 +44,32 @@ class RemovalTest : public CarFixture {
               InstallResult::Installed);
   }
 };
+
+// A second name of a private file at either lock's path (beside the settings
+// store, in the cars folder) is locked as it is: the work goes ahead, and the
+// file keeps its mode, its bytes and both its names.
+TEST_F(RemovalTest, ALockPathThatNamesAPrivateFileLeavesThatFileAsItIs) {
+  const QString pkg = CarPackage();
+  QString storeLock = platform::settingsstore::LockFile(tavrin::reg::App);
+  storeLock.chop(5);
+  storeLock += ".cars.lock";
+  QDir().mkpath(QFileInfo(storeLock).path());
+  const QString secret = Path("secret");
+  for (const QString& lock : {storeLock, Path("sim/cars/.tavrin-lock")}) {
+    SCOPED_TRACE(lock.toStdString());
+    Write("secret", "private bytes");
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    ASSERT_EQ(::link(QFile::encodeName(secret).constData(), QFile::encodeName(lock).constData()), 0);
+    Car(pkg);
+    EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Complete Car"), "");
+    struct stat s {};
+    ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &s), 0) << "the lock's path lost the file";
+    EXPECT_EQ(s.st_mode & 07777, mode_t(0600));
+    EXPECT_EQ(s.st_nlink, nlink_t(2));
+    EXPECT_EQ(Read("secret"), "private bytes");
+    QFile::remove(lock);
+  }
+}
 
 // A simulation whose cars folder is spelt "Cars": a car and a set are added
 // into it and taken out again, the backups and the lock go there, and no
@@ -171,7 +205,9 @@ void StopAtCheck(int stopAt) {
 
 // The work is stopped at each check; the next start's repair is stopped at each
 // of its own checks; a second repair then leaves every file as before or as
-// after, no scratch folder and at most one message.
+// after, no scratch folder and at most one message. Work stopped with its
+// journal there or a team folder changed (after its last rename too) is told
+// of by the repair or the start after it.
 class StoppedWorkTest : public RemovalTest {
  protected:
   struct Case {
@@ -245,6 +281,11 @@ class StoppedWorkTest : public RemovalTest {
     c.work();
     const auto after = Snapshot("sim");
     ASSERT_NE(after, before) << c.what;
+    // The team folders of a moment.
+    const auto teams = [](QMap<QString, QByteArray> tree) {
+      tree.removeIf([](const auto& entry) { return !entry.key().startsWith("cars/cars67/"); });
+      return tree;
+    };
     bool finished = false;
     for (int stopAt = 1; !finished && stopAt < 500; ++stopAt) {
       Restore(start);
@@ -256,11 +297,15 @@ class StoppedWorkTest : public RemovalTest {
       }
       StopAtCheck(0);
       const auto stopped = Moment();
+      // A stop that left its journal, or a changed team folder (after the last rename too), is told of.
+      const bool mustTell =
+          !finished && (stopped.contains("cars/.tavrin-journal") || teams(stopped) != teams(before));
       bool repaired = false;
       for (int repairStop = 1; !repaired && repairStop < 500; ++repairStop) {
         const std::string at = std::string(c.what) + ", stopped at check " + std::to_string(stopAt) +
                                ", its repair at " + std::to_string(repairStop);
         Restore(stopped);
+        dialogs_->Clear();
         StopAtCheck(repairStop);
         try {
           tavrin::cars::RecoverInterruptedWork();
@@ -268,9 +313,12 @@ class StoppedWorkTest : public RemovalTest {
         } catch (const Killed&) {
         }
         StopAtCheck(0);
+        const qsizetype first = dialogs_->shown().size();
         dialogs_->Clear();
         const QString said = tavrin::cars::RecoverInterruptedWork();
         const auto now = Snapshot("sim");
+        // Told by the repair or by the next start (again only when a repair was stopped after its box).
+        if (mustTell) EXPECT_GE(first + dialogs_->shown().size(), 1) << at;
         EXPECT_TRUE(now == before || now == after)
             << at << " " << said.toStdString() << " " << QStringList(now.keys()).join(" ").toStdString();
         EXPECT_TRUE(ScratchLeft().isEmpty()) << at << " " << ScratchLeft().join(" ").toStdString();
@@ -327,6 +375,104 @@ TEST_F(StoppedWorkTest, AStartWithAnotherSettingsStoreLeavesAStoppedJournalToIts
       QDir(Path("settings-other")).removeRecursively();
     }
   }
+}
+
+// Runs `body` in a child process as the user `uid`; its exit code is the answer.
+int AsUser(uid_t uid, gid_t gid, const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) ::_exit(126);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A run as root with a user's settings (through sudo, under umask 077), killed
+// while it installs or removes: what it made (the settings store, the journal,
+// the scratch folders and what they hold) is the user's, and the user's own
+// next start (a process with the user's id) puts the team back whole with one
+// true box. A journal such a run left root's (as an earlier version did) is
+// named in the box as written by a run as another user, with what puts it
+// right and no advice to remove it, and nothing changes.
+TEST_F(StoppedWorkTest, ARunAsRootStoppedMidWorkIsPutRightByTheUsersOwnStart) {
+  const passwd* user = ::getpwnam("nobody");
+  if (::geteuid() != 0 || !user) GTEST_SKIP() << "it needs root, to run the user's start as the user nobody";
+  const uid_t uid = user->pw_uid;
+  const gid_t gid = user->pw_gid;
+  const QString journal = Path("sim/cars/.tavrin-journal");
+  const QString owner = QString::number(uid) + ":" + QString::number(gid);
+  const struct {
+    const char* what;
+    bool leftToRoot;
+    QStringList said;
+  } rows[] = {
+      {"what the run made is the user's", false, {"Everything has been put back as it was before."}},
+      {"its journal left root's", true,
+       {"A change of the cars that was stopped, recorded in these settings, is waiting in the cars folder: " +
+            QDir::toNativeSeparators(journal),
+        "This user cannot read that file: it was written by Tavrin run as another user (for example root, through "
+        "sudo).",
+        "sudo chown -R nobody " + QDir::toNativeSeparators(Path("sim/cars")),
+        "Please do not remove the file"}},
+  };
+  for (const Case& work : InstallAndRemoval())
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(work.what) + ", " + row.what);
+      Restore(pristine);
+      work.setUp();
+      // The run as root makes the settings store afresh where none was.
+      if (std::string(work.what).starts_with("installing")) QDir(Path("settings")).removeRecursively();
+      ASSERT_EQ(QProcess::execute("chown", {"-R", owner, dir_.path()}), 0);
+      const auto before = SimOnly(Moment());
+      const mode_t mask = ::umask(077);
+      KillAtTheSecondLineAdded(work);
+      ::umask(mask);
+      const auto stopped = Moment();
+      ASSERT_NE(SimOnly(stopped), before);
+      QStringList roots;
+      QDirIterator all(dir_.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+      while (all.hasNext()) {
+        struct stat st {};
+        const QString path = all.next();
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid != uid) roots << path;
+      }
+      EXPECT_TRUE(roots.isEmpty()) << "left root's: " << roots.join(" ").toStdString();
+      if (row.leftToRoot) {
+        ASSERT_EQ(::chown(QFile::encodeName(journal).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0600), 0);
+      }
+      dialogs_->Clear();
+      const int answer = AsUser(uid, gid, [&] {
+        const QString said = tavrin::cars::RecoverInterruptedWork();
+        int wrong = dialogs_->shown().size() == 1 && dialogs_->shown()[0].text == said ? 0 : 1;
+        for (const QString& words : row.said)
+          if (!said.contains(words)) wrong |= 2;
+        if (said.contains("remove that file")) wrong |= 4;
+        // The journal left root's is unreadable here: the rest is compared.
+        const auto butJournal = [&](QMap<QString, QByteArray> tree) {
+          if (row.leftToRoot) tree.remove("cars/.tavrin-journal");
+          return tree;
+        };
+        if (butJournal(SimOnly(Moment())) != butJournal(row.leftToRoot ? SimOnly(stopped) : before)) wrong |= 8;
+        if (!row.leftToRoot && !ScratchLeft().isEmpty()) wrong |= 16;
+        // New work waits, saying the same of the journal.
+        if (row.leftToRoot) {
+          dialogs_->Clear();
+          const bool refused = InstallAddOnCar(false, "ferrari", second + "/Complete Car", "Complete Car", "", second,
+                                               clock) == InstallResult::Refused;
+          const QStringList boxes = dialogs_->Texts();
+          if (!refused || boxes.size() != 1 || !boxes[0].contains(row.said[1]) || boxes[0].contains("remove that file"))
+            wrong |= 32;
+        }
+        if (wrong) std::cout << "the user's start said: " << said.toStdString() << "\n";
+        return wrong;
+      });
+      EXPECT_EQ(answer, 0) << "1: not one box, 2: words missing, 4: told to remove it, 8: wrong tree, 16: scratch "
+                              "left, 32: new work not refused in those words";
+    }
 }
 
 TEST_F(StoppedWorkTest, InstallingACompleteCar) {

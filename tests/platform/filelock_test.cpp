@@ -146,6 +146,41 @@ TEST_F(FileLockTest, NothingButAPlainFileIsTakenAndNothingIsReplaced) {
   }
 }
 
+// A file at the path that the program did not make (a second name of a
+// private file kept elsewhere, a file with bytes) is locked as it is: neither
+// re-moded for other users nor deleted by the release, its bytes kept.
+TEST_F(FileLockTest, AFileTheProgramDidNotMakeKeepsItsModeAndStays) {
+  const QString elsewhere = Path(QStringLiteral("private"));
+  const struct {
+    const char* what;
+    bool link;  // a hard link to `elsewhere`, else a file of its own with bytes
+  } rows[] = {{"a second name of a private file", true}, {"a file with bytes", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const QString file = row.link ? elsewhere : LockPath();
+    WriteBytes(file, "private bytes");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+    if (row.link) ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), Name().constData()), 0);
+    const ino_t before = Inode(LockPath());
+    {
+      fl::Lock lock(LockPath());
+      EXPECT_TRUE(lock.locked());
+      EXPECT_FALSE(fl::Lock(LockPath()).locked()) << "a second copy got in";
+      struct stat s {};
+      ASSERT_EQ(::stat(Name().constData(), &s), 0);
+      EXPECT_EQ(s.st_mode & 07777, mode_t(0600));
+      lock.Release();
+    }
+    EXPECT_EQ(Inode(LockPath()), before) << "deleted or replaced";
+    EXPECT_EQ(ReadBytes(LockPath()), "private bytes");
+    struct stat s {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &s), 0);
+    EXPECT_EQ(s.st_mode & 07777, mode_t(0600));
+    QFile::remove(LockPath());
+    QFile::remove(elsewhere);
+  }
+}
+
 // A plain file this user cannot open may be another user's lock at work: it
 // counts as held and stays as it is. A folder that refuses the file says it
 // cannot be created. As root both are tried by a child running as another user.
