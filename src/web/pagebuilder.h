@@ -25,6 +25,9 @@ namespace tavrin::web {
 
 // The widest a pane is laid out for; widths and pictures are clamped to it.
 inline constexpr int kPaneWidth = 625;
+// The widest a pane lays a page out (a browser window maximised on a large
+// screen): a page's pictures are scaled to its text's width up to this.
+inline constexpr int kWidestPane = 4 * kPaneWidth;
 // The tallest a picture is shown.
 inline constexpr int kMaxPictureHeight = 4 * kPaneWidth;
 // Of a page's markup, the part that is parsed; the rest is not shown.
@@ -89,6 +92,8 @@ class PageDocument : public QTextDocument {
   explicit PageDocument(QObject* parent = nullptr);
   void SetPicture(const QUrl& name, const QPixmap& picture);
   bool HasPicture(const QUrl& name) const { return pictures_.contains(name); }
+  // The pictures of another page too (a copy of it measured).
+  void TakePicturesOf(const PageDocument& other) { pictures_.insert(other.pictures_); }
 
  protected:
   QVariant loadResource(int type, const QUrl& name) override;

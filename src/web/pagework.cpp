@@ -48,7 +48,7 @@ bool ReadJob(const QByteArray& request, PageJob* job) {
   qint32 layoutMs = 0;
   in >> job->body >> job->url >> job->more >> width >> job->font >> job->scale >> layoutMs >> job->refusedHosts;
   if (in.status() != QDataStream::Ok) return false;
-  job->width = std::clamp(width, 50, kPaneWidth * 4);
+  job->width = std::clamp(width, 50, kWidestPane);
   job->layoutMs = std::max(layoutMs, 0);
   return true;
 }
@@ -96,6 +96,14 @@ QByteArray WritePictureJob(const QByteArray& bytes, qreal scale, int width) {
 QImage ReadPictureAnswer(const QByteArray& answer, qint64 room, int width, qreal scale) {
   QImage picture = PictureFromAnswer(answer, room / 4);
   return ShownWithinPane(picture, width, scale) ? picture : QImage();
+}
+
+bool CutBeforeShown(QTextDocument* document, qreal width, int layoutMs, LayoutSteps* steps) {
+  if (layoutMs <= 0) return false;
+  LayoutSteps own;
+  if (!steps) steps = &own;
+  steps->inCopiesOnly = true;
+  return CutAtLayoutCost(document, width, 2 * layoutMs, 4 * layoutMs, steps);
 }
 
 bool LayOutWithinBounds(QTextDocument* document, qreal width, int budgetMs) {
