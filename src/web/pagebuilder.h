@@ -123,9 +123,9 @@ BuiltPage BuildTextPage(QStringView text, QTextDocument* document);
 // How a page's raster picture (PNG, JPEG, GIF or BMP, told by its bytes) is
 // decoded within `room` bytes (four a pixel of the picture as its format holds
 // it) and scaled at the screen's pixel ratio `scale` to `width`, the width
-// the page's text is shown at (at most kPaneWidth), and the tallest height.
+// the page's text is shown at (at most kWidestPane), and the tallest height.
 RasterRule PictureRule(qint64 room, qreal scale, int width = kPaneWidth);
-// Gives a decoded picture wider than `width` (at most kPaneWidth) or taller
+// Gives a decoded picture wider than `width` (at most kWidestPane) or taller
 // than the tallest picture the pixel ratio that shows it within them; false
 // for a null picture and for one larger in pixels than PictureRule scales
 // to at `scale`, which no honest decoding makes.
@@ -134,7 +134,7 @@ bool ShownWithinPane(QImage& picture, int width = kPaneWidth, qreal scale = 1);
 // A raster picture (PNG, JPEG, GIF or BMP, told by its bytes) decoded when it
 // fits in `room` (bytes, lessened by its decoded size, four bytes a pixel),
 // scaled down, while it is decoded where the format can, to `width` (at most
-// the pane's) and the tallest height at the screen's pixel ratio `scale`.
+// the widest pane's) and the tallest height at the screen's pixel ratio `scale`.
 // Null when it cannot be read or does not fit.
 QImage ReadPictureImage(const QByteArray& bytes, qint64& room, qreal scale = 1, int width = kPaneWidth);
 // The same in the screen's format.
