@@ -17,7 +17,6 @@
 #include <ctime>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -363,8 +362,10 @@ bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spa
 
   // Nine tenths of the bound: no two beginnings cost quite in proportion.
   const qint64 target = qint64(budgetMs) * 900000;
-  // Half the time to spare goes to measuring; the rest to laying out what is kept.
-  const qint64 measuring = spareMs == INT_MAX ? std::numeric_limits<qint64>::max() : qint64(spareMs) * 500000;
+  // A third of the time to spare goes to measuring (a step may cost more than
+  // its pace foretold); the rest to laying out and painting what is kept.
+  const qint64 spare = spareMs == INT_MAX ? std::numeric_limits<qint64>::max() : qint64(spareMs) * 1000000;
+  const qint64 measuring = spare == std::numeric_limits<qint64>::max() ? spare : spare / 3;
   const int end = document->characterCount() - 1;
   const bool inPlace = !steps || !steps->inCopiesOnly;
   const qint64 start = ThreadCpuNs();
@@ -390,13 +391,23 @@ bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spa
     // one that costs nine tenths of it at that pace.
     const double room = double(target) / double(std::max<qint64>(cost, 1));
     double grow = std::min(4.0, room / 2);
+    // The whole page is laid out whole when the pace says it fits the bound
+    // (it is then shown with no more layouts than that), or half of it when
+    // it is up to eight times the beginning laid out.
+    const double whole = double(end) / double(at);
+    const double bound = double(budgetMs) * 1e6;
+    if (grow * at < end && whole * double(cost) <= (whole <= 4 ? bound : bound / 2) && whole <= 8) grow = whole;
     if (grow < 1.25) {
       if (lastTry) break;
       lastTry = true;
       grow = room * 0.9;
     }
-    const double left = double(measuring - (ThreadCpuNs() - start));
-    grow = std::min(grow, left / double(std::max<qint64>(cost, 1)));
+    // Measuring in copies has its share of the time; the whole page laid
+    // out in place is the page's own layout, which the rest is for.
+    const double elapsed = double(ThreadCpuNs() - start);
+    const double pace = double(std::max<qint64>(cost, 1));
+    if (inPlace && grow * at >= end) grow = std::min(grow, (double(spare) - elapsed) / pace);
+    if (!inPlace || grow * at < end) grow = std::min(grow, (double(measuring) - elapsed) / pace);
     if (grow < 1.05) break;
     const int next = int(std::min<double>(end, double(at) * grow + 1));
     // A beginning within a tenth of the end goes on to the end, when four times the last reaches it.

@@ -23,7 +23,8 @@ struct LayoutSteps {
   QList<int> laidOut;
 };
 // The first beginning measured, in characters; each later one at most four
-// times the one before. At most so many are measured.
+// times the one before (the whole page up to eight times, when the pace says
+// it costs half the bound). At most so many are measured.
 inline constexpr int kFirstLayoutStep = 2000;
 inline constexpr int kMaxLayoutSteps = 24;
 
@@ -41,8 +42,8 @@ inline constexpr int kMaxLayoutSteps = 24;
 // in a paragraph keeps its words before it. False when the whole page was
 // laid out within the bound, or `budgetMs` is 0 (then laid out only as far
 // as the layout's first step).
-// `spareMs`: the most processor time the caller can give the whole cut; half
-// of it at most goes to measuring, the rest to the layout of what is kept.
+// `spareMs`: the most processor time the caller can give the whole cut; a
+// third of it at most goes to measuring, the rest to the layout of what is kept.
 // `steps` (may be null): how to measure, and what was laid out.
 bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spareMs = INT_MAX,
                      LayoutSteps* steps = nullptr);

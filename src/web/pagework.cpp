@@ -54,6 +54,10 @@ bool ReadJob(const QByteArray& request, PageJob* job) {
 }
 
 
+// The processor time the worker keeps for writing its answer (a busy
+// machine's clock runs slower) after it has cut and painted a page.
+constexpr int kAnswerRoomMs = 400;
+
 }  // namespace
 
 int JobTimeLeftMs() {
@@ -103,7 +107,8 @@ bool CutBeforeShown(QTextDocument* document, qreal width, int layoutMs, LayoutSt
   LayoutSteps own;
   if (!steps) steps = &own;
   steps->inCopiesOnly = true;
-  return CutAtLayoutCost(document, width, 2 * layoutMs, 4 * layoutMs, steps);
+  // Its measuring may take twice the bound as well (a third of what is given).
+  return CutAtLayoutCost(document, width, 2 * layoutMs, 6 * layoutMs, steps);
 }
 
 bool LayOutWithinBounds(QTextDocument* document, qreal width, int budgetMs) {
@@ -177,16 +182,16 @@ QByteArray RunPageJob(const QByteArray& request) {
   // Laid out here, at the pane's width, as the window will lay it out: a page
   // whose layout costs more than the window may spend on it is cut where it
   // passes that, one too tall where it passes the height.
-  // Within the worker's own time, less about a quarter second for its answer.
-  if (CutAtLayoutCost(&document, job.width, job.layoutMs, std::max(0, JobTimeLeftMs() - 250))) built.cut = true;
+  // Within the worker's own time, less the room for its answer (kAnswerRoomMs).
+  if (CutAtLayoutCost(&document, job.width, job.layoutMs, std::max(0, JobTimeLeftMs() - kAnswerRoomMs))) built.cut = true;
   if (CutAtHeight(&document, kMaxPageHeight)) {
     built.cut = true;
     document.documentLayout()->documentSize();
   }
   // So is one whose paint costs more: painted once here, as the window paints
-  // it, within what the worker's own time leaves after its answer (about a
-  // quarter second); with less than that left, the page is answered as laid out.
-  const int paintMs = std::min(job.layoutMs, JobTimeLeftMs() - 250);
+  // it, within what the worker's own time leaves after its answer's room;
+  // with less than that left, the page is answered as laid out.
+  const int paintMs = std::min(job.layoutMs, JobTimeLeftMs() - kAnswerRoomMs);
   if (paintMs >= 50 && CutAtPaintCost(&document, job.scale, paintMs)) {
     built.cut = true;
     document.documentLayout()->documentSize();

@@ -63,8 +63,8 @@ class CostlyCraftedAnswerTest : public ::testing::TestWithParam<Crafted> {};
 
 // Answers within every count that cost the window seconds laid out whole: the
 // window lays out only beginnings of each, in copies, before its text edit
-// takes it: the first short, each at most four times the one before, a
-// bounded number of them, and the whole answer only when it keeps it whole;
+// takes it: the first short, each at most four times the one before (the
+// whole answer eight times), a bounded number of them, and the whole answer only when it keeps it whole;
 // the page itself is not laid out. What it keeps is then laid out within the
 // page's height, ending with the line when cut. Asserted by what was laid
 // out, not by time.
@@ -79,7 +79,8 @@ TEST_P(CostlyCraftedAnswerTest, IsLaidOutOnlyInBoundedBeginnings) {
   EXPECT_LE(steps.laidOut.first(), kFirstLayoutStep);
   int longest = 0;
   for (const int end : steps.laidOut) {
-    if (longest > 0) EXPECT_LE(end, 4 * longest + 1);
+    // Fourfold at most, the whole answer eightfold.
+    if (longest > 0) EXPECT_LE(end, (end >= whole ? 8 : 4) * longest + 1);
     longest = std::max(longest, end);
   }
   if (!cut) EXPECT_GE(longest, whole);

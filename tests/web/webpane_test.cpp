@@ -592,10 +592,11 @@ TEST_F(WebPaneTest, ALargeTableOrParagraphOverItsBoundShowsItsFirstRowsOrLines) 
 }
 
 // The worker's limits as the program sets them; a sanitized build, which
-// sets no layout bound, gets the usual one scaled as its other limits are.
+// sets no layout bound, gets the program's usual one (its slower work is cut
+// sooner: the page is shown all the same).
 WorkerLimits DefaultLimitsWithALayoutBound() {
   WorkerLimits limits = DefaultWorkerLimits();
-  if (limits.layoutMs == 0) limits.layoutMs = WorkerLimits().layoutMs * SlowerBuild();
+  if (limits.layoutMs == 0) limits.layoutMs = WorkerLimits().layoutMs;
   return limits;
 }
 
