@@ -25,6 +25,9 @@ namespace tavrin::web {
 
 // The widest a pane is laid out for; widths and pictures are clamped to it.
 inline constexpr int kPaneWidth = 625;
+// The widest a pane lays a page out (a browser window maximised on a large
+// screen): a page's pictures are scaled to its text's width up to this.
+inline constexpr int kWidestPane = 4 * kPaneWidth;
 // The tallest a picture is shown.
 inline constexpr int kMaxPictureHeight = 4 * kPaneWidth;
 // Of a page's markup, the part that is parsed; the rest is not shown.
@@ -89,6 +92,8 @@ class PageDocument : public QTextDocument {
   explicit PageDocument(QObject* parent = nullptr);
   void SetPicture(const QUrl& name, const QPixmap& picture);
   bool HasPicture(const QUrl& name) const { return pictures_.contains(name); }
+  // The pictures of another page too (a copy of it measured).
+  void TakePicturesOf(const PageDocument& other) { pictures_.insert(other.pictures_); }
 
  protected:
   QVariant loadResource(int type, const QUrl& name) override;
@@ -118,12 +123,12 @@ BuiltPage BuildTextPage(QStringView text, QTextDocument* document);
 // How a page's raster picture (PNG, JPEG, GIF or BMP, told by its bytes) is
 // decoded within `room` bytes (four a pixel of the picture as its format holds
 // it) and scaled at the screen's pixel ratio `scale` to `width`, the width
-// the page's text is shown at (at most kPaneWidth), and the tallest height.
+// the page's text is shown at (at most kWidestPane), and the tallest height.
 RasterRule PictureRule(qint64 room, qreal scale, int width = kPaneWidth);
 // The size in pixels a page's picture is scaled down to: `width` (no more
-// than the pane's) and the tallest height, at the screen's pixel ratio.
+// than the widest pane's) and the tallest height, at the screen's pixel ratio.
 QSize PictureFit(int width = kPaneWidth, qreal scale = 1);
-// Gives a decoded picture wider than `width` (at most kPaneWidth) or taller
+// Gives a decoded picture wider than `width` (at most kWidestPane) or taller
 // than the tallest picture the pixel ratio that shows it within them; false
 // for a null picture and for one larger in pixels than PictureRule scales
 // to at `scale`, which no honest decoding makes.
@@ -132,7 +137,7 @@ bool ShownWithinPane(QImage& picture, int width = kPaneWidth, qreal scale = 1);
 // A raster picture (PNG, JPEG, GIF or BMP, told by its bytes) decoded when it
 // fits in `room` (bytes, lessened by its decoded size, four bytes a pixel),
 // scaled down, while it is decoded where the format can, to `width` (at most
-// the pane's) and the tallest height at the screen's pixel ratio `scale`.
+// the widest pane's) and the tallest height at the screen's pixel ratio `scale`.
 // Null when it cannot be read or does not fit.
 QImage ReadPictureImage(const QByteArray& bytes, qint64& room, qreal scale = 1, int width = kPaneWidth);
 // The same in the screen's format.

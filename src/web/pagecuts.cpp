@@ -3,16 +3,20 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
+#include <QHash>
 #include <QSet>
+#include <QTextList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextTable>
 #include <QtMath>
 #include <algorithm>
 #include <ctime>
-#include <optional>
+#include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -59,20 +63,9 @@ int ItemStart(const QTextFrame::iterator& it) {
   return it.currentBlock().position();
 }
 
-QTextBlock ItemEnd(const QTextFrame::iterator& it) {
-  if (QTextFrame* frame = it.currentFrame()) return frame->lastCursorPosition().block();
-  return it.currentBlock();
-}
-
 QRectF ItemBox(QAbstractTextDocumentLayout* layout, const QTextFrame::iterator& it) {
   if (QTextFrame* frame = it.currentFrame()) return layout->frameBoundingRect(frame);
   return layout->blockBoundingRect(it.currentBlock());
-}
-
-// Whether the layout has reached an item: a block not laid out has no lines.
-bool LaidOut(const QTextFrame::iterator& it) {
-  const QTextBlock first = it.currentFrame() ? it.currentFrame()->firstCursorPosition().block() : it.currentBlock();
-  return first.layout() && first.layout()->lineCount() > 0;
 }
 
 // A cut read from the laid-out document and made once its layout is set
@@ -175,62 +168,185 @@ qint64 ThreadCpuNs() {
   return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The text layout goes on step by step as far as each item asks (a step of
-// a thousand characters and more; a table is laid out whole in one step).
-struct Passed {
-  QTextFrame::iterator item;  // where the step that passed the budget began
-  qint64 before = 0;          // the time spent before that step (ns)
-  qint64 cost = 0;            // the step's own
-};
-
-// Lays the document out afresh at `width` item by item at the top level on
-// this thread's processor clock; the step that passes `budget` (ns), if any.
-std::optional<Passed> LayOutWithin(QTextDocument* document, qreal width, qint64 budget) {
-  const qint64 start = ThreadCpuNs();
-  // A new width lays the document out again from its first step.
-  document->setPageSize(QSizeF(width, -1));
-  QAbstractTextDocumentLayout* layout = document->documentLayout();
-  qint64 now = ThreadCpuNs();
-  if (now - start > budget) return Passed{document->rootFrame()->begin(), 0, now - start};
-  for (QTextFrame::iterator it = document->rootFrame()->begin(); !it.atEnd(); ++it) {
-    const qint64 before = now;
-    layout->blockBoundingRect(ItemEnd(it));
-    now = ThreadCpuNs();
-    if (now - start > budget) return Passed{it, before - start, now - before};
-  }
-  return std::nullopt;
+// The place at or before `at` where a line may break (a blank, a place to
+// break a long word, a paragraph's start): a cut never falls inside a word.
+int BreakAtOrBefore(QTextDocument* document, int at) {
+  const QTextBlock block = document->findBlock(at);
+  const QString text = block.text();
+  const int offset = std::min(at - block.position(), int(text.size()));
+  if (offset <= 0) return block.position();
+  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+  breaks.setPosition(offset);
+  if (!breaks.isAtBoundary()) breaks.toPreviousBoundary();
+  return block.position() + int(std::max<qsizetype>(0, breaks.position()));
 }
 
-// Cuts where the layout passed its budget, as far into what the costly step
-// laid out as its cost fits in what was left of the budget when the step
-// began (nine tenths: no two rows or lines cost quite the same), shared out
-// by height. A table the step laid out takes that share alone (the items
-// before it in the step stay); else the step's items share it.
-void CutWherePassed(QTextDocument* document, const Passed& passed, qint64 left) {
-  QAbstractTextDocumentLayout* layout = document->documentLayout();
-  const double share = std::clamp(0.9 * double(left) / double(std::max<qint64>(passed.cost, 1)), 0.0, 1.0);
-  QTextFrame::iterator from = passed.item;
-  QRectF step = LaidOut(from) ? ItemBox(layout, from) : QRectF();
-  for (QTextFrame::iterator it = passed.item; !it.atEnd() && LaidOut(it); ++it) {
-    if (qobject_cast<QTextTable*>(it.currentFrame())) {
-      from = it;
-      step = ItemBox(layout, it);
-      break;
+// Plans keeping what comes before `at` in the document's order and no more:
+// the paragraph there keeps its words before it; a table holding it keeps
+// its rows above it, and the row there too when the cut goes into a table in
+// that row (its cells after the one cut are emptied) or when it is the
+// table's first row; what follows each table in what holds it goes.
+void PlanBeginning(QTextDocument* document, int at, Cut* cut) {
+  at = BreakAtOrBefore(document, at);
+  int from = at;
+  bool intoRow = false;  // the cut came up from a table inside this row's cell
+  QTextFrame* frame = document->frameAt(at);
+  while (frame && frame != document->rootFrame()) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    if (!table) {
+      cut->Remove(document, from, frame->lastPosition());
+    } else if (const QTextTableCell cell = table->cellAt(at); cell.row() > 0 && !intoRow) {
+      cut->rows.emplace_back(table, cell.row());
+    } else {
+      cut->Remove(document, from, cell.lastPosition());
+      const int row = cell.row();
+      for (int c = cell.column() + cell.columnSpan(); c < table->columns(); ++c) {
+        const QTextTableCell later = table->cellAt(row, c);
+        if (later.row() == row && later.column() == c) cut->Remove(document, later.firstPosition(), later.lastPosition());
+      }
+      cut->rows.emplace_back(table, row + 1);
     }
-    step = step.united(ItemBox(layout, it));
+    from = frame->lastPosition() + 1;
+    frame = frame->parentFrame();
+    intoRow = true;
   }
-  // The top of the step's first item itself when nothing of it fits: it goes whole.
-  const qreal y = step.top() + share * step.height();
-  if (!CutAtY(document, from, y)) {
-    Cut whole;
-    whole.Remove(document, ItemStart(from), document->characterCount() - 1);
-    whole.Make(document);
+  cut->Remove(document, from, document->characterCount() - 1);
+}
+
+// Copies what comes before a place in the document's order, in its form:
+// its paragraphs and their lists, and of each table the rows up to the one
+// that place is in, each cell up to it. The copy costs what it holds, not
+// what the page holds after it.
+class BeginningCopy {
+ public:
+  explicit BeginningCopy(int at) : at_(at) {}
+
+  // The items from `it` on (a frame's or a cell's), into the empty block of
+  // `cursor`; `cell`: the first block of a cell, whose character format is
+  // the cell's own (its spans), set with the cell.
+  void Items(QTextFrame::iterator it, QTextCursor cursor, bool cell = false) {
+    bool fresh = true;  // the cursor's block is empty and not yet used
+    for (; !it.atEnd() && !done_; ++it) {
+      if (QTextFrame* frame = it.currentFrame()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table) continue;
+        if (table->firstPosition() > at_) return Done();
+        QTextCursor after = Table(table, cursor);
+        cursor = after;
+        fresh = true;
+        cell = false;
+        continue;
+      }
+      const QTextBlock block = it.currentBlock();
+      if (block.position() > at_) return Done();
+      if (fresh) {
+        cursor.setBlockFormat(block.blockFormat());
+        if (!cell) cursor.setBlockCharFormat(block.charFormat());
+      } else {
+        cursor.insertBlock(block.blockFormat(), block.charFormat());
+      }
+      fresh = false;
+      cell = false;
+      if (QTextList* list = block.textList()) {
+        if (QTextList* made = lists_.value(list)) made->add(cursor.block());
+        else lists_.insert(list, cursor.createList(list->format()));
+      }
+      for (QTextBlock::iterator f = block.begin(); !f.atEnd(); ++f) {
+        const QTextFragment fragment = f.fragment();
+        if (fragment.position() >= at_) return Done();
+        cursor.insertText(fragment.text().left(at_ - fragment.position()), fragment.charFormat());
+      }
+    }
   }
+
+ private:
+  void Done() { done_ = true; }
+
+  // The table's rows up to the one `at_` is in, at the cursor; the place after it.
+  QTextCursor Table(QTextTable* table, QTextCursor& cursor) {
+    int rows = table->rows();
+    if (at_ <= table->lastPosition()) rows = std::max(0, table->cellAt(at_).row()) + 1;
+    QTextTable* made = cursor.insertTable(rows, table->columns(), table->format());
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        if (cell.row() == r && cell.column() == c && (cell.rowSpan() > 1 || cell.columnSpan() > 1))
+          made->mergeCells(r, c, std::min(cell.rowSpan(), rows - r), cell.columnSpan());
+      }
+    }
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        if (cell.row() != r || cell.column() != c) continue;
+        // Its spans stay the merge's, within the rows copied.
+        QTextTableCell into = made->cellAt(r, c);
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        format.setProperty(QTextFormat::TableCellRowSpan, into.rowSpan());
+        format.setProperty(QTextFormat::TableCellColumnSpan, into.columnSpan());
+        into.setFormat(format);
+      }
+    }
+    for (int r = 0; r < rows && !done_; ++r) {
+      for (int c = 0; c < table->columns() && !done_; ++c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        if (cell.row() != r || cell.column() != c) continue;
+        if (cell.firstPosition() > at_) {
+          Done();
+          break;
+        }
+        Items(cell.begin(), made->cellAt(r, c).firstCursorPosition(), true);
+      }
+    }
+    return After(made);
+  }
+
+  static QTextCursor After(QTextTable* table) {
+    QTextCursor after = table->lastCursorPosition();
+    after.movePosition(QTextCursor::NextBlock);
+    return after;
+  }
+
+  int at_;
+  bool done_ = false;
+  QHash<QTextList*, QTextList*> lists_;
+};
+
+// A copy of the page's beginning up to `at` (at a place to break), ended
+// with the line, in a document of the pane's kind (its pictures and nothing else).
+std::unique_ptr<PageDocument> CopyOfBeginning(QTextDocument* document, int at) {
+  auto copy = std::make_unique<PageDocument>();
+  copy->setDefaultFont(document->defaultFont());
+  copy->setDefaultTextOption(document->defaultTextOption());
+  copy->setIndentWidth(document->indentWidth());
+  copy->rootFrame()->setFrameFormat(document->rootFrame()->frameFormat());
+  if (auto* page = qobject_cast<PageDocument*>(document)) copy->TakePicturesOf(*page);
+  QTextCursor edit(copy.get());
+  edit.beginEditBlock();
+  BeginningCopy(BreakAtOrBefore(document, at)).Items(document->rootFrame()->begin(), edit);
+  edit.endEditBlock();
+  EndWithRestNotShown(copy.get());
+  return copy;
+}
+
+// The processor time (ns) of laying out the page's beginning up to `at` at
+// `width` (its layout alone, not the copy's making): in a copy, or the page
+// itself when `at` is its end and `inPlace`.
+qint64 BeginningCost(QTextDocument* document, qreal width, int at, bool inPlace) {
+  std::unique_ptr<PageDocument> copy;
+  QTextDocument* laid = document;
+  if (!inPlace) {
+    copy = CopyOfBeginning(document, at);
+    laid = copy.get();
+  }
+  const qint64 start = ThreadCpuNs();
+  laid->setPageSize(QSizeF(width, -1));
+  laid->documentLayout()->documentSize();
+  return ThreadCpuNs() - start;
 }
 
 }  // namespace
 
-bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spareMs) {
+bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spareMs, LayoutSteps* steps) {
   if (budgetMs <= 0) {
     document->setPageSize(QSizeF(width, -1));
     document->documentLayout();  // lays out the first step
@@ -244,24 +360,66 @@ bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spa
   warm.setPageSize(QSizeF(width, -1));
   warm.documentLayout()->documentSize();
 
-  const qint64 budget = qint64(budgetMs) * 1000000;
-  const qint64 spare = qint64(spareMs) * 1000000;
+  // Nine tenths of the bound: no two beginnings cost quite in proportion.
+  const qint64 target = qint64(budgetMs) * 900000;
+  // A third of the time to spare goes to measuring (a step may cost more than
+  // its pace foretold); the rest to laying out and painting what is kept.
+  const qint64 spare = spareMs == INT_MAX ? std::numeric_limits<qint64>::max() : qint64(spareMs) * 1000000;
+  const qint64 measuring = spare == std::numeric_limits<qint64>::max() ? spare : spare / 3;
+  const int end = document->characterCount() - 1;
+  const bool inPlace = !steps || !steps->inCopiesOnly;
   const qint64 start = ThreadCpuNs();
-  std::optional<Passed> passed = LayOutWithin(document, width, budget);
-  if (!passed) return false;
-  // What is kept is laid out again: its cost comes out of half the time to spare.
-  const qint64 room = (spare - (ThreadCpuNs() - start)) / 2;
-  CutWherePassed(document, *passed, std::min(budget - passed->before, room));
-  // What is kept is measured again when the time allows: a table whose first
-  // rows cost more than its others, or a page measured on a clock slowed by a
-  // busy machine, is cut again where it passes.
-  if (ThreadCpuNs() - start < 2 * budget && room > budget) {
-    passed = LayOutWithin(document, width, budget);
-    if (!passed) return true;
-    CutWherePassed(document, *passed, budget - passed->before);
+  int kept = 0;  // the longest beginning laid out within the bound
+  bool lastTry = false;
+  int at = std::min(end, kFirstLayoutStep);
+  for (int step = 0; step < kMaxLayoutSteps; ++step) {
+    const qint64 cost = BeginningCost(document, width, at, inPlace && at >= end);
+    if (steps) steps->laidOut.append(at);
+    // The whole page, measured, needs no room for a guess.
+    if (at >= end && cost <= qint64(budgetMs) * 1000000) return false;
+    if (cost > target) {
+      // Not even this beginning fits: a shorter one, in proportion.
+      if (kept > 0) break;
+      at = int(double(at) * 0.8 * double(target) / double(cost));
+      if (at < 1) break;
+      continue;
+    }
+    kept = at;
+    if (at >= end) return false;
+    // The next beginning is at most four times as long, and costs half the
+    // bound at the pace so far; once that is not a quarter more, the last is
+    // one that costs nine tenths of it at that pace.
+    const double room = double(target) / double(std::max<qint64>(cost, 1));
+    double grow = std::min(4.0, room / 2);
+    // The whole page is laid out whole when the pace says it fits the bound
+    // (it is then shown with no more layouts than that), or half of it when
+    // it is up to eight times the beginning laid out.
+    const double whole = double(end) / double(at);
+    const double bound = double(budgetMs) * 1e6;
+    if (grow * at < end && whole * double(cost) <= (whole <= 4 ? bound : bound / 2) && whole <= 8) grow = whole;
+    if (grow < 1.25) {
+      if (lastTry) break;
+      lastTry = true;
+      grow = room * 0.9;
+    }
+    // Measuring in copies has its share of the time; the whole page laid
+    // out in place is the page's own layout, which the rest is for.
+    const double elapsed = double(ThreadCpuNs() - start);
+    const double pace = double(std::max<qint64>(cost, 1));
+    if (inPlace && grow * at >= end) grow = std::min(grow, (double(spare) - elapsed) / pace);
+    if (!inPlace || grow * at < end) grow = std::min(grow, (double(measuring) - elapsed) / pace);
+    if (grow < 1.05) break;
+    const int next = int(std::min<double>(end, double(at) * grow + 1));
+    // A beginning within a tenth of the end goes on to the end, when four times the last reaches it.
+    at = next < end && qint64(next) * 10 >= qint64(end) * 9 && qint64(at) * 4 + 1 >= end ? end : next;
   }
-  document->setPageSize(QSizeF(width, -1));
-  document->documentLayout();
+  Cut cut;
+  PlanBeginning(document, kept, &cut);
+  cut.Make(document);
+  if (inPlace) {
+    document->setPageSize(QSizeF(width, -1));
+    document->documentLayout();
+  }
   return true;
 }
 

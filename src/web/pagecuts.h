@@ -4,6 +4,7 @@
 // keeps the page's form: it goes into the table or paragraph that holds the
 // cost (a nested table's rows, a paragraph's lines), keeps every kept row a
 // table row, and ends the page with kRestNotShown after a whole row.
+#include <QList>
 #include <QTextDocument>
 #include <QtGlobal>
 #include <climits>
@@ -12,24 +13,40 @@ class QTextTable;
 
 namespace tavrin::web {
 
-// Lays `document` out at `width` item by item at the top level, measuring the
-// processor time of this thread (its font loaded before the clock starts),
-// and cuts it where the layout passes `budgetMs`, ending it with
-// kRestNotShown. The cut falls as far into what the costly step laid out as
-// its measured cost fits in the budget left (nine tenths of it, shared out by
-// height): when that step laid out a table, the items before it stay and the
-// table keeps its rows above that point, going into the row there when it
-// holds a table (a page laid out in one outer table keeps the inner table's
-// first rows); else a paragraph keeps its lines above it. What is kept is
-// measured again (when the time allows) and cut again if it still passes, so
-// its layout costs no more than the budget wherever it is done again. False
-// when the whole page was laid out within it, or `budgetMs` is 0 (then laid
-// out only as far as the layout's first step).
-// `spareMs`: the most processor time the caller can give the whole cut; the
-// second layout of what is kept takes at most half of what is left of it
-// after the first (less is kept), and is measured only when that half exceeds
-// the budget.
-bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spareMs = INT_MAX);
+// How the layout's cost is measured, and what it laid out.
+struct LayoutSteps {
+  // Every beginning is laid out in a copy, the whole page too: the page
+  // itself is left without a layout (the window's text edit lays it out once
+  // as it shows it). Else the whole page is laid out in place.
+  bool inCopiesOnly = false;
+  // The beginnings laid out, each as the position where it ends, in order.
+  QList<int> laidOut;
+};
+// The first beginning measured, in characters; each later one at most four
+// times the one before (the whole page up to eight times, when the pace says
+// it costs half the bound). At most so many are measured.
+inline constexpr int kFirstLayoutStep = 2000;
+inline constexpr int kMaxLayoutSteps = 24;
+
+// Cuts `document` where laying it out at `width` passes `budgetMs` of this
+// thread's processor time (its font loaded before the clock starts), ending
+// it with kRestNotShown. The layout is never asked to do more than a
+// beginning of the page that the pace so far says fits: beginnings of the
+// page, each ending at a place in the document's order (inside a table's
+// rows, a nested table's, a paragraph's words), are laid out in copies,
+// growing at most fourfold, and the page keeps the longest that fitted nine
+// tenths of the bound. A beginning that ends inside a table keeps the rows
+// above it, and goes into the row there when that row holds the table it
+// ends in, or is the table's first (a page laid out in an outer table keeps
+// its inner table's first rows; a one-cell table its lines); one that ends
+// in a paragraph keeps its words before it. False when the whole page was
+// laid out within the bound, or `budgetMs` is 0 (then laid out only as far
+// as the layout's first step).
+// `spareMs`: the most processor time the caller can give the whole cut; a
+// third of it at most goes to measuring, the rest to the layout of what is kept.
+// `steps` (may be null): how to measure, and what was laid out.
+bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spareMs = INT_MAX,
+                     LayoutSteps* steps = nullptr);
 
 // Whether a page is too small for its layout to come near any bound worth
 // measuring, so that it is laid out once, in the window: at most 8,000

@@ -11,7 +11,7 @@ namespace tavrin::web {
 
 QSize PictureFit(int width, qreal scale) {
   scale = std::clamp<qreal>(scale, 1, 4);
-  return {qRound(std::clamp(width, 1, kPaneWidth) * scale), qRound(kMaxPictureHeight * scale)};
+  return {qRound(std::clamp(width, 1, kWidestPane) * scale), qRound(kMaxPictureHeight * scale)};
 }
 
 RasterRule PictureRule(qint64 room, qreal scale, int width) {
@@ -31,7 +31,7 @@ bool ShownWithinPane(QImage& picture, int width, qreal scale) {
   if (picture.isNull() || picture.width() > fit.width() || picture.height() > fit.height()) return false;
   // Shown no wider than the page's text and no taller than the tallest
   // picture: its pixels beyond the screen's ratio of that are not kept.
-  width = std::clamp(width, 1, kPaneWidth);
+  width = std::clamp(width, 1, kWidestPane);
   const QSize shown = picture.size().scaled(QSize(width, kMaxPictureHeight), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
   if (picture.width() > width || picture.height() > kMaxPictureHeight)
     picture.setDevicePixelRatio(std::max<qreal>(1, qreal(picture.width()) / shown.width()));

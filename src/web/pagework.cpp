@@ -48,11 +48,15 @@ bool ReadJob(const QByteArray& request, PageJob* job) {
   qint32 layoutMs = 0;
   in >> job->body >> job->url >> job->more >> width >> job->font >> job->scale >> layoutMs >> job->refusedHosts;
   if (in.status() != QDataStream::Ok) return false;
-  job->width = std::clamp(width, 50, kPaneWidth * 4);
+  job->width = std::clamp(width, 50, kWidestPane);
   job->layoutMs = std::max(layoutMs, 0);
   return true;
 }
 
+
+// The processor time the worker keeps for writing its answer (a busy
+// machine's clock runs slower) after it has cut and painted a page.
+constexpr int kAnswerRoomMs = 400;
 
 }  // namespace
 
@@ -96,6 +100,15 @@ QByteArray WritePictureJob(const QByteArray& bytes, qreal scale, int width) {
 QImage ReadPictureAnswer(const QByteArray& answer, qint64 room, int width, qreal scale) {
   QImage picture = PictureFromAnswer(answer, room / 4, PictureFit(width, scale));
   return ShownWithinPane(picture, width, scale) ? picture : QImage();
+}
+
+bool CutBeforeShown(QTextDocument* document, qreal width, int layoutMs, LayoutSteps* steps) {
+  if (layoutMs <= 0) return false;
+  LayoutSteps own;
+  if (!steps) steps = &own;
+  steps->inCopiesOnly = true;
+  // Its measuring may take twice the bound as well (a third of what is given).
+  return CutAtLayoutCost(document, width, 2 * layoutMs, 6 * layoutMs, steps);
 }
 
 bool LayOutWithinBounds(QTextDocument* document, qreal width, int budgetMs) {
@@ -169,16 +182,16 @@ QByteArray RunPageJob(const QByteArray& request) {
   // Laid out here, at the pane's width, as the window will lay it out: a page
   // whose layout costs more than the window may spend on it is cut where it
   // passes that, one too tall where it passes the height.
-  // Within the worker's own time, less about a quarter second for its answer.
-  if (CutAtLayoutCost(&document, job.width, job.layoutMs, std::max(0, JobTimeLeftMs() - 250))) built.cut = true;
+  // Within the worker's own time, less the room for its answer (kAnswerRoomMs).
+  if (CutAtLayoutCost(&document, job.width, job.layoutMs, std::max(0, JobTimeLeftMs() - kAnswerRoomMs))) built.cut = true;
   if (CutAtHeight(&document, kMaxPageHeight)) {
     built.cut = true;
     document.documentLayout()->documentSize();
   }
   // So is one whose paint costs more: painted once here, as the window paints
-  // it, within what the worker's own time leaves after its answer (about a
-  // quarter second); with less than that left, the page is answered as laid out.
-  const int paintMs = std::min(job.layoutMs, JobTimeLeftMs() - 250);
+  // it, within what the worker's own time leaves after its answer's room;
+  // with less than that left, the page is answered as laid out.
+  const int paintMs = std::min(job.layoutMs, JobTimeLeftMs() - kAnswerRoomMs);
   if (paintMs >= 50 && CutAtPaintCost(&document, job.scale, paintMs)) {
     built.cut = true;
     document.documentLayout()->documentSize();

@@ -56,6 +56,16 @@ int PictureWidth(int width, const QTextDocument& page);
 // when neither is set (the tests and the fuzz targets run jobs in theirs).
 int JobTimeLeftMs();
 
+// Bounds a replayed page's layout in the window before its text edit takes
+// it (the edit lays out what it is given, a table whole, in one step): its
+// beginnings are laid out in copies as the worker measures them
+// (CutAtLayoutCost, in copies only), within twice the worker's `layoutMs`
+// on this thread's processor clock (the worker cut an honest page to it on
+// its own clock, which a busy window's may outrun), and it is cut where they
+// pass that; the page itself is left without a layout. None when `layoutMs`
+// is 0. True when it cut.
+bool CutBeforeShown(QTextDocument* document, qreal width, int layoutMs, LayoutSteps* steps = nullptr);
+
 // Lays a replayed page out in the window at `width` (going on with a layout
 // already at that width), item by item at the top level, and stops where it passes the page's height or, on this thread's
 // processor clock, `budgetMs` (none when 0): the page is cut there as the

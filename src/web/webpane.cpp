@@ -103,6 +103,8 @@ QString Decode(const QByteArray& body, const QString& charset, bool html) {
 
 const QString kNotFollowed = QStringLiteral("The server sent Tavrin on to an address that it does not follow.");
 
+const QString kNoPageSent = QStringLiteral("The server answered, but sent no page.");
+
 const QString kMayNotGoOnline = QStringLiteral("Tavrin may not go online to this address in this run.");
 
 const QString kHostNotFound = QStringLiteral(
@@ -397,6 +399,8 @@ void WebPane::OnPageFinished() {
   } else if (!Succeeded(reply)) {
     // No page: only a success brings content.
     ShowLocalPage(QStringLiteral("The server answered with status %1, not with a page.").arg(Status(reply)));
+  } else if (Status(reply) == 204) {
+    ShowLocalPage(kNoPageSent);
   } else {
     if (body) body->append(reply->readAll());
     ShowContent(body ? *body : QByteArray(), reply->header(QNetworkRequest::ContentTypeHeader).toString(),
@@ -409,6 +413,8 @@ void WebPane::ShowContent(const QByteArray& body, const QString& contentType, co
   localPage_ = false;
   failure_.clear();
   QString type = MediaType(contentType);
+  // Nothing, and not even a type: no page, not a download of nothing.
+  if (type.isEmpty() && body.isEmpty()) return ShowLocalPage(kNoPageSent);
   if (type.isEmpty()) type = QMimeDatabase().mimeTypeForFileNameAndData(url.path(), body).name();
   pageUrl_ = url;
   job_ = PageJob();
@@ -504,10 +510,10 @@ void WebPane::OnWorkDone(bool ok, const QByteArray& answer) {
   // Asked before the page is laid out: they come in meanwhile.
   FetchPagePictures();
   const bool small = TooSmallToCostItsLayout(page);
+  // Whatever the answer holds, the text edit is given no more than the
+  // worker's bound lets it lay out, and lays it out once; then its height.
+  if (!small) CutBeforeShown(page, viewport()->width(), workerLimits_.layoutMs);
   Install(page);
-  // The text edit's own layout goes no further than the worker's bound
-  // allows, whatever the answer holds (twice it: the worker has cut an
-  // honest page to it on its own clock, which a busy window's may outrun).
   if (!small) LayOutWithinBounds(page, viewport()->width(), 2 * workerLimits_.layoutMs);
   emit pageShown();
   if (pictureReplies_.isEmpty()) {
@@ -536,6 +542,13 @@ void WebPane::Install(PageDocument* page) {
 // A hidden pane places its scroll bars and viewport for its size only when it
 // is first shown: until then its viewport's width is not the one it shows.
 void WebPane::SettleViewport() { setViewportMargins(viewportMargins()); }
+
+void WebPane::mousePressEvent(QMouseEvent* e) {
+  // A click anywhere on the page, a picture or a blank included, gives the
+  // pane the keyboard (to scroll it with the keys).
+  if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
+  QTextBrowser::mousePressEvent(e);
+}
 
 void WebPane::resizeEvent(QResizeEvent* e) {
   // The text edit lays its page out again on any resize whose width differs

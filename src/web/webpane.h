@@ -128,6 +128,7 @@ class WebPane : public QTextBrowser {
   void Install(PageDocument* page);
   void SettleViewport();
   void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void RunJob();
   void OnWorkDone(bool ok, const QByteArray& answer);
   void StartPictureJobs();

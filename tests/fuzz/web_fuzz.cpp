@@ -35,6 +35,9 @@ using tavrin::web::WebPane;
 namespace {
 
 const QString kHost = QStringLiteral("fuzz.example");
+// The layout bound of the fuzzed pane (ms of processor time, several times
+// slower under the sanitizers than in the program).
+constexpr int kLayoutMs = 100;
 constexpr QByteArrayView kPictureMark = "--picture--";
 
 // Every address of the allowed host answers at once with the input's picture.
@@ -74,7 +77,18 @@ class Pictures : public QAbstractNetworkCache {
 
 // The worker's job, done in this process where the fuzzer sees it (its
 // own limits are off here; a page that never ends is the fuzzer's timeout).
-QByteArray WorkHere(const QByteArray& request) { return tavrin::web::RunWorkerJob(request); }
+// A job's answer depends on its request alone: a page's pictures of the same
+// bytes (every picture of an input is) are decoded once, as a worker kept for
+// them would decode the first and answer the same for the rest.
+QByteArray WorkHere(const QByteArray& request) {
+  static QByteArray last;
+  static QByteArray answer;
+  if (request != last) {
+    answer = tavrin::web::RunWorkerJob(request);
+    last = request;
+  }
+  return answer;
+}
 
 struct Fuzzed {
   WebPane* pane;
@@ -88,6 +102,13 @@ Fuzzed& Pane() {
     tavrin::SetWorkInProcess(&WorkHere);
     auto* p = new WebPane;
     p->setHostFilter([](const QString& host) { return host == kHost; });
+    // A layout bound, as the program's pane has (a sanitized build's has
+    // none): a page past it is cut by the worker and bounded again by the
+    // window, so a page as large as the parser reads costs a few layouts of
+    // what is kept, not of all of it, and the cuts are fuzzed too.
+    tavrin::WorkerLimits limits = tavrin::DefaultWorkerLimits();
+    limits.layoutMs = kLayoutMs;
+    p->setWorkerLimits(limits);
     p->resize(600, 400);
     auto* pictures = new Pictures;
     QNetworkAccessManager* network = p->findChild<QNetworkAccessManager*>();

@@ -347,6 +347,55 @@ inline QByteArray Words(int words, int breaks = 0) {
   return Paragraph(text);
 }
 
+// `count` letters of two directions taking turns, Latin and Hebrew, in
+// words of 199 letters, each word then a blank.
+inline QString MixedDirectionWords(int count) {
+  QString text;
+  for (int i = 0; i < count; ++i) {
+    text += i % 2 ? QChar(0x5d0 + i % 27) : QChar(QLatin1Char('a' + i % 26));
+    if (i % 199 == 198) text += QLatin1Char(' ');
+  }
+  return text;
+}
+
+// One-cell tables `depth` deep, the innermost holding `paragraphs`
+// paragraphs of `each` letters of two directions in the widest margins the
+// replay takes: within every count, and costly to lay out at each depth.
+inline QByteArray NestedMixedDirection(int depth, int paragraphs, int each) {
+  AnswerWriter w;
+  const qint32 plain = Plain(w, QTextFormat::BlockFormat), chars = Plain(w, QTextFormat::CharFormat);
+  const qint32 block = w.Format(QTextFormat::BlockFormat, {{QTextFormat::BlockLeftMargin, 160.0},
+                                                           {QTextFormat::BlockRightMargin, 160.0},
+                                                           {QTextFormat::BlockIndent, 3}});
+  const qint32 table = TableFormat(w);
+  for (int i = 0; i < depth; ++i) {
+    w.Table(table, 1, 1);
+    w.Cell(0, 0);
+  }
+  for (int i = 0; i < paragraphs; ++i) {
+    w.Block(block, chars);
+    w.Text(chars, MixedDirectionWords(each));
+  }
+  for (int i = 0; i < depth; ++i) {
+    w.EndFrame();
+    w.EndTable();
+    w.Block(plain, chars);
+  }
+  w.EndFrame();
+  return w.Answer();
+}
+
+// A table of `rows` x `columns` cells, each a paragraph of `text`.
+inline QByteArray WholeTable(int rows, int columns, const QString& text) {
+  AnswerWriter w;
+  const qint32 block = Plain(w, QTextFormat::BlockFormat), chars = Plain(w, QTextFormat::CharFormat);
+  w.Table(TableFormat(w), rows, columns);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) w.CellOf(r, c, block, chars, text);
+  w.EndTableAndPage(block, chars);
+  return w.Answer();
+}
+
 struct Crafted {
   const char* name;
   QByteArray (*answer)();
@@ -399,6 +448,14 @@ inline const Crafted kCrafted[] = {
     {"LineBreaksAtTheBound", +[] { return Words(kMaxLineBreaksInBlock, kMaxLineBreaksInBlock); }, true},
     {"ParagraphPastItsCharacters", +[] { return Words(4100); }, false},
     {"ParagraphOfItsCharacters", +[] { return Words(4000); }, true},
+};
+
+// Answers within every count whose layout costs the window seconds when it
+// is done whole: the window lays out only beginnings of them that its
+// bound lets it (each shown, cut or whole, never laid out whole first).
+inline const Crafted kCostlyCrafted[] = {
+    {"NestedMixedDirection", +[] { return NestedMixedDirection(kMaxTableNesting, 10, 19800); }, true},
+    {"Table500x20", +[] { return WholeTable(kMaxTableRows, kMaxTableColumns, QStringLiteral("a cell text wraps")); }, true},
 };
 
 }  // namespace tavrin::web::crafted

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextFormat>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 #include <cstdlib>
@@ -137,6 +138,42 @@ TEST_F(CraftedAnswerTest, APictureLargerThanItIsShownIsRefusedBeforeItsPixelsAre
     EXPECT_LT(peak, 2 * fitBytes);
   }
 }
+
+class CostlyCraftedAnswerTest : public ::testing::TestWithParam<Crafted> {};
+
+// Answers within every count that cost the window seconds laid out whole: the
+// window lays out only beginnings of each, in copies, before its text edit
+// takes it: the first short, each at most four times the one before (the
+// whole answer eight times), a bounded number of them, and the whole answer only when it keeps it whole;
+// the page itself is not laid out. What it keeps is then laid out within the
+// page's height, ending with the line when cut. Asserted by what was laid
+// out, not by time.
+TEST_P(CostlyCraftedAnswerTest, IsLaidOutOnlyInBoundedBeginnings) {
+  PageDocument document;
+  ASSERT_EQ(ReadPageAnswer(GetParam().answer(), &document).status, PageAnswer::Shown);
+  const int whole = document.characterCount() - 1;
+  LayoutSteps steps;
+  const bool cut = CutBeforeShown(&document, kPaneWidth, WorkerLimits().layoutMs, &steps);
+  ASSERT_FALSE(steps.laidOut.isEmpty());
+  EXPECT_LE(steps.laidOut.size(), kMaxLayoutSteps);
+  EXPECT_LE(steps.laidOut.first(), kFirstLayoutStep);
+  int longest = 0;
+  for (const int end : steps.laidOut) {
+    // Fourfold at most, the whole answer eightfold.
+    if (longest > 0) EXPECT_LE(end, (end >= whole ? 8 : 4) * longest + 1);
+    longest = std::max(longest, end);
+  }
+  if (!cut) EXPECT_GE(longest, whole);
+  EXPECT_EQ(document.toPlainText().endsWith(kRestNotShown), cut);
+  // Left for the text edit to lay out once.
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    ASSERT_TRUE(!block.layout() || block.layout()->lineCount() == 0);
+  LayOutWithinBounds(&document, kPaneWidth, 0);
+  EXPECT_LE(document.documentLayout()->documentSize().height(), kMaxPageHeight + 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CostlyCraftedAnswerTest, ::testing::ValuesIn(kCostlyCrafted),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Honest {
   const char* name;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QLineEdit>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -72,6 +74,9 @@ class WebPaneTest : public testsupport::TempFolderTest {
                                           .contentType = "text/html",
                                           .headers = {{"Location", "file:///etc/passwd"}}});
     http.Set(QStringLiteral("/endless.html"), {.endless = true});
+    http.Set(QStringLiteral("/nothing"), {.status = 204, .reason = "No Content", .contentType = ""});
+    http.Set(QStringLiteral("/nothing-typed"), {.status = 204, .reason = "No Content"});
+    http.Set(QStringLiteral("/empty"), {.contentType = ""});
     pane.resize(600, 400);
   }
   void TearDown() override {
@@ -107,6 +112,59 @@ TEST_F(WebPaneTest, APageShowsItsTextAndThenItsPicture) {
   const QVariant picture =
       pane.document()->resource(QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/pic.png")));
   EXPECT_EQ(qvariant_cast<QPixmap>(picture).size(), QSize(8, 6));
+}
+
+// A picture wider than a pane of the usual width keeps its size in a pane as
+// wide as a browser window maximised on a large screen: pictures are scaled
+// to the page's text, whatever its width, not to the usual pane's.
+TEST_F(WebPaneTest, APictureIsScaledToTheWidthOfTheBrowser) {
+  http.Set(QStringLiteral("/wide.png"), {.contentType = "image/png", .body = Png({1200, 10})});
+  http.Set(QStringLiteral("/wide.html"), {.body = "<p>A wide picture</p><img src=\"wide.png\">"});
+  const QUrl picture(http.Base() + QStringLiteral("/wide.png"));
+  for (const int width : {1600, 600}) {
+    pane.resize(width, 400);
+    QSignalSpy pictures(&pane, &WebPane::picturesDone);
+    Open(http.Base() + QStringLiteral("/wide.html"));
+    if (pictures.isEmpty()) ASSERT_TRUE(pictures.wait(120000));
+    const QPixmap shown = qvariant_cast<QPixmap>(pane.document()->resource(QTextDocument::ImageResource, picture));
+    ASSERT_FALSE(shown.isNull()) << width;
+    const int room = PictureWidthIn(pane);
+    EXPECT_EQ(qRound(shown.deviceIndependentSize().width()), std::min(1200, room)) << width;
+  }
+}
+
+// A click anywhere on the page, on a picture or on a blank below the text,
+// gives the pane the keyboard, as a click on its text does.
+TEST_F(WebPaneTest, AClickAnywhereOnThePageGivesThePaneTheKeyboard) {
+  QWidget window;
+  auto* elsewhere = new QLineEdit(&window);
+  auto* shown = new WebPane(&window);
+  shown->setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
+  shown->setGeometry(0, 40, 600, 400);
+  window.resize(600, 440);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  http.Set(QStringLiteral("/big.png"), {.contentType = "image/png", .body = Png({200, 100})});
+  http.Set(QStringLiteral("/click.html"), {.body = "<p>Words</p><img src=\"big.png\">"});
+  QSignalSpy pictures(shown, &WebPane::picturesDone);
+  shown->Navigate(http.Base() + QStringLiteral("/click.html"));
+  if (pictures.isEmpty()) ASSERT_TRUE(pictures.wait(120000));
+  // The picture's place on the page, and a blank far below the text.
+  QTextDocument* page = shown->document();
+  QPoint onPicture;
+  for (QTextBlock block = page->begin(); block.isValid(); block = block.next())
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat())
+        onPicture = page->documentLayout()->blockBoundingRect(block).toRect().topLeft() + QPoint(100, 50);
+  ASSERT_FALSE(onPicture.isNull());
+  for (const QPoint& at : {onPicture, QPoint(300, shown->viewport()->height() - 5)}) {
+    elsewhere->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(shown->hasFocus());
+    QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(shown->hasFocus()) << at.x() << "," << at.y();
+  }
 }
 
 // A few kilobytes of compressed picture can stand for gigabytes of pixels:
@@ -315,6 +373,10 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"Download", QStringLiteral("/tools.zip"), QStringLiteral("download (application/zip)")},
         Failure{"Attachment", QStringLiteral("/setup.htm"), QStringLiteral("does not download or open")},
         Failure{"RedirectToAFile", QStringLiteral("/to-file"), QStringLiteral("does not follow")},
+        // A reply with no body says so, never that it is a download of nothing.
+        Failure{"NoContent", QStringLiteral("/nothing"), QStringLiteral("sent no page")},
+        Failure{"NoContentOfAType", QStringLiteral("/nothing-typed"), QStringLiteral("sent no page")},
+        Failure{"EmptyWithoutAType", QStringLiteral("/empty"), QStringLiteral("sent no page")},
         // A body that never ends is stopped at the limit as it arrives.
         Failure{"EndlessBody", QStringLiteral("/endless.html"), QStringLiteral("larger than 1.0 MB"), 20000,
                 1024 * 1024}),
@@ -525,6 +587,70 @@ TEST_F(WebPaneTest, ALargeTableOrParagraphOverItsBoundShowsItsFirstRowsOrLines) 
       EXPECT_GE(table->rows(), 1);
       EXPECT_LT(table->rows(), 500);
       EXPECT_EQ(cells, qsizetype(table->rows()) * row.cellsInRow);
+    }
+  }
+}
+
+// The worker's limits as the program sets them; a sanitized build, which
+// sets no layout bound, gets the program's usual one (its slower work is cut
+// sooner: the page is shown all the same).
+WorkerLimits DefaultLimitsWithALayoutBound() {
+  WorkerLimits limits = DefaultWorkerLimits();
+  if (limits.layoutMs == 0) limits.layoutMs = WorkerLimits().layoutMs;
+  return limits;
+}
+
+// Pages whose layout costs the worker seconds, under the program's own
+// limits: each is shown, never refused, whatever the machine's pace: with
+// its first lines or rows and the line after them, or whole where it fits.
+// The cut steps inside the table that holds the cost (a layout table's inner
+// table, row by row), and inside a long paragraph, and keeps room for the
+// worker's own answer.
+TEST_F(WebPaneTest, APageTheWorkerCanCutIsShownCutUnderTheDefaultLimits) {
+  QByteArray accents;  // 39 letters, each with 5,000 accents
+  for (int i = 0; i < 39; ++i) accents += char('a' + i % 26) + QByteArray("\xcc\x81").repeated(5000);
+  QByteArray mixed;  // long words of letters of two directions taking turns
+  for (int i = 0; i < 1900; ++i) {
+    for (int j = 0; j < 50; ++j) mixed += char('a' + j % 26) + QByteArray("\xd7\x90");
+    mixed += ' ';
+  }
+  const QByteArray nested = QByteArray("<table width=150><tr><td>").repeated(3) + mixed + QByteArray("</table>").repeated(3);
+  const struct {
+    const char* name;
+    QByteArray html;
+    QString first;     // what the page shows first
+    int cellsInRow;    // of the large table's rows; none: a paragraph
+  } rows[] = {
+      {"accents in a <pre>", "<pre>" + accents + "</pre>", QStringLiteral("a\u0301"), 0},
+      {"a one-cell layout table", "<table width=100%><tr><td>" + kCostlyTable + "</table>", QString::fromLatin1(kCell), 20},
+      {"title, content and footer",
+       "<table><tr><td>Title</td></tr><tr><td>" + kCostlyTable + "</td></tr><tr><td>Footer</td></tr></table>",
+       QStringLiteral("Title"), 20},
+      {"nested tables of mixed-direction words", nested, QString::fromUtf8(mixed.left(40)), 0},
+  };
+  pane.setWorkerLimits(DefaultLimitsWithALayoutBound());
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Show(row.html, QStringLiteral("text/html"), QUrl(http.Base() + QStringLiteral("/costly.html")));
+    ASSERT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+    const QString text = Text();
+    EXPECT_TRUE(text.trimmed().startsWith(row.first)) << text.left(60).toStdString();
+    if (!text.endsWith(kRestNotShown)) {
+      // Laid out within the bound on this machine: the whole page.
+      EXPECT_EQ(text.count(QString::fromLatin1(kCell)), row.cellsInRow > 0 ? 10000 : 0);
+      continue;
+    }
+    EXPECT_FALSE(text.contains(QStringLiteral("Footer")));
+    // Something of the page is kept besides the line, and the line stands at the top level.
+    EXPECT_GT(text.size(), kRestNotShown.size() + row.first.size());
+    QTextCursor end(pane.document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_EQ(end.currentTable(), nullptr);
+    if (row.cellsInRow > 0) {
+      QTextTable* table = TableOfCells(pane.document()->rootFrame());
+      ASSERT_NE(table, nullptr) << "no rows kept";
+      EXPECT_LT(table->rows(), 500);
+      EXPECT_EQ(text.count(QString::fromLatin1(kCell)), qsizetype(table->rows()) * row.cellsInRow);
     }
   }
 }
