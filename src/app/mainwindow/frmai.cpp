@@ -171,8 +171,14 @@ void frmAI::WireEvents() {
   // The links and pictures that act when clicked are reached by the keyboard
   // too, after the designed stops of their page: the website and download
   // links, the pages' help pictures, the summon pictures and the car folder's.
+  // Polished before it takes the focus, a link keeps the plain label's drawing
+  // until it is first focused (a focusable label's text otherwise goes through
+  // a text document from the start).
   for (int i : {706, 707})
-    if (QLabel* link = lbl.FindMade(i)) link->setFocusPolicy(Qt::StrongFocus);
+    if (QLabel* link = lbl.FindMade(i)) {
+      link->ensurePolished();
+      link->setFocusPolicy(Qt::StrongFocus);
+    }
   for (int i : {0, 1, 2, 3, 4, 5, 6})
     if (PictureControl* picture = pic.FindMade(i)) picture->setFocusPolicy(Qt::StrongFocus);
 }
