@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -197,6 +199,25 @@ TEST_F(WorkingCopyTest, DeletingWorkingCopiesDeletesOnlyOurFiles) {
   EXPECT_TRUE(dialogs_->shown().isEmpty());
   EXPECT_FALSE(HoldsWorkingCopy(AIWorkingCopy)) << "a deleted working copy's lock is given back";
   EXPECT_FALSE(QFile::exists(WorkingCopyLockPath(AIWorkingCopy)));
+}
+
+// A working copy's lock path that is a second name of a private file (a hard
+// link put there) is locked as it stands: the private file keeps its mode, its
+// bytes and both names when the working copy is written and deleted.
+TEST_F(WorkingCopyTest, ALockPathThatNamesAPrivateFileLeavesThatFileAsItIs) {
+  const QString wc = Path(QStringLiteral("orvo_ai.vesk"));
+  const QString privateFile = Write(QStringLiteral("private.txt"), "private bytes");
+  const QByteArray privateName = QFile::encodeName(privateFile);
+  ASSERT_EQ(::chmod(privateName.constData(), 0600), 0);
+  ASSERT_EQ(::link(privateName.constData(), QFile::encodeName(WorkingCopyLockPath(wc)).constData()), 0);
+  AIWorkingCopy = WriteOwn(QStringLiteral("orvo_ai.vesk"), "x");
+  DeleteAIWorkingCopy();
+  struct stat s {};
+  ASSERT_EQ(::stat(privateName.constData(), &s), 0);
+  EXPECT_EQ(s.st_mode & 07777, mode_t(0600));
+  EXPECT_EQ(s.st_nlink, nlink_t(2)) << "the name at the lock's path was removed";
+  EXPECT_EQ(Read(QStringLiteral("private.txt")), "private bytes");
+  EXPECT_TRUE(QFile::exists(WorkingCopyLockPath(wc)));
 }
 
 // A commit puts over the chosen file only the working copy this copy last
