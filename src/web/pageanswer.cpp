@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextLength>
 #include <QTextList>
 #include <QTextTable>
@@ -90,10 +91,19 @@ void WriteFormat(QDataStream& out, const QTextFormat& format) {
         s << id << quint8(kLength) << qint32(length.type()) << length.rawValue();
         break;
       }
+      case QMetaType::QVariantList: {
+        // A table's column widths (the format holds them as a list of lengths).
+        const QVariantList lengths = v.toList();
+        if (!std::all_of(lengths.cbegin(), lengths.cend(),
+                         [](const QVariant& l) { return l.metaType() == QMetaType::fromType<QTextLength>(); }))
+          continue;
+        s << id << quint8(kLengths) << qint32(lengths.size());
+        for (const QVariant& length : lengths)
+          s << qint32(length.value<QTextLength>().type()) << length.value<QTextLength>().rawValue();
+        break;
+      }
       default:
-        if (v.metaType() != QMetaType::fromType<QList<QTextLength>>()) continue;
-        s << id << quint8(kLengths) << qint32(v.value<QList<QTextLength>>().size());
-        for (const QTextLength& length : v.value<QList<QTextLength>>()) s << qint32(length.type()) << length.rawValue();
+        continue;
     }
     ++count;
   }
@@ -187,6 +197,11 @@ const Allowed kAllowed[] = {
     {QTextFormat::TableColumns, QMetaType::Int, 1, kMaxTableColumns},
     {QTextFormat::TableCellSpacing, QMetaType::Double, 0, 10},
     {QTextFormat::TableCellPadding, QMetaType::Double, 0, 10},
+    // A long table's parts: drawn over the part before, in one set of column
+    // widths (a list of lengths, each clamped to the widest pane here and the
+    // whole to the pane's width when the table is made).
+    {QTextFormat::FrameTopMargin, QMetaType::Double, -kMaxTableSeamOverlap, 0},
+    {QTextFormat::TableColumnWidthConstraints, QMetaType::QVariantList, 0, kWidestPane},
 };
 
 const Allowed* FindAllowed(int id) {
@@ -280,6 +295,25 @@ bool ReadValue(QDataStream& in, quint8 tag, const Allowed& allowed, QVariant* va
       *value = QVariant::fromValue(length);
       return true;
     }
+    case kLengths: {
+      // Column widths: fixed, none negative, as many as a table's columns at most.
+      qint32 count = 0;
+      in >> count;
+      if (allowed.type != QMetaType::QVariantList || in.status() != QDataStream::Ok || count < 1 ||
+          count > kMaxTableColumns)
+        return false;
+      QVariantList widths;
+      for (qint32 i = 0; i < count; ++i) {
+        qint32 type = 0;
+        qreal width = 0;
+        in >> type >> width;
+        if (in.status() != QDataStream::Ok || type != QTextLength::FixedLength || !std::isfinite(width) || width < 0)
+          return false;
+        widths.append(QVariant::fromValue(QTextLength(QTextLength::FixedLength, std::min(width, allowed.high))));
+      }
+      *value = widths;
+      return true;
+    }
     default:
       return false;
   }
@@ -343,10 +377,99 @@ class FormatTable {
   QByteArray table_;
 };
 
+// The column widths `table` was laid out with, each a cell's width with its
+// padding (the first cell of each column whose first paragraph has no margin
+// tells where the column starts); none when the layout does not tell them.
+QList<QTextLength> LaidOutColumnWidths(QTextDocument* document, QTextTable* table) {
+  QAbstractTextDocumentLayout* layout = document->documentLayout();
+  const int columns = table->columns();
+  const QTextTableFormat format = table->format();
+  // Between two columns, and at each side: a cell's border on either side of the spacing.
+  const qreal gap = 2 * format.border() + format.cellSpacing();
+  std::vector<qreal> left(size_t(columns), -1);
+  int found = 0;
+  for (int r = 0; r < table->rows() && found < columns; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const QTextTableCell cell = table->cellAt(r, c);
+      if (left[size_t(c)] >= 0 || cell.row() != r || cell.column() != c) continue;
+      const QTextBlock block = cell.firstCursorPosition().block();
+      if (block.blockFormat().leftMargin() != 0 || block.blockFormat().indent() != 0 || block.textList()) continue;
+      left[size_t(c)] = layout->blockBoundingRect(block).left();
+      ++found;
+    }
+  if (found < columns) return {};
+  const qreal right = layout->frameBoundingRect(table).right();
+  QList<QTextLength> widths;
+  for (int c = 0; c < columns; ++c) {
+    const qreal end = c + 1 < columns ? left[size_t(c) + 1] - gap : right - 2 * gap;
+    const qreal width = end - left[size_t(c)];
+    if (!std::isfinite(width) || width < 0) return {};
+    widths.append(QTextLength(QTextLength::FixedLength, width));
+  }
+  return widths;
+}
+
+// Raises `least` to the narrowest each column of `table` can be laid out in,
+// as the layout finds it: of each cell of one column, its narrowest line (a
+// character, a picture) with its paragraph's margins, or a table in it as
+// wide as laid out, and the cell's padding.
+void RaiseToLeastColumnWidths(QTextDocument* document, QTextTable* table, std::vector<qreal>* least) {
+  QAbstractTextDocumentLayout* layout = document->documentLayout();
+  const qreal padding = 2 * table->format().cellPadding();
+  for (int r = 0; r < table->rows(); ++r)
+    for (int c = 0; c < table->columns() && size_t(c) < least->size(); ++c) {
+      const QTextTableCell cell = table->cellAt(r, c);
+      if (cell.row() != r || cell.column() != c || cell.columnSpan() != 1) continue;
+      qreal narrowest = 0;
+      for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+        if (it.currentFrame()) {
+          narrowest = std::max(narrowest, layout->frameBoundingRect(it.currentFrame()).width());
+          continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        const QTextBlockFormat format = block.blockFormat();
+        const int indent = format.indent() + (block.textList() ? block.textList()->format().indent() : 0);
+        if (const QTextLayout* lines = block.layout())
+          narrowest = std::max(narrowest, lines->minimumWidth() + format.leftMargin() + format.rightMargin() +
+                                              indent * document->indentWidth());
+      }
+      // The layout rounds a cell's narrowest up to a whole pixel.
+      (*least)[size_t(c)] = std::max((*least)[size_t(c)], std::ceil(narrowest) + padding);
+    }
+}
+
+// One set of column widths for a long table's parts: those its first part
+// was laid out with, each column at least as wide as every part needs it
+// (else the layout widens it there), taken from the columns the first part
+// gave more than they need, so that the table stays as wide where it can.
+QList<QTextLength> PartsColumnWidths(QTextDocument* document, const QList<QTextTable*>& parts) {
+  QList<QTextLength> first = LaidOutColumnWidths(document, parts.front());
+  if (first.isEmpty()) return {};
+  std::vector<qreal> least(size_t(first.size()), 0);
+  for (QTextTable* part : parts) RaiseToLeastColumnWidths(document, part, &least);
+  qreal excess = 0;
+  qreal slack = 0;
+  for (qsizetype c = 0; c < first.size(); ++c) {
+    const qreal width = first[c].rawValue();
+    excess += std::max<qreal>(0, least[size_t(c)] - width);
+    slack += std::max<qreal>(0, width - least[size_t(c)]);
+  }
+  const qreal taken = slack > 0 ? std::min<qreal>(1, excess / slack) : 0;
+  for (qsizetype c = 0; c < first.size(); ++c) {
+    const qreal width = first[c].rawValue();
+    const qreal need = least[size_t(c)];
+    first[c] = QTextLength(QTextLength::FixedLength, need >= width ? need : width - (width - need) * taken);
+  }
+  return first;
+}
+
 class DocumentWriter {
  public:
   // The formats, then the operations of the document's frame.
   void Write(QDataStream& out, QTextDocument* document) {
+    // Only a laid-out page tells its columns (a page too small to cost its
+    // layout has no table long enough to come in parts).
+    if (document->pageSize().width() > 0) JoinTableParts(document, document->rootFrame());
     QDataStream ops(&ops_, QIODevice::WriteOnly);
     ops.setVersion(QDataStream::Qt_6_4);
     Frame(ops, document->rootFrame()->begin());
@@ -399,8 +522,34 @@ class DocumentWriter {
     }
   }
 
+  // Every part of a long table (a part after the first is a table drawn
+  // over the one before it) gets one set of column widths, so that its
+  // columns line up down to the last part.
+  void JoinTableParts(QTextDocument* document, QTextFrame* frame) {
+    const QList<QTextFrame*> children = frame->childFrames();
+    const auto part = [&children](qsizetype i) {
+      return i < children.size() ? qobject_cast<QTextTable*>(children[i]) : nullptr;
+    };
+    for (qsizetype i = 0; i < children.size(); ++i) {
+      JoinTableParts(document, children[i]);
+      QList<QTextTable*> parts{part(i)};
+      if (!parts.front()) continue;
+      while (part(i + 1) && part(i + 1)->format().topMargin() < 0 &&
+             part(i + 1)->columns() == parts.front()->columns()) {
+        parts.append(part(++i));
+        JoinTableParts(document, parts.back());
+      }
+      if (parts.size() < 2) continue;
+      const QList<QTextLength> widths = PartsColumnWidths(document, parts);
+      if (!widths.isEmpty())
+        for (QTextTable* table : parts) widths_.insert(table, widths);
+    }
+  }
+
   void Table(QDataStream& out, QTextTable* table) {
-    out << quint8(kTable) << formats_.Index(table->format()) << qint32(table->rows()) << qint32(table->columns());
+    QTextTableFormat format = table->format();
+    if (const auto it = widths_.constFind(table); it != widths_.constEnd()) format.setColumnWidthConstraints(*it);
+    out << quint8(kTable) << formats_.Index(format) << qint32(table->rows()) << qint32(table->columns());
     for (int r = 0; r < table->rows(); ++r) {
       for (int c = 0; c < table->columns(); ++c) {
         const QTextTableCell cell = table->cellAt(r, c);
@@ -415,6 +564,7 @@ class DocumentWriter {
   FormatTable formats_;
   QByteArray ops_;
   QHash<QTextList*, qint32> lists_;
+  QHash<QTextTable*, QList<QTextLength>> widths_;
 };
 
 // Replays the document part of an answer as a grammar: every operation is
@@ -423,8 +573,8 @@ class DocumentWriter {
 // before anything goes into it, and only cells nothing is in yet are merged).
 class DocumentReader {
  public:
-  DocumentReader(QDataStream& in, QTextDocument* document, qint64 end)
-      : in_(in), document_(document), end_(end) {}
+  DocumentReader(QDataStream& in, QTextDocument* document, qint64 end, qreal paneWidth)
+      : in_(in), document_(document), end_(end), paneWidth_(paneWidth) {}
 
   bool Read() {
     qint32 count = 0;
@@ -646,7 +796,8 @@ class DocumentReader {
     cells_ += rows * columns;
     blocks_ += rows * columns;
     if (cells_ > kMaxTableCells || blocks_ > kMaxReplayBlocks) return false;
-    const QTextTableFormat style = format->toTableFormat();
+    QTextTableFormat style = format->toTableFormat();
+    if (!FitColumnWidths(&style, columns)) return false;
     QTextTable* table = cursor.insertTable(rows, columns, style);
     // The cells something is in or merged over: a merge takes only cells none is.
     std::vector<char> taken(size_t(rows) * columns, 0);
@@ -690,9 +841,28 @@ class DocumentReader {
     return true;
   }
 
+  // A table's column widths, when it names them: one for each of its
+  // columns, and together with the borders and spacing between them no wider
+  // than the pane (narrowed alike when they are).
+  bool FitColumnWidths(QTextTableFormat* style, int columns) const {
+    QList<QTextLength> widths = style->columnWidthConstraints();
+    if (widths.isEmpty()) return true;
+    if (widths.size() != columns) return false;
+    qreal sum = 0;
+    for (const QTextLength& width : widths) sum += width.rawValue();
+    // (The layout rounds each column's width up to a whole pixel.)
+    const qreal room =
+        std::max<qreal>(0, paneWidth_ - (columns + 1) * (2 * style->border() + style->cellSpacing()) - columns);
+    if (sum <= room) return true;
+    for (QTextLength& width : widths) width = QTextLength(QTextLength::FixedLength, width.rawValue() * room / sum);
+    style->setColumnWidthConstraints(widths);
+    return true;
+  }
+
   QDataStream& in_;
   QTextDocument* document_;
   qint64 end_;  // where the document part must have ended
+  qreal paneWidth_;
   QList<QTextFormat> formats_;
   QList<QPointer<QTextList>> lists_;
   QHash<int, qreal> lines_;
@@ -752,7 +922,7 @@ PageAnswer ReadPageAnswer(const QByteArray& bytes, PageDocument* document, int p
   document->setUndoRedoEnabled(false);
   QTextCursor edit(document);
   edit.beginEditBlock();
-  const bool read = DocumentReader(in, document, in.device()->pos() + kMaxAnswerDocument).Read();
+  const bool read = DocumentReader(in, document, in.device()->pos() + kMaxAnswerDocument, pictureWidth).Read();
   edit.endEditBlock();
   qint32 pictures = 0;
   in >> pictures;

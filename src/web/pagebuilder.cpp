@@ -557,6 +557,9 @@ class Builder {
     else if (const int pixels = Number(node, "width", int(kMinTextRoom), kPaneWidth, 0))
       style.setWidth(QTextLength(QTextLength::FixedLength, pixels));
     if (const Qt::Alignment a = Alignment(Attribute(node, "align"))) style.setAlignment(a);
+    // A part after the first is drawn on the border of the part before it, so
+    // that the seam looks like one more row's, not two tables' borders.
+    if (first > 0) style.setTopMargin(-TableSeamOverlap(style));
     QTextTable* table = cursor_.insertTable(count, columns, style);
     ++tables_;
     ++tablesMade_;

@@ -53,6 +53,13 @@ inline constexpr int kMinTablePercent = 25;
 inline constexpr int kMaxListItems = 300;
 inline constexpr int kMaxTableColumns = 20;
 inline constexpr int kMaxTableRows = 500;
+// A longer table goes on in parts of its form. Each part after the first is
+// drawn over the border and spacing below the part before it (a top margin
+// of minus this much, at most kMaxTableSeamOverlap), so that a seam looks
+// like the line between two rows; the worker gives every part the column
+// widths its first part was laid out with (`TableColumnWidths`).
+inline qreal TableSeamOverlap(const QTextTableFormat& format) { return 2 * format.border() + format.cellSpacing(); }
+inline constexpr qreal kMaxTableSeamOverlap = 2 * 4 + 10;
 // Cells of all the page's tables together.
 inline constexpr int kMaxTableCells = 10000;
 // A cell spanning rows is laid out once for each row it spans: a table's

@@ -9,6 +9,7 @@
 #include <QTextLength>
 #include <QTextList>
 #include <QVariant>
+#include <QtNumeric>
 #include <ostream>
 #include <utility>
 
@@ -47,6 +48,11 @@ class AnswerWriter {
           break;
         case QMetaType::QStringList:
           formats_ << quint8(5) << value.toStringList();
+          break;
+        case QMetaType::QVariantList:  // lengths: a table's column widths
+          formats_ << quint8(8) << qint32(value.toList().size());
+          for (const QVariant& length : value.toList())
+            formats_ << qint32(length.value<QTextLength>().type()) << length.value<QTextLength>().rawValue();
           break;
         default:
           if (value.metaType() == QMetaType::fromType<QTextLength>()) {
@@ -396,6 +402,25 @@ inline QByteArray WholeTable(int rows, int columns, const QString& text) {
   return w.Answer();
 }
 
+// A long table's part of 2 rows x `columns` cells naming these column widths
+// (fixed; none at all when not `named`), drawn far over what stands before it.
+inline QByteArray ColumnWidths(const QList<qreal>& widths, int columns = 3, bool named = true) {
+  AnswerWriter w;
+  const qint32 block = Plain(w, QTextFormat::BlockFormat), chars = Plain(w, QTextFormat::CharFormat);
+  QVariantList lengths;
+  for (qreal width : widths) lengths.append(QVariant::fromValue(QTextLength(QTextLength::FixedLength, width)));
+  QList<std::pair<int, QVariant>> table{
+      {QTextFormat::FrameTopMargin, -1e9}, {QTextFormat::FrameBorder, 4}, {QTextFormat::TableCellSpacing, 10}};
+  if (named) table.append({QTextFormat::TableColumnWidthConstraints, lengths});
+  w.Block(block, chars);
+  w.Text(chars, QStringLiteral("above"));
+  w.Table(TableFormat(w, table), 2, columns);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < columns; ++c) w.CellOf(r, c, block, chars, QStringLiteral("cell"));
+  w.EndTableAndPage(block, chars);
+  return w.Answer();
+}
+
 struct Crafted {
   const char* name;
   QByteArray (*answer)();
@@ -448,6 +473,17 @@ inline const Crafted kCrafted[] = {
     {"LineBreaksAtTheBound", +[] { return Words(kMaxLineBreaksInBlock, kMaxLineBreaksInBlock); }, true},
     {"ParagraphPastItsCharacters", +[] { return Words(4100); }, false},
     {"ParagraphOfItsCharacters", +[] { return Words(4000); }, true},
+    // A long table's column widths: one a column, none negative; the widest clamped to the pane.
+    {"ColumnWidths", +[] { return ColumnWidths({100, 200, 150}); }, true},
+    {"ColumnWidthsHuge", +[] { return ColumnWidths({1e9, 1e300, 1e9}); }, true},
+    {"ColumnWidthsOfTheMostColumnsHuge", +[] { return ColumnWidths(QList<qreal>(kMaxTableColumns, 1e9), kMaxTableColumns); }, true},
+    {"ColumnWidthsNegative", +[] { return ColumnWidths({100, -1, 100}); }, false},
+    {"ColumnWidthsNotANumber", +[] { return ColumnWidths({100, qQNaN(), 100}); }, false},
+    {"ColumnWidthsInfinite", +[] { return ColumnWidths({100, qInf(), 100}); }, false},
+    {"ColumnWidthsFewerThanTheColumns", +[] { return ColumnWidths({100, 100}); }, false},
+    {"ColumnWidthsMoreThanTheColumns", +[] { return ColumnWidths({100, 100, 100, 100}); }, false},
+    {"ColumnWidthsMoreThanAnyTable", +[] { return ColumnWidths(QList<qreal>(kMaxTableColumns + 1, 10), kMaxTableColumns); }, false},
+    {"ColumnWidthsNone", +[] { return ColumnWidths({}); }, false},
 };
 
 // Answers within every count whose layout costs the window seconds when it

@@ -60,6 +60,24 @@ TEST_P(CraftedAnswerTest, EndsBrokenOrLaidOutWithinThePageHeight) {
 INSTANTIATE_TEST_SUITE_P(Answers, CraftedAnswerTest, ::testing::ValuesIn(kCrafted),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A long table's column widths are taken within the pane's width, however
+// wide an answer names them: the table is no wider than the pane's text, or
+// than the same table naming no widths (whose cells' narrowest may pass it).
+TEST_F(CraftedAnswerTest, ColumnWidthsAreNarrowedToThePane) {
+  for (const int columns : {3, kMaxTableColumns})
+    for (const int width : {kPaneWidth, 400}) {
+      SCOPED_TRACE(testing::Message() << columns << " columns, " << width << " px");
+      const auto laidOutWidth = [&](bool named) {
+        PageDocument document;
+        const PageAnswer read = ReadPageAnswer(ColumnWidths(QList<qreal>(columns, 1e9), columns, named), &document, width);
+        EXPECT_EQ(read.status, PageAnswer::Shown);
+        document.setPageSize(QSizeF(width + 2 * document.documentMargin(), -1));
+        return document.documentLayout()->documentSize().width();
+      };
+      EXPECT_LE(laidOutWidth(true), std::max(laidOutWidth(false), width + 2 * PageDocument().documentMargin()));
+    }
+}
+
 // A line of /proc/self/status, in bytes.
 qint64 StatusBytes(const char* field) {
   QFile status(QStringLiteral("/proc/self/status"));

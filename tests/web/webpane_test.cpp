@@ -655,6 +655,44 @@ TEST_F(WebPaneTest, APageTheWorkerCanCutIsShownCutUnderTheDefaultLimits) {
   }
 }
 
+// A table longer than one table may be, whose rows would each take other
+// widths for their columns (a long first column only from row 501, a long
+// last one from row 1,001), keeps the columns of its first rows down to its
+// end, and its parts meet as two rows do: no second border at a seam.
+TEST_F(WebPaneTest, ALongTableKeepsOneSetOfColumnWidthsDownToItsEnd) {
+  QByteArray html = "<table border=1 cellpadding=2 cellspacing=3>";
+  for (int r = 0; r < 1100; ++r) {
+    const QByteArray n = QByteArray::number(r);
+    if (r < 500) html += "<tr><td>r" + n + "<td>some words in the middle " + n + "<td>c";
+    else if (r < 1000) html += "<tr><td>a first column of many more words " + n + "<td>m<td>c";
+    else html += "<tr><td>r<td>m<td>a last column of many more words than before " + n;
+  }
+  Show(html + "</table>", QStringLiteral("text/html"), QUrl(http.Base() + QStringLiteral("/long.html")));
+  ASSERT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+  ASSERT_FALSE(Text().endsWith(kRestNotShown)) << "cut on this machine";
+  QList<QTextTable*> parts;
+  for (QTextFrame* frame : pane.document()->rootFrame()->childFrames())
+    if (auto* table = qobject_cast<QTextTable*>(frame)) parts.append(table);
+  ASSERT_EQ(parts.size(), 3);
+  QAbstractTextDocumentLayout* layout = pane.document()->documentLayout();
+  const auto cell = [&](int row) {
+    const QTextTable* part = parts[row / kMaxTableRows];
+    return [=](int column) { return layout->blockBoundingRect(part->cellAt(row % kMaxTableRows, column).firstCursorPosition().block()); };
+  };
+  // Each column starts where it starts in row 1, and the table ends there too.
+  for (const int row : {1, 499, 500, 999, 1000, 1099}) {
+    SCOPED_TRACE(row);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(cell(row)(c).left(), cell(0)(c).left(), 0.5) << "column " << c;
+    EXPECT_NEAR(layout->frameBoundingRect(parts[row / kMaxTableRows]).right(), layout->frameBoundingRect(parts[0]).right(), 0.5);
+  }
+  // From the last row of a part to the next part's first, as from one row to the next in a part.
+  for (const int seam : {kMaxTableRows, 2 * kMaxTableRows}) {
+    SCOPED_TRACE(seam);
+    const qreal between = cell(seam - 1)(0).top() - cell(seam - 2)(0).top();
+    EXPECT_NEAR(cell(seam)(0).top() - cell(seam - 1)(0).top(), between, 0.5);
+  }
+}
+
 // A page whose paint costs more than its bound (letters heavy with accents,
 // a paragraph each) keeps the paragraphs painted within it and says the rest
 // is not shown. The bound is a tenth of the paint this machine takes.
