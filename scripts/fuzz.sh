@@ -42,11 +42,10 @@ run_target() {
   mkdir -p "$scratch/corpus" "$scratch/tmp" "$scratch/artifacts"
   cp "tests/fuzz/corpus/$name/"* "$scratch/corpus/"
   local rc=0
-  # The web target does a page's job and every one of its (up to 64) picture
-  # jobs in its own process, one after another and without the worker's
-  # limits of 2 s a job: an input may take that long in all.
+  # Every target's input takes a few seconds at most under the sanitizers
+  # (the web target's page is at most 64 KB, its pictures of one input
+  # decoded once): past 30 s, an input hangs.
   local timeout=30
-  [[ "$name" == web ]] && timeout=150
   TMPDIR="$scratch/tmp" QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1" \
   LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \

@@ -3,8 +3,8 @@
 // pictures, which its one allowed host delivers.
 //
 // The input's first byte picks the content type and how far the rest is
-// repeated: a short input becomes a page as large as the parser reads, which
-// is where a slow page shows. What follows kPictureMark, when there is one,
+// repeated: a short input becomes a page of up to 64 KB, past a table's rows,
+// the page's cells and the pane's layout bound. What follows kPictureMark, when there is one,
 // is every picture's bytes (else a small PNG); the pictures come from the
 // network cache the pane's own network access asks first, so they are
 // delivered in this process. Checked: the page is shown (whole or cut with
@@ -36,8 +36,10 @@ namespace {
 
 const QString kHost = QStringLiteral("fuzz.example");
 // The layout bound of the fuzzed pane (ms of processor time, several times
-// slower under the sanitizers than in the program).
-constexpr int kLayoutMs = 100;
+// slower under the sanitizers than in the program): small, so that most
+// inputs past a few kilobytes are cut, by the worker and by the window, at a
+// cost of a few such bounds a run.
+constexpr int kLayoutMs = 25;
 constexpr QByteArrayView kPictureMark = "--picture--";
 
 // Every address of the allowed host answers at once with the input's picture.
@@ -119,11 +121,17 @@ Fuzzed& Pane() {
   return fuzzed;
 }
 
-// The rest of the input repeated to 2^scale times its size, up to a little
-// past what the parser reads.
+// The most one input is repeated to: enough for a table past its rows and
+// the page's cells and for a page past its layout bound, so that the cuts
+// are fuzzed, while a run costs a fraction of a second under the sanitizers.
+// (A page as large as the parser reads, and past the text budget, is the
+// pane's own tests': its hostile pages.)
+constexpr qsizetype kMostExpanded = 64 * 1024;
+
+// The rest of the input repeated to 2^scale times its size, up to kMostExpanded.
 QByteArray Expanded(const QByteArray& rest, int scale) {
   if (rest.isEmpty()) return rest;
-  const qsizetype target = std::min<qsizetype>(tavrin::web::kMaxParsedBytes + 4096, rest.size() << scale);
+  const qsizetype target = std::min<qsizetype>(kMostExpanded, rest.size() << scale);
   QByteArray body = rest.repeated(target / rest.size());
   return body.isEmpty() ? rest : body;
 }
