@@ -43,7 +43,7 @@ run_target() {
   cp "tests/fuzz/corpus/$name/"* "$scratch/corpus/"
   local rc=0
   # Every target's input takes a few seconds at most under the sanitizers
-  # (the web target's page is at most 64 KB, its pictures of one input
+  # (the web target's page is at most 16 KB, its pictures of one input
   # decoded once): past 30 s, an input hangs.
   local timeout=30
   TMPDIR="$scratch/tmp" QT_QPA_PLATFORM=offscreen \

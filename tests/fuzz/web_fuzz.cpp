@@ -3,7 +3,7 @@
 // pictures, which its one allowed host delivers.
 //
 // The input's first byte picks the content type and how far the rest is
-// repeated: a short input becomes a page of up to 64 KB, past a table's rows,
+// repeated: a short input becomes a page of up to 16 KB, past a table's rows,
 // the page's cells and the pane's layout bound. What follows kPictureMark, when there is one,
 // is every picture's bytes (else a small PNG); the pictures come from the
 // network cache the pane's own network access asks first, so they are
@@ -39,7 +39,7 @@ const QString kHost = QStringLiteral("fuzz.example");
 // slower under the sanitizers than in the program): small, so that most
 // inputs past a few kilobytes are cut, by the worker and by the window, at a
 // cost of a few such bounds a run.
-constexpr int kLayoutMs = 25;
+constexpr int kLayoutMs = 10;
 constexpr QByteArrayView kPictureMark = "--picture--";
 
 // Every address of the allowed host answers at once with the input's picture.
@@ -121,12 +121,14 @@ Fuzzed& Pane() {
   return fuzzed;
 }
 
-// The most one input is repeated to: enough for a table past its rows and
-// the page's cells and for a page past its layout bound, so that the cuts
-// are fuzzed, while a run costs a fraction of a second under the sanitizers.
+// The most one input is repeated to: enough for a table past its rows, the
+// page's cells (500 rows of 20 cells) and its layout bound, so that the cuts
+// are fuzzed, while a run costs a fraction of a second under the sanitizers
+// (most inputs' first byte repeats them to the most: a run's time goes to
+// the layout, and to the sanitizer's allocator, in proportion).
 // (A page as large as the parser reads, and past the text budget, is the
 // pane's own tests': its hostile pages.)
-constexpr qsizetype kMostExpanded = 64 * 1024;
+constexpr qsizetype kMostExpanded = 16 * 1024;
 
 // The rest of the input repeated to 2^scale times its size, up to kMostExpanded.
 QByteArray Expanded(const QByteArray& rest, int scale) {
