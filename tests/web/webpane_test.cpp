@@ -667,9 +667,13 @@ TEST_F(WebPaneTest, ALongTableKeepsOneSetOfColumnWidthsDownToItsEnd) {
     else if (r < 1000) html += "<tr><td>a first column of many more words " + n + "<td>m<td>c";
     else html += "<tr><td>r<td>m<td>a last column of many more words than before " + n;
   }
+  // No layout bound: the whole table is shown, whatever this machine's pace.
+  WorkerLimits limits = DefaultWorkerLimits();
+  limits.layoutMs = 0;
+  pane.setWorkerLimits(limits);
   Show(html + "</table>", QStringLiteral("text/html"), QUrl(http.Base() + QStringLiteral("/long.html")));
   ASSERT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
-  ASSERT_FALSE(Text().endsWith(kRestNotShown)) << "cut on this machine";
+  ASSERT_FALSE(Text().endsWith(kRestNotShown));
   QList<QTextTable*> parts;
   for (QTextFrame* frame : pane.document()->rootFrame()->childFrames())
     if (auto* table = qobject_cast<QTextTable*>(frame)) parts.append(table);
