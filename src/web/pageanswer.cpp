@@ -355,7 +355,22 @@ QTextFormat ReadFormat(QDataStream& in) {
 // Each distinct format once, in the order the operations first name them.
 class FormatTable {
  public:
-  qint32 Index(const QTextFormat& format) {
+  // `known`: a key that names this format alone (from its index in the
+  // document): a format met again is not written out again to be found.
+  qint32 Index(const QTextFormat& format, qint64 known = -1) {
+    if (known >= 0)
+      if (const auto it = known_.constFind(known); it != known_.constEnd()) return *it;
+    const qint32 index = Indexed(format);
+    if (known >= 0) known_.insert(known, index);
+    return index;
+  }
+  void Write(QDataStream& out) const {
+    out << qint32(index_.size());
+    out.writeRawData(table_.constData(), static_cast<int>(table_.size()));
+  }
+
+ private:
+  qint32 Indexed(const QTextFormat& format) {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
@@ -367,12 +382,8 @@ class FormatTable {
     table_ += bytes;
     return index;
   }
-  void Write(QDataStream& out) const {
-    out << qint32(index_.size());
-    out.writeRawData(table_.constData(), static_cast<int>(table_.size()));
-  }
 
- private:
+  QHash<qint64, qint32> known_;
   QHash<QByteArray, qint32> index_;
   QByteArray table_;
 };
@@ -497,7 +508,10 @@ class DocumentWriter {
   void Block(QDataStream& out, const QTextBlock& block, bool cellFirst) {
     QTextCharFormat chars = block.charFormat();
     if (!cellFirst) chars.clearProperty(QTextFormat::ObjectType);
-    out << quint8(kBlock) << formats_.Index(block.blockFormat()) << formats_.Index(chars);
+    // Its own key when its cell's format is taken out of it.
+    const qint64 charsKnown = block.charFormatIndex() + (cellFirst ? 0 : qint64(1) << 32);
+    out << quint8(kBlock) << formats_.Index(block.blockFormat(), block.blockFormatIndex())
+        << formats_.Index(chars, charsKnown);
     qint32 list = -1;
     bool first = false;
     if (QTextList* l = block.textList()) {
@@ -518,7 +532,7 @@ class DocumentWriter {
         }
         continue;
       }
-      out << quint8(kText) << formats_.Index(format) << fragment.text();
+      out << quint8(kText) << formats_.Index(format, fragment.charFormatIndex()) << fragment.text();
     }
   }
 

@@ -509,8 +509,16 @@ bool TooSmallToCostItsPaint(QTextDocument* document) {
 
 bool TooSmallToCostItsLayout(QTextDocument* document) {
   if (document->characterCount() > kCheapLayoutCharacters || document->blockCount() > kCheapLayoutBlocks) return false;
-  const Holdings holds = HoldingsOf(document, 0);
-  return holds.cells <= kCheapLayoutCells && !holds.nestedTables && holds.latin;
+  Holdings holds;
+  CountTables(document->rootFrame(), false, &holds);
+  if (holds.cells > kCheapLayoutCells || holds.nestedTables) return false;
+  // Read in place, up to the first character that is not Latin (half of a
+  // pair of surrogates is none).
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    const QString text = block.text();
+    if (!std::all_of(text.cbegin(), text.cend(), [](QChar c) { return Latin(c.unicode()); })) return false;
+  }
+  return true;
 }
 
 bool CutAtPaintCost(QTextDocument* document, qreal scale, int budgetMs) {

@@ -12,9 +12,11 @@
 // Started with --template, it gets ready in the same way and then does no job
 // itself: each worker is forked from it, ready at once (see ServeForks).
 #include <dirent.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
 #include <sys/syscall.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
@@ -34,7 +36,10 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <exception>
 #include <new>
 #include <vector>
@@ -159,6 +164,116 @@ void OnMessage(QtMsgType type, const QMessageLogContext&, const QString& message
   if (type == QtFatalMsg && message.startsWith(QLatin1String("Out of memory"))) EndOutOfMemory();
 }
 
+// The pages a job uses that a worker forked from the template does not yet
+// hold in its own page tables: those it writes (each then copied from the
+// template's) and those of the libraries it reads (a fork copies no tables
+// for them). A job would take a fault for each, one at a time, which a
+// virtual machine makes dear; a fresh worker has them all made its own in a
+// few calls, as it is forked and before its job comes. Which they are, one
+// job like a page's tells, done once by a child of the template.
+struct PageRun {
+  uintptr_t start = 0;
+  size_t length = 0;
+  bool written = false;
+};
+std::vector<PageRun> jobPages;
+constexpr size_t kMaxJobPages = 16384;  // 64 MiB: many times one page's job
+// A mapping larger than this is no library's and no heap a job touches: a
+// sanitizer's shadow, reserved for terabytes, is never walked.
+constexpr uintptr_t kLargestMappingWalked = uintptr_t(1) << 30;
+
+// Each private mapping of this process that can be read, with whether it can be written.
+template <typename Visit>
+void ForEachReadableMapping(Visit visit) {
+  FILE* maps = fopen("/proc/self/maps", "re");
+  if (!maps) return;
+  char line[512];
+  while (fgets(line, sizeof line, maps)) {
+    unsigned long from = 0, to = 0;
+    char perms[5] = {};
+    if (sscanf(line, "%lx-%lx %4s", &from, &to, perms) != 3 || perms[0] != 'r' || perms[3] != 'p') continue;
+    if (strstr(line, "[vvar") || strstr(line, "[vdso]") || strstr(line, "[vsyscall]")) continue;
+    if (!visit(uintptr_t(from), uintptr_t(to), perms[1] == 'w')) break;
+  }
+  fclose(maps);
+}
+
+// In a child of the template that has done a job: the runs of pages it has
+// used since it was forked, a writable page that it alone holds (copied or
+// new) or a present page of a mapping it only reads.
+std::vector<PageRun> PagesUsedSinceFork() {
+  std::vector<PageRun> runs;
+  const int pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  if (pagemap < 0) return runs;
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  size_t pages = 0;
+  ForEachReadableMapping([&](uintptr_t from, uintptr_t to, bool writable) {
+    if (to - from > kLargestMappingWalked) return true;
+    uint64_t entries[64];
+    for (uintptr_t at = from; at < to && pages < kMaxJobPages;) {
+      const size_t count = std::min<size_t>(std::size(entries), (to - at) / page);
+      const ssize_t got = pread(pagemap, entries, count * sizeof *entries, off_t(at / page * sizeof *entries));
+      if (got <= 0) break;
+      for (size_t i = 0; i < size_t(got) / sizeof *entries; ++i, at += page) {
+        const bool present = (entries[i] >> 63 & 1) != 0;
+        const bool alone = (entries[i] >> 56 & 1) != 0;
+        if (!present || (writable && !alone)) continue;
+        if (!runs.empty() && runs.back().start >= from && runs.back().start + runs.back().length == at)
+          runs.back().length += page;
+        else
+          runs.push_back({at, page, writable});
+        ++pages;
+      }
+    }
+    return pages < kMaxJobPages;
+  });
+  close(pagemap);
+  return runs;
+}
+
+// The small page and its pictures, done by a child of the template (which
+// holds no connection of the template's); the runs of pages it used that lie
+// in the template's own mappings (none when the child could not say).
+std::vector<PageRun> PagesOfAJob(const QString& font) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return {};
+  const pid_t probe = fork();
+  if (probe == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    close(STDIN_FILENO);
+    close(ends[0]);
+    GetReady(font);
+    const std::vector<PageRun> runs = PagesUsedSinceFork();
+    const QByteArray bytes(reinterpret_cast<const char*>(runs.data()), qsizetype(runs.size() * sizeof(PageRun)));
+    _exit(WriteAll(ends[1], bytes) ? 0 : 1);
+  }
+  close(ends[1]);
+  std::vector<PageRun> runs;
+  PageRun run;
+  while (probe > 0 && runs.size() < kMaxJobPages && ReadExactly(ends[0], reinterpret_cast<char*>(&run), sizeof run))
+    runs.push_back(run);
+  close(ends[0]);
+  int status = 0;
+  if (probe <= 0 || waitpid(probe, &status, 0) != probe || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  std::vector<std::pair<uintptr_t, uintptr_t>> mapped;
+  ForEachReadableMapping([&mapped](uintptr_t from, uintptr_t to, bool) {
+    mapped.emplace_back(from, to);
+    return true;
+  });
+  std::erase_if(runs, [&mapped](const PageRun& r) {
+    return std::none_of(mapped.cbegin(), mapped.cend(),
+                        [&r](const auto& m) { return r.start >= m.first && r.start + r.length <= m.second; });
+  });
+  return runs;
+}
+
+// A run that is no longer mapped as it was is left alone (it faults as
+// before); a system without these calls does the same.
+void MakeJobPagesOwn() {
+  for (const PageRun& run : jobPages)
+    madvise(reinterpret_cast<void*>(run.start), run.length, run.written ? MADV_POPULATE_WRITE : MADV_POPULATE_READ);
+}
+
 // The template's one connection to the window is its standard input, a
 // socket of records: each asks for a worker with the two descriptors it is to
 // have as its standard input (its jobs) and output (its answers). The
@@ -168,7 +283,7 @@ void OnMessage(QtMsgType type, const QMessageLogContext&, const QString& message
 // other process that came to have its id. The template forks only from this
 // state, single-threaded and before any job: no worker sees another's page.
 // It ends when the window's end of the socket closes, and its workers with it.
-void ServeForks() {
+void ServeForks(const QString& font) {
   sigset_t childEnded;
   sigemptyset(&childEnded);
   sigaddset(&childEnded, SIGCHLD);
@@ -180,6 +295,8 @@ void ServeForks() {
   // now, once: a worker's first allocations would otherwise walk and write
   // them, and each page so written is copied for it.
   malloc_trim(0);
+  // Which pages a job uses, found once: each worker makes them its own as it is forked.
+  jobPages = PagesOfAJob(font);
   const qint32 ready = tavrin::kWorkerTemplateReady;
   if (!tavrin::SendRecord(STDIN_FILENO, &ready, sizeof ready, nullptr, 0)) _exit(1);
   for (;;) {
@@ -228,6 +345,7 @@ void ServeForks() {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (getppid() != self) _exit(3);
       prctl(PR_SET_NAME, tavrin::kWorkerName);
+      MakeJobPagesOwn();
       return;
     }
     for (const int fd : given)
@@ -264,10 +382,9 @@ int main(int argc, char** argv) {
   const qsizetype named = arguments.indexOf(QStringLiteral("--font"));
   const QString font = named > 0 && named + 1 < arguments.size() ? arguments.at(named + 1) : QString();
   GetReady(font);
-  // Returns only in a worker forked from the template. The pages it shares
-  // with the template are copied as its job first writes to each, not ahead:
-  // a spare that no page comes for costs nothing.
-  if (arguments.contains(QLatin1String(tavrin::kWorkerTemplateArgument))) ServeForks();
+  // Returns only in a worker forked from the template, the pages a job uses
+  // already its own (see MakeJobPagesOwn).
+  if (arguments.contains(QLatin1String(tavrin::kWorkerTemplateArgument))) ServeForks(font);
   // Each job's own time from the moment its frame is in: the time spent
   // getting ready or waiting is not counted. A profiling timer on the
   // process's clock stops it (SIGPROF); the system's processor limit, a
