@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
@@ -344,6 +343,8 @@ bool SaveDesktop(const QString& folder) {
   window.move(screen.center() - QPoint(window.frameGeometry().width() / 2, window.frameGeometry().height() / 2));
   Pump(500);
   agent->ShowCharacter();
+  // Shown before the lesson is chosen: a command first stops what the character still has queued.
+  Pump(300);
   tavrin::assistant::Agent1_Command(window, QStringLiteral("AILesson1"));
   auto said = [agent] { return SaidItsLine(*agent); };
   QElapsedTimer t;
@@ -418,14 +419,6 @@ void Key(QWidget& window, Qt::Key key) {
   Pump(60);
 }
 
-// Scrolls the folder list past its first row, the drive's folder as this
-// machine names it (a temporary folder), which the pictures never show.
-void HideMachinePath(QListWidget* folders) {
-  Pump(100);
-  if (folders->count() > 1) folders->scrollToItem(folders->item(1), QAbstractItemView::PositionAtTop);
-  Pump(100);
-}
-
 // The keyboard alone on a real X desktop, at the scale the run gives
 // (QT_SCALE_FACTOR, in the pictures' names): the Cars page reached from the
 // main menu by Tab and Space, its folder picture with the focus; the page
@@ -454,13 +447,11 @@ bool SaveKeyboardDesktop(const QString& folder) {
   Pump(500);
   ok = tabTo(window.pic(6)) && ok;
   Pump(500);
-  HideMachinePath(window.dir(0));
   ok = SaveScreen({&window}, folder, QStringLiteral("cars-page-keyboard-%1.png").arg(scale)) && ok;
   // The page while car work runs, on the demo package: every control it drops input for greyed.
   const QString simFolder = window.dir(0)->path();
   window.dir(0)->setPath(qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/drive_c/Add-ons/Scarlet Arrow 67"));
   Pump(800);
-  HideMachinePath(window.dir(0));
   {
     const tavrin::BusyWork busy(window.fra(99), tavrin::cars::kCarWorkWords);
     Pump(500);
@@ -468,7 +459,6 @@ bool SaveKeyboardDesktop(const QString& folder) {
   }
   window.dir(0)->setPath(simFolder);
   Pump(300);
-  HideMachinePath(window.dir(0));
 
   agent->ShowCharacter();
   agent->MoveTo(window.frameGeometry().right() + 40, window.frameGeometry().top() + 80);
@@ -556,7 +546,10 @@ int main(int argc, char** argv) {
 
   QTemporaryDir work;
   if (!work.isValid()) return 1;
-  const QString prefix = work.path() + QStringLiteral("/prefix");
+  // The folder lists and file boxes in the pictures show where the demo simulation lies: scripts/screenshots.sh
+  // gives an empty folder of the same name on every machine, so that they show no path of the one that made them.
+  const QString given = qEnvironmentVariable("TAVRIN_SCREENSHOTS_PREFIX");
+  const QString prefix = given.isEmpty() ? work.path() + QStringLiteral("/prefix") : given;
   QString log;
   QTextStream sink(&log);
   if (demosim::Run({prefix}, sink, sink) != 0) {

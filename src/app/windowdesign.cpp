@@ -39,10 +39,17 @@ Qt::Alignment AlignmentOf(unsigned f) {
 void ApplyColours(QWidget* w, const ControlDesign& row) {
   QPalette pal = w->palette();
   if (row.foreColor != kDefaultColor) {
+    // Disabled, a control draws its words in the standard disabled colour, as an uncoloured one does (a drop
+    // shadow in the light colour the disabled look is embossed with): its own colour would hide that it takes
+    // no input.
     const QColor c = FromColorRef(quint32(row.foreColor));
-    pal.setColor(QPalette::WindowText, c);
-    pal.setColor(QPalette::Text, c);
-    pal.setColor(QPalette::ButtonText, c);
+    const QPalette standard = QApplication::palette(w);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+      pal.setColor(QPalette::Active, role, c);
+      pal.setColor(QPalette::Inactive, role, c);
+      pal.setColor(QPalette::Disabled, role,
+                   standard.color(QPalette::Disabled, row.flags & flags::Shadow ? QPalette::Light : role));
+    }
   }
   if (row.backColor != kDefaultColor && !(row.flags & flags::Transparent)) {
     const QColor c = FromColorRef(quint32(row.backColor));
@@ -92,9 +99,10 @@ constexpr const char* kKindNames[] = {
     "TextBox",    "MultiLineText", "ComboBox",   "ListBox",  "CheckBox", "OptionButton", "HScrollBar",
     "VScrollBar", "DriveList",     "DirList",    "FileList", "TreeView", "VerticalBar",  "Custom"};
 constexpr const char* kFlagNames[] = {"Hidden",     "Disabled",    "Border", "AutoSize", "Stretch", "Transparent",
-                                      "AlignRight", "AlignCenter", "NoWrap", "Default",  "PageTab"};
+                                      "AlignRight", "AlignCenter", "NoWrap", "Default",  "PageTab",
+                                      "Shadow"};
 static_assert(std::size(kKindNames) == size_t(ControlKind::Custom) + 1);
-static_assert(1u << (std::size(kFlagNames) - 1) == flags::PageTab);
+static_assert(1u << (std::size(kFlagNames) - 1) == flags::Shadow);
 
 [[noreturn]] void Refuse(const QString& file, int line, const char* column, const QString& why) {
   const auto c = std::find_if(std::begin(kDesignColumns), std::end(kDesignColumns),

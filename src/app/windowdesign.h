@@ -67,6 +67,9 @@ inline constexpr unsigned Default = 1u << 9;  // command button answering Enter
 // Tab stop chained among the build's other PageTab rows only, for a page
 // whose tab indices are numbered on their own rather than among the window's.
 inline constexpr unsigned PageTab = 1u << 10;
+// Labels: the drop shadow of the label drawn over it; disabled, it takes the
+// light colour of the disabled look, under the other's disabled grey.
+inline constexpr unsigned Shadow = 1u << 11;
 }  // namespace flags
 
 struct ControlDesign {

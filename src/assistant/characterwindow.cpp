@@ -151,8 +151,11 @@ Balloon::Balloon(Surface surface)
   tailX_ = kBalloonWidth / 2;
   watch_.setInterval(kBalloonWatchMs);
   connect(&watch_, &QTimer::timeout, this, [this] {
-    // Shown and no box open: it stays where it was put.
-    if (isVisible() && !OpenQuestionBox()) return;
+    // Shown, no box open and the keyboard's control not under it: it stays where it was put.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool onFocus = focus && focus->isVisible() &&
+                         QRect(focus->mapToGlobal(QPoint(0, 0)), focus->size()).intersects(frameGeometry());
+    if (isVisible() && !OpenQuestionBox() && !onFocus) return;
     if (!PlaceBeside(character_)) return hide();
     if (!isVisible()) ShowUnminimised(this);
   });
@@ -178,6 +181,7 @@ bool Balloon::PlaceBeside(const QRect& character) {
   if (!area.isEmpty()) stage.screen = area;
   QList<QRect> avoid = keepClear_ ? keepClear_() : QList<QRect>();
   if (const QWidget* box = OpenQuestionBox()) avoid << box->frameGeometry();
+  avoid << FocusedControl();  // what the user is typing into or about to press stays in sight
   const std::optional<QPoint> at = BalloonPlace(character, size(), avoid, stage);
   if (!at) {
     hide();
@@ -477,6 +481,11 @@ bool CharacterWindow::eventFilter(QObject* watched, QEvent* e) {
     default:
       break;
   }
+  // Put aside by the program's windows, it looks again when the main window changes its page: the new page
+  // may give it room, or stand where it is.
+  if ((hiddenBelow_ || pushed_) && top && !top->isWindow() && (e->type() == QEvent::Show || e->type() == QEvent::Hide) &&
+      owner_ && owner_->isAncestorOf(top))
+    pagesCheck_.start();
   if (watched != owner_) return false;
   switch (e->type()) {
     case QEvent::Show:

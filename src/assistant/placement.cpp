@@ -38,6 +38,7 @@ namespace {
 constexpr int kGap = 4;
 constexpr int kStep = 12;  // the grid of places tried, in pixels
 constexpr int kFrameMargin = 12;  // a resting place keeps this far off the main window's frame, in or out
+constexpr double kCoversSomething = 1e9;  // a place on a control or a page weighs more than any way to go
 
 bool IsControl(const QWidget* w) {
   if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
@@ -265,6 +266,17 @@ QList<QRect> OtherControls(const QWidget* window) {
   return out;
 }
 
+QList<QRect> FocusedControl() {
+  QList<QRect> out;
+  const QWidget* focus = QApplication::focusWidget();
+  if (!focus || !focus->isVisible()) return out;
+  const QWidget* top = focus->window();
+  if (!top->isVisible() || top->isMinimized() || !HidesPages(top)) return out;
+  for (const QRect& r : QRegion(QRect(focus->mapToGlobal(QPoint(0, 0)), focus->size())) - InFrontOfIt(top))
+    out.append(r);
+  return out;
+}
+
 QPoint BesideTarget(const QRect& target, const QString& side, const QList<QRect>& avoid, QSize size,
                     const Stage& stage) {
   const QPoint mid(target.center().x() - size.width() / 2, target.center().y() - size.height() / 2);
@@ -288,7 +300,8 @@ QPoint BesideTarget(const QRect& target, const QString& side, const QList<QRect>
     if (!stage.screen.contains(place) || place.intersects(target)) continue;
     if (std::any_of(avoid.begin(), avoid.end(), [&](const QRect& a) { return place.intersects(a); })) continue;
     // A place that covers nothing beats any that covers a control or a page, however near.
-    const double score = (Covered(place, stage) > 0 ? 1e9 : 0.0) + Covering(place, stage) + 8.0 * Distance(place, target) +
+    const double score = (Covered(place, stage) > 0 ? kCoversSomething : 0.0) + Covering(place, stage) +
+                         8.0 * Distance(place, target) +
                          (SideOf(place, target) == side ? 0.0 : 2000.0);
     if (score < bestScore) {
       bestScore = score;
@@ -325,22 +338,28 @@ std::optional<QPoint> BalloonPlace(const QRect& character, QSize size, const QLi
     return stage.screen.contains(place) && !place.intersects(figure) &&
            std::none_of(avoid.begin(), avoid.end(), [&](const QRect& a) { return place.intersects(a); });
   };
+  // A place that covers nothing beats any that covers a control or a page, as the character's own places do.
+  const auto covering = [&](const QRect& place) {
+    return (Covered(place, stage) > 0 ? kCoversSomething : 0.0) + Covering(place, stage);
+  };
   std::optional<QPoint> best;
   double bestScore = std::numeric_limits<double>::max();
   for (const Tried& t : ring) {
     const QRect place(t.at, size);
     if (!free(place)) continue;
-    const double score = Covering(place, stage) + t.order + 2.0 * (t.at - t.natural).manhattanLength();
+    const double score = covering(place) + t.order + 2.0 * (t.at - t.natural).manhattanLength();
     if (score < bestScore) {
       bestScore = score;
       best = t.at;
     }
   }
-  if (best) return best;
+  // Every side covers something, or none is free: the nearest place on the screen that does not, a little
+  // apart from the character; failing that, the one that covers least.
+  if (best && bestScore < kCoversSomething) return best;
   for (const QPoint& p : Candidates(size, stage, {})) {
     const QRect place(p, size);
     if (!free(place)) continue;
-    const double score = Covering(place, stage) + 8.0 * Distance(place, character);
+    const double score = covering(place) + 4 * kSide + 8.0 * Distance(place, character);
     if (score < bestScore) {
       bestScore = score;
       best = p;

@@ -34,6 +34,9 @@ QList<QRect> OtherPages(const QWidget* window);
 // (the browser's, the help window's, a box's), global rectangles: only the
 // parts that show, as with their pages.
 QList<QRect> OtherControls(const QWidget* window);
+// The control with the keyboard focus, where it shows in one of the program's
+// windows (global rectangles; none when no window of the program has it).
+QList<QRect> FocusedControl();
 // Whether any of the program's windows other than `window` (main windows and
 // dialogs) stands on the screen now, and whether `window` is in front of all.
 bool OtherWindowsShown(const QWidget* window);
@@ -56,10 +59,11 @@ QPoint BesideTarget(const QRect& target, const QString& side, const QList<QRect>
                     const Stage& stage);
 // Where a balloon goes by the character it belongs to: touching it (above
 // first, then to the right, the left, below), wholly on the screen,
-// intersecting no rectangle to avoid, covering the least of the page's
-// controls, outside the main window where it can; failing every such place,
-// anywhere on the screen clear of what to avoid, as near as it can; nullopt
-// when the screen has no such place.
+// intersecting no rectangle to avoid, on no control or page where a side is
+// free of them, outside the main window where it can; where no side is, the
+// nearest place on the screen that covers none, apart from the character;
+// failing that, the place that covers the least; nullopt when the screen has
+// no place clear of what to avoid.
 std::optional<QPoint> BalloonPlace(const QRect& character, QSize size, const QList<QRect>& avoid, const Stage& stage);
 // The place nearest to the wanted top left that covers no control (or the
 // least of them), wholly on the screen; off the other windows' pages where

@@ -352,6 +352,9 @@ TEST_F(OnTheDesktop, OutsideALessonSpeechGoesOnWhileABoxIsOpen) {
 // sends it to the nearest place on the screen off the page and off the main
 // window's controls; a page that leaves no such place (the browser maximised,
 // or a strip narrower than the character beside it) keeps it below the browser.
+// A desktop of 1600 x 1000 screen pixels in layout pixels at a scale, less its task bar.
+QRect Desktop(int scale) { return QRect(0, 0, 1600 / scale, 1000 / scale - 40 / scale); }
+
 struct RestCase {
   const char* label;
   int scale;
@@ -367,7 +370,7 @@ TEST_P(RestingBesideTheBrowser, OffTheBrowsersPageOrBelowIt) {
   const RestCase& c = GetParam();
   const QSize character(kDrawingWidth, kDrawingHeight);
   Stage stage;
-  stage.screen = QRect(0, 0, 1600 / c.scale, 1000 / c.scale - 40 / c.scale);  // less the task bar
+  stage.screen = Desktop(c.scale);
   stage.window = QRect(0, 0, 625 + 8, 380 + 30);                              // the main window's frame
   stage.controls = {QRect(20, 60, 200, 30), QRect(250, 60, 200, 30), QRect(20, 300, 590, 80)};
   const QRect& s = stage.screen;
@@ -414,7 +417,7 @@ TEST(RestingPlaces, KeepAMarginOffTheMainWindowsFrame) {
       SCOPED_TRACE(row.edge);
       SCOPED_TRACE(scale);
       Stage stage;
-      stage.screen = QRect(0, 0, 1600 / scale, 1000 / scale - 40 / scale);
+      stage.screen = Desktop(scale);
       stage.window = QRect(row.right ? 20 : 300 / scale, 20, 633, 410);
       // Controls along the top row and the bottom; the middle and the margins are empty.
       stage.controls = {QRect(stage.window.left() + 20, 60, 590, 30), QRect(stage.window.left() + 20, 340, 590, 60)};
@@ -430,6 +433,47 @@ TEST(RestingPlaces, KeepAMarginOffTheMainWindowsFrame) {
             << place.x() << "," << place.y() << " window " << stage.window.x() << "," << stage.window.y();
         EXPECT_TRUE(stage.screen.contains(place));
       }
+    }
+}
+
+// A balloon by the character, in layout pixels of a desktop of 1600 x 1000
+// screen pixels at scale 1 and 2, beside the main window's page: on a side
+// that covers no control where one is free; where every side covers one,
+// apart on the nearest free place; with no free place left, the least
+// covered; never on the control with the keyboard's focus (kept clear).
+TEST(BalloonPlaces, OffTheControlsWhereThereIsRoomAndNeverOnTheFocusedOne) {
+  const QSize character(kDrawingWidth, kDrawingHeight), balloon(240, 70);
+  enum Room { SideFree, RoomApart, None };
+  const struct {
+    const char* name;
+    Room room;
+  } rows[] = {{"a side free", SideFree}, {"room apart only", RoomApart}, {"no room", None}};
+  for (int scale : {1, 2})
+    for (const auto& row : rows) {
+      SCOPED_TRACE(::testing::Message() << row.name << " at scale " << scale);
+      Stage stage{Desktop(scale), QRect(0, 0, 633, 410), {}, {}};
+      // The character stands in the page's free room, a control right above it where its balloon goes first
+      // (the one with the focus), others around it as the row says.
+      const QRect at(QPoint(300, 200), character);
+      const QRect focused(at.left() - 60, at.top() - 80, at.width() + 120, 70);
+      stage.controls = {focused};
+      const int l = at.left(), t = at.top(), r = at.right() + 1, b = at.bottom() + 1;
+      if (row.room != SideFree)  // left, right and below it too, close by
+        stage.controls << QRect(l - 300, t - 90, 290, at.height() + 180) << QRect(r + 10, t - 90, 300, at.height() + 180)
+                       << QRect(l - 300, b + 10, at.width() + 610, 120);
+      if (row.room == None)  // and everything else on the screen
+        stage.controls << stage.screen;
+      const std::optional<QPoint> got = BalloonPlace(at, balloon, {focused}, stage);
+      ASSERT_TRUE(got.has_value());
+      const QRect place(*got, balloon);
+      EXPECT_TRUE(stage.screen.contains(place));
+      EXPECT_FALSE(place.intersects(focused)) << place.x() << "," << place.y();
+      qint64 covered = 0;
+      for (const QRect& c : stage.controls) covered += place.intersects(c);
+      if (row.room == None) continue;
+      EXPECT_EQ(covered, 0) << place.x() << "," << place.y();
+      // On a free side it touches the character; apart, it keeps off it.
+      EXPECT_EQ(place.adjusted(-12, -12, 12, 12).intersects(at), row.room == SideFree) << place.x() << "," << place.y();
     }
 }
 

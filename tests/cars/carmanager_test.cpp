@@ -7,6 +7,7 @@
 #include <QImage>
 #include <functional>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -347,7 +348,8 @@ TEST_F(CarManagerTest, ABoxOpenedWhileKeptInputIsDroppedIsAnsweredByItsClick) {
 // With a package chosen, Tab walks the add mode as it is laid out, column by
 // column from the left, each top to bottom, after the tab headers; the remove
 // mode row by row. While car work runs every control whose input the work
-// drops shows disabled: the pictures greyed and the tab headers over the page.
+// drops shows disabled: the pictures greyed, the tab headers over the page, and
+// the coloured labels in the disabled colours.
 TEST_F(CarManagerTest, TabFollowsThePagesLayoutAndCarWorkGreysAllItDrops) {
   frmAI& w = Open();
   testsupport::Click(w.cmd(201));
@@ -392,14 +394,41 @@ TEST_F(CarManagerTest, TabFollowsThePagesLayoutAndCarWorkGreysAllItDrops) {
   const QList<QWidget*> pictures = {w.pic(6), w.pic(4)};
   for (QWidget* picture : pictures) ASSERT_GT(colourful(picture), 0);
   QList<QTabBar*> headers = {w.tabDrivers(0)->tabBar(), w.tabDrivers(19)->tabBar()};
+  // The "Tavrin2" badge: a white label over its grey shadow as drawn (the colours of its solid pixels); disabled,
+  // the standard disabled grey over the light colour of that embossed look.
+  const auto inks = [](QWidget* label) {
+    const QImage shot = label->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QSet<QRgb> out;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (qAlpha(shot.pixel(x, y)) == 255) out.insert(shot.pixel(x, y));
+    return out;
+  };
+  const QPalette standard = QApplication::palette(w.lbl(699));
+  const struct {
+    QWidget* label;
+    QRgb enabled, disabled;
+  } badge[] = {{w.lbl(699), qRgb(255, 255, 255), standard.color(QPalette::Disabled, QPalette::WindowText).rgb()},
+               {w.lbl(698), qRgb(128, 128, 128), standard.color(QPalette::Disabled, QPalette::Light).rgb()}};
+  ASSERT_NE(badge[0].disabled, badge[1].disabled);
+  for (const auto& b : badge) {
+    ASSERT_TRUE(b.label->isVisible());
+    EXPECT_TRUE(inks(b.label).contains(b.enabled)) << b.label->objectName().toStdString();
+  }
   {
     const tavrin::BusyWork busy(w.fra(99), tavrin::cars::kCarWorkWords);
     EXPECT_TRUE(carstest::ShowsBusy(w.fra(99), tavrin::cars::kCarWorkWords));
     for (QWidget* picture : pictures) EXPECT_EQ(colourful(picture), 0) << picture->objectName().toStdString();
     for (QTabBar* bar : headers) EXPECT_FALSE(bar->isEnabled());
+    for (const auto& b : badge) {
+      const QSet<QRgb> drawn = inks(b.label);
+      EXPECT_FALSE(drawn.contains(b.enabled)) << b.label->objectName().toStdString();
+      EXPECT_TRUE(drawn.contains(b.disabled)) << b.label->objectName().toStdString();
+    }
   }
   for (QWidget* picture : pictures) EXPECT_GT(colourful(picture), 0);
   for (QTabBar* bar : headers) EXPECT_TRUE(bar->isEnabled());
+  for (const auto& b : badge) EXPECT_TRUE(inks(b.label).contains(b.enabled)) << b.label->objectName().toStdString();
 }
 
 TEST_F(CarManagerTest, RemoveModeWithoutAPackageShowsBrabham) {

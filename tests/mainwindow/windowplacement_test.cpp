@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <climits>
 #include <QMenu>
 #include <QScreen>
 #include <QTabWidget>
@@ -17,12 +18,14 @@
 #include "app/skinneddialog.h"
 #include "assistant/characterwindow.h"
 #include "assistant/placement.h"
+#include "assistant/speechtags.h"
 #include "mainwindow/frmai.h"
 #include "saving/leaving.h"
 #include "support/fixtures.h"
 #include "support/input.h"
 #include "web/frmbrowser.h"
 #include "web/helpwindow.h"
+#include "web/mainmenu.h"
 #include "web/webpages.h"
 
 namespace tavrin {
@@ -69,6 +72,19 @@ class WindowPlacementTest : public testsupport::TempFolderTest, public ::testing
     character.Appear();
     QApplication::processEvents();
     return screen;
+  }
+
+  // Shows the main window at the screen's top-left corner with the character beside it; gives where it rests.
+  QPoint ShowAtTheCornerWithCharacter(assistant::CharacterWindow& character) {
+    w->show();
+    w->move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+    QApplication::processEvents();
+    character.SetOwner(w.get());
+    const QPoint rest(w->frameGeometry().right() + 40, w->frameGeometry().top() + 60);
+    character.move(rest);
+    character.Appear();
+    QApplication::processEvents();
+    return rest;
   }
 
   // Opens the row's window and gives its frame as it stands once shown.
@@ -186,11 +202,8 @@ TEST_F(WindowPlacementTest, TheCharacterNeverStandsOnTheBrowsersPage) {
 // controls (every stop the keyboard reaches) of the main window, and those of
 // the browser with its page where they show, the main window being in front
 // of it or not. Empty while it is out of sight.
-QStringList Covers(const assistant::CharacterWindow& character, const QWidget& main, const QWidget* browser,
-                   bool mainInFront) {
+QStringList Covers(const QRect& at, const QWidget& main, const QWidget* browser, bool mainInFront) {
   QStringList out;
-  if (!character.isVisible() || character.BelowOtherWindows()) return out;
-  const QRect at = character.geometry();
   for (const QWidget* top : {&main, browser}) {
     if (!top || !top->isVisible()) continue;
     for (const QWidget* c : top->findChildren<QWidget*>()) {
@@ -205,6 +218,11 @@ QStringList Covers(const assistant::CharacterWindow& character, const QWidget& m
   }
   return out;
 }
+QStringList Covers(const assistant::CharacterWindow& character, const QWidget& main, const QWidget* browser,
+                   bool mainInFront) {
+  if (!character.isVisible() || character.BelowOtherWindows()) return {};
+  return Covers(character.geometry(), main, browser, mainInFront);
+}
 
 // The main window brought in front of the maximised browser (Alt+Tab) stands
 // the character on no control of either window: on the main window where its
@@ -215,14 +233,7 @@ QStringList Covers(const assistant::CharacterWindow& character, const QWidget& m
 TEST_F(WindowPlacementTest, OverTheMaximisedBrowserTheCharacterCoversNoControlAndComesBackAfter) {
   assistant::CharacterWindow character;
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  w->show();
-  w->move(screen.topLeft());
-  QApplication::processEvents();
-  character.SetOwner(w.get());
-  const QPoint rest(w->frameGeometry().right() + 40, w->frameGeometry().top() + 60);
-  character.move(rest);
-  character.Appear();
-  QApplication::processEvents();
+  const QPoint rest = ShowAtTheCornerWithCharacter(character);
   ASSERT_EQ(character.pos(), rest);
   const struct {
     const char* page;
@@ -308,6 +319,76 @@ TEST_F(WindowPlacementTest, OverTheMaximisedBrowserTheCharacterCoversNoControlAn
     EXPECT_FALSE(character.BelowOtherWindows());
     EXPECT_EQ(character.pos(), rest);
     EXPECT_FALSE(character.geometry().intersects(w->frameGeometry()));
+  }
+}
+
+// The main window in front of the maximised browser on its main menu, where
+// the character has no room and waits out of sight: a page change that leaves
+// it room (the Cars page) brings it back, on no control, and one that leaves
+// none sends it out of sight again. Its balloons (an idle tip) stand on no
+// enabled control of either window where the page leaves room, and never on
+// the control with the keyboard's focus, the one right above the character
+// where a balloon goes first.
+TEST_F(WindowPlacementTest, APageChangeBringsTheCharacterBackAndItsBalloonsKeepOffTheFocusedControl) {
+  assistant::CharacterWindow character;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ShowAtTheCornerWithCharacter(character);
+  web::frmBrowser* browser = web::OpenBrowserFromMainWindow(*w, WebsiteURL, true);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ASSERT_EQ(browser->frameGeometry(), screen);
+  w->raise();
+  w->activateWindow();
+  QApplication::setActiveWindow(w.get());
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ASSERT_FALSE(character.isVisible()) << "the main menu leaves it no room";
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    testsupport::Click(w->cmd(201));  // "Carset Management"
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_TRUE(character.isVisible());
+    EXPECT_FALSE(character.BelowOtherWindows());
+    EXPECT_EQ(Covers(character, *w, browser, true).join(", "), QString());
+
+    // The enabled control nearest above the character's middle takes the focus.
+    const QRect at = character.geometry();
+    QWidget* focused = nullptr;
+    int nearest = INT_MAX;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      const QRect r(c->mapToGlobal(QPoint(0, 0)), c->size());
+      if (!c->isVisible() || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus) || qobject_cast<QTabWidget*>(c) ||
+          r.bottom() >= at.top() || r.right() < at.left() - 60 || r.left() > at.right() + 60)
+        continue;
+      if (at.top() - r.bottom() < nearest) {
+        nearest = at.top() - r.bottom();
+        focused = c;
+      }
+    }
+    ASSERT_NE(focused, nullptr);
+    QApplication::setActiveWindow(w.get());
+    focused->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), focused);
+    character.StartWords();
+    for (const assistant::Segment& words :
+         assistant::ParseSpeech(QStringLiteral("After so long designing and building Tavrin, its author would like to hear from the people "
+                                        "using it.  Please e-mail him at author@vesk.example and say what you think of the "
+                                        "program, good or bad.")))
+      character.AddWords(words);
+    QApplication::processEvents();
+    const assistant::Balloon* balloon = character.BalloonWindow();
+    ASSERT_TRUE(balloon->isVisible());
+    const QRect place = balloon->frameGeometry();
+    EXPECT_FALSE(place.intersects(QRect(focused->mapToGlobal(QPoint(0, 0)), focused->size())))
+        << focused->objectName().toStdString() << " under the balloon at " << place.x() << "," << place.y();
+    EXPECT_EQ(Covers(place, *w, browser, true).join(", "), QString()) << place.x() << "," << place.y();
+    EXPECT_TRUE(w->frameGeometry().contains(place)) << "off the main window it would stand on the browser's page";
+    character.CloseBalloon();
+
+    // Back on the main menu it has no room again.
+    web::ShowStartPanel(*w);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_FALSE(character.isVisible());
   }
 }
 
