@@ -124,21 +124,24 @@ class ServerClock {
     if (!window) window = window_;
     const uint32_t mask = Xcb::kPropertyChangeMask;
     x_.changeAttributes(connection_, window, Xcb::kEventMaskAttribute, &mask);
-    x_.changeProperty(connection_, Xcb::kAppend, window, mark_, Xcb::kString, 8, 0, nullptr);
+    const Xcb::Cookie asked = x_.changeProperty(connection_, Xcb::kAppend, window, mark_, Xcb::kString, 8, 0, nullptr);
     x_.flush(connection_);
     while (Xcb::Event* e = x_.waitForEvent(connection_)) {
       const uint8_t type = e->type & ~Xcb::kSentByAClient;
       std::optional<uint32_t> time;
       const auto* change = reinterpret_cast<const Xcb::PropertyNotify*>(e);
       if (type == Xcb::kPropertyNotify && change->window == window && change->atom == mark_) time = change->time;
+      // The change itself refused (its window gone): no answer comes.
+      const bool refused = type == Xcb::kError && e->sequence == uint16_t(asked.sequence);
       std::free(e);
       if (time) {
-        // Only this change was wanted from a window of Qt's.
+        // Only this change was wanted from a window of Qt's; it may be gone by the next moment.
         const uint32_t none = 0;
         if (window != window_) x_.changeAttributes(connection_, window, Xcb::kEventMaskAttribute, &none);
+        x_.flush(connection_);
         return time;
       }
-      if (type == Xcb::kError) break;
+      if (refused) break;
     }
     Close();
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 #include "app/busywork.h"
 #include "xserver.h"
@@ -18,6 +19,11 @@ class InputDropTest : public desktoptest::XServerTest {
   void SetUp() override {
     XServerTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    // A window of the program that is gone by the rows' work, shown first.
+    gone = std::make_unique<QWidget>();
+    gone->setGeometry(20, 300, 100, 50);
+    gone->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gone.get()));
     area = new QWidget(&working);
     area->setGeometry(0, 0, 200, 100);
     new QPushButton(QStringLiteral("Work"), area);
@@ -41,6 +47,7 @@ class InputDropTest : public desktoptest::XServerTest {
     edit->setFocus();
   }
 
+  std::unique_ptr<QWidget> gone;
   QWidget working, other;
   QWidget* area = nullptr;
   QPushButton *early = nullptr, *late = nullptr;
@@ -62,6 +69,9 @@ TEST_F(InputDropTest, InputMadeInTheDropsPassIsKeptAndInputMadeDuringTheWorkIsDr
     const char* what;
     bool key, late;
   };
+  // Work while the first window lives, which then closes: the next drops still tell the time.
+  { const tavrin::BusyWork busy(area, QStringLiteral("Working")); }
+  gone.reset();
   for (const Case c : {Case{"a click", false, true}, Case{"a key", true, true}, Case{"a click alone", false, false}}) {
     SCOPED_TRACE(c.what);
     edit->clear();
