@@ -70,7 +70,7 @@ if (( ${#PROGRAMS[@]} )); then
       continue
     fi
     while IFS=$'\x1f' read -r -u 3 -a run; do
-      folder=${run[0]} gtest=${run[1]} filter=${run[2]}
+      folder=${run[0]} gtest=${run[1]} filter=${run[2]:-}
       environment=() arguments=()
       for field in "${run[@]:3}"; do
         case "$field" in

@@ -6,8 +6,9 @@ PACKAGES=(cmake g++ qt6-base-dev qt6-svg-dev qt6-speech-dev qt6-declarative-dev 
 for option in "$@"; do
   case "$option" in
     --fuzz) PACKAGES+=(clang libclang-rt-14-dev) ;;
-    # A virtual X server and a simple window manager without compositing, for the desktop screenshots.
-    --desktop) PACKAGES+=(xvfb openbox xauth) ;;
+    # A virtual X server and a simple window manager without compositing, for the desktop screenshots;
+    # the server and XTEST for the tests that need a real window system (desktop_tests).
+    --desktop) PACKAGES+=(xvfb openbox xauth libxtst6) ;;
   esac
 done
 

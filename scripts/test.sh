@@ -2,7 +2,8 @@
 # Sets up, builds and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+# --desktop: the X server desktop_tests starts for itself (its rows skip without one).
+bash scripts/setup.sh --desktop
 bash scripts/build.sh
 BUILD_DIR="${TAVRIN_BUILD_DIR:-build}"
 cd "$BUILD_DIR"

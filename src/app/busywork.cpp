@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include "app/inputclock.h"
 #include "platform/eventyield.h"
 
 namespace tavrin {
@@ -49,12 +50,12 @@ BusyWork::BusyWork(QWidget* area, const QString& words) {
 
 BusyWork::~BusyWork() {
   // Also when an error ends the work: the window may stay open after its box.
-  platform::eventyield::DropKeptInput();
+  // Only the input made before this moment, by the window system's time, is dropped.
+  platform::eventyield::DropKeptInput(InputMomentNow());
   delete line_.data();
   for (const QPointer<QWidget>& child : disabled_)
     if (child) child->setEnabled(true);
-  if (focus_ && focus_->isEnabled() && focus_->isVisible())
-    focus_->setFocus(Qt::OtherFocusReason);
+  if (focus_ && focus_->isEnabled() && focus_->isVisible()) focus_->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace tavrin

@@ -4,11 +4,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QList>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 
 namespace platform::eventyield {
@@ -78,28 +80,39 @@ int& OpenHolds() {
 // A pass runs the loop once, or with `untilIdle` again and again until nothing is left to run (half a
 // second at most, for sources that never rest): one turn of the glib loop runs only the most urgent of the
 // sources that are ready, and the window system's queue may wait behind the others.
-void Pass(bool wait, QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents,
-          bool untilIdle = false) {
+// With `allRead`, idle is not enough: the pass goes on until it is true (within the same bound), waking
+// for each event that comes.
+void Pass(bool wait, QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents, bool untilIdle = false,
+          const std::function<bool()>& allRead = {}) {
   if (!QCoreApplication::instance() || (!wait && OpenHolds() > 0)) return;
   struct Opened {
     explicit Opened(bool wait) { Open().append(wait); }
     ~Opened() { Open().removeLast(); }
   } opened(wait);
   constexpr int kIdleBoundMs = 500;
-  if (untilIdle)
-    QCoreApplication::processEvents(flags, kIdleBoundMs);
-  else
-    QCoreApplication::processEvents(flags);
+  if (!untilIdle) return QCoreApplication::processEvents(flags);
+  const QDeadlineTimer bound(kIdleBoundMs);
+  QCoreApplication::processEvents(flags, kIdleBoundMs);
+  if (!allRead || allRead()) return;
+  QTimer wake;  // ends the wait at the bound
+  wake.setSingleShot(true);
+  wake.start(int(bound.remainingTime()));
+  while (!allRead() && !bound.hasExpired()) {
+    QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(flags, int(bound.remainingTime()));
+  }
 }
 
 // Eats the input the window system delivers while it is installed on the
 // application; a key's shortcut check is answered "taken", so no shortcut fires.
 // Only the input the passing yields kept back is meant: none inside an event
-// loop opened meanwhile (a box's or a menu's own), and none to an object shown
-// since it was installed or inside one (a box opened by a timer of the pass).
+// loop opened meanwhile (a box's or a menu's own), none to an object shown
+// since it was installed or inside one (a box opened by a timer of the pass),
+// and, where the window system's time is known, none made since.
 class InputEater : public QObject {
  public:
-  InputEater() : level_(QThread::currentThread()->loopLevel()) {}
+  explicit InputEater(const std::function<bool(const QEvent*)>& madeBefore)
+      : level_(QThread::currentThread()->loopLevel()), madeBefore_(madeBefore) {}
   bool eventFilter(QObject* receiver, QEvent* e) override {
     if (e->type() == QEvent::Show) {
       shown_.append(receiver);
@@ -107,6 +120,7 @@ class InputEater : public QObject {
     }
     const bool input = e->type() == QEvent::ShortcutOverride || (e->spontaneous() && e->isInputEvent());
     if (!input || QThread::currentThread()->loopLevel() != level_ || ShownSince(receiver)) return false;
+    if (madeBefore_ && !madeBefore_(e)) return false;
     if (e->type() == QEvent::ShortcutOverride) e->accept();
     return true;
   }
@@ -118,6 +132,7 @@ class InputEater : public QObject {
     return false;
   }
   const int level_;
+  const std::function<bool(const QEvent*)>& madeBefore_;
   QList<QPointer<QObject>> shown_;
 };
 
@@ -129,12 +144,12 @@ void YieldToEventLoop() { Pass(false); }
 
 void WaitTurn() { Pass(true); }
 
-void DropKeptInput() {
+void DropKeptInput(const InputMoment& moment) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || OpenHolds() > 0) return;
-  InputEater eater;
+  InputEater eater(moment.madeBefore);
   app->installEventFilter(&eater);
-  Pass(false, QEventLoop::AllEvents, true);
+  Pass(false, QEventLoop::AllEvents, true, moment.allRead);
   app->removeEventFilter(&eater);
 }
 

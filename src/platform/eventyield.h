@@ -2,7 +2,11 @@
 // Lets timers, painting and other programmatic events run in the middle of a
 // long load. User input waits until the load has finished: a click, a close or
 // a second load must never run inside one.
+#include <functional>
+
 #include "platform/nestedscope.h"
+
+class QEvent;
 
 namespace platform::eventyield {
 
@@ -20,13 +24,24 @@ void YieldIfPending();
 // kept back from passing yields come in.
 void WaitTurn();
 
+// What the window system tells of the moment a drop's pass begins (nothing
+// where it tells no time).
+struct InputMoment {
+  // True for an input event it stamped at or before that moment.
+  std::function<bool(const QEvent*)> madeBefore;
+  // True once Qt has read everything it sent before that moment: until then
+  // some of that input may still be on its way.
+  std::function<bool()> allRead;
+};
+
 // A pass in passing in which the clicks and keys the passing yields kept back
 // are thrown away, not acted on: at the end of a step that kept the window
 // busy (car work), whose input was made against a window that has changed
 // since. Input to a window that opens in the pass (a box a timer raises), or
-// made inside an event loop opened in it (that box's own), is kept. Runs
-// nothing while a Hold lives.
-void DropKeptInput();
+// made inside an event loop opened in it (that box's own), is kept; so is,
+// by `moment`'s time, input made once the pass began. Runs nothing while a
+// Hold lives.
+void DropKeptInput(const InputMoment& moment = {});
 
 // While one lives, the passing yields (YieldToEventLoop, YieldIfPending) run
 // nothing: the code that holds them goes on at once and must not be entered

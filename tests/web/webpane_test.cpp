@@ -26,6 +26,7 @@
 #include "hostilepages.h"
 #include "childprocesses.h"
 #include "httpresponder.h"
+#include "pictureplace.h"
 #include "support/fixtures.h"
 #include "support/input.h"
 #include "web/pagebuilder.h"
@@ -151,12 +152,7 @@ TEST_F(WebPaneTest, AClickAnywhereOnThePageGivesThePaneTheKeyboard) {
   shown->Navigate(http.Base() + QStringLiteral("/click.html"));
   if (pictures.isEmpty()) ASSERT_TRUE(pictures.wait(120000));
   // The picture's place on the page, and a blank far below the text.
-  QTextDocument* page = shown->document();
-  QPoint onPicture;
-  for (QTextBlock block = page->begin(); block.isValid(); block = block.next())
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
-      if (it.fragment().charFormat().isImageFormat())
-        onPicture = page->documentLayout()->blockBoundingRect(block).toRect().topLeft() + QPoint(100, 50);
+  const QPoint onPicture = webtest::OnFirstPicture(*shown->document(), QPoint(100, 50));
   ASSERT_FALSE(onPicture.isNull());
   for (const QPoint& at : {onPicture, QPoint(300, shown->viewport()->height() - 5)}) {
     elsewhere->setFocus();

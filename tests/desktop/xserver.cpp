@@ -1,0 +1,221 @@
+#include "xserver.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QWidget>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace desktoptest {
+
+namespace {
+
+pid_t server = 0;
+
+}  // namespace
+
+bool StartXServer() {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  if (program.isEmpty()) return false;
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) return false;
+  const std::string path = program.toStdString();
+  const std::string fd = std::to_string(ready[1]);
+  server = fork();
+  if (server == 0) {
+    // The server ends with the test program, however it ends.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    fcntl(ready[1], F_SETFD, 0);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    // It picks a free display itself and writes its number once it takes clients.
+    execl(path.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ready[1]);
+  std::string number;
+  char c = 0;
+  while (server > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+  close(ready[0]);
+  if (server <= 0 || number.empty()) {
+    StopXServer();
+    return false;
+  }
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  return true;
+}
+
+void StopXServer() {
+  if (server > 0) {
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+  }
+  server = 0;
+}
+
+bool HasXServer() { return server > 0; }
+
+void XServerTest::SetUp() {
+  TempFolderTest::SetUp();
+  if (!HasXServer()) GTEST_SKIP() << "no Xvfb on this machine";
+  ASSERT_TRUE(input.ok()) << "no XTEST";
+}
+
+// The few calls of Xlib and its XTEST extension used here (libXtst.so.6 and
+// the libX11 it loads), with the shape of the one event read.
+struct XInput::Calls {
+  struct PropertyEvent {
+    int type;
+    unsigned long serial;
+    int sendEvent;
+    void* display;
+    unsigned long window, atom, time;
+    int state;
+  };
+  union Event {
+    int type;
+    PropertyEvent property;
+    long pad[24];
+  };
+  static constexpr long kPropertyChangeMask = 1L << 22;
+  static constexpr int kAppend = 2;
+  static constexpr unsigned long kString = 31;
+
+  void* library = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+  template <typename F>
+  void Find(F& f, const char* name) {
+    f = library ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
+  }
+  void* (*openDisplay)(const char*) = nullptr;
+  int (*closeDisplay)(void*) = nullptr;
+  int (*sync)(void*, int) = nullptr;
+  unsigned long (*root)(void*) = nullptr;
+  unsigned long (*createWindow)(void*, unsigned long, int, int, unsigned, unsigned, unsigned, unsigned long,
+                                unsigned long) = nullptr;
+  int (*selectInput)(void*, unsigned long, long) = nullptr;
+  unsigned long (*internAtom)(void*, const char*, int) = nullptr;
+  int (*changeProperty)(void*, unsigned long, unsigned long, unsigned long, int, int, const unsigned char*,
+                        int) = nullptr;
+  int (*windowEvent)(void*, unsigned long, long, Event*) = nullptr;
+  unsigned char (*keycode)(void*, unsigned long) = nullptr;
+  int (*fakeMotion)(void*, int, int, int, unsigned long) = nullptr;
+  int (*fakeButton)(void*, unsigned, int, unsigned long) = nullptr;
+  int (*fakeKey)(void*, unsigned, int, unsigned long) = nullptr;
+
+  Calls() {
+    Find(openDisplay, "XOpenDisplay");
+    Find(closeDisplay, "XCloseDisplay");
+    Find(sync, "XSync");
+    Find(root, "XDefaultRootWindow");
+    Find(createWindow, "XCreateSimpleWindow");
+    Find(selectInput, "XSelectInput");
+    Find(internAtom, "XInternAtom");
+    Find(changeProperty, "XChangeProperty");
+    Find(windowEvent, "XWindowEvent");
+    Find(keycode, "XKeysymToKeycode");
+    Find(fakeMotion, "XTestFakeMotionEvent");
+    Find(fakeButton, "XTestFakeButtonEvent");
+    Find(fakeKey, "XTestFakeKeyEvent");
+  }
+  ~Calls() {
+    if (library) dlclose(library);
+  }
+  bool usable() const {
+    return openDisplay && closeDisplay && sync && root && createWindow && selectInput && internAtom && changeProperty &&
+           windowEvent && keycode && fakeMotion && fakeButton && fakeKey;
+  }
+};
+
+XInput::XInput() : x_(std::make_unique<Calls>()) {
+  if (!HasXServer() || !x_->usable()) return;
+  display_ = x_->openDisplay(nullptr);
+  if (!display_) return;
+  // An unmapped window of our own whose property changes tell the server's time.
+  window_ = x_->createWindow(display_, x_->root(display_), 0, 0, 1, 1, 0, 0, 0);
+  x_->selectInput(display_, window_, Calls::kPropertyChangeMask);
+  mark_ = x_->internAtom(display_, "TAVRIN_TEST_MARK", 0);
+}
+
+XInput::~XInput() {
+  if (display_) x_->closeDisplay(display_);
+}
+
+bool XInput::ok() const { return display_ != nullptr; }
+
+void XInput::Click(QWidget* w, QPoint in) {
+  // The server's pixels: the widget's logical position times the scale.
+  const QPoint at = w->mapToGlobal(in.isNull() ? w->rect().center() : in) * w->devicePixelRatioF();
+  x_->fakeMotion(display_, -1, at.x(), at.y(), 0);
+  x_->fakeButton(display_, 1, 1, 0);
+  x_->fakeButton(display_, 1, 0, 0);
+  x_->sync(display_, 0);
+}
+
+void XInput::Key(unsigned long keysym) {
+  const unsigned code = x_->keycode(display_, keysym);
+  x_->fakeKey(display_, code, 1, 0);
+  x_->fakeKey(display_, code, 0, 0);
+  x_->sync(display_, 0);
+}
+
+uint32_t XInput::ServerTime() {
+  x_->changeProperty(display_, window_, mark_, Calls::kString, 8, Calls::kAppend, nullptr, 0);
+  Calls::Event e{};
+  x_->windowEvent(display_, window_, Calls::kPropertyChangeMask, &e);
+  return uint32_t(e.property.time);
+}
+
+void XInput::PassTheClock() {
+  const uint32_t now = ServerTime();
+  while (ServerTime() == now) {
+  }
+}
+
+std::function<bool()> XInput::Mark(QWidget* w) {
+  // Qt hands every event it reads from the server to the dispatcher's native
+  // filters first; a property change comes through a pass that holds input back.
+  struct Seen : QAbstractNativeEventFilter {
+    Seen(uint32_t window, uint32_t atom) : window(window), atom(atom) {
+      QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~Seen() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+      if (type != "xcb_generic_event_t") return false;
+      const auto* e = static_cast<const uint8_t*>(message);
+      uint32_t on = 0, changed = 0;
+      std::memcpy(&on, e + 4, 4);
+      std::memcpy(&changed, e + 8, 4);
+      constexpr uint8_t kPropertyNotify = 28;
+      seen = seen || ((e[0] & 0x7f) == kPropertyNotify && on == window && changed == atom);
+      return false;
+    }
+    const uint32_t window, atom;
+    bool seen = false;
+  };
+  auto seen = std::make_shared<Seen>(uint32_t(w->window()->winId()), uint32_t(mark_));
+  x_->changeProperty(display_, seen->window, mark_, Calls::kString, 8, Calls::kAppend, nullptr, 0);
+  x_->sync(display_, 0);
+  return [seen] { return seen->seen; };
+}
+
+void XInput::WaitUntilQueued(QWidget* w) {
+  const std::function<bool()> read = Mark(w);
+  while (!read()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
+
+}  // namespace desktoptest

@@ -1,0 +1,59 @@
+#pragma once
+// A virtual X server of the program's own, and real input to it through the
+// XTEST extension, for the rows only a real window system shows. Without
+// Xvfb the program runs offscreen and those rows skip.
+#include <QPoint>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "support/fixtures.h"
+
+class QWidget;
+
+namespace desktoptest {
+
+// Starts Xvfb on a free display and points the program at it (DISPLAY, the
+// xcb platform); false where Xvfb is not installed or does not start.
+bool StartXServer();
+void StopXServer();
+bool HasXServer();
+
+// Input as a user makes it, on a connection of the test's own. Every call is
+// done by the server when it returns.
+class XInput {
+ public:
+  XInput();
+  ~XInput();
+  bool ok() const;
+  // A left click at the widget's centre, or at `at` in it.
+  void Click(QWidget* w, QPoint at = QPoint());
+  // A key press and release, by its keysym ("a" is 0x61).
+  void Key(unsigned long keysym);
+  // Waits until the server's clock has moved past the time it tells now, so
+  // that input made next is stamped after anything that read the clock before.
+  void PassTheClock();
+  // Sends a mark to `w`'s window after every input made so far; true once Qt
+  // has read it (and with it that input).
+  std::function<bool()> Mark(QWidget* w);
+  // Waits, turning the event loop with user input held back, until Qt has read
+  // the mark: the input made so far is then in Qt's queue, waiting for a pass
+  // that takes it.
+  void WaitUntilQueued(QWidget* w);
+
+ private:
+  struct Calls;
+  uint32_t ServerTime();
+  std::unique_ptr<Calls> x_;
+  void* display_ = nullptr;
+  unsigned long window_ = 0, mark_ = 0;
+};
+
+// Every row on the server: skipped where there is none.
+class XServerTest : public testsupport::TempFolderTest {
+ protected:
+  void SetUp() override;
+  XInput input;
+};
+
+}  // namespace desktoptest
