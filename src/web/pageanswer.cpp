@@ -202,6 +202,10 @@ const Allowed kAllowed[] = {
     // whole to the pane's width when the table is made).
     {QTextFormat::FrameTopMargin, QMetaType::Double, -kMaxTableSeamOverlap, 0},
     {QTextFormat::TableColumnWidthConstraints, QMetaType::QVariantList, 0, kWidestPane},
+    // And what each of their columns needs at least and takes at most, from
+    // which the window gives them their columns at any width of the pane.
+    {kLeastColumnWidths, QMetaType::QVariantList, 0, kWidestPane},
+    {kMostColumnWidths, QMetaType::QVariantList, 0, kWidestPane},
 };
 
 const Allowed* FindAllowed(int id) {
@@ -423,8 +427,10 @@ QList<QTextLength> LaidOutColumnWidths(QTextDocument* document, QTextTable* tabl
 // Raises `least` to the narrowest each column of `table` can be laid out in,
 // as the layout finds it: of each cell of one column, its narrowest line (a
 // character, a picture) with its paragraph's margins, or a table in it as
-// wide as laid out, and the cell's padding.
-void RaiseToLeastColumnWidths(QTextDocument* document, QTextTable* table, std::vector<qreal>* least) {
+// wide as laid out, and the cell's padding; and `most` to the widest each
+// takes unwrapped, likewise.
+void RaiseToColumnNeeds(QTextDocument* document, QTextTable* table, std::vector<qreal>* least,
+                        std::vector<qreal>* most) {
   QAbstractTextDocumentLayout* layout = document->documentLayout();
   const qreal padding = 2 * table->format().cellPadding();
   for (int r = 0; r < table->rows(); ++r)
@@ -432,32 +438,45 @@ void RaiseToLeastColumnWidths(QTextDocument* document, QTextTable* table, std::v
       const QTextTableCell cell = table->cellAt(r, c);
       if (cell.row() != r || cell.column() != c || cell.columnSpan() != 1) continue;
       qreal narrowest = 0;
+      qreal widest = 0;
       for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
         if (it.currentFrame()) {
-          narrowest = std::max(narrowest, layout->frameBoundingRect(it.currentFrame()).width());
+          const qreal width = layout->frameBoundingRect(it.currentFrame()).width();
+          narrowest = std::max(narrowest, width);
+          widest = std::max(widest, width);
           continue;
         }
         const QTextBlock block = it.currentBlock();
         const QTextBlockFormat format = block.blockFormat();
         const int indent = format.indent() + (block.textList() ? block.textList()->format().indent() : 0);
-        if (const QTextLayout* lines = block.layout())
-          narrowest = std::max(narrowest, lines->minimumWidth() + format.leftMargin() + format.rightMargin() +
-                                              indent * document->indentWidth());
+        const qreal inset = format.leftMargin() + format.rightMargin() + indent * document->indentWidth();
+        if (const QTextLayout* lines = block.layout()) {
+          narrowest = std::max(narrowest, lines->minimumWidth() + inset);
+          widest = std::max(widest, lines->maximumWidth() + inset);
+        }
       }
-      // The layout rounds a cell's narrowest up to a whole pixel.
+      // The layout rounds a cell's narrowest and widest up to a whole pixel.
       (*least)[size_t(c)] = std::max((*least)[size_t(c)], std::ceil(narrowest) + padding);
+      (*most)[size_t(c)] = std::max({(*most)[size_t(c)], (*least)[size_t(c)], std::ceil(widest) + padding});
     }
 }
 
-// One set of column widths for a long table's parts: those its first part
+// One set of columns for a long table's parts: the widths its first part
 // was laid out with, each column at least as wide as every part needs it
 // (else the layout widens it there), taken from the columns the first part
-// gave more than they need, so that the table stays as wide where it can.
-QList<QTextLength> PartsColumnWidths(QTextDocument* document, const QList<QTextTable*>& parts) {
+// gave more than they need, so that the table stays as wide where it can;
+// and what each column needs at least and takes at most in any part.
+struct PartsColumns {
+  QList<QTextLength> laidOut;
+  std::vector<qreal> least;
+  std::vector<qreal> most;
+};
+PartsColumns PartsColumnWidths(QTextDocument* document, const QList<QTextTable*>& parts) {
   QList<QTextLength> first = LaidOutColumnWidths(document, parts.front());
   if (first.isEmpty()) return {};
   std::vector<qreal> least(size_t(first.size()), 0);
-  for (QTextTable* part : parts) RaiseToLeastColumnWidths(document, part, &least);
+  std::vector<qreal> most(size_t(first.size()), 0);
+  for (QTextTable* part : parts) RaiseToColumnNeeds(document, part, &least, &most);
   qreal excess = 0;
   qreal slack = 0;
   for (qsizetype c = 0; c < first.size(); ++c) {
@@ -471,7 +490,40 @@ QList<QTextLength> PartsColumnWidths(QTextDocument* document, const QList<QTextT
     const qreal need = least[size_t(c)];
     first[c] = QTextLength(QTextLength::FixedLength, need >= width ? need : width - (width - need) * taken);
   }
-  return first;
+  return {first, least, most};
+}
+
+QVariantList FixedLengths(const std::vector<qreal>& widths) {
+  QVariantList lengths;
+  for (qreal width : widths) lengths.append(QVariant::fromValue(QTextLength(QTextLength::FixedLength, width)));
+  return lengths;
+}
+
+std::vector<qreal> Widths(const QVariantList& lengths) {
+  std::vector<qreal> widths;
+  for (const QVariant& length : lengths) widths.push_back(length.value<QTextLength>().rawValue());
+  return widths;
+}
+
+// The columns of a long table's part for a page whose text is `textWidth`
+// wide: what its columns share there is the table's width (its own, when
+// set, within the text) less its borders and spacing, and a pixel a column
+// for the layout's rounding of each width up.
+QList<QTextLength> PartColumns(const QTextTableFormat& format, qreal textWidth) {
+  const std::vector<qreal> least = Widths(format.property(kLeastColumnWidths).toList());
+  std::vector<qreal> most = Widths(format.property(kMostColumnWidths).toList());
+  most.resize(least.size(), 0);
+  for (size_t c = 0; c < least.size(); ++c) most[c] = std::max(most[c], least[c]);
+  const QTextLength set = format.width();
+  const bool fill = set.type() != QTextLength::VariableLength;
+  const qreal width = fill ? std::min(textWidth, set.value(textWidth)) : textWidth;
+  const qreal columns = qreal(least.size());
+  const qreal room =
+      std::max<qreal>(0, width - (columns + 1) * (2 * format.border() + format.cellSpacing()) - columns);
+  QList<QTextLength> widths;
+  for (qreal w : ColumnsForRoom(least, most, room, fill))
+    widths.append(QTextLength(QTextLength::FixedLength, w));
+  return widths;
 }
 
 class DocumentWriter {
@@ -554,15 +606,19 @@ class DocumentWriter {
         JoinTableParts(document, parts.back());
       }
       if (parts.size() < 2) continue;
-      const QList<QTextLength> widths = PartsColumnWidths(document, parts);
-      if (!widths.isEmpty())
-        for (QTextTable* table : parts) widths_.insert(table, widths);
+      const PartsColumns columns = PartsColumnWidths(document, parts);
+      if (!columns.laidOut.isEmpty())
+        for (QTextTable* table : parts) widths_.insert(table, columns);
     }
   }
 
   void Table(QDataStream& out, QTextTable* table) {
     QTextTableFormat format = table->format();
-    if (const auto it = widths_.constFind(table); it != widths_.constEnd()) format.setColumnWidthConstraints(*it);
+    if (const auto it = widths_.constFind(table); it != widths_.constEnd()) {
+      format.setColumnWidthConstraints(it->laidOut);
+      format.setProperty(kLeastColumnWidths, FixedLengths(it->least));
+      format.setProperty(kMostColumnWidths, FixedLengths(it->most));
+    }
     out << quint8(kTable) << formats_.Index(format) << qint32(table->rows()) << qint32(table->columns());
     for (int r = 0; r < table->rows(); ++r) {
       for (int c = 0; c < table->columns(); ++c) {
@@ -578,7 +634,7 @@ class DocumentWriter {
   FormatTable formats_;
   QByteArray ops_;
   QHash<QTextList*, qint32> lists_;
-  QHash<QTextTable*, QList<QTextLength>> widths_;
+  QHash<QTextTable*, PartsColumns> widths_;
 };
 
 // Replays the document part of an answer as a grammar: every operation is
@@ -811,7 +867,7 @@ class DocumentReader {
     blocks_ += rows * columns;
     if (cells_ > kMaxTableCells || blocks_ > kMaxReplayBlocks) return false;
     QTextTableFormat style = format->toTableFormat();
-    if (!FitColumnWidths(&style, columns)) return false;
+    if (!FitColumnWidths(&style, columns, depth)) return false;
     QTextTable* table = cursor.insertTable(rows, columns, style);
     // The cells something is in or merged over: a merge takes only cells none is.
     std::vector<char> taken(size_t(rows) * columns, 0);
@@ -855,13 +911,20 @@ class DocumentReader {
     return true;
   }
 
-  // A table's column widths, when it names them: one for each of its
-  // columns, and together with the borders and spacing between them no wider
-  // than the pane (narrowed alike when they are).
-  bool FitColumnWidths(QTextTableFormat* style, int columns) const {
+  // A table's column widths, when it names them: each list one for each of
+  // its columns. A long table's part at the top level takes its columns for
+  // the pane's width from what they need; any other, the widths it names,
+  // together with the borders and spacing between them no wider than the
+  // pane (narrowed alike when they are).
+  bool FitColumnWidths(QTextTableFormat* style, int columns, int depth) const {
+    for (const int id : {int(QTextFormat::TableColumnWidthConstraints), kLeastColumnWidths, kMostColumnWidths})
+      if (style->hasProperty(id) && style->property(id).toList().size() != columns) return false;
+    if (depth == 0 && style->hasProperty(kLeastColumnWidths)) {
+      style->setColumnWidthConstraints(PartColumns(*style, paneWidth_));
+      return true;
+    }
     QList<QTextLength> widths = style->columnWidthConstraints();
     if (widths.isEmpty()) return true;
-    if (widths.size() != columns) return false;
     qreal sum = 0;
     for (const QTextLength& width : widths) sum += width.rawValue();
     // (The layout rounds each column's width up to a whole pixel.)
@@ -952,6 +1015,51 @@ PageAnswer ReadPageAnswer(const QByteArray& bytes, PageDocument* document, int p
     document->SetPicture(name, QPixmap::fromImage(std::move(picture)));
   }
   return answer;
+}
+
+std::vector<qreal> ColumnsForRoom(const std::vector<qreal>& least, const std::vector<qreal>& most, qreal room,
+                                  bool fill) {
+  std::vector<qreal> widths = least;
+  qreal left = room;
+  for (qreal w : least) left -= w;
+  if (left < 0) {
+    const qreal floor = room - left;
+    for (qreal& w : widths) w *= std::max<qreal>(0, room) / floor;
+    return widths;
+  }
+  const auto mostOf = [&](size_t c) { return c < most.size() ? most[c] : least[c]; };
+  // Each round shares what is left alike among the columns below their
+  // most: it fills at least one of them, or all that is left goes.
+  for (size_t round = 0; round <= widths.size() && left > 0; ++round) {
+    size_t below = 0;
+    for (size_t c = 0; c < widths.size(); ++c) below += widths[c] < mostOf(c) ? 1 : 0;
+    if (below == 0) break;
+    const qreal share = left / qreal(below);
+    for (size_t c = 0; c < widths.size(); ++c) {
+      if (widths[c] >= mostOf(c)) continue;
+      const qreal add = std::min(mostOf(c) - widths[c], share);
+      widths[c] += add;
+      left -= add;
+    }
+  }
+  if (fill && left > 0 && !widths.empty())
+    for (qreal& w : widths) w += left / qreal(widths.size());
+  return widths;
+}
+
+bool FitTablePartsToWidth(QTextDocument* document, qreal textWidth) {
+  bool changed = false;
+  for (QTextFrame* frame : document->rootFrame()->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    if (!table || !table->format().hasProperty(kLeastColumnWidths)) continue;
+    QTextTableFormat format = table->format();
+    const QList<QTextLength> widths = PartColumns(format, textWidth);
+    if (widths == format.columnWidthConstraints()) continue;
+    format.setColumnWidthConstraints(widths);
+    table->setFormat(format);
+    changed = true;
+  }
+  return changed;
 }
 
 }  // namespace tavrin::web

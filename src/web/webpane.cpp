@@ -509,6 +509,9 @@ void WebPane::OnWorkDone(bool ok, const QByteArray& answer) {
   pagePictures_ = read.built.pictures;
   // Asked before the page is laid out: they come in meanwhile.
   FetchPagePictures();
+  // A long table's parts take their columns for the width the pane has now
+  // (it may have been resized while the worker was at work).
+  if (viewport()->width() != job_.width) FitTablePartsToWidth(page, PictureWidth(viewport()->width(), *page));
   const bool small = TooSmallToCostItsLayout(page);
   // Whatever the answer holds, the text edit is given no more than the
   // worker's bound lets it lay out, and lays it out once; then its height.
@@ -557,6 +560,13 @@ void WebPane::resizeEvent(QResizeEvent* e) {
   if (document()->pageSize().width() == viewport()->width()) {
     QResizeEvent same(e->size(), e->size());
     return QTextBrowser::resizeEvent(&same);
+  }
+  // A new width: a long table's parts take their columns for it, one set for
+  // all of them, before the text edit lays the page out at it (with no width
+  // meanwhile, so that the change is not laid out at the old one first).
+  if (e->oldSize().width() != e->size().width()) {
+    document()->setPageSize(QSizeF(0, 0));
+    FitTablePartsToWidth(document(), PictureWidth(viewport()->width(), *document()));
   }
   QTextBrowser::resizeEvent(e);
 }

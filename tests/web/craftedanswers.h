@@ -404,14 +404,17 @@ inline QByteArray WholeTable(int rows, int columns, const QString& text) {
 
 // A long table's part of 2 rows x `columns` cells naming these column widths
 // (fixed; none at all when not `named`), drawn far over what stands before it.
-inline QByteArray ColumnWidths(const QList<qreal>& widths, int columns = 3, bool named = true) {
+// `property`: the widths they were laid out with, or what each column needs
+// at least or takes at most.
+inline QByteArray ColumnWidths(const QList<qreal>& widths, int columns = 3, bool named = true,
+                               int property = QTextFormat::TableColumnWidthConstraints) {
   AnswerWriter w;
   const qint32 block = Plain(w, QTextFormat::BlockFormat), chars = Plain(w, QTextFormat::CharFormat);
   QVariantList lengths;
   for (qreal width : widths) lengths.append(QVariant::fromValue(QTextLength(QTextLength::FixedLength, width)));
   QList<std::pair<int, QVariant>> table{
       {QTextFormat::FrameTopMargin, -1e9}, {QTextFormat::FrameBorder, 4}, {QTextFormat::TableCellSpacing, 10}};
-  if (named) table.append({QTextFormat::TableColumnWidthConstraints, lengths});
+  if (named) table.append({property, lengths});
   w.Block(block, chars);
   w.Text(chars, QStringLiteral("above"));
   w.Table(TableFormat(w, table), 2, columns);
@@ -484,6 +487,12 @@ inline const Crafted kCrafted[] = {
     {"ColumnWidthsMoreThanTheColumns", +[] { return ColumnWidths({100, 100, 100, 100}); }, false},
     {"ColumnWidthsMoreThanAnyTable", +[] { return ColumnWidths(QList<qreal>(kMaxTableColumns + 1, 10), kMaxTableColumns); }, false},
     {"ColumnWidthsNone", +[] { return ColumnWidths({}); }, false},
+    {"LeastColumnWidthsHuge", +[] { return ColumnWidths({1e9, 1e300, 1e9}, 3, true, kLeastColumnWidths); }, true},
+    {"MostColumnWidthsHuge", +[] { return ColumnWidths({1e9, 1e300, 1e9}, 3, true, kMostColumnWidths); }, true},
+    {"LeastColumnWidthsNegative", +[] { return ColumnWidths({100, -1, 100}, 3, true, kLeastColumnWidths); }, false},
+    {"LeastColumnWidthsFewerThanTheColumns", +[] { return ColumnWidths({100, 100}, 3, true, kLeastColumnWidths); }, false},
+    {"MostColumnWidthsMoreThanTheColumns",
+     +[] { return ColumnWidths({100, 100, 100, 100}, 3, true, kMostColumnWidths); }, false},
 };
 
 // Answers within every count whose layout costs the window seconds when it

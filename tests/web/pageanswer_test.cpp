@@ -61,15 +61,18 @@ INSTANTIATE_TEST_SUITE_P(Answers, CraftedAnswerTest, ::testing::ValuesIn(kCrafte
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A long table's column widths are taken within the pane's width, however
-// wide an answer names them: the table is no wider than the pane's text, or
+// wide an answer names them (those it was laid out with, or what its columns
+// need at least or take at most): the table is no wider than the pane's text, or
 // than the same table naming no widths (whose cells' narrowest may pass it).
 TEST_F(CraftedAnswerTest, ColumnWidthsAreNarrowedToThePane) {
+  for (const int property : {int(QTextFormat::TableColumnWidthConstraints), kLeastColumnWidths, kMostColumnWidths})
   for (const int columns : {3, kMaxTableColumns})
     for (const int width : {kPaneWidth, 400}) {
-      SCOPED_TRACE(testing::Message() << columns << " columns, " << width << " px");
+      SCOPED_TRACE(testing::Message() << property << ": " << columns << " columns, " << width << " px");
       const auto laidOutWidth = [&](bool named) {
         PageDocument document;
-        const PageAnswer read = ReadPageAnswer(ColumnWidths(QList<qreal>(columns, 1e9), columns, named), &document, width);
+        const PageAnswer read =
+            ReadPageAnswer(ColumnWidths(QList<qreal>(columns, 1e9), columns, named, property), &document, width);
         EXPECT_EQ(read.status, PageAnswer::Shown);
         document.setPageSize(QSizeF(width + 2 * document.documentMargin(), -1));
         return document.documentLayout()->documentSize().width();

@@ -18,6 +18,8 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QHash>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -98,6 +100,8 @@ class WebPaneTest : public testsupport::TempFolderTest {
     if (shown.isEmpty()) ASSERT_TRUE(shown.wait(60000));
   }
   QString Text() const { return pane.toPlainText(); }
+  // The page of LongTablePage, whole: with no layout bound, whatever this machine's pace.
+  void ShowLongTable();
 
   webtest::HttpResponder http;
   WebPane pane;
@@ -651,11 +655,10 @@ TEST_F(WebPaneTest, APageTheWorkerCanCutIsShownCutUnderTheDefaultLimits) {
   }
 }
 
-// A table longer than one table may be, whose rows would each take other
-// widths for their columns (a long first column only from row 501, a long
-// last one from row 1,001), keeps the columns of its first rows down to its
-// end, and its parts meet as two rows do: no second border at a seam.
-TEST_F(WebPaneTest, ALongTableKeepsOneSetOfColumnWidthsDownToItsEnd) {
+// A table longer than one table may be (1,100 rows), whose rows would each
+// take other widths for their columns: a long first column only from row
+// 501, a long last one from row 1,001.
+QByteArray LongTablePage() {
   QByteArray html = "<table border=1 cellpadding=2 cellspacing=3>";
   for (int r = 0; r < 1100; ++r) {
     const QByteArray n = QByteArray::number(r);
@@ -663,23 +666,32 @@ TEST_F(WebPaneTest, ALongTableKeepsOneSetOfColumnWidthsDownToItsEnd) {
     else if (r < 1000) html += "<tr><td>a first column of many more words " + n + "<td>m<td>c";
     else html += "<tr><td>r<td>m<td>a last column of many more words than before " + n;
   }
-  // No layout bound: the whole table is shown, whatever this machine's pace.
+  return html + "</table>";
+}
+
+void WebPaneTest::ShowLongTable() {
   WorkerLimits limits = DefaultWorkerLimits();
   limits.layoutMs = 0;
   pane.setWorkerLimits(limits);
-  Show(html + "</table>", QStringLiteral("text/html"), QUrl(http.Base() + QStringLiteral("/long.html")));
+  Show(LongTablePage(), QStringLiteral("text/html"), QUrl(http.Base() + QStringLiteral("/long.html")));
   ASSERT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
   ASSERT_FALSE(Text().endsWith(kRestNotShown));
+}
+
+// The long table's parts as shown: each column starts where it starts in row
+// 1, and each part ends where the first does, in every part; the width of the
+// first part.
+qreal ExpectOneSetOfColumns(const QTextDocument& document) {
   QList<QTextTable*> parts;
-  for (QTextFrame* frame : pane.document()->rootFrame()->childFrames())
+  for (QTextFrame* frame : document.rootFrame()->childFrames())
     if (auto* table = qobject_cast<QTextTable*>(frame)) parts.append(table);
-  ASSERT_EQ(parts.size(), 3);
-  QAbstractTextDocumentLayout* layout = pane.document()->documentLayout();
+  EXPECT_EQ(parts.size(), 3);
+  if (parts.size() != 3) return 0;
+  QAbstractTextDocumentLayout* layout = document.documentLayout();
   const auto cell = [&](int row) {
     const QTextTable* part = parts[row / kMaxTableRows];
     return [=](int column) { return layout->blockBoundingRect(part->cellAt(row % kMaxTableRows, column).firstCursorPosition().block()); };
   };
-  // Each column starts where it starts in row 1, and the table ends there too.
   for (const int row : {1, 499, 500, 999, 1000, 1099}) {
     SCOPED_TRACE(row);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(cell(row)(c).left(), cell(0)(c).left(), 0.5) << "column " << c;
@@ -691,6 +703,46 @@ TEST_F(WebPaneTest, ALongTableKeepsOneSetOfColumnWidthsDownToItsEnd) {
     const qreal between = cell(seam - 1)(0).top() - cell(seam - 2)(0).top();
     EXPECT_NEAR(cell(seam)(0).top() - cell(seam - 1)(0).top(), between, 0.5);
   }
+  return layout->frameBoundingRect(parts[0]).width();
+}
+
+// Such a table keeps the columns of its first rows down to its end, and its
+// parts meet as two rows do: no second border at a seam.
+TEST_F(WebPaneTest, ALongTableKeepsOneSetOfColumnWidthsDownToItsEnd) {
+  ASSERT_NO_FATAL_FAILURE(ShowLongTable());
+  ExpectOneSetOfColumns(*pane.document());
+}
+
+// The pane made narrower or wider: the long table's columns follow its
+// width, as an ordinary table's do, still one set of them from row 1 past
+// row 1,000: no horizontal scroll bar where the columns' narrowest fit, and
+// more room for them in a wider pane. Each new width lays the page out once.
+TEST_F(WebPaneTest, ALongTablesColumnsFollowThePanesWidth) {
+  ASSERT_NO_FATAL_FAILURE(ShowLongTable());
+  pane.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+  const qreal shown = ExpectOneSetOfColumns(*pane.document());
+  QHash<int, qreal> widths;
+  // At 130 px not even the columns' narrowest fit: their words break anywhere.
+  for (const int width : {380, 260, 130, 900, 600}) {
+    SCOPED_TRACE(width);
+    const int layouts = pane.layoutCount();
+    pane.resize(width, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane.layoutCount() - layouts, 1);
+    EXPECT_EQ(pane.document()->pageSize().width(), pane.viewport()->width());
+    // (The text edit sets its scroll bars' ranges once its layout says its size.)
+    if (width > 130)
+      EXPECT_TRUE(QTest::qWaitFor([&] { return pane.horizontalScrollBar()->maximum() == 0; }, 5000))
+          << pane.horizontalScrollBar()->maximum() << " px to scroll";
+    EXPECT_EQ(pane.layoutCount() - layouts, 1);
+    widths.insert(width, ExpectOneSetOfColumns(*pane.document()));
+    EXPECT_LE(widths[width], PictureWidthIn(pane));
+  }
+  EXPECT_GT(widths[900], widths[600] + 50);
+  EXPECT_LT(widths[380], widths[600]);
+  // Back at the width it was first shown at, as it was shown.
+  EXPECT_NEAR(widths[600], shown, 1);
 }
 
 // A page whose paint costs more than its bound (letters heavy with accents,
