@@ -505,25 +505,62 @@ std::vector<qreal> Widths(const QVariantList& lengths) {
   return widths;
 }
 
-// The columns of a long table's part for a page whose text is `textWidth`
-// wide: what its columns share there is the table's width (its own, when
-// set, within the text) less its borders and spacing, and a pixel a column
-// for the layout's rounding of each width up.
-QList<QTextLength> PartColumns(const QTextTableFormat& format, qreal textWidth) {
+// The width a table takes in `room` (the width of what holds it): its own,
+// when set, within that.
+qreal TableWidth(const QTextTableFormat& format, qreal room) {
+  const QTextLength set = format.width();
+  return set.type() == QTextLength::VariableLength ? room : std::min(room, set.value(room));
+}
+
+// What the columns of a table `width` wide share: its width less its borders
+// and spacing, and a pixel a column for the layout's rounding of each width up.
+qreal ColumnsRoom(const QTextTableFormat& format, int columns, qreal width) {
+  return std::max<qreal>(0, width - (columns + 1) * (2 * format.border() + format.cellSpacing()) - columns);
+}
+
+// The columns of a long table's part in `room`, from what they need.
+QList<QTextLength> PartColumns(const QTextTableFormat& format, qreal room) {
   const std::vector<qreal> least = Widths(format.property(kLeastColumnWidths).toList());
   std::vector<qreal> most = Widths(format.property(kMostColumnWidths).toList());
   most.resize(least.size(), 0);
   for (size_t c = 0; c < least.size(); ++c) most[c] = std::max(most[c], least[c]);
-  const QTextLength set = format.width();
-  const bool fill = set.type() != QTextLength::VariableLength;
-  const qreal width = fill ? std::min(textWidth, set.value(textWidth)) : textWidth;
-  const qreal columns = qreal(least.size());
-  const qreal room =
-      std::max<qreal>(0, width - (columns + 1) * (2 * format.border() + format.cellSpacing()) - columns);
+  const bool fill = format.width().type() != QTextLength::VariableLength;
   QList<QTextLength> widths;
-  for (qreal w : ColumnsForRoom(least, most, room, fill))
+  for (qreal w : ColumnsForRoom(least, most, ColumnsRoom(format, int(least.size()), TableWidth(format, room)), fill))
     widths.append(QTextLength(QTextLength::FixedLength, w));
   return widths;
+}
+
+// Gives `table` in `room`, when it is a long table's part, its columns, and
+// so the tables in its cells, where the room a cell gives is known ahead of
+// the layout: in a part's cells, and in a table of one column (a page laid
+// out in a table: one cell, or a title, content and footer), whose column
+// takes no less than a table in it needs. In a cell of another table the
+// parts keep the widths they have.
+void FitTable(QTextTable* table, qreal room, bool* changed) {
+  QTextTableFormat format = table->format();
+  std::vector<qreal> columns;
+  if (format.hasProperty(kLeastColumnWidths)) {
+    const QList<QTextLength> widths = PartColumns(format, room);
+    if (widths != format.columnWidthConstraints()) {
+      format.setColumnWidthConstraints(widths);
+      table->setFormat(format);
+      *changed = true;
+    }
+    for (const QTextLength& width : widths) columns.push_back(width.rawValue());
+  } else if (table->columns() == 1) {
+    columns.push_back(ColumnsRoom(format, 1, TableWidth(format, room)));
+  }
+  if (columns.size() != size_t(table->columns())) return;
+  const qreal gap = 2 * format.border() + format.cellSpacing();
+  for (QTextFrame* frame : table->childFrames()) {
+    auto* inner = qobject_cast<QTextTable*>(frame);
+    const QTextTableCell cell = table->cellAt(frame->firstPosition());
+    if (!inner || !cell.isValid()) continue;
+    qreal width = (cell.columnSpan() - 1) * gap - 2 * format.cellPadding();
+    for (int c = cell.column(); c < cell.column() + cell.columnSpan(); ++c) width += columns[size_t(c)];
+    FitTable(inner, std::max<qreal>(0, width), changed);
+  }
 }
 
 class DocumentWriter {
@@ -927,9 +964,7 @@ class DocumentReader {
     if (widths.isEmpty()) return true;
     qreal sum = 0;
     for (const QTextLength& width : widths) sum += width.rawValue();
-    // (The layout rounds each column's width up to a whole pixel.)
-    const qreal room =
-        std::max<qreal>(0, paneWidth_ - (columns + 1) * (2 * style->border() + style->cellSpacing()) - columns);
+    const qreal room = ColumnsRoom(*style, columns, paneWidth_);
     if (sum <= room) return true;
     for (QTextLength& width : widths) width = QTextLength(QTextLength::FixedLength, width.rawValue() * room / sum);
     style->setColumnWidthConstraints(widths);
@@ -1049,16 +1084,8 @@ std::vector<qreal> ColumnsForRoom(const std::vector<qreal>& least, const std::ve
 
 bool FitTablePartsToWidth(QTextDocument* document, qreal textWidth) {
   bool changed = false;
-  for (QTextFrame* frame : document->rootFrame()->childFrames()) {
-    auto* table = qobject_cast<QTextTable*>(frame);
-    if (!table || !table->format().hasProperty(kLeastColumnWidths)) continue;
-    QTextTableFormat format = table->format();
-    const QList<QTextLength> widths = PartColumns(format, textWidth);
-    if (widths == format.columnWidthConstraints()) continue;
-    format.setColumnWidthConstraints(widths);
-    table->setFormat(format);
-    changed = true;
-  }
+  for (QTextFrame* frame : document->rootFrame()->childFrames())
+    if (auto* table = qobject_cast<QTextTable*>(frame)) FitTable(table, textWidth, &changed);
   return changed;
 }
 

@@ -65,11 +65,12 @@ inline constexpr int kMostColumnWidths = QTextFormat::UserProperty + 2;
 std::vector<qreal> ColumnsForRoom(const std::vector<qreal>& least, const std::vector<qreal>& most, qreal room,
                                   bool fill);
 
-// Gives the long tables' parts at the page's top level their columns for a
-// page whose text is `textWidth` wide (the pane's viewport inside the
-// document's margins), one set for all the parts of a table. The caller lays
-// the page out after (a document with a layout lays out what changed).
-// True when a part's widths changed.
+// Gives the long tables' parts their columns for a page whose text is
+// `textWidth` wide (the pane's viewport inside the document's margins), one
+// set for all the parts of a table: those at the page's top level, and those
+// in a cell whose room is known ahead of the layout (a part's cell, or a
+// table of one column). The caller lays the page out after (a document with
+// a layout lays out what changed). True when a part's widths changed.
 bool FitTablePartsToWidth(QTextDocument* document, qreal textWidth);
 
 }  // namespace tavrin::web

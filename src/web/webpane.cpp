@@ -510,8 +510,9 @@ void WebPane::OnWorkDone(bool ok, const QByteArray& answer) {
   // Asked before the page is laid out: they come in meanwhile.
   FetchPagePictures();
   // A long table's parts take their columns for the width the pane has now
-  // (it may have been resized while the worker was at work).
-  if (viewport()->width() != job_.width) FitTablePartsToWidth(page, PictureWidth(viewport()->width(), *page));
+  // (it may have been resized while the worker was at work), those in a
+  // table's cells too.
+  FitTablePartsToWidth(page, PictureWidth(viewport()->width(), *page));
   const bool small = TooSmallToCostItsLayout(page);
   // Whatever the answer holds, the text edit is given no more than the
   // worker's bound lets it lay out, and lays it out once; then its height.

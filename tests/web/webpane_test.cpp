@@ -100,8 +100,9 @@ class WebPaneTest : public testsupport::TempFolderTest {
     if (shown.isEmpty()) ASSERT_TRUE(shown.wait(60000));
   }
   QString Text() const { return pane.toPlainText(); }
-  // The page of LongTablePage, whole: with no layout bound, whatever this machine's pace.
-  void ShowLongTable();
+  // The page of LongTablePage (in what `before` and `after` hold it in),
+  // whole: with no layout bound, whatever this machine's pace.
+  void ShowLongTable(const QByteArray& before = {}, const QByteArray& after = {});
 
   webtest::HttpResponder http;
   WebPane pane;
@@ -669,13 +670,22 @@ QByteArray LongTablePage() {
   return html + "</table>";
 }
 
-void WebPaneTest::ShowLongTable() {
+void WebPaneTest::ShowLongTable(const QByteArray& before, const QByteArray& after) {
   WorkerLimits limits = DefaultWorkerLimits();
   limits.layoutMs = 0;
   pane.setWorkerLimits(limits);
-  Show(LongTablePage(), QStringLiteral("text/html"), QUrl(http.Base() + QStringLiteral("/long.html")));
+  Show(before + LongTablePage() + after, QStringLiteral("text/html"), QUrl(http.Base() + QStringLiteral("/long.html")));
   ASSERT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
   ASSERT_FALSE(Text().endsWith(kRestNotShown));
+}
+
+// The tables of three columns in `frame`, at any depth, in the page's order.
+void TablesOfThreeColumns(QTextFrame* frame, QList<QTextTable*>* tables) {
+  for (QTextFrame* child : frame->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(child);
+    if (table && table->columns() == 3) tables->append(table);
+    TablesOfThreeColumns(child, tables);
+  }
 }
 
 // The long table's parts as shown: each column starts where it starts in row
@@ -683,8 +693,7 @@ void WebPaneTest::ShowLongTable() {
 // first part.
 qreal ExpectOneSetOfColumns(const QTextDocument& document) {
   QList<QTextTable*> parts;
-  for (QTextFrame* frame : document.rootFrame()->childFrames())
-    if (auto* table = qobject_cast<QTextTable*>(frame)) parts.append(table);
+  TablesOfThreeColumns(document.rootFrame(), &parts);
   EXPECT_EQ(parts.size(), 3);
   if (parts.size() != 3) return 0;
   QAbstractTextDocumentLayout* layout = document.documentLayout();
@@ -716,33 +725,47 @@ TEST_F(WebPaneTest, ALongTableKeepsOneSetOfColumnWidthsDownToItsEnd) {
 // The pane made narrower or wider: the long table's columns follow its
 // width, as an ordinary table's do, still one set of them from row 1 past
 // row 1,000: no horizontal scroll bar where the columns' narrowest fit, and
-// more room for them in a wider pane. Each new width lays the page out once.
+// more room for them in a wider pane; so too in a page laid out in a table.
+// Each new width lays the page out once.
 TEST_F(WebPaneTest, ALongTablesColumnsFollowThePanesWidth) {
-  ASSERT_NO_FATAL_FAILURE(ShowLongTable());
+  const struct {
+    const char* name;
+    QByteArray before, after;
+  } pages[] = {
+      {"at the top level", "", ""},
+      {"in a one-cell layout table", "<table width=100%><tr><td>", "</table>"},
+      {"between a title and a footer", "<table border=1><tr><td>Title<tr><td>", "<tr><td>Footer</table>"},
+  };
   pane.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
-  const qreal shown = ExpectOneSetOfColumns(*pane.document());
-  QHash<int, qreal> widths;
-  // At 130 px not even the columns' narrowest fit: their words break anywhere.
-  for (const int width : {380, 260, 130, 900, 600}) {
-    SCOPED_TRACE(width);
-    const int layouts = pane.layoutCount();
-    pane.resize(width, 400);
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.name);
+    pane.resize(600, 400);
     QCoreApplication::processEvents();
-    EXPECT_EQ(pane.layoutCount() - layouts, 1);
-    EXPECT_EQ(pane.document()->pageSize().width(), pane.viewport()->width());
-    // (The text edit sets its scroll bars' ranges once its layout says its size.)
-    if (width > 130)
-      EXPECT_TRUE(QTest::qWaitFor([&] { return pane.horizontalScrollBar()->maximum() == 0; }, 5000))
-          << pane.horizontalScrollBar()->maximum() << " px to scroll";
-    EXPECT_EQ(pane.layoutCount() - layouts, 1);
-    widths.insert(width, ExpectOneSetOfColumns(*pane.document()));
-    EXPECT_LE(widths[width], PictureWidthIn(pane));
+    ASSERT_NO_FATAL_FAILURE(ShowLongTable(page.before, page.after));
+    const qreal shown = ExpectOneSetOfColumns(*pane.document());
+    QHash<int, qreal> widths;
+    // At 130 px not even the columns' narrowest fit: their words break anywhere.
+    for (const int width : {380, 260, 130, 900, 600}) {
+      SCOPED_TRACE(width);
+      const int layouts = pane.layoutCount();
+      pane.resize(width, 400);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(pane.layoutCount() - layouts, 1);
+      EXPECT_EQ(pane.document()->pageSize().width(), pane.viewport()->width());
+      // (The text edit sets its scroll bars' ranges once its layout says its size.)
+      if (width > 130)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pane.horizontalScrollBar()->maximum() == 0; }, 5000))
+            << pane.horizontalScrollBar()->maximum() << " px to scroll";
+      EXPECT_EQ(pane.layoutCount() - layouts, 1);
+      widths.insert(width, ExpectOneSetOfColumns(*pane.document()));
+      EXPECT_LE(widths[width], PictureWidthIn(pane));
+    }
+    EXPECT_GT(widths[900], widths[600] + 50);
+    EXPECT_LT(widths[380], widths[600]);
+    // Back at the width it was first shown at, as it was shown.
+    EXPECT_NEAR(widths[600], shown, 1);
   }
-  EXPECT_GT(widths[900], widths[600] + 50);
-  EXPECT_LT(widths[380], widths[600]);
-  // Back at the width it was first shown at, as it was shown.
-  EXPECT_NEAR(widths[600], shown, 1);
 }
 
 // A page whose paint costs more than its bound (letters heavy with accents,
