@@ -565,7 +565,7 @@ void WebPane::resizeEvent(QResizeEvent* e) {
   // A new width: a long table's parts take their columns for it, one set for
   // all of them, before the text edit lays the page out at it (with no width
   // meanwhile, so that the change is not laid out at the old one first).
-  if (e->oldSize().width() != e->size().width()) {
+  if (e->oldSize().width() != e->size().width() && lineWrapMode() == QTextEdit::WidgetWidth) {
     document()->setPageSize(QSizeF(0, 0));
     FitTablePartsToWidth(document(), PictureWidth(viewport()->width(), *document()));
   }

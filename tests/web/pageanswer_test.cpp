@@ -81,6 +81,34 @@ TEST_F(CraftedAnswerTest, ColumnWidthsAreNarrowedToThePane) {
     }
 }
 
+// A long table's columns for a room, as an ordinary table's are given theirs:
+// each its least, the rest shared alike up to each one's most (past it only
+// in a table whose width is set), or the least narrowed alike to a room too
+// narrow for them.
+TEST(ColumnsForRoomTest, GivesEachColumnItsLeastThenSharesTheRestAlikeUpToItsMost) {
+  const struct {
+    const char* name;
+    std::vector<qreal> least, most;
+    qreal room;
+    bool fill;
+    std::vector<qreal> widths;
+  } rows[] = {
+      {"room for every most", {10, 20, 30}, {40, 50, 60}, 300, false, {40, 50, 60}},
+      {"room for every most, the width set", {10, 20, 30}, {40, 50, 60}, 300, true, {90, 100, 110}},
+      {"shared alike", {10, 20, 30}, {200, 200, 200}, 180, false, {50, 60, 70}},
+      {"a column at its most, the rest shared by the others", {10, 10, 10}, {20, 200, 200}, 150, false, {20, 65, 65}},
+      {"exactly the least", {10, 20, 30}, {40, 50, 60}, 60, false, {10, 20, 30}},
+      {"narrower than the least", {10, 20, 30}, {40, 50, 60}, 30, false, {5, 10, 15}},
+      {"no room", {10, 20, 30}, {40, 50, 60}, 0, true, {0, 0, 0}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<qreal> widths = ColumnsForRoom(row.least, row.most, row.room, row.fill);
+    ASSERT_EQ(widths.size(), row.widths.size());
+    for (size_t c = 0; c < widths.size(); ++c) EXPECT_NEAR(widths[c], row.widths[c], 1e-6) << "column " << c;
+  }
+}
+
 // A line of /proc/self/status, in bytes.
 qint64 StatusBytes(const char* field) {
   QFile status(QStringLiteral("/proc/self/status"));
