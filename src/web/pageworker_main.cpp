@@ -268,10 +268,28 @@ std::vector<PageRun> PagesOfAJob(const QString& font) {
 }
 
 // A run that is no longer mapped as it was is left alone (it faults as
-// before); a system without these calls does the same.
+// before); a system without these calls does the same. On a virtual machine
+// the first touch of each page in a new process costs a trip to the host
+// even once its table entry is made (some microseconds a page here, a page's
+// job some milliseconds): a worker that waits for its job reads each page
+// made once too, so that the job finds it ready, and stops as soon as its job
+// is in (the job then pays only for the pages it uses). Reading copies nothing.
 void MakeJobPagesOwn() {
-  for (const PageRun& run : jobPages)
-    madvise(reinterpret_cast<void*>(run.start), run.length, run.written ? MADV_POPULATE_WRITE : MADV_POPULATE_READ);
+  std::erase_if(jobPages, [](const PageRun& run) {
+    return madvise(reinterpret_cast<void*>(run.start), run.length,
+                   run.written ? MADV_POPULATE_WRITE : MADV_POPULATE_READ) != 0;
+  });
+  constexpr size_t kPagesBetweenLooks = 32;
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  size_t touched = 0;
+  for (const PageRun& run : jobPages) {
+    for (uintptr_t at = run.start; at < run.start + run.length; at += page) {
+      (void)*reinterpret_cast<const volatile unsigned char*>(at);
+      if (++touched % kPagesBetweenLooks != 0) continue;
+      pollfd job{STDIN_FILENO, POLLIN, 0};
+      if (poll(&job, 1, 0) != 0) return;
+    }
+  }
 }
 
 // The template's one connection to the window is its standard input, a
