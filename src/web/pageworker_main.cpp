@@ -94,7 +94,7 @@ QByteArray Encoded(const char* format) {
 // enough to measure, and loads its fonts before its clock starts (most pages
 // are smaller, and the window lays them out). A picture of each usual format
 // is decoded for the same reason.
-void GetReady(const QString& font) {
+void GetPageReady(const QString& font) {
   const QByteArray text = "The quick brown fox jumps over the lazy dog";
   QByteArray body;
   for (const char* level : {"1", "2", "3", "4", "5", "6"})
@@ -110,7 +110,13 @@ void GetReady(const QString& font) {
   job.width = tavrin::web::kPaneWidth;
   job.layoutMs = tavrin::WorkerLimits().layoutMs;
   tavrin::web::RunWorkerJob(tavrin::web::WritePageJob(job));
+}
+void GetPicturesReady() {
   for (const char* format : {"png", "jpeg"}) tavrin::web::RunWorkerJob(tavrin::web::WritePictureJob(Encoded(format), 1));
+}
+void GetReady(const QString& font) {
+  GetPageReady(font);
+  GetPicturesReady();
 }
 
 // The signals of a fault in the process's own code, which a page could
@@ -175,6 +181,7 @@ struct PageRun {
   uintptr_t start = 0;
   size_t length = 0;
   bool written = false;
+  bool pageJob = false;  // used by the page's own job (else by its pictures only)
 };
 std::vector<PageRun> jobPages;
 constexpr size_t kMaxJobPages = 16384;  // 64 MiB: many times one page's job
@@ -242,8 +249,12 @@ std::vector<PageRun> PagesOfAJob(const QString& font) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     close(STDIN_FILENO);
     close(ends[0]);
-    GetReady(font);
-    const std::vector<PageRun> runs = PagesUsedSinceFork();
+    GetPageReady(font);
+    std::vector<PageRun> runs = PagesUsedSinceFork();
+    for (PageRun& run : runs) run.pageJob = true;
+    GetPicturesReady();
+    const std::vector<PageRun> all = PagesUsedSinceFork();
+    runs.insert(runs.end(), all.cbegin(), all.cend());
     const QByteArray bytes(reinterpret_cast<const char*>(runs.data()), qsizetype(runs.size() * sizeof(PageRun)));
     _exit(WriteAll(ends[1], bytes) ? 0 : 1);
   }
@@ -268,10 +279,29 @@ std::vector<PageRun> PagesOfAJob(const QString& font) {
 }
 
 // A run that is no longer mapped as it was is left alone (it faults as
-// before); a system without these calls does the same.
+// before); a system without these calls does the same. On a virtual machine
+// the first touch of each page in a new process costs a trip to the host
+// even once its table entry is made (some microseconds a page here, a page's
+// job some milliseconds): a worker that waits for its job reads each page
+// made once too, so that the job finds it ready, and stops as soon as its job
+// is in (the job then pays only for the pages it uses). Reading copies nothing.
 void MakeJobPagesOwn() {
-  for (const PageRun& run : jobPages)
-    madvise(reinterpret_cast<void*>(run.start), run.length, run.written ? MADV_POPULATE_WRITE : MADV_POPULATE_READ);
+  std::erase_if(jobPages, [](const PageRun& run) {
+    return madvise(reinterpret_cast<void*>(run.start), run.length,
+                   run.written ? MADV_POPULATE_WRITE : MADV_POPULATE_READ) != 0;
+  });
+  constexpr size_t kPagesBetweenLooks = 32;
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  size_t touched = 0;
+  for (const PageRun& run : jobPages) {
+    if (!run.pageJob) continue;
+    for (uintptr_t at = run.start; at < run.start + run.length; at += page) {
+      (void)*reinterpret_cast<const volatile unsigned char*>(at);
+      if (++touched % kPagesBetweenLooks != 0) continue;
+      pollfd job{STDIN_FILENO, POLLIN, 0};
+      if (poll(&job, 1, 0) != 0) return;
+    }
+  }
 }
 
 // The template's one connection to the window is its standard input, a
