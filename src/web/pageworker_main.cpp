@@ -285,6 +285,12 @@ std::vector<PageRun> PagesOfAJob(const QString& font) {
 // job some milliseconds): a worker that waits for its job reads each page
 // made once too, so that the job finds it ready, and stops as soon as its job
 // is in (the job then pays only for the pages it uses). Reading copies nothing.
+// One byte of a page, read as it is: the page may hold a heap's free chunks
+// or a global's padding, which the address sanitizer would take for a bug.
+__attribute__((no_sanitize("address"), noinline)) void ReadOnce(uintptr_t at) {
+  (void)*reinterpret_cast<const volatile unsigned char*>(at);
+}
+
 void MakeJobPagesOwn() {
   std::erase_if(jobPages, [](const PageRun& run) {
     return madvise(reinterpret_cast<void*>(run.start), run.length,
@@ -296,7 +302,7 @@ void MakeJobPagesOwn() {
   for (const PageRun& run : jobPages) {
     if (!run.pageJob) continue;
     for (uintptr_t at = run.start; at < run.start + run.length; at += page) {
-      (void)*reinterpret_cast<const volatile unsigned char*>(at);
+      ReadOnce(at);
       if (++touched % kPagesBetweenLooks != 0) continue;
       pollfd job{STDIN_FILENO, POLLIN, 0};
       if (poll(&job, 1, 0) != 0) return;
