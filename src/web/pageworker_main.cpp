@@ -32,6 +32,7 @@
 #include <QImage>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -42,6 +43,8 @@
 #include <iterator>
 #include <exception>
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/descriptorpassing.h"
@@ -188,6 +191,7 @@ constexpr size_t kMaxJobPages = 16384;  // 64 MiB: many times one page's job
 // A mapping larger than this is no library's and no heap a job touches: a
 // sanitizer's shadow, reserved for terabytes, is never walked.
 constexpr uintptr_t kLargestMappingWalked = uintptr_t(1) << 30;
+constexpr unsigned kProbeSeconds = 20;
 
 // Each private mapping of this process that can be read, with whether it can be written.
 template <typename Visit>
@@ -238,6 +242,117 @@ std::vector<PageRun> PagesUsedSinceFork() {
   return runs;
 }
 
+// Which pages of the libraries the small page's job reads, page by page. A
+// fault in a library maps the pages around it too, so the pages present after
+// a job are some three times those it read, and reading them all ahead costs
+// a worker more than the job saves. The probe child takes every page of the
+// libraries away and gives each back on its first touch, noting it. The
+// handler calls nothing of a library's (any may be away): it makes its own
+// system calls. Where that cannot be done (another processor, a sanitizer
+// that handles the same faults), the present pages stand in.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define TAVRIN_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TAVRIN_SANITIZED 1
+#endif
+#if defined(__x86_64__) && !defined(TAVRIN_SANITIZED)
+#define TAVRIN_NOTES_PAGES_READ 1
+namespace pagesread {
+struct Range {
+  uintptr_t from = 0;
+  uintptr_t to = 0;
+  int prot = 0;
+};
+constexpr uintptr_t kPage = 4096;
+constexpr size_t kMaxRanges = 1024;
+Range ranges[kMaxRanges];
+size_t rangeCount = 0;
+uintptr_t seen[kMaxJobPages];
+std::atomic<size_t> seenCount{0};
+
+long Protect(uintptr_t at, size_t length, int prot) {
+  long result = SYS_mprotect;
+  asm volatile("syscall" : "+a"(result) : "D"(at), "S"(length), "d"(long(prot)) : "rcx", "r11", "memory");
+  return result;
+}
+[[noreturn]] void EndNow() {
+  long result = SYS_exit_group;
+  asm volatile("syscall" : "+a"(result) : "D"(long(4)) : "rcx", "r11", "memory");
+  __builtin_unreachable();
+}
+void OnFault(int, siginfo_t* info, void*) {
+  const uintptr_t at = uintptr_t(info->si_addr) & ~(kPage - 1);
+  for (size_t i = 0; i < rangeCount; ++i) {
+    if (at < ranges[i].from || at >= ranges[i].to) continue;
+    if (Protect(at, kPage, ranges[i].prot) != 0) break;
+    const size_t n = seenCount.fetch_add(1, std::memory_order_relaxed);
+    if (n < kMaxJobPages) seen[n] = at;
+    return;
+  }
+  EndNow();  // a fault of the job's own: the probe tells nothing
+}
+
+// Each mapping of a library file that the process only reads, taken away;
+// the program's own file (where this code lies) stays.
+bool Start() {
+  if (uintptr_t(sysconf(_SC_PAGESIZE)) != kPage) return false;
+  const uintptr_t self = uintptr_t(&OnFault);
+  std::vector<std::pair<Range, std::string>> mapped;
+  std::string own;
+  FILE* maps = fopen("/proc/self/maps", "re");
+  if (!maps) return false;
+  char line[512];
+  while (fgets(line, sizeof line, maps)) {
+    unsigned long from = 0, to = 0;
+    char perms[5] = {};
+    int path = 0;
+    if (sscanf(line, "%lx-%lx %4s %*s %*s %*s %n", &from, &to, perms, &path) != 3 || path == 0) continue;
+    const std::string name(line + path);
+    if (self >= from && self < to) own = name;
+    if (perms[0] != 'r' || perms[1] == 'w' || perms[3] != 'p' || name.front() != '/') continue;
+    if (to - from > kLargestMappingWalked) continue;
+    mapped.push_back({{uintptr_t(from), uintptr_t(to), PROT_READ | (perms[2] == 'x' ? PROT_EXEC : 0)}, name});
+  }
+  fclose(maps);
+  std::erase_if(mapped, [&own](const auto& m) { return m.second == own; });
+  if (own.empty() || mapped.size() > kMaxRanges) return false;
+  for (const auto& m : mapped) ranges[rangeCount++] = m.first;
+  struct sigaction action {};
+  action.sa_sigaction = &OnFault;
+  // The handler's own return goes through the C library's code, which may be away too.
+  action.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGSEGV, &action, nullptr) != 0) return false;
+  for (size_t i = 0; i < rangeCount; ++i)
+    if (Protect(ranges[i].from, ranges[i].to - ranges[i].from, PROT_NONE) != 0) EndNow();
+  return true;
+}
+
+bool Watched(uintptr_t at) {
+  return std::any_of(ranges, ranges + rangeCount, [at](const Range& r) { return at >= r.from && at < r.to; });
+}
+
+// The pages read since Start, as runs, every mapping given back.
+std::vector<PageRun> Stop() {
+  for (size_t i = 0; i < rangeCount; ++i) Protect(ranges[i].from, ranges[i].to - ranges[i].from, ranges[i].prot);
+  signal(SIGSEGV, SIG_DFL);
+  std::vector<uintptr_t> pages(seen, seen + std::min(seenCount.load(), kMaxJobPages));
+  std::sort(pages.begin(), pages.end());
+  std::vector<PageRun> runs;
+  for (const uintptr_t at : pages) {
+    if (!runs.empty() && runs.back().start + runs.back().length == at)
+      runs.back().length += kPage;
+    else if (runs.empty() || runs.back().start + runs.back().length < at)
+      runs.push_back({at, kPage, false, true});
+  }
+  return runs;
+}
+}  // namespace pagesread
+#endif
+
 // The small page and its pictures, done by a child of the template (which
 // holds no connection of the template's); the runs of pages it used that lie
 // in the template's own mappings (none when the child could not say).
@@ -249,12 +364,27 @@ std::vector<PageRun> PagesOfAJob(const QString& font) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     close(STDIN_FILENO);
     close(ends[0]);
+    // A probe that does not end within this has failed: the workers then fault as they go.
+    alarm(kProbeSeconds);
+#ifdef TAVRIN_NOTES_PAGES_READ
+    const bool noted = pagesread::Start();
+#endif
     GetPageReady(font);
     std::vector<PageRun> runs = PagesUsedSinceFork();
+#ifdef TAVRIN_NOTES_PAGES_READ
+    if (noted) {
+      // The pages it wrote as found, those it only read as noted.
+      std::erase_if(runs, [](const PageRun& run) { return !run.written && pagesread::Watched(run.start); });
+      const std::vector<PageRun> read = pagesread::Stop();
+      runs.insert(runs.end(), read.cbegin(), read.cend());
+    }
+#endif
     for (PageRun& run : runs) run.pageJob = true;
     GetPicturesReady();
-    const std::vector<PageRun> all = PagesUsedSinceFork();
-    runs.insert(runs.end(), all.cbegin(), all.cend());
+    // Of the pictures' pages, those written: the pages read around them are left to fault.
+    std::vector<PageRun> written = PagesUsedSinceFork();
+    std::erase_if(written, [](const PageRun& run) { return !run.written; });
+    runs.insert(runs.end(), written.cbegin(), written.cend());
     const QByteArray bytes(reinterpret_cast<const char*>(runs.data()), qsizetype(runs.size() * sizeof(PageRun)));
     _exit(WriteAll(ends[1], bytes) ? 0 : 1);
   }
@@ -278,21 +408,23 @@ std::vector<PageRun> PagesOfAJob(const QString& font) {
   return runs;
 }
 
-// A run that is no longer mapped as it was is left alone (it faults as
-// before); a system without these calls does the same. On a virtual machine
-// the first touch of each page in a new process costs a trip to the host
-// even once its table entry is made (some microseconds a page here, a page's
-// job some milliseconds): a worker that waits for its job reads each page
-// made once too, so that the job finds it ready, and stops as soon as its job
-// is in (the job then pays only for the pages it uses). Reading copies nothing.
 // One byte of a page, read as it is: the page may hold a heap's free chunks
 // or a global's padding, which the address sanitizer would take for a bug.
 __attribute__((no_sanitize("address"), noinline)) void ReadOnce(uintptr_t at) {
   (void)*reinterpret_cast<const volatile unsigned char*>(at);
 }
 
+// A run that is no longer mapped as it was is left alone (it faults as
+// before); a system without these calls does the same. On a virtual machine
+// the first touch of each page in a new process costs a trip to the host
+// even once its table entry is made (some microseconds a page here, a page's
+// job some milliseconds): a worker that waits for its job reads each page
+// of the page's own job once too, so that the job finds it ready, and stops
+// as soon as its job is in (the job then pays only for the pages it uses).
+// Reading copies nothing. The pages only the pictures read are left to fault.
 void MakeJobPagesOwn() {
   std::erase_if(jobPages, [](const PageRun& run) {
+    if (!run.written && !run.pageJob) return false;
     return madvise(reinterpret_cast<void*>(run.start), run.length,
                    run.written ? MADV_POPULATE_WRITE : MADV_POPULATE_READ) != 0;
   });
