@@ -381,9 +381,13 @@ std::vector<PageRun> PagesOfAJob(const QString& font) {
 #endif
     for (PageRun& run : runs) run.pageJob = true;
     GetPicturesReady();
-    // Of the pictures' pages, those written: the pages read around them are left to fault.
+    // Of the pictures' pages, those written and not listed already: the pages read around them are left to fault.
     std::vector<PageRun> written = PagesUsedSinceFork();
-    std::erase_if(written, [](const PageRun& run) { return !run.written; });
+    std::erase_if(written, [&runs](const PageRun& run) {
+      return !run.written || std::any_of(runs.cbegin(), runs.cend(), [&run](const PageRun& listed) {
+               return listed.written && listed.start == run.start && listed.length == run.length;
+             });
+    });
     runs.insert(runs.end(), written.cbegin(), written.cend());
     const QByteArray bytes(reinterpret_cast<const char*>(runs.data()), qsizetype(runs.size() * sizeof(PageRun)));
     _exit(WriteAll(ends[1], bytes) ? 0 : 1);
