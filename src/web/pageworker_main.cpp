@@ -12,6 +12,7 @@
 // Started with --template, it gets ready in the same way and then does no job
 // itself: each worker is forked from it, ready at once (see ServeForks).
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
@@ -21,6 +22,7 @@
 #include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -300,8 +302,13 @@ void OnFault(int, siginfo_t* info, void*) {
 bool Start() {
   if (uintptr_t(sysconf(_SC_PAGESIZE)) != kPage) return false;
   const uintptr_t self = uintptr_t(&OnFault);
+  // The C library hands its own constants to the kernel (an empty path to
+  // fstat), which a page taken away would fail: its read-only data stays.
+  Dl_info cLibrary{};
+  if (dladdr(reinterpret_cast<void*>(&fstat), &cLibrary) == 0 || !cLibrary.dli_fname) return false;
+  const uintptr_t cLibraryBase = uintptr_t(cLibrary.dli_fbase);
   std::vector<std::pair<Range, std::string>> mapped;
-  std::string own;
+  std::string own, cLibraryName;
   FILE* maps = fopen("/proc/self/maps", "re");
   if (!maps) return false;
   char line[512];
@@ -312,13 +319,16 @@ bool Start() {
     if (sscanf(line, "%lx-%lx %4s %*s %*s %*s %n", &from, &to, perms, &path) != 3 || path == 0) continue;
     const std::string name(line + path);
     if (self >= from && self < to) own = name;
+    if (cLibraryBase == from) cLibraryName = name;
     if (perms[0] != 'r' || perms[1] == 'w' || perms[3] != 'p' || name.front() != '/') continue;
     if (to - from > kLargestMappingWalked) continue;
     mapped.push_back({{uintptr_t(from), uintptr_t(to), PROT_READ | (perms[2] == 'x' ? PROT_EXEC : 0)}, name});
   }
   fclose(maps);
-  std::erase_if(mapped, [&own](const auto& m) { return m.second == own; });
-  if (own.empty() || mapped.size() > kMaxRanges) return false;
+  std::erase_if(mapped, [&](const auto& m) {
+    return m.second == own || (m.second == cLibraryName && (m.first.prot & PROT_EXEC) == 0);
+  });
+  if (own.empty() || cLibraryName.empty() || mapped.size() > kMaxRanges) return false;
   for (const auto& m : mapped) ranges[rangeCount++] = m.first;
   struct sigaction action {};
   action.sa_sigaction = &OnFault;
