@@ -1,7 +1,7 @@
 #include "assistant/placement.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -9,11 +9,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
+#include <QRegion>
 #include <QScreen>
 #include <QTabBar>
-#include <QPointer>
-#include <QRegion>
+#include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -36,14 +37,17 @@ namespace tavrin::assistant {
 namespace {
 
 constexpr int kGap = 4;
-constexpr int kStep = 12;  // the grid of places tried, in pixels
-constexpr int kFrameMargin = 12;  // a resting place keeps this far off the main window's frame, in or out
+constexpr int kStep = 12;                 // the grid of places tried, in pixels
+constexpr int kFrameMargin = 12;          // a resting place keeps this far off the main window's frame, in or out
 constexpr double kCoversSomething = 1e9;  // a place on a control or a page weighs more than any way to go
 
 bool IsControl(const QWidget* w) {
+  // Every stop of the keyboard is a control, whatever its class: text boxes, a page's web pane, our own
+  // pictures. A tab control only holds its pages; its stop is its tab bar.
+  if ((w->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QTabWidget*>(w)) return true;
   if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
       qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
-      qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+      qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
       qobject_cast<const QTabBar*>(w) || qobject_cast<const QProgressBar*>(w))
     return true;
   // A picture box with nothing in it (a package's picture before one is chosen) is empty room, as a label is.
@@ -156,8 +160,8 @@ std::vector<xcb_window_t> X11Stacking() {
   if (!atom) return out;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   if (atom->atom != XCB_ATOM_NONE && screen) {
-    xcb_get_property_reply_t* list = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    xcb_get_property_reply_t* list =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr);
     if (list && list->format == 32) {
       const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
       out.assign(ids, ids + xcb_get_property_value_length(list) / 4);
@@ -301,8 +305,7 @@ QPoint BesideTarget(const QRect& target, const QString& side, const QList<QRect>
     if (std::any_of(avoid.begin(), avoid.end(), [&](const QRect& a) { return place.intersects(a); })) continue;
     // A place that covers nothing beats any that covers a control or a page, however near.
     const double score = (Covered(place, stage) > 0 ? kCoversSomething : 0.0) + Covering(place, stage) +
-                         8.0 * Distance(place, target) +
-                         (SideOf(place, target) == side ? 0.0 : 2000.0);
+                         8.0 * Distance(place, target) + (SideOf(place, target) == side ? 0.0 : 2000.0);
     if (score < bestScore) {
       bestScore = score;
       best = p;

@@ -47,8 +47,10 @@ bool InFrontOfEveryOtherWindow(const QWidget* window);
 void CameToFront(const QWidget* window);
 // Whether `a` came to the front after `b` (a window never seen comes last).
 bool InFrontOf(const QWidget* a, const QWidget* b);
-// The visible controls of a window (buttons, sliders, boxes, lists, tab
-// bars, labels and pictures), global rectangles.
+// The visible controls of a window, global rectangles: every stop of the
+// keyboard (a text box and a web pane of the window's own as much as a
+// button), and buttons, sliders, boxes, lists, tab bars, labels and pictures
+// that take no focus.
 QList<QRect> VisibleControls(const QWidget* window);
 
 // Next to the target rectangle, preferably on the given side ("left",

@@ -1,17 +1,21 @@
 // The character on the desktop: shaped by its figure where windows cannot be
 // translucent, above the main window and hidden with it, its balloon clear of
 // an open box, and a lesson's lines waiting while a box it raised is open.
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 
 #include "app/frmfile.h"
 #include "app/frmmsgbox.h"
-#include "app/globals.h"
 #include "app/frmyesno.h"
+#include "app/globals.h"
 #include "assistant/animations.h"
 #include "assistant/characterwindow.h"
 #include "assistant/placement.h"
@@ -184,7 +188,7 @@ TEST_F(OnTheDesktop, TheBalloonNeverCoversAnOpenQuestion) {
   const QRect character = c->frameGeometry();
   struct Case {
     const char* name;
-    QRect box;  // global; empty: the whole screen
+    QRect box;    // global; empty: the whole screen
     bool before;  // the box opens before the balloon shows
   };
   const Case cases[] = {
@@ -264,7 +268,8 @@ TEST_F(OnTheDesktop, ALessonWaitsForTheAnswerToTheQuestionItRaised) {
   for (qsizetype i = asked + 1; i < open.size(); ++i)
     EXPECT_FALSE(open[i].startsWith(QLatin1String("start "))) << open[i].toStdString();
   // Answered, the lesson goes on to its end.
-  EXPECT_GT(Lines({QStringLiteral("start ")}).size(), open.filter(QRegularExpression(QStringLiteral("^start "))).size());
+  EXPECT_GT(Lines({QStringLiteral("start ")}).size(),
+            open.filter(QRegularExpression(QStringLiteral("^start "))).size());
   w.saving.AIFileChanged = false;
   dialogs_->AnswerYes();  // shut down
   EXPECT_TRUE(w.close());
@@ -319,7 +324,8 @@ TEST_F(OnTheDesktop, ALessonWaitsWhileAFilePickerItOpenedIsOpen) {
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     const QStringList& open = pickers->whileOpen[i];
-    EXPECT_EQ(open.filter(QRegularExpression(QStringLiteral("^speak "))), QStringList{QStringLiteral("speak ") + asks[i]});
+    EXPECT_EQ(open.filter(QRegularExpression(QStringLiteral("^speak "))),
+              QStringList{QStringLiteral("speak ") + asks[i]});
     for (const QString& line : open) {
       EXPECT_FALSE(line.startsWith(QLatin1String("move "))) << line.toStdString();
       EXPECT_FALSE(line.startsWith(QLatin1String("bookmark "))) << line.toStdString();
@@ -371,7 +377,7 @@ TEST_P(RestingBesideTheBrowser, OffTheBrowsersPageOrBelowIt) {
   const QSize character(kDrawingWidth, kDrawingHeight);
   Stage stage;
   stage.screen = Desktop(c.scale);
-  stage.window = QRect(0, 0, 625 + 8, 380 + 30);                              // the main window's frame
+  stage.window = QRect(0, 0, 625 + 8, 380 + 30);  // the main window's frame
   stage.controls = {QRect(20, 60, 200, 30), QRect(250, 60, 200, 30), QRect(20, 300, 590, 80)};
   const QRect& s = stage.screen;
   const int titleBar = 30;
@@ -388,15 +394,14 @@ TEST_P(RestingBesideTheBrowser, OffTheBrowsersPageOrBelowIt) {
   for (const QRect& control : stage.controls) EXPECT_FALSE(place.intersects(control));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, RestingBesideTheBrowser,
-    ::testing::Values(RestCase{"MaximisedScale1", 1, QRect(0, 0, 100, 100), false},
-                      RestCase{"MaximisedScale2", 2, QRect(0, 0, 100, 100), false},
-                      RestCase{"NarrowStripLeftScale2", 2, QRect(10, 0, 90, 100), false},
-                      RestCase{"RightHalfScale1", 1, QRect(50, 0, 50, 100), true},
-                      RestCase{"RightHalfScale2", 2, QRect(50, 0, 50, 100), true},
-                      RestCase{"LowerRightScale2", 2, QRect(40, 40, 60, 60), true}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Pages, RestingBesideTheBrowser,
+                         ::testing::Values(RestCase{"MaximisedScale1", 1, QRect(0, 0, 100, 100), false},
+                                           RestCase{"MaximisedScale2", 2, QRect(0, 0, 100, 100), false},
+                                           RestCase{"NarrowStripLeftScale2", 2, QRect(10, 0, 90, 100), false},
+                                           RestCase{"RightHalfScale1", 1, QRect(50, 0, 50, 100), true},
+                                           RestCase{"RightHalfScale2", 2, QRect(50, 0, 50, 100), true},
+                                           RestCase{"LowerRightScale2", 2, QRect(40, 40, 60, 60), true}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // A resting place keeps a margin off the main window's frame, inside or out,
 // at scale 1 and 2: wanted where the character would hang over one of the
@@ -422,9 +427,8 @@ TEST(RestingPlaces, KeepAMarginOffTheMainWindowsFrame) {
       // Controls along the top row and the bottom; the middle and the margins are empty.
       stage.controls = {QRect(stage.window.left() + 20, 60, 590, 30), QRect(stage.window.left() + 20, 340, 590, 60)};
       const QPoint corner = row.right ? stage.window.topRight() : stage.window.topLeft();
-      for (const std::optional<QPoint>& at :
-           {std::optional<QPoint>(FreeSpot(corner + row.overhang, character, stage)),
-            RestingPlace(corner + row.overhang, character, stage)}) {
+      for (const std::optional<QPoint>& at : {std::optional<QPoint>(FreeSpot(corner + row.overhang, character, stage)),
+                                              RestingPlace(corner + row.overhang, character, stage)}) {
         ASSERT_TRUE(at.has_value());
         const QRect place(*at, character);
         const QRect outer = stage.window.adjusted(-12, -12, 12, 12);
@@ -459,7 +463,8 @@ TEST(BalloonPlaces, OffTheControlsWhereThereIsRoomAndNeverOnTheFocusedOne) {
       stage.controls = {focused};
       const int l = at.left(), t = at.top(), r = at.right() + 1, b = at.bottom() + 1;
       if (row.room != SideFree)  // left, right and below it too, close by
-        stage.controls << QRect(l - 300, t - 90, 290, at.height() + 180) << QRect(r + 10, t - 90, 300, at.height() + 180)
+        stage.controls << QRect(l - 300, t - 90, 290, at.height() + 180)
+                       << QRect(r + 10, t - 90, 300, at.height() + 180)
                        << QRect(l - 300, b + 10, at.width() + 610, 120);
       if (row.room == None)  // and everything else on the screen
         stage.controls << stage.screen;
@@ -475,6 +480,45 @@ TEST(BalloonPlaces, OffTheControlsWhereThereIsRoomAndNeverOnTheFocusedOne) {
       // On a free side it touches the character; apart, it keeps off it.
       EXPECT_EQ(place.adjusted(-12, -12, 12, 12).intersects(at), row.room == SideFree) << place.x() << "," << place.y();
     }
+}
+
+// What a window's controls are for every place of the character: each stop
+// of the keyboard whatever its class (a text box, a web pane's text browser,
+// a widget of our own that takes the focus) and the tab bar of a tab control,
+// not the tab control holding the pages, an empty label or an empty widget.
+TEST(WindowControls, EveryStopOfTheKeyboardAndNoPageOrEmptyRoom) {
+  QWidget window;
+  window.resize(600, 400);
+  const auto at = [&window](QWidget* w, int x) {
+    w->setParent(&window);
+    w->setGeometry(x, 10, 50, 50);
+    return w;
+  };
+  auto* focusable = new QWidget;
+  focusable->setFocusPolicy(Qt::StrongFocus);
+  auto* tabs = new QTabWidget;
+  tabs->addTab(new QWidget, QStringLiteral("Cars"));
+  const struct {
+    const char* name;
+    QWidget* widget;
+    bool control;
+  } rows[] = {{"plain text box", at(new QPlainTextEdit, 0), true},
+              {"text browser", at(new QTextBrowser, 60), true},
+              {"our own widget taking the focus", at(focusable, 120), true},
+              {"empty label", at(new QLabel, 180), false},
+              {"empty widget", at(new QWidget, 240), false},
+              {"tab control", at(tabs, 300), false}};
+  tabs->setGeometry(300, 100, 300, 300);
+  window.show();
+  const QList<QRect> controls = VisibleControls(&window);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QRect r(row.widget->mapToGlobal(QPoint(0, 0)), row.widget->size());
+    EXPECT_EQ(controls.contains(r), row.control);
+  }
+  // The tab control's stop is its tab bar, inside it.
+  const QRect whole(tabs->mapToGlobal(QPoint(0, 0)), tabs->size());
+  EXPECT_EQ(std::count_if(controls.begin(), controls.end(), [&](const QRect& c) { return whole.contains(c); }), 1);
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <climits>
 #include <QMenu>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
+#include <climits>
 
 #include "app/frmmsgbox.h"
 #include "app/globals.h"
@@ -47,7 +47,7 @@ struct Row {
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
-class WindowPlacementTest : public testsupport::TempFolderTest, public ::testing::WithParamInterface<Row> {
+class PlacementFixture : public testsupport::TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
@@ -123,6 +123,44 @@ class WindowPlacementTest : public testsupport::TempFolderTest, public ::testing
     }
     return {};
   }
+  // Opens the website's browser, maximised; at each of its paints (at least one) notes where the
+  // character stood in front of its page.
+  web::frmBrowser* OpenWatchingThePage(const assistant::CharacterWindow& character, QStringList& onPage) {
+    struct PaintWatch : QObject {
+      const assistant::CharacterWindow* c;
+      QStringList* onPage;
+      int paints = 0;
+      bool eventFilter(QObject* o, QEvent* e) override {
+        auto* widget = qobject_cast<QWidget*>(o);
+        auto* b = widget ? qobject_cast<web::frmBrowser*>(widget->window()) : nullptr;
+        if (!b || e->type() != QEvent::Paint) return false;
+        ++paints;
+        const QRect page(b->web()->mapToGlobal(QPoint(0, 0)), b->web()->size());
+        if (c->isVisible() && !c->BelowOtherWindows() && page.intersects(c->geometry()))
+          *onPage << QStringLiteral("paint %1 at %2,%3").arg(paints).arg(c->x()).arg(c->y());
+        return false;
+      }
+    } watch;
+    watch.c = &character;
+    watch.onPage = &onPage;
+    qApp->installEventFilter(&watch);
+    web::frmBrowser* browser = web::OpenBrowserFromMainWindow(*w, WebsiteURL, true);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    browser->repaint();
+    qApp->removeEventFilter(&watch);
+    if (watch.paints == 0) onPage << QStringLiteral("never painted");
+    return browser;
+  }
+  // Closes the browser, which leaves the character where it rested, off the main window and in front.
+  void CloseAndExpectItBackAt(web::frmBrowser* browser, const assistant::CharacterWindow& character, QPoint rest) {
+    browser->close();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_TRUE(BrowserWindows().isEmpty());
+    EXPECT_TRUE(character.isVisible());
+    EXPECT_FALSE(character.BelowOtherWindows());
+    EXPECT_EQ(character.pos(), rest);
+    EXPECT_FALSE(character.geometry().intersects(w->frameGeometry()));
+  }
   QRect Browser() {
     QApplication::processEvents();
     const QList<web::frmBrowser*> all = BrowserWindows();
@@ -131,6 +169,7 @@ class WindowPlacementTest : public testsupport::TempFolderTest, public ::testing
 
   std::unique_ptr<frmAI> w;
 };
+class WindowPlacementTest : public PlacementFixture, public ::testing::WithParamInterface<Row> {};
 
 TEST_P(WindowPlacementTest, EveryFrameIsOnTheScreenOverTheMainWindow) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -208,7 +247,8 @@ QStringList Covers(const QRect& at, const QWidget& main, const QWidget* browser,
     if (!top || !top->isVisible()) continue;
     for (const QWidget* c : top->findChildren<QWidget*>()) {
       // A tab control's stop is its tab bar; the control itself holds the pages.
-      if (!c->isVisible() || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus) || qobject_cast<const QTabWidget*>(c))
+      if (!c->isVisible() || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus) ||
+          qobject_cast<const QTabWidget*>(c))
         continue;
       QRegion shown(QRect(c->mapToGlobal(QPoint(0, 0)), c->size()));
       if (top == browser && mainInFront) shown -= main.frameGeometry();
@@ -244,30 +284,10 @@ TEST_F(WindowPlacementTest, OverTheMaximisedBrowserTheCharacterCoversNoControlAn
     if (row.room) testsupport::Click(w->cmd(201));  // "Carset Management"
     QApplication::processEvents();
     // Whenever the browser paints, the character is below it or off its page.
-    struct PaintWatch : QObject {
-      assistant::CharacterWindow* c;
-      int paints = 0;
-      QStringList onPage;
-      bool eventFilter(QObject* o, QEvent* e) override {
-        auto* widget = qobject_cast<QWidget*>(o);
-        auto* b = widget ? qobject_cast<web::frmBrowser*>(widget->window()) : nullptr;
-        if (!b || e->type() != QEvent::Paint) return false;
-        ++paints;
-        const QRect page(b->web()->mapToGlobal(QPoint(0, 0)), b->web()->size());
-        if (c->isVisible() && !c->BelowOtherWindows() && page.intersects(c->geometry()))
-          onPage << QStringLiteral("%1,%2").arg(c->x()).arg(c->y());
-        return false;
-      }
-    } watch;
-    watch.c = &character;
-    qApp->installEventFilter(&watch);
-    web::frmBrowser* browser = web::OpenBrowserFromMainWindow(*w, WebsiteURL, true);
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    browser->repaint();
-    qApp->removeEventFilter(&watch);
+    QStringList onPage;
+    web::frmBrowser* browser = OpenWatchingThePage(character, onPage);
     ASSERT_EQ(browser->frameGeometry(), screen);
-    EXPECT_GT(watch.paints, 0);
-    EXPECT_TRUE(watch.onPage.isEmpty()) << watch.onPage.join(" ").toStdString();
+    EXPECT_TRUE(onPage.isEmpty()) << onPage.join(" ").toStdString();
     EXPECT_TRUE(character.BelowOtherWindows());
 
     for (int round = 0; round < 2; ++round) {
@@ -312,13 +332,7 @@ TEST_F(WindowPlacementTest, OverTheMaximisedBrowserTheCharacterCoversNoControlAn
     }
 
     // Closed, the browser leaves the character where it rested, off the main window and in front.
-    browser->close();
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    EXPECT_TRUE(BrowserWindows().isEmpty());
-    EXPECT_TRUE(character.isVisible());
-    EXPECT_FALSE(character.BelowOtherWindows());
-    EXPECT_EQ(character.pos(), rest);
-    EXPECT_FALSE(character.geometry().intersects(w->frameGeometry()));
+    CloseAndExpectItBackAt(browser, character, rest);
   }
 }
 
@@ -370,10 +384,10 @@ TEST_F(WindowPlacementTest, APageChangeBringsTheCharacterBackAndItsBalloonsKeepO
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), focused);
     character.StartWords();
-    for (const assistant::Segment& words :
-         assistant::ParseSpeech(QStringLiteral("After so long designing and building Tavrin, its author would like to hear from the people "
-                                        "using it.  Please e-mail him at author@vesk.example and say what you think of the "
-                                        "program, good or bad.")))
+    for (const assistant::Segment& words : assistant::ParseSpeech(QStringLiteral(
+             "After so long designing and building Tavrin, its author would like to hear from the people "
+             "using it.  Please e-mail him at author@vesk.example and say what you think of the "
+             "program, good or bad.")))
       character.AddWords(words);
     QApplication::processEvents();
     const assistant::Balloon* balloon = character.BalloonWindow();
@@ -391,6 +405,113 @@ TEST_F(WindowPlacementTest, APageChangeBringsTheCharacterBackAndItsBalloonsKeepO
     EXPECT_FALSE(character.isVisible());
   }
 }
+
+// The main window at either lower or upper corner of the screen, on a page
+// with free room, with text boxes, or with a web pane of its own, brought in
+// front of the maximised website browser (Alt+Tab): the character covers no
+// enabled control of either window (a text box and the main window's own web
+// pane are controls as much as a button), nor does its balloon cover the
+// control with the focus; the browser never shows with the character above
+// its page; closed, it leaves the character where it rested, off the main
+// window.
+enum class MainPage { MainMenu, Cars, FindAddOns };
+struct AltTabRow {
+  const char* name;
+  MainPage page;
+  bool bottomRight;  // else top left
+};
+void PrintTo(const AltTabRow& r, std::ostream* os) { *os << r.name; }
+
+class AltTabOverTheBrowser : public PlacementFixture, public ::testing::WithParamInterface<AltTabRow> {
+ protected:
+  void ShowPage(MainPage page) {
+    if (page == MainPage::MainMenu) return;
+    testsupport::Click(w->cmd(201));  // "Carset Management"
+    if (page != MainPage::FindAddOns) return;
+    // Its tab beside "Cars": every tab control above the add-on page brings that page to the front.
+    for (QWidget* c = w->fra(96); c; c = c->parentWidget())
+      if (auto* tabs = qobject_cast<QTabWidget*>(c->parentWidget() ? c->parentWidget()->parentWidget() : nullptr))
+        tabs->setCurrentWidget(c);
+  }
+};
+TEST_P(AltTabOverTheBrowser, TheCharacterAndItsBalloonCoverNoControlAndItComesBackAfter) {
+  const AltTabRow& row = GetParam();
+  assistant::CharacterWindow character;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  w->show();
+  QApplication::processEvents();
+  const QSize frame = w->frameGeometry().size();
+  w->move(row.bottomRight ? screen.bottomRight() - QPoint(frame.width() - 1, frame.height() - 1) : screen.topLeft());
+  ShowPage(row.page);
+  QApplication::processEvents();
+  ASSERT_TRUE(screen.contains(w->frameGeometry()));
+  character.SetOwner(w.get());
+  // At rest beside the window, level with its top, on the side with room.
+  const QRect main = w->frameGeometry();
+  const QPoint rest = row.bottomRight ? QPoint(main.left() - 40 - character.width(), main.top() + 20)
+                                      : QPoint(main.right() + 40, main.top() + 20);
+  character.move(rest);
+  character.Appear();
+  QApplication::processEvents();
+  ASSERT_EQ(character.pos(), rest);
+  ASSERT_TRUE(character.isVisible());
+
+  // At each paint of the browser, from the first, the character is out of sight or below it.
+  QStringList onPage;
+  web::frmBrowser* browser = OpenWatchingThePage(character, onPage);
+  ASSERT_EQ(browser->frameGeometry(), screen);
+  EXPECT_TRUE(onPage.isEmpty()) << onPage.join(" ").toStdString();
+
+  // Alt+Tab: the main window comes in front of the browser.
+  w->raise();
+  w->activateWindow();
+  QApplication::setActiveWindow(w.get());
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ASSERT_TRUE(assistant::InFrontOf(w.get(), browser));
+  EXPECT_EQ(Covers(character, *w, browser, true).join(", ").toStdString(), "")
+      << "at " << character.x() << "," << character.y();
+  if (character.isVisible() && !character.BelowOtherWindows()) {
+    EXPECT_TRUE(w->frameGeometry().contains(character.geometry())) << "off the main window it stands on the page";
+    // The enabled control nearest the character takes the focus; a balloon comes and keeps off it.
+    QWidget* focused = nullptr;
+    double nearest = 1e9;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      if (!c->isVisible() || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus) || qobject_cast<QTabWidget*>(c))
+        continue;
+      const QPoint d = QRect(c->mapToGlobal(QPoint(0, 0)), c->size()).center() - character.geometry().center();
+      if (d.manhattanLength() < nearest) {
+        nearest = d.manhattanLength();
+        focused = c;
+      }
+    }
+    ASSERT_NE(focused, nullptr);
+    focused->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    character.StartWords();
+    for (const assistant::Segment& words : assistant::ParseSpeech(
+             QStringLiteral("Did you know that you can drag me anywhere you like on the screen?  Just hold the left "
+                            "button down over me and move the mouse.")))
+      character.AddWords(words);
+    QApplication::processEvents();
+    const QRect balloon = character.BalloonWindow()->frameGeometry();
+    if (character.BalloonWindow()->isVisible())
+      EXPECT_FALSE(balloon.intersects(QRect(focused->mapToGlobal(QPoint(0, 0)), focused->size())))
+          << focused->objectName().toStdString() << " under the balloon at " << balloon.x() << "," << balloon.y();
+    character.CloseBalloon();
+  }
+
+  // The browser closed: back where it rested, off the main window, in front.
+  CloseAndExpectItBackAt(browser, character, rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, AltTabOverTheBrowser,
+                         ::testing::Values(AltTabRow{"MainMenuTopLeft", MainPage::MainMenu, false},
+                                           AltTabRow{"MainMenuBottomRight", MainPage::MainMenu, true},
+                                           AltTabRow{"CarsTopLeft", MainPage::Cars, false},
+                                           AltTabRow{"CarsBottomRight", MainPage::Cars, true},
+                                           AltTabRow{"FindAddOnsTopLeft", MainPage::FindAddOns, false},
+                                           AltTabRow{"FindAddOnsBottomRight", MainPage::FindAddOns, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowPlacementTest,
                          ::testing::Values(Row{"WebsiteLink", Opens::Website}, Row{"InternetHelp", Opens::InternetHelp},
