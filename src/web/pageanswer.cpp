@@ -20,6 +20,8 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <numeric>
+#include <utility>
 #include <vector>
 
 #include "app/rasterpicture.h"
@@ -424,41 +426,88 @@ QList<QTextLength> LaidOutColumnWidths(QTextDocument* document, QTextTable* tabl
   return widths;
 }
 
-// Raises `least` to the narrowest each column of `table` can be laid out in,
-// as the layout finds it: of each cell of one column, its narrowest line (a
-// character, a picture) with its paragraph's margins, or a table in it as
-// wide as laid out, and the cell's padding; and `most` to the widest each
-// takes unwrapped, likewise.
-void RaiseToColumnNeeds(QTextDocument* document, QTextTable* table, std::vector<qreal>* least,
-                        std::vector<qreal>* most) {
+// One set of columns for a long table's parts: the widths its first part
+// was laid out with (none for a table that holds parts), and what each
+// column needs at least and takes at most in any part.
+struct PartsColumns {
+  QList<QTextLength> laidOut;
+  std::vector<qreal> least;
+  std::vector<qreal> most;
+};
+using KnownColumns = QHash<const QTextTable*, PartsColumns>;
+
+// What a table of `columns` takes as a whole: its columns, the borders and
+// spacing between and beside them, and a pixel a column for the layout's
+// rounding (the width at which ColumnsRoom gives them just that).
+qreal TableOfColumns(const QTextTableFormat& format, const std::vector<qreal>& columns) {
+  const qreal n = qreal(columns.size());
+  return std::accumulate(columns.begin(), columns.end(), qreal(0)) + (n + 1) * (2 * format.border() + format.cellSpacing()) + n;
+}
+
+// The narrowest and the widest `cell` can be laid out in, as the layout finds
+// them: its narrowest line (a character, a picture) with its paragraph's
+// margins, or a table in it as wide as laid out (one whose columns are
+// `known` as narrow as they may be), and its widest unwrapped, likewise.
+std::pair<qreal, qreal> CellNeeds(QTextDocument* document, const QTextTableCell& cell, const KnownColumns& known) {
   QAbstractTextDocumentLayout* layout = document->documentLayout();
-  const qreal padding = 2 * table->format().cellPadding();
-  for (int r = 0; r < table->rows(); ++r)
-    for (int c = 0; c < table->columns() && size_t(c) < least->size(); ++c) {
-      const QTextTableCell cell = table->cellAt(r, c);
-      if (cell.row() != r || cell.column() != c || cell.columnSpan() != 1) continue;
-      qreal narrowest = 0;
-      qreal widest = 0;
-      for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-        if (it.currentFrame()) {
-          const qreal width = layout->frameBoundingRect(it.currentFrame()).width();
-          narrowest = std::max(narrowest, width);
-          widest = std::max(widest, width);
-          continue;
+  qreal narrowest = 0;
+  qreal widest = 0;
+  for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+    if (it.currentFrame()) {
+      const auto* inner = qobject_cast<const QTextTable*>(it.currentFrame());
+      if (const auto columns = inner ? known.constFind(inner) : known.constEnd(); columns != known.constEnd()) {
+        narrowest = std::max(narrowest, TableOfColumns(inner->format(), columns->least));
+        widest = std::max(widest, TableOfColumns(inner->format(), columns->most));
+        continue;
+      }
+      const qreal width = layout->frameBoundingRect(it.currentFrame()).width();
+      narrowest = std::max(narrowest, width);
+      widest = std::max(widest, width);
+      continue;
+    }
+    const QTextBlock block = it.currentBlock();
+    const QTextBlockFormat format = block.blockFormat();
+    const int indent = format.indent() + (block.textList() ? block.textList()->format().indent() : 0);
+    const qreal inset = format.leftMargin() + format.rightMargin() + indent * document->indentWidth();
+    if (const QTextLayout* lines = block.layout()) {
+      narrowest = std::max(narrowest, lines->minimumWidth() + inset);
+      widest = std::max(widest, lines->maximumWidth() + inset);
+    }
+  }
+  // The layout rounds a cell's narrowest and widest up to a whole pixel.
+  return {std::ceil(narrowest), std::ceil(widest)};
+}
+
+// Raises `least` to the narrowest each column of `table` can be laid out in,
+// and `most` to the widest each takes unwrapped: each column what its cells
+// need with their padding, then a cell across columns what it needs more than
+// they give it, shared alike among them.
+void RaiseToColumnNeeds(QTextDocument* document, QTextTable* table, const KnownColumns& known,
+                        std::vector<qreal>* least, std::vector<qreal>* most) {
+  const QTextTableFormat format = table->format();
+  const qreal padding = 2 * format.cellPadding();
+  const qreal gap = 2 * format.border() + format.cellSpacing();
+  const int columns = std::min(table->columns(), int(least->size()));
+  for (const bool across : {false, true})
+    for (int r = 0; r < table->rows(); ++r)
+      for (int c = 0; c < columns; ++c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        const int span = std::min(cell.columnSpan(), columns - c);
+        if (cell.row() != r || cell.column() != c || (span > 1) != across) continue;
+        const auto [narrowest, widest] = CellNeeds(document, cell, known);
+        qreal leastGiven = (span - 1) * gap;
+        qreal mostGiven = (span - 1) * gap;
+        for (int k = c; k < c + span; ++k) {
+          leastGiven += (*least)[size_t(k)];
+          mostGiven += (*most)[size_t(k)];
         }
-        const QTextBlock block = it.currentBlock();
-        const QTextBlockFormat format = block.blockFormat();
-        const int indent = format.indent() + (block.textList() ? block.textList()->format().indent() : 0);
-        const qreal inset = format.leftMargin() + format.rightMargin() + indent * document->indentWidth();
-        if (const QTextLayout* lines = block.layout()) {
-          narrowest = std::max(narrowest, lines->minimumWidth() + inset);
-          widest = std::max(widest, lines->maximumWidth() + inset);
+        const qreal leastMore = std::max<qreal>(0, narrowest + padding - leastGiven) / span;
+        const qreal mostMore = std::max<qreal>(0, widest + padding - mostGiven) / span;
+        for (int k = c; k < c + span; ++k) {
+          (*least)[size_t(k)] += leastMore;
+          (*most)[size_t(k)] = std::max((*most)[size_t(k)] + mostMore, (*least)[size_t(k)]);
         }
       }
-      // The layout rounds a cell's narrowest and widest up to a whole pixel.
-      (*least)[size_t(c)] = std::max((*least)[size_t(c)], std::ceil(narrowest) + padding);
-      (*most)[size_t(c)] = std::max({(*most)[size_t(c)], (*least)[size_t(c)], std::ceil(widest) + padding});
-    }
 }
 
 // One set of columns for a long table's parts: the widths its first part
@@ -466,17 +515,12 @@ void RaiseToColumnNeeds(QTextDocument* document, QTextTable* table, std::vector<
 // (else the layout widens it there), taken from the columns the first part
 // gave more than they need, so that the table stays as wide where it can;
 // and what each column needs at least and takes at most in any part.
-struct PartsColumns {
-  QList<QTextLength> laidOut;
-  std::vector<qreal> least;
-  std::vector<qreal> most;
-};
-PartsColumns PartsColumnWidths(QTextDocument* document, const QList<QTextTable*>& parts) {
+PartsColumns PartsColumnWidths(QTextDocument* document, const QList<QTextTable*>& parts, const KnownColumns& known) {
   QList<QTextLength> first = LaidOutColumnWidths(document, parts.front());
   if (first.isEmpty()) return {};
   std::vector<qreal> least(size_t(first.size()), 0);
   std::vector<qreal> most(size_t(first.size()), 0);
-  for (QTextTable* part : parts) RaiseToColumnNeeds(document, part, &least, &most);
+  for (QTextTable* part : parts) RaiseToColumnNeeds(document, part, known, &least, &most);
   qreal excess = 0;
   qreal slack = 0;
   for (qsizetype c = 0; c < first.size(); ++c) {
@@ -531,12 +575,12 @@ QList<QTextLength> PartColumns(const QTextTableFormat& format, qreal room) {
   return widths;
 }
 
-// Gives `table` in `room`, when it is a long table's part, its columns, and
-// so the tables in its cells, where the room a cell gives is known ahead of
-// the layout: in a part's cells, and in a table of one column (a page laid
-// out in a table: one cell, or a title, content and footer), whose column
-// takes no less than a table in it needs. In a cell of another table the
-// parts keep the widths they have.
+// Gives `table` in `room`, when it is a long table's part or holds one in
+// its cells, its columns from what they need, and so the tables in its
+// cells, where the room a cell gives is then known ahead of the layout; so
+// too in a table of one column (a page laid out in a table: one cell, or a
+// title, content and footer), whose column takes no less than a table in it
+// needs. A table whose columns are not known keeps the widths it has.
 void FitTable(QTextTable* table, qreal room, bool* changed) {
   QTextTableFormat format = table->format();
   std::vector<qreal> columns;
@@ -627,7 +671,10 @@ class DocumentWriter {
 
   // Every part of a long table (a part after the first is a table drawn
   // over the one before it) gets one set of column widths, so that its
-  // columns line up down to the last part.
+  // columns line up down to the last part. A table that holds parts in its
+  // cells, at any depth, gets what its columns need, those cells' with the
+  // parts as narrow and as wide as they may be: the window then knows the
+  // room each of its cells gives before it lays the page out.
   void JoinTableParts(QTextDocument* document, QTextFrame* frame) {
     const QList<QTextFrame*> children = frame->childFrames();
     const auto part = [&children](qsizetype i) {
@@ -642,17 +689,31 @@ class DocumentWriter {
         parts.append(part(++i));
         JoinTableParts(document, parts.back());
       }
-      if (parts.size() < 2) continue;
-      const PartsColumns columns = PartsColumnWidths(document, parts);
+      if (parts.size() < 2) {
+        HoldingParts(document, parts.front());
+        continue;
+      }
+      const PartsColumns columns = PartsColumnWidths(document, parts, widths_);
       if (!columns.laidOut.isEmpty())
         for (QTextTable* table : parts) widths_.insert(table, columns);
     }
   }
 
+  void HoldingParts(QTextDocument* document, QTextTable* table) {
+    const QList<QTextFrame*> inner = table->childFrames();
+    if (std::none_of(inner.begin(), inner.end(), [this](QTextFrame* f) { return widths_.contains(qobject_cast<QTextTable*>(f)); }))
+      return;
+    PartsColumns columns;
+    columns.least.assign(size_t(table->columns()), 0);
+    columns.most.assign(size_t(table->columns()), 0);
+    RaiseToColumnNeeds(document, table, widths_, &columns.least, &columns.most);
+    widths_.insert(table, columns);
+  }
+
   void Table(QDataStream& out, QTextTable* table) {
     QTextTableFormat format = table->format();
     if (const auto it = widths_.constFind(table); it != widths_.constEnd()) {
-      format.setColumnWidthConstraints(it->laidOut);
+      if (!it->laidOut.isEmpty()) format.setColumnWidthConstraints(it->laidOut);
       format.setProperty(kLeastColumnWidths, FixedLengths(it->least));
       format.setProperty(kMostColumnWidths, FixedLengths(it->most));
     }
@@ -671,7 +732,7 @@ class DocumentWriter {
   FormatTable formats_;
   QByteArray ops_;
   QHash<QTextList*, qint32> lists_;
-  QHash<QTextTable*, PartsColumns> widths_;
+  KnownColumns widths_;
 };
 
 // Replays the document part of an answer as a grammar: every operation is

@@ -725,7 +725,8 @@ TEST_F(WebPaneTest, ALongTableKeepsOneSetOfColumnWidthsDownToItsEnd) {
 // The pane made narrower or wider: the long table's columns follow its
 // width, as an ordinary table's do, still one set of them from row 1 past
 // row 1,000: no horizontal scroll bar where the columns' narrowest fit, and
-// more room for them in a wider pane; so too in a page laid out in a table.
+// more room for them in a wider pane; so too in a page laid out in a table,
+// of one column or of several.
 // Each new width lays the page out once.
 TEST_F(WebPaneTest, ALongTablesColumnsFollowThePanesWidth) {
   const struct {
@@ -735,6 +736,9 @@ TEST_F(WebPaneTest, ALongTablesColumnsFollowThePanesWidth) {
       {"at the top level", "", ""},
       {"in a one-cell layout table", "<table width=100%><tr><td>", "</table>"},
       {"between a title and a footer", "<table border=1><tr><td>Title<tr><td>", "<tr><td>Footer</table>"},
+      {"beside a menu in a two-column layout table", "<table width=100%><tr><td>A menu of links<br>Home<td>", "</table>"},
+      {"before notes at its side", "<table border=1><tr><td>", "<td>Notes at the side</table>"},
+      {"across the columns below a menu", "<table border=1><tr><td>Menu<td>Notes<tr><td colspan=2>", "</table>"},
   };
   pane.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
