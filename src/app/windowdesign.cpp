@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "app/barcontrol.h"
@@ -61,10 +62,12 @@ void ApplyColours(QWidget* w, const ControlDesign& row) {
   // A check box's or option button's colours are its caption's: the box or
   // circle itself keeps the standard white with a dark mark, which reads on
   // a coloured frame as on a grey one (the frame's colour would make it dark on dark).
+  // Each colour group keeps its own, so that disabled the mark greys as its caption does.
   if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
     const QPalette standard = QApplication::palette();
-    pal.setColor(QPalette::Base, standard.color(QPalette::Base));
-    pal.setColor(QPalette::Text, standard.color(QPalette::Text));
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Text})
+      for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(group, role, standard.color(group, role));
   }
   w->setPalette(pal);
 }
@@ -136,6 +139,27 @@ QWidget* FindFiled(std::span<const ControlBinding> bindings, const QString& arra
   return nullptr;
 }
 
+}  // namespace
+
+std::vector<size_t> ReadingOrder(std::span<const QRect> places) {
+  std::vector<size_t> order(places.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return std::pair(places[a].top(), places[a].left()) < std::pair(places[b].top(), places[b].left());
+  });
+  for (auto line = order.begin(); line != order.end();) {
+    const QRect& first = places[*line];
+    const auto end = std::find_if(line + 1, order.end(), [&](size_t i) {
+      return places[i].top() - first.top() > std::min(first.height(), places[i].height()) / 2;
+    });
+    std::stable_sort(line, end, [&](size_t a, size_t b) { return places[a].left() < places[b].left(); });
+    line = end;
+  }
+  return order;
+}
+
+namespace {
+
 // The designed tab stops of one window, kept on the window so that stops built
 // by several designs into it make one chain in tabIndex order.
 class TabStops : public QObject {
@@ -148,6 +172,18 @@ class TabStops : public QObject {
   void Apply() {
     std::erase_if(stops_, [](const auto& s) { return s.second.isNull(); });
     std::stable_sort(stops_.begin(), stops_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Stops sharing an index go in reading order of where they stand now, so that moving a control in its
+    // design moves its stop with it.
+    auto* window = static_cast<QWidget*>(parent());
+    for (auto run = stops_.begin(); run != stops_.end();) {
+      const auto end = std::find_if(run, stops_.end(), [&](const auto& s) { return s.first != run->first; });
+      std::vector<QRect> places;
+      for (auto s = run; s != end; ++s) places.emplace_back(s->second->mapTo(window, QPoint()), s->second->size());
+      std::vector<std::pair<int, QPointer<QWidget>>> group;
+      for (const size_t i : ReadingOrder(places)) group.push_back(run[i]);
+      std::copy(group.begin(), group.end(), run);
+      run = end;
+    }
     for (size_t i = 1; i < stops_.size(); ++i) QWidget::setTabOrder(stops_[i - 1].second, stops_[i].second);
   }
 
@@ -400,10 +436,10 @@ std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::
       tabStops->Add(row.tabIndex, w);
     }
   }
-  if (tabStops) tabStops->Apply();
   std::stable_sort(pageChain.begin(), pageChain.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 1; i < pageChain.size(); ++i) QWidget::setTabOrder(pageChain[i - 1].second, pageChain[i].second);
   FitCaptions(made);  // now that every neighbour stands
+  if (tabStops) tabStops->Apply();  // where the controls stand as built
   return built;
 }
 

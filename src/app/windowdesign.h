@@ -180,8 +180,16 @@ Design ParseDesign(const QByteArray& bytes, const QString& file);
 // an unbound array or a control that does not fit its binding is a
 // DesignError naming the row (`source`: the design file). Rows without an
 // array (plain captions) are made and not filed. Designed tab stops of the
-// whole window are put in their tabIndex order after each build; those of
-// PageTab rows only among themselves.
+// whole window are put in their tabIndex order after each build, stops that
+// share a tabIndex in reading order of where they stand (`ReadingOrder`);
+// those of PageTab rows only among themselves.
+// The order in which a reader meets the places: top to bottom, and left to
+// right along a line. A place whose top lies within half a height (the smaller
+// of the two) below the top of its line's first place stands on that line, so
+// a picture a few pixels off its button's top reads beside it. Returns the
+// indexes of `places` in that order.
+std::vector<size_t> ReadingOrder(std::span<const QRect> places);
+
 std::map<std::pair<QString, int>, QWidget*> BuildControls(QWidget* window, std::span<const ControlDesign> rows,
                                                           std::span<const ControlBinding> bindings,
                                                           const Design* source = nullptr);

@@ -180,6 +180,56 @@ TEST(WindowDesignTest, TabOrderFollowsTheDesign) {
   EXPECT_EQ(chain, (std::vector<QWidget*>{w.cmd(7), w.hsc(2), w.hsc(317)}));
 }
 
+// Stops that share a tabIndex follow each other as a reader meets them where
+// they stand: top to bottom, left to right along a line, whatever the order of
+// their rows or the frame they stand in; a control a little above its
+// neighbour's top reads beside it, and a tall one does not draw the rows
+// beside it onto its line. A lower index still comes first.
+TEST(WindowDesignTest, StopsSharingAnIndexFollowReadingOrder) {
+  struct Place {
+    int left, top, height;
+    int container = kNoIndex;  // fra(0), whose top is 900
+    int tabIndex = 1;
+  };
+  const struct {
+    const char* what;
+    std::vector<Place> places;  // of cmd(0), cmd(1) ...
+    std::vector<int> order;     // the cmd indexes in Tab order
+  } cases[] = {
+      {"a grid written out of order", {{1500, 600, 375}, {0, 0, 375}, {1500, 0, 375}, {0, 600, 375}}, {1, 2, 3, 0}},
+      {"a picture a little above its button", {{0, 1160, 375}, {1600, 1140, 435}, {0, 1600, 375}}, {0, 1, 2}},
+      {"a tall list beside short rows", {{1600, 600, 375}, {0, 0, 1800}, {1600, 0, 375}, {0, 1900, 375}},
+       {1, 2, 0, 3}},
+      {"a frame lower down", {{0, 0, 375, 0}, {1600, 600, 375}, {0, 600, 375}}, {2, 1, 0}},
+      {"a lower index first", {{0, 0, 375, kNoIndex, 2}, {0, 600, 375}}, {1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ControlArray<QPushButton> cmd{QStringLiteral("cmd")};
+    ControlArray<QGroupBox> fra{QStringLiteral("fra")};
+    std::vector<ControlDesign> rows{
+        {.kind = ControlKind::Frame, .array = "fra", .index = 0, .top = 900, .width = 4000, .height = 1500}};
+    for (size_t i = 0; i < c.places.size(); ++i) {
+      const Place& p = c.places[i];
+      rows.push_back({.kind = ControlKind::CommandButton, .array = "cmd", .index = int(i), .left = p.left,
+                      .top = p.top, .width = 1200, .height = p.height,
+                      .container = p.container == kNoIndex ? nullptr : "fra", .containerIndex = p.container,
+                      .tabIndex = p.tabIndex});
+    }
+    // The chain is a ring: a stop of index 0 marks where it starts.
+    constexpr int kStart = 99;
+    rows.push_back({.kind = ControlKind::CommandButton, .array = "cmd", .index = kStart, .top = 2600, .width = 1200,
+                    .height = 375, .tabIndex = 0});
+    QWidget w;
+    BuildWindow(&w, {6000, 3000, rows}, {Bind(cmd), Bind(fra)});
+    std::vector<int> chain;
+    for (QWidget* at = cmd(kStart)->nextInFocusChain(); at != cmd(kStart); at = at->nextInFocusChain())
+      for (size_t i = 0; i < c.places.size(); ++i)
+        if (at == cmd(int(i))) chain.push_back(int(i));
+    EXPECT_EQ(chain, c.order);
+  }
+}
+
 TEST(WindowDesignTest, DesignsThatDoNotFitTheirBindingsAreRefused) {
   ControlArray<QLabel> lbl{QStringLiteral("lbl")};
   ControlArray<QPushButton> cmd{QStringLiteral("cmd")};

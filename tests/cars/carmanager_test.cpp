@@ -345,41 +345,144 @@ TEST_F(CarManagerTest, ABoxOpenedWhileKeptInputIsDroppedIsAnsweredByItsClick) {
   }
 }
 
-// With a package chosen, Tab walks the add mode as it is laid out, column by
-// column from the left, each top to bottom, after the tab headers; the remove
-// mode row by row. While car work runs every control whose input the work
-// drops shows disabled: the pictures greyed, the tab headers over the page, and
-// the coloured labels in the disabled colours.
-TEST_F(CarManagerTest, TabFollowsThePagesLayoutAndCarWorkGreysAllItDrops) {
+// Where a control stands in its window.
+QRect PlaceInWindow(QWidget* c) { return QRect(c->mapTo(c->window(), QPoint()), c->size()); }
+
+// Every control of the window a user can reach now: shown, enabled, taking the focus by Tab itself.
+QSet<QWidget*> ReachableControls(QWidget& window) {
+  QSet<QWidget*> out;
+  for (QWidget* c : window.findChildren<QWidget*>())
+    if (!c->isWindow() && c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && !c->focusProxy())
+      out.insert(c);
+  return out;
+}
+
+// Tab goes through the Cars page in reading order, as it is laid out: top to
+// bottom, and left to right along a line (a control whose top is within half
+// the smaller height of another's shares its line), the tab headers over it
+// first; one round of Tab from the first stop meets every control the keyboard
+// can reach, each once, with its focus ring, with a package chosen or none, in
+// either mode.
+TEST_F(CarManagerTest, TabMeetsTheCarsPageInReadingOrder) {
+  frmAI& w = Open();
+  testsupport::Click(w.cmd(201));  // the main menu's "Carset Management"
+  ASSERT_TRUE(w.fra(94)->isVisible());
+  const auto round = [&w]() {
+    QWidget* first = w.tabDrivers(0)->tabBar();
+    first->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> met{first};
+    for (int i = 0; i < 60; ++i) {
+      testsupport::PressKeyInWindow(&w, Qt::Key_Tab);
+      QWidget* at = w.focusWidget();
+      EXPECT_TRUE(at && at->hasFocus());
+      if (!at || at == first || met.contains(at)) break;
+      met << at;
+    }
+    return met;
+  };
+  const auto name = [](const QList<QWidget*>& stops) {
+    QStringList names;
+    for (QWidget* c : stops) names << c->objectName() + (c->parentWidget() ? "<" + c->parentWidget()->objectName() : "");
+    return names.join(' ').toStdString();
+  };
+  // Each stop stands right of the one before on its line (its top within half the smaller height of the
+  // line's first stop's), or starts a line below.
+  const auto readsInOrder = [](const QList<QWidget*>& stops) {
+    QRect lineFirst = PlaceInWindow(stops.value(0)), before = lineFirst;
+    for (QWidget* stop : stops.mid(1)) {
+      const QRect at = PlaceInWindow(stop);
+      const int below = at.top() - lineFirst.top();
+      if (std::abs(below) <= std::min(lineFirst.height(), at.height()) / 2) {
+        if (at.left() <= before.left()) return false;
+      } else if (below < 0) {
+        return false;
+      } else {
+        lineFirst = at;
+      }
+      before = at;
+    }
+    return true;
+  };
+  const QString emptyFolder = Path("d/cars/addons");
+  const struct {
+    const char* what;
+    std::function<void()> show;
+    QList<QWidget*> expected;  // when given: the stops as the walk on the desktop counted them
+  } rows[] = {
+      {"add mode, a package chosen", [] {},
+       {w.tabDrivers(0)->tabBar(), w.tabDrivers(19)->tabBar(), w.drv(0), w.dir(0), w.cbo(24), w.txtMultiLine(13),
+        w.txtMultiLine(11), w.cmd(194), w.pic(6), w.lst(1), w.chk(7), w.pic(4), w.cmd(198)}},
+      {"add mode, no package", [&] { w.dir(0)->setPath(emptyFolder); }, {}},
+      {"remove mode", [&] {
+         w.dir(0)->setPath(pkg);
+         testsupport::Click(w.cmd(198));
+       }, {}},
+      {"remove mode, a file to remove", [&] {
+         testsupport::Click(w.cmd(200));
+         testsupport::Click(w.cmd(194));
+         testsupport::Click(w.cmd(198));
+         ASSERT_TRUE(w.cmd(199)->isEnabled());
+       }, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    row.show();
+    const QList<QWidget*> met = round();
+    EXPECT_TRUE(readsInOrder(met)) << name(met);
+    const QSet<QWidget*> reachable = ReachableControls(w);
+    EXPECT_EQ(QSet<QWidget*>(met.begin(), met.end()), reachable) << name(met) << " / " << name(reachable.values());
+    EXPECT_EQ(met.size(), reachable.size()) << name(met);
+    if (!row.expected.isEmpty()) EXPECT_EQ(met, row.expected) << name(met);
+  }
+}
+
+// While car work runs every control of the window whose input the work drops
+// shows disabled: every control that shows, the tab headers over the page
+// included, with only the frames that hold the page and the busy line left
+// enabled; the pictures greyed, the check box's mark with its caption, and the
+// coloured labels in the disabled colours. After the work each is as before.
+TEST_F(CarManagerTest, CarWorkGreysAllItDrops) {
   frmAI& w = Open();
   testsupport::Click(w.cmd(201));
   ASSERT_TRUE(w.fra(94)->isVisible());
   ASSERT_EQ(w.cbo(24)->currentText(), "Complete Car");
-  // The stops on the page met from the "Cars" tab header on, each once.
-  const auto walk = [&w](int count) {
-    QList<QWidget*> met;
-    w.tabDrivers(19)->tabBar()->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < 60 && met.size() < count; ++i) {
-      testsupport::PressKeyInWindow(&w, Qt::Key_Tab);
-      QWidget* at = w.focusWidget();
-      if (at && w.fra(99)->isAncestorOf(at) && !met.contains(at)) met << at;
-      EXPECT_TRUE(at && at->hasFocus());
-    }
-    return met;
+  // During an install, through the buttons: what shows enabled besides the frames over the busy line.
+  const auto enabledShown = [&w] {
+    QStringList out;
+    QWidget* line = carstest::BusyLine(w.fra(99));
+    for (QWidget* c : w.findChildren<QWidget*>())
+      if (!c->isWindow() && c->isVisible() && c->isEnabled() && c != line && !(line && c->isAncestorOf(line)))
+        out << c->objectName() + "/" + c->metaObject()->className();
+    return out;
   };
-  const QList<QWidget*> addMode = {w.drv(0), w.txtMultiLine(13), w.dir(0),        w.cmd(194),
-                                   w.pic(6), w.chk(7),           w.pic(4),        w.cmd(198),
-                                   w.cbo(24), w.txtMultiLine(11), w.lst(1)};
-  EXPECT_EQ(walk(int(addMode.size())), addMode);
-  testsupport::Click(w.cmd(198));
-  ASSERT_TRUE(w.fra(100)->isVisible());
-  const QList<QWidget*> removeMode = {w.cbo(26), w.pic(5), w.cbo(25), w.cmd(199), w.cmd(200), w.txtMultiLine(12)};
-  QList<QWidget*> shown;
-  for (QWidget* c : removeMode)
-    if (c->isEnabled()) shown << c;  // "Remove Files" waits for a file to remove
-  EXPECT_EQ(walk(int(shown.size())), shown);
-  testsupport::Click(w.cmd(200));
+  ASSERT_FALSE(enabledShown().isEmpty());
+  const QSet<QWidget*> before = ReachableControls(w);
+  QStringList during;
+  bool stepped = false;
+  {
+    PointerWatch watch(*dialogs_, [&](platform::files::Op, const QString&) {
+      if (!stepped) during = enabledShown();
+      stepped = true;
+      return false;
+    });
+    testsupport::Click(w.cmd(194));
+  }
+  carstest::RunWaitingEvents();
+  ASSERT_TRUE(stepped);
+  EXPECT_TRUE(during.isEmpty()) << during.join(' ').toStdString();
+  EXPECT_EQ(ReachableControls(w), before);
 
+  // The check box as drawn: its mark is the darkest of it, and greys with it.
+  const auto darkest = [](QWidget* c) {
+    const QImage shot = c->grab().toImage();
+    int least = 255;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) least = std::min(least, qGray(shot.pixel(x, y)));
+    return least;
+  };
+  ASSERT_TRUE(w.chk(7)->isChecked());
+  const int mark = darkest(w.chk(7));
+  ASSERT_LT(mark, 100);
   // The pictures as drawn: greyed while the work runs, in colour again after it.
   const auto colourful = [](QWidget* c) {
     const QImage shot = c->grab().toImage();
@@ -420,6 +523,7 @@ TEST_F(CarManagerTest, TabFollowsThePagesLayoutAndCarWorkGreysAllItDrops) {
     EXPECT_TRUE(carstest::ShowsBusy(w.fra(99), tavrin::cars::kCarWorkWords));
     for (QWidget* picture : pictures) EXPECT_EQ(colourful(picture), 0) << picture->objectName().toStdString();
     for (QTabBar* bar : headers) EXPECT_FALSE(bar->isEnabled());
+    EXPECT_GT(darkest(w.chk(7)), mark + 60) << "the check box's mark stays as dark as when it takes input";
     for (const auto& b : badge) {
       const QSet<QRgb> drawn = inks(b.label);
       EXPECT_FALSE(drawn.contains(b.enabled)) << b.label->objectName().toStdString();
@@ -428,6 +532,7 @@ TEST_F(CarManagerTest, TabFollowsThePagesLayoutAndCarWorkGreysAllItDrops) {
   }
   for (QWidget* picture : pictures) EXPECT_GT(colourful(picture), 0);
   for (QTabBar* bar : headers) EXPECT_TRUE(bar->isEnabled());
+  EXPECT_EQ(darkest(w.chk(7)), mark);
   for (const auto& b : badge) EXPECT_TRUE(inks(b.label).contains(b.enabled)) << b.label->objectName().toStdString();
 }
 
