@@ -241,14 +241,22 @@ namespace {
 
 // A mark queued behind the input Qt holds now, on a window of its own that
 // no box ever blocks (a desktop window, never shown): the input queued before
-// it was made before the moment, whatever came since.
-struct QueueMark {
+// it was made before the moment, whatever came since. Where the window system
+// hands its events over at once, nothing waits and the mark is seen at once.
+class QueueMark : public QWindow {
+ public:
   QueueMark() {
-    window.setFlags(Qt::Desktop);
-    QWindowSystemInterface::handlePlatformPanelEvent(&window);
+    setFlags(Qt::Desktop);
+    QWindowSystemInterface::handlePlatformPanelEvent(this);
   }
-  QWindow window;
   bool seen = false;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::PlatformPanel) return QWindow::event(e);
+    seen = true;
+    return true;
+  }
 };
 
 quint64 Stamp(const QEvent* e) { return e->isInputEvent() ? static_cast<const QInputEvent*>(e)->timestamp() : 0; }
@@ -273,7 +281,7 @@ platform::eventyield::InputMoment InputMomentNow() {
   auto mark = std::make_shared<QueueMark>();
   return {[mark](const QEvent*) { return !mark->seen; }, [mark] { return mark->seen; },
           [mark](const QObject* receiver, const QEvent* e) {
-            if (receiver != &mark->window || e->type() != QEvent::PlatformPanel) return false;
+            if (receiver != mark.get() || e->type() != QEvent::PlatformPanel) return false;
             mark->seen = true;
             return true;
           }};
