@@ -4,7 +4,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputEvent>
 #include <QWindow>
@@ -224,14 +223,41 @@ uint32_t QtWindow() {
   return 0;
 }
 
-// Qt stamps the events a platform hands over without a time of its own (all
-// of the offscreen platform's) with the milliseconds since the application
-// began, from this clock of its own.
-const QElapsedTimer* QtEventClock() {
-  static const auto* clock =
-      reinterpret_cast<const QElapsedTimer*>(dlsym(RTLD_DEFAULT, "_ZN29QWindowSystemInterfacePrivate9eventTimeE"));
-  return clock && clock->isValid() ? clock : nullptr;
-}
+}  // namespace
+
+}  // namespace tavrin
+
+// Qt's entry for the window system's events (its platform layer, whose headers
+// are not installed here). A panel event is queued as input is, in order with
+// it, and goes to its window alone.
+class QWindowSystemInterface {
+ public:
+  static void handlePlatformPanelEvent(QWindow* window);
+};
+
+namespace tavrin {
+
+namespace {
+
+// A mark queued behind the input Qt holds now, on a window of its own that
+// no box ever blocks (a desktop window, never shown): the input queued before
+// it was made before the moment, whatever came since. Where the window system
+// hands its events over at once, nothing waits and the mark is seen at once.
+class QueueMark : public QWindow {
+ public:
+  QueueMark() {
+    setFlags(Qt::Desktop);
+    QWindowSystemInterface::handlePlatformPanelEvent(this);
+  }
+  bool seen = false;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::PlatformPanel) return QWindow::event(e);
+    seen = true;
+    return true;
+  }
+};
 
 quint64 Stamp(const QEvent* e) { return e->isInputEvent() ? static_cast<const QInputEvent*>(e)->timestamp() : 0; }
 
@@ -249,12 +275,16 @@ platform::eventyield::InputMoment InputMomentNow() {
     if (!now) return {};
     // The server's milliseconds wrap around every 49 days.
     return {[now = *now](const QEvent* e) { return int32_t(uint32_t(Stamp(e)) - now) <= 0; },
-            read ? std::function<bool()>([read] { return read->read(); }) : std::function<bool()>()};
+            read ? std::function<bool()>([read] { return read->read(); }) : std::function<bool()>(), {}};
   }
-  if (platform == QLatin1String("offscreen"))
-    if (const QElapsedTimer* clock = QtEventClock())
-      return {[now = quint64(clock->elapsed())](const QEvent* e) { return Stamp(e) <= now; }, {}};
-  return {};
+  // Every other platform hands its input to Qt's own queue, where it waits.
+  auto mark = std::make_shared<QueueMark>();
+  return {[mark](const QEvent*) { return !mark->seen; }, [mark] { return mark->seen; },
+          [mark](const QObject* receiver, const QEvent* e) {
+            if (receiver != mark.get() || e->type() != QEvent::PlatformPanel) return false;
+            mark->seen = true;
+            return true;
+          }};
 }
 
 }  // namespace tavrin

@@ -1,16 +1,18 @@
 #pragma once
-// The window system's own clock, the one it stamps every click and key with:
-// tells input made up to a moment from input made after it.
+// Tells input made up to a moment from input made after it: by the window
+// system's own clock, the one it stamps every click and key with, or by the
+// order in which Qt queues that input.
 #include "platform/eventyield.h"
 
 namespace tavrin {
 
-// The moment now, as the window system tells it (empty where its clock is not
-// known):
+// The moment now (empty where an X server's time cannot be read):
 //  - X11 (xcb): the X server's time, read on a connection of our own from a
 //    property change on one of the program's windows; the same change, read
 //    by Qt, tells that all input made before it has been read.
-//  - offscreen: the clock Qt stamps the events queued to it with.
+//  - every other platform, offscreen included, queues its input to Qt, where
+//    a passing yield leaves it in order: a mark queued behind it now; input
+//    that comes before the mark was made before the moment.
 platform::eventyield::InputMoment InputMomentNow();
 
 }  // namespace tavrin

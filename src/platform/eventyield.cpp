@@ -105,22 +105,28 @@ void Pass(bool wait, QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeU
 
 // Eats the input the window system delivers while it is installed on the
 // application; a key's shortcut check is answered "taken", so no shortcut fires.
-// Only the input the passing yields kept back is meant: none inside an event
-// loop opened meanwhile (a box's or a menu's own), none to an object shown
-// since it was installed or inside one (a box opened by a timer of the pass),
-// and, where the window system's time is known, none made since.
+// Only the input the passing yields kept back is meant. With a moment it alone
+// tells that input, wherever it is delivered (a box opened in the pass may run
+// its own loop before the kept input comes). Without one, none inside an event
+// loop opened meanwhile (a box's or a menu's own) and none to an object shown
+// since the drop began or inside one (a box opened by a timer of the pass).
 class InputEater : public QObject {
  public:
-  explicit InputEater(const std::function<bool(const QEvent*)>& madeBefore)
-      : level_(QThread::currentThread()->loopLevel()), madeBefore_(madeBefore) {}
+  explicit InputEater(const InputMoment& moment)
+      : level_(QThread::currentThread()->loopLevel()), moment_(moment) {}
   bool eventFilter(QObject* receiver, QEvent* e) override {
+    if (moment_.isMark && moment_.isMark(receiver, e)) return true;
     if (e->type() == QEvent::Show) {
       shown_.append(receiver);
       return false;
     }
     const bool input = e->type() == QEvent::ShortcutOverride || (e->spontaneous() && e->isInputEvent());
-    if (!input || QThread::currentThread()->loopLevel() != level_ || ShownSince(receiver)) return false;
-    if (madeBefore_ && !madeBefore_(e)) return false;
+    if (!input) return false;
+    if (moment_.madeBefore) {
+      if (!moment_.madeBefore(e)) return false;
+    } else if (QThread::currentThread()->loopLevel() != level_ || ShownSince(receiver)) {
+      return false;
+    }
     if (e->type() == QEvent::ShortcutOverride) e->accept();
     return true;
   }
@@ -132,7 +138,7 @@ class InputEater : public QObject {
     return false;
   }
   const int level_;
-  const std::function<bool(const QEvent*)>& madeBefore_;
+  const InputMoment& moment_;
   QList<QPointer<QObject>> shown_;
 };
 
@@ -147,7 +153,7 @@ void WaitTurn() { Pass(true); }
 void DropKeptInput(const InputMoment& moment) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || OpenHolds() > 0) return;
-  InputEater eater(moment.madeBefore);
+  InputEater eater(moment);
   app->installEventFilter(&eater);
   Pass(false, QEventLoop::AllEvents, true, moment.allRead);
   app->removeEventFilter(&eater);

@@ -7,6 +7,7 @@
 #include "platform/nestedscope.h"
 
 class QEvent;
+class QObject;
 
 namespace platform::eventyield {
 
@@ -25,22 +26,27 @@ void YieldIfPending();
 void WaitTurn();
 
 // What the window system tells of the moment a drop's pass begins (nothing
-// where it tells no time).
+// where it tells nothing): by its time on each input event, or by a mark of
+// its own queued behind all input made before that moment.
 struct InputMoment {
-  // True for an input event it stamped at or before that moment.
+  // True for an input event made at or before that moment.
   std::function<bool(const QEvent*)> madeBefore;
   // True once Qt has read everything it sent before that moment: until then
   // some of that input may still be on its way.
   std::function<bool()> allRead;
+  // True for the mark itself, which nobody else is to see.
+  std::function<bool(const QObject*, const QEvent*)> isMark;
 };
 
 // A pass in passing in which the clicks and keys the passing yields kept back
 // are thrown away, not acted on: at the end of a step that kept the window
 // busy (car work), whose input was made against a window that has changed
-// since. Input to a window that opens in the pass (a box a timer raises), or
-// made inside an event loop opened in it (that box's own), is kept; so is,
-// by `moment`'s time, input made once the pass began. Runs nothing while a
-// Hold lives.
+// since. With a `moment`, exactly the input made up to it is dropped, in
+// whatever event loop and to whatever window it comes; input made since
+// acts, also in the pass (a box a timer raises, the browser). Without one,
+// all input of the pass is dropped but that inside an event loop opened in it
+// (a box's own) or to a window that opens in it. Runs nothing while a Hold
+// lives.
 void DropKeptInput(const InputMoment& moment = {});
 
 // While one lives, the passing yields (YieldToEventLoop, YieldIfPending) run

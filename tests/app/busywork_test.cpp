@@ -4,31 +4,43 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include "app/frmmsgbox.h"
 #include "support/fixtures.h"
 #include "support/input.h"
 
 namespace {
 
-// Offscreen, Qt stamps the clicks queued to it with its own clock: as car work
-// ends, a click queued during the work to another window already shown is
-// dropped, and one queued to it in the drop's own pass acts.
-TEST(BusyWorkTest, OnlyTheInputQueuedBeforeTheDropsPassIsDropped) {
+// A window whose area runs the work, and another already shown (a browser,
+// the character's menu) with a button clicked during the work and one after.
+class BusyWorkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    area = new QWidget(&working);
+    area->resize(200, 100);
+    working.resize(200, 100);
+    early = new QPushButton(QStringLiteral("Early"), &other);
+    early->setGeometry(0, 0, 100, 40);
+    late = new QPushButton(QStringLiteral("Late"), &other);
+    late->setGeometry(100, 0, 100, 40);
+    other.resize(200, 40);
+    working.show();
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  }
   QWidget working, other;
-  auto* area = new QWidget(&working);
-  area->resize(200, 100);
-  working.resize(200, 100);
-  auto* early = new QPushButton(QStringLiteral("Early"), &other);
-  early->setGeometry(0, 0, 100, 40);
-  auto* late = new QPushButton(QStringLiteral("Late"), &other);
-  late->setGeometry(100, 0, 100, 40);
-  other.resize(200, 40);
-  working.show();
-  other.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  QWidget* area = nullptr;
+  QPushButton *early = nullptr, *late = nullptr;
+};
+
+// As car work ends, a click queued during the work to another window already
+// shown is dropped, and one queued to it in the drop's own pass, a moment
+// later, acts.
+TEST_F(BusyWorkTest, OnlyTheInputQueuedBeforeTheDropsPassIsDropped) {
   int earlyClicks = 0, lateClicks = 0;
   QObject::connect(early, &QPushButton::clicked, [&] { ++earlyClicks; });
   QObject::connect(late, &QPushButton::clicked, [&] { ++lateClicks; });
@@ -36,8 +48,7 @@ TEST(BusyWorkTest, OnlyTheInputQueuedBeforeTheDropsPassIsDropped) {
   {
     const tavrin::BusyWork busy(area, QStringLiteral("Working"));
     testsupport::QueueClick(early);
-    // The first thing the drop's pass runs. Its click is stamped in a later
-    // millisecond of Qt's clock than the pass's start: the clock has ticked.
+    // The first thing the drop's pass runs; its click comes a few milliseconds on.
     QTimer::singleShot(0, &other, [&] {
       QElapsedTimer tick;
       tick.start();
@@ -50,6 +61,65 @@ TEST(BusyWorkTest, OnlyTheInputQueuedBeforeTheDropsPassIsDropped) {
   ASSERT_TRUE(inPass);
   EXPECT_EQ(lateClicks, 1) << "queued in the drop's pass, thrown away";
   EXPECT_EQ(earlyClicks, 0) << "queued during the work, acted on";
+}
+
+// As car work ends, what decides is the order in which input reached the
+// program, not a clock nor where the input goes: input queued once the drop
+// has begun acts at once, in the drop's own pass, on a window shown before it
+// or on a box that a queued call opens in that pass, even a box running its
+// own event loop; a click queued during the work is never acted on, also when
+// a box's loop opened in the pass is what hands it over.
+TEST_F(BusyWorkTest, InputQueuedOnceTheDropBeganActsWhereverItGoes) {
+  enum class Box { None, Shown, RunsItsLoop };
+  const struct {
+    const char* what;
+    Box box;
+  } cases[] = {{"a click on another window, queued at once", Box::None},
+               {"a box opened by a queued call, answered at once", Box::Shown},
+               {"a box modal to the busy window, running its loop before the kept click comes", Box::RunsItsLoop}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int earlyClicks = 0, lateClicks = 0;
+    const auto e = QObject::connect(early, &QPushButton::clicked, [&] { ++earlyClicks; });
+    const auto l = QObject::connect(late, &QPushButton::clicked, [&] { ++lateClicks; });
+    bool inPass = false;
+    int answered = -1;
+    {
+      const tavrin::BusyWork busy(area, QStringLiteral("Working"));
+      testsupport::QueueClick(early);
+      // The first thing the drop's pass runs.
+      QMetaObject::invokeMethod(
+          &other,
+          [&] {
+            inPass = true;
+            if (c.box == Box::None) return testsupport::QueueClick(late);
+            tavrin::frmMsgBox box(&working);
+            box.SetMessage(QStringLiteral("A step of a lesson."));
+            if (c.box == Box::Shown) {
+              box.show();
+              testsupport::QueueClick(box.img(0));
+              // Turns the loop until the box is answered, as long as a box may take.
+              if (!QTest::qWaitFor([&] { return !box.isVisible(); }, 3000)) box.reject();
+              answered = box.result();
+              return;
+            }
+            box.setWindowModality(Qt::WindowModal);
+            QTimer::singleShot(0, &box, [&] { testsupport::QueueClick(box.img(0)); });
+            QTimer::singleShot(3000, &box, [&] { box.reject(); });  // never left open by a failure
+            answered = box.exec();
+          },
+          Qt::QueuedConnection);
+    }
+    ASSERT_TRUE(inPass);
+    QTest::qWait(20);  // anything still on its way comes in
+    if (c.box == Box::None)
+      EXPECT_EQ(lateClicks, 1) << "queued in the drop's pass, thrown away";
+    else
+      EXPECT_EQ(answered, int(QDialog::Accepted)) << "the box's own click was thrown away";
+    EXPECT_EQ(earlyClicks, 0) << "queued during the work, acted on";
+    QObject::disconnect(e);
+    QObject::disconnect(l);
+  }
 }
 
 }  // namespace

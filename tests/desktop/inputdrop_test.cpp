@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/busywork.h"
+#include "app/frmmsgbox.h"
 #include "xserver.h"
 
 namespace {
@@ -113,6 +114,35 @@ TEST_F(InputDropTest, InputMadeInTheDropsPassIsKeptAndInputMadeDuringTheWorkIsDr
     QObject::disconnect(e);
     QObject::disconnect(l);
   }
+}
+
+// A box that a timer of the drop's pass raises and that runs its own event
+// loop there, modal to the busy window only: the click made during the work
+// on the other window comes inside that loop and is still never acted on; a
+// click made on the box once it is up answers it.
+TEST_F(InputDropTest, ABoxRunningItsLoopInTheDropsPassTakesItsClickAndNotTheOneMadeDuringTheWork) {
+  int earlyClicks = 0, answered = -1;
+  QObject::connect(early, &QPushButton::clicked, [&] { ++earlyClicks; });
+  {
+    const tavrin::BusyWork busy(area, QStringLiteral("Working"));
+    input.Click(early);
+    input.WaitUntilQueued(&other);
+    QTimer::singleShot(0, &other, [&] {
+      tavrin::frmMsgBox box(&working);
+      box.SetMessage(QStringLiteral("A step of a lesson."));
+      box.setWindowModality(Qt::WindowModal);
+      QTimer::singleShot(0, &box, [&] {
+        if (!QTest::qWaitForWindowExposed(&box)) return;
+        input.PassTheClock();
+        input.Click(box.img(0));
+      });
+      QTimer::singleShot(5000, &box, [&] { box.reject(); });  // never left open by a failure
+      answered = box.exec();
+    });
+  }
+  ASSERT_TRUE(QTest::qWaitFor(input.Mark(&other)));
+  EXPECT_EQ(answered, int(QDialog::Accepted)) << "the box's own click was thrown away";
+  EXPECT_EQ(earlyClicks, 0) << "made during the work, acted on";
 }
 
 }  // namespace
