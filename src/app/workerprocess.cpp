@@ -26,15 +26,6 @@ namespace tavrin {
 
 namespace {
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVRIN_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVRIN_SANITIZED 1
-#endif
-
 InProcessWork inProcess = nullptr;
 
 QString& NamedWorker() {

@@ -14,6 +14,18 @@
 #include <QTimer>
 #include <QtEndian>
 
+// A build with a sanitizer: its shadow memory is no heap a worker could
+// bound, its work is several times slower, and it handles memory faults of
+// its own.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define TAVRIN_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TAVRIN_SANITIZED 1
+#endif
+
 namespace tavrin {
 
 // What a worker may use: processor time (each job's own) and data (heap)

@@ -46,6 +46,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -195,20 +196,35 @@ constexpr size_t kMaxJobPages = 16384;  // 64 MiB: many times one page's job
 constexpr uintptr_t kLargestMappingWalked = uintptr_t(1) << 30;
 constexpr unsigned kProbeSeconds = 20;
 
-// Each private mapping of this process that can be read, with whether it can be written.
+// Each mapping of this process as the system lists it: its range, its
+// permissions ("r-xp") and its file or name (empty for none), until `visit`
+// returns false. False when the list cannot be read.
 template <typename Visit>
-void ForEachReadableMapping(Visit visit) {
+bool ForEachMapping(Visit visit) {
   FILE* maps = fopen("/proc/self/maps", "re");
-  if (!maps) return;
+  if (!maps) return false;
   char line[512];
   while (fgets(line, sizeof line, maps)) {
     unsigned long from = 0, to = 0;
     char perms[5] = {};
-    if (sscanf(line, "%lx-%lx %4s", &from, &to, perms) != 3 || perms[0] != 'r' || perms[3] != 'p') continue;
-    if (strstr(line, "[vvar") || strstr(line, "[vdso]") || strstr(line, "[vsyscall]")) continue;
-    if (!visit(uintptr_t(from), uintptr_t(to), perms[1] == 'w')) break;
+    int path = 0;
+    if (sscanf(line, "%lx-%lx %4s %*s %*s %*s %n", &from, &to, perms, &path) != 3) continue;
+    std::string_view name(path > 0 ? line + path : "");
+    if (name.ends_with('\n')) name.remove_suffix(1);
+    if (!visit(uintptr_t(from), uintptr_t(to), perms, name)) break;
   }
   fclose(maps);
+  return true;
+}
+
+// Each private mapping of this process that can be read, with whether it can be written.
+template <typename Visit>
+void ForEachReadableMapping(Visit visit) {
+  ForEachMapping([&visit](uintptr_t from, uintptr_t to, const char* perms, std::string_view name) {
+    if (perms[0] != 'r' || perms[3] != 'p') return true;
+    if (name.starts_with("[vvar") || name == "[vdso]" || name == "[vsyscall]") return true;
+    return bool(visit(from, to, perms[1] == 'w'));
+  });
 }
 
 // In a child of the template that has done a job: the runs of pages it has
@@ -252,14 +268,6 @@ std::vector<PageRun> PagesUsedSinceFork() {
 // handler calls nothing of a library's (any may be away): it makes its own
 // system calls. Where that cannot be done (another processor, a sanitizer
 // that handles the same faults), the present pages stand in.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define TAVRIN_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TAVRIN_SANITIZED 1
-#endif
 #if defined(__x86_64__) && !defined(TAVRIN_SANITIZED)
 #define TAVRIN_NOTES_PAGES_READ 1
 namespace pagesread {
@@ -309,22 +317,15 @@ bool Start() {
   const uintptr_t cLibraryBase = uintptr_t(cLibrary.dli_fbase);
   std::vector<std::pair<Range, std::string>> mapped;
   std::string own, cLibraryName;
-  FILE* maps = fopen("/proc/self/maps", "re");
-  if (!maps) return false;
-  char line[512];
-  while (fgets(line, sizeof line, maps)) {
-    unsigned long from = 0, to = 0;
-    char perms[5] = {};
-    int path = 0;
-    if (sscanf(line, "%lx-%lx %4s %*s %*s %*s %n", &from, &to, perms, &path) != 3 || path == 0) continue;
-    const std::string name(line + path);
+  const bool listed = ForEachMapping([&](uintptr_t from, uintptr_t to, const char* perms, std::string_view name) {
     if (self >= from && self < to) own = name;
     if (cLibraryBase == from) cLibraryName = name;
-    if (perms[0] != 'r' || perms[1] == 'w' || perms[3] != 'p' || name.front() != '/') continue;
-    if (to - from > kLargestMappingWalked) continue;
-    mapped.push_back({{uintptr_t(from), uintptr_t(to), PROT_READ | (perms[2] == 'x' ? PROT_EXEC : 0)}, name});
-  }
-  fclose(maps);
+    if (perms[0] != 'r' || perms[1] == 'w' || perms[3] != 'p' || !name.starts_with('/')) return true;
+    if (to - from > kLargestMappingWalked) return true;
+    mapped.push_back({{from, to, PROT_READ | (perms[2] == 'x' ? PROT_EXEC : 0)}, std::string(name)});
+    return true;
+  });
+  if (!listed) return false;
   std::erase_if(mapped, [&](const auto& m) {
     return m.second == own || (m.second == cLibraryName && (m.first.prot & PROT_EXEC) == 0);
   });
