@@ -394,6 +394,16 @@ class FormatTable {
   QByteArray table_;
 };
 
+// Between two columns of a table, and at each side: a cell's border on either
+// side of the spacing.
+qreal ColumnGap(const QTextTableFormat& format) { return 2 * format.border() + format.cellSpacing(); }
+
+// What a table of `columns` takes besides its columns: the gaps between and
+// beside them, and a pixel a column for the layout's rounding of each width up.
+qreal ColumnsFrame(const QTextTableFormat& format, int columns) {
+  return (columns + 1) * ColumnGap(format) + columns;
+}
+
 // The column widths `table` was laid out with, each a cell's width with its
 // padding (the first cell of each column whose first paragraph has no margin
 // tells where the column starts); none when the layout does not tell them.
@@ -401,8 +411,7 @@ QList<QTextLength> LaidOutColumnWidths(QTextDocument* document, QTextTable* tabl
   QAbstractTextDocumentLayout* layout = document->documentLayout();
   const int columns = table->columns();
   const QTextTableFormat format = table->format();
-  // Between two columns, and at each side: a cell's border on either side of the spacing.
-  const qreal gap = 2 * format.border() + format.cellSpacing();
+  const qreal gap = ColumnGap(format);
   std::vector<qreal> left(size_t(columns), -1);
   int found = 0;
   for (int r = 0; r < table->rows() && found < columns; ++r)
@@ -436,12 +445,10 @@ struct PartsColumns {
 };
 using KnownColumns = QHash<const QTextTable*, PartsColumns>;
 
-// What a table of `columns` takes as a whole: its columns, the borders and
-// spacing between and beside them, and a pixel a column for the layout's
-// rounding (the width at which ColumnsRoom gives them just that).
+// What a table of `columns` takes as a whole (the width at which ColumnsRoom
+// gives them just that).
 qreal TableOfColumns(const QTextTableFormat& format, const std::vector<qreal>& columns) {
-  const qreal n = qreal(columns.size());
-  return std::accumulate(columns.begin(), columns.end(), qreal(0)) + (n + 1) * (2 * format.border() + format.cellSpacing()) + n;
+  return std::accumulate(columns.begin(), columns.end(), qreal(0)) + ColumnsFrame(format, int(columns.size()));
 }
 
 // The narrowest and the widest `cell` can be laid out in, as the layout finds
@@ -486,7 +493,7 @@ void RaiseToColumnNeeds(QTextDocument* document, QTextTable* table, const KnownC
                         std::vector<qreal>* least, std::vector<qreal>* most) {
   const QTextTableFormat format = table->format();
   const qreal padding = 2 * format.cellPadding();
-  const qreal gap = 2 * format.border() + format.cellSpacing();
+  const qreal gap = ColumnGap(format);
   const int columns = std::min(table->columns(), int(least->size()));
   for (const bool across : {false, true})
     for (int r = 0; r < table->rows(); ++r)
@@ -556,10 +563,9 @@ qreal TableWidth(const QTextTableFormat& format, qreal room) {
   return set.type() == QTextLength::VariableLength ? room : std::min(room, set.value(room));
 }
 
-// What the columns of a table `width` wide share: its width less its borders
-// and spacing, and a pixel a column for the layout's rounding of each width up.
+// What the columns of a table `width` wide share.
 qreal ColumnsRoom(const QTextTableFormat& format, int columns, qreal width) {
-  return std::max<qreal>(0, width - (columns + 1) * (2 * format.border() + format.cellSpacing()) - columns);
+  return std::max<qreal>(0, width - ColumnsFrame(format, columns));
 }
 
 // The columns of a long table's part in `room`, from what they need.
@@ -596,7 +602,7 @@ void FitTable(QTextTable* table, qreal room, bool* changed) {
     columns.push_back(ColumnsRoom(format, 1, TableWidth(format, room)));
   }
   if (columns.size() != size_t(table->columns())) return;
-  const qreal gap = 2 * format.border() + format.cellSpacing();
+  const qreal gap = ColumnGap(format);
   for (QTextFrame* frame : table->childFrames()) {
     auto* inner = qobject_cast<QTextTable*>(frame);
     const QTextTableCell cell = table->cellAt(frame->firstPosition());
