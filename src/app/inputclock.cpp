@@ -275,16 +275,11 @@ platform::eventyield::InputMoment InputMomentNow() {
     if (!now) return {};
     // The server's milliseconds wrap around every 49 days.
     return {[now = *now](const QEvent* e) { return int32_t(uint32_t(Stamp(e)) - now) <= 0; },
-            read ? std::function<bool()>([read] { return read->read(); }) : std::function<bool()>(), {}};
+            read ? std::function<bool()>([read] { return read->read(); }) : std::function<bool()>()};
   }
   // Every other platform hands its input to Qt's own queue, where it waits.
   auto mark = std::make_shared<QueueMark>();
-  return {[mark](const QEvent*) { return !mark->seen; }, [mark] { return mark->seen; },
-          [mark](const QObject* receiver, const QEvent* e) {
-            if (receiver != mark.get() || e->type() != QEvent::PlatformPanel) return false;
-            mark->seen = true;
-            return true;
-          }};
+  return {[mark](const QEvent*) { return !mark->seen; }, [mark] { return mark->seen; }};
 }
 
 }  // namespace tavrin

@@ -115,7 +115,6 @@ class InputEater : public QObject {
   explicit InputEater(const InputMoment& moment)
       : level_(QThread::currentThread()->loopLevel()), moment_(moment) {}
   bool eventFilter(QObject* receiver, QEvent* e) override {
-    if (moment_.isMark && moment_.isMark(receiver, e)) return true;
     if (e->type() == QEvent::Show) {
       shown_.append(receiver);
       return false;

@@ -7,7 +7,6 @@
 #include "platform/nestedscope.h"
 
 class QEvent;
-class QObject;
 
 namespace platform::eventyield {
 
@@ -34,8 +33,6 @@ struct InputMoment {
   // True once Qt has read everything it sent before that moment: until then
   // some of that input may still be on its way.
   std::function<bool()> allRead;
-  // True for the mark itself, which nobody else is to see.
-  std::function<bool(const QObject*, const QEvent*)> isMark;
 };
 
 // A pass in passing in which the clicks and keys the passing yields kept back
