@@ -194,7 +194,7 @@ constexpr size_t kMaxJobPages = 16384;  // 64 MiB: many times one page's job
 // A mapping larger than this is no library's and no heap a job touches: a
 // sanitizer's shadow, reserved for terabytes, is never walked.
 constexpr uintptr_t kLargestMappingWalked = uintptr_t(1) << 30;
-constexpr unsigned kProbeSeconds = 20;
+constexpr unsigned kProbeSeconds = 20;  // the most the template waits for its probe's answer
 
 // Each mapping of this process as the system lists it: its range, its
 // permissions ("r-xp") and its file or name (empty for none), until `visit`
@@ -375,8 +375,6 @@ std::vector<PageRun> PagesOfAJob(const QString& font) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     close(STDIN_FILENO);
     close(ends[0]);
-    // A probe that does not end within this has failed: the workers then fault as they go.
-    alarm(kProbeSeconds);
 #ifdef TAVRIN_NOTES_PAGES_READ
     const bool noted = pagesread::Start();
 #endif
@@ -404,13 +402,37 @@ std::vector<PageRun> PagesOfAJob(const QString& font) {
     _exit(WriteAll(ends[1], bytes) ? 0 : 1);
   }
   close(ends[1]);
-  std::vector<PageRun> runs;
-  PageRun run;
-  while (probe > 0 && runs.size() < kMaxJobPages && ReadExactly(ends[0], reinterpret_cast<char*>(&run), sizeof run))
-    runs.push_back(run);
+  // A probe that has not answered within its time (stuck, or stopped from
+  // outside, which no alarm of its own would end) is ended here: the
+  // template gets ready all the same, and the workers fault as they go.
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const qint64 deadlineMs = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + qint64(kProbeSeconds) * 1000;
+  QByteArray answer;
+  bool ended = probe > 0;
+  while (ended && answer.size() < qsizetype(kMaxJobPages * sizeof(PageRun))) {
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const qint64 leftMs = deadlineMs - (qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
+    pollfd out{ends[0], POLLIN, 0};
+    const int ready = leftMs > 0 ? poll(&out, 1, int(leftMs)) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      ended = false;
+      break;
+    }
+    char chunk[4096];
+    const ssize_t n = read(ends[0], chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // its end
+    answer.append(chunk, n);
+  }
   close(ends[0]);
+  if (probe > 0 && !ended) kill(probe, SIGKILL);
   int status = 0;
-  if (probe <= 0 || waitpid(probe, &status, 0) != probe || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  if (probe <= 0 || waitpid(probe, &status, 0) != probe || !ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return {};
+  std::vector<PageRun> runs(size_t(answer.size()) / sizeof(PageRun));
+  memcpy(runs.data(), answer.constData(), runs.size() * sizeof(PageRun));
   std::vector<std::pair<uintptr_t, uintptr_t>> mapped;
   ForEachReadableMapping([&mapped](uintptr_t from, uintptr_t to, bool) {
     mapped.emplace_back(from, to);

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <optional>
 
@@ -651,6 +652,61 @@ TEST(WorkerRunTest, AReplacedWorkerFileStartsAFreshTemplate) {
   }
   SetWorkerProgram(named);
   EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
+}
+
+// The child a template forks as it gets ready (to learn which pages a job
+// uses), caught while it works: the template's first child, as the window
+// asks no worker of a template it has not heard ready from, and reads nothing
+// meanwhile. 0 when it came and went unseen.
+int CaughtProbe() {
+  QDeadlineTimer guard(60000);
+  int workerTemplate = 0;
+  while (workerTemplate == 0 && !guard.hasExpired()) workerTemplate = TemplateProcess();
+  QDeadlineTimer seen(10000);
+  QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(workerTemplate));
+  while (workerTemplate != 0 && !seen.hasExpired()) {
+    if (!children.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray listed = children.readAll().trimmed();
+    children.close();
+    if (!listed.isEmpty()) return listed.split(' ').constFirst().toInt();
+    usleep(200);
+  }
+  return 0;
+}
+
+// The template's probe stopped from outside (which no alarm of its own would
+// end) or crashed as it works: pages meanwhile go to workers started for
+// them, the template gets ready all the same (a stopped probe is killed once
+// its time is up), and its workers answer as a worker started for the job does.
+TEST(WorkerRunTest, AProbeStoppedOrCrashedCostsNoPage) {
+  if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
+  const QByteArray request = PageRequest();
+  const QByteArray expected = ColdAnswer(request);
+  ASSERT_FALSE(expected.isEmpty());
+  for (const int signal : {SIGSTOP, SIGILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    {
+      WorkerRun warm;
+      warm.KeepWarm();
+      const int probe = CaughtProbe();
+      if (probe == 0) GTEST_SKIP() << "the probe came and went unseen";
+      ASSERT_EQ(::kill(probe, signal), 0);
+      const auto [ok, answer] = Answered(warm, request);
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(answer, expected);
+      ASSERT_TRUE(Eventually([] { return TemplateProcess() != 0 && WorkerRun::ReadyProcessIds().size() == 2; }));
+      EXPECT_TRUE(Ended(probe));
+      Answers answers(warm);
+      warm.Start(request, DefaultWorkerLimits(), WorkerRun::Then::Wait);
+      ASSERT_TRUE(answers.Next(0));
+      EXPECT_TRUE(answers.got.at(0).first);
+      EXPECT_EQ(answers.got.at(0).second, expected);
+      const std::optional<webtest::Stat> worker = ReadStat(int(warm.processId()));
+      ASSERT_TRUE(worker);
+      EXPECT_EQ(worker->parent, TemplateProcess());
+    }
+    EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
+  }
 }
 
 // A descriptor of the window's that its children would inherit (opened
