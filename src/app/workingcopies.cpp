@@ -13,6 +13,7 @@
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "platform/dialogs.h"
+#include "platform/fileidentity.h"
 #include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -41,6 +42,10 @@ struct Known {
   // The bytes as written, shared with the writer (no copy, no digest at the
   // start): compared only when a commit or a delete asks.
   QByteArray bytes;
+  // Held only because a chosen file reached by a link is this file's: given
+  // back with the working copy that took it, unless claimed for itself since.
+  bool aliasOnly = false;
+  QStringList aliases;  // the keys of the locks taken so for this working copy's file
 };
 
 std::mutex& KnownMutex() {
@@ -53,7 +58,16 @@ std::map<QString, Known>& KnownCopies() {
   return known;
 }
 
-QString Key(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+// One working copy, whichever folder link its path goes through.
+QString Key(const QString& path) {
+  const QFileInfo fi(path);
+  const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+  return folder.isEmpty() ? fi.absoluteFilePath() : QDir(folder).filePath(fi.fileName());
+}
+
+platform::vb::Error Refusal(const QString& path, const QString& why) {
+  return platform::vb::Error(platform::vb::ErrPermissionDenied, why).At(path);
+}
 
 // The one error of a write, commit or delete of a working copy whose lock this copy does not hold.
 platform::vb::Error NotHeldError(const QString& path) {
@@ -74,16 +88,101 @@ void NoteWritten(const QString& path, const QByteArray& bytes, quint64 device, q
   k.bytes = bytes;
 }
 
+enum class Hold {
+  Held,
+  NotHeld,         // never taken, or given back
+  TakenElsewhere,  // its lock file went while this copy ran, and another copy has the lock now
+  Unusable,        // its lock file went, and the lock cannot be taken again
+  Changed,         // its lock file went, and the working copy is no longer the one this copy wrote
+};
+struct HoldState {
+  Hold hold = Hold::NotHeld;
+  QString problem;  // the lock's own words, for Unusable
+};
+
+// Whether this copy holds a working copy's lock, taking it again when its file
+// was removed or replaced while this copy ran (a clean-up tool), unless another
+// copy has taken it since or the working copy is no longer this copy's.
+HoldState KeepHold(const QString& workingCopy) {
+  bool written = false;
+  {
+    const std::lock_guard guard(KnownMutex());
+    const auto it = KnownCopies().find(Key(workingCopy));
+    if (it == KnownCopies().end() || !it->second.lock || !it->second.lock->locked()) return {};
+    if (it->second.lock->heldAtPath()) return {Hold::Held, {}};
+    written = it->second.written;
+  }
+  if (written && platform::files::FileExists(workingCopy) && !IsOwnWorkingCopy(workingCopy))
+    return {Hold::Changed, {}};
+  const WorkingCopyClaim claim = ClaimWorkingCopy(workingCopy);
+  if (claim.ours) return {Hold::Held, {}};
+  return {claim.heldByAnotherCopy ? Hold::TakenElsewhere : Hold::Unusable, claim.problem};
+}
+
+// Why a working copy's lock is not this copy's, in a line; empty when it is.
+QString NotHeldReason(const HoldState& state) {
+  switch (state.hold) {
+    case Hold::Held:
+      return {};
+    case Hold::NotHeld:
+      return QStringLiteral("another copy of Tavrin may have it open");
+    case Hold::TakenElsewhere:
+      return QStringLiteral("its lock file was removed while Tavrin ran, and another copy of Tavrin has taken it "
+                            "since");
+    case Hold::Unusable:
+      return QStringLiteral("its lock file was removed while Tavrin ran, and Tavrin cannot take it again: ") +
+             state.problem;
+    case Hold::Changed:
+      return QStringLiteral("its lock file was removed while Tavrin ran, and another program has changed the "
+                            "working copy since");
+  }
+  return {};
+}
+
+// The file a link at the path leads to, when another running copy has it open:
+// a working copy whose lock is held elsewhere, or a file whose working copy's
+// lock is (that copy's chosen file). Empty when the path is no link, or when
+// nobody else has the file. A lock this user cannot open counts as held.
+QString LinkedFileOpenElsewhere(const QString& path) {
+  if (path.isEmpty() || !platform::files::IsLink(path)) return {};
+  const QString real = platform::files::ResolvedPath(path);
+  const QString copy = IsWorkingCopyName(real) ? real : WorkingCopyName(real);
+  if (HoldsWorkingCopy(copy)) return {};
+  const bool held = platform::filelock::Probe(WorkingCopyLockPath(Key(copy))) == platform::filelock::State::Held;
+  return held ? real : QString();
+}
+
+// A write that follows a link writes the file at its end: never one another
+// running copy has open, nor a working copy whose lock this copy does not hold
+// (a leftover's edits, not yet set aside).
+void RefuseWriteThroughLink(const QString& path) {
+  if (path.isEmpty() || !platform::files::IsLink(path)) return;
+  const QString elsewhere = LinkedFileOpenElsewhere(path);
+  if (!elsewhere.isEmpty())
+    throw Refusal(path, QStringLiteral("This name is a link to %1, which another copy of Tavrin has open")
+                            .arg(QDir::toNativeSeparators(elsewhere)));
+  const QString real = platform::files::ResolvedPath(path);
+  if (IsWorkingCopyName(real) && !HoldsWorkingCopy(real))
+    throw Refusal(path, QStringLiteral("This name is a link to the working copy %1, which Tavrin does not hold")
+                            .arg(QDir::toNativeSeparators(real)));
+}
+
 // The current and standard files' working copies are written only while this
 // copy holds their lock at their path: never into another running copy's, nor
 // into a leftover not yet set aside. (Other ".vesk" files, such as the car
-// manager's records, are no working copies.)
+// manager's records, are no working copies.) No write goes through a link into
+// another copy's file.
 void GuardWrite(const QString& path) {
-  if (path.isEmpty() || !IsWorkingCopyName(path)) return;
-  if (path != AIWorkingCopy && path != DriverWorkingCopy && path != StandardAIWorkingCopy &&
-      path != StandardDriverWorkingCopy)
-    return;
-  if (!HoldsWorkingCopy(path)) throw NotHeldError(path);
+  if (path.isEmpty()) return;
+  if (IsWorkingCopyName(path) && (path == AIWorkingCopy || path == DriverWorkingCopy ||
+                                  path == StandardAIWorkingCopy || path == StandardDriverWorkingCopy)) {
+    const HoldState state = KeepHold(path);
+    if (state.hold == Hold::NotHeld) throw NotHeldError(path);
+    if (state.hold != Hold::Held)
+      throw Refusal(path, QStringLiteral("Tavrin no longer holds the lock of this working copy: ") +
+                              NotHeldReason(state));
+  }
+  RefuseWriteThroughLink(path);
 }
 
 [[maybe_unused]] const bool kNoting =
@@ -156,18 +255,20 @@ QString WorkingCopyLockPath(const QString& workingCopy) {
   return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".lock");
 }
 
-WorkingCopyClaim ClaimWorkingCopy(const QString& workingCopy) {
-  const QString key = Key(workingCopy);
+namespace {
+
+// A lock whose file has been removed or replaced keeps no other copy out: it
+// is taken again, unless another copy has locked the file now at its path
+// (then the lost one is kept, not held, so that the next write tries again and
+// says why).
+WorkingCopyClaim TakeLock(const QString& key, bool forItself) {
   const std::lock_guard guard(KnownMutex());
+  const bool known = KnownCopies().count(key) > 0;
   Known& k = KnownCopies()[key];
-  const QString lockPath = WorkingCopyLockPath(key);
-  // A lock whose file has been removed or replaced keeps no other copy out: it
-  // is taken again, unless another copy has locked the file now at its path.
-  if (k.lock && k.lock->locked()) {
-    if (k.lock->heldAtPath()) return {true, false, {}};
-    k.lock.reset();
-  }
-  auto lock = std::make_unique<platform::filelock::Lock>(lockPath);
+  if (!known) k.aliasOnly = !forItself;
+  if (forItself) k.aliasOnly = false;
+  if (k.lock && k.lock->locked() && k.lock->heldAtPath()) return {true, false, {}};
+  auto lock = std::make_unique<platform::filelock::Lock>(WorkingCopyLockPath(key));
   if (!lock->locked()) {
     // A lock file this user cannot open may be another user's live copy or a
     // dead run's: it is named, with what to do, never called a live copy.
@@ -180,6 +281,28 @@ WorkingCopyClaim ClaimWorkingCopy(const QString& workingCopy) {
   return {true, false, {}};
 }
 
+// A chosen file that is a link is the file at its end: this copy takes that
+// file's own lock too, so that no copy opens it by either name while this one has it.
+WorkingCopyClaim ClaimFileBehindLink(const QString& file, const QString& workingCopy) {
+  if (!platform::files::IsLink(file)) return {true, false, {}};
+  const QString alias = Key(WorkingCopyName(platform::files::ResolvedPath(file)));
+  const QString key = Key(workingCopy);
+  if (alias == key) return {true, false, {}};
+  const WorkingCopyClaim claim = TakeLock(alias, false);
+  if (claim.ours) {
+    const std::lock_guard guard(KnownMutex());
+    QStringList& aliases = KnownCopies()[key].aliases;
+    if (!aliases.contains(alias)) aliases << alias;
+  }
+  return claim;
+}
+
+}  // namespace
+
+WorkingCopyClaim ClaimWorkingCopy(const QString& workingCopy) { return TakeLock(Key(workingCopy), true); }
+
+bool KeepsWorkingCopy(const QString& workingCopy) { return KeepHold(workingCopy).hold == Hold::Held; }
+
 bool HoldsWorkingCopy(const QString& workingCopy) {
   const std::lock_guard guard(KnownMutex());
   const auto it = KnownCopies().find(Key(workingCopy));
@@ -188,7 +311,14 @@ bool HoldsWorkingCopy(const QString& workingCopy) {
 
 void ReleaseWorkingCopy(const QString& workingCopy) {
   const std::lock_guard guard(KnownMutex());
-  KnownCopies().erase(Key(workingCopy));
+  const auto it = KnownCopies().find(Key(workingCopy));
+  if (it == KnownCopies().end()) return;
+  const QStringList aliases = it->second.aliases;
+  KnownCopies().erase(it);
+  for (const QString& alias : aliases) {
+    const auto a = KnownCopies().find(alias);
+    if (a != KnownCopies().end() && a->second.aliasOnly) KnownCopies().erase(a);
+  }
 }
 
 void ReleaseWorkingCopies() {
@@ -208,14 +338,22 @@ QString FilesOpenElsewhereMessage(const QStringList& files, const WorkingCopyCla
 }
 
 bool ClaimWorkingCopiesOf(const QStringList& files, const QStringList& workingCopies) {
+  // A file, or a working copy, that is a link to a file another copy has open is that copy's.
+  for (const QStringList& paths : {files, workingCopies})
+    for (const QString& path : paths)
+      if (!LinkedFileOpenElsewhere(path).isEmpty()) {
+        platform::dialogs::Current().MessageBox(FilesOpenElsewhereMessage(files, {false, true, {}}), AppTitle,
+                                                platform::dialogs::Icon::Information);
+        return false;
+      }
   QStringList taken;
-  for (const QString& copy : workingCopies) {
+  for (qsizetype i = 0; i < workingCopies.size(); ++i) {
+    const QString& copy = workingCopies[i];
     const bool had = HoldsWorkingCopy(copy);
-    const WorkingCopyClaim claim = ClaimWorkingCopy(copy);
-    if (claim.ours) {
-      if (!had) taken << copy;
-      continue;
-    }
+    WorkingCopyClaim claim = ClaimWorkingCopy(copy);
+    if (claim.ours && !had) taken << copy;
+    if (claim.ours) claim = ClaimFileBehindLink(files.value(i), copy);
+    if (claim.ours) continue;
     for (const QString& t : taken) ReleaseWorkingCopy(t);
     platform::dialogs::Current().MessageBox(FilesOpenElsewhereMessage(files, claim), AppTitle,
                                             platform::dialogs::Icon::Information);
@@ -264,14 +402,15 @@ QString NotOwnWorkingCopyMessage(const QString& workingCopy, const QString& targ
       .arg(QDir::toNativeSeparators(workingCopy), QDir::toNativeSeparators(target));
 }
 
-QString NotHeldWorkingCopyMessage(const QString& workingCopy, const QString& target) {
-  return QStringLiteral("Tavrin no longer holds the lock of the working copy\n%1\n(another copy of Tavrin may have "
-                        "it open), so it has not been written to\n%2\n\nEvery file is left as it is.")
-      .arg(QDir::toNativeSeparators(workingCopy), QDir::toNativeSeparators(target));
+QString NotHeldWorkingCopyMessage(const QString& workingCopy, const QString& target, const QString& why) {
+  return QStringLiteral("Tavrin no longer holds the lock of the working copy\n%1\n(%3), so it has not been "
+                        "written to\n%2\n\nEvery file is left as it is.")
+      .arg(QDir::toNativeSeparators(workingCopy), QDir::toNativeSeparators(target),
+           why.isEmpty() ? QStringLiteral("another copy of Tavrin may have it open") : why);
 }
 
 void DeleteOwnWorkingCopy(const QString& workingCopy) {
-  if (!HoldsWorkingCopy(workingCopy) || !IsOwnWorkingCopy(workingCopy)) return;
+  if (!KeepsWorkingCopy(workingCopy) || !IsOwnWorkingCopy(workingCopy)) return;
   try {
     platform::files::DeleteFile(workingCopy);
     ReleaseWorkingCopy(workingCopy);
@@ -324,6 +463,8 @@ Leftover KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& worki
     QString kept = folder + stem + QStringLiteral(".ini");
     for (int n = 2; platform::files::FileExists(kept); ++n) kept = folder + stem + QStringLiteral("_%1.ini").arg(n);
     platform::files::MoveFile(workingCopy, kept);
+    // Set aside by a run as root, the edits stay the folder owner's to choose.
+    platform::files::GiveToFolderOwner(kept);
     platform::dialogs::Current().MessageBox(
         QStringLiteral("Changes left from an earlier run of Tavrin were never written to\n%1\n\n"
                        "They have been kept in\n%2\n\nChoose that file to go on with them.")
@@ -354,17 +495,28 @@ bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteW
     if (!platform::files::FileExists(target)) throw platform::vb::Error(platform::vb::ErrFileNotFound).At(target);
     QByteArray content = platform::ini::ReadFile(workingCopy);
     // Only the file this copy holds the lock of, made and last wrote, goes over the chosen file.
-    const bool held = HoldsWorkingCopy(workingCopy);
+    const HoldState state = KeepHold(workingCopy);
+    const bool held = state.hold == Hold::Held;
     if (!held || !IsOwnWorkingCopy(workingCopy, &content)) {
-      platform::dialogs::Current().MessageBox(
-          held ? NotOwnWorkingCopyMessage(workingCopy, target) : NotHeldWorkingCopyMessage(workingCopy, target),
-          AppTitle, platform::dialogs::Icon::Exclamation);
+      platform::dialogs::Current().MessageBox(held || state.hold == Hold::Changed
+                                                  ? NotOwnWorkingCopyMessage(workingCopy, target)
+                                                  : NotHeldWorkingCopyMessage(workingCopy, target,
+                                                                              state.hold == Hold::NotHeld
+                                                                                  ? QString()
+                                                                                  : NotHeldReason(state)),
+                                              AppTitle, platform::dialogs::Icon::Exclamation);
       return false;
     }
-    wasReadOnly = platform::files::IsReadOnly(target);
-    platform::files::ClearAttributes(target);
     const QString backup = BackupName(target);
-    if (platform::files::FileExists(backup)) platform::files::ClearAttributes(backup);
+    // Neither the file nor its backup may be another copy's file by another name.
+    RefuseWriteThroughLink(target);
+    RefuseWriteThroughLink(backup);
+    // Only the owner may change a file's attributes: a file this user may
+    // write (another user's 0666 file, a backup a run as root made) is written
+    // as it is; only a read-only one has that attribute cleared.
+    wasReadOnly = platform::files::IsReadOnly(target);
+    if (wasReadOnly) platform::files::ClearAttributes(target);
+    if (platform::files::IsReadOnly(backup)) platform::files::ClearAttributes(backup);
     platform::files::CopyFile(target, backup);
     platform::files::WriteAtomic(target, content);
   } catch (const platform::vb::Error& e) {

@@ -68,11 +68,16 @@ struct WorkingCopyClaim {
 // leaves the working copy to that other copy.
 WorkingCopyClaim ClaimWorkingCopy(const QString& workingCopy);
 bool HoldsWorkingCopy(const QString& workingCopy);
+// As HoldsWorkingCopy, but a lock this copy had whose file was removed while it
+// ran is taken again first, unless another copy has taken it since or the
+// working copy is no longer the one this copy last wrote.
+bool KeepsWorkingCopy(const QString& workingCopy);
 // Gives the lock back (the working copy is deleted, or another file chosen).
 void ReleaseWorkingCopy(const QString& workingCopy);
 // Every lock given back and every record forgotten (the end of a run, tests).
 void ReleaseWorkingCopies();
-// Claims all the working copies of the files or none; when one is another's,
+// Claims all the working copies of the files or none; when one is another's
+// (also a file or working copy that is a link to one another copy has open),
 // says so in one box naming the files and returns false.
 bool ClaimWorkingCopiesOf(const QStringList& files, const QStringList& workingCopies);
 // The box's text when another copy has (or may have) the files open.
@@ -83,8 +88,9 @@ QString FilesOpenElsewhereMessage(const QStringList& files, const WorkingCopyCla
 bool IsOwnWorkingCopy(const QString& workingCopy, QByteArray* content = nullptr);
 // The box of a commit refused because the working copy is not this copy's.
 QString NotOwnWorkingCopyMessage(const QString& workingCopy, const QString& target);
-// The box of a commit refused because this copy does not hold the working copy's lock.
-QString NotHeldWorkingCopyMessage(const QString& workingCopy, const QString& target);
+// The box of a commit refused because this copy does not hold the working
+// copy's lock; `why` says how it was lost (empty: another copy may have it).
+QString NotHeldWorkingCopyMessage(const QString& workingCopy, const QString& target, const QString& why = {});
 
 // Why the standard file's copy could not be made (another copy holds a
 // different one, or its lock's own words).

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/fileidentity.h"
 #include "platform/files.h"
 
 namespace platform::filelock {
@@ -45,9 +46,10 @@ bool Flock(int fd) {
   return got == 0;
 }
 
-// A lock file as the program makes it: an empty file of this user with no other name.
+// A lock file as the program makes it: an empty file of this user (root's run
+// gives the ones it makes to the folder's owner) with no other name.
 bool OursToChange(const struct stat& s) {
-  return S_ISREG(s.st_mode) && s.st_uid == ::geteuid() && s.st_nlink == 1 && s.st_size == 0;
+  return S_ISREG(s.st_mode) && (s.st_uid == ::geteuid() || ::geteuid() == 0) && s.st_nlink == 1 && s.st_size == 0;
 }
 
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
@@ -113,6 +115,9 @@ Lock::Try Lock::TryOnce(const QByteArray& name) {
         Fail(State::Unusable, Reason::CannotCreate, errno);
         return Try::Stop;
       }
+      // A run as root in a user's folder leaves the file to that user, as all it makes there.
+      if (const auto owner = files::FolderOwnerToGive(QFileInfo(QFile::decodeName(name)).absolutePath()))
+        (void)::fchown(fd, owner->uid, owner->gid);
       // The umask may have taken the others' read bit: every user's copy must open it.
       ::fchmod(fd, kEveryoneReads);
       madeHere = true;
@@ -155,6 +160,20 @@ Lock::Try Lock::TryOnce(const QByteArray& name) {
   }
   fd_ = fd;
   return Try::Locked;
+}
+
+State Probe(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == EACCES || errno == EPERM ? State::Held : State::Unusable;
+  struct stat s {};
+  State state = State::Unusable;
+  if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode)) {
+    if (Flock(fd)) ::flock(fd, LOCK_UN);
+    else if (errno == EWOULDBLOCK) state = State::Held;
+  }
+  ::close(fd);
+  return state;
 }
 
 bool Lock::heldAtPath() const { return fd_ >= 0 && SameFile(fd_, QFile::encodeName(path_)); }

@@ -7,7 +7,8 @@
 // still the one held, so a copy that was waiting finds it gone and starts over.
 // Only a lock file as the program makes it (empty, this user's, with no other
 // name) is ever re-moded or deleted: a file that holds bytes or has a second
-// name elsewhere is locked as it is and kept.
+// name elsewhere is locked as it is and kept. A run as root gives a lock file
+// it makes in another user's folder to that user, and may delete any such file.
 //
 // It fails closed: a file this user cannot open may be held by another
 // user's copy and is never replaced; nor is anything else at the path (a
@@ -32,6 +33,13 @@ enum class Reason {
   NotPlain,      // something that is not a plain file stands there (a link, a FIFO, a device)
   Failed,        // any other error of the system
 };
+
+// Whether a copy holds the lock at the path now, asked without making a file
+// or keeping the lock: Locked never comes back; Held for a lock another copy
+// holds (or a file this user cannot open); Unusable when nothing is there or
+// the question cannot be put (a caller's own lock on the path answers Held:
+// flock tells no handle of this process from another's).
+State Probe(const QString& path);
 
 class Lock {
  public:

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/fileidentity.h"
 #include "platform/writtenhook.h"
 
 #include <dirent.h>
@@ -423,6 +424,25 @@ WriteGuard& Guard() {
 
 void SetWriteGuard(WriteGuard guard) { Guard() = std::move(guard); }
 
+QString ResolvedPath(const QString& path) {
+  if (path.isEmpty()) return {};
+  QString at = QFileInfo(path).absoluteFilePath();
+  // A chain of links to its end (a dangling one names the file a write would make).
+  for (int hops = 0; hops < 40 && QFileInfo(at).isSymLink(); ++hops) at = QFileInfo(at).symLinkTarget();
+  const QFileInfo fi(at);
+  const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+  if (folder.isEmpty()) return QDir::cleanPath(at);
+  return folder.endsWith(QLatin1Char('/')) ? folder + fi.fileName() : folder + QLatin1Char('/') + fi.fileName();
+}
+
+std::optional<Owner> FolderOwnerToGive(const QString& folder) {
+  if (::geteuid() != 0) return std::nullopt;
+  struct stat s {};
+  if (::stat(QFile::encodeName(folder).constData(), &s) != 0 || !S_ISDIR(s.st_mode) || s.st_uid == 0)
+    return std::nullopt;
+  return Owner{unsigned(s.st_uid), unsigned(s.st_gid)};
+}
+
 void WriteAtomic(const QString& path, const QByteArray& bytes) {
   if (Guard()) Guard()(path);
   QFileInfo fi(path);
@@ -430,9 +450,7 @@ void WriteAtomic(const QString& path, const QByteArray& bytes) {
   if (fi.isDir()) throw vb::Error(vb::ErrPathFileAccess).At(path);
   if (IsReadOnly(path) || FaultFor(Op::Write, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
   // A link is followed: the file it points to is replaced, the link stays.
-  const QString real = !fi.isSymLink()                  ? path
-                       : !fi.canonicalFilePath().isEmpty() ? fi.canonicalFilePath()
-                                                           : fi.symLinkTarget();
+  const QString real = fi.isSymLink() ? ResolvedPath(path) : path;
   // The replacement keeps the permissions of the file it replaces; a new file
   // gets those the user's mask allows.
   struct stat old {};
@@ -455,12 +473,16 @@ void WriteAtomic(const QString& path, const QByteArray& bytes) {
   // mode, which a change of owner may have cut. One sync, checked: a failed
   // write, sync or close (a full disk, a file-size limit) leaves the target as
   // it was (a file system without sync says EINVAL).
+  // A new file that a run as root makes in a user's folder is that user's.
+  const std::optional<Owner> giveTo = existed ? std::nullopt : FolderOwnerToGive(QFileInfo(real).absolutePath());
   const auto fill = [&] {
     if (existed) {
       struct stat now {};
       if (::fstat(draft.fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
           ::fchown(draft.fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid)
         (void)::fchown(draft.fd, uid_t(-1), old.st_gid);
+    } else if (giveTo) {
+      (void)::fchown(draft.fd, giveTo->uid, giveTo->gid);
     }
     errno = 0;
     if ((existed && ::fchmod(draft.fd, mode) != 0) || !WriteAll(draft.fd, bytes) ||

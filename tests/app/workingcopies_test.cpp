@@ -415,7 +415,10 @@ TEST_F(WorkingCopyTest, AWriteACommitAndADeleteNeedTheLockAtTheCopysPath) {
 
   EXPECT_FALSE(SaveIniFile(target, AIWorkingCopy, true));
   ASSERT_EQ(dialogs_->shown().size(), 1);
-  EXPECT_EQ(dialogs_->shown()[0].text, NotHeldWorkingCopyMessage(AIWorkingCopy, target));
+  EXPECT_EQ(dialogs_->shown()[0].text,
+            NotHeldWorkingCopyMessage(AIWorkingCopy, target,
+                                      QStringLiteral("its lock file was removed while Tavrin ran, and another copy "
+                                                     "of Tavrin has taken it since")));
   DeleteAIWorkingCopy();
   EXPECT_THROW(platform::files::WriteAtomic(AIWorkingCopy, "[a]\r\nk=2\r\n"), platform::vb::Error);
   EXPECT_EQ(Read(QStringLiteral("ai_x.ini")), QByteArray("[a]\r\nk=0\r\n"));
@@ -448,6 +451,137 @@ TEST_F(WorkingCopyTest, ALeftoverThatCannotBeSetAsideIsNeverReplaced) {
   // Nothing stands in the way of a copy this user can read and set aside.
   EXPECT_TRUE(LeftoversReadable({chosen}, {wc}));
   EXPECT_EQ(dialogs_->shown().size(), 1);
+}
+
+// A lock file a clean-up tool removed while this copy runs is taken again at
+// the next write: the Saves, the commit and the close's delete go on. Taken by
+// another copy first, every write is refused with words that say so.
+TEST_F(WorkingCopyTest, ALockFileRemovedWhileTheCopyRunsIsTakenAgainAtTheNextWrite) {
+  const QString target = Write(QStringLiteral("ai_x.ini"), "[a]\r\nk=0\r\n");
+  AIWorkingCopy = WriteOwn(QStringLiteral("ai_x.vesk"), "[a]\r\nk=1\r\n");
+  const QString lockPath = WorkingCopyLockPath(AIWorkingCopy);
+  ASSERT_TRUE(QFile::remove(lockPath));
+  platform::files::WriteAtomic(AIWorkingCopy, "[a]\r\nk=2\r\n");
+  EXPECT_TRUE(HoldsWorkingCopy(AIWorkingCopy));
+  EXPECT_EQ(platform::filelock::Probe(lockPath), platform::filelock::State::Held);
+  ASSERT_TRUE(QFile::remove(lockPath));
+  EXPECT_TRUE(SaveIniFile(target, AIWorkingCopy, false));
+  EXPECT_EQ(Read(QStringLiteral("ai_x.ini")), QByteArray("[a]\r\nk=2\r\n"));
+  ASSERT_TRUE(QFile::remove(lockPath));
+  DeleteAIWorkingCopy();
+  EXPECT_FALSE(QFile::exists(AIWorkingCopy)) << "the close's delete takes it again too";
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+
+  // Removed and taken by another copy: refused, and said so.
+  AIWorkingCopy = WriteOwn(QStringLiteral("ai_x.vesk"), "[a]\r\nk=3\r\n");
+  ASSERT_TRUE(QFile::remove(lockPath));
+  platform::filelock::Lock other(lockPath);
+  ASSERT_TRUE(other.locked());
+  try {
+    platform::files::WriteAtomic(AIWorkingCopy, "[a]\r\nk=4\r\n");
+    ADD_FAILURE() << "written without the lock";
+  } catch (const platform::vb::Error& e) {
+    EXPECT_EQ(e.number(), platform::vb::ErrPermissionDenied);
+    EXPECT_TRUE(e.description().contains(QStringLiteral("another copy of Tavrin has taken it since")))
+        << e.description().toStdString();
+  }
+  EXPECT_EQ(Read(QStringLiteral("ai_x.vesk")), QByteArray("[a]\r\nk=3\r\n"));
+  // Given back by the other copy, it is taken again.
+  other.Release();
+  platform::files::WriteAtomic(AIWorkingCopy, "[a]\r\nk=5\r\n");
+  EXPECT_TRUE(SaveIniFile(target, AIWorkingCopy, true));
+  EXPECT_EQ(Read(QStringLiteral("ai_x.ini")), QByteArray("[a]\r\nk=5\r\n"));
+}
+
+// A name that is a link reaches no other running copy's file: a working
+// copy's path linked to another copy's working copy, or a chosen file's path
+// linked to another copy's chosen file. The claim is refused in one box, a
+// write and a commit are refused, and the other copy's files stay byte for
+// byte. (A lock held here on the other copy's lock file stands for that copy.)
+TEST_F(WorkingCopyTest, ALinkReachesNoFileAnotherCopyHasOpen) {
+  const QByteArray theirs = "[a]\r\nk=the other copy's\r\n";
+  const struct {
+    const char* what;
+    QString linkName;  // this copy's name that becomes a link
+    QString linkedTo;  // the other copy's file
+  } rows[] = {
+      {"a working copy's path", QStringLiteral("ai_b.vesk"), QStringLiteral("ai_a.vesk")},
+      {"a chosen file's path", QStringLiteral("ai_b.ini"), QStringLiteral("ai_a.ini")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const bool chosenLinked = row.linkName.endsWith(QStringLiteral(".ini"));
+    ResetGlobals();
+    ReleaseWorkingCopies();
+    dialogs_->Clear();
+    for (const QString& name : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+      QFile::remove(Path(name));
+    Write(QStringLiteral("ai_a.ini"), theirs);
+    Write(QStringLiteral("ai_a.vesk"), theirs);
+    const QString chosen = Write(QStringLiteral("ai_b.ini"), "[a]\r\nk=mine\r\n");
+    // This copy has its files open; then one of its names becomes a link to the other copy's file.
+    AIWorkingCopy = WriteOwn(QStringLiteral("ai_b.vesk"), "[a]\r\nk=my edit\r\n");
+    platform::filelock::Lock other(WorkingCopyLockPath(Path(QStringLiteral("ai_a.vesk"))));
+    ASSERT_TRUE(other.locked());
+    const QString link = Path(row.linkName);
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(Path(row.linkedTo), link));
+
+    EXPECT_THROW(platform::files::WriteAtomic(link, "[a]\r\nk=over theirs\r\n"), platform::vb::Error);
+    if (chosenLinked) {
+      EXPECT_FALSE(SaveIniFile(chosen, AIWorkingCopy, false));
+      ASSERT_EQ(dialogs_->shown().size(), 1);
+      EXPECT_TRUE(dialogs_->shown()[0].text.contains(QStringLiteral("another copy of Tavrin has open")))
+          << dialogs_->shown()[0].text.toStdString();
+      EXPECT_FALSE(QFile::exists(BackupName(chosen))) << "nothing written";
+    }
+    // Opened again on those names, the files are refused at the claim.
+    ReleaseWorkingCopies();
+    dialogs_->Clear();
+    EXPECT_FALSE(ClaimWorkingCopiesOf({chosen}, {WorkingCopyName(chosen)}));
+    ASSERT_EQ(dialogs_->shown().size(), 1);
+    EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(QStringLiteral("Another copy of Tavrin has these files open:\n") +
+                                                     chosen));
+    EXPECT_FALSE(HoldsWorkingCopy(AIWorkingCopy));
+    EXPECT_EQ(Read(QStringLiteral("ai_a.ini")), theirs);
+    EXPECT_EQ(Read(QStringLiteral("ai_a.vesk")), theirs);
+
+    // Nobody has the file at the link's end open: a chosen file is written
+    // through the link (which stays), a working copy this copy does not hold never.
+    other.Release();
+    AIWorkingCopy.clear();
+    if (chosenLinked) {
+      platform::files::WriteAtomic(link, "[a]\r\nk=through the link\r\n");
+      EXPECT_EQ(Read(QStringLiteral("ai_a.ini")), QByteArray("[a]\r\nk=through the link\r\n"));
+      EXPECT_TRUE(platform::files::IsLink(link));
+      // Opened by the link's name, the file is this copy's by its own name too, until given back.
+      const QString theirLock = WorkingCopyLockPath(Path(QStringLiteral("ai_a.vesk")));
+      ASSERT_TRUE(ClaimWorkingCopiesOf({chosen}, {WorkingCopyName(chosen)}));
+      EXPECT_FALSE(platform::filelock::Lock(theirLock).locked());
+      ReleaseWorkingCopy(WorkingCopyName(chosen));
+      EXPECT_TRUE(platform::filelock::Lock(theirLock).locked());
+    } else {
+      EXPECT_THROW(platform::files::WriteAtomic(link, "[a]\r\nk=over a leftover\r\n"), platform::vb::Error);
+      EXPECT_EQ(Read(QStringLiteral("ai_a.vesk")), theirs);
+    }
+  }
+}
+
+// A commit changes the attributes of neither the chosen file nor its backup
+// when this user may write them: only their owner could (a file another user
+// owns and lets everyone write; a backup a run as root made).
+TEST_F(WorkingCopyTest, ACommitChangesNoAttributeOfAFileThisUserMayWrite) {
+  const QString target = Write(QStringLiteral("orvo_ai.ini"), "old\r\n");
+  Write(QStringLiteral("orvo_ai.ini_backup"), "older\r\n");
+  const QString wc = WriteOwn(QStringLiteral("orvo_ai.vesk"), "new\r\n");
+  // As the system answers a user who does not own them.
+  platform::files::SetFaultRule(
+      [](platform::files::Op op, const QString&) { return op == platform::files::Op::SetAttributes; });
+  EXPECT_TRUE(SaveIniFile(target, wc, false));
+  platform::files::SetFaultRule({});
+  EXPECT_EQ(Read(QStringLiteral("orvo_ai.ini")), QByteArray("new\r\n"));
+  EXPECT_EQ(Read(QStringLiteral("orvo_ai.ini_backup")), QByteArray("old\r\n"));
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 //       starts, then closes as a user does (the working copies go).
 //   othercopy edit-and-die <settings folder> <prefix> <section> <key> <value>
 //       starts, writes the value into its AI working copy and is killed.
+//   othercopy edit-and-commit <settings folder> <prefix> <section> <key> <value>
+//       starts, writes the value into its AI working copy and closes, every
+//       question answered Yes (the overwrite question commits it).
 #include <signal.h>
 
 #include <QApplication>
@@ -27,11 +30,12 @@ namespace {
 
 class PrintedDialogs : public platform::dialogs::Seam {
  public:
+  bool answerYes = false;
   void MessageBox(const QString& text, const QString&, platform::dialogs::Icon) override { Print(text); }
   void SkinnedMessage(const QString& text, std::optional<platform::dialogs::SizeTwips>) override { Print(text); }
   bool SkinnedYesNo(const platform::dialogs::YesNoRequest& request) override {
     Print(QStringLiteral("QUESTION ") + request.message);
-    return false;
+    return answerYes;
   }
   QString SelectFile(const QString&, const QString&, const QString& caption) override {
     Print(QStringLiteral("PICKER ") + caption);
@@ -54,9 +58,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   const bool die = args.value(0) == QLatin1String("edit-and-die");
-  if (args.size() < (die ? 6 : 3)) return 2;
+  const bool commit = args.value(0) == QLatin1String("edit-and-commit");
+  if (args.size() < (die || commit ? 6 : 3)) return 2;
   tavrin::SetWorkerProgram(QStringLiteral(TAVRIN_WORKER_PROGRAM));
   PrintedDialogs dialogs;
+  dialogs.answerYes = commit;
   platform::dialogs::Install(&dialogs);
   platform::settingsstore::SetFolder(args[1]);
   tavrin::ResetGlobals();
@@ -74,6 +80,10 @@ int main(int argc, char** argv) {
   if (die) {
     tavrin::WriteIniValue(args[3], args[4], args[5], tavrin::AIWorkingCopy);
     ::raise(SIGKILL);
+  }
+  if (commit) {
+    if (!tavrin::WriteIniValue(args[3], args[4], args[5], tavrin::AIWorkingCopy)) return 3;
+    window->saving.AIFileChanged = true;
   }
   window->Unload();
   platform::dialogs::Install(nullptr);

@@ -276,6 +276,57 @@ TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) 
   }
 }
 
+// A run through sudo (root, umask 077, the user's settings) sets aside a
+// leftover of its own and commits: what it made in the user's folders (the
+// working copy, its lock file, the set-aside file, both backups) is the
+// user's. The user's own commit then, in a process of that user, succeeds,
+// also over a chosen file another user owns and lets everyone write.
+TEST_F(TwoCopies, WhatARunAsRootMakesIsTheUsersAndTheUsersNextCommitSucceeds) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
+  ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
+                              {QStringLiteral("-R"),
+                               QStringLiteral("%1:%2").arg(nobody->pw_uid).arg(nobody->pw_gid), dir_.path()}),
+            0);
+  const auto ownerOf = [](const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_uid;
+  };
+  const QStringList backups{BackupName(chosen), BackupName(simAIFile)};
+  const mode_t umaskWas = ::umask(077);
+  // A killed run as root left edits of its own in the driver file's working copy.
+  testsupport::WriteBytes(WorkingCopyName(sim + QStringLiteral("driver.ini")), "[driver_1]\r\nname=root's edit\r\n");
+  frmAI& w = Start();
+  ASSERT_EQ(SetAside().size(), 1) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+  const QString lockFile = WorkingCopyLockPath(AIWorkingCopy);
+  for (const QString& made : {AIWorkingCopy, lockFile}) EXPECT_EQ(ownerOf(made), nobody->pw_uid) << made.toStdString();
+  SaveValue(kValue);
+  dialogs_->AnswerYes();  // "Do you wish to overwrite the Orvo Files"
+  ASSERT_TRUE(saving::EndEditing(w, FileKind::AI, Farewell::No));
+  ASSERT_EQ(ValueIn(chosen), kValue);
+  EXPECT_TRUE(w.Unload());
+  window.reset();
+  ::umask(umaskWas);
+  EXPECT_FALSE(QFile::exists(lockFile)) << "given to the user, and still removed at the close";
+  EXPECT_EQ(ownerOf(sim + SetAside().first()), nobody->pw_uid);
+  for (const QString& backup : backups) EXPECT_EQ(ownerOf(backup), nobody->pw_uid) << backup.toStdString();
+
+  // The chosen file another user's, writable by everyone.
+  const QByteArray chosenName = QFile::encodeName(chosen);
+  ASSERT_EQ(::chown(chosenName.constData(), 0, 0), 0);
+  ASSERT_EQ(::chmod(chosenName.constData(), 0666), 0);
+  const QString value = QStringLiteral("7.250000");
+  const QStringList printed =
+      RunOtherCopy({QStringLiteral("edit-and-commit"), kSection, kKey, value}, QProcess::NormalExit, nobody);
+  EXPECT_TRUE(printed.contains(QStringLiteral("LOADED"))) << printed.join(QLatin1Char('\n')).toStdString();
+  for (const QString& box : Boxes(printed))
+    EXPECT_TRUE(box.startsWith(QStringLiteral("QUESTION "))) << box.toStdString();
+  EXPECT_EQ(ValueIn(chosen), value);
+  EXPECT_EQ(ValueIn(simAIFile), value);
+  for (const QString& backup : backups) EXPECT_EQ(ValueIn(backup), kValue) << backup.toStdString();
+}
+
 // A commit the close finds refused (another program changed the working copy):
 // the question is asked once, the refusal said once, and the close says where
 // the edits stay; the working copy is kept, and the next start sets it aside.

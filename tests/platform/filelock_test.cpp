@@ -69,6 +69,37 @@ TEST_F(FileLockTest, OneCopyAtATimeAndTheFileGoesWithTheRelease) {
   EXPECT_TRUE(third.locked());
 }
 
+// Asking whether another copy holds it makes no file and keeps no lock.
+TEST_F(FileLockTest, AProbeTellsAHeldLockAndLeavesEverythingAsItWas) {
+  EXPECT_EQ(fl::Probe(LockPath()), fl::State::Unusable);
+  EXPECT_FALSE(QFileInfo::exists(LockPath())) << "no file made";
+  {
+    const fl::Lock other(LockPath());
+    ASSERT_TRUE(other.locked());
+    EXPECT_EQ(fl::Probe(LockPath()), fl::State::Held);
+  }
+  WriteBytes(LockPath(), "");  // a free lock's file, left by a killed run
+  EXPECT_EQ(fl::Probe(LockPath()), fl::State::Unusable);
+  EXPECT_TRUE(fl::Lock(LockPath()).locked()) << "not kept by the probe";
+}
+
+// A run as root that makes the file in another user's folder leaves it to
+// that user (who may remove it), and still removes it at its release.
+TEST_F(FileLockTest, AFileRootMakesInAUsersFolderIsThatUsers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes files another user is to own";
+  ASSERT_EQ(::chown(QFile::encodeName(dir_.path()).constData(), kOtherUser, kOtherUser), 0);
+  const mode_t old = ::umask(077);
+  fl::Lock lock(LockPath());
+  ::umask(old);
+  ASSERT_TRUE(lock.locked());
+  struct stat s {};
+  ASSERT_EQ(::stat(Name().constData(), &s), 0);
+  EXPECT_EQ(s.st_uid, kOtherUser);
+  EXPECT_EQ(s.st_mode & 0777, mode_t(0644));
+  lock.Release();
+  EXPECT_FALSE(QFileInfo::exists(LockPath()));
+}
+
 // A copy that waits gets the lock as soon as the holder gives it back.
 TEST_F(FileLockTest, AWaitingCopyTakesItWhenItIsGivenBack) {
   auto first = std::make_unique<fl::Lock>(LockPath());

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/fileidentity.h"
 #include "platform/vb.h"
 #include "support/fixtures.h"
 
@@ -212,6 +213,50 @@ TEST_F(FilesTest, WriteAtomicThroughALinkReplacesItsFile) {
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(Read(QStringLiteral("a.ini")), QByteArray("new\r\n"));
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files, QDir::Name), QStringList({"a.ini", "link.ini"}));
+}
+
+// A run as root (through sudo) that makes a file in a user's folder leaves it
+// to that user; in root's own folder it stays root's, and a file that was
+// there keeps its owner.
+TEST_F(FilesTest, WriteAtomicGivesANewFileARunAsRootMakesToTheFoldersOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes files another user is to own";
+  const QString users = Path(QStringLiteral("users"));
+  ASSERT_TRUE(QDir().mkdir(users));
+  ASSERT_EQ(::chown(QFile::encodeName(users).constData(), 4242, 4343), 0);
+  const struct {
+    QString path;
+    uid_t uid;
+    gid_t gid;
+  } rows[] = {
+      {users + QStringLiteral("/new.ini_backup"), 4242, 4343},
+      {Path(QStringLiteral("roots.ini")), 0, 0},
+  };
+  for (const auto& row : rows) {
+    platform::files::WriteAtomic(row.path, "made\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(row.path).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, row.uid) << row.path.toStdString();
+    EXPECT_EQ(st.st_gid, row.gid) << row.path.toStdString();
+  }
+  const QString kept = users + QStringLiteral("/roots_own.ini");
+  testsupport::WriteBytes(kept, "old\r\n");  // root's, in the user's folder
+  platform::files::WriteAtomic(kept, "new\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+}
+
+// A chain of links, a dangling one at its end, names the file a write makes.
+TEST_F(FilesTest, AResolvedPathFollowsAChainOfLinksToItsEnd) {
+  const QString end = Path(QStringLiteral("end.ini"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("end.ini"), Path(QStringLiteral("b.ini"))));  // relative, dangling
+  ASSERT_TRUE(QFile::link(Path(QStringLiteral("b.ini")), Path(QStringLiteral("a.ini"))));
+  const QString canonicalDir = QFileInfo(dir_.path()).canonicalFilePath();
+  EXPECT_EQ(platform::files::ResolvedPath(Path(QStringLiteral("a.ini"))), canonicalDir + QStringLiteral("/end.ini"));
+  platform::files::WriteAtomic(Path(QStringLiteral("a.ini")), "x\r\n");
+  EXPECT_EQ(Read(QStringLiteral("end.ini")), QByteArray("x\r\n"));
+  EXPECT_TRUE(QFileInfo(Path(QStringLiteral("a.ini"))).isSymLink());
+  EXPECT_EQ(platform::files::ResolvedPath(end), canonicalDir + QStringLiteral("/end.ini"));
 }
 
 // A full disk or a file-size limit below the new bytes: small payloads only

@@ -51,10 +51,10 @@ QString OptionText(const QCheckBox* box) { return OptionText(box->isChecked()); 
 // A working copy that is not there, or has no name, is passed over; one that
 // cannot be deleted needs no box: the next start sets it aside. One this copy
 // did not last write (another program replaced it), or whose lock it does not
-// hold (another copy's), is never deleted.
+// hold (another copy's; one whose lock file went meanwhile is taken again), is never deleted.
 void DeleteQuietly(const QString& path) {
   if (path.isEmpty() || !IsWorkingCopyName(path) || !platform::files::FileExists(path)) return;
-  if (!HoldsWorkingCopy(path) || !IsOwnWorkingCopy(path)) return;
+  if (!KeepsWorkingCopy(path) || !IsOwnWorkingCopy(path)) return;
   try {
     platform::files::DeleteFile(path);
   } catch (const platform::vb::Error&) {
