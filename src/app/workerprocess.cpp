@@ -652,6 +652,7 @@ void WorkerRun::Next(const QByteArray& request, const WorkerLimits& limits) {
 // written block on its own turn of the event loop. Its wall clock starts now.
 void WorkerRun::Give(const QByteArray& request, const WorkerLimits& limits) {
   wall_.start(limits.wallMs);
+  answerBound_ = limits.answerBytes > 0 ? std::min(limits.answerBytes, kMaxWorkerAnswer) : kMaxWorkerAnswer;
   // Kept while a worker of the template's has it: see Fail.
   if (worker_.forked) {
     job_ = request;
@@ -668,8 +669,9 @@ void WorkerRun::Give(const QByteArray& request, const WorkerLimits& limits) {
 
 // Takes what the worker has written of the answer under way, and no byte
 // more: Answered once its frame is whole, More while it is not, Ended when the
-// output ended before that, Failed on a read error, an answer past the bound,
-// or any byte written while no job is given.
+// output ended before that, Failed on a read error, an answer longer than its
+// job's bound (told by its frame's length, before any of it is read), or any
+// byte written while no job is given.
 WorkerRun::Read WorkerRun::Drain() {
   char chunk[64 * 1024];
   while (worker_.answer >= 0) {
@@ -686,7 +688,7 @@ WorkerRun::Read WorkerRun::Drain() {
       headerRead_ += int(n);
       if (headerRead_ < kFrameHeaderBytes) continue;
       expected_ = qFromBigEndian<quint32>(header_);
-      if (expected_ > kMaxWorkerAnswer) return Read::Failed;
+      if (expected_ > answerBound_) return Read::Failed;
       // Room for the whole answer at once (its pages are used only as it
       // comes): a growing answer is never copied, so the window holds it once.
       answer_.reserve(expected_);

@@ -37,6 +37,9 @@ struct WorkerLimits {
   // The processor time the window's one layout of a page may take, measured
   // by the worker on its own layout; a page past it is cut there. 0: none.
   int layoutMs = 500;
+  // The longest answer the job may give (0: kMaxWorkerAnswer): a longer one
+  // is refused from its frame's length, before a byte of it is held.
+  qint64 answerBytes = 0;
 };
 
 // The limits every run gets unless its caller sets others. Builds with a
@@ -220,6 +223,7 @@ class WorkerRun : public QObject {
   Worker worker_;
   QTimer wall_;
   WorkerLimits limits_;  // the first job's: the series' unless a job is given its own
+  qint64 answerBound_ = 0;  // the job under way's longest answer
   Then then_ = Then::End;
   bool busy_ = false;  // a job is given and not yet answered
   bool inProcessSeries_ = false;
