@@ -374,9 +374,14 @@ struct WorkerTemplate {
       } else {
         QObject::connect(ending, &QProcess::finished, ending, &QObject::deleteLater);
         ending->kill();
+        // Reaped here, as a killed process ends at once: the last pane may
+        // go as the event loop ends, which would leave it a zombie holding
+        // its descriptor. One the system is slow to end is reaped by the loop.
+        ending->waitForFinished(kReapMs);
       }
     }
   }
+  static constexpr int kReapMs = 200;
 };
 
 // The workers started ahead, shared by every run kept warm, and how many such

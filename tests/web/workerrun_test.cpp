@@ -450,6 +450,32 @@ void KeepWarmAndReady(WorkerRun& warm) {
   ASSERT_TRUE(Eventually([] { return TemplateProcess() != 0 && WorkerRun::ReadyProcessIds().size() == 2; }));
 }
 
+// The last run kept warm takes the template with it at once, whether it
+// serves or still gets ready: killed and reaped before the event loop runs
+// again (never a zombie child of the window holding its descriptor), its
+// workers with it.
+TEST(WorkerRunTest, TheTemplateIsReapedWithTheLastRunKeptWarm) {
+  if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
+  for (const bool ready : {true, false}) {
+    SCOPED_TRACE(ready ? "serving" : "getting ready");
+    int serving = 0;
+    {
+      WorkerRun warm;
+      if (ready) {
+        ASSERT_NO_FATAL_FAILURE(KeepWarmAndReady(warm));
+      } else {
+        warm.KeepWarm();
+      }
+      serving = TemplateProcess();
+      ASSERT_NE(serving, 0);
+    }
+    // No event has been read since the run went.
+    const QList<Child> now = Children();
+    EXPECT_TRUE(std::none_of(now.cbegin(), now.cend(), [serving](const Child& c) { return c.pid == serving; }));
+    EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
+  }
+}
+
 // A run's answers as they come.
 struct Answers {
   explicit Answers(WorkerRun& run) {
