@@ -186,4 +186,14 @@ QImage PictureFromAnswer(const QByteArray& answer, qint64 maxPixels, QSize fit) 
   return ReadRawPicture(in, std::min(maxPixels, kMaxPicturePixels), fit);
 }
 
+qint64 PictureAnswerBytes(QSize fit, qint64 maxPixels) {
+  // Its header as RunPictureJob writes it, then four bytes a pixel.
+  QByteArray header;
+  QDataStream out(&header, QIODevice::WriteOnly);
+  out << kPictureJob << true << qint32(0) << qint32(0) << qreal(1);
+  qint64 pixels = std::clamp<qint64>(maxPixels, 0, kMaxPicturePixels);
+  if (fit.isValid()) pixels = std::min(pixels, qint64(fit.width()) * fit.height());
+  return header.size() + pixels * 4;
+}
+
 }  // namespace tavrin

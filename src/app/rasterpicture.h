@@ -74,5 +74,9 @@ QImage ReadRawPicture(QDataStream& in, qint64 maxPixels, QSize fit = QSize());
 QByteArray PictureRequest(const QByteArray& bytes, const RasterRule& rule);
 QByteArray RunPictureJob(const QByteArray& request);
 QImage PictureFromAnswer(const QByteArray& answer, qint64 maxPixels = kMaxPicturePixels, QSize fit = QSize());
+// The longest answer of a picture job whose picture may be no larger than
+// `fit` (when valid) and have at most `maxPixels` pixels: the run that gives
+// the job refuses a longer one before it reads it (WorkerLimits::answerBytes).
+qint64 PictureAnswerBytes(QSize fit, qint64 maxPixels = kMaxPicturePixels);
 
 }  // namespace tavrin

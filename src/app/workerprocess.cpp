@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -138,6 +139,12 @@ void ForkedWorker::Orphaned() {
 }
 
 void ForkedWorker::Crashed() { crashed_ = true; }
+
+qint64 ForkedWorker::Unread() const {
+  int inPipe = 0;
+  if (input_ < 0 || ioctl(input_, FIONREAD, &inPipe) != 0) inPipe = 0;
+  return qint64(inPipe) + (unwritten_.size() - written_);
+}
 
 bool ForkedWorker::ended() const { return orphaned_ || (replied_ && handle_ < 0) || Stirred(handle_); }
 
@@ -374,9 +381,14 @@ struct WorkerTemplate {
       } else {
         QObject::connect(ending, &QProcess::finished, ending, &QObject::deleteLater);
         ending->kill();
+        // Reaped here, as a killed process ends at once: the last pane may
+        // go as the event loop ends, which would leave it a zombie holding
+        // its descriptor. One the system is slow to end is reaped by the loop.
+        ending->waitForFinished(kReapMs);
       }
     }
   }
+  static constexpr int kReapMs = 200;
 };
 
 // The workers started ahead, shared by every run kept warm, and how many such
@@ -481,7 +493,17 @@ QString WorkerProgram() {
 
 WorkerRun::WorkerRun(QObject* parent) : QObject(parent) {
   wall_.setSingleShot(true);
-  connect(&wall_, &QTimer::timeout, this, [this] { Fail(); });
+  connect(&wall_, &QTimer::timeout, this, [this] {
+    // A started worker that has not taken its job yet gets as long again to
+    // get ready, and then its job's whole wall clock.
+    if (taking_.isActive() && !startedLate_) {
+      startedLate_ = true;
+      return wall_.start(wallMs_);
+    }
+    Fail();
+  });
+  taking_.setInterval(kTakingMs);
+  connect(&taking_, &QTimer::timeout, this, &WorkerRun::Taking);
 }
 
 WorkerRun::~WorkerRun() {
@@ -529,22 +551,34 @@ WorkerRun::Worker WorkerRun::Launch() {
   // A program that cannot be run is not started at all: a QProcess that
   // fails to start leaves a descriptor of its own open (Qt 6.4).
   if (const QFileInfo program(WorkerProgram()); !program.isFile() || !program.isExecutable()) return worker;
-  int ends[2];
+  int ends[2], jobs[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return worker;
+  if (pipe2(jobs, O_CLOEXEC) != 0) {
+    close(ends[0]);
+    close(ends[1]);
+    return worker;
+  }
   fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  fcntl(jobs[1], F_SETFL, fcntl(jobs[1], F_GETFL) | O_NONBLOCK);
   worker.program = WorkerProgram();
   worker.process = new QProcess(QCoreApplication::instance());
   QProcess* process = worker.process;
   process->setProgram(worker.program);
   if (!WarmWorkers::font.isEmpty()) process->setArguments({QStringLiteral("--font"), WarmWorkers::font});
+  process->setStandardInputFile(QProcess::nullDevice());
   process->setStandardOutputFile(QProcess::nullDevice());
   process->setStandardErrorFile(QProcess::nullDevice());
-  const int write = ends[1];
-  process->setChildProcessModifier([write] { dup2(write, STDOUT_FILENO); });
-  process->start(QIODevice::WriteOnly);
+  const int write = ends[1], read = jobs[0];
+  process->setChildProcessModifier([write, read] {
+    dup2(write, STDOUT_FILENO);
+    dup2(read, STDIN_FILENO);
+  });
+  process->start(QIODevice::ReadOnly);
   close(ends[1]);
+  close(jobs[0]);
   worker.answer = ends[0];
   worker.readable = new QSocketNotifier(ends[0], QSocketNotifier::Read, process);
+  worker.jobs = new ForkedWorker(jobs[1], process);
   return worker;
 }
 
@@ -569,6 +603,7 @@ void WorkerRun::Kill(Worker& worker, QObject* owner) {
       process->kill();
     }
   }
+  if (ForkedWorker* jobs = worker.jobs) jobs->Kill();
   if (worker.answer >= 0) close(worker.answer);
   if (worker.forked) WorkerTemplate::EndIfIdle();
   worker = {};
@@ -576,6 +611,7 @@ void WorkerRun::Kill(Worker& worker, QObject* owner) {
 
 void WorkerRun::Stop() {
   wall_.stop();
+  taking_.stop();
   // The next job's worker gets ready (while any run is kept warm) once this one is done.
   if (worker_.process || worker_.forked) WarmWorkers::StartSoon();
   Kill(worker_, this);
@@ -632,9 +668,9 @@ void WorkerRun::Begin(const QByteArray& request, const WorkerLimits& limits) {
     QMetaObject::invokeMethod(this, [this, run] { if (run == run_) Fail(); }, Qt::QueuedConnection);
     return;
   }
+  // A worker kept for no other job sees its input end once it has taken its
+  // job, and ends after its answer.
   Give(request, limits);
-  // A worker kept for no other job sees its input end, and ends after its answer.
-  if (then_ == Then::End) process->closeWriteChannel();
 }
 
 void WorkerRun::Next(const QByteArray& request, const WorkerLimits& limits) {
@@ -652,6 +688,8 @@ void WorkerRun::Next(const QByteArray& request, const WorkerLimits& limits) {
 // written block on its own turn of the event loop. Its wall clock starts now.
 void WorkerRun::Give(const QByteArray& request, const WorkerLimits& limits) {
   wall_.start(limits.wallMs);
+  wallMs_ = limits.wallMs;
+  answerBound_ = limits.answerBytes > 0 ? std::min(limits.answerBytes, kMaxWorkerAnswer) : kMaxWorkerAnswer;
   // Kept while a worker of the template's has it: see Fail.
   if (worker_.forked) {
     job_ = request;
@@ -662,14 +700,33 @@ void WorkerRun::Give(const QByteArray& request, const WorkerLimits& limits) {
   QDataStream(&given, QIODevice::WriteOnly) << quint32(std::max(limits.cpuMs, 0))
                                             << quint32(std::max(limits.dataMiB, 0));
   given.append(Frame(request));
-  if (worker_.process) worker_.process->write(given);
-  else if (worker_.forked) worker_.forked->Write(given);
+  if (worker_.jobs) {
+    // A started worker may still be getting ready (one started for a job
+    // given again, after its template ended, on a busy machine): its wall
+    // clock starts again once it has begun to read the job, so that the job
+    // has all of it; getting ready has as long (see the wall clock's end).
+    given_ = given.size();
+    startedLate_ = false;
+    worker_.jobs->Write(given);
+    taking_.start();
+  } else if (worker_.forked) {
+    worker_.forked->Write(given);
+  }
+}
+
+void WorkerRun::Taking() {
+  if (!worker_.jobs || !busy_) return taking_.stop();
+  if (worker_.jobs->Unread() >= given_) return;
+  taking_.stop();
+  wall_.start(wallMs_);
+  if (then_ == Then::End) worker_.jobs->EndInput();
 }
 
 // Takes what the worker has written of the answer under way, and no byte
 // more: Answered once its frame is whole, More while it is not, Ended when the
-// output ended before that, Failed on a read error, an answer past the bound,
-// or any byte written while no job is given.
+// output ended before that, Failed on a read error, an answer longer than its
+// job's bound (told by its frame's length, before any of it is read), or any
+// byte written while no job is given.
 WorkerRun::Read WorkerRun::Drain() {
   char chunk[64 * 1024];
   while (worker_.answer >= 0) {
@@ -686,7 +743,7 @@ WorkerRun::Read WorkerRun::Drain() {
       headerRead_ += int(n);
       if (headerRead_ < kFrameHeaderBytes) continue;
       expected_ = qFromBigEndian<quint32>(header_);
-      if (expected_ > kMaxWorkerAnswer) return Read::Failed;
+      if (expected_ > answerBound_) return Read::Failed;
       // Room for the whole answer at once (its pages are used only as it
       // comes): a growing answer is never copied, so the window holds it once.
       answer_.reserve(expected_);

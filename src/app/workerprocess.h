@@ -37,6 +37,9 @@ struct WorkerLimits {
   // The processor time the window's one layout of a page may take, measured
   // by the worker on its own layout; a page past it is cut there. 0: none.
   int layoutMs = 500;
+  // The longest answer the job may give (0: kMaxWorkerAnswer): a longer one
+  // is refused from its frame's length, before a byte of it is held.
+  qint64 answerBytes = 0;
 };
 
 // The limits every run gets unless its caller sets others. Builds with a
@@ -121,6 +124,8 @@ class ForkedWorker : public QObject {
   // The template has said which process it forked: a job written before
   // then may have been read by no one.
   bool forked() const { return replied_ && handle_ >= 0; }
+  // The bytes written that the worker has not read yet (those still in the pipe too).
+  qint64 Unread() const;
   bool ended() const;
   qint64 pid() const { return pid_; }
 
@@ -196,6 +201,9 @@ class WorkerRun : public QObject {
   struct Worker {
     QPointer<QProcess> process;     // started for itself
     QPointer<ForkedWorker> forked;  // or forked by the template
+    // A started worker's jobs go on a pipe of ours too, written as a forked
+    // worker's are: what it has read of its job tells when it took it.
+    QPointer<ForkedWorker> jobs;
     QString program;
     int answer = -1;
     QPointer<QSocketNotifier> readable;
@@ -214,12 +222,21 @@ class WorkerRun : public QObject {
   // The job, on the worker the run holds now.
   void Begin(const QByteArray& request, const WorkerLimits& limits);
   void Give(const QByteArray& request, const WorkerLimits& limits);
+  void Taking();
+  static constexpr int kTakingMs = 20;
   void Answered();
   void Fail();
 
   Worker worker_;
   QTimer wall_;
+  // While a started worker has not begun to read its job (it is still
+  // getting ready): its wall clock starts again, whole, once it has.
+  QTimer taking_;
+  qint64 given_ = 0;  // the bytes of the job given
+  int wallMs_ = 0;
+  bool startedLate_ = false;  // the wall clock has passed once while it got ready
   WorkerLimits limits_;  // the first job's: the series' unless a job is given its own
+  qint64 answerBound_ = 0;  // the job under way's longest answer
   Then then_ = Then::End;
   bool busy_ = false;  // a job is given and not yet answered
   bool inProcessSeries_ = false;

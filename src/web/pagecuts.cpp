@@ -26,19 +26,46 @@ namespace tavrin::web {
 
 void KeepFirstRows(QTextTable* table, int rows) {
   rows = std::max(rows, 1);
-  if (rows >= table->rows()) return;
-  // A cell spanning across the cut ends at it, and every cell past it is made
-  // one cell wide and high: the table's own removal of rows mends spans
-  // only in part, and a cell it leaves would outlive its rows.
-  for (int r = 0; r < table->rows(); ++r) {
-    for (int c = 0; c < table->columns(); ++c) {
-      const QTextTableCell cell = table->cellAt(r, c);
-      if (cell.row() != r || cell.column() != c || (cell.rowSpan() == 1 && cell.columnSpan() == 1)) continue;
-      if (r >= rows)
-        table->splitCell(r, c, 1, 1);
-      else if (r + cell.rowSpan() > rows)
-        table->splitCell(r, c, rows - r, cell.columnSpan());
-    }
+  const int total = table->rows();
+  const int columns = table->columns();
+  if (rows >= total) return;
+  // A cell spanning across the cut ends at it: at most one a column, each
+  // split once (a split costs a pass over the whole table).
+  for (int c = 0; c < columns;) {
+    const QTextTableCell cell = table->cellAt(rows - 1, c);
+    if (cell.row() < 0) break;
+    if (cell.row() + cell.rowSpan() > rows) table->splitCell(cell.row(), cell.column(), rows - cell.row(), cell.columnSpan());
+    c = cell.column() + std::max(cell.columnSpan(), 1);
+  }
+  // The table's removal of rows takes a cell one row high whole, but takes
+  // only one row from a cell spanning rows (the rest would outlive its rows).
+  // Cells spanning rows below the cut are emptied and merged into one, which
+  // is split into cells one row high: each step a single pass, not one a cell.
+  bool spansRows = false;
+  for (int r = rows; r < total && !spansRows; ++r)
+    for (int c = 0; c < columns && !spansRows; ++c) spansRows = table->cellAt(r, c).rowSpan() > 1;
+  if (spansRows) {
+    QTextDocument* document = table->document();
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    for (int r = rows; r < total; ++r)
+      for (int c = 0; c < columns; ++c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        if (cell.row() != r || cell.column() != c || cell.firstPosition() >= cell.lastPosition()) continue;
+        QTextCursor content(document);
+        content.setPosition(cell.firstPosition());
+        content.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+        content.removeSelectedText();
+      }
+    table->mergeCells(rows, 0, total - rows, columns);
+    table->splitCell(rows, 0, 1, columns);
+    edit.endEditBlock();
+    // A merge refused (a table not whole below the cut): each cell split on its own.
+    for (int r = rows; r < table->rows(); ++r)
+      for (int c = 0; c < columns; ++c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        if (cell.row() == r && cell.column() == c && cell.rowSpan() > 1) table->splitCell(r, c, 1, cell.columnSpan());
+      }
   }
   table->removeRows(rows, table->rows() - rows);
 }
@@ -329,13 +356,16 @@ std::unique_ptr<PageDocument> CopyOfBeginning(QTextDocument* document, int at) {
 }
 
 // The processor time (ns) of laying out the page's beginning up to `at` at
-// `width` (its layout alone, not the copy's making): in a copy, or the page
-// itself when `at` is its end and `inPlace`.
-qint64 BeginningCost(QTextDocument* document, qreal width, int at, bool inPlace) {
+// `width` (its layout alone): in a copy, or the page itself when `at` is its
+// end and `inPlace`. `made` gets what making the copy took (0 in place).
+qint64 BeginningCost(QTextDocument* document, qreal width, int at, bool inPlace, qint64* made) {
   std::unique_ptr<PageDocument> copy;
   QTextDocument* laid = document;
+  *made = 0;
   if (!inPlace) {
+    const qint64 making = ThreadCpuNs();
     copy = CopyOfBeginning(document, at);
+    *made = ThreadCpuNs() - making;
     laid = copy.get();
   }
   const qint64 start = ThreadCpuNs();
@@ -372,8 +402,14 @@ bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spa
   int kept = 0;  // the longest beginning laid out within the bound
   bool lastTry = false;
   int at = std::min(end, kFirstLayoutStep);
+  // The cut's own edit (what follows the beginning kept goes) is paid from
+  // the measuring's share: reckoned at the pace of the copies' making, the
+  // costliest a character so far, which writes what the edit takes away.
+  double editPace = 0;
   for (int step = 0; step < kMaxLayoutSteps; ++step) {
-    const qint64 cost = BeginningCost(document, width, at, inPlace && at >= end);
+    qint64 made = 0;
+    const qint64 cost = BeginningCost(document, width, at, inPlace && at >= end, &made);
+    editPace = std::max(editPace, double(made) / double(std::max(at, 1)));
     if (steps) steps->laidOut.append(at);
     // The whole page, measured, needs no room for a guess.
     if (at >= end && cost <= qint64(budgetMs) * 1000000) return false;
@@ -404,10 +440,13 @@ bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spa
     }
     // Measuring in copies has its share of the time; the whole page laid
     // out in place is the page's own layout, which the rest is for.
+    // Either is followed by the cut's edit when what it measures is not kept
+    // whole, which takes at most what follows this beginning.
     const double elapsed = double(ThreadCpuNs() - start);
     const double pace = double(std::max<qint64>(cost, 1));
-    if (inPlace && grow * at >= end) grow = std::min(grow, (double(spare) - elapsed) / pace);
-    if (!inPlace || grow * at < end) grow = std::min(grow, (double(measuring) - elapsed) / pace);
+    const double edit = editPace * double(end - at);
+    if (inPlace && grow * at >= end) grow = std::min(grow, (double(spare) - elapsed - edit) / pace);
+    if (!inPlace || grow * at < end) grow = std::min(grow, (double(measuring) - elapsed - edit) / pace);
     if (grow < 1.05) break;
     const int next = int(std::min<double>(end, double(at) * grow + 1));
     // A beginning within a tenth of the end goes on to the end, when four times the last reaches it.

@@ -43,7 +43,8 @@ inline constexpr int kMaxLayoutSteps = 24;
 // laid out within the bound, or `budgetMs` is 0 (then laid out only as far
 // as the layout's first step).
 // `spareMs`: the most processor time the caller can give the whole cut; a
-// third of it at most goes to measuring, the rest to the layout of what is kept.
+// third of it at most goes to measuring and the cut's own edit (reckoned at
+// the pace its copies were made), the rest to the layout of what is kept.
 // `steps` (may be null): how to measure, and what was laid out.
 bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spareMs = INT_MAX,
                      LayoutSteps* steps = nullptr);
@@ -80,7 +81,8 @@ bool CutAtHeight(QTextDocument* document, qreal height);
 bool CutAtPaintCost(QTextDocument* document, qreal scale, int budgetMs);
 
 // Keeps the first `rows` rows of `table` (at least one) and removes the
-// rest; a cell that spans across the cut ends at it.
+// rest; a cell that spans across the cut ends at it. It costs a few passes
+// over the table, however many of its cells span rows or columns.
 void KeepFirstRows(QTextTable* table, int rows);
 
 }  // namespace tavrin::web

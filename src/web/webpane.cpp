@@ -18,6 +18,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "app/rasterpicture.h"
 #include "web/pagebuilder.h"
 
 namespace tavrin::web {
@@ -724,10 +725,13 @@ void WebPane::StartPictureJobs() {
     pictureJobs_.insert(run, job);
     const QByteArray request = WritePictureJob(bytes, job.scale, job.width);
     bytes = QByteArray();
+    // An answer larger than the picture may be shown is refused unread.
+    WorkerLimits limits = pictureLimits_;
+    limits.answerBytes = PictureAnswerBytes(PictureFit(job.width, job.scale), pictureRoom_ / 4);
     if (run->waiting())
-      run->Next(request, pictureLimits_);
+      run->Next(request, limits);
     else
-      run->Start(request, pictureLimits_, WorkerRun::Then::Wait);
+      run->Start(request, limits, WorkerRun::Then::Wait);
   };
   const QList<WorkerRun*> runs = PictureRuns();
   for (WorkerRun* run : runs)

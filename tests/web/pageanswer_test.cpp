@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <limits>
 
 #include <libxml/xmlmemory.h>
 
@@ -223,6 +224,55 @@ TEST_P(CostlyCraftedAnswerTest, IsLaidOutOnlyInBoundedBeginnings) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, CostlyCraftedAnswerTest, ::testing::ValuesIn(kCostlyCrafted),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The processor time this thread has used, in ns.
+qint64 ThreadNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// A forged answer of a long table whose cells each span two columns (no
+// worker cut it) costs the window's cut and layout at most half as much
+// again as an honest answer of the same table with cells one column wide:
+// the cut splits no cell below it. Both are cut, at a bound a tenth of the
+// honest table's layout; each cost is the lesser of two runs, in this process.
+TEST(WindowCutTest, ALongTableOfCellsSpanningColumnsCostsTheWindowWhatItsRowsCost) {
+  const auto answer = [](bool spanning) {
+    const QByteArray cell = (spanning ? "<td colspan=2>" : "<td>") + QByteArray("a cell of words");
+    PageDocument built;
+    const BuiltPage page = BuildHtmlPage("<table>" + ("<tr>" + cell.repeated(10)).repeated(500) + "</table>", QUrl(),
+                                         nullptr, &built);
+    return WritePageAnswer(PageAnswer::Shown, page, &built, {});
+  };
+  const QByteArray honest = answer(false), forged = answer(true);
+  int bound = 0;
+  {
+    PageDocument whole;
+    ASSERT_EQ(ReadPageAnswer(honest, &whole).status, PageAnswer::Shown);
+    const qint64 start = ThreadNs();
+    whole.setPageSize(QSizeF(kPaneWidth, -1));
+    whole.documentLayout()->documentSize();
+    bound = int(std::max<qint64>(1, (ThreadNs() - start) / 10000000));
+  }
+  const auto windowNs = [bound](const QByteArray& answer) {
+    qint64 least = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 2; ++run) {
+      PageDocument document;
+      EXPECT_EQ(ReadPageAnswer(answer, &document).status, PageAnswer::Shown);
+      const qint64 start = ThreadNs();
+      EXPECT_TRUE(CutBeforeShown(&document, kPaneWidth, bound));
+      LayOutWithinBounds(&document, kPaneWidth, 2 * bound);
+      least = std::min(least, ThreadNs() - start);
+      EXPECT_TRUE(document.toPlainText().endsWith(kRestNotShown));
+    }
+    return least;
+  };
+  const qint64 honestNs = windowNs(honest), forgedNs = windowNs(forged);
+  RecordProperty("honest_us", int(honestNs / 1000));
+  RecordProperty("forged_us", int(forgedNs / 1000));
+  EXPECT_LE(double(forgedNs), 1.5 * double(honestNs)) << "bound " << bound << " ms";
+}
 
 struct Honest {
   const char* name;

@@ -135,5 +135,51 @@ TEST_F(ScriptedWorkerTest, AHugeAnswerIsRefusedWithinTheWindowsMemoryBound) {
   EXPECT_TRUE(pane.toPlainText().contains(QStringLiteral("next item")));
 }
 
+// A picture job answered with a picture of 4096 x 4096 (64 MB of pixels),
+// larger than the pane shows any picture: refused from its frame's length,
+// never read, so the window's peak over the whole page, the page's own answer
+// and its layout included, stays under twice the bytes of the largest
+// picture it shows. The page is shown, without the picture.
+TEST_F(ScriptedWorkerTest, APictureAnswerLargerThanItsFitIsRefusedBeforeItIsRead) {
+  http.Set(QStringLiteral("/p.png"), {.contentType = "image/png", .body = QByteArray(100, 'p')});
+  PageDocument built;
+  const BuiltPage page = BuildHtmlPage("<p>words<img src=\"" + (http.Base() + QStringLiteral("/p.png")).toUtf8() + "\">",
+                                       QUrl(http.Base()), [](const QUrl&) { return true; }, &built);
+  ASSERT_EQ(page.pictures.size(), 1);
+  const QString answer = Write(QStringLiteral("page"), Frame(WritePageAnswer(PageAnswer::Shown, page, &built, {})));
+  // Its frame's length, then its header: the job, decoded, 4096 x 4096, pixel ratio 1; then the pixels.
+  QByteArray header;
+  QDataStream out(&header, QIODevice::WriteOnly);
+  constexpr qint64 kPixels = qint64(4096) * 4096;
+  out << quint32(21 + kPixels * 4) << kPictureJob << true << qint32(4096) << qint32(4096) << qreal(1);
+  QString printf;
+  for (const char byte : header) printf += QStringLiteral("\\%1").arg(quint8(byte), 3, 8, QLatin1Char('0'));
+  // Each job's limits and length are read, then its request, then the answer printed.
+  const QByteArray skip =
+      "n=$(head -c 12 | od -An -tu1 -j8 | awk '{print (($1*256+$2)*256+$3)*256+$4}'); head -c \"$n\" >/dev/null\n";
+  const QString script = Write(QStringLiteral("picture.sh"),
+                               "#!/bin/sh\n" + skip + "cat '" + answer.toUtf8() + "'\n" + skip + "printf '" +
+                                   printf.toUtf8() + "'\nexec head -c " + QByteArray::number(kPixels * 4) + " /dev/zero\n");
+  QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  SetWorkerProgram(script);
+  const QSize fit = PictureFit(PictureWidth(pane.viewport()->width(), built), pane.devicePixelRatioF());
+  const qint64 fitBytes = qint64(fit.width()) * fit.height() * 4;
+  ASSERT_LT(2 * fitBytes, kPixels * 4);
+  QSignalSpy done(&pane, &WebPane::picturesDone);
+  const qint64 before = MemoryKiB("VmRSS:");
+  ASSERT_TRUE(ResetPeakMemory());
+  Open();
+  if (done.isEmpty()) ASSERT_TRUE(done.wait(120000));
+  const qint64 peak = MemoryKiB("VmHWM:");
+  EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+  EXPECT_TRUE(pane.toPlainText().contains(QStringLiteral("words")));
+  EXPECT_EQ(pane.picturesPending(), 0);
+  const QPixmap shown = qvariant_cast<QPixmap>(
+      pane.document()->resource(QTextDocument::ImageResource, QUrl(http.Base() + QStringLiteral("/p.png"))));
+  EXPECT_LE(shown.width(), 1);
+  RecordProperty("peak_growth_kib", int(peak - before));
+  if (!kSanitized) EXPECT_LT((peak - before) * 1024, 2 * fitBytes) << "fit " << fit.width() << " x " << fit.height();
+}
+
 }  // namespace
 }  // namespace tavrin::web

@@ -800,6 +800,29 @@ TEST(PageBuilderTest, APageCostlierToPaintThanItsBoundIsCutWhereItPassesIt) {
   EXPECT_FALSE(CutAtPaintCost(&cut, 1, 0));
 }
 
+// An honest page of a long table whose cells each span two columns, too
+// costly to lay out whole: under the shipping limits (its layout bound, or a
+// quarter of what this machine takes to lay the page out where that is less,
+// so that it is cut however fast the machine) the worker cuts it after its
+// first rows within the job's time, the cut splitting no cell below it, and
+// the pane shows it cut.
+TEST_F(WebPaneTest, ALongTableOfCellsSpanningTwoColumnsIsShownCutWithinTheJobsLimits) {
+  const QByteArray cell = "<td colspan=2>some words in a cell";
+  const QByteArray page = "<table border=1>" + ("<tr>" + cell.repeated(10)).repeated(500) + "</table>";
+  WorkerLimits limits = DefaultWorkerLimits();
+  const int quarter = std::max(1, LayoutMs(page) / 4);
+  limits.layoutMs = limits.layoutMs > 0 ? std::min(limits.layoutMs, quarter) : quarter;
+  http.Set(QStringLiteral("/spans.html"), {.body = page});
+  pane.setWorkerLimits(limits);
+  QSignalSpy shown(&pane, &WebPane::pageShown);
+  pane.Navigate(http.Base() + QStringLiteral("/spans.html"));
+  ASSERT_TRUE(shown.wait(120000));
+  EXPECT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+  const QString text = pane.toPlainText();
+  EXPECT_TRUE(text.contains(QStringLiteral("some words in a cell")));
+  EXPECT_TRUE(text.endsWith(kRestNotShown));
+}
+
 // A table cut after its first rows ends with the cut line in a paragraph of
 // its own, whose format is a paragraph's, never the cut table's cell's (the
 // window's replay refuses a cell's format outside its cell, so such a page
@@ -850,6 +873,75 @@ TEST(PageBuilderTest, ATableCutAfterItsRowsLeavesNoCellsFormatOutsideTheTable) {
   job.layoutMs = WorkerLimits().layoutMs;
   PageDocument replayed;
   EXPECT_EQ(ReadPageAnswer(RunPageJob(WritePageJob(job)), &replayed).status, PageAnswer::Shown);
+}
+
+// A table cut after its first rows keeps them whole and nothing of the rest:
+// every cell spanning across the cut ends at it, and the cells below it go
+// whether they span columns, rows (which the table's own removal of rows
+// would leave standing) or hold a table; what follows the table stays.
+TEST(PageBuilderTest, KeepingATablesFirstRowsEndsItsCellsAtTheCutAndDropsTheRest) {
+  struct Span {
+    int row, column, rows, columns;
+  };
+  const struct {
+    const char* name;
+    int rows, columns, keep;
+    std::vector<Span> spans;
+    bool nested = false;  // a table in the first cell below the cut
+  } cases[] = {
+      {"cells two columns wide", 60, 6, 3, {{0, 0, 1, 2}, {2, 2, 1, 2}, {3, 0, 1, 2}, {3, 4, 1, 2}, {59, 2, 1, 4}}},
+      {"cells spanning rows below the cut", 12, 4, 4, {{4, 0, 3, 1}, {5, 1, 7, 2}, {10, 3, 2, 1}}},
+      {"cells spanning across the cut", 10, 4, 3, {{0, 0, 10, 1}, {1, 1, 4, 2}, {2, 3, 2, 1}, {6, 1, 2, 3}}},
+      {"a cell spanning across the cut and the rows below", 8, 3, 2, {{1, 0, 7, 3}}},
+      {"a table in a cell below the cut", 9, 3, 5, {{5, 1, 3, 2}}, true},
+      {"one row kept", 5, 2, 1, {{0, 0, 5, 1}, {1, 1, 2, 1}}},
+  };
+  const auto name = [](int r, int c) { return QStringLiteral("r%1c%2;").arg(r).arg(c); };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTable* table = cursor.insertTable(row.rows, row.columns);
+    for (const Span& span : row.spans) table->mergeCells(span.row, span.column, span.rows, span.columns);
+    for (int r = 0; r < row.rows; ++r)
+      for (int c = 0; c < row.columns; ++c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        if (cell.row() != r || cell.column() != c) continue;
+        QTextCursor in = cell.firstCursorPosition();
+        in.insertText(name(r, c));
+        if (row.nested && r == row.keep && c == 0) in.insertTable(2, 2)->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("inner;"));
+      }
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("after"));
+    QStringList kept, gone;
+    for (int r = 0; r < row.rows; ++r)
+      for (int c = 0; c < row.columns; ++c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        if (cell.row() == r && cell.column() == c) (r < row.keep ? kept : gone).append(name(r, c));
+      }
+
+    KeepFirstRows(table, row.keep);
+
+    EXPECT_EQ(table->rows(), row.keep);
+    EXPECT_EQ(table->columns(), row.columns);
+    for (int r = 0; r < table->rows(); ++r)
+      for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(r, c);
+        ASSERT_TRUE(cell.isValid());
+        EXPECT_LE(cell.row() + cell.rowSpan(), row.keep) << r << "," << c;
+        EXPECT_LE(cell.column() + cell.columnSpan(), row.columns) << r << "," << c;
+      }
+    const QString text = document.toPlainText();
+    for (const QString& cell : kept) EXPECT_TRUE(text.contains(cell)) << cell.toStdString();
+    for (const QString& cell : gone) EXPECT_FALSE(text.contains(cell)) << cell.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("inner;")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("after")));
+    EXPECT_EQ(document.rootFrame()->childFrames().size(), 1);
+    EXPECT_TRUE(table->childFrames().isEmpty());
+    // Laid out as it stands (a cell left past the table's rows would show here).
+    document.setPageSize(QSizeF(kPaneWidth, -1));
+    EXPECT_GT(document.documentLayout()->documentSize().height(), 0);
+  }
 }
 
 // A page cut at a height keeps what stands above it in its form: the rows of

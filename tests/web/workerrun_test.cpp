@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <filesystem>
 #include <QDir>
 #include <QFile>
@@ -450,6 +451,32 @@ void KeepWarmAndReady(WorkerRun& warm) {
   ASSERT_TRUE(Eventually([] { return TemplateProcess() != 0 && WorkerRun::ReadyProcessIds().size() == 2; }));
 }
 
+// The last run kept warm takes the template with it at once, whether it
+// serves or still gets ready: killed and reaped before the event loop runs
+// again (never a zombie child of the window holding its descriptor), its
+// workers with it.
+TEST(WorkerRunTest, TheTemplateIsReapedWithTheLastRunKeptWarm) {
+  if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
+  for (const bool ready : {true, false}) {
+    SCOPED_TRACE(ready ? "serving" : "getting ready");
+    int serving = 0;
+    {
+      WorkerRun warm;
+      if (ready) {
+        ASSERT_NO_FATAL_FAILURE(KeepWarmAndReady(warm));
+      } else {
+        warm.KeepWarm();
+      }
+      serving = TemplateProcess();
+      ASSERT_NE(serving, 0);
+    }
+    // No event has been read since the run went.
+    const QList<Child> now = Children();
+    EXPECT_TRUE(std::none_of(now.cbegin(), now.cend(), [serving](const Child& c) { return c.pid == serving; }));
+    EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
+  }
+}
+
 // A run's answers as they come.
 struct Answers {
   explicit Answers(WorkerRun& run) {
@@ -593,6 +620,54 @@ TEST(WorkerRunTest, ACrashCostsNoOtherJob) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(answer, expected);
   }
+  EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
+}
+
+// A job given again after its template ended (killed here, as the job
+// began) goes to a worker started for it, which on a busy machine may take a
+// while to get ready: here one that waits longer than the job's wall clock
+// before it starts. The job's wall clock starts again, whole, once that
+// worker takes the job, and the page is answered as a worker started for it answers.
+TEST(WorkerRunTest, AJobGivenAgainHasItsWholeLimitsFromItsSecondStart) {
+  if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
+  PageJob job;
+  job.url = QUrl(QStringLiteral("http://127.0.0.1/page.html"));
+  job.body = hostile::Table(100, 5, "a cell of words");
+  const QByteArray page = WritePageJob(job);
+  const QByteArray expected = ColdAnswer(page);
+  ASSERT_FALSE(expected.isEmpty());
+  WorkerLimits limits = DefaultWorkerLimits();
+  limits.wallMs = 3000;
+  const QString real = WorkerProgram();
+  QTemporaryDir folder;
+  const QString slow = folder.filePath(QStringLiteral("slow-start"));
+  {
+    QFile script(slow);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nsleep " + QByteArray::number(limits.wallMs / 1000 + 1) + "\nexec '" + real.toUtf8() +
+                 "' \"$@\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+  }
+  {
+    WorkerRun warm;
+    ASSERT_NO_FATAL_FAILURE(KeepWarmAndReady(warm));
+    const int serving = TemplateProcess();
+    QSignalSpy done(&warm, &WorkerRun::finished);
+    QElapsedTimer took;
+    took.start();
+    warm.Start(page, limits);
+    // The job is on a worker forked from the template, which ends now; the
+    // worker started for the job again is slow to start.
+    SetWorkerProgram(slow);
+    ASSERT_EQ(::kill(serving, SIGKILL), 0);
+    EXPECT_TRUE(Eventually([&] { return !done.isEmpty(); }));
+    ASSERT_FALSE(done.isEmpty());
+    EXPECT_TRUE(done.at(0).at(0).toBool());
+    EXPECT_EQ(done.at(0).at(1).toByteArray(), expected);
+    EXPECT_GT(took.elapsed(), limits.wallMs);
+  }
+  SetWorkerProgram(real);
   EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
 }
 
