@@ -271,7 +271,11 @@ TEST(WindowCutTest, ALongTableOfCellsSpanningColumnsCostsTheWindowWhatItsRowsCos
   const qint64 honestNs = windowNs(honest), forgedNs = windowNs(forged);
   RecordProperty("honest_us", int(honestNs / 1000));
   RecordProperty("forged_us", int(forgedNs / 1000));
+  // A sanitized build slows this program's own loops over the cells far more
+  // than the text layout's: the ratio is the shipping build's.
+#if !defined(TAVRIN_SANITIZED)
   EXPECT_LE(double(forgedNs), 1.5 * double(honestNs)) << "bound " << bound << " ms";
+#endif
 }
 
 struct Honest {
