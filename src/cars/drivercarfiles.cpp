@@ -33,11 +33,9 @@ QString TeamFolder(int team) { return SimCarFolder() + TeamFolderTable()[team].f
 bool Exists(const QString& path) { return files::FileExists(files::ResolveCaseInsensitive(path)); }
 
 // Copies the team's file to the driver's name; the driver's name is used as
-// given when nothing of that name (in any case) is there. A run as root leaves
-// the new file to the team folder's owner, whose simulation reads it.
+// given when nothing of that name (in any case) is there.
 void CopyUnder(const QString& source, const QString& target) {
   files::CopyFile(files::ResolveCaseInsensitive(source), target);
-  files::GiveToFolderOwner(target);
 }
 
 class FileDoor : public CarManagerDoor {

@@ -435,12 +435,21 @@ QString ResolvedPath(const QString& path) {
   return folder.endsWith(QLatin1Char('/')) ? folder + fi.fileName() : folder + QLatin1Char('/') + fi.fileName();
 }
 
+namespace {
+// Nobody unless this process runs as root; then the owner of the folder (its
+// status given) that a new entry is made in, where that is another user: a run
+// through sudo with a user's settings leaves what it made to that user, whose
+// own start may have to finish or undo it.
+std::optional<Owner> OwnerOfFolder(const struct stat& folder) {
+  if (::geteuid() != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid == 0) return std::nullopt;
+  return Owner{unsigned(folder.st_uid), unsigned(folder.st_gid)};
+}
+}  // namespace
+
 std::optional<Owner> FolderOwnerToGive(const QString& folder) {
-  if (::geteuid() != 0) return std::nullopt;
   struct stat s {};
-  if (::stat(QFile::encodeName(folder).constData(), &s) != 0 || !S_ISDIR(s.st_mode) || s.st_uid == 0)
-    return std::nullopt;
-  return Owner{unsigned(s.st_uid), unsigned(s.st_gid)};
+  if (::geteuid() != 0 || ::stat(QFile::encodeName(folder).constData(), &s) != 0) return std::nullopt;
+  return OwnerOfFolder(s);
 }
 
 void WriteAtomic(const QString& path, const QByteArray& bytes) {
@@ -812,22 +821,11 @@ ssize_t ReadFully(int fd, QByteArray& buffer) {
 
 constexpr qsizetype kCopyChunk = 1 << 20;
 
-// Who is given what this process makes. Nobody unless it runs as root; then
-// the owner of the folder it is made in, where that is another user (a run
-// through sudo with a user's settings leaves what it made to that user, whose
-// own start may have to finish or undo it), or, for a move, the owner the
-// entry had (a move by a rename keeps every owner too).
-struct Owner {
-  uid_t uid;
-  gid_t gid;
-};
-std::optional<Owner> OwnerOfFolder(const struct stat& folder) {
-  if (::geteuid() != 0 || folder.st_uid == 0) return std::nullopt;
-  return Owner{folder.st_uid, folder.st_gid};
-}
+// Who is given what this process makes (see OwnerOfFolder), or, for a move,
+// the owner the entry had (a move by a rename keeps every owner too).
 std::optional<Owner> OwnerKept(const struct stat& entry) {
   if (::geteuid() != 0) return std::nullopt;
-  return Owner{entry.st_uid, entry.st_gid};
+  return Owner{unsigned(entry.st_uid), unsigned(entry.st_gid)};
 }
 // Gives what is open as `fd` (just made by this process) to the owner.
 void GiveOpen(int fd, const std::optional<Owner>& owner) {
