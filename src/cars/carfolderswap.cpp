@@ -1,5 +1,9 @@
 #include "cars/carfolderswap.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -364,8 +368,8 @@ QStringList MoveInPhases(const QString& from, const QString& to, const SwapJourn
     journal::SyncFolder(QFileInfo(from).path());
     return {};
   }
-  files::CopyFolderUnsynced(from, to);
-  files::GiveToFolderOwner(to);
+  // A move keeps every owner, as the rename would have.
+  files::CopyFolderUnsynced(from, to, files::Owners::Kept);
   files::SyncFileSystem(to);
   j.Write(copiedPhase);
   return DeleteCopied(from, to, emptying);
@@ -390,11 +394,11 @@ QString StayedText(const QString& folder, const QStringList& stayed) {
 }
 
 // Copies back what a failed delete of `from` took away (never over what is
-// still there: a file changed since the copy keeps its own bytes), then
-// removes the copy: nothing of `from` is missing again.
+// still there: a file changed since the copy keeps its own bytes), each entry
+// with the owner it had (the copy kept it), then removes the copy: nothing of
+// `from` is missing again, and nothing that stayed there changes hands.
 void RefillAndRemove(const QString& from, const QString& copy) {
-  files::FillFolderUnsynced(copy, from);
-  files::GiveToFolderOwner(from);
+  files::FillFolderUnsynced(copy, from, files::Owners::Kept);
   files::SyncFileSystem(from);
   files::DeleteFolder(copy, true);
 }
@@ -497,6 +501,42 @@ QString FoldersNow(const QString& carFolder, const SwapJournal& j) {
 }  // namespace
 
 namespace {
+// A repair that cannot change what stands in its way: when an entry on the
+// way from one of the change's folders down to `path` is another user's (left
+// so by Tavrin run as that user: root, through sudo), that folder is named with
+// what puts the change right and keeps the car set whole; never advice to
+// remove the journal, which the change still needs. Empty otherwise.
+QString LeftByAnotherUserText(const QString& path, const QStringList& folders, const QString& journalPath) {
+  const QString failed = QDir::cleanPath(path);
+  for (const QString& folder : folders) {
+    const QString top = QDir::cleanPath(folder);
+    if (top.isEmpty() || (failed != top && !failed.startsWith(top + QLatin1Char('/')))) continue;
+    QString at = top;
+    const QStringList below = failed.mid(top.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype step = 0; step <= below.size(); ++step) {
+      if (step > 0) at += QLatin1Char('/') + below[step - 1];
+      struct stat s {};
+      if (::lstat(QFile::encodeName(at).constData(), &s) != 0) break;
+      if (s.st_uid == ::geteuid()) continue;
+      // Each look-up reuses one buffer: the name is taken before the next.
+      const auto name = [](uid_t id) {
+        const passwd* known = ::getpwuid(id);
+        return known ? QString::fromLocal8Bit(known->pw_name) : QString::number(id);
+      };
+      const QString otherName = name(s.st_uid), selfName = name(::geteuid());
+      return QStringLiteral(
+                 " The folder %1 holds what Tavrin run as another user (%2, for example through sudo) left there, "
+                 "and this user cannot change it. To finish the change and keep the car set whole, start Tavrin "
+                 "once more as %2, or give that folder to this user (for example: sudo chown -R %3 %1) and start "
+                 "Tavrin again. Please do not remove the journal %4: the change it records would stay half made.")
+          .arg(QDir::toNativeSeparators(top), otherName, selfName, QDir::toNativeSeparators(journalPath));
+    }
+  }
+  return {};
+}
+}  // namespace
+
+namespace {
 // What is where when a copy was found not whole before its source's delete.
 QString CopyNotWholeText(const CopyNotWhole& stop, const QString& carFolder, const SwapJournal& j) {
   QString text = QStringLiteral(
@@ -534,8 +574,9 @@ QString SwapCarFolder(const CarFolderChange& c, bool overwrite) {
     if (c.move) {
       stayed << StayedText(c.source, MoveInPhases(c.source, j.incoming, j, QStringLiteral("brought"), sourceEmptied));
     } else {
+      // What the copy makes is the car folder's owner's as it is made: a copy stopped half way is
+      // that user's to undo.
       files::CopyFolderUnsynced(c.source, j.incoming);
-      files::GiveToFolderOwner(j.incoming);
       files::SyncFileSystem(j.incoming);
     }
     done = 1;
@@ -665,6 +706,16 @@ QString NoTeamFoldersQuestion(const CarFolderChange& c) {
 
 QString CarFolderSwapJournal(const QString& carFolder) { return JournalOf(carFolder); }
 
+bool CarFolderSwapRecordedHere(const QString& carFolder) {
+  try {
+    const journal::WorkRecord work = journal::RecordedWork(kSwapRecord, kSwapFields);
+    const QString token = SwapJournal::Values(JournalOf(carFolder)).value("token");
+    return work.Here() && token.size() >= 16 && work.fields.value(0) == token;
+  } catch (const vb::Error&) {
+    return false;
+  }
+}
+
 void RepairToldOfCarFolderSwap() { journal::ForgetOutcome(kOutcome); }
 
 QString RecoverCarFolderSwap(const QString& carFolder) {
@@ -781,15 +832,17 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
   } catch (const CopyNotWhole& stop) {
     return stopped + CopyNotWholeText(stop, carFolder, j);
   } catch (const vb::Error& e) {
-    return stopped + QStringLiteral(
-                         "It could not be put right (%1 %2: %3); the journal %4 is kept for the next start. "
-                         "Folders beside the car folder: %5.")
-                         .arg(QString::number(e.number()), e.description(), QDir::toNativeSeparators(e.path()),
-                              QDir::toNativeSeparators(j.path),
-                              QDir(QFileInfo(carFolder).path())
-                                  .entryList({QFileInfo(carFolder).fileName() + QStringLiteral("*")},
-                                             QDir::Dirs | QDir::NoDotAndDotDot)
-                                  .join(QStringLiteral(", ")));
+    return stopped +
+           QStringLiteral(
+               "It could not be put right (%1 %2: %3); the journal %4 is kept for the next start. "
+               "Folders beside the car folder: %5.")
+               .arg(QString::number(e.number()), e.description(), QDir::toNativeSeparators(e.path()),
+                    QDir::toNativeSeparators(j.path),
+                    QDir(QFileInfo(carFolder).path())
+                        .entryList({QFileInfo(carFolder).fileName() + QStringLiteral("*")},
+                                   QDir::Dirs | QDir::NoDotAndDotDot)
+                        .join(QStringLiteral(", "))) +
+           LeftByAnotherUserText(e.path(), {carFolder, j.incoming, j.old, j.source, j.destination}, j.path);
   }
 }
 

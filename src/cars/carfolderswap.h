@@ -66,5 +66,7 @@ QString RecoverCarFolderSwap(const QString& carFolder);
 void RepairToldOfCarFolderSwap();
 // Where the swap's journal of the car folder lies (beside it).
 QString CarFolderSwapJournal(const QString& carFolder);
+// Whether that journal is this settings store's own (its record holds the journal's token).
+bool CarFolderSwapRecordedHere(const QString& carFolder);
 
 }  // namespace tavrin::cars

@@ -593,8 +593,8 @@ void Stage(const QList<std::pair<QString, QString>>& copies, const QString& stag
   QStringList targets;
   for (const auto& copy : copies) targets << copy.second;
   j.WillWrite(targets);
+  // Each copy is given to the staging folder's owner as it is made.
   for (const auto& [from, to] : copies) files::CopyFileUnsynced(from, to);
-  files::GiveToFolderOwner(stage);
   files::SyncFileSystem(stage);
 }
 

@@ -374,12 +374,18 @@ QString WaitingText(const QString& path, bool recorded) {
 }
 }  // namespace
 
-QString WaitingRefusal(const QString& path, Doing doing) {
+QString WaitingRefusal(const QString& path, Doing doing, bool ours) {
   if (ThisUserCannotUse(path))
     return QStringLiteral("A change of the cars that was stopped is waiting in the cars folder to be put right (%1), "
                           "so %2. ")
                .arg(QDir::toNativeSeparators(path), NotDone(doing)) +
            CannotUseText(path);
+  if (ours)
+    return QStringLiteral(
+               "A change of the cars that was stopped, recorded in these settings, is waiting in the cars folder to "
+               "be put right (%1), so %2. Tavrin carries it on at each start, and the start's message says what "
+               "stands in its way. Please do not remove that file: the change it records would stay half made.")
+        .arg(QDir::toNativeSeparators(path), NotDone(doing));
   return QStringLiteral(
              "A change of the cars that was stopped is waiting in the cars folder to be put right (%1), so %2. "
              "Tavrin puts it right when it starts with the settings store that recorded it (or, when it could not "

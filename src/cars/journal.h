@@ -129,7 +129,9 @@ bool MovedHere(const WorkRecord& work, const QString& token);
 // these settings may be its own).
 QString WaitingOnce(const QString& path, bool recorded = false);
 void NoLongerWaiting(const QString& path);
-QString WaitingRefusal(const QString& path, Doing doing);
+// `ours`: the record of these settings holds the journal's token, so the
+// journal is still needed and is never to be removed.
+QString WaitingRefusal(const QString& path, Doing doing, bool ours = false);
 
 // What a repair found and did, kept in the settings store until the box that
 // tells it has been shown: a repair stopped after its last step still tells

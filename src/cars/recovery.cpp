@@ -41,8 +41,9 @@ bool SomethingToRepair() {
 }  // namespace
 
 QString ChangeWaiting(journal::Doing doing) {
-  for (const QString& path : {InstallJournalPath(), CarFolderSwapJournal(CarFolder())})
-    if (journal::Present(path)) return journal::WaitingRefusal(path, doing);
+  if (const QString path = InstallJournalPath(); journal::Present(path)) return journal::WaitingRefusal(path, doing);
+  if (const QString path = CarFolderSwapJournal(CarFolder()); journal::Present(path))
+    return journal::WaitingRefusal(path, doing, CarFolderSwapRecordedHere(CarFolder()));
   return {};
 }
 

@@ -435,12 +435,21 @@ QString ResolvedPath(const QString& path) {
   return folder.endsWith(QLatin1Char('/')) ? folder + fi.fileName() : folder + QLatin1Char('/') + fi.fileName();
 }
 
+namespace {
+// Nobody unless this process runs as root; then the owner of the folder (its
+// status given) that a new entry is made in, where that is another user: a run
+// through sudo with a user's settings leaves what it made to that user, whose
+// own start may have to finish or undo it.
+std::optional<Owner> OwnerOfFolder(const struct stat& folder) {
+  if (::geteuid() != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid == 0) return std::nullopt;
+  return Owner{unsigned(folder.st_uid), unsigned(folder.st_gid)};
+}
+}  // namespace
+
 std::optional<Owner> FolderOwnerToGive(const QString& folder) {
-  if (::geteuid() != 0) return std::nullopt;
   struct stat s {};
-  if (::stat(QFile::encodeName(folder).constData(), &s) != 0 || !S_ISDIR(s.st_mode) || s.st_uid == 0)
-    return std::nullopt;
-  return Owner{unsigned(s.st_uid), unsigned(s.st_gid)};
+  if (::geteuid() != 0 || ::stat(QFile::encodeName(folder).constData(), &s) != 0) return std::nullopt;
+  return OwnerOfFolder(s);
 }
 
 void WriteAtomic(const QString& path, const QByteArray& bytes) {
@@ -713,16 +722,14 @@ bool IsRawFolder(const QByteArray& path) {
   return LstatOf(path, &s) && S_ISDIR(s.st_mode);
 }
 
-// Every entry of a folder as the file system names it, in the order of the
-// names' bytes (one order on every machine); an entry gone meanwhile is left
-// out. The folder is opened without following a link. Missing: 76; unreadable: 75.
-std::vector<RawEntry> RawEntries(const QByteArray& folder) {
-  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) throw vb::Error(errno == ENOENT ? vb::ErrPathNotFound : vb::ErrPathFileAccess).At(Shown(folder));
+// Every entry of the folder open as `fd` (which this call takes and closes),
+// in the order of the names' bytes (one order on every machine); an entry
+// gone meanwhile is left out. Unreadable: 75.
+std::vector<RawEntry> RawEntriesOf(int fd, const QByteArray& shown) {
   DIR* d = ::fdopendir(fd);
   if (!d) {
     ::close(fd);
-    throw vb::Error(vb::ErrPathFileAccess).At(Shown(folder));
+    throw vb::Error(vb::ErrPathFileAccess).At(Shown(shown));
   }
   std::vector<RawEntry> out;
   while (const dirent* e = ::readdir(d)) {
@@ -733,6 +740,14 @@ std::vector<RawEntry> RawEntries(const QByteArray& folder) {
   ::closedir(d);
   std::sort(out.begin(), out.end(), [](const RawEntry& a, const RawEntry& b) { return a.name < b.name; });
   return out;
+}
+
+// Every entry of a folder as the file system names it (see RawEntriesOf). The
+// folder is opened without following a link. Missing: 76; unreadable: 75.
+std::vector<RawEntry> RawEntries(const QByteArray& folder) {
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) throw vb::Error(errno == ENOENT ? vb::ErrPathNotFound : vb::ErrPathFileAccess).At(Shown(folder));
+  return RawEntriesOf(fd, folder);
 }
 
 bool AnyReadOnly(const QByteArray& folder) {
@@ -769,27 +784,16 @@ void DeleteTree(const QByteArray& folder) {
 
 bool IsFolder(const QString& path) { return FolderExists(path) && !IsLink(QDir::cleanPath(path)); }
 
-// A link's own text, never followed; nullopt when the path is no link.
-std::optional<QByteArray> LinkText(const QByteArray& path) {
+// A link's own text (the entry `name` of the open folder `dir`), never followed; nullopt when it is no link.
+std::optional<QByteArray> LinkTextAt(int dir, const char* name) {
   QByteArray text(4096, Qt::Uninitialized);
-  const ssize_t n = ::readlink(path.constData(), text.data(), size_t(text.size()));
+  const ssize_t n = ::readlinkat(dir, name, text.data(), size_t(text.size()));
   if (n < 0 || n >= text.size()) return std::nullopt;
   text.truncate(n);
   return text;
 }
-
-// Makes the same link at the target (its text as it is, so it leads where it
-// led from there), replacing a link of the same name; a file system without
-// links refuses it, naming the link.
-void CopyLink(const QByteArray& source, const QByteArray& target) {
-  const std::optional<QByteArray> text = LinkText(source);
-  if (!text) throw vb::Error(vb::ErrPathFileAccess).At(Shown(source));
-  if (LinkText(target) == text) return;
-  if (FaultFor(Op::Copy, Shown(target))) throw vb::Error(vb::ErrPermissionDenied).At(Shown(target));
-  struct stat s {};
-  if (LstatOf(target, &s) && S_ISLNK(s.st_mode)) ::unlink(target.constData());
-  if (::symlink(text->constData(), target.constData()) != 0) throw vb::Error(vb::ErrPathFileAccess).At(Shown(source));
-}
+// A link's own text, never followed; nullopt when the path is no link.
+std::optional<QByteArray> LinkText(const QByteArray& path) { return LinkTextAt(AT_FDCWD, path.constData()); }
 
 // Opens a regular file to read, without following a link or waiting on a pipe; -1 for anything else.
 int OpenPlainFile(const QByteArray& path) {
@@ -817,31 +821,61 @@ ssize_t ReadFully(int fd, QByteArray& buffer) {
 
 constexpr qsizetype kCopyChunk = 1 << 20;
 
-// Copies one regular file in chunks (memory stays the same whatever its size),
-// making or replacing the target; `sync` flushes it to disk before it is closed.
-void CopyFileBytes(const QByteArray& source, const QByteArray& target, bool sync) {
-  // Opened without waiting and checked on the handle: a pipe or a device is
-  // refused, never read until it ends or memory runs out.
-  Fd in{::open(source.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (in.fd < 0) {
-    if (errno == ENOENT) ThrowForMissing(Shown(source));
-    throw vb::Error(vb::ErrPermissionDenied).At(Shown(source));
-  }
+// Who is given what this process makes (see OwnerOfFolder), or, for a move,
+// the owner the entry had (a move by a rename keeps every owner too).
+std::optional<Owner> OwnerKept(const struct stat& entry) {
+  if (::geteuid() != 0) return std::nullopt;
+  return Owner{unsigned(entry.st_uid), unsigned(entry.st_gid)};
+}
+// Gives what is open as `fd` (just made by this process) to the owner.
+void GiveOpen(int fd, const std::optional<Owner>& owner) {
+  if (owner) (void)::fchown(fd, owner->uid, owner->gid);
+}
+// Gives the entry `name` of the folder open as `folder`: the entry itself,
+// never what a link leads to, and never a file with a second name (a hard
+// link, which may be any file of the file system).
+void GiveAt(int folder, const char* name, const std::optional<Owner>& owner) {
+  if (!owner) return;
+  Fd entry{::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC)};
   struct stat s {};
-  if (::fstat(in.fd, &s) != 0 || !S_ISREG(s.st_mode)) throw vb::Error(vb::ErrPathFileAccess).At(Shown(source));
-  ++Reads()[QFileInfo(Shown(source)).absoluteFilePath()];
-  const qsizetype slash = target.lastIndexOf('/');
+  if (entry.fd < 0 || ::fstat(entry.fd, &s) != 0 || (!S_ISDIR(s.st_mode) && s.st_nlink > 1)) return;
+  if (s.st_uid != owner->uid || s.st_gid != owner->gid)
+    (void)::fchownat(entry.fd, "", owner->uid, owner->gid, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW);
+}
+
+// A folder opened by its name in an open folder, never through a link; -1 when it is none.
+int OpenFolderAt(int folder, const char* name) {
+  return ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The folder above a path, and the path's last name.
+std::pair<QByteArray, QByteArray> SplitPath(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  if (slash < 0) return {".", path};
+  return {slash == 0 ? QByteArray("/") : path.left(slash), path.mid(slash + 1)};
+}
+
+// Copies the regular file open as `in` to `name` in the folder open as `dir`
+// (the target's path is `target`), making it, given to `owner` as it is made,
+// or replacing a file there, which keeps its owner; a link at the name is
+// refused, never written through. `sync` flushes it before it is closed.
+void CopyOpenFile(int in, const QByteArray& source, int dir, const QByteArray& name, const QByteArray& target,
+                  bool sync, const std::optional<Owner>& owner) {
   struct stat t {};
-  if (::stat(slash < 0 ? "." : target.left(std::max<qsizetype>(slash, 1)).constData(), &t) != 0 || !S_ISDIR(t.st_mode))
-    throw vb::Error(vb::ErrPathNotFound).At(Shown(target));
-  const bool readOnly = ::stat(target.constData(), &t) == 0 && S_ISREG(t.st_mode) && !(t.st_mode & S_IWUSR);
+  const bool readOnly = ::fstatat(dir, name.constData(), &t, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(t.st_mode) &&
+                        !(t.st_mode & S_IWUSR);
   if (FaultFor(Op::Copy, Shown(target)) || FaultFor(Op::Write, Shown(target)) || readOnly)
     throw vb::Error(vb::ErrPermissionDenied).At(Shown(target));
-  Fd out{::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+  constexpr int kOpen = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  Fd out{::openat(dir, name.constData(), kOpen | O_CREAT | O_EXCL, 0666)};
+  const bool made = out.fd >= 0;
+  if (!made && errno == EEXIST) out.fd = ::openat(dir, name.constData(), kOpen | O_TRUNC);
   if (out.fd < 0) throw vb::Error(ErrorForErrno(errno, vb::ErrPathFileAccess)).At(Shown(target));
+  if (::fstat(out.fd, &t) != 0 || !S_ISREG(t.st_mode)) throw vb::Error(vb::ErrPathFileAccess).At(Shown(target));
+  if (made) GiveOpen(out.fd, owner);
   QByteArray chunk(kCopyChunk, Qt::Uninitialized);
   for (;;) {
-    const ssize_t n = ReadFully(in.fd, chunk);
+    const ssize_t n = ReadFully(in, chunk);
     if (n < 0) throw vb::Error(vb::ErrDeviceIO).At(Shown(source));
     if (n == 0) break;
     if (!WriteAll(out.fd, QByteArray::fromRawData(chunk.constData(), n)))
@@ -853,37 +887,108 @@ void CopyFileBytes(const QByteArray& source, const QByteArray& target, bool sync
   if (closed != 0) throw vb::Error(ErrorForErrno(errno, vb::ErrDiskFull)).At(Shown(target));
 }
 
-// Makes one folder; its parent must exist (76) and it must not (75).
-void MakeRawFolder(const QByteArray& path) {
+// Checks a source opened to be copied: a regular file only (a pipe or a device
+// is refused, never read until it ends or memory runs out).
+void CheckCopySource(int in, const QByteArray& source) {
+  struct stat s {};
+  if (::fstat(in, &s) != 0 || !S_ISREG(s.st_mode)) throw vb::Error(vb::ErrPathFileAccess).At(Shown(source));
+  ++Reads()[QFileInfo(Shown(source)).absoluteFilePath()];
+}
+
+// Copies one regular file in chunks (memory stays the same whatever its size),
+// making (for the owner of its folder) or replacing the target; `sync` flushes
+// it to disk before it is closed.
+void CopyFileBytes(const QByteArray& source, const QByteArray& target, bool sync) {
+  // Opened without waiting and checked on the handle.
+  Fd in{::open(source.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (in.fd < 0) {
+    if (errno == ENOENT) ThrowForMissing(Shown(source));
+    throw vb::Error(vb::ErrPermissionDenied).At(Shown(source));
+  }
+  CheckCopySource(in.fd, source);
+  const auto [up, name] = SplitPath(target);
+  Fd dir{::open(up.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  struct stat folder {};
+  if (dir.fd < 0 || ::fstat(dir.fd, &folder) != 0) throw vb::Error(vb::ErrPathNotFound).At(Shown(target));
+  CopyOpenFile(in.fd, source, dir.fd, name, target, sync, OwnerOfFolder(folder));
+}
+
+// Makes the folder `name` in the open folder `dir`; its parent must exist (76) and it must not (75).
+void MakeFolderAt(int dir, const QByteArray& name, const QByteArray& path) {
   if (FaultFor(Op::MakeFolder, Shown(path))) throw vb::Error(vb::ErrPathFileAccess).At(Shown(path));
-  if (::mkdir(path.constData(), 0777) != 0)
+  if (::mkdirat(dir, name.constData(), 0777) != 0)
     throw vb::Error(errno == ENOENT ? vb::ErrPathNotFound : vb::ErrPathFileAccess).At(Shown(path));
 }
 
-// How a folder tree is copied: each file flushed or not, and whether an entry
-// the target already has is replaced or left as it is.
+// How a folder tree is copied: each file flushed or not, whether an entry
+// the target already has is replaced or left as it is, and whether what is
+// made keeps its source's owner (a move) or is its folder's owner's (a copy).
 struct TreeCopy {
-  bool sync = false, keepExisting = false;
+  bool sync = false, keepExisting = false, keepOwners = false;
 };
 
-// Copies a folder tree; links are made again as links; anything but a file,
-// a folder or a link is refused (75), naming it.
-void CopyTree(const QByteArray& source, const QByteArray& target, TreeCopy how) {
-  if (!IsRawFolder(source)) throw vb::Error(vb::ErrPathNotFound).At(Shown(source));
-  if (!IsRawFolder(target)) MakeRawFolder(target);
-  for (const RawEntry& e : RawEntries(source)) {
-    const QByteArray from = Below(source, e.name), to = Below(target, e.name);
+// Copies the folder open as `from` into the folder open as `to`, both held by
+// descriptor, so that no folder swapped for a link on either side leads the
+// copy (or the hand-over of what it makes) anywhere else. Links are made again
+// as links with their text as it is (never followed), replacing a link of the
+// same name; a file system without links refuses it, naming the link. Anything
+// but a file, a folder or a link is refused (75), naming it.
+void CopyTreeAt(int from, const QByteArray& source, int to, const QByteArray& target, TreeCopy how) {
+  struct stat folder {};
+  if (::fstat(to, &folder) != 0) throw vb::Error(vb::ErrPathFileAccess).At(Shown(target));
+  for (const RawEntry& e : RawEntriesOf(::openat(from, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), source)) {
+    const QByteArray src = Below(source, e.name), dst = Below(target, e.name);
+    const char* name = e.name.constData();
+    const std::optional<Owner> owner = how.keepOwners ? OwnerKept(e.st) : OwnerOfFolder(folder);
     struct stat there {};
-    if (how.keepExisting && LstatOf(to, &there) && !(S_ISDIR(there.st_mode) && S_ISDIR(e.st.st_mode))) continue;
-    if (S_ISLNK(e.st.st_mode))
-      CopyLink(from, to);
-    else if (S_ISDIR(e.st.st_mode))
-      CopyTree(from, to, how);
-    else if (S_ISREG(e.st.st_mode))
-      CopyFileBytes(from, to, how.sync);
-    else  // a pipe or a device would block the copy or never end
-      throw vb::Error(vb::ErrPathFileAccess).At(Shown(from));
+    const bool present = ::fstatat(to, name, &there, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool folderThere = present && S_ISDIR(there.st_mode);
+    if (how.keepExisting && present && !(folderThere && S_ISDIR(e.st.st_mode))) continue;
+    if (S_ISLNK(e.st.st_mode)) {
+      const std::optional<QByteArray> text = LinkTextAt(from, name);
+      if (!text) throw vb::Error(vb::ErrPathFileAccess).At(Shown(src));
+      if (present && S_ISLNK(there.st_mode) && LinkTextAt(to, name) == text) continue;
+      if (FaultFor(Op::Copy, Shown(dst))) throw vb::Error(vb::ErrPermissionDenied).At(Shown(dst));
+      if (present && S_ISLNK(there.st_mode)) ::unlinkat(to, name, 0);
+      if (::symlinkat(text->constData(), to, name) != 0) throw vb::Error(vb::ErrPathFileAccess).At(Shown(src));
+      GiveAt(to, name, owner);
+    } else if (S_ISDIR(e.st.st_mode)) {
+      if (!folderThere) MakeFolderAt(to, e.name, dst);
+      Fd in{OpenFolderAt(from, name)}, out{OpenFolderAt(to, name)};
+      if (in.fd < 0) throw vb::Error(vb::ErrPathFileAccess).At(Shown(src));
+      if (out.fd < 0) throw vb::Error(vb::ErrPathFileAccess).At(Shown(dst));
+      if (!folderThere) GiveOpen(out.fd, owner);
+      CopyTreeAt(in.fd, src, out.fd, dst, how);
+    } else if (S_ISREG(e.st.st_mode)) {
+      Fd in{::openat(from, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+      if (in.fd < 0) {
+        if (errno == ENOENT) ThrowForMissing(Shown(src));
+        throw vb::Error(vb::ErrPermissionDenied).At(Shown(src));
+      }
+      CheckCopySource(in.fd, src);
+      CopyOpenFile(in.fd, src, to, e.name, dst, how.sync, owner);
+    } else {  // a pipe or a device would block the copy or never end
+      throw vb::Error(vb::ErrPathFileAccess).At(Shown(src));
+    }
   }
+}
+
+// Copies a folder tree into the target, made (and given as CopyTreeAt gives)
+// where it is not a folder already.
+void CopyTree(const QByteArray& source, const QByteArray& target, TreeCopy how) {
+  Fd in{::open(source.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+  if (in.fd < 0) throw vb::Error(vb::ErrPathNotFound).At(Shown(source));
+  const auto [up, name] = SplitPath(target);
+  Fd dir{::open(up.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  struct stat folder {}, top {}, there {};
+  if (dir.fd < 0 || ::fstat(dir.fd, &folder) != 0 || ::fstat(in.fd, &top) != 0)
+    throw vb::Error(vb::ErrPathNotFound).At(Shown(target));
+  const bool make = !(::fstatat(dir.fd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(there.st_mode));
+  if (make) MakeFolderAt(dir.fd, name, target);
+  Fd out{OpenFolderAt(dir.fd, name.constData())};
+  if (out.fd < 0) throw vb::Error(vb::ErrPathFileAccess).At(Shown(target));
+  if (make) GiveOpen(out.fd, how.keepOwners ? OwnerKept(top) : OwnerOfFolder(folder));
+  CopyTreeAt(in.fd, source, out.fd, target, how);
 }
 
 void CopyTree(const QString& source, const QString& target, TreeCopy how) {
@@ -967,7 +1072,7 @@ void MoveFolder(const QString& source, const QString& target) {
   if (error == 0) return;
   if (error != EXDEV) throw vb::Error(error == ENOENT ? vb::ErrPathNotFound : vb::ErrPermissionDenied).At(target);
   try {
-    CopyTree(from, to, {true, false});
+    CopyTree(from, to, {true, false, true});
   } catch (const vb::Error&) {
     try {
       if (IsRawFolder(to)) DeleteTree(to);
@@ -980,7 +1085,7 @@ void MoveFolder(const QString& source, const QString& target) {
   } catch (const vb::Error&) {
     // The source is partly gone: what went is filled in again from the whole copy, which then goes.
     try {
-      CopyTree(to, from, {true, true});
+      CopyTree(to, from, {true, true, true});
       DeleteTree(to);
     } catch (const vb::Error&) {
     }
@@ -1009,31 +1114,24 @@ QString FirstNonPlainEntry(const QString& folder) {
 
 void GiveToFolderOwner(const QString& path) {
   if (::geteuid() != 0) return;
-  const QByteArray name = QFile::encodeName(QDir::cleanPath(path));
-  const qsizetype slash = name.lastIndexOf('/');
-  const QByteArray parent = slash > 0 ? name.left(slash) : QByteArray("/");
-  struct stat owner {};
-  if (::stat(parent.constData(), &owner) != 0 || owner.st_uid == 0) return;
-  // Links are given as links, never followed; what cannot be given stays as it is.
-  const std::function<void(const QByteArray&)> give = [&](const QByteArray& at) {
-    struct stat s {};
-    if (!LstatOf(at, &s)) return;
-    if (s.st_uid != owner.st_uid || s.st_gid != owner.st_gid) (void)::lchown(at.constData(), owner.st_uid, owner.st_gid);
-    if (S_ISDIR(s.st_mode)) try {
-        for (const RawEntry& e : RawEntries(at)) give(Below(at, e.name));
-      } catch (const vb::Error&) {
-      }
-  };
-  give(name);
+  const auto [up, name] = SplitPath(QFile::encodeName(QDir::cleanPath(path)));
+  const Fd dir{::open(up.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  struct stat folder {};
+  if (dir.fd < 0 || ::fstat(dir.fd, &folder) != 0) return;
+  GiveAt(dir.fd, name.constData(), OwnerOfFolder(folder));
 }
 
 bool MakePathForOwner(const QString& folder) {
-  QString top = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-  while (!QFileInfo::exists(QFileInfo(top).path()) && QFileInfo(top).path() != top) top = QFileInfo(top).path();
-  const bool making = !QFileInfo::exists(top);
-  if (!QDir().mkpath(folder)) return false;
-  if (making) GiveToFolderOwner(top);
-  return true;
+  // Each folder missing on the way is made and given in turn, from the top down.
+  QStringList missing;
+  for (QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+       !QFileInfo::exists(at) && QFileInfo(at).path() != at; at = QFileInfo(at).path())
+    missing.prepend(at);
+  for (const QString& at : missing) {
+    if (!QDir().mkdir(at) && !QFileInfo(at).isDir()) return false;
+    GiveToFolderOwner(at);
+  }
+  return QFileInfo(folder).isDir();
 }
 
 QByteArray FirstNameNotCarried(const QString& folder) {
@@ -1043,9 +1141,13 @@ QByteArray FirstNameNotCarried(const QString& folder) {
   return {};
 }
 
-void CopyFolderUnsynced(const QString& source, const QString& target) { CopyTree(source, target, {false, false}); }
+void CopyFolderUnsynced(const QString& source, const QString& target, Owners owners) {
+  CopyTree(source, target, {false, false, owners == Owners::Kept});
+}
 
-void FillFolderUnsynced(const QString& source, const QString& target) { CopyTree(source, target, {false, true}); }
+void FillFolderUnsynced(const QString& source, const QString& target, Owners owners) {
+  CopyTree(source, target, {false, true, owners == Owners::Kept});
+}
 
 QString FirstNotCopied(const QString& source, const QString& copy) {
   const std::function<QString(const QByteArray&, const QByteArray&)> first = [&](const QByteArray& from,

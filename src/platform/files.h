@@ -194,23 +194,28 @@ void DeleteFolder(const QString& path, bool force);
 // Moves a folder to a path that must not exist (58). Across file systems it
 // is a copy and, once the copy is whole, the source's delete; a failed copy is
 // removed again and the source stays; a failed delete of the source fills it
-// in again from the copy. Missing source: 76.
+// in again from the copy; every entry keeps its owner (run as root). Missing source: 76.
 void MoveFolder(const QString& source, const QString& target);
 
 // Bulk copies that leave the flush to one SyncFileSystem call at the end, for
 // copies into a scratch folder that nothing uses before that call returns.
 // A file copied so replaces a file of the same name (not atomically). It is
 // read in chunks (memory stays bounded); a source that is not a regular file
-// (a pipe, a device) is refused (75) before anything is read.
+// (a pipe, a device) is refused (75) before anything is read. A file it makes
+// is given as GiveToFolderOwner gives, as it is made; a link at the target's
+// name is refused, never written through.
 void CopyFileUnsynced(const QString& source, const QString& target);
 // The first entry under the folder (at any depth) that is neither a regular
 // file, a folder nor a link, which a copy would refuse; empty when none is.
 QString FirstNonPlainEntry(const QString& folder);
-// When this process runs as root, gives what is at the path (and everything in
-// a folder there) to the owner and group of the folder that holds it, where that
-// folder is another user's: a run through sudo with a user's settings leaves
-// what it made to that user, whose own start may have to put it right.
-// Otherwise, and where the system refuses, nothing changes.
+// When this process runs as root, gives the entry at the path (a file, a
+// folder, a link itself), which this process has just made, to the owner and
+// group of the folder that holds it, where that folder is another user's: a
+// run through sudo with a user's settings leaves what it made to that user,
+// whose own start may have to put it right. What is in a folder is never
+// walked (the copies below give each entry as they make it), and a file with
+// a second name is never given. Otherwise, and where the system refuses,
+// nothing changes.
 void GiveToFolderOwner(const QString& path);
 
 // Makes the folder and those missing above it, each given as GiveToFolderOwner
@@ -221,11 +226,17 @@ bool MakePathForOwner(const QString& folder);
 // The first name directly in the folder that no QString path can reach (bytes
 // the file system's encoding cannot decode), as its bytes; empty when none is.
 QByteArray FirstNameNotCarried(const QString& folder);
-// As CopyFolder, each file copied by CopyFileUnsynced.
-void CopyFolderUnsynced(const QString& source, const QString& target);
+// Whom what a copy makes belongs to when this process runs as root: the
+// owner of the folder each entry is made in (as GiveToFolderOwner gives, as it
+// is made, so a copy stopped half way is that user's already), or the owner its
+// source entry has (a move, which as a rename keeps every owner).
+enum class Owners { OfFolder, Kept };
+// As CopyFolder, each file copied by CopyFileUnsynced. Both folders are walked
+// by descriptor: a folder swapped for a link meanwhile leads nowhere else.
+void CopyFolderUnsynced(const QString& source, const QString& target, Owners owners = Owners::OfFolder);
 // As CopyFolderUnsynced, but an entry the target already has is left as it is:
 // only what is missing there is filled in.
-void FillFolderUnsynced(const QString& source, const QString& target);
+void FillFolderUnsynced(const QString& source, const QString& target, Owners owners = Owners::OfFolder);
 // The first entry under `source` (at any depth) that `copy` does not hold as
 // it is: the same name and kind, a file of the same size, a link of the same
 // text. Empty when the copy holds everything (it may hold more).

@@ -1,16 +1,33 @@
 #pragma once
 // A small simulation car folder and package folders made by the tests, and a
 // byte-for-byte snapshot of the whole tree to compare before and after.
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QMap>
+#include <functional>
 
 #include "app/globals.h"
 #include "cars/installer.h"
 #include "support/fixtures.h"
 
 namespace carstest {
+
+// Runs `body` in a child process as the user `uid`; its exit code is the answer.
+inline int AsUser(uid_t uid, gid_t gid, const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) ::_exit(126);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 class CarFixture : public testsupport::TempFolderTest {
  protected:

@@ -96,6 +96,16 @@ class CarFolderTest : public CarFixture {
     return f;
   }
   bool CarsUnchanged() { return Snapshot("sim/cars/cars67") == oldCars; }
+  // The change that brings addons/set67 in (copied, or moved) and keeps the car folder as keep/old67.
+  tavrin::cars::CarFolderChange KeepingAsOld67(bool move) {
+    tavrin::cars::CarFolderChange c;
+    c.carFolder = Path("sim/cars/cars67");
+    c.source = Path("addons/set67");
+    c.move = move;
+    c.destinationFolder = Path("keep");
+    c.newName = "old67";
+    return c;
+  }
   // Puts the simulation, the chosen folders and the destination back as the snapshot of the
   // whole test folder had them (names walked as bytes, so that none is left over).
   void PutBack(const QMap<QString, QByteArray>& tree) {
@@ -1304,12 +1314,7 @@ TEST_F(CarFolderKillTest, AStoppedSwapIsJudgedByItsRecordNotByItsJournalOrAMarke
   const auto base = Snapshot("");
   int checks = 0;
   const auto stopSwap = [&](bool move, bool across, std::function<bool(Op, const QString&)> stop) {
-    tavrin::cars::CarFolderChange c;
-    c.carFolder = Path("sim/cars/cars67");
-    c.source = Path("addons/set67");
-    c.move = move;
-    c.destinationFolder = Path("keep");
-    c.newName = "old67";
+    const tavrin::cars::CarFolderChange c = KeepingAsOld67(move);
     platform::files::SetFaultRule([=](Op op, const QString& path) {
       if (op == Op::CrossDevice) return across && path.contains(".tavrin-new");
       if (stop(op, path)) throw Killed{};
@@ -1867,6 +1872,187 @@ TEST_F(CarFolderTest, ACopyFoundPartialAfterItWasBroughtKeepsTheChosenFolder) {
         << said.toStdString();
     EXPECT_EQ(Beside().contains("cars67.tavrin-old"), row.left == aside);
     EXPECT_TRUE(Beside().contains("cars67"));
+  }
+}
+
+}  // namespace
+}  // namespace carstest
+
+namespace carstest {
+namespace {
+
+// Every entry under a folder (the folder itself as ""), with its owner and group.
+QMap<QString, QString> OwnersUnder(const QString& root) {
+  QMap<QString, QString> out;
+  const auto add = [&](const QString& path) {
+    struct stat s {};
+    if (::lstat(QFile::encodeName(path).constData(), &s) == 0)
+      out.insert(QDir(root).relativeFilePath(path) == "." ? "" : QDir(root).relativeFilePath(path),
+                 QString::number(s.st_uid) + ":" + QString::number(s.st_gid));
+  };
+  add(root);
+  QDirIterator all(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDirIterator::Subdirectories);
+  while (all.hasNext()) add(all.next());
+  return out;
+}
+
+// A change of the car folder by a run as root with a user's settings (through
+// sudo, under umask 077), stopped at the second file it copies: into the copy
+// beside the car folder (a Copy, and a Move in from another file system), or
+// into the destination on another file system (the old car folder kept there).
+// What the copy made was the user's as it was made, so the user's own next start
+// (a process with the user's id) puts it right with one true box, the car
+// folder, the chosen folder and the kept folder whole. A folder of the copy
+// left root's (as an earlier version left it) is named in the box as left by a
+// run as another user, with what puts it right, and neither the box nor the
+// refusal of new car work advises removing the journal.
+TEST_F(CarFolderKillTest, ARunAsRootStoppedInACopyIsPutRightByTheUsersOwnStart) {
+  const passwd* user = ::getpwnam("nobody");
+  if (::geteuid() != 0 || !user) GTEST_SKIP() << "it needs root, to run the user's start as the user nobody";
+  const uid_t uid = user->pw_uid;
+  const gid_t gid = user->pw_gid;
+  const QString undone = "The change has been undone: the car folder is as it was.";
+  const QString incoming = QDir::toNativeSeparators(Path("sim/cars/cars67.tavrin-new"));
+  const struct {
+    const char* what;
+    bool move, acrossSource, acrossKeep;
+    const char* copyingInto;  // where the stopped copy was making its files
+    QStringList said;
+    bool finished;     // the user's start finishes the change (else it undoes it)
+    bool leftToRoot;   // the copy's team folder is then made root's, 0700
+  } rows[] = {
+      {"a Copy", false, false, false, "cars67.tavrin-new/", {undone}, false, false},
+      {"a Move in from another file system", true, true, false, "cars67.tavrin-new/", {undone}, false, false},
+      {"the old car folder kept on another file system", false, false, true, "keep/old67/",
+       {"The change has been finished: the new car folder is in place and the old one is at " +
+        QDir::toNativeSeparators(Path("keep/old67"))},
+       true, false},
+      {"a Copy whose team folder was left root's", false, false, false, "cars67.tavrin-new/",
+       {"The folder " + incoming + " holds what Tavrin run as another user (root, for example through sudo) left",
+        "start Tavrin once more as root, or give that folder to this user (for example: sudo chown -R nobody " +
+            incoming + ")",
+        "Please do not remove the journal"},
+       false, true},
+  };
+  const auto start = Snapshot("");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    RestoreTree(Path(""), start);
+    ASSERT_EQ(QProcess::execute("chown", {"-R", QString::number(uid) + ":" + QString::number(gid), dir_.path()}), 0);
+    const tavrin::cars::CarFolderChange c = KeepingAsOld67(row.move);
+    const platform::files::FaultRule across = [&](Op op, const QString& path) {
+      return op == Op::CrossDevice &&
+             ((row.acrossSource && path.contains(".tavrin-new")) || (row.acrossKeep && path.contains("keep/")));
+    };
+    int copied = 0;
+    platform::files::SetFaultRule([&](Op op, const QString& path) {
+      if (op == Op::Copy && path.contains(row.copyingInto) && ++copied == 2) throw Killed{};
+      return across(op, path);
+    });
+    const mode_t mask = ::umask(077);
+    EXPECT_THROW(tavrin::cars::SwapCarFolder(c, false), Killed);
+    ::umask(mask);
+    platform::files::SetFaultRule({});
+    ASSERT_EQ(copied, 2);
+    QStringList roots;
+    const auto owners = OwnersUnder(dir_.path());
+    for (auto it = owners.begin(); it != owners.end(); ++it)
+      if (!it.value().startsWith(QString::number(uid) + ":")) roots << it.key();
+    EXPECT_TRUE(roots.isEmpty()) << "left root's: " << roots.join(" ").toStdString();
+    if (row.leftToRoot) {
+      const QByteArray team = QFile::encodeName(Path("sim/cars/cars67.tavrin-new/ferrari"));
+      ASSERT_EQ(::chown(team.constData(), 0, 0), 0);
+      ASSERT_EQ(::chmod(team.constData(), 0700), 0);
+    }
+    dialogs_->Clear();
+    const int answer = AsUser(uid, gid, [&] {
+      platform::files::SetFaultRule(across);
+      const QString said = tavrin::cars::RecoverInterruptedWork();
+      platform::files::SetFaultRule({});
+      int wrong = dialogs_->shown().size() == 1 && dialogs_->shown()[0].text == said ? 0 : 1;
+      for (const QString& words : row.said)
+        if (!said.contains(words)) wrong |= 2;
+      if (row.finished ? Snapshot("sim/cars/cars67") != newCars || Snapshot("keep/old67") != oldCars
+                       : !CarsUnchanged() || QFileInfo::exists(Path("keep/old67")))
+        wrong |= 4;
+      if (Snapshot("addons/set67") != newCars) wrong |= 8;
+      if (!row.leftToRoot && Beside() != QStringList{"cars67"}) wrong |= 16;
+      // While the change waits, new car work is refused without advice to remove its journal.
+      const QString refused = tavrin::cars::ChangeWaiting(tavrin::cars::journal::Doing::AddFiles);
+      if (said.contains("please remove that file") || refused.contains("please remove that file") ||
+          row.leftToRoot != refused.contains("recorded in these settings"))
+        wrong |= 32;
+      if (wrong)
+        std::cout << "the user's start said: " << said.toStdString() << "\nand refused: " << refused.toStdString()
+                  << std::endl;
+      return wrong;
+    });
+    EXPECT_EQ(answer, 0) << "1: not one box, 2: words missing, 4: car folder or kept folder not whole, 8: chosen "
+                            "folder not whole, 16: something left beside the car folder, 32: told to remove the "
+                            "journal, or new work not refused as it should be";
+  }
+}
+
+// The hand-over gives only what the run made. A chosen folder moved in from
+// another file system, and a car folder kept on another one, holding another
+// user's team folder keep every owner: moved, or filled in again after a
+// delete that failed (the change is undone). A team folder of the copy swapped
+// for a link to a folder outside while it is copied leads neither the copy nor
+// the hand-over there: nothing outside the tree changes.
+TEST_F(CarFolderTest, TheHandOverGivesOnlyWhatTheRunMade) {
+  if (::geteuid() != 0) GTEST_SKIP() << "it needs root, to give entries to other users";
+  const QString user = "4242:4242", other = "4343:4343";
+  Put("outside/far.txt", "far");
+  const struct {
+    const char* what;
+    bool move, acrossSource, acrossKeep;
+    QString refusedUnder;  // a delete under it is refused from its second file on
+    QString swappedAt;     // the copy's folder swapped for a link when its first file is copied
+    const char* owned;     // the folder whose ferrari folder is the other user's
+    const char* after;     // where that folder is at the end
+  } rows[] = {
+      {"a Move in from another file system", true, true, false, "", "", "addons/set67", "sim/cars/cars67"},
+      {"its source's delete fails", true, true, false, Path("addons/set67/"), "", "addons/set67", "addons/set67"},
+      {"the car folder kept on another file system, its delete fails", false, false, true,
+       Path("sim/cars/cars67.tavrin-old/"), "", "sim/cars/cars67", "sim/cars/cars67"},
+      {"a folder of the copy swapped for a link", false, false, false, "",
+       Path("sim/cars/cars67.tavrin-new/ferrari"), "addons/set67", "addons/set67"},
+  };
+  const auto start = Snapshot("");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    PutBack(start);
+    Put("outside/far.txt", "far");
+    QDir(Path("aside")).removeRecursively();
+    ASSERT_EQ(QProcess::execute("chown", {"-R", user, dir_.path()}), 0);
+    ASSERT_EQ(QProcess::execute("chown", {"-R", other, Path(row.owned) + "/ferrari", Path("outside")}), 0);
+    const auto owned = OwnersUnder(Path(row.owned));
+    const auto outside = OwnersUnder(Path("outside"));
+    const tavrin::cars::CarFolderChange c = KeepingAsOld67(row.move);
+    int refused = 0;
+    bool swapped = false;
+    platform::files::SetFaultRule([&](Op op, const QString& path) {
+      if (op == Op::CrossDevice)
+        return (row.acrossSource && path.contains(".tavrin-new")) || (row.acrossKeep && path.contains("keep/"));
+      if (op == Op::Remove && !row.refusedUnder.isEmpty() && path.startsWith(row.refusedUnder)) return ++refused > 1;
+      if (op == Op::Copy && !row.swappedAt.isEmpty() && path.startsWith(row.swappedAt + "/") && !swapped) {
+        swapped = QDir().rename(row.swappedAt, Path("aside")) && QFile::link(Path("outside"), row.swappedAt);
+        EXPECT_TRUE(swapped);
+      }
+      return false;
+    });
+    try {
+      tavrin::cars::SwapCarFolder(c, false);
+      EXPECT_TRUE(row.refusedUnder.isEmpty());
+    } catch (const tavrin::cars::CarFolderSwapFailure& failure) {
+      EXPECT_FALSE(row.refusedUnder.isEmpty()) << failure.error.description().toStdString();
+      EXPECT_TRUE(failure.notUndone.isEmpty()) << failure.notUndone.join("|").toStdString();
+    }
+    platform::files::SetFaultRule({});
+    EXPECT_EQ(OwnersUnder(Path(row.after)), owned);
+    EXPECT_EQ(OwnersUnder(Path("outside")), outside);
+    EXPECT_EQ(Snapshot("outside"), (QMap<QString, QByteArray>{{"far.txt", "far"}}));
   }
 }
 

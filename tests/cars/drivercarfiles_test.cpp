@@ -1,5 +1,8 @@
 // The per-driver car files, made by a real commit of the driver file on the
 // demo simulation's car folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "../mainwindow/mainwindow_fixture.h"
 #include "app/inifile.h"
 #include "platform/files.h"
@@ -67,6 +70,9 @@ TEST_F(DriverCarFilesTest, ACommitOfTheSimulationsDriverFileGivesEachDriverHisOw
   frmAI& w = StartAndLoad();
   ASSERT_TRUE(platform::files::SameFile(DriverFilePath, sim + "driver.ini"));
   const auto teamFilesBefore = Team("ferrari");
+  // A run as root leaves the files it makes to the team folder's owner, whose simulation reads them.
+  const QByteArray ferrari = QFile::encodeName(cars + "ferrari");
+  if (::geteuid() == 0) ASSERT_EQ(::chown(ferrari.constData(), 4242, 4343), 0);
   Commit(w, {{"4", "12", "Zorbin"},  // both files made
              {"4", "7", "Kestrel"},  // own model there as kes7a.3do: only the texture
              {"4", "3", "Orlo"},     // both there: nothing changes
@@ -87,6 +93,9 @@ TEST_F(DriverCarFilesTest, ACommitOfTheSimulationsDriverFileGivesEachDriverHisOw
              {"5", "2", "Tarn"}});  // ... and the next driver still served
   EXPECT_EQ(Get("ferrari/Zor12a.3do"), "model ferrari/fer12");
   EXPECT_EQ(Get("ferrari/Zor12a.mip"), "texture ferrari/fer12");
+  struct stat made {};
+  ASSERT_EQ(::stat((ferrari + "/Zor12a.3do").constData(), &made), 0);
+  if (::geteuid() == 0) EXPECT_EQ(made.st_uid, 4242u);
   EXPECT_EQ(Get("ferrari/kes7a.3do"), "own model of Kestrel");
   EXPECT_EQ(Get("ferrari/Kes7a.mip"), "texture ferrari/fer7");
   EXPECT_EQ(Get("ferrari/orl3a.3do"), "own model of Orlo");

@@ -377,18 +377,6 @@ TEST_F(StoppedWorkTest, AStartWithAnotherSettingsStoreLeavesAStoppedJournalToIts
   }
 }
 
-// Runs `body` in a child process as the user `uid`; its exit code is the answer.
-int AsUser(uid_t uid, gid_t gid, const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) ::_exit(126);
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // A run as root with a user's settings (through sudo, under umask 077), killed
 // while it installs or removes: what it made (the settings store, the journal,
 // the scratch folders and what they hold) is the user's, and the user's own

@@ -483,6 +483,57 @@ TEST_F(FilesTest, WholeFoldersAreCopiedDeletedAndMovedWithoutFollowingLinks) {
   EXPECT_EQ(Read("across/deep/er/b.txt"), "b");
 }
 
+// What a run as root makes in another user's folder is that user's: the entry
+// given (a file, a folder, a link itself), never what a folder that stood
+// there holds, what a link leads to, or a file with a second name (which may
+// be any file of the disk). A copy gives each entry as it makes it; a move
+// (and a copy made for one) keeps every owner.
+TEST_F(FilesTest, ARunAsRootGivesWhatItMakesToTheFoldersOwnerAndNothingElse) {
+  namespace files = platform::files;
+  if (::geteuid() != 0) GTEST_SKIP() << "it needs root, to make what another user's folder holds";
+  const auto owner = [&](const QString& rel) {
+    struct stat s {};
+    return ::lstat(QFile::encodeName(Path(rel)).constData(), &s) == 0 ? int(s.st_uid) : -1;
+  };
+  const auto chown = [&](const QString& rel, uid_t uid) {
+    ASSERT_EQ(::lchown(QFile::encodeName(Path(rel)).constData(), uid, gid_t(4343)), 0);
+  };
+  QDir().mkpath(Path("home/folder"));
+  QDir().mkpath(Path("outside"));
+  QDir().mkpath(Path("src/deep"));
+  chown("home", 4242);
+  Write("home/file", "made");
+  Write("home/folder/inner", "stood there");
+  Write("outside/target", "far");
+  Write("outside/shadow", "secret");
+  Write("src/deep/theirs", "theirs");
+  chown("src/deep/theirs", 777);
+  QFile::link(Path("outside/target"), Path("home/link"));
+  ASSERT_EQ(::link(QFile::encodeName(Path("outside/shadow")).constData(),
+                   QFile::encodeName(Path("home/second")).constData()), 0);
+  for (const char* rel : {"home/file", "home/folder", "home/link", "home/second"}) files::GiveToFolderOwner(Path(rel));
+  EXPECT_EQ(owner("home/file"), 4242);
+  EXPECT_EQ(owner("home/folder"), 4242);
+  EXPECT_EQ(owner("home/folder/inner"), 0);
+  EXPECT_EQ(owner("home/link"), 4242);
+  EXPECT_EQ(owner("outside/target"), 0);
+  EXPECT_EQ(owner("outside/shadow"), 0);
+  ASSERT_TRUE(files::MakePathForOwner(Path("home/a/b")));
+  EXPECT_EQ(owner("home/a"), 4242);
+  EXPECT_EQ(owner("home/a/b"), 4242);
+  // A copy is the folder owner's entry by entry; a copy for a move, and a move across file systems, keep owners.
+  files::CopyFolderUnsynced(Path("src"), Path("home/copy"));
+  for (const char* rel : {"home/copy", "home/copy/deep", "home/copy/deep/theirs"}) EXPECT_EQ(owner(rel), 4242) << rel;
+  files::CopyFolderUnsynced(Path("src"), Path("home/kept"), files::Owners::Kept);
+  EXPECT_EQ(owner("home/kept/deep"), 0);
+  EXPECT_EQ(owner("home/kept/deep/theirs"), 777);
+  files::SetFaultRule([](files::Op op, const QString&) { return op == files::Op::CrossDevice; });
+  files::MoveFolder(Path("src"), Path("home/moved"));
+  files::SetFaultRule({});
+  EXPECT_EQ(owner("home/moved"), 0);
+  EXPECT_EQ(owner("home/moved/deep/theirs"), 777);
+}
+
 }  // namespace
 
 // A pipe among the files is never read: the copies refuse it (75) at once, by
