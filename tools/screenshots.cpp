@@ -422,7 +422,8 @@ void Key(QWidget& window, Qt::Key key) {
 // The keyboard alone on a real X desktop, at the scale the run gives
 // (QT_SCALE_FACTOR, in the pictures' names): the Cars page reached from the
 // main menu by Tab and Space, its folder picture with the focus; the page
-// during car work on the demo package; and the character beside the
+// during car work on the demo package; the car folder changer during its
+// work; and the character beside the
 // maximised website browser once the main window is brought back in front of
 // it, as Alt+Tab brings it.
 bool SaveKeyboardDesktop(const QString& folder) {
@@ -458,6 +459,18 @@ bool SaveKeyboardDesktop(const QString& folder) {
     ok = SaveScreen({&window}, folder, QStringLiteral("cars-page-busy-%1.png").arg(scale)) && ok;
   }
   window.dir(0)->setPath(simFolder);
+  Pump(300);
+  // The car folder changer while its work runs: the work turns no event loop, so neither does the picture.
+  {
+    tavrin::cars::frmCarFolder changer(&window);
+    changer.Form_Load();
+    changer.show();
+    changer.activateWindow();
+    Pump(800);
+    const tavrin::BusyWork busy(&changer, tavrin::cars::kCarWorkWords);
+    QThread::msleep(300);
+    ok = SaveScreen({&changer}, folder, QStringLiteral("car-folder-changer-busy-%1.png").arg(scale)) && ok;
+  }
   Pump(300);
 
   agent->ShowCharacter();

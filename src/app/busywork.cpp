@@ -44,8 +44,11 @@ BusyWork::BusyWork(QWidget* area, const QString& words) {
   line_->move((area->width() - line_->width()) / 2, (area->height() - line_->height()) / 2);
   line_->raise();
   line_->show();
-  // The work does not turn the event loop for painting: the window is drawn now.
+  // The work does not turn the event loop for painting: the window is drawn now. A child shown in a
+  // window already on the screen is drawn only in a later pass (its part of the window is left out of
+  // the window's own drawing meanwhile), so the line draws itself too.
   area->window()->repaint();
+  line_->repaint();
 }
 
 BusyWork::~BusyWork() {

@@ -24,6 +24,7 @@
 
 #include <QGuiApplication>
 #include <cstdlib>
+#include <vector>
 #define TAVRIN_ASKS_X11 1
 #endif
 
@@ -37,34 +38,66 @@ constexpr int kBalloonWidth = 240;
 constexpr int kBalloonWatchMs = 150;
 const QColor kBalloonFill(255, 255, 235);
 
-// Tool windows of their owner: above it, never above other programs.
-Qt::WindowFlags FloatingFlags() { return Qt::FramelessWindowHint | Qt::Tool; }
+// Tool windows of their owner: above it, never above other programs; they
+// take no focus, so the window manager never activates them over another window.
+Qt::WindowFlags FloatingFlags() { return Qt::FramelessWindowHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus; }
 
 #ifdef TAVRIN_ASKS_X11
+xcb_connection_t* X11Connection() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t X11Atom(xcb_connection_t* c, const QByteArray& name) {
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+  const xcb_atom_t out = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(atom);
+  return out;
+}
+
 // A compositing manager owns the selection _NET_WM_CM_S<n> of its screen.
 bool X11Compositing() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* c = X11Connection();
   if (!c) return false;
   const int screens = xcb_setup_roots_length(xcb_get_setup(c));
   bool owned = false;
   for (int n = 0; n < screens && !owned; ++n) {
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(n);
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr);
-    if (!atom) continue;
-    if (atom->atom != XCB_ATOM_NONE) {
-      xcb_get_selection_owner_reply_t* owner =
-          xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
-      owned = owner && owner->owner != XCB_NONE;
-      std::free(owner);
-    }
-    std::free(atom);
+    const xcb_atom_t atom = X11Atom(c, "_NET_WM_CM_S" + QByteArray::number(n));
+    if (atom == XCB_ATOM_NONE) continue;
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr);
+    owned = owner && owner->owner != XCB_NONE;
+    std::free(owner);
   }
   return owned;
 }
+
+// Keeps a floating window out of the window manager's lists (task bar, pager,
+// and with them the Alt+Tab round, which would activate it over another
+// window). Set before each show: the manager drops the state of a hidden window.
+void KeepOutOfWindowLists(QWidget* w) {
+  xcb_connection_t* c = X11Connection();
+  if (!c || w->isVisible()) return;
+  const auto id = xcb_window_t(w->winId());
+  const xcb_atom_t state = X11Atom(c, "_NET_WM_STATE");
+  std::vector<xcb_atom_t> atoms;
+  if (xcb_get_property_reply_t* now =
+          xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+    if (now->format == 32) {
+      const auto* held = static_cast<const xcb_atom_t*>(xcb_get_property_value(now));
+      atoms.assign(held, held + xcb_get_property_value_length(now) / 4);
+    }
+    std::free(now);
+  }
+  for (const char* skip : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+    if (const xcb_atom_t atom = X11Atom(c, skip); std::find(atoms.begin(), atoms.end(), atom) == atoms.end())
+      atoms.push_back(atom);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()), atoms.data());
+}
 #else
 bool X11Compositing() { return false; }  // unknown: a shaped window shows right either way
+void KeepOutOfWindowLists(QWidget*) {}
 #endif
 
 // Shows a floating window that may still carry the minimised state the window
@@ -72,6 +105,7 @@ bool X11Compositing() { return false; }  // unknown: a shaped window shows right
 // manager would iconify the owner's whole group again, main window included.
 void ShowUnminimised(QWidget* w) {
   if (w->windowState() & Qt::WindowMinimized) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+  KeepOutOfWindowLists(w);
   w->show();
 }
 
@@ -80,6 +114,11 @@ QRect ScreenAreaAt(QPoint p) {
   if (!s) s = QGuiApplication::primaryScreen();
   return s ? s->availableGeometry() : QRect();
 }
+
+// A floating window is cut to the pixels of its picture that it shows: shaped,
+// the solid ones; translucent, every drawn one, soft edges included, so that a
+// compositing manager draws its shadow round the figure and not round the box.
+int LeastShownAlpha(Surface surface) { return surface == Surface::Shaped ? 128 : 1; }
 
 // The picture with every pixel either solid or cut away, for a shaped window.
 QImage HardEdged(const QImage& picture) {
@@ -99,15 +138,15 @@ Surface DefaultSurface() {
   return Surface::Translucent;
 }
 
-QRegion OpaqueRegion(const QImage& picture) {
+QRegion OpaqueRegion(const QImage& picture, int leastAlpha) {
   const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
   QList<QRect> runs;
   for (int y = 0; y < image.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     for (int x = 0; x < image.width();) {
-      while (x < image.width() && qAlpha(line[x]) < 128) ++x;
+      while (x < image.width() && qAlpha(line[x]) < leastAlpha) ++x;
       const int start = x;
-      while (x < image.width() && qAlpha(line[x]) >= 128) ++x;
+      while (x < image.width() && qAlpha(line[x]) >= leastAlpha) ++x;
       if (x > start) runs.append(QRect(start, y, x - start, 1));
     }
   }
@@ -129,7 +168,7 @@ QWidget* OpenFilePicker() {
 }
 
 Balloon::Balloon(Surface surface)
-    : QWidget(nullptr, FloatingFlags() | Qt::WindowDoesNotAcceptFocus), label_(new QLabel(this)), surface_(surface) {
+    : QWidget(nullptr, FloatingFlags()), label_(new QLabel(this)), surface_(surface) {
   if (surface_ == Surface::Translucent) {
     setAttribute(Qt::WA_TranslucentBackground);
   } else {
@@ -256,7 +295,7 @@ QImage Balloon::Picture() const {
 }
 
 void Balloon::Reshape() {
-  if (surface_ == Surface::Shaped && !size().isEmpty()) setMask(OpaqueRegion(Picture()));
+  if (!size().isEmpty()) setMask(OpaqueRegion(Picture(), LeastShownAlpha(surface_)));
 }
 
 void Balloon::resizeEvent(QResizeEvent*) { Reshape(); }
@@ -552,8 +591,8 @@ void CharacterWindow::Vanish() {
 }
 
 void CharacterWindow::Glide(QPoint to, int ms) {
+  // A lesson's move keeps where it rested before other windows pushed it aside: they gone, it goes back there.
   glide_.stop();
-  pushed_ = false;  // sent somewhere, it rests there from now on
   if (ms <= 0 || !isVisible()) {
     move(to);
     if (hiddenBelow_) pagesCheck_.start();
@@ -592,12 +631,12 @@ QImage CharacterWindow::Picture() const {
 }
 
 void CharacterWindow::Reshape() {
-  if (surface_ != Surface::Shaped) return;
   const QString mouth = !talking_ ? QString() : mouthOpen_ ? QStringLiteral("|open") : QStringLiteral("|closed");
   auto it = shapes_.find(pose_ + mouth);
   if (it == shapes_.end()) {
-    const QImage picture = HardEdged(Picture());
-    it = shapes_.insert(pose_ + mouth, {picture, OpaqueRegion(picture)});
+    const QImage picture = surface_ == Surface::Shaped ? HardEdged(Picture()) : Picture();
+    it = shapes_.insert(pose_ + mouth, {surface_ == Surface::Shaped ? picture : QImage(),
+                                        OpaqueRegion(picture, LeastShownAlpha(surface_))});
   }
   shapedPicture_ = it->first;
   // An empty mask would mean "no mask" to Qt: keep one pixel at least.

@@ -4,7 +4,9 @@
 // windows of the main window (its owner): above it and its boxes' owner, not
 // above other programs, and hidden while it is minimised. Where the window
 // system cannot show translucent windows (an X server without a compositing
-// manager) both are shaped by a mask cut from their pictures. The mouse
+// manager) both are shaped by a mask cut from their pictures; translucent,
+// they are cut to every drawn pixel, so a compositor's shadow follows the
+// figure. Neither takes focus nor stands in the window manager's lists. The mouse
 // tells a click from a drag by Qt's drag distance; a drag moves the window.
 #include <QHash>
 #include <QImage>
@@ -29,8 +31,8 @@ struct Segment;
 enum class Surface { Translucent, Shaped };
 // Shaped on an X server without a compositing manager, translucent elsewhere.
 Surface DefaultSurface();
-// The pixels of a picture that are at least half opaque.
-QRegion OpaqueRegion(const QImage& picture);
+// The pixels of a picture that are at least `leastAlpha` opaque (half by default).
+QRegion OpaqueRegion(const QImage& picture, int leastAlpha = 128);
 // The question or message box open now (the active modal box; a file picker
 // is none), or nullptr.
 QWidget* OpenQuestionBox();

@@ -1,5 +1,6 @@
 #include "cars/carmanager.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -140,6 +141,17 @@ QString RemoveModeTeamFolder(MainWindowState& w) {
   const QString folder = TeamFolderOf(shown);
   const QString name = folder.isEmpty() ? shown : folder;
   return files::ResolveCaseInsensitive(SimCarFolder() + name);
+}
+
+// The mode that comes takes the keyboard from the one that goes (its button, pressed by a key or a click):
+// on its first control, not on whatever Qt would move it to (the tab headers above).
+void SwapModes(QWidget* going, QWidget* coming) {
+  const bool had = going->isAncestorOf(QApplication::focusWidget());
+  going->hide();
+  going->lower();
+  coming->show();
+  coming->raise();
+  if (had) FocusFirstControl(coming);
 }
 
 }  // namespace
@@ -307,10 +319,7 @@ void ListDriversMatchedToCar(MainWindowState& w, const QString& team) {
 void EnterAddMode(MainWindowState& w) {
   ClearItemPicture(w);
   ShowCarPackage(w);
-  w.fra(100)->hide();
-  w.fra(100)->lower();
-  w.fra(94)->show();
-  w.fra(94)->raise();
+  SwapModes(w.fra(100), w.fra(94));
   w.txtMultiLine(12)->clear();
   QSignalBlocker block(w.cbo(25));
   w.cbo(25)->clear();
@@ -347,10 +356,7 @@ void EnterRemoveMode(MainWindowState& w) {
     w.cbo(26)->setCurrentIndex(position < 0 ? 0 : position);
   }
   ShowTeamAddOns(w);
-  w.fra(94)->hide();
-  w.fra(94)->lower();
-  w.fra(100)->show();
-  w.fra(100)->raise();
+  SwapModes(w.fra(94), w.fra(100));
 }
 
 void ShowTeamAddOns(MainWindowState& w) {

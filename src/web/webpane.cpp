@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "app/rasterpicture.h"
+#include "web/closingclick.h"
 #include "web/pagebuilder.h"
 
 namespace tavrin::web {
@@ -202,6 +203,7 @@ WebPane::WebPane(QWidget* parent)
     : QTextBrowser(parent), network_(new QNetworkAccessManager(this)), worker_(new WorkerRun(this)) {
   // A scroll bar that came and went would change the width and lay the page out again.
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  TakeFocusFromClosingClicks(this);
   // The page's worker, once the page is shown, decodes its pictures.
   connect(worker_, &WorkerRun::finished, this, [this](bool ok, const QByteArray& answer) {
     if (pageWork_) return OnWorkDone(ok, answer);

@@ -24,15 +24,15 @@
 namespace tavrin::assistant::testing {
 namespace {
 
-// Every pixel of the window's mask is a drawn pixel of the picture and the
-// other way round; something is cut away.
-void ExpectShapedBy(const QWidget& window, const QImage& picture) {
+// Every pixel of the window's mask is a drawn pixel of the picture (at least
+// `leastAlpha` opaque) and the other way round; something is cut away.
+void ExpectShapedBy(const QWidget& window, const QImage& picture, int leastAlpha = 128) {
   const QRegion mask = window.mask();
   ASSERT_FALSE(mask.isEmpty());
   int inside = 0, wrong = 0;
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) {
-      const bool drawn = qAlpha(picture.pixel(x, y)) >= 128;
+      const bool drawn = qAlpha(picture.pixel(x, y)) >= leastAlpha;
       inside += drawn;
       wrong += drawn != mask.contains(QPoint(x, y));
     }
@@ -52,8 +52,9 @@ TEST(CharacterSurface, ShapedByItsPicturesWithoutTranslucencyAndTranslucentWithI
     EXPECT_EQ(c.testAttribute(Qt::WA_TranslucentBackground), !shaped);
     EXPECT_EQ(b->testAttribute(Qt::WA_TranslucentBackground), !shaped);
     if (!shaped) {
-      EXPECT_TRUE(c.mask().isEmpty());
-      EXPECT_TRUE(b->mask().isEmpty());
+      // Cut to every drawn pixel, soft edges kept: a compositor's shadow follows the figure, not a box.
+      ExpectShapedBy(c, c.Picture(), 1);
+      ExpectShapedBy(*b, b->Picture(), 1);
       continue;
     }
     // The mask follows the figure through poses and the talking mouth, and

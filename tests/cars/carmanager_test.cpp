@@ -436,6 +436,31 @@ TEST_F(CarManagerTest, TabMeetsTheCarsPageInReadingOrder) {
   }
 }
 
+// "Remove Mode..." and the remove mode's way back, each pressed from the
+// keyboard with the focus on it, leave the focus on the first control of the
+// mode that comes (not on the tab headers above), with a package chosen.
+TEST_F(CarManagerTest, AModeButtonLeavesTheFocusOnTheComingModesFirstControl) {
+  frmAI& w = Open();
+  testsupport::Click(w.cmd(201));  // the main menu's "Carset Management"
+  ASSERT_TRUE(w.fra(94)->isVisible());
+  const struct {
+    const char* what;
+    int button;
+    QGroupBox* coming;
+    QWidget* first;
+  } rows[] = {{"Remove Mode...", 198, w.fra(100), w.cbo(26)}, {"back to the add mode", 200, w.fra(94), w.drv(0)}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    w.cmd(row.button)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(w.cmd(row.button)->hasFocus());
+    testsupport::PressKeyInWindow(&w, Qt::Key_Space);
+    ASSERT_TRUE(row.coming->isVisible());
+    QWidget* at = w.focusWidget();
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(at, row.first) << at->objectName().toStdString();
+  }
+}
+
 // While car work runs every control of the window whose input the work drops
 // shows disabled: every control that shows, the tab headers over the page
 // included, with only the frames that hold the page and the busy line left

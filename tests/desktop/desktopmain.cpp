@@ -23,7 +23,10 @@ int main(int argc, char** argv) {
     setenv("ASAN_OPTIONS", (sanitizer + ":strict_string_checks=0").c_str(), 1);
     execv("/proc/self/exe", argv);
   }
-  if (listing || !desktoptest::StartXServer()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (listing || !desktoptest::StartXServer())
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  else
+    desktoptest::StartWindowManager();
   testing::InitGoogleTest(&argc, argv);
   int result = 0;
   {

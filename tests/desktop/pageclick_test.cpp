@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -66,6 +68,42 @@ TEST_F(PageClickTest, AClickAnywhereOnThePageGivesThePaneTheKeyboard) {
       input.Key(kPageDown);
       EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; })) << "the key did not scroll the page";
     }
+}
+
+// A box's list open over the page (the Find Add-Ons categories): a click on
+// the page closes the list and gives the pane the keyboard, so the next Page
+// Down scrolls the page and leaves the box's choice as it was.
+TEST_F(PageClickTest, AClickOnThePageThatClosesAListGivesThePaneTheKeyboard) {
+  QWidget window;
+  auto* box = new QComboBox(&window);
+  box->addItems({QStringLiteral("Cars"), QStringLiteral("Tracks"), QStringLiteral("Sounds")});
+  box->setGeometry(10, 5, 200, 30);
+  auto* shown = new tavrin::web::WebPane(&window);
+  shown->setGeometry(0, 40, 600, 400);
+  shown->setPlainText(QStringLiteral("A line of the page.\n").repeated(200));
+  window.setGeometry(20, 40, 600, 440);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QSignalSpy chosen(box, &QComboBox::currentIndexChanged);
+  QScrollBar* bar = shown->verticalScrollBar();
+  for (const QPoint& at : {QPoint(400, 200), QPoint(300, 20)}) {
+    SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+    bar->setValue(0);
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+    input.Click(box);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); })) << "the list did not open";
+    input.Click(shown->viewport(), at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box->view()->isVisible(); })) << "the list did not close";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown->hasFocus(); })) << "the keyboard stayed on the box";
+    constexpr unsigned long kPageDown = 0xff56;
+    input.Key(kPageDown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; })) << "the key did not scroll the page";
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_TRUE(chosen.isEmpty()) << "the key changed the box's choice";
+  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
@@ -17,12 +19,41 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace desktoptest {
 
 namespace {
 
 pid_t server = 0;
+pid_t manager = 0;
+
+// Runs a program of the X server's with its output thrown away; gives its process id, 0 when none starts.
+pid_t Spawn(const std::string& path, std::initializer_list<const char*> arguments, int keepOpen = -1) {
+  std::vector<const char*> argv{path.c_str()};
+  argv.insert(argv.end(), arguments);
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    // It ends with the test program, however that ends.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (keepOpen >= 0) fcntl(keepOpen, F_SETFD, 0);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execv(path.c_str(), const_cast<char* const*>(argv.data()));
+    _exit(127);
+  }
+  return child > 0 ? child : 0;
+}
+
+void Stop(pid_t& child) {
+  if (child > 0) {
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+  }
+  child = 0;
+}
 
 }  // namespace
 
@@ -31,21 +62,10 @@ bool StartXServer() {
   if (program.isEmpty()) return false;
   int ready[2];
   if (pipe2(ready, O_CLOEXEC) != 0) return false;
-  const std::string path = program.toStdString();
   const std::string fd = std::to_string(ready[1]);
-  server = fork();
-  if (server == 0) {
-    // The server ends with the test program, however it ends.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    fcntl(ready[1], F_SETFD, 0);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    // It picks a free display itself and writes its number once it takes clients.
-    execl(path.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  // It picks a free display itself and writes its number once it takes clients.
+  server = Spawn(program.toStdString(), {"-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                 ready[1]);
   close(ready[1]);
   std::string number;
   char c = 0;
@@ -61,19 +81,45 @@ bool StartXServer() {
 }
 
 void StopXServer() {
-  if (server > 0) {
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-  }
-  server = 0;
+  StopWindowManager();
+  Stop(server);
 }
 
 bool HasXServer() { return server > 0; }
+
+bool StartWindowManager() {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+  if (!HasXServer() || program.isEmpty()) return false;
+  // Its own standard keys, whatever the user's home holds.
+  const char* standard = "/etc/xdg/openbox/rc.xml";
+  manager = access(standard, R_OK) == 0 ? Spawn(program.toStdString(), {"--config-file", standard})
+                                        : Spawn(program.toStdString(), {});
+  // It has taken the screen once it manages windows.
+  XInput look;
+  for (int i = 0; i < 1000 && manager > 0 && !look.WindowManagerRunning(); ++i) usleep(10000);
+  if (manager > 0 && look.WindowManagerRunning()) return true;
+  StopWindowManager();
+  return false;
+}
+
+void StopWindowManager() { Stop(manager); }
+
+QImage ScreenPicture(const QRect& area) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage() : QImage();
+}
 
 void XServerTest::SetUp() {
   TempFolderTest::SetUp();
   if (!HasXServer()) GTEST_SKIP() << "no Xvfb on this machine";
   ASSERT_TRUE(input.ok()) << "no XTEST";
+}
+
+void WindowManagerTest::SetUp() {
+  XServerTest::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return;
+  if (manager <= 0) GTEST_SKIP() << "no openbox on this machine";
+  ASSERT_TRUE(input.WindowManagerRunning()) << "openbox has gone";
 }
 
 // The few calls of Xlib and its XTEST extension used here (libXtst.so.6 and
@@ -116,6 +162,10 @@ struct XInput::Calls {
   int (*fakeMotion)(void*, int, int, int, unsigned long) = nullptr;
   int (*fakeButton)(void*, unsigned, int, unsigned long) = nullptr;
   int (*fakeKey)(void*, unsigned, int, unsigned long) = nullptr;
+  unsigned long (*selectionOwner)(void*, unsigned long) = nullptr;
+  int (*getProperty)(void*, unsigned long, unsigned long, long, long, int, unsigned long, unsigned long*, int*,
+                     unsigned long*, unsigned long*, unsigned char**) = nullptr;
+  int (*xFree)(void*) = nullptr;
 
   Calls() {
     Find(openDisplay, "XOpenDisplay");
@@ -131,13 +181,16 @@ struct XInput::Calls {
     Find(fakeMotion, "XTestFakeMotionEvent");
     Find(fakeButton, "XTestFakeButtonEvent");
     Find(fakeKey, "XTestFakeKeyEvent");
+    Find(selectionOwner, "XGetSelectionOwner");
+    Find(getProperty, "XGetWindowProperty");
+    Find(xFree, "XFree");
   }
   ~Calls() {
     if (library) dlclose(library);
   }
   bool usable() const {
     return openDisplay && closeDisplay && sync && root && createWindow && selectInput && internAtom && changeProperty &&
-           windowEvent && keycode && fakeMotion && fakeButton && fakeKey;
+           windowEvent && keycode && fakeMotion && fakeButton && fakeKey && selectionOwner && getProperty && xFree;
   }
 };
 
@@ -171,6 +224,41 @@ void XInput::Key(unsigned long keysym) {
   x_->fakeKey(display_, code, 1, 0);
   x_->fakeKey(display_, code, 0, 0);
   x_->sync(display_, 0);
+}
+
+void XInput::KeyHolding(unsigned long modifier, unsigned long keysym, int times) {
+  const unsigned held = x_->keycode(display_, modifier), code = x_->keycode(display_, keysym);
+  x_->fakeKey(display_, held, 1, 0);
+  x_->sync(display_, 0);
+  for (int i = 0; i < times; ++i) {
+    x_->fakeKey(display_, code, 1, 0);
+    x_->fakeKey(display_, code, 0, 0);
+    x_->sync(display_, 0);
+    usleep(50000);
+  }
+  x_->fakeKey(display_, held, 0, 0);
+  x_->sync(display_, 0);
+}
+
+unsigned long XInput::RootWindowProperty(const char* name) {
+  constexpr unsigned long kWindow = 33;
+  unsigned long type = 0, count = 0, after = 0, value = 0;
+  int format = 0;
+  unsigned char* data = nullptr;
+  if (x_->getProperty(display_, x_->root(display_), x_->internAtom(display_, name, 0), 0, 1, 0, kWindow, &type,
+                      &format, &count, &after, &data) == 0 &&
+      data && format == 32 && count == 1)
+    value = *reinterpret_cast<const unsigned long*>(data);  // Xlib hands 32-bit items over as longs
+  if (data) x_->xFree(data);
+  return value;
+}
+
+unsigned long XInput::ActiveWindow() { return RootWindowProperty("_NET_ACTIVE_WINDOW"); }
+
+bool XInput::WindowManagerRunning() {
+  // It owns the manager's selection first and names its check window once it manages windows.
+  return x_->selectionOwner(display_, x_->internAtom(display_, "WM_S0", 0)) != 0 &&
+         RootWindowProperty("_NET_SUPPORTING_WM_CHECK") != 0;
 }
 
 uint32_t XInput::ServerTime() {

@@ -2,7 +2,9 @@
 // A virtual X server of the program's own, and real input to it through the
 // XTEST extension, for the rows only a real window system shows. Without
 // Xvfb the program runs offscreen and those rows skip.
+#include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +20,14 @@ namespace desktoptest {
 bool StartXServer();
 void StopXServer();
 bool HasXServer();
+// Starts the window manager (openbox, with its standard keys: Alt+Tab goes
+// through the windows) on the server, once it takes clients, as a desktop has
+// one before its programs start; false where none runs.
+bool StartWindowManager();
+void StopWindowManager();
+// What the X server shows in a rectangle of the screen (logical pixels), read
+// from its root window: the pixels a person at the screen sees.
+QImage ScreenPicture(const QRect& area);
 
 // Input as a user makes it, on a connection of the test's own. Every call is
 // done by the server when it returns.
@@ -30,6 +40,12 @@ class XInput {
   void Click(QWidget* w, QPoint at = QPoint());
   // A key press and release, by its keysym ("a" is 0x61).
   void Key(unsigned long keysym);
+  // The key pressed `times` times while `modifier` is held down (Alt+Tab Tab).
+  void KeyHolding(unsigned long modifier, unsigned long keysym, int times);
+  // The window the window manager has made active (_NET_ACTIVE_WINDOW), 0 for none.
+  unsigned long ActiveWindow();
+  // Whether a window manager has taken the screen (owns WM_S0).
+  bool WindowManagerRunning();
   // Waits until the server's clock has moved past the time it tells now, so
   // that input made next is stamped after anything that read the clock before.
   void PassTheClock();
@@ -44,6 +60,7 @@ class XInput {
  private:
   struct Calls;
   uint32_t ServerTime();
+  unsigned long RootWindowProperty(const char* name);  // its first window id, 0 for none
   std::unique_ptr<Calls> x_;
   void* display_ = nullptr;
   unsigned long window_ = 0, mark_ = 0;
@@ -54,6 +71,12 @@ class XServerTest : public testsupport::TempFolderTest {
  protected:
   void SetUp() override;
   XInput input;
+};
+
+// A row that needs the window manager: skipped where none runs.
+class WindowManagerTest : public XServerTest {
+ protected:
+  void SetUp() override;
 };
 
 }  // namespace desktoptest

@@ -336,6 +336,46 @@ TEST_F(WindowPlacementTest, OverTheMaximisedBrowserTheCharacterCoversNoControlAn
   }
 }
 
+// A lesson moves the character twice while the maximised browser stands
+// behind the main window (brought in front, Alt+Tab, on the Cars page); the
+// browser is then un-maximised, or un-maximised and made smaller over where
+// the character stands, and closed: the character is back where it rested
+// before the browser opened, off the main window, whatever the lesson did.
+TEST_F(WindowPlacementTest, AfterALessonAndAnUnmaximisedBrowserTheCharacterComesBackToRest) {
+  const struct {
+    const char* name;
+    bool smaller;
+  } rows[] = {{"un-maximised", false}, {"un-maximised and made smaller", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    assistant::CharacterWindow character;
+    const QPoint rest = ShowAtTheCornerWithCharacter(character);
+    testsupport::Click(w->cmd(201));  // "Carset Management"
+    QStringList onPage;
+    web::frmBrowser* browser = OpenWatchingThePage(character, onPage);
+    w->raise();
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    // The lesson's moves: onto the main window's page, by a control of it.
+    for (const QPoint& to : {w->geometry().topLeft() + QPoint(30, 90), w->geometry().topLeft() + QPoint(60, 140)}) {
+      character.Glide(to, 0);
+      for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+    browser->showNormal();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    if (row.smaller) {
+      QRect over(QPoint(), browser->size() / 2);
+      over.moveCenter(character.geometry().center());
+      browser->setGeometry(over);
+      browser->activateWindow();
+      QApplication::setActiveWindow(browser);
+      for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+    CloseAndExpectItBackAt(browser, character, rest);
+  }
+}
+
 // The main window in front of the maximised browser on its main menu, where
 // the character has no room and waits out of sight: a page change that leaves
 // it room (the Cars page) brings it back, on no control, and one that leaves
