@@ -780,6 +780,8 @@ class DocumentReader {
     qsizetype characters = 0;
     int lineBreaks = 0;
     qsizetype run = 0;  // characters since the last place to break
+    MarkRoom marks{};   // the room left for characters with no width
+    char16_t high = 0;  // a surrogate that ended the last run, which the next may pair
     qreal Height() const {
       if (!runs) return above + (picture > 0 ? picture : empty);
       return above + std::max({picture, tallest, breaks + lowest});
@@ -794,6 +796,11 @@ class DocumentReader {
     if (paragraph.characters > kMaxParagraphCharacters) return false;
     for (QChar c : text) {
       const char16_t u = c.unicode();
+      // As many marks as the builder keeps, a pair of surrogates one character (across runs too).
+      const char16_t high = std::exchange(paragraph.high, c.isHighSurrogate() ? u : 0);
+      if (!c.isHighSurrogate() &&
+          !paragraph.marks.Take(high && c.isLowSurrogate() ? QChar::surrogateToUcs4(high, u) : char32_t(u)))
+        return false;
       if (u == QChar::LineSeparator && ++paragraph.lineBreaks > kMaxLineBreaksInBlock) return false;
       paragraph.run = EndsRun(u) ? 0 : paragraph.run + 1;
       if (paragraph.run > kMaxReplayRun) return false;
@@ -903,6 +910,7 @@ class DocumentReader {
               ++pictures_ > kMaxPictures || ++paragraph.characters > kMaxParagraphCharacters)
             return false;
           const QTextImageFormat picture = format->toImageFormat();
+          paragraph.high = 0;
           paragraph.picture = std::max(paragraph.picture, picture.height());
           cursor.insertImage(picture);
           break;

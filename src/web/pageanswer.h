@@ -42,7 +42,7 @@ QByteArray WritePageAnswer(PageAnswer::Status status, const BuiltPage& built, Pa
 // its 64, the known heights past the page's height, more formats, a list or
 // a cell used as the builder never does, a paragraph of more characters,
 // line breaks or unbroken characters than the builder leaves in one, more
-// marks on one letter, a table narrower than the builder makes, text or a
+// marks than its MarkRoom keeps, a table narrower than the builder makes, text or a
 // picture outside a paragraph opened for it.
 // A picture shown as the page is taken only as large as a job makes it for
 // `pictureWidth` (PictureWidth) at the pixel ratio `scale`.

@@ -90,6 +90,36 @@ bool IsStructureOrControl(QChar c) {
 
 constexpr QChar kBreakHere(0x200b);  // a place to break a line that shows as nothing
 
+}  // namespace
+
+bool MarkRoom::Take(char32_t c) {
+  // The builder's own places to break are not counted: one in every run of
+  // kMaxUnbrokenCharacters at most, drawn as nothing.
+  if (c == kBreakHere.unicode()) return true;
+  switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+      if (room_ == 0) return false;
+      --room_;
+      return true;
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+      // No room gained: a blank may stand past the line's end, and these may show as nothing.
+      return true;
+    default:
+      room_ = std::min(kMarksInARow, room_ + kMarksPerLetter);
+      return true;
+  }
+}
+
+namespace {
+
 // Where `text` cut at `at` keeps no part of a word: `at` itself when the cut
 // falls on a blank or a place to break, else the start of the word it falls in.
 qsizetype WordBoundary(QStringView text, qsizetype at) {
@@ -278,6 +308,7 @@ class Builder {
     spaceBefore_ = true;
     lineBreaks_ = 0;
     blockChars_ = 0;
+    marks_ = MarkRoom();
   }
 
   void CloseBlock(qreal bottom) {
@@ -351,6 +382,13 @@ class Builder {
         run_ = 0;
         // A paragraph too long for one layout goes on in the next.
         if (blockChars_ + out.size() > kMaxBlockCharacters && !newBlock()) return;
+        continue;
+      }
+      // Marks past the paragraph's room for them are left out (a pair of
+      // surrogates is one character).
+      const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+      if (!marks_.Take(pair ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode())) {
+        if (pair) ++i;
         continue;
       }
       spaceBefore_ = false;
@@ -663,6 +701,7 @@ class Builder {
   qsizetype characters_ = 0;
   qsizetype blockChars_ = 0;
   qsizetype run_ = 0;  // characters since the last place to break
+  MarkRoom marks_;     // of the paragraph open
   int blocks_ = 1;
   int lineBreaks_ = 0;
   int cells_ = 0;
@@ -691,11 +730,26 @@ PageDocument::PageDocument(QObject* parent) : QTextDocument(parent) {
   setDefaultTextOption(option);
 }
 
-void PageDocument::SetPicture(const QUrl& name, const QPixmap& picture) { pictures_.insert(name, picture); }
+void PageDocument::SetPicture(const QUrl& name, const QPixmap& picture) {
+  pictures_.insert(name, {picture, picture.devicePixelRatio()});
+}
+
+bool PageDocument::FitPicturesTo(int width) {
+  bool changed = false;
+  for (Picture& picture : pictures_) {
+    if (picture.pixmap.isNull()) continue;
+    const qreal ratio = std::max(picture.ratio, qreal(picture.pixmap.width()) / std::max(width, 1));
+    if (ratio == picture.pixmap.devicePixelRatio()) continue;
+    // Held once here, so the ratio is set on these very pixels, never a copy.
+    picture.pixmap.setDevicePixelRatio(ratio);
+    changed = true;
+  }
+  return changed;
+}
 
 QVariant PageDocument::loadResource(int type, const QUrl& name) {
   if (type != QTextDocument::ImageResource) return QByteArray();
-  if (auto it = pictures_.constFind(name); it != pictures_.constEnd()) return *it;
+  if (auto it = pictures_.constFind(name); it != pictures_.constEnd()) return it->pixmap;
   // A picture not (yet) here: a blank one, never null, so that the layout
   // does not go looking for a file of that name.
   static const QPixmap* blank = [] {

@@ -514,6 +514,7 @@ void WebPane::OnWorkDone(bool ok, const QByteArray& answer) {
   // (it may have been resized while the worker was at work), those in a
   // table's cells too.
   FitTablePartsToWidth(page, PictureWidth(viewport()->width(), *page));
+  page->FitPicturesTo(PictureWidth(viewport()->width(), *page));
   const bool small = TooSmallToCostItsLayout(page);
   // Whatever the answer holds, the text edit is given no more than the
   // worker's bound lets it lay out, and lays it out once; then its height.
@@ -568,7 +569,10 @@ void WebPane::resizeEvent(QResizeEvent* e) {
   // meanwhile, so that the change is not laid out at the old one first).
   if (e->oldSize().width() != e->size().width() && lineWrapMode() == QTextEdit::WidgetWidth) {
     document()->setPageSize(QSizeF(0, 0));
-    FitTablePartsToWidth(document(), PictureWidth(viewport()->width(), *document()));
+    const int text = PictureWidth(viewport()->width(), *document());
+    FitTablePartsToWidth(document(), text);
+    // And its pictures follow the width, none wider than the text.
+    if (auto* page = qobject_cast<PageDocument*>(document())) page->FitPicturesTo(text);
   }
   QTextBrowser::resizeEvent(e);
 }
@@ -762,6 +766,8 @@ void WebPane::OnPictureDecoded(WorkerRun* run, bool ok, const QByteArray& answer
     if (!picture.isNull()) {
       pictureRoom_ -= qint64(picture.width()) * picture.height() * 4;
       page_->SetPicture(url, QPixmap::fromImage(std::move(picture)));
+      // Scaled for the width its job was given; the pane may be narrower now.
+      page_->FitPicturesTo(PictureWidth(viewport()->width(), *page_));
       picturesIn_.insert(url);
     }
   }
