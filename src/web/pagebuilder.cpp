@@ -157,6 +157,31 @@ class Builder {
     AddText(text, QTextCharFormat());
   }
 
+  // A paragraph of the pane's own, as its element and the runs in it would be built.
+  void Own(const OwnParagraph& paragraph) {
+    QTextCharFormat format;
+    QTextBlockFormat block;
+    qreal top = kParagraphMargin;
+    qreal bottom = kParagraphMargin;
+    if (paragraph.heading >= 1 && paragraph.heading <= 6) {
+      const Heading& h = kHeadings[paragraph.heading - 1];
+      format.setProperty(QTextFormat::FontSizeAdjustment, h.sizeAdjustment);
+      format.setFontWeight(QFont::Bold);
+      block.setHeadingLevel(paragraph.heading);
+      top = h.top;
+      bottom = h.bottom;
+    }
+    block.setTopMargin(top);
+    OpenBlock(block, format);
+    for (const OwnRun& run : paragraph.runs) {
+      QTextCharFormat inner = format;
+      if (run.bold) inner.setFontWeight(QFont::Bold);
+      if (!run.link.isEmpty()) LinkTo(run.link, {}, &inner);
+      AddText(run.text, inner);
+    }
+    CloseBlock(bottom);
+  }
+
   void Cut() {
     if (full_) return;
     full_ = true;
@@ -255,9 +280,12 @@ class Builder {
   }
 
   void Link(xmlNodePtr node, QTextCharFormat* format) {
-    const QString href = Attribute(node, "href");
     QString name = Attribute(node, "name");
     if (name.isEmpty()) name = Attribute(node, "id");
+    LinkTo(Attribute(node, "href"), name, format);
+  }
+
+  void LinkTo(const QString& href, const QString& name, QTextCharFormat* format) {
     if (!name.isEmpty()) {
       format->setAnchor(true);
       format->setAnchorNames({name});
@@ -803,6 +831,15 @@ BuiltPage BuildHtmlPage(const QByteArray& utf8, const QUrl& base, const PictureF
   if (more || stopped || utf8.size() > parsed.size()) builder.Cut();
   edit.endEditBlock();
   return builder.Result();
+}
+
+void BuildOwnPage(const QList<OwnParagraph>& paragraphs, QTextDocument* document) {
+  Reset(document);
+  Builder builder(document, QUrl(), nullptr);
+  QTextCursor edit(document);
+  edit.beginEditBlock();
+  for (const OwnParagraph& paragraph : paragraphs) builder.Own(paragraph);
+  edit.endEditBlock();
 }
 
 BuiltPage BuildTextPage(QStringView text, QTextDocument* document) {

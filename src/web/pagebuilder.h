@@ -153,6 +153,23 @@ using PictureFilter = std::function<bool(const QUrl& picture)>;
 // went on past these bytes, so its end is not shown.
 BuiltPage BuildHtmlPage(const QByteArray& utf8, const QUrl& base, const PictureFilter& allowPicture,
                         QTextDocument* document, bool more = false);
+// A paragraph of one of the pane's own pages (the loading page, the page that
+// says why a page cannot be shown): a heading of that level (0: a plain
+// paragraph) of runs of text, each plain, bold or a link.
+struct OwnRun {
+  QString text;
+  bool bold = false;
+  QString link = {};
+};
+struct OwnParagraph {
+  QList<OwnRun> runs;
+  int heading = 0;
+};
+// Builds `document` (emptied first) from the pane's own paragraphs as
+// BuildHtmlPage builds the same markup, without the parser: the window never
+// runs the parser for its own pages, so its code and tables stay out of the
+// window's memory.
+void BuildOwnPage(const QList<OwnParagraph>& paragraphs, QTextDocument* document);
 // Builds `document` from plain text: long lines broken, cut at the budget.
 BuiltPage BuildTextPage(QStringView text, QTextDocument* document);
 

@@ -291,7 +291,7 @@ void WebPane::StartFetch(const QUrl& url) {
   tooLarge_ = false;
   download_.clear();
   chain_ = {url.adjusted(QUrl::RemoveFragment)};
-  ShowMarkup(QStringLiteral("<p>Loading %1 ...</p>").arg(address_.toHtmlEscaped()), QUrl());
+  ShowOwn({{{{QStringLiteral("Loading %1 ...").arg(address_)}}}});
   pageTimer_.start(timeLimit_);
   if (!LooksUpFirst(url)) return Fetch(url);
   lookingUp_ = true;
@@ -589,6 +589,11 @@ void WebPane::ShowBuilt(const QUrl& url, const std::function<void(PageDocument*)
   Install(page);
 }
 
+void WebPane::ShowOwn(const QList<OwnParagraph>& page) {
+  pagePictures_.clear();
+  ShowBuilt(QUrl(), [&page](PageDocument* document) { BuildOwnPage(page, document); });
+}
+
 void WebPane::ShowMarkup(const QString& html, const QUrl& url) {
   pagePictures_.clear();
   ShowBuilt(url, [&html](PageDocument* page) { BuildHtmlPage(html.toUtf8(), QUrl(), {}, page); });
@@ -618,14 +623,17 @@ void WebPane::ShowLocalPage(const QString& reason) {
   localPage_ = true;
   failure_ = reason;
   pageUrl_ = QUrl();
-  QString html = QStringLiteral("<h3>This page cannot be shown</h3>");
-  html += address_.trimmed().isEmpty() ? QStringLiteral("<p>No address was given.</p>")
-                                       : QStringLiteral("<p>Address: <b>%1</b></p>").arg(address_.toHtmlEscaped());
-  html += QStringLiteral("<p>%1</p>").arg(reason.toHtmlEscaped());
+  QList<OwnParagraph> page{{{{QStringLiteral("This page cannot be shown")}}, 3}};
+  if (address_.trimmed().isEmpty())
+    page.append({{{QStringLiteral("No address was given.")}}});
+  else
+    page.append({{{QStringLiteral("Address: ")}, {address_, true}}});
+  page.append({{{reason}}});
   if (address_.endsWith(QLatin1String("tavrinhelpcontents.htm"), Qt::CaseInsensitive))
-    html += QStringLiteral("<p>Tavrin's own help is always at hand: <a href=\"%1\">open the help contents</a>.</p>")
-                .arg(kHelpContentsAddress);
-  ShowMarkup(html, QUrl());
+    page.append({{{QStringLiteral("Tavrin's own help is always at hand: ")},
+                  {QStringLiteral("open the help contents"), false, kHelpContentsAddress},
+                  {QStringLiteral(".")}}});
+  ShowOwn(page);
   emit pageShown();
   emit picturesDone();
 }

@@ -975,6 +975,26 @@ TEST(PageBuilderTest, AParagraphKeepsTheMarksItsLettersGiveRoomFor) {
   }
 }
 
+// The pane's own pages (loading, a page that cannot be shown) are built as
+// their markup would be, without the parser: a heading, bold words, a link,
+// blanks collapsed, nothing read as markup.
+TEST(PageBuilderTest, AnOwnPageIsBuiltAsItsMarkupWouldBe) {
+  const QString address = QStringLiteral("http://a.example/<b>x</b>&amp;  y");
+  PageDocument own;
+  BuildOwnPage({{{{QStringLiteral("This page cannot be shown")}}, 3},
+                {{{QStringLiteral("Address: ")}, {address, true}}},
+                {{{QStringLiteral("Help is at hand: ")}, {QStringLiteral("the contents"), false, kHelpContentsAddress}, {QStringLiteral(".")}}}},
+               &own);
+  PageDocument markup;
+  BuildHtmlPage(QStringLiteral("<h3>This page cannot be shown</h3><p>Address: <b>%1</b></p>"
+                               "<p>Help is at hand: <a href=\"%2\">the contents</a>.</p>")
+                    .arg(address.toHtmlEscaped(), kHelpContentsAddress)
+                    .toUtf8(),
+                QUrl(), {}, &markup);
+  EXPECT_EQ(own.toHtml(), markup.toHtml());
+  EXPECT_TRUE(own.toPlainText().contains(address.simplified()));
+}
+
 // A table cut after its first rows ends with the cut line in a paragraph of
 // its own, whose format is a paragraph's, never the cut table's cell's (the
 // window's replay refuses a cell's format outside its cell, so such a page
