@@ -429,7 +429,7 @@ void BM_HonestLargePage_WindowAgainstLayout(benchmark::State& state) {
   job.width = 600;
   job.layoutMs = tavrin::WorkerLimits().layoutMs;
   const QByteArray answer = RunPageJob(WritePageJob(job));
-  std::vector<double> replay, measure, layout, alone;
+  std::vector<double> replay, measure, layout, alone, measuredWhole;
   bool cut = false;
   for (auto _ : state) {
     double t = ThreadMs();
@@ -444,6 +444,15 @@ void BM_HonestLargePage_WindowAgainstLayout(benchmark::State& state) {
     t = ThreadMs();
     LayOutWithinBounds(&page, job.width, 2 * job.layoutMs);
     layout.push_back(ThreadMs() - t);
+    // As the window measured before: the whole page laid out in a copy too.
+    PageDocument before;
+    ReadPageAnswer(answer, &before, PictureWidth(job.width, before));
+    FitTablePartsToWidth(&before, PictureWidth(job.width, before));
+    LayoutSteps whole;
+    whole.inCopiesOnly = true;
+    t = ThreadMs();
+    CutAtLayoutCost(&before, job.width, 2 * job.layoutMs, 6 * job.layoutMs, &whole);
+    measuredWhole.push_back(ThreadMs() - t);
     PageDocument same;
     ReadPageAnswer(answer, &same, PictureWidth(job.width, same));
     t = ThreadMs();
@@ -460,6 +469,8 @@ void BM_HonestLargePage_WindowAgainstLayout(benchmark::State& state) {
   state.counters["layoutMs"] = median(layout);
   state.counters["layoutAloneMs"] = median(alone);
   state.counters["ratio"] = (median(measure) + median(layout)) / median(alone);
+  state.counters["measureWholeMs"] = median(measuredWhole);
+  state.counters["ratioMeasuringWhole"] = (median(measuredWhole) + median(layout)) / median(alone);
   state.counters["cut"] = cut ? 1 : 0;
 }
 BENCHMARK(BM_HonestLargePage_WindowAgainstLayout)->Unit(benchmark::kMillisecond)->Iterations(5);
