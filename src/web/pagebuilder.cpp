@@ -90,36 +90,6 @@ bool IsStructureOrControl(QChar c) {
 
 constexpr QChar kBreakHere(0x200b);  // a place to break a line that shows as nothing
 
-}  // namespace
-
-bool MarkRoom::Take(char32_t c) {
-  // The builder's own places to break are not counted: one in every run of
-  // kMaxUnbrokenCharacters at most, drawn as nothing.
-  if (c == kBreakHere.unicode()) return true;
-  switch (QChar::category(c)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_Enclosing:
-    case QChar::Other_Format:
-      if (room_ == 0) return false;
-      --room_;
-      return true;
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-    case QChar::Other_Control:
-    case QChar::Other_Surrogate:
-    case QChar::Other_PrivateUse:
-    case QChar::Other_NotAssigned:
-      // No room gained: a blank may stand past the line's end, and these may show as nothing.
-      return true;
-    default:
-      room_ = std::min(kMarksInARow, room_ + kMarksPerLetter);
-      return true;
-  }
-}
-
-namespace {
-
 // Where `text` cut at `at` keeps no part of a word: `at` itself when the cut
 // falls on a blank or a place to break, else the start of the word it falls in.
 qsizetype WordBoundary(QStringView text, qsizetype at) {
@@ -747,46 +717,6 @@ void Reset(QTextDocument* document) {
 }
 
 }  // namespace
-
-PageDocument::PageDocument(QObject* parent) : QTextDocument(parent) {
-  setUndoRedoEnabled(false);
-  // The wrap a text edit gives the document it shows: the pane then need not
-  // lay the page out again to change it, and the worker lays it out as the
-  // pane will.
-  QTextOption option = defaultTextOption();
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  setDefaultTextOption(option);
-}
-
-void PageDocument::SetPicture(const QUrl& name, const QPixmap& picture) {
-  pictures_.insert(name, {picture, picture.devicePixelRatio()});
-}
-
-bool PageDocument::FitPicturesTo(int width) {
-  bool changed = false;
-  for (Picture& picture : pictures_) {
-    if (picture.pixmap.isNull()) continue;
-    const qreal ratio = std::max(picture.ratio, qreal(picture.pixmap.width()) / std::max(width, 1));
-    if (ratio == picture.pixmap.devicePixelRatio()) continue;
-    // Held once here, so the ratio is set on these very pixels, never a copy.
-    picture.pixmap.setDevicePixelRatio(ratio);
-    changed = true;
-  }
-  return changed;
-}
-
-QVariant PageDocument::loadResource(int type, const QUrl& name) {
-  if (type != QTextDocument::ImageResource) return QByteArray();
-  if (auto it = pictures_.constFind(name); it != pictures_.constEnd()) return it->pixmap;
-  // A picture not (yet) here: a blank one, never null, so that the layout
-  // does not go looking for a file of that name.
-  static const QPixmap* blank = [] {
-    auto* p = new QPixmap(1, 1);  // kept for the run: pixmaps must not outlive the application's end
-    p->fill(Qt::transparent);
-    return p;
-  }();
-  return *blank;
-}
 
 BuiltPage BuildHtmlPage(const QByteArray& utf8, const QUrl& base, const PictureFilter& allowPicture,
                         QTextDocument* document, bool more) {

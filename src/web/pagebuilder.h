@@ -19,7 +19,9 @@
 #include <functional>
 
 #include "app/rasterpicture.h"
+#include "web/markroom.h"
 #include "web/pagecuts.h"
+#include "web/pagedocument.h"
 
 namespace tavrin::web {
 
@@ -42,24 +44,6 @@ inline constexpr int kMaxLineBreaksInBlock = 200;
 // The longest run of text with nowhere to break a line; a longer one gets a
 // place to break (wider than a pane's line in any font).
 inline constexpr qsizetype kMaxUnbrokenCharacters = 200;
-// Characters drawn with no width of their own (combining marks, joiners and
-// other format characters) stack where they stand, and every paint of their
-// line draws each of them: a paragraph keeps at most kMarksInARow of them in a
-// row (the stream-safe limit of marks on one letter) and gains room for
-// kMarksPerLetter more with each character that has a width, so that the
-// marks of any line, and so of any screen, are bounded by its letters. The
-// builder leaves out those past the room; the window refuses an answer with
-// them.
-inline constexpr int kMarksInARow = 30;
-inline constexpr int kMarksPerLetter = 2;
-class MarkRoom {
- public:
-  // Whether the character (a whole code point) is kept, counting it.
-  bool Take(char32_t c);
-
- private:
-  int room_ = kMarksInARow;
-};
 // The narrowest a paragraph's text or a table is made: quotes' margins and
 // list indents leave a paragraph at least this much of the pane, and a table
 // is at least this wide (or a quarter of what holds it), so that no line
@@ -107,36 +91,6 @@ inline constexpr qreal kMaxPageHeight = 1000000;
 extern const QString kRestNotShown;
 // Ends `document` with kRestNotShown in a paragraph of its own.
 void EndWithRestNotShown(QTextDocument* document);
-
-// A document whose pictures are only those the pane gave it: any other name
-// is answered with a blank picture, so the text layout never reads a file of
-// this computer in its place.
-class PageDocument : public QTextDocument {
-  Q_OBJECT
- public:
-  explicit PageDocument(QObject* parent = nullptr);
-  // A picture, shown at its size at its pixel ratio (or narrower: FitPicturesTo).
-  void SetPicture(const QUrl& name, const QPixmap& picture);
-  bool HasPicture(const QUrl& name) const { return pictures_.contains(name); }
-  // The pictures of another page too (a copy of it measured).
-  void TakePicturesOf(const PageDocument& other) { pictures_.insert(other.pictures_); }
-  // Shows every picture no wider than `width` (the page's text, PictureWidth)
-  // and none wider than it came: a window made narrower, or wider again, has
-  // its pictures follow it. Their pixels stay as they are; only the ratio
-  // they are shown at changes. True when one changed: the caller lays the
-  // page out at its new width after.
-  bool FitPicturesTo(int width);
-
- protected:
-  QVariant loadResource(int type, const QUrl& name) override;
-
- private:
-  struct Picture {
-    QPixmap pixmap;
-    qreal ratio = 1;  // the pixel ratio it came with, at which it is shown at its widest
-  };
-  QHash<QUrl, Picture> pictures_;
-};
 
 struct BuiltPage {
   QList<QUrl> pictures;  // the pictures the document names, absolute, in page order, each once
