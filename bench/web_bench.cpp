@@ -25,6 +25,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <ctime>
+#include <vector>
 #include <memory>
 
 #include "demosimulation.h"
@@ -408,6 +410,70 @@ void BM_UnmeasuredTallPictures(benchmark::State& state) {
                          "<p>" + Repeat("word ", (kCheapLayoutCharacters - kMaxPictures * 103) / 5));
 }
 BENCHMARK(BM_UnmeasuredTallPictures)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- The window's price on an honest large page (a 500 x 20 table the
+// worker keeps whole): what the window does with the worker's answer before
+// and as its text edit lays it out (the bound's measuring in copies, then the
+// layout, as OnWorkDone does) against that layout alone, on this thread's
+// processor clock, the medians of 5.
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void BM_HonestLargePage_WindowAgainstLayout(benchmark::State& state) {
+  PageJob job;
+  job.body = hostile::Table(kMaxTableRows, kMaxTableColumns, "twenty characters ab");
+  job.url = QUrl(QStringLiteral("http://127.0.0.1/"));
+  job.width = 600;
+  job.layoutMs = tavrin::WorkerLimits().layoutMs;
+  const QByteArray answer = RunPageJob(WritePageJob(job));
+  std::vector<double> replay, measure, layout, alone, measuredWhole;
+  bool cut = false;
+  for (auto _ : state) {
+    double t = ThreadMs();
+    PageDocument page;
+    if (ReadPageAnswer(answer, &page, PictureWidth(job.width, page)).status != PageAnswer::Shown)
+      return state.SkipWithError("the answer was refused");
+    replay.push_back(ThreadMs() - t);
+    t = ThreadMs();
+    FitTablePartsToWidth(&page, PictureWidth(job.width, page));
+    cut = CutBeforeShown(&page, job.width, job.layoutMs);
+    measure.push_back(ThreadMs() - t);
+    t = ThreadMs();
+    LayOutWithinBounds(&page, job.width, 2 * job.layoutMs);
+    layout.push_back(ThreadMs() - t);
+    // As the window measured before: the whole page laid out in a copy too.
+    PageDocument before;
+    ReadPageAnswer(answer, &before, PictureWidth(job.width, before));
+    FitTablePartsToWidth(&before, PictureWidth(job.width, before));
+    LayoutSteps whole;
+    whole.inCopiesOnly = true;
+    t = ThreadMs();
+    CutAtLayoutCost(&before, job.width, 2 * job.layoutMs, 6 * job.layoutMs, &whole);
+    measuredWhole.push_back(ThreadMs() - t);
+    PageDocument same;
+    ReadPageAnswer(answer, &same, PictureWidth(job.width, same));
+    t = ThreadMs();
+    same.setPageSize(QSizeF(job.width, -1));
+    benchmark::DoNotOptimize(same.documentLayout()->documentSize());
+    alone.push_back(ThreadMs() - t);
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["replayMs"] = median(replay);
+  state.counters["measureMs"] = median(measure);
+  state.counters["layoutMs"] = median(layout);
+  state.counters["layoutAloneMs"] = median(alone);
+  state.counters["ratio"] = (median(measure) + median(layout)) / median(alone);
+  state.counters["measureWholeMs"] = median(measuredWhole);
+  state.counters["ratioMeasuringWhole"] = (median(measuredWhole) + median(layout)) / median(alone);
+  state.counters["cut"] = cut ? 1 : 0;
+}
+BENCHMARK(BM_HonestLargePage_WindowAgainstLayout)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Pages as sites serve them: their peak memory over the pane.
 HOSTILE(OrdinaryPage);

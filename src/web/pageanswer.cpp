@@ -26,6 +26,7 @@
 
 #include "app/rasterpicture.h"
 #include "app/workerprocess.h"
+#include "web/answerformats.h"
 
 namespace tavrin::web {
 
@@ -34,108 +35,16 @@ static_assert(kMaxWorkerAnswer >= kMaxAnswerDocument + kMaxPicturePixels * 4 + 2
 
 namespace {
 
+using answer::FormatTable;
+using answer::ReadFormat;
+using answer::ReadText;
+using answer::ReadUrl;
+
 constexpr quint32 kAnswer = 0x54565041;  // "TVPA"
 
 // The operations of a built document, in document order. Formats come first,
 // each once, and the operations name them by their place in that table.
 enum Op : quint8 { kBlock = 1, kText, kImage, kTable, kCell, kEndTable, kEndFrame };
-
-// How a format's property value is written: only the kinds the builder sets.
-enum Tag : quint8 { kBool = 1, kInt, kDouble, kString, kStrings, kColor, kLength, kLengths };
-
-// Properties that name the document's own objects or a cell's span: the
-// replay makes those itself.
-bool IsStructural(int id) {
-  return id == QTextFormat::ObjectIndex || id == QTextFormat::TableCellRowSpan ||
-         id == QTextFormat::TableCellColumnSpan;
-}
-
-void WriteFormat(QDataStream& out, const QTextFormat& format) {
-  QByteArray items;
-  QDataStream s(&items, QIODevice::WriteOnly);
-  s.setVersion(QDataStream::Qt_6_4);
-  qint32 count = 0;
-  const QMap<int, QVariant> properties = format.properties();
-  for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-    if (IsStructural(it.key())) continue;
-    const QVariant& v = it.value();
-    const qint32 id = it.key();
-    switch (v.typeId()) {
-      case QMetaType::Bool:
-        s << id << quint8(kBool) << v.toBool();
-        break;
-      case QMetaType::Int:
-      case QMetaType::UInt:
-      case QMetaType::LongLong:
-        s << id << quint8(kInt) << v.toLongLong();
-        break;
-      case QMetaType::Double:
-      case QMetaType::Float:
-        s << id << quint8(kDouble) << v.toDouble();
-        break;
-      case QMetaType::QString:
-        s << id << quint8(kString) << v.toString();
-        break;
-      case QMetaType::QStringList:
-        s << id << quint8(kStrings) << v.toStringList();
-        break;
-      case QMetaType::QColor:
-        s << id << quint8(kColor) << v.value<QColor>().rgba();
-        break;
-      case QMetaType::QBrush: {
-        const QBrush brush = v.value<QBrush>();
-        if (brush.style() != Qt::SolidPattern) continue;
-        s << id << quint8(kColor) << brush.color().rgba();
-        break;
-      }
-      case QMetaType::QTextLength: {
-        const QTextLength length = v.value<QTextLength>();
-        s << id << quint8(kLength) << qint32(length.type()) << length.rawValue();
-        break;
-      }
-      case QMetaType::QVariantList: {
-        // A table's column widths (the format holds them as a list of lengths).
-        const QVariantList lengths = v.toList();
-        if (!std::all_of(lengths.cbegin(), lengths.cend(),
-                         [](const QVariant& l) { return l.metaType() == QMetaType::fromType<QTextLength>(); }))
-          continue;
-        s << id << quint8(kLengths) << qint32(lengths.size());
-        for (const QVariant& length : lengths)
-          s << qint32(length.value<QTextLength>().type()) << length.value<QTextLength>().rawValue();
-        break;
-      }
-      default:
-        continue;
-    }
-    ++count;
-  }
-  out << qint32(format.type()) << count;
-  out.writeRawData(items.constData(), static_cast<int>(items.size()));
-}
-
-// The bytes a length-prefixed value of the answer says it takes; false when
-// that is more than the bytes left (or `most`), so that a malformed count
-// never makes a large allocation. A null value (0xffffffff) takes none.
-bool PrefixFits(QDataStream& in, qint64 most) {
-  QIODevice* device = in.device();
-  const QByteArray prefix = device ? device->peek(4) : QByteArray();
-  if (prefix.size() < 4) return false;
-  const quint32 length = (quint32(uchar(prefix[0])) << 24) | (quint32(uchar(prefix[1])) << 16) |
-                         (quint32(uchar(prefix[2])) << 8) | quint32(uchar(prefix[3]));
-  return length == 0xffffffffu || (qint64(length) <= device->bytesAvailable() - 4 && qint64(length) <= most);
-}
-
-// A string of at most `most` characters, or an address (a byte array), within what is left.
-bool ReadText(QDataStream& in, QString* text, qint64 most = std::numeric_limits<qint32>::max() / 2) {
-  if (!PrefixFits(in, 2 * most)) return false;
-  in >> *text;
-  return in.status() == QDataStream::Ok;
-}
-bool ReadUrl(QDataStream& in, QUrl* url) {
-  if (!PrefixFits(in, std::numeric_limits<qint32>::max())) return false;
-  in >> *url;
-  return in.status() == QDataStream::Ok;
-}
 
 // What the replay takes at most: the builder's budget with room for the
 // paragraphs and cells it adds.
@@ -144,9 +53,6 @@ constexpr int kMaxReplayBlocks = kMaxDocumentBlocks + kMaxTableCells + 64;
 // The tallest the known heights of a page may add up to: the worker cuts a
 // page at kMaxPageHeight and ends it with a line; room for that line.
 constexpr qreal kMaxReplayHeight = kMaxPageHeight + kMaxPictureHeight;
-// The longest string a format may hold (an address, a name): the builder
-// keeps 2,048 characters of an attribute, which encoding may lengthen.
-constexpr qsizetype kMaxFormatString = 8192;
 // What one paragraph holds at most: the builder's characters with its line
 // breaks and pictures; its runs with nowhere to break (a surrogate pair may
 // end one a character late), and so the marks on one letter.
@@ -154,464 +60,6 @@ constexpr qsizetype kMaxParagraphCharacters = kMaxBlockCharacters + kMaxLineBrea
 constexpr qsizetype kMaxReplayRun = kMaxUnbrokenCharacters + 1;
 // The places a line may break that the builder counts a run from.
 bool EndsRun(char16_t u) { return u == ' ' || u == '\t' || u == '-' || u == '/' || u == 0x200b || u == 0x2028; }
-
-// The values the builder gives, each property with its bounds: a margin is
-// at most the tallest heading's space above (18 px) or four quotes' indent;
-// table numbers as the builder clamps them; widths to the pane.
-struct Allowed {
-  int id;
-  QMetaType::Type type;  // how the document holds it
-  double low = 0;
-  double high = 0;
-};
-constexpr double kMaxBlockMargin = 18;
-constexpr double kMaxSideMargin = 160;
-const Allowed kAllowed[] = {
-    {QTextFormat::BlockAlignment, QMetaType::Int, 0, Qt::AlignHorizontal_Mask},
-    {QTextFormat::BlockTopMargin, QMetaType::Double, 0, kMaxBlockMargin},
-    {QTextFormat::BlockBottomMargin, QMetaType::Double, 0, kMaxBlockMargin},
-    {QTextFormat::BlockLeftMargin, QMetaType::Double, 0, kMaxSideMargin},
-    {QTextFormat::BlockRightMargin, QMetaType::Double, 0, kMaxSideMargin},
-    {QTextFormat::BlockIndent, QMetaType::Int, 0, 8},
-    {QTextFormat::BlockTrailingHorizontalRulerWidth, QMetaType::QTextLength},
-    {QTextFormat::HeadingLevel, QMetaType::Int, 0, 6},
-    {QTextFormat::FontFamilies, QMetaType::QStringList},
-    {QTextFormat::FontSizeAdjustment, QMetaType::Int, -2, 4},
-    {QTextFormat::FontWeight, QMetaType::Int, QFont::Normal, QFont::Bold},
-    {QTextFormat::FontItalic, QMetaType::Bool},
-    {QTextFormat::FontUnderline, QMetaType::Bool},
-    {QTextFormat::TextUnderlineStyle, QMetaType::Int, 0, QTextCharFormat::SingleUnderline},
-    {QTextFormat::ForegroundBrush, QMetaType::QBrush},
-    {QTextFormat::IsAnchor, QMetaType::Bool},
-    {QTextFormat::AnchorHref, QMetaType::QString},
-    {QTextFormat::AnchorName, QMetaType::QStringList},
-    {QTextFormat::ObjectType, QMetaType::Int, QTextFormat::ImageObject, QTextFormat::TableCellObject},
-    {QTextFormat::ImageName, QMetaType::QString},
-    {QTextFormat::ImageWidth, QMetaType::Double, 0, kPaneWidth},
-    {QTextFormat::ImageHeight, QMetaType::Double, 0, kMaxPictureHeight},
-    {QTextFormat::ListStyle, QMetaType::Int, QTextListFormat::ListDecimal, QTextListFormat::ListDisc},
-    {QTextFormat::ListIndent, QMetaType::Int, 1, 8},
-    {QTextFormat::FrameBorder, QMetaType::Double, 0, 4},
-    {QTextFormat::FrameBorderBrush, QMetaType::QBrush},
-    {QTextFormat::FrameBorderStyle, QMetaType::Int, QTextFrameFormat::BorderStyle_None,
-     QTextFrameFormat::BorderStyle_Outset},
-    {QTextFormat::FrameWidth, QMetaType::QTextLength},
-    {QTextFormat::TableColumns, QMetaType::Int, 1, kMaxTableColumns},
-    {QTextFormat::TableCellSpacing, QMetaType::Double, 0, 10},
-    {QTextFormat::TableCellPadding, QMetaType::Double, 0, 10},
-    // A long table's parts: drawn over the part before, in one set of column
-    // widths (a list of lengths, each clamped to the widest pane here and the
-    // whole to the pane's width when the table is made).
-    {QTextFormat::FrameTopMargin, QMetaType::Double, -kMaxTableSeamOverlap, 0},
-    {QTextFormat::TableColumnWidthConstraints, QMetaType::QVariantList, 0, kWidestPane},
-    // And what each of their columns needs at least and takes at most, from
-    // which the window gives them their columns at any width of the pane.
-    {kLeastColumnWidths, QMetaType::QVariantList, 0, kWidestPane},
-    {kMostColumnWidths, QMetaType::QVariantList, 0, kWidestPane},
-};
-
-const Allowed* FindAllowed(int id) {
-  for (const Allowed& a : kAllowed)
-    if (a.id == id) return &a;
-  return nullptr;
-}
-
-// A length as the builder makes them: a ruler's (variable), a table's width
-// in pixels up to the pane or in percent, never narrower than it makes one.
-bool ReadLength(QDataStream& in, QTextLength* length) {
-  qint32 type = 0;
-  qreal value = 0;
-  in >> type >> value;
-  if (in.status() != QDataStream::Ok || !std::isfinite(value)) return false;
-  if (type == QTextLength::VariableLength) *length = QTextLength();
-  else if (type == QTextLength::FixedLength && value >= kMinTextRoom) *length = QTextLength(QTextLength::FixedLength, std::min<qreal>(value, kPaneWidth));
-  else if (type == QTextLength::PercentageLength && value >= kMinTablePercent) *length = QTextLength(QTextLength::PercentageLength, std::min<qreal>(value, 100));
-  else return false;
-  return true;
-}
-
-// One property's value, held as the document holds it and clamped to the
-// builder's bounds; false when the answer writes it as no kind it has.
-bool ReadValue(QDataStream& in, quint8 tag, const Allowed& allowed, QVariant* value) {
-  switch (tag) {
-    case kBool: {
-      bool b = false;
-      in >> b;
-      if (allowed.type != QMetaType::Bool) return false;
-      *value = b;
-      return true;
-    }
-    case kInt:
-    case kDouble: {
-      double d = 0;
-      if (tag == kInt) {
-        qint64 n = 0;
-        in >> n;
-        d = double(n);
-      } else {
-        in >> d;
-      }
-      if (!std::isfinite(d)) return false;
-      d = std::clamp(d, allowed.low, allowed.high);
-      if (allowed.type == QMetaType::Int) {
-        int n = int(std::lround(d));
-        // The weights the builder gives: normal or bold, so that a page
-        // holds at most those fonts.
-        if (allowed.id == QTextFormat::FontWeight) n = n < (QFont::Normal + QFont::Bold) / 2 ? QFont::Normal : QFont::Bold;
-        *value = n;
-      } else if (allowed.type == QMetaType::Double) {
-        *value = d;
-      } else {
-        return false;
-      }
-      return true;
-    }
-    case kString: {
-      QString text;
-      if (allowed.type != QMetaType::QString || !ReadText(in, &text, kMaxFormatString)) return false;
-      *value = text;
-      return true;
-    }
-    case kStrings: {
-      qint32 count = 0;
-      in >> count;
-      if (allowed.type != QMetaType::QStringList || count < 0 || count > 1) return false;
-      QStringList texts;
-      for (qint32 i = 0; i < count; ++i) {
-        QString text;
-        if (!ReadText(in, &text, kMaxFormatString)) return false;
-        texts.append(text);
-      }
-      // The only family the builder names (preformatted text): any other
-      // would have the layout look fonts up by names from outside.
-      if (allowed.id == QTextFormat::FontFamilies && texts != QStringList{QStringLiteral("monospace")}) return false;
-      *value = texts;
-      return true;
-    }
-    case kColor: {
-      QRgb rgba = 0;
-      in >> rgba;
-      if (allowed.type != QMetaType::QBrush) return false;
-      *value = QBrush(QColor::fromRgba(rgba));
-      return true;
-    }
-    case kLength: {
-      QTextLength length;
-      if (allowed.type != QMetaType::QTextLength || !ReadLength(in, &length)) return false;
-      *value = QVariant::fromValue(length);
-      return true;
-    }
-    case kLengths: {
-      // Column widths: fixed, none negative, as many as a table's columns at most.
-      qint32 count = 0;
-      in >> count;
-      if (allowed.type != QMetaType::QVariantList || in.status() != QDataStream::Ok || count < 1 ||
-          count > kMaxTableColumns)
-        return false;
-      QVariantList widths;
-      for (qint32 i = 0; i < count; ++i) {
-        qint32 type = 0;
-        qreal width = 0;
-        in >> type >> width;
-        if (in.status() != QDataStream::Ok || type != QTextLength::FixedLength || !std::isfinite(width) || width < 0)
-          return false;
-        widths.append(QVariant::fromValue(QTextLength(QTextLength::FixedLength, std::min(width, allowed.high))));
-      }
-      *value = widths;
-      return true;
-    }
-    default:
-      return false;
-  }
-}
-
-// A format of the answer's table, or an invalid one when the stream does not
-// hold one the builder could have made.
-QTextFormat ReadFormat(QDataStream& in) {
-  qint32 type = 0;
-  qint32 count = 0;
-  in >> type >> count;
-  if (in.status() != QDataStream::Ok || count < 0 || count > qint32(std::size(kAllowed))) return {};
-  if (type != QTextFormat::BlockFormat && type != QTextFormat::CharFormat && type != QTextFormat::ListFormat &&
-      type != QTextFormat::FrameFormat)
-    return {};
-  QTextFormat format(type);
-  for (qint32 i = 0; i < count; ++i) {
-    qint32 id = 0;
-    quint8 tag = 0;
-    in >> id >> tag;
-    const Allowed* allowed = FindAllowed(id);
-    QVariant value;
-    if (in.status() != QDataStream::Ok || !allowed || format.hasProperty(id) || !ReadValue(in, tag, *allowed, &value) ||
-        in.status() != QDataStream::Ok)
-      return {};
-    format.setProperty(id, value);
-  }
-  // Objects only where the builder makes them: pictures and cells of
-  // character formats, tables of frames.
-  if (format.hasProperty(QTextFormat::ObjectType)) {
-    const int object = format.intProperty(QTextFormat::ObjectType);
-    if (!(type == QTextFormat::CharFormat && object != QTextFormat::TableObject) &&
-        !(type == QTextFormat::FrameFormat && object == QTextFormat::TableObject))
-      return {};
-  }
-  return format;
-}
-
-// Each distinct format once, in the order the operations first name them.
-class FormatTable {
- public:
-  // `known`: a key that names this format alone (from its index in the
-  // document): a format met again is not written out again to be found.
-  qint32 Index(const QTextFormat& format, qint64 known = -1) {
-    if (known >= 0)
-      if (const auto it = known_.constFind(known); it != known_.constEnd()) return *it;
-    const qint32 index = Indexed(format);
-    if (known >= 0) known_.insert(known, index);
-    return index;
-  }
-  void Write(QDataStream& out) const {
-    out << qint32(index_.size());
-    out.writeRawData(table_.constData(), static_cast<int>(table_.size()));
-  }
-
- private:
-  qint32 Indexed(const QTextFormat& format) {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_4);
-    WriteFormat(out, format);
-    const auto it = index_.constFind(bytes);
-    if (it != index_.constEnd()) return *it;
-    const qint32 index = qint32(index_.size());
-    index_.insert(bytes, index);
-    table_ += bytes;
-    return index;
-  }
-
-  QHash<qint64, qint32> known_;
-  QHash<QByteArray, qint32> index_;
-  QByteArray table_;
-};
-
-// Between two columns of a table, and at each side: a cell's border on either
-// side of the spacing.
-qreal ColumnGap(const QTextTableFormat& format) { return 2 * format.border() + format.cellSpacing(); }
-
-// What a table of `columns` takes besides its columns: the gaps between and
-// beside them, and a pixel a column for the layout's rounding of each width up.
-qreal ColumnsFrame(const QTextTableFormat& format, int columns) {
-  return (columns + 1) * ColumnGap(format) + columns;
-}
-
-// The column widths `table` was laid out with, each a cell's width with its
-// padding (the first cell of each column whose first paragraph has no margin
-// tells where the column starts); none when the layout does not tell them.
-QList<QTextLength> LaidOutColumnWidths(QTextDocument* document, QTextTable* table) {
-  QAbstractTextDocumentLayout* layout = document->documentLayout();
-  const int columns = table->columns();
-  const QTextTableFormat format = table->format();
-  const qreal gap = ColumnGap(format);
-  std::vector<qreal> left(size_t(columns), -1);
-  int found = 0;
-  for (int r = 0; r < table->rows() && found < columns; ++r)
-    for (int c = 0; c < columns; ++c) {
-      const QTextTableCell cell = table->cellAt(r, c);
-      if (left[size_t(c)] >= 0 || cell.row() != r || cell.column() != c) continue;
-      const QTextBlock block = cell.firstCursorPosition().block();
-      if (block.blockFormat().leftMargin() != 0 || block.blockFormat().indent() != 0 || block.textList()) continue;
-      left[size_t(c)] = layout->blockBoundingRect(block).left();
-      ++found;
-    }
-  if (found < columns) return {};
-  const qreal right = layout->frameBoundingRect(table).right();
-  QList<QTextLength> widths;
-  for (int c = 0; c < columns; ++c) {
-    const qreal end = c + 1 < columns ? left[size_t(c) + 1] - gap : right - 2 * gap;
-    const qreal width = end - left[size_t(c)];
-    if (!std::isfinite(width) || width < 0) return {};
-    widths.append(QTextLength(QTextLength::FixedLength, width));
-  }
-  return widths;
-}
-
-// One set of columns for a long table's parts: the widths its first part
-// was laid out with (none for a table that holds parts), and what each
-// column needs at least and takes at most in any part.
-struct PartsColumns {
-  QList<QTextLength> laidOut;
-  std::vector<qreal> least;
-  std::vector<qreal> most;
-};
-using KnownColumns = QHash<const QTextTable*, PartsColumns>;
-
-// What a table of `columns` takes as a whole (the width at which ColumnsRoom
-// gives them just that).
-qreal TableOfColumns(const QTextTableFormat& format, const std::vector<qreal>& columns) {
-  return std::accumulate(columns.begin(), columns.end(), qreal(0)) + ColumnsFrame(format, int(columns.size()));
-}
-
-// The narrowest and the widest `cell` can be laid out in, as the layout finds
-// them: its narrowest line (a character, a picture) with its paragraph's
-// margins, or a table in it as wide as laid out (one whose columns are
-// `known` as narrow as they may be), and its widest unwrapped, likewise.
-std::pair<qreal, qreal> CellNeeds(QTextDocument* document, const QTextTableCell& cell, const KnownColumns& known) {
-  QAbstractTextDocumentLayout* layout = document->documentLayout();
-  qreal narrowest = 0;
-  qreal widest = 0;
-  for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-    if (it.currentFrame()) {
-      const auto* inner = qobject_cast<const QTextTable*>(it.currentFrame());
-      if (const auto columns = inner ? known.constFind(inner) : known.constEnd(); columns != known.constEnd()) {
-        narrowest = std::max(narrowest, TableOfColumns(inner->format(), columns->least));
-        widest = std::max(widest, TableOfColumns(inner->format(), columns->most));
-        continue;
-      }
-      const qreal width = layout->frameBoundingRect(it.currentFrame()).width();
-      narrowest = std::max(narrowest, width);
-      widest = std::max(widest, width);
-      continue;
-    }
-    const QTextBlock block = it.currentBlock();
-    const QTextBlockFormat format = block.blockFormat();
-    const int indent = format.indent() + (block.textList() ? block.textList()->format().indent() : 0);
-    const qreal inset = format.leftMargin() + format.rightMargin() + indent * document->indentWidth();
-    if (const QTextLayout* lines = block.layout()) {
-      narrowest = std::max(narrowest, lines->minimumWidth() + inset);
-      widest = std::max(widest, lines->maximumWidth() + inset);
-    }
-  }
-  // The layout rounds a cell's narrowest and widest up to a whole pixel.
-  return {std::ceil(narrowest), std::ceil(widest)};
-}
-
-// Raises `least` to the narrowest each column of `table` can be laid out in,
-// and `most` to the widest each takes unwrapped: each column what its cells
-// need with their padding, then a cell across columns what it needs more than
-// they give it, shared alike among them.
-void RaiseToColumnNeeds(QTextDocument* document, QTextTable* table, const KnownColumns& known,
-                        std::vector<qreal>* least, std::vector<qreal>* most) {
-  const QTextTableFormat format = table->format();
-  const qreal padding = 2 * format.cellPadding();
-  const qreal gap = ColumnGap(format);
-  const int columns = std::min(table->columns(), int(least->size()));
-  for (const bool across : {false, true})
-    for (int r = 0; r < table->rows(); ++r)
-      for (int c = 0; c < columns; ++c) {
-        const QTextTableCell cell = table->cellAt(r, c);
-        const int span = std::min(cell.columnSpan(), columns - c);
-        if (cell.row() != r || cell.column() != c || (span > 1) != across) continue;
-        const auto [narrowest, widest] = CellNeeds(document, cell, known);
-        qreal leastGiven = (span - 1) * gap;
-        qreal mostGiven = (span - 1) * gap;
-        for (int k = c; k < c + span; ++k) {
-          leastGiven += (*least)[size_t(k)];
-          mostGiven += (*most)[size_t(k)];
-        }
-        const qreal leastMore = std::max<qreal>(0, narrowest + padding - leastGiven) / span;
-        const qreal mostMore = std::max<qreal>(0, widest + padding - mostGiven) / span;
-        for (int k = c; k < c + span; ++k) {
-          (*least)[size_t(k)] += leastMore;
-          (*most)[size_t(k)] = std::max((*most)[size_t(k)] + mostMore, (*least)[size_t(k)]);
-        }
-      }
-}
-
-// One set of columns for a long table's parts: the widths its first part
-// was laid out with, each column at least as wide as every part needs it
-// (else the layout widens it there), taken from the columns the first part
-// gave more than they need, so that the table stays as wide where it can;
-// and what each column needs at least and takes at most in any part.
-PartsColumns PartsColumnWidths(QTextDocument* document, const QList<QTextTable*>& parts, const KnownColumns& known) {
-  QList<QTextLength> first = LaidOutColumnWidths(document, parts.front());
-  if (first.isEmpty()) return {};
-  std::vector<qreal> least(size_t(first.size()), 0);
-  std::vector<qreal> most(size_t(first.size()), 0);
-  for (QTextTable* part : parts) RaiseToColumnNeeds(document, part, known, &least, &most);
-  qreal excess = 0;
-  qreal slack = 0;
-  for (qsizetype c = 0; c < first.size(); ++c) {
-    const qreal width = first[c].rawValue();
-    excess += std::max<qreal>(0, least[size_t(c)] - width);
-    slack += std::max<qreal>(0, width - least[size_t(c)]);
-  }
-  const qreal taken = slack > 0 ? std::min<qreal>(1, excess / slack) : 0;
-  for (qsizetype c = 0; c < first.size(); ++c) {
-    const qreal width = first[c].rawValue();
-    const qreal need = least[size_t(c)];
-    first[c] = QTextLength(QTextLength::FixedLength, need >= width ? need : width - (width - need) * taken);
-  }
-  return {first, least, most};
-}
-
-QVariantList FixedLengths(const std::vector<qreal>& widths) {
-  QVariantList lengths;
-  for (qreal width : widths) lengths.append(QVariant::fromValue(QTextLength(QTextLength::FixedLength, width)));
-  return lengths;
-}
-
-std::vector<qreal> Widths(const QVariantList& lengths) {
-  std::vector<qreal> widths;
-  for (const QVariant& length : lengths) widths.push_back(length.value<QTextLength>().rawValue());
-  return widths;
-}
-
-// The width a table takes in `room` (the width of what holds it): its own,
-// when set, within that.
-qreal TableWidth(const QTextTableFormat& format, qreal room) {
-  const QTextLength set = format.width();
-  return set.type() == QTextLength::VariableLength ? room : std::min(room, set.value(room));
-}
-
-// What the columns of a table `width` wide share.
-qreal ColumnsRoom(const QTextTableFormat& format, int columns, qreal width) {
-  return std::max<qreal>(0, width - ColumnsFrame(format, columns));
-}
-
-// The columns of a long table's part in `room`, from what they need.
-QList<QTextLength> PartColumns(const QTextTableFormat& format, qreal room) {
-  const std::vector<qreal> least = Widths(format.property(kLeastColumnWidths).toList());
-  std::vector<qreal> most = Widths(format.property(kMostColumnWidths).toList());
-  most.resize(least.size(), 0);
-  for (size_t c = 0; c < least.size(); ++c) most[c] = std::max(most[c], least[c]);
-  const bool fill = format.width().type() != QTextLength::VariableLength;
-  QList<QTextLength> widths;
-  for (qreal w : ColumnsForRoom(least, most, ColumnsRoom(format, int(least.size()), TableWidth(format, room)), fill))
-    widths.append(QTextLength(QTextLength::FixedLength, w));
-  return widths;
-}
-
-// Gives `table` in `room`, when it is a long table's part or holds one in
-// its cells, its columns from what they need, and so the tables in its
-// cells, where the room a cell gives is then known ahead of the layout; so
-// too in a table of one column (a page laid out in a table: one cell, or a
-// title, content and footer), whose column takes no less than a table in it
-// needs. A table whose columns are not known keeps the widths it has.
-void FitTable(QTextTable* table, qreal room, bool* changed) {
-  QTextTableFormat format = table->format();
-  std::vector<qreal> columns;
-  if (format.hasProperty(kLeastColumnWidths)) {
-    const QList<QTextLength> widths = PartColumns(format, room);
-    if (widths != format.columnWidthConstraints()) {
-      format.setColumnWidthConstraints(widths);
-      table->setFormat(format);
-      *changed = true;
-    }
-    for (const QTextLength& width : widths) columns.push_back(width.rawValue());
-  } else if (table->columns() == 1) {
-    columns.push_back(ColumnsRoom(format, 1, TableWidth(format, room)));
-  }
-  if (columns.size() != size_t(table->columns())) return;
-  const qreal gap = ColumnGap(format);
-  for (QTextFrame* frame : table->childFrames()) {
-    auto* inner = qobject_cast<QTextTable*>(frame);
-    const QTextTableCell cell = table->cellAt(frame->firstPosition());
-    if (!inner || !cell.isValid()) continue;
-    qreal width = (cell.columnSpan() - 1) * gap - 2 * format.cellPadding();
-    for (int c = cell.column(); c < cell.column() + cell.columnSpan(); ++c) width += columns[size_t(c)];
-    FitTable(inner, std::max<qreal>(0, width), changed);
-  }
-}
 
 class DocumentWriter {
  public:
@@ -780,6 +228,8 @@ class DocumentReader {
     qsizetype characters = 0;
     int lineBreaks = 0;
     qsizetype run = 0;  // characters since the last place to break
+    MarkRoom marks{};   // the room left for characters with no width
+    char16_t high = 0;  // a surrogate that ended the last run, which the next may pair
     qreal Height() const {
       if (!runs) return above + (picture > 0 ? picture : empty);
       return above + std::max({picture, tallest, breaks + lowest});
@@ -794,6 +244,11 @@ class DocumentReader {
     if (paragraph.characters > kMaxParagraphCharacters) return false;
     for (QChar c : text) {
       const char16_t u = c.unicode();
+      // As many marks as the builder keeps, a pair of surrogates one character (across runs too).
+      const char16_t high = std::exchange(paragraph.high, c.isHighSurrogate() ? u : 0);
+      if (!c.isHighSurrogate() &&
+          !paragraph.marks.Take(high && c.isLowSurrogate() ? QChar::surrogateToUcs4(high, u) : char32_t(u)))
+        return false;
       if (u == QChar::LineSeparator && ++paragraph.lineBreaks > kMaxLineBreaksInBlock) return false;
       paragraph.run = EndsRun(u) ? 0 : paragraph.run + 1;
       if (paragraph.run > kMaxReplayRun) return false;
@@ -903,6 +358,7 @@ class DocumentReader {
               ++pictures_ > kMaxPictures || ++paragraph.characters > kMaxParagraphCharacters)
             return false;
           const QTextImageFormat picture = format->toImageFormat();
+          paragraph.high = 0;
           paragraph.picture = std::max(paragraph.picture, picture.height());
           cursor.insertImage(picture);
           break;
@@ -1117,43 +573,6 @@ PageAnswer ReadPageAnswer(const QByteArray& bytes, PageDocument* document, int p
     document->SetPicture(name, QPixmap::fromImage(std::move(picture)));
   }
   return answer;
-}
-
-std::vector<qreal> ColumnsForRoom(const std::vector<qreal>& least, const std::vector<qreal>& most, qreal room,
-                                  bool fill) {
-  std::vector<qreal> widths = least;
-  qreal left = room;
-  for (qreal w : least) left -= w;
-  if (left < 0) {
-    const qreal floor = room - left;
-    for (qreal& w : widths) w *= std::max<qreal>(0, room) / floor;
-    return widths;
-  }
-  const auto mostOf = [&](size_t c) { return c < most.size() ? most[c] : least[c]; };
-  // Each round shares what is left alike among the columns below their
-  // most: it fills at least one of them, or all that is left goes.
-  for (size_t round = 0; round <= widths.size() && left > 0; ++round) {
-    size_t below = 0;
-    for (size_t c = 0; c < widths.size(); ++c) below += widths[c] < mostOf(c) ? 1 : 0;
-    if (below == 0) break;
-    const qreal share = left / qreal(below);
-    for (size_t c = 0; c < widths.size(); ++c) {
-      if (widths[c] >= mostOf(c)) continue;
-      const qreal add = std::min(mostOf(c) - widths[c], share);
-      widths[c] += add;
-      left -= add;
-    }
-  }
-  if (fill && left > 0 && !widths.empty())
-    for (qreal& w : widths) w += left / qreal(widths.size());
-  return widths;
-}
-
-bool FitTablePartsToWidth(QTextDocument* document, qreal textWidth) {
-  bool changed = false;
-  for (QTextFrame* frame : document->rootFrame()->childFrames())
-    if (auto* table = qobject_cast<QTextTable*>(frame)) FitTable(table, textWidth, &changed);
-  return changed;
 }
 
 }  // namespace tavrin::web

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "web/pagebuilder.h"
+#include "web/tablecolumns.h"
 
 namespace tavrin::web {
 
@@ -42,35 +43,11 @@ QByteArray WritePageAnswer(PageAnswer::Status status, const BuiltPage& built, Pa
 // its 64, the known heights past the page's height, more formats, a list or
 // a cell used as the builder never does, a paragraph of more characters,
 // line breaks or unbroken characters than the builder leaves in one, more
-// marks on one letter, a table narrower than the builder makes, text or a
+// marks than its MarkRoom keeps, a table narrower than the builder makes, text or a
 // picture outside a paragraph opened for it.
 // A picture shown as the page is taken only as large as a job makes it for
 // `pictureWidth` (PictureWidth) at the pixel ratio `scale`.
 PageAnswer ReadPageAnswer(const QByteArray& answer, PageDocument* document, int pictureWidth = kPaneWidth,
                           qreal scale = 1);
-
-// A long table's parts name, besides the column widths they were laid out
-// with, the narrowest each column is in every part and the widest it takes
-// unwrapped (lists of fixed lengths in the table's format), so that the
-// window can give them one set of columns at any width of the pane.
-inline constexpr int kLeastColumnWidths = QTextFormat::UserProperty + 1;
-inline constexpr int kMostColumnWidths = QTextFormat::UserProperty + 2;
-
-// The column widths a table whose columns need `least` and take at most
-// `most` gets in `room` (the width its columns share), as the text layout
-// gives an ordinary table's: each column its least, the rest shared alike up
-// to each column's most, and past it, when `fill` (a table whose width is
-// set), alike to all. Least widths that pass the room are narrowed alike to
-// it (the layout then breaks words anywhere, in every part alike).
-std::vector<qreal> ColumnsForRoom(const std::vector<qreal>& least, const std::vector<qreal>& most, qreal room,
-                                  bool fill);
-
-// Gives the long tables' parts their columns for a page whose text is
-// `textWidth` wide (the pane's viewport inside the document's margins), one
-// set for all the parts of a table: those at the page's top level, and those
-// in a cell whose room is known ahead of the layout (a part's cell, or a
-// table of one column). The caller lays the page out after (a document with
-// a layout lays out what changed). True when a part's widths changed.
-bool FitTablePartsToWidth(QTextDocument* document, qreal textWidth);
 
 }  // namespace tavrin::web

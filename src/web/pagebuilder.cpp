@@ -127,6 +127,31 @@ class Builder {
     AddText(text, QTextCharFormat());
   }
 
+  // A paragraph of the pane's own, as its element and the runs in it would be built.
+  void Own(const OwnParagraph& paragraph) {
+    QTextCharFormat format;
+    QTextBlockFormat block;
+    qreal top = kParagraphMargin;
+    qreal bottom = kParagraphMargin;
+    if (paragraph.heading >= 1 && paragraph.heading <= 6) {
+      const Heading& h = kHeadings[paragraph.heading - 1];
+      format.setProperty(QTextFormat::FontSizeAdjustment, h.sizeAdjustment);
+      format.setFontWeight(QFont::Bold);
+      block.setHeadingLevel(paragraph.heading);
+      top = h.top;
+      bottom = h.bottom;
+    }
+    block.setTopMargin(top);
+    OpenBlock(block, format);
+    for (const OwnRun& run : paragraph.runs) {
+      QTextCharFormat inner = format;
+      if (run.bold) inner.setFontWeight(QFont::Bold);
+      if (!run.link.isEmpty()) LinkTo(run.link, {}, &inner);
+      AddText(run.text, inner);
+    }
+    CloseBlock(bottom);
+  }
+
   void Cut() {
     if (full_) return;
     full_ = true;
@@ -225,9 +250,12 @@ class Builder {
   }
 
   void Link(xmlNodePtr node, QTextCharFormat* format) {
-    const QString href = Attribute(node, "href");
     QString name = Attribute(node, "name");
     if (name.isEmpty()) name = Attribute(node, "id");
+    LinkTo(Attribute(node, "href"), name, format);
+  }
+
+  void LinkTo(const QString& href, const QString& name, QTextCharFormat* format) {
     if (!name.isEmpty()) {
       format->setAnchor(true);
       format->setAnchorNames({name});
@@ -278,6 +306,7 @@ class Builder {
     spaceBefore_ = true;
     lineBreaks_ = 0;
     blockChars_ = 0;
+    marks_ = MarkRoom();
   }
 
   void CloseBlock(qreal bottom) {
@@ -351,6 +380,13 @@ class Builder {
         run_ = 0;
         // A paragraph too long for one layout goes on in the next.
         if (blockChars_ + out.size() > kMaxBlockCharacters && !newBlock()) return;
+        continue;
+      }
+      // Marks past the paragraph's room for them are left out (a pair of
+      // surrogates is one character).
+      const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+      if (!marks_.Take(pair ? QChar::surrogateToUcs4(c, text[i + 1]) : c.unicode())) {
+        if (pair) ++i;
         continue;
       }
       spaceBefore_ = false;
@@ -663,6 +699,7 @@ class Builder {
   qsizetype characters_ = 0;
   qsizetype blockChars_ = 0;
   qsizetype run_ = 0;  // characters since the last place to break
+  MarkRoom marks_;     // of the paragraph open
   int blocks_ = 1;
   int lineBreaks_ = 0;
   int cells_ = 0;
@@ -680,31 +717,6 @@ void Reset(QTextDocument* document) {
 }
 
 }  // namespace
-
-PageDocument::PageDocument(QObject* parent) : QTextDocument(parent) {
-  setUndoRedoEnabled(false);
-  // The wrap a text edit gives the document it shows: the pane then need not
-  // lay the page out again to change it, and the worker lays it out as the
-  // pane will.
-  QTextOption option = defaultTextOption();
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  setDefaultTextOption(option);
-}
-
-void PageDocument::SetPicture(const QUrl& name, const QPixmap& picture) { pictures_.insert(name, picture); }
-
-QVariant PageDocument::loadResource(int type, const QUrl& name) {
-  if (type != QTextDocument::ImageResource) return QByteArray();
-  if (auto it = pictures_.constFind(name); it != pictures_.constEnd()) return *it;
-  // A picture not (yet) here: a blank one, never null, so that the layout
-  // does not go looking for a file of that name.
-  static const QPixmap* blank = [] {
-    auto* p = new QPixmap(1, 1);  // kept for the run: pixmaps must not outlive the application's end
-    p->fill(Qt::transparent);
-    return p;
-  }();
-  return *blank;
-}
 
 BuiltPage BuildHtmlPage(const QByteArray& utf8, const QUrl& base, const PictureFilter& allowPicture,
                         QTextDocument* document, bool more) {
@@ -749,6 +761,15 @@ BuiltPage BuildHtmlPage(const QByteArray& utf8, const QUrl& base, const PictureF
   if (more || stopped || utf8.size() > parsed.size()) builder.Cut();
   edit.endEditBlock();
   return builder.Result();
+}
+
+void BuildOwnPage(const QList<OwnParagraph>& paragraphs, QTextDocument* document) {
+  Reset(document);
+  Builder builder(document, QUrl(), nullptr);
+  QTextCursor edit(document);
+  edit.beginEditBlock();
+  for (const OwnParagraph& paragraph : paragraphs) builder.Own(paragraph);
+  edit.endEditBlock();
 }
 
 BuiltPage BuildTextPage(QStringView text, QTextDocument* document) {

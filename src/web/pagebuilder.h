@@ -19,7 +19,9 @@
 #include <functional>
 
 #include "app/rasterpicture.h"
+#include "web/markroom.h"
 #include "web/pagecuts.h"
+#include "web/pagedocument.h"
 
 namespace tavrin::web {
 
@@ -90,25 +92,6 @@ extern const QString kRestNotShown;
 // Ends `document` with kRestNotShown in a paragraph of its own.
 void EndWithRestNotShown(QTextDocument* document);
 
-// A document whose pictures are only those the pane gave it: any other name
-// is answered with a blank picture, so the text layout never reads a file of
-// this computer in its place.
-class PageDocument : public QTextDocument {
-  Q_OBJECT
- public:
-  explicit PageDocument(QObject* parent = nullptr);
-  void SetPicture(const QUrl& name, const QPixmap& picture);
-  bool HasPicture(const QUrl& name) const { return pictures_.contains(name); }
-  // The pictures of another page too (a copy of it measured).
-  void TakePicturesOf(const PageDocument& other) { pictures_.insert(other.pictures_); }
-
- protected:
-  QVariant loadResource(int type, const QUrl& name) override;
-
- private:
-  QHash<QUrl, QPixmap> pictures_;
-};
-
 struct BuiltPage {
   QList<QUrl> pictures;  // the pictures the document names, absolute, in page order, each once
   bool cut = false;      // the page was longer than the budget: kRestNotShown ends it
@@ -124,6 +107,23 @@ using PictureFilter = std::function<bool(const QUrl& picture)>;
 // went on past these bytes, so its end is not shown.
 BuiltPage BuildHtmlPage(const QByteArray& utf8, const QUrl& base, const PictureFilter& allowPicture,
                         QTextDocument* document, bool more = false);
+// A paragraph of one of the pane's own pages (the loading page, the page that
+// says why a page cannot be shown): a heading of that level (0: a plain
+// paragraph) of runs of text, each plain, bold or a link.
+struct OwnRun {
+  QString text;
+  bool bold = false;
+  QString link = {};
+};
+struct OwnParagraph {
+  QList<OwnRun> runs;
+  int heading = 0;
+};
+// Builds `document` (emptied first) from the pane's own paragraphs as
+// BuildHtmlPage builds the same markup, without the parser: the window never
+// runs the parser for its own pages, so its code and tables stay out of the
+// window's memory.
+void BuildOwnPage(const QList<OwnParagraph>& paragraphs, QTextDocument* document);
 // Builds `document` from plain text: long lines broken, cut at the budget.
 BuiltPage BuildTextPage(QStringView text, QTextDocument* document);
 

@@ -433,6 +433,7 @@ bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spa
     const double whole = double(end) / double(at);
     const double bound = double(budgetMs) * 1e6;
     if (grow * at < end && whole * double(cost) <= (whole <= 4 ? bound : bound / 2) && whole <= 8) grow = whole;
+    if (!inPlace && steps->wholeLeftToCaller && grow * at >= end && whole * double(cost) <= bound / 2) return false;
     if (grow < 1.25) {
       if (lastTry) break;
       lastTry = true;

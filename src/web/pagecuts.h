@@ -19,6 +19,11 @@ struct LayoutSteps {
   // itself is left without a layout (the window's text edit lays it out once
   // as it shows it). Else the whole page is laid out in place.
   bool inCopiesOnly = false;
+  // In copies only: the whole page is not laid out in a copy when its
+  // beginnings' pace says it costs no more than half the bound; it is left
+  // without a layout, for the caller's own layout (which must then bound
+  // itself), so that an honest page is not laid out twice.
+  bool wholeLeftToCaller = false;
   // The beginnings laid out, each as the position where it ends, in order.
   QList<int> laidOut;
 };

@@ -107,6 +107,9 @@ bool CutBeforeShown(QTextDocument* document, qreal width, int layoutMs, LayoutSt
   LayoutSteps own;
   if (!steps) steps = &own;
   steps->inCopiesOnly = true;
+  // An honest page's pace says where it fits: the whole is then laid out
+  // once, by the text edit, which LayOutWithinBounds bounds after.
+  steps->wholeLeftToCaller = true;
   // Its measuring may take twice the bound as well (a third of what is given).
   return CutAtLayoutCost(document, width, 2 * layoutMs, 6 * layoutMs, steps);
 }

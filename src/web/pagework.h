@@ -62,8 +62,10 @@ int JobTimeLeftMs();
 // (CutAtLayoutCost, in copies only), within twice the worker's `layoutMs`
 // on this thread's processor clock (the worker cut an honest page to it on
 // its own clock, which a busy window's may outrun), and it is cut where they
-// pass that; the page itself is left without a layout. None when `layoutMs`
-// is 0. True when it cut.
+// pass that; the page itself is left without a layout. Once the pace says
+// the whole costs no more than the worker's bound, it is not measured whole:
+// the text edit's own layout of it is then the only one, and
+// LayOutWithinBounds bounds it. None when `layoutMs` is 0. True when it cut.
 bool CutBeforeShown(QTextDocument* document, qreal width, int layoutMs, LayoutSteps* steps = nullptr);
 
 // Lays a replayed page out in the window at `width` (going on with a layout

@@ -21,8 +21,11 @@
 #include "app/rasterpicture.h"
 #include "web/closingclick.h"
 #include "web/pagebuilder.h"
+#include "web/replyreading.h"
 
 namespace tavrin::web {
+
+using namespace reply;
 
 namespace {
 
@@ -42,152 +45,6 @@ QString Normalise(const QString& address) {
   QString out = address;
   out.replace(QLatin1Char('\\'), QLatin1Char('/'));
   return out;
-}
-
-QString MediaType(const QString& contentType) {
-  return contentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
-}
-
-QString Charset(const QString& contentType) {
-  for (const QString& part : contentType.split(QLatin1Char(';'))) {
-    const QString p = part.trimmed();
-    if (p.startsWith(QLatin1String("charset="), Qt::CaseInsensitive))
-      return p.mid(8).remove(QLatin1Char('"')).trimmed();
-  }
-  return {};
-}
-
-bool IsPageType(const QString& type) {
-  return type.startsWith(QLatin1String("text/")) || type == QLatin1String("application/xhtml+xml");
-}
-bool IsPictureType(const QString& type) { return type.startsWith(QLatin1String("image/")); }
-
-// Whether the bytes can be in the named encoding: UTF-16 and UTF-32 start
-// with their byte order mark or show their zero bytes (markup is mostly
-// ASCII); any other encoding is taken at its word.
-bool BytesFit(const QByteArray& body, const QStringDecoder& decoder) {
-  const auto named = QStringConverter::encodingForName(decoder.name());
-  if (!named) return true;
-  const int unit = *named >= QStringConverter::Utf16 && *named <= QStringConverter::Utf16BE   ? 2
-                   : *named >= QStringConverter::Utf32 && *named <= QStringConverter::Utf32BE ? 4
-                                                                                              : 0;
-  if (unit == 0) return true;
-  const auto marked = QStringConverter::encodingForData(body);
-  if (marked && *marked != QStringConverter::Utf8) return true;
-  // Of the first units, how many have their zero bytes where an ASCII character's would be.
-  const QByteArrayView head = QByteArrayView(body).first(std::min<qsizetype>(body.size(), 1024) / unit * unit);
-  qsizetype ascii = 0;
-  for (qsizetype at = 0; at < head.size(); at += unit) {
-    const QByteArrayView u = head.sliced(at, unit);
-    const bool low = u.first(unit - 1).count('\0') == unit - 1 && u.back() != '\0';
-    const bool high = u.last(unit - 1).count('\0') == unit - 1 && u.front() != '\0';
-    if (low || high) ++ascii;
-  }
-  return head.size() > 0 && ascii * 2 >= head.size() / unit;
-}
-
-// The page's text: by the charset the server names, else (HTML) by its byte
-// order mark or its own declaration, else UTF-8. A declaration the bytes
-// contradict is ignored. A NUL is dropped: the parser would take it as the end.
-QString Decode(const QByteArray& body, const QString& charset, bool html) {
-  QString text;
-  if (QStringDecoder decoder(charset.toLatin1().constData()); !charset.isEmpty() && decoder.isValid() &&
-                                                               BytesFit(body, decoder)) {
-    text = QString(decoder.decode(body));
-  } else if (QStringDecoder found = QStringDecoder::decoderForHtml(body);
-             html && found.isValid() && BytesFit(body, found)) {
-    text = QString(found.decode(body));
-  } else {
-    text = QString::fromUtf8(body);
-  }
-  return text.remove(QChar(0));
-}
-
-const QString kNotFollowed = QStringLiteral("The server sent Tavrin on to an address that it does not follow.");
-
-const QString kNoPageSent = QStringLiteral("The server answered, but sent no page.");
-
-const QString kMayNotGoOnline = QStringLiteral("Tavrin may not go online to this address in this run.");
-
-const QString kHostNotFound = QStringLiteral(
-    "The server's name could not be found: the address may be wrong, or this computer is not "
-    "connected to the Internet.");
-
-// Whether the pane looks the page's host up itself before the fetch: a named
-// host reached directly. A server that cannot be found then costs no secure
-// connection (its libraries are several megabytes), and the fetch's own
-// lookup finds the answer in Qt's cache.
-bool LooksUpFirst(const QUrl& url) {
-  if (!QHostAddress(url.host()).isNull()) return false;
-  const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
-  return proxies.isEmpty() || proxies.first().type() == QNetworkProxy::NoProxy;
-}
-
-QString FailureText(QNetworkReply* reply) {
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (status >= 400) {
-    const QString phrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    return phrase.isEmpty() ? QStringLiteral("The server answered with error %1.").arg(status)
-                            : QStringLiteral("The server answered with error %1 (%2).").arg(status).arg(phrase);
-  }
-  switch (reply->error()) {
-    case QNetworkReply::ConnectionRefusedError:
-      return QStringLiteral("The server refused the connection.");
-    case QNetworkReply::HostNotFoundError:
-      return kHostNotFound;
-    case QNetworkReply::RemoteHostClosedError:
-      return QStringLiteral("The server closed the connection before the page arrived.");
-    case QNetworkReply::TimeoutError:
-      return QStringLiteral("The server did not answer in time.");
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::UnknownNetworkError:
-      return QStringLiteral("There is no network connection.");
-    case QNetworkReply::InsecureRedirectError:
-    case QNetworkReply::TooManyRedirectsError:
-    case QNetworkReply::ProtocolUnknownError:
-      return kNotFollowed;
-    default:
-      return QStringLiteral("The page could not be loaded: %1").arg(reply->errorString());
-  }
-}
-
-QNetworkRequest Request(const QUrl& url) {
-  QNetworkRequest request(url);
-  // Qt follows no redirect: the pane checks each and follows it itself
-  // (RefusedRedirect), so that one refused is never prepared.
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tavrin"));
-  return request;
-}
-
-int Status(QNetworkReply* reply) { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
-
-// A finished reply that is content: no error and a success status.
-bool Succeeded(QNetworkReply* reply) {
-  const int status = Status(reply);
-  return reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-}
-
-// Where a finished redirect sends the pane, resolved against the reply's
-// address; empty when the reply is no redirect.
-QUrl RedirectTarget(QNetworkReply* reply) {
-  const int status = Status(reply);
-  const QByteArray location = reply->rawHeader("Location").trimmed();
-  if (status < 300 || status >= 400 || status == 304 || location.isEmpty()) return {};
-  const QUrl to = reply->url().resolved(QUrl::fromEncoded(location));
-  return to.isValid() ? to : QUrl(QStringLiteral("invalid:"));
-}
-
-// Whether a reply that has its headers is a download rather than a page or a
-// picture; such a reply is stopped before its body arrives.
-bool IsDownload(QNetworkReply* reply, QString* type) {
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (status >= 300 || status == 0) return false;  // a redirect or an error page is no download
-  const QString disposition = reply->rawHeader("Content-Disposition").trimmed().toLower();
-  *type = MediaType(reply->header(QNetworkRequest::ContentTypeHeader).toString());
-  if (disposition.startsWith("attachment")) return true;
-  return !type->isEmpty() && !IsPageType(*type) && !IsPictureType(*type);
 }
 
 }  // namespace
@@ -293,7 +150,7 @@ void WebPane::StartFetch(const QUrl& url) {
   tooLarge_ = false;
   download_.clear();
   chain_ = {url.adjusted(QUrl::RemoveFragment)};
-  ShowMarkup(QStringLiteral("<p>Loading %1 ...</p>").arg(address_.toHtmlEscaped()), QUrl());
+  ShowOwn({{{{QStringLiteral("Loading %1 ...").arg(address_)}}}});
   pageTimer_.start(timeLimit_);
   if (!LooksUpFirst(url)) return Fetch(url);
   lookingUp_ = true;
@@ -516,6 +373,7 @@ void WebPane::OnWorkDone(bool ok, const QByteArray& answer) {
   // (it may have been resized while the worker was at work), those in a
   // table's cells too.
   FitTablePartsToWidth(page, PictureWidth(viewport()->width(), *page));
+  page->FitPicturesTo(PictureWidth(viewport()->width(), *page));
   const bool small = TooSmallToCostItsLayout(page);
   // Whatever the answer holds, the text edit is given no more than the
   // worker's bound lets it lay out, and lays it out once; then its height.
@@ -570,7 +428,10 @@ void WebPane::resizeEvent(QResizeEvent* e) {
   // meanwhile, so that the change is not laid out at the old one first).
   if (e->oldSize().width() != e->size().width() && lineWrapMode() == QTextEdit::WidgetWidth) {
     document()->setPageSize(QSizeF(0, 0));
-    FitTablePartsToWidth(document(), PictureWidth(viewport()->width(), *document()));
+    const int text = PictureWidth(viewport()->width(), *document());
+    FitTablePartsToWidth(document(), text);
+    // And its pictures follow the width, none wider than the text.
+    if (auto* page = qobject_cast<PageDocument*>(document())) page->FitPicturesTo(text);
   }
   QTextBrowser::resizeEvent(e);
 }
@@ -585,6 +446,11 @@ void WebPane::ShowBuilt(const QUrl& url, const std::function<void(PageDocument*)
   // The pane's first document belongs to its text control, which deletes it
   // when it takes another; those made here are the pane's to delete.
   Install(page);
+}
+
+void WebPane::ShowOwn(const QList<OwnParagraph>& page) {
+  pagePictures_.clear();
+  ShowBuilt(QUrl(), [&page](PageDocument* document) { BuildOwnPage(page, document); });
 }
 
 void WebPane::ShowMarkup(const QString& html, const QUrl& url) {
@@ -616,14 +482,17 @@ void WebPane::ShowLocalPage(const QString& reason) {
   localPage_ = true;
   failure_ = reason;
   pageUrl_ = QUrl();
-  QString html = QStringLiteral("<h3>This page cannot be shown</h3>");
-  html += address_.trimmed().isEmpty() ? QStringLiteral("<p>No address was given.</p>")
-                                       : QStringLiteral("<p>Address: <b>%1</b></p>").arg(address_.toHtmlEscaped());
-  html += QStringLiteral("<p>%1</p>").arg(reason.toHtmlEscaped());
+  QList<OwnParagraph> page{{{{QStringLiteral("This page cannot be shown")}}, 3}};
+  if (address_.trimmed().isEmpty())
+    page.append({{{QStringLiteral("No address was given.")}}});
+  else
+    page.append({{{QStringLiteral("Address: ")}, {address_, true}}});
+  page.append({{{reason}}});
   if (address_.endsWith(QLatin1String("tavrinhelpcontents.htm"), Qt::CaseInsensitive))
-    html += QStringLiteral("<p>Tavrin's own help is always at hand: <a href=\"%1\">open the help contents</a>.</p>")
-                .arg(kHelpContentsAddress);
-  ShowMarkup(html, QUrl());
+    page.append({{{QStringLiteral("Tavrin's own help is always at hand: ")},
+                  {QStringLiteral("open the help contents"), false, kHelpContentsAddress},
+                  {QStringLiteral(".")}}});
+  ShowOwn(page);
   emit pageShown();
   emit picturesDone();
 }
@@ -764,6 +633,8 @@ void WebPane::OnPictureDecoded(WorkerRun* run, bool ok, const QByteArray& answer
     if (!picture.isNull()) {
       pictureRoom_ -= qint64(picture.width()) * picture.height() * 4;
       page_->SetPicture(url, QPixmap::fromImage(std::move(picture)));
+      // Scaled for the width its job was given; the pane may be narrower now.
+      page_->FitPicturesTo(PictureWidth(viewport()->width(), *page_));
       picturesIn_.insert(url);
     }
   }

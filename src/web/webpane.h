@@ -138,6 +138,8 @@ class WebPane : public QTextBrowser {
   void GatherPictures();
   void PutPicturesIn();
   void ShowMarkup(const QString& html, const QUrl& url);
+  // The pane's own pages, built without the parser.
+  void ShowOwn(const QList<OwnParagraph>& page);
   void ShowBundled(const QUrl& url);
   void ShowLocalPage(const QString& reason);
   void CancelFetches();

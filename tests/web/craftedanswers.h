@@ -335,17 +335,24 @@ inline QByteArray NestedTables(int depth) {
   return w.Answer();
 }
 
-// One paragraph holding `text`.
-inline QByteArray Paragraph(const QString& text) {
+// One paragraph holding `runs`, each a run of text of its own.
+inline QByteArray Paragraph(const QStringList& runs) {
   AnswerWriter w;
   const qint32 chars = Plain(w, QTextFormat::CharFormat);
   w.Block(Plain(w, QTextFormat::BlockFormat), chars);
-  w.Text(chars, text);
+  for (const QString& run : runs) w.Text(chars, run);
   w.EndFrame();
   return w.Answer();
 }
+inline QByteArray Paragraph(const QString& text) { return Paragraph(QStringList{text}); }
 // A letter with `marks` accents on it.
 inline QByteArray MarkedLetter(int marks) { return Paragraph(QLatin1Char('a') + QString(marks, QChar(0x301))); }
+// A letter with the most marks, then one more (a musical mark, a pair of
+// surrogates) split across two runs.
+inline QByteArray MarkSplitAcrossRuns() {
+  const QString mark = QString::fromUcs4(U"\U0001D167");
+  return Paragraph(QStringList{QLatin1Char('a') + QString(kMarksInARow, QChar(0x301)) + mark[0], QString(mark[1])});
+}
 // `words` words of five letters, `breaks` of them ending a line.
 inline QByteArray Words(int words, int breaks = 0) {
   QString text;
@@ -469,7 +476,18 @@ inline const Crafted kCrafted[] = {
     {"NestedOneCellTables", +[] { return NestedTables(kMaxTableNesting + 1); }, false},
     {"NestedOneCellTablesAtTheBound", +[] { return NestedTables(kMaxTableNesting); }, true},
     {"LetterWith300Marks", +[] { return MarkedLetter(300); }, false},
-    {"LetterWithTheMostMarks", +[] { return MarkedLetter(kMaxUnbrokenCharacters); }, true},
+    {"LetterWithTheMostMarks", +[] { return MarkedLetter(kMarksInARow); }, true},
+    {"LetterWithAMarkPastTheMost", +[] { return MarkedLetter(kMarksInARow + 1); }, false},
+    {"MarkPastTheMostSplitAcrossRuns", +[] { return MarkSplitAcrossRuns(); }, false},
+    // Each letter gives room for more, a paragraph at a time.
+    {"MarksTheLettersGiveRoomFor", +[] {
+       return Paragraph(QStringList{QLatin1Char('a') + QString(kMarksInARow, QChar(0x301)),
+                                    QStringLiteral("bc") + QString(2 * kMarksPerLetter, QChar(0x301))});
+     }, true},
+    {"MoreMarksThanTheLettersGiveRoomFor", +[] {
+       return Paragraph(QStringList{QLatin1Char('a') + QString(kMarksInARow, QChar(0x301)),
+                                    QStringLiteral("bc") + QString(2 * kMarksPerLetter + 1, QChar(0x301))});
+     }, false},
     {"UnbrokenRunPastTheBound", +[] { return Paragraph(QString(kMaxUnbrokenCharacters + 2, QLatin1Char('x'))); }, false},
     {"UnbrokenRunAtTheBound", +[] { return Paragraph(QString(kMaxUnbrokenCharacters, QLatin1Char('x'))); }, true},
     {"LineBreaksPastTheBound", +[] { return Words(kMaxLineBreaksInBlock + 1, kMaxLineBreaksInBlock + 1); }, false},

@@ -16,6 +16,7 @@
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <numeric>
 
 #include <libxml/xmlmemory.h>
 
@@ -213,7 +214,9 @@ TEST_P(CostlyCraftedAnswerTest, IsLaidOutOnlyInBoundedBeginnings) {
     if (longest > 0) EXPECT_LE(end, (end >= whole ? 8 : 4) * longest + 1);
     longest = std::max(longest, end);
   }
-  if (!cut) EXPECT_GE(longest, whole);
+  // Kept whole once measured whole, or once the pace of a beginning of at
+  // least an eighth of it says it fits: then the text edit lays it out once.
+  if (!cut) EXPECT_GE(8 * longest, whole);
   EXPECT_EQ(document.toPlainText().endsWith(kRestNotShown), cut);
   // Left for the text edit to lay out once.
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
@@ -276,6 +279,25 @@ TEST(WindowCutTest, ALongTableOfCellsSpanningColumnsCostsTheWindowWhatItsRowsCos
 #if !defined(TAVRIN_SANITIZED)
   EXPECT_LE(double(forgedNs), 1.5 * double(honestNs)) << "bound " << bound << " ms";
 #endif
+}
+
+// An honest page the worker laid out within its bound is measured in its
+// beginnings only, not first laid out whole in a copy: its one whole layout
+// is the text edit's. Asserted by what was laid out, not by time.
+TEST(CutBeforeShownTest, AnHonestLongTableIsNotLaidOutWholeInACopy) {
+  PageJob job;
+  job.body = hostile::Table(200, 10, "cell text");
+  job.url = QUrl(QStringLiteral("http://a.example/"));
+  PageDocument document;
+  ASSERT_EQ(ReadPageAnswer(RunPageJob(WritePageJob(job)), &document).status, PageAnswer::Shown);
+  const int whole = document.characterCount() - 1;
+  LayoutSteps steps;
+  EXPECT_FALSE(CutBeforeShown(&document, kPaneWidth, WorkerLimits().layoutMs, &steps));
+  ASSERT_FALSE(steps.laidOut.isEmpty());
+  EXPECT_LT(steps.laidOut.last(), whole);
+  EXPECT_LT(std::accumulate(steps.laidOut.cbegin(), steps.laidOut.cend(), 0), whole);
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    ASSERT_TRUE(!block.layout() || block.layout()->lineCount() == 0);
 }
 
 struct Honest {

@@ -17,6 +17,7 @@
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
+#include <QPaintEngine>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QHash>
@@ -31,6 +32,7 @@
 #include "pictureplace.h"
 #include "support/fixtures.h"
 #include "support/input.h"
+#include "web/frmbrowser.h"
 #include "web/pagebuilder.h"
 #include "web/pagework.h"
 
@@ -136,6 +138,39 @@ TEST_F(WebPaneTest, APictureIsScaledToTheWidthOfTheBrowser) {
     ASSERT_FALSE(shown.isNull()) << width;
     const int room = PictureWidthIn(pane);
     EXPECT_EQ(qRound(shown.deviceIndependentSize().width()), std::min(1200, room)) << width;
+  }
+}
+
+// A browser window maximised, then made smaller (or wider again): a picture
+// wider than the window is shown at the window's text width at every size,
+// never wider than it came, and no horizontal scroll bar appears.
+TEST_F(WebPaneTest, ABrowsersPicturesFollowItsWidthAtEverySize) {
+  http.Set(QStringLiteral("/wide.png"), {.contentType = "image/png", .body = Png({1600, 40})});
+  http.Set(QStringLiteral("/wide.html"), {.body = "<p>A wide picture</p><img src=\"wide.png\">"});
+  const QUrl picture(http.Base() + QStringLiteral("/wide.png"));
+  frmBrowser browser;
+  WebPane& web = *browser.web();
+  web.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
+  browser.URL(http.Base() + QStringLiteral("/wide.html"));
+  // As wide as a browser maximised on a large screen.
+  browser.resize(1800, 700);
+  browser.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+  QSignalSpy pictures(&web, &WebPane::picturesDone);
+  browser.Load();
+  ASSERT_TRUE(pictures.wait(120000));
+  const auto shownWidth = [&] {
+    return qvariant_cast<QPixmap>(web.document()->resource(QTextDocument::ImageResource, picture)).deviceIndependentSize().width();
+  };
+  const qreal came = shownWidth();
+  EXPECT_NEAR(came, std::min(1600, PictureWidthIn(web)), 1);
+  for (const int width : {900, 500, 1200, 1800}) {
+    SCOPED_TRACE(width);
+    browser.resize(width, 700);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(shownWidth(), std::min<qreal>(came, PictureWidthIn(web)), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return web.horizontalScrollBar()->maximum() == 0; }, 5000))
+        << web.horizontalScrollBar()->maximum() << " px to scroll";
   }
 }
 
@@ -530,9 +565,10 @@ QTextTable* TableOfCells(QTextFrame* frame, const QString& text = QString::fromL
 TEST_F(WebPaneTest, ALargeTableOrParagraphOverItsBoundShowsItsFirstRowsOrLines) {
   QByteArray spanned = "<table><tr><td rowspan=500>side" + QByteArray("<td>" + kCell).repeated(19);
   spanned += QByteArray("<tr>" + QByteArray("<td>" + kCell).repeated(19)).repeated(499) + "</table>";
-  // Some 35 lines of letters with accents: one paragraph, costly in each line.
-  const QByteArray word = QByteArray("a" + QByteArray("\xcc\x81\xcc\x82\xcc\x83\xcc\x84").repeated(2)).repeated(8) + " ";
-  constexpr int kWords = 270;
+  // Some 35 lines of letters with accents (as many as a paragraph keeps):
+  // one paragraph, costly in each line.
+  const QByteArray word = QByteArray("a\xcc\x81\xcc\x82").repeated(16) + " ";
+  constexpr int kWords = 135;
   const struct {
     const char* name;
     QByteArray html;
@@ -772,6 +808,71 @@ TEST_F(WebPaneTest, ALongTablesColumnsFollowThePanesWidth) {
   }
 }
 
+// A paint device that counts the text a paint draws: the letters and the
+// marks (characters with no width of their own) of every text item.
+class TextCounter : public QPaintDevice {
+ public:
+  explicit TextCounter(QSize size) : size_(size) {}
+  QPaintEngine* paintEngine() const override { return &engine_; }
+  int letters() const { return engine_.letters; }
+  int marks() const { return engine_.marks; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth: return size_.width();
+      case PdmHeight: return size_.height();
+      case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+      case PdmDepth: return 32;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+      default: return 0;
+    }
+  }
+
+ private:
+  struct Engine : QPaintEngine {
+    Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override {
+      for (const char32_t c : item.text().toUcs4()) {
+        if (QChar::isLetter(c)) ++letters;
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing) ++marks;
+      }
+    }
+    Type type() const override { return QPaintEngine::User; }
+    int letters = 0;
+    int marks = 0;
+  };
+  QSize size_;
+  mutable Engine engine_;
+};
+
+// A shown page of letters heavy with accents (three lines of letters with
+// 5,000 each), all in view: every repaint of the pane draws no more marks
+// than its letters give room for (kMarksInARow a line, then
+// kMarksPerLetter a letter), however many the page had, not 45,000 at every
+// expose, scroll or hover. Counted, not timed.
+TEST_F(WebPaneTest, ARepaintDrawsNoMoreMarksThanTheLettersInViewGiveRoomFor) {
+  const QByteArray line = "<p>" + ("a" + QByteArray("\xcc\x81").repeated(5000)).repeated(3);
+  pane.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+  Show(line.repeated(3), QStringLiteral("text/html"), QUrl(QStringLiteral("http://127.0.0.1/accents.html")));
+  ASSERT_FALSE(pane.showingLocalPage()) << pane.failure().toStdString();
+  for (int repaint = 0; repaint < 3; ++repaint) {
+    TextCounter drawn(pane.viewport()->size());
+    pane.viewport()->render(&drawn);
+    EXPECT_EQ(drawn.letters(), 9);
+    EXPECT_LE(drawn.marks(), 3 * kMarksInARow + kMarksPerLetter * drawn.letters());
+  }
+}
+
 // A page whose paint costs more than its bound (letters heavy with accents,
 // a paragraph each) keeps the paragraphs painted within it and says the rest
 // is not shown. The bound is a tenth of the paint this machine takes.
@@ -821,6 +922,77 @@ TEST_F(WebPaneTest, ALongTableOfCellsSpanningTwoColumnsIsShownCutWithinTheJobsLi
   const QString text = pane.toPlainText();
   EXPECT_TRUE(text.contains(QStringLiteral("some words in a cell")));
   EXPECT_TRUE(text.endsWith(kRestNotShown));
+}
+
+// Characters with no width of their own (marks, joiners), counted by code point.
+int Marks(const QString& text) {
+  int marks = 0;
+  for (const char32_t c : text.toUcs4()) {
+    const QChar::Category category = QChar::category(c);
+    if (c != 0x200b && (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
+                        category == QChar::Other_Format))
+      ++marks;
+  }
+  return marks;
+}
+
+// A paragraph keeps the marks its letters give room for: every mark of
+// honest text (pointed Hebrew, decomposed Vietnamese, joined emoji), and of a
+// letter heavy with accents only the first kMarksInARow, then
+// kMarksPerLetter a letter; a pair of surrogates is one character, kept or
+// left out whole.
+TEST(PageBuilderTest, AParagraphKeepsTheMarksItsLettersGiveRoomFor) {
+  const QString accent(QChar(0x301));
+  const QString heavy = QStringLiteral("a") + accent.repeated(5000);
+  const QString musical = QString::fromUcs4(U"\U0001D167");
+  const struct {
+    const char* name;
+    QString text;
+    int kept;  // -1: all of them
+  } cases[] = {
+      {"a letter with 5,000 accents", heavy, kMarksInARow},
+      {"three such letters", heavy.repeated(3), kMarksInARow + 2 * kMarksPerLetter},
+      {"two paragraphs of them", heavy + QStringLiteral("\n") + heavy, 2 * kMarksInARow},
+      {"marks outside the first plane", QStringLiteral("a") + musical.repeated(100), kMarksInARow},
+      {"pointed Hebrew", QStringLiteral(u"\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u0596\u05D9\u05EA ").repeated(100), -1},
+      {"decomposed Vietnamese", QStringLiteral(u"Tie\u0302\u0301ng Vie\u0323\u0302t ").repeated(100), -1},
+      {"joined emoji", QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 ").repeated(50), -1},
+  };
+  for (const auto& c : cases) {
+    PageDocument document;
+    BuildTextPage(c.text, &document);
+    const QString kept = document.toPlainText();
+    EXPECT_EQ(Marks(kept), c.kept < 0 ? Marks(c.text) : c.kept) << c.name;
+    // No half of a pair is left.
+    for (qsizetype i = 0; i < kept.size(); ++i)
+      ASSERT_FALSE(kept[i].isHighSurrogate() != (i + 1 < kept.size() && kept[i + 1].isLowSurrogate())) << c.name;
+    // And the window takes what the worker builds.
+    PageJob job;
+    job.kind = PageJob::Text;
+    job.body = c.text.toUtf8();
+    PageDocument replayed;
+    EXPECT_EQ(ReadPageAnswer(RunPageJob(WritePageJob(job)), &replayed).status, PageAnswer::Shown) << c.name;
+  }
+}
+
+// The pane's own pages (loading, a page that cannot be shown) are built as
+// their markup would be, without the parser: a heading, bold words, a link,
+// blanks collapsed, nothing read as markup.
+TEST(PageBuilderTest, AnOwnPageIsBuiltAsItsMarkupWouldBe) {
+  const QString address = QStringLiteral("http://a.example/<b>x</b>&amp;  y");
+  PageDocument own;
+  BuildOwnPage({{{{QStringLiteral("This page cannot be shown")}}, 3},
+                {{{QStringLiteral("Address: ")}, {address, true}}},
+                {{{QStringLiteral("Help is at hand: ")}, {QStringLiteral("the contents"), false, kHelpContentsAddress}, {QStringLiteral(".")}}}},
+               &own);
+  PageDocument markup;
+  BuildHtmlPage(QStringLiteral("<h3>This page cannot be shown</h3><p>Address: <b>%1</b></p>"
+                               "<p>Help is at hand: <a href=\"%2\">the contents</a>.</p>")
+                    .arg(address.toHtmlEscaped(), kHelpContentsAddress)
+                    .toUtf8(),
+                QUrl(), {}, &markup);
+  EXPECT_EQ(own.toHtml(), markup.toHtml());
+  EXPECT_TRUE(own.toPlainText().contains(address.simplified()));
 }
 
 // A table cut after its first rows ends with the cut line in a paragraph of
