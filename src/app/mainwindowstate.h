@@ -292,6 +292,11 @@ struct MainWindowState {
     // The circuits' folders whose working copy this window made from the track
     // file (or tried to: a failure is said once); each is made at its first need.
     QSet<QString> WorkingCopiesMade;
+    // Of those, the ones another running copy had open: tried again at each need.
+    QSet<QString> HeldElsewhere;
+    // The circuit shown is not open here (its working copy is not this copy's):
+    // the page shows no values and its Save writes nothing.
+    bool NotOpenHere = false;
     // The circuits as the load listed them (both pages' lists show these).
     struct ListEntry {
       QString text;

@@ -148,14 +148,12 @@ StartupOutcome Main() {
 
     if (!AIFilePath.isEmpty() && !DriverFilePath.isEmpty()) {
       // Files another running copy has open are its own, and a leftover this
-      // user cannot read is an earlier run's edits: this copy says so and ends.
-      const QStringList files{AIFilePath, DriverFilePath};
-      const QStringList copies{WorkingCopyName(AIFilePath), WorkingCopyName(DriverFilePath)};
-      if (!ClaimWorkingCopiesOf(files, copies)) return StartupOutcome::Exit;
-      if (!LeftoversReadable(files, copies)) {
-        for (const QString& copy : copies) ReleaseWorkingCopy(copy);
+      // user cannot read or set aside is an earlier run's edits: this copy
+      // says so in one box and ends, before any window shows.
+      if (!MakeWorkingCopiesCurrentOrSay({{AIFilePath, WorkingCopyName(AIFilePath), QStringLiteral("ai_")},
+                                          {DriverFilePath, WorkingCopyName(DriverFilePath), QStringLiteral("driver_")}},
+                                         MakeCurrentAt::Start, false))
         return StartupOutcome::Exit;
-      }
       QList<RegValue> found;
       if (aiFlag) found.append({reg::AIIniFile, AIFilePath});
       if (driverFlag) found.append({reg::DriverIniFile, DriverFilePath});

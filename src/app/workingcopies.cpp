@@ -1,5 +1,8 @@
 #include "app/workingcopies.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 #include <QDateTime>
@@ -170,12 +173,18 @@ void RefuseWriteThroughLink(const QString& path) {
 // The current and standard files' working copies are written only while this
 // copy holds their lock at their path: never into another running copy's, nor
 // into a leftover not yet set aside. (Other ".vesk" files, such as the car
-// manager's records, are no working copies.) No write goes through a link into
-// another copy's file.
+// manager's records, are no working copies, but every circuit's "track.vesk"
+// is.) No write goes through a link into another copy's file.
+QStringList& GuardedNames() {
+  static QStringList names;
+  return names;
+}
+
 void GuardWrite(const QString& path) {
   if (path.isEmpty()) return;
-  if (IsWorkingCopyName(path) && (path == AIWorkingCopy || path == DriverWorkingCopy ||
-                                  path == StandardAIWorkingCopy || path == StandardDriverWorkingCopy)) {
+  if (IsWorkingCopyName(path) &&
+      (path == AIWorkingCopy || path == DriverWorkingCopy || path == StandardAIWorkingCopy ||
+       path == StandardDriverWorkingCopy || GuardedNames().contains(QFileInfo(path).fileName(), Qt::CaseInsensitive))) {
     const HoldState state = KeepHold(path);
     if (state.hold == Hold::NotHeld) throw NotHeldError(path);
     if (state.hold != Hold::Held)
@@ -326,15 +335,71 @@ void ReleaseWorkingCopies() {
   KnownCopies().clear();
 }
 
-QString FilesOpenElsewhereMessage(const QStringList& files, const WorkingCopyClaim& claim) {
+namespace {
+
+QString Listed(const QStringList& paths) {
   QStringList shown;
-  for (const QString& f : files) shown << QDir::toNativeSeparators(f);
+  for (const QString& p : paths) shown << QDir::toNativeSeparators(p);
+  return shown.join(QLatin1Char('\n'));
+}
+
+// What the user can do, where the files were to be opened, about files another copy has open.
+QString OpenElsewhereRemedy(MakeCurrentAt at) {
+  switch (at) {
+    case MakeCurrentAt::Picker:
+      return QStringLiteral("Go on with them in that copy, or choose another file here; the current file stays open.");
+    case MakeCurrentAt::NewFile:
+      return QStringLiteral("Type another name for the new file, or go on with that file in the copy that has it "
+                            "open.");
+    case MakeCurrentAt::DeleteFile:
+      return QStringLiteral("\"Delete File\" would make that file current here, so nothing has been deleted. Close "
+                            "that copy of Tavrin, then try again.");
+    case MakeCurrentAt::Track:
+      return QStringLiteral("That copy shows and saves the circuit; here its pages show no values and save nothing "
+                            "until it is chosen again after that copy has closed.");
+    case MakeCurrentAt::Start:
+      break;
+  }
+  return QStringLiteral("Go on with them in that copy, or close it and start Tavrin again.");
+}
+
+// What the user can do about leftovers that stand in the way.
+QString LeftoverRemedy(MakeCurrentAt at) {
+  const QString once = QStringLiteral(
+      "Start Tavrin once as the user who left them, so that those changes are set aside, or move those files away");
+  switch (at) {
+    case MakeCurrentAt::Picker:
+      return once + QStringLiteral("; then choose the file again. The current file stays open.");
+    case MakeCurrentAt::NewFile:
+      return QStringLiteral("Type another name for the new file, or ") + once.front().toLower() + once.mid(1) +
+             QStringLiteral(" and try again.");
+    case MakeCurrentAt::DeleteFile:
+      return QStringLiteral("Nothing has been deleted. ") + once + QStringLiteral("; then try again.");
+    case MakeCurrentAt::Start:
+    case MakeCurrentAt::Track:
+      break;
+  }
+  return once + QStringLiteral("; then start Tavrin again.");
+}
+
+// The box of leftovers (each "path: why") that stand in the way of files.
+QString LeftoversStandMessage(const QStringList& files, const QStringList& leftovers, MakeCurrentAt at) {
+  return QStringLiteral("Changes of an earlier run of Tavrin (for example a run as another user or as root) stand in "
+                        "these working copies, which this user cannot read or move aside:\n%1\n\n"
+                        "So Tavrin has not opened\n%2\n\n%3")
+      .arg(leftovers.join(QLatin1Char('\n')), Listed(files), LeftoverRemedy(at));
+}
+
+QString CannotReadWhy() { return QStringLiteral("this user cannot read it"); }
+
+}  // namespace
+
+QString FilesOpenElsewhereMessage(const QStringList& files, const WorkingCopyClaim& claim, MakeCurrentAt at) {
+  const QString shown = Listed(files);
   if (claim.heldByAnotherCopy || claim.problem.isEmpty())
-    return QStringLiteral("Another copy of Tavrin has these files open:\n%1\n\n"
-                          "Go on with them in that copy, or close it and start Tavrin again.")
-        .arg(shown.join(QLatin1Char('\n')));
+    return QStringLiteral("Another copy of Tavrin has these files open:\n%1\n\n%2").arg(shown, OpenElsewhereRemedy(at));
   return QStringLiteral("Tavrin cannot tell whether another copy of Tavrin has these files open:\n%1\n\n%2")
-      .arg(shown.join(QLatin1Char('\n')), claim.problem);
+      .arg(shown, claim.problem);
 }
 
 bool ClaimWorkingCopiesOf(const QStringList& files, const QStringList& workingCopies) {
@@ -420,23 +485,216 @@ void DeleteOwnWorkingCopy(const QString& workingCopy) {
 }
 
 QString UnreadableLeftoverMessage(const QString& chosenFile, const QString& workingCopy) {
-  return QStringLiteral("The working copy\n%1\nholds changes of an earlier run of Tavrin that this user cannot read "
-                        "(for example a run as another user or as root), so Tavrin has not opened\n%2\n\n"
-                        "Start Tavrin once as that user, so that those changes are kept, or let this user read "
-                        "that file; then try again.")
-      .arg(QDir::toNativeSeparators(workingCopy), QDir::toNativeSeparators(chosenFile));
+  return LeftoversStandMessage({chosenFile}, {QDir::toNativeSeparators(workingCopy) + QStringLiteral(": ") + CannotReadWhy()},
+                               MakeCurrentAt::Start);
 }
 
-bool LeftoversReadable(const QStringList& files, const QStringList& workingCopies) {
-  for (qsizetype i = 0; i < workingCopies.size(); ++i) {
-    const QString& copy = workingCopies[i];
-    QFile file(copy);
-    if (!platform::files::FileExists(copy) || file.open(QIODevice::ReadOnly)) continue;
-    platform::dialogs::Current().MessageBox(UnreadableLeftoverMessage(files.value(i), copy), AppTitle,
-                                            platform::dialogs::Icon::Exclamation);
-    return false;
+namespace {
+
+// A leftover's new name beside it: "<prefix>unsaved_<date>_<time>[_n].ini".
+QString SetAsideName(const QString& workingCopy, const QString& prefix) {
+  const QString folder = workingCopy.left(workingCopy.lastIndexOf(QLatin1Char('/')) + 1);
+  const QString stem =
+      prefix + QStringLiteral("unsaved_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+  QString kept = folder + stem + QStringLiteral(".ini");
+  for (int n = 2; platform::files::FileExists(kept) || platform::files::IsLink(kept); ++n)
+    kept = folder + stem + QStringLiteral("_%1.ini").arg(n);
+  return kept;
+}
+
+// Renames a file or a link (moved as a link: what it names is neither read
+// nor written), replacing nothing. Raises the error.
+void Rename(const QString& from, const QString& to) {
+  const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+  if (platform::files::FaultFor(platform::files::Op::Rename, to))
+    throw platform::vb::Error(platform::vb::ErrPermissionDenied).At(from);
+  if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) return;
+  // A file system without the flag: the name was free a moment ago.
+  struct stat st {};
+  if (errno == EINVAL && ::lstat(b.constData(), &st) != 0 && ::rename(a.constData(), b.constData()) == 0) return;
+  throw platform::vb::Error(platform::vb::ErrPermissionDenied).At(from);
+}
+
+void SayKept(const QString& chosenFile, const QString& kept) {
+  platform::dialogs::Current().MessageBox(
+      QStringLiteral("Changes left from an earlier run of Tavrin were never written to\n%1\n\n"
+                     "They have been kept in\n%2\n\nChoose that file to go on with them.")
+          .arg(chosenFile, kept),
+      AppTitle, platform::dialogs::Icon::Information);
+}
+
+// Moves a leftover aside and says where. Raises the move's error.
+QString SetAside(const QString& chosenFile, const QString& workingCopy, const QString& prefix) {
+  const QString kept = SetAsideName(workingCopy, prefix);
+  Rename(workingCopy, kept);
+  // Set aside by a run as root, the edits stay the folder owner's to choose.
+  platform::files::GiveToFolderOwner(kept);
+  SayKept(chosenFile, kept);
+  return kept;
+}
+
+// What stands at a working copy's path before it is made.
+enum class Standing { Nothing, Replaced, SetAside, Unreadable };
+
+Standing LeftoverAt(const WorkingCopyOf& f, const QByteArray* fileBytes) {
+  const QString& copy = f.workingCopy;
+  if (platform::files::IsLink(copy)) return f.prefix.isEmpty() ? Standing::Replaced : Standing::SetAside;
+  if (!platform::files::FileExists(copy)) return Standing::Nothing;
+  // This copy's own (a file chosen again, its edits given up) and, for the
+  // track files, whatever stands: each save published it.
+  if (f.prefix.isEmpty() || IsOwnWorkingCopy(copy)) return Standing::Replaced;
+  QByteArray leftover;
+  try {
+    leftover = platform::ini::ReadFile(copy);
+  } catch (const platform::vb::Error&) {
+    return Standing::Unreadable;
   }
-  return true;
+  try {
+    const QByteArray bytes = fileBytes ? *fileBytes
+                             : platform::files::FileExists(f.file)
+                                 ? WorkingCopyBytes(platform::ini::ReadFile(f.file))
+                                 : QByteArray();
+    if (platform::files::FileExists(f.file) && leftover == bytes) return Standing::Replaced;
+  } catch (const platform::vb::Error&) {
+    // The file unread: the leftover is set aside all the same.
+  }
+  return Standing::SetAside;
+}
+
+}  // namespace
+
+MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurrentAt at, bool copy) {
+  QStringList names;
+  for (const WorkingCopyOf& f : files) names << f.file;
+  const auto failed = [&](const QString& why, const QString& reason) {
+    MadeCurrent m;
+    m.why = why;
+    m.reason = reason;
+    return m;
+  };
+  // Each file is read first: one this user cannot read changes nothing.
+  QList<QByteArray> bytes;
+  if (copy) {
+    for (const WorkingCopyOf& f : files) {
+      try {
+        bytes << WorkingCopyBytes(platform::ini::ReadFile(f.file));
+      } catch (const platform::vb::Error& e) {
+        MadeCurrent m = failed(ErrorBoxText(e, ErrorBoxForm::Information), e.description());
+        m.error = e;
+        return m;
+      }
+    }
+  }
+  // A file, or a working copy, that is a link to a file another copy has open is that copy's.
+  for (const WorkingCopyOf& f : files)
+    for (const QString& path : {f.file, f.workingCopy})
+      if (!LinkedFileOpenElsewhere(path).isEmpty()) {
+        MadeCurrent m = failed(FilesOpenElsewhereMessage(names, {false, true, {}}, at),
+                               QStringLiteral("another copy of Tavrin has it open"));
+        m.heldElsewhere = true;
+        return m;
+      }
+  QStringList taken;
+  const auto giveBack = [&taken] {
+    for (const QString& t : taken) ReleaseWorkingCopy(t);
+  };
+  for (const WorkingCopyOf& f : files) {
+    const bool had = HoldsWorkingCopy(f.workingCopy);
+    WorkingCopyClaim claim = ClaimWorkingCopy(f.workingCopy);
+    if (claim.ours && !had) taken << f.workingCopy;
+    // A chosen file reached by a link: the file at its end is claimed too.
+    if (claim.ours) claim = ClaimFileBehindLink(f.file, f.workingCopy);
+    if (!claim.ours) {
+      giveBack();
+      MadeCurrent m = failed(FilesOpenElsewhereMessage(names, claim, at),
+                             claim.heldByAnotherCopy ? QStringLiteral("another copy of Tavrin has it open")
+                                                     : claim.problem);
+      m.heldElsewhere = claim.heldByAnotherCopy;
+      return m;
+    }
+  }
+  // Every leftover is looked at, and each one in the way named.
+  QList<Standing> standing;
+  QStringList stand, standFiles;
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    standing << LeftoverAt(files[i], copy ? &bytes[i] : nullptr);
+    if (standing.last() != Standing::Unreadable) continue;
+    stand << QDir::toNativeSeparators(files[i].workingCopy) + QStringLiteral(": ") + CannotReadWhy();
+    standFiles << files[i].file;
+  }
+  // Every leftover is moved, or none: one that cannot be moved puts back those moved before it.
+  QList<std::pair<qsizetype, QString>> moved;
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    const WorkingCopyOf& f = files[i];
+    if (standing[i] != Standing::SetAside) continue;
+    try {
+      const QString kept = SetAsideName(f.workingCopy, f.prefix);
+      Rename(f.workingCopy, kept);
+      moved.append({i, kept});
+    } catch (const platform::vb::Error& e) {
+      stand << QDir::toNativeSeparators(f.workingCopy) + QStringLiteral(": it cannot be moved aside (") +
+                   e.description() + QLatin1Char(')');
+      standFiles << f.file;
+    }
+  }
+  for (const auto& [i, kept] : moved) {
+    if (stand.isEmpty()) {
+      platform::files::GiveToFolderOwner(kept);
+      SayKept(files[i].file, kept);
+      continue;
+    }
+    try {
+      Rename(kept, files[i].workingCopy);
+    } catch (const platform::vb::Error&) {
+      SayKept(files[i].file, kept);  // kept all the same: the user is told where
+    }
+  }
+  // A link is never written through: the copy is made in its place.
+  for (qsizetype i = 0; i < files.size() && stand.isEmpty(); ++i) {
+    try {
+      if (standing[i] == Standing::Replaced && platform::files::IsLink(files[i].workingCopy))
+        platform::files::DeleteFileForced(files[i].workingCopy);
+    } catch (const platform::vb::Error& e) {
+      stand << QDir::toNativeSeparators(files[i].workingCopy) + QStringLiteral(": it cannot be moved aside (") +
+                   e.description() + QLatin1Char(')');
+      standFiles << files[i].file;
+    }
+  }
+  if (!stand.isEmpty()) {
+    giveBack();
+    MadeCurrent m = failed(LeftoversStandMessage(standFiles, stand, at), stand.join(QStringLiteral("; ")));
+    m.leftovers = stand;
+    return m;
+  }
+  if (copy) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+      try {
+        platform::files::WriteAtomic(files[i].workingCopy, bytes[i]);
+      } catch (const platform::vb::Error& e) {
+        giveBack();
+        MadeCurrent m = failed(ErrorBoxText(e, ErrorBoxForm::Information), e.description());
+        m.error = e;
+        return m;
+      }
+    }
+  }
+  MadeCurrent m;
+  m.made = true;
+  return m;
+}
+
+bool MakeWorkingCopiesCurrentOrSay(const QList<WorkingCopyOf>& files, MakeCurrentAt at, bool copy) {
+  const MadeCurrent m = MakeWorkingCopiesCurrent(files, at, copy);
+  if (m.made) return true;
+  if (m.error)
+    ShowErrorBox(*m.error, ErrorBoxForm::Information);
+  else
+    platform::dialogs::Current().MessageBox(m.why, AppTitle, platform::dialogs::Icon::Exclamation);
+  return false;
+}
+
+void GuardWorkingCopiesNamed(const QString& fileName) {
+  if (!GuardedNames().contains(fileName, Qt::CaseInsensitive)) GuardedNames() << fileName;
 }
 
 Leftover KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workingCopy, const QString& prefix) {
@@ -457,20 +715,7 @@ Leftover KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& worki
   try {
     if (platform::files::FileExists(chosenFile) && leftover == WorkingCopyBytes(platform::ini::ReadFile(chosenFile)))
       return {};
-    const QString folder = workingCopy.left(workingCopy.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString stem =
-        prefix + QStringLiteral("unsaved_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-    QString kept = folder + stem + QStringLiteral(".ini");
-    for (int n = 2; platform::files::FileExists(kept); ++n) kept = folder + stem + QStringLiteral("_%1.ini").arg(n);
-    platform::files::MoveFile(workingCopy, kept);
-    // Set aside by a run as root, the edits stay the folder owner's to choose.
-    platform::files::GiveToFolderOwner(kept);
-    platform::dialogs::Current().MessageBox(
-        QStringLiteral("Changes left from an earlier run of Tavrin were never written to\n%1\n\n"
-                       "They have been kept in\n%2\n\nChoose that file to go on with them.")
-            .arg(chosenFile, kept),
-        AppTitle, platform::dialogs::Icon::Information);
-    return {kept, false};
+    return {SetAside(chosenFile, workingCopy, prefix), false};
   } catch (const platform::vb::Error& e) {
     // Not set aside: the leftover stays, and nothing is copied over it.
     ShowErrorBox(e, ErrorBoxForm::Information);

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "platform/vb.h"
 
 namespace tavrin {
 
@@ -40,9 +43,41 @@ struct Leftover {
 Leftover KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workingCopy, const QString& prefix);
 // The box of a leftover this user cannot read.
 QString UnreadableLeftoverMessage(const QString& chosenFile, const QString& workingCopy);
-// False, after that box for the first, when a working copy of the files stands
-// that this user cannot open (left by a run as another user or as root).
-bool LeftoversReadable(const QStringList& files, const QStringList& workingCopies);
+
+// One file whose working copy this copy is to make current.
+struct WorkingCopyOf {
+  QString file;         // the file the working copy is made from
+  QString workingCopy;  // its working copy's path
+  // A leftover that differs from the file is kept as "<prefix>unsaved_<stamp>.ini";
+  // with no prefix it is replaced (the track files' copies: every save publishes them).
+  QString prefix;
+};
+
+// Where working copies are made current: the refusal's box says what the user can do there.
+enum class MakeCurrentAt { Start, Picker, NewFile, DeleteFile, Track };
+
+struct MadeCurrent {
+  bool made = false;
+  QString why;                              // when not made: the box's text, naming the files and what to do
+  QString reason;                           // the same in a few words, for a box that names several
+  std::optional<platform::vb::Error> error;  // a file that could not be read or written: its error box
+  bool heldElsewhere = false;               // another running copy has one of them open
+  QStringList leftovers;                    // "path: why" of each leftover that stands in the way
+};
+
+// The one way a working copy becomes this copy's, for every caller: each file
+// is read first (copy), then every working copy is claimed (keyed by the file
+// written) and its leftover checked: this copy's own is replaced, another one
+// is set aside (a link unread, never written through), one that cannot be read
+// or set aside stands and stops all; then each file is copied into its working
+// copy (copy; else the caller copies later, holding the claim). All or none: on
+// a refusal every claim taken here is given back and nothing is copied.
+MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurrentAt at, bool copy);
+// The same, with a refusal said in one box; returns whether they were made.
+bool MakeWorkingCopiesCurrentOrSay(const QList<WorkingCopyOf>& files, MakeCurrentAt at, bool copy);
+// Working copies of this file name (a circuit's "track.vesk") are written,
+// wherever they lie, only while this copy holds their lock.
+void GuardWorkingCopiesNamed(const QString& fileName);
 
 // Commits a working copy: clears the target's read-only attribute, keeps the
 // old content as the backup, then puts the working copy in the target's place
@@ -80,8 +115,10 @@ void ReleaseWorkingCopies();
 // (also a file or working copy that is a link to one another copy has open),
 // says so in one box naming the files and returns false.
 bool ClaimWorkingCopiesOf(const QStringList& files, const QStringList& workingCopies);
-// The box's text when another copy has (or may have) the files open.
-QString FilesOpenElsewhereMessage(const QStringList& files, const WorkingCopyClaim& claim);
+// The box's text when another copy has (or may have) the files open, with what
+// the user can do where it is said.
+QString FilesOpenElsewhereMessage(const QStringList& files, const WorkingCopyClaim& claim,
+                                  MakeCurrentAt at = MakeCurrentAt::Start);
 
 // True while the file is still the one this copy last wrote there: the same
 // file (device and inode) with the same bytes. `content` gets those bytes.

@@ -40,11 +40,9 @@ void ForgetMissingStandard(FileKind kind) {
                                           platform::dialogs::Icon::Information);
 }
 
-// Moves a leftover working copy aside, then copies the chosen file into it.
+// The chosen file of a kind into its working copy (a leftover set aside first).
 bool CopyIntoWorkingCopy(const QString& chosen, const QString& workingCopy, const QString& prefix) {
-  if (!ClaimWorkingCopiesOf({chosen}, {workingCopy})) return false;
-  if (KeepLeftoverWorkingCopy(chosen, workingCopy, prefix).blocks) return false;
-  if (!CopyIniFile(chosen, workingCopy)) return false;
+  if (!MakeWorkingCopiesCurrentOrSay({{chosen, workingCopy, prefix}}, MakeCurrentAt::Picker, true)) return false;
   platform::eventyield::YieldToEventLoop();
   return true;
 }
@@ -106,12 +104,10 @@ void OpenCurrentFiles(MainWindowState& w) {
     // A failed copy has been reported by CopyIniFile; loading the pages from
     // a missing or stale working copy would only add a box per value. Working
     // copies another running copy holds are left to it.
-    if (!ClaimWorkingCopiesOf({DriverFilePath, AIFilePath}, {DriverWorkingCopy, AIWorkingCopy})) return;
-    KeepLeftoverWorkingCopy(DriverFilePath, DriverWorkingCopy, QStringLiteral("driver_"));
-    if (!CopyIniFile(DriverFilePath, DriverWorkingCopy)) return;
-    platform::eventyield::YieldToEventLoop();
-    KeepLeftoverWorkingCopy(AIFilePath, AIWorkingCopy, QStringLiteral("ai_"));
-    if (!CopyIniFile(AIFilePath, AIWorkingCopy)) return;
+    if (!MakeWorkingCopiesCurrentOrSay({{DriverFilePath, DriverWorkingCopy, QStringLiteral("driver_")},
+                                        {AIFilePath, AIWorkingCopy, QStringLiteral("ai_")}},
+                                       MakeCurrentAt::Start, true))
+      return;
     platform::eventyield::YieldToEventLoop();
 
     // The page flags the main window's load clears itself stay as they are.
@@ -145,9 +141,9 @@ void OpenCurrentFiles(MainWindowState& w) {
   }
 }
 
-void OpenCurrentAIFile(MainWindowState& w) {
+void OpenCurrentAIFile(MainWindowState& w, bool copied) {
   try {
-    if (!CopyIntoWorkingCopy(AIFilePath, AIWorkingCopy, QStringLiteral("ai_"))) return;
+    if (!copied && !CopyIntoWorkingCopy(AIFilePath, AIWorkingCopy, QStringLiteral("ai_"))) return;
     for (const catalogue::GroupRow& g : catalogue::Groups())
       if (w.GroupLoading.contains(QLatin1String(g.key))) w.GroupLoading[QLatin1String(g.key)] = false;
     w.saving.AIFileChanged = false;
@@ -167,9 +163,9 @@ void OpenCurrentAIFile(MainWindowState& w) {
   }
 }
 
-void OpenCurrentDriverFile(MainWindowState& w) {
+void OpenCurrentDriverFile(MainWindowState& w, bool copied) {
   try {
-    if (!CopyIntoWorkingCopy(DriverFilePath, DriverWorkingCopy, QStringLiteral("driver_"))) return;
+    if (!copied && !CopyIntoWorkingCopy(DriverFilePath, DriverWorkingCopy, QStringLiteral("driver_"))) return;
     w.GroupLoading[grouploading::DriverPage] = false;
     w.saving.DriverFileChanged = false;
     w.saving.DriverCommitFailed = false;

@@ -23,9 +23,10 @@ bool IsAlternativeDriverFile();
 void OpenCurrentFiles(MainWindowState& window);
 
 // The same for one file, after another file of that kind became current:
-// only its working copy, changed flag, Save buttons, standard file and pages
-// are renewed; the other file's stay as they are, pending edits included.
-void OpenCurrentAIFile(MainWindowState& window);
+// only its working copy (unless copied already), changed flag, Save buttons,
+// standard file and pages are renewed; the other file's stay as they are,
+// pending edits included.
+void OpenCurrentAIFile(MainWindowState& window, bool copied = false);
 
 // Ticks the Programs page's "Set as Standard" box of that kind, when it
 // stands, if the current file is the recorded standard; with its lock on, so
@@ -34,6 +35,6 @@ void ShowStandardBox(MainWindowState& window, FileKind kind);
 
 // What is said when a recorded standard file no longer exists.
 QString StandardFileGoneMessage(bool aiFile, const QString& path);
-void OpenCurrentDriverFile(MainWindowState& window);
+void OpenCurrentDriverFile(MainWindowState& window, bool copied = false);
 
 }  // namespace tavrin::files

@@ -127,11 +127,12 @@ struct FileRole {
   const QString& standardKey;
   int pathBox, deleteButton, standardBox;
   QString pattern, caption, simFileName;
+  QString prefix;  // of a set-aside leftover's name
   bool (*isAlternative)();
   void (*deleteWorkingCopy)();
   void (*deleteStandardWorkingCopy)();
   bool (*makeStandardWorkingCopy)(const QString&);
-  void (*open)(MainWindowState&);
+  void (*open)(MainWindowState&, bool copied);
 };
 
 FileRole Kind(bool ai) {
@@ -149,6 +150,7 @@ FileRole Kind(bool ai) {
             AIFilePattern,
             SelectAIFileCaption,
             platform::installpaths::AIFileName,
+            QStringLiteral("ai_"),
             &IsAlternativeAIFile,
             &DeleteAIWorkingCopy,
             &DeleteStandardAIWorkingCopy,
@@ -167,6 +169,7 @@ FileRole Kind(bool ai) {
           DriverFilePattern,
           SelectDriverFileCaption,
           platform::installpaths::DriverFileName,
+          QStringLiteral("driver_"),
           &IsAlternativeDriverFile,
           &DeleteDriverWorkingCopy,
           &DeleteStandardDriverWorkingCopy,
@@ -187,26 +190,28 @@ void DeleteIfPresent(const QString& workingCopy, void (*remove)()) {
   if (!workingCopy.isEmpty() && platform::files::FileExists(workingCopy)) remove();
 }
 
-// Makes a file the current one of its kind and opens it, alone.
-void MakeCurrent(MainWindowState& w, const FileRole& k, const QString& path) {
-  // A file another running copy has open stays its own, and so does one whose
-  // leftover working copy this user cannot read; the current file stays current.
+// The file, whose working copy is made already, becomes the current one of
+// its kind and is opened alone: the earlier file is no longer open here.
+void BecomeCurrent(MainWindowState& w, const FileRole& k, const QString& path) {
   const QString copy = WorkingCopyName(path);
-  const bool hadIt = HoldsWorkingCopy(copy);
-  if (!ClaimWorkingCopiesOf({path}, {copy})) return;
-  if (!LeftoversReadable({path}, {copy})) {
-    if (!hadIt) ReleaseWorkingCopy(copy);
-    return;
+  if (k.workingCopy != copy) {
+    // (a copy kept after a failed commit stays as it is: only this copy's own is deleted)
+    DeleteIfPresent(k.workingCopy, k.deleteWorkingCopy);
+    if (!k.workingCopy.isEmpty()) ReleaseWorkingCopy(k.workingCopy);
   }
-  DeleteIfPresent(k.workingCopy, k.deleteWorkingCopy);
-  // The earlier file is no longer open here (a copy kept after a failed commit stays as it is).
-  if (!k.workingCopy.isEmpty() && k.workingCopy != WorkingCopyName(path)) ReleaseWorkingCopy(k.workingCopy);
   k.path = path;
-  k.workingCopy = WorkingCopyName(path);
+  k.workingCopy = copy;
   RegWrite(reg::SectionTavrin, k.pathKey, path);
   SetText(w.txt.Find(k.pathBox), path);
   Enable(w.cmd.Find(k.deleteButton), k.isAlternative());
-  k.open(w);
+  k.open(w, true);
+}
+
+// Makes a file the current one of its kind: read, claimed and copied first, so
+// that a file this copy cannot open changes no path, working copy or setting.
+void MakeCurrent(MainWindowState& w, const FileRole& k, const QString& path) {
+  if (!MakeWorkingCopiesCurrentOrSay({{path, WorkingCopyName(path), k.prefix}}, MakeCurrentAt::Picker, true)) return;
+  BecomeCurrent(w, k, path);
 }
 
 QString GetNewFile(MainWindowState& w, bool ai, const QString& path) {
@@ -236,7 +241,7 @@ void AcceptNewFile(MainWindowState& w, bool ai, const QString& name) {
     SetText(w.txt.Find(k.pathBox), k.path);
     Enable(w.cmd.Find(k.deleteButton), k.isAlternative());
     RegWrite(reg::SectionTavrin, k.pathKey, k.path);
-    k.open(w);
+    k.open(w, false);
     HideNewFilePanel(w, ai ? filepage::NewAIFilePanel : filepage::NewDriverFilePanel);
     if (w.OverwriteTicked(KindOf(ai))) Changed(w, ai) = true;
   } catch (const platform::vb::Error& e) {
@@ -260,8 +265,18 @@ void DeleteFile(MainWindowState& w, bool ai) {
     question.noTooltip = QStringLiteral("Keep the file");
     if (!platform::dialogs::Current().SkinnedYesNo(question)) return;
 
-    platform::files::DeleteFile(doomed);  // a refusal is reported below and changes nothing
-    DeleteIfPresent(k.workingCopy, k.deleteWorkingCopy);
+    // The simulation's own file takes the deleted one's place: it is read and
+    // claimed before anything is deleted, so a file held elsewhere deletes nothing.
+    const QString simFile = platform::files::ResolveCaseInsensitive(SimFolder + k.simFileName);
+    const QString simCopy = WorkingCopyName(simFile);
+    const bool hadSimCopy = HoldsWorkingCopy(simCopy);
+    if (!MakeWorkingCopiesCurrentOrSay({{simFile, simCopy, k.prefix}}, MakeCurrentAt::DeleteFile, true)) return;
+    try {
+      platform::files::DeleteFile(doomed);  // a refusal is reported below and changes nothing
+    } catch (const platform::vb::Error&) {
+      if (!hadSimCopy) DeleteOwnWorkingCopy(simCopy);
+      throw;
+    }
     if (!k.standardPath.isEmpty() && platform::files::SameFile(doomed, k.standardPath)) {
       RegWrite(reg::SectionTavrin, k.standardKey, QString());
       DeleteIfPresent(k.standardWorkingCopy, k.deleteStandardWorkingCopy);
@@ -269,9 +284,7 @@ void DeleteFile(MainWindowState& w, bool ai) {
       k.standardWorkingCopy.clear();
     }
     Changed(w, ai) = false;
-    // The working copy is gone: make the next MakeCurrent delete nothing.
-    k.workingCopy.clear();
-    MakeCurrent(w, k, platform::files::ResolveCaseInsensitive(SimFolder + k.simFileName));
+    BecomeCurrent(w, k, simFile);
     platform::dialogs::Current().SkinnedMessage(FileDeletedMessage(name, QFileInfo(k.path).fileName()), std::nullopt);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);

@@ -90,17 +90,17 @@ bool WriteNewFile(MainWindowState& w, const QString& name, const NewFileKind& ki
     QString& workingCopy = kind.aiFile ? AIWorkingCopy : DriverWorkingCopy;
     const QString newCopy = WorkingCopyName(path);
 
-    // The new file's working copy is claimed before any byte is written: a
-    // file another running copy has open stays its own, said in one box.
+    // The new file's working copy is claimed, and a leftover there set aside,
+    // before any byte is written: a file another running copy has open stays
+    // its own, and edits of an earlier run that stand stay where they are,
+    // said in one box.
     const bool hadIt = HoldsWorkingCopy(newCopy);
-    if (!ClaimWorkingCopiesOf({path}, {newCopy})) return false;
+    if (!MakeWorkingCopiesCurrentOrSay({{path, newCopy, prefix}}, MakeCurrentAt::NewFile, false)) return false;
     // Every way out before the file is current gives back a claim taken here.
     bool made = false;
     const auto giveBack = qScopeGuard([&] {
       if (!made && !hadIt) ReleaseWorkingCopy(newCopy);
     });
-    // Edits of an earlier run this user cannot read stay where they are, and so does the file.
-    if (!LeftoversReadable({path}, {newCopy})) return false;
 
     // A typed name that matches a file the user already has must not wipe it unasked.
     if (platform::files::FileExists(path)) {

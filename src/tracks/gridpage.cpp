@@ -228,6 +228,18 @@ void ReadStartingGrid(MainWindowState& w, const MainWindowState::TracksState::Li
       }
       SetGridSavePending(w, false);
     }
+    if (!HoldsWorkingCopy(path)) {
+      // Not open here (the box at its copy said why): the page can neither show nor save this grid.
+      g.ListText = entry.text;
+      g.ListFolder = entry.folder;
+      g.GridRead = true;
+      g.LayoutEnabled = false;
+      SetGridSavePending(w, false);
+      SetLoading(w, false);
+      w.pages.IfMade(kGridPage, [&w] { ShowGridValues(w); });
+      SetScreenPointer(ScreenPointer::Default);
+      return;
+    }
     GridTexts places;
     for (int i = 0; i < kGridPlaces; ++i) places[size_t(i)] = GetIniValue(kGridSection, StallKey(i), path);
     const auto reading = ReadGridLayout(places);

@@ -50,6 +50,19 @@ QString PlainToolTip(const QString& text) {
   return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
+void SayNotOpenHere(const QString& trackFile) {
+  platform::dialogs::Current().MessageBox(
+      QStringLiteral("This circuit is not open here (another copy of Tavrin may have it open), so nothing has been "
+                     "written to\n%1\n\nChoose the circuit again once it is free, then make your changes.")
+          .arg(QDir::toNativeSeparators(trackFile)),
+      AppTitle, platform::dialogs::Icon::Exclamation);
+}
+
+QString NotOpenHereTip() {
+  return QStringLiteral(" This circuit is not open here (another copy of Tavrin may have it open): choose it again "
+                        "once it is free ");
+}
+
 QString NoSuchValueTip(const TrackValue& v) {
   return QStringLiteral(" This track file has no ") + v.key +
          QStringLiteral(" value, so this slider is not used for this track ");
@@ -110,9 +123,12 @@ void ShowTrackAIValues(MainWindowState& w) {
       TrackSliderChanged(w, v.slider);
     }
   }
+  // No value of a circuit not open here is shown: its labels stand empty.
+  if (w.tracks.NotOpenHere)
+    for (const TrackValue& v : TrackValues()) w.lbl(v.slider + kLabelOffset)->clear();
   w.opt(w.tracks.ResetAll ? kResetAll : kResetCurrent)->setChecked(true);
   const QString& name = w.tracks.CurrentTrackName;
-  const bool factory = FindFactoryTrack(name).has_value();
+  const bool factory = FindFactoryTrack(name).has_value() && !w.tracks.NotOpenHere;
   for (QWidget* c : {static_cast<QWidget*>(w.cmd(kResetButton)), static_cast<QWidget*>(w.opt(kResetAll)),
                      static_cast<QWidget*>(w.opt(kResetCurrent))})
     c->setEnabled(factory);
@@ -166,6 +182,21 @@ void ReadTrackAI(MainWindowState& w, const MainWindowState::TracksState::ListEnt
     w.tracks.CurrentTrackFolder = entry.folder;
     w.tracks.TrackRead = true;
     w.tracks.ResetAll = false;
+    // A circuit whose working copy is not this copy's is neither shown nor saved here.
+    w.tracks.NotOpenHere = !HoldsWorkingCopy(path);
+    if (w.tracks.NotOpenHere) {
+      for (const TrackValue& v : TrackValues()) w.tracks.Sliders[v.slider] = {std::nullopt, false, NotOpenHereTip()};
+      w.GroupLoading[grouploading::TrackAI] = false;
+      ShowReadTrackAI(w);
+      SetScreenPointer(ScreenPointer::Default);
+      return;
+    }
+
+    // The tooltip that said so goes with the circuit not open here.
+    for (const TrackValue& v : TrackValues()) {
+      std::optional<QString>& tip = w.tracks.Sliders[v.slider].toolTip;
+      if (tip == NotOpenHereTip()) tip = QString();
+    }
 
     bool accepted = false;
     {
@@ -226,15 +257,35 @@ std::optional<QList<IniValue>> TrackAIValuesToSave(MainWindowState& w, const QSt
 bool WriteAndPublishTrack(const QString& workingCopy, const QList<IniValue>& values) {
   // The values go into the working copy in one replacement: a failure (said
   // by WriteIniValues) leaves none of them there, and nothing is published.
-  // A circuit another running copy has open is left to it.
+  // A circuit this copy does not hold is left to the copy that does, and a
+  // track file changed since this copy read it is never published over.
   const QString trackFile = TrackFileIn(QFileInfo(workingCopy).absolutePath());
-  if (!ClaimWorkingCopiesOf({trackFile}, {workingCopy})) return false;
+  if (!KeepsWorkingCopy(workingCopy)) {
+    SayNotOpenHere(trackFile);
+    return false;
+  }
+  if (TrackFileChangedSinceRead(trackFile)) {
+    platform::dialogs::Current().MessageBox(
+        QStringLiteral("The track file\n%1\nhas changed since Tavrin read it (another copy of Tavrin or another "
+                       "program wrote it), so these values have not been written over it.\n\nChoose the circuit "
+                       "again to see the file as it is now.")
+            .arg(QDir::toNativeSeparators(trackFile)),
+        AppTitle, platform::dialogs::Icon::Exclamation);
+    return false;
+  }
   if (!values.isEmpty() && !WriteIniValues(values, workingCopy)) return false;
-  return SaveIniFile(trackFile, workingCopy, false);
+  if (!SaveIniFile(trackFile, workingCopy, false)) return false;
+  NoteTrackFile(trackFile);
+  return true;
 }
 
 bool SaveTrackAI(MainWindowState& w, const QString& folder) {
   SetTrackAISavePending(w, false);
+  // A page that shows no values (its circuit is not open here) saves nothing.
+  if (w.tracks.NotOpenHere && folder == w.tracks.CurrentTrackFolder) {
+    SayNotOpenHere(TrackFileIn(folder));
+    return false;
+  }
   try {
     const auto values = TrackAIValuesToSave(w, folder);
     if (values && WriteAndPublishTrack(WorkingCopyIn(w, folder), *values)) return true;

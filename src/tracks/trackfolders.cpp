@@ -1,6 +1,8 @@
 #include "tracks/trackfolders.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <utility>
@@ -49,7 +51,36 @@ std::vector<TrackFolder> TrackFolders() {
 namespace {
 const QString kTrackFile = QStringLiteral("track.ini");
 const QString kWorkingCopy = QStringLiteral("track.vesk");
+// A circuit's working copy is written only while this copy holds its lock.
+[[maybe_unused]] const bool kGuarded = (GuardWorkingCopiesNamed(kWorkingCopy), true);
+
+// Each circuit's track file as this copy last copied or published it, by path:
+// a page read before the file changed is never published over it.
+QHash<QString, QByteArray>& KnownTrackFiles() {
+  static QHash<QString, QByteArray> known;
+  return known;
+}
+
+QString TrackKey(const QString& trackFile) { return QFileInfo(trackFile).absoluteFilePath(); }
 }  // namespace
+
+void NoteTrackFile(const QString& trackFile) {
+  try {
+    KnownTrackFiles()[TrackKey(trackFile)] = platform::ini::ReadFile(trackFile);
+  } catch (const platform::vb::Error&) {
+    KnownTrackFiles().remove(TrackKey(trackFile));
+  }
+}
+
+bool TrackFileChangedSinceRead(const QString& trackFile) {
+  const auto it = KnownTrackFiles().constFind(TrackKey(trackFile));
+  if (it == KnownTrackFiles().constEnd()) return false;
+  try {
+    return platform::ini::ReadFile(trackFile) != *it;
+  } catch (const platform::vb::Error&) {
+    return true;
+  }
+}
 
 QString TrackFileIn(const QString& folder) { return files::ResolveCaseInsensitive(folder + QLatin1Char('/') + kTrackFile); }
 
@@ -69,46 +100,59 @@ void FirstUse(QSet<QString>& made, const QString& folder) {
 
 }  // namespace
 
-QString WorkingCopyIn(MainWindowState& w, const QString& folder) {
-  QSet<QString>& made = w.tracks.WorkingCopiesMade;
-  if (!folder.isEmpty() && !made.contains(folder)) {
-    FirstUse(made, folder);
-    MakeTrackWorkingCopies({folder});
-  }
-  return WorkingCopyPathIn(folder);
-}
+namespace {
 
-QStringList MakeTrackWorkingCopies(const QStringList& folders) {
+// The circuits' working copies, each made as the AI and driver files' are;
+// `heldElsewhere` gets the folders another running copy has open.
+QStringList MakeTrackWorkingCopiesOf(const QStringList& folders, QStringList* heldElsewhere) {
   QStringList failed;
   QStringList reasons;
   for (const QString& folder : folders) {
     const QString trackFile = TrackFileIn(folder);
     if (!files::FileExists(trackFile)) continue;
     // Another running copy's working copy of the circuit stays as that copy wrote it.
-    const WorkingCopyClaim claim = ClaimWorkingCopy(WorkingCopyPathIn(folder));
-    if (!claim.ours) {
-      failed << folder;
-      reasons << QDir(folder).dirName() + QStringLiteral(": ") +
-                     (claim.heldByAnotherCopy ? QStringLiteral("another copy of Tavrin has it open") : claim.problem);
+    const MadeCurrent made =
+        MakeWorkingCopiesCurrent({{trackFile, WorkingCopyPathIn(folder), {}}}, MakeCurrentAt::Track, true);
+    if (made.made) {
+      NoteTrackFile(trackFile);
       continue;
     }
-    try {
-      files::WriteAtomic(WorkingCopyPathIn(folder), WorkingCopyBytes(platform::ini::ReadFile(trackFile)));
-    } catch (const platform::vb::Error& e) {
-      failed << folder;
-      reasons << QDir(folder).dirName() + QStringLiteral(": ") + e.description();
-    }
+    failed << folder;
+    if (made.heldElsewhere && heldElsewhere) *heldElsewhere << folder;
+    reasons << QDir(folder).dirName() + QStringLiteral(": ") + made.reason;
   }
   if (!failed.isEmpty())
     platform::dialogs::Current().MessageBox(
-        QStringLiteral("The working copy of the track file could not be made in %1 of the track folders in %2; "
-                       "those circuits show their previous working copy or none:\r\n\r\n")
+        QStringLiteral("The working copy of the track file could not be made in %1 of the track folders in %2. "
+                       "Here those circuits' pages show no values and save nothing; choose one again to try again "
+                       "(where another copy of Tavrin has it open, once that copy has closed):\r\n\r\n")
                 .arg(failed.size())
                 .arg(TracksFolder()) +
             reasons.join(QStringLiteral("\r\n")),
         AppTitle + QStringLiteral("Error"), platform::dialogs::Icon::Exclamation);
   return failed;
 }
+
+}  // namespace
+
+QString WorkingCopyIn(MainWindowState& w, const QString& folder) {
+  QSet<QString>& made = w.tracks.WorkingCopiesMade;
+  const QString copy = WorkingCopyPathIn(folder);
+  // A circuit another copy had open is tried again each time it is needed, until this copy holds it.
+  const bool retry = w.tracks.HeldElsewhere.contains(folder) && !HoldsWorkingCopy(copy);
+  if (!folder.isEmpty() && (!made.contains(folder) || retry)) {
+    if (!made.contains(folder)) FirstUse(made, folder);
+    QStringList heldElsewhere;
+    MakeTrackWorkingCopiesOf({folder}, &heldElsewhere);
+    if (heldElsewhere.isEmpty())
+      w.tracks.HeldElsewhere.remove(folder);
+    else
+      w.tracks.HeldElsewhere.insert(folder);
+  }
+  return copy;
+}
+
+QStringList MakeTrackWorkingCopies(const QStringList& folders) { return MakeTrackWorkingCopiesOf(folders, nullptr); }
 
 QStringList RemakeTrackWorkingCopies(MainWindowState& w, const QStringList& rewritten) {
   QSet<QString>& made = w.tracks.WorkingCopiesMade;

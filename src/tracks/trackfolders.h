@@ -33,6 +33,12 @@ QString WorkingCopyPathIn(const QString& folder);
 // circuits nobody opens cost no write (w.tracks.WorkingCopiesMade).
 QString WorkingCopyIn(MainWindowState& w, const QString& folder);
 
+// Notes a circuit's track file as this copy copied or published it; true when
+// it has changed since (another copy or program wrote it): nothing read before
+// is published over it.
+void NoteTrackFile(const QString& trackFile);
+bool TrackFileChangedSinceRead(const QString& trackFile);
+
 // Copies the folders' track files to their working copies with compacted
 // section headers. Folders whose copy failed are named together in one box;
 // returns them.

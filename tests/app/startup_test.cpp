@@ -7,6 +7,8 @@
 
 #include "app/clsreg.h"
 #include "app/globals.h"
+#include "app/workingcopies.h"
+#include "platform/files.h"
 #include "platform/drives.h"
 #include "support/fixtures.h"
 
@@ -63,6 +65,55 @@ TEST_F(StartupTest, StoredPathsAreUsedWithoutSearching) {
   EXPECT_TRUE(Messages().isEmpty());
   EXPECT_EQ(AppTitle, QStringLiteral("Tavrin"));
   EXPECT_TRUE(ProgramFolder.endsWith(QLatin1Char('/')));
+}
+
+// Leftovers of an earlier run that can be read but not moved aside (a shared
+// folder that keeps another user's files, as root's leftovers in a sticky
+// folder): the start opens nothing, names every one in one box and moves none;
+// one that can be moved is set aside and the start goes on.
+TEST_F(StartupTest, TheStartOpensNoFileWhoseLeftoverItCannotSetAside) {
+  const QString ai = Install(QStringLiteral("d"), {}, QStringLiteral("ai_mine.ini"));
+  const QString driver = Install(QStringLiteral("d"), {}, QStringLiteral("driver_mine.ini"));
+  RegWrite(reg::SectionTavrin, reg::AIIniFile, ai);
+  RegWrite(reg::SectionTavrin, reg::DriverIniFile, driver);
+  const QString aiLeftover = WorkingCopyName(ai), driverLeftover = WorkingCopyName(driver);
+  const QByteArray edits = "[a]\r\nk = an earlier run's edit\r\n";
+  const struct {
+    const char* what;
+    bool aiStands, driverStands;
+  } rows[] = {{"the AI file's leftover", true, false}, {"both leftovers", true, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    dialogs_->Clear();
+    ReleaseWorkingCopies();
+    Write(QStringLiteral("d/Tallwater/Orvo/ai_mine.vesk"), edits);
+    Write(QStringLiteral("d/Tallwater/Orvo/driver_mine.vesk"), edits);
+    const QStringList before = QDir(Path(QStringLiteral("d/Tallwater/Orvo"))).entryList(QDir::Files, QDir::Name);
+    platform::files::SetFaultRule([&row](platform::files::Op op, const QString& p) {
+      return op == platform::files::Op::Rename &&
+             ((row.aiStands && p.contains(QStringLiteral("/ai_unsaved_"))) ||
+              (row.driverStands && p.contains(QStringLiteral("/driver_unsaved_"))));
+    });
+    EXPECT_EQ(Main(), StartupOutcome::Exit);
+    platform::files::SetFaultRule({});
+    ASSERT_EQ(Messages().size(), 1) << Messages().join(QStringLiteral("\n--\n")).toStdString();
+    const QString box = Messages()[0];
+    EXPECT_TRUE(box.startsWith(QStringLiteral("Changes of an earlier run of Tavrin"))) << box.toStdString();
+    EXPECT_EQ(box.contains(aiLeftover + QStringLiteral(": it cannot be moved aside")), row.aiStands);
+    EXPECT_EQ(box.contains(driverLeftover + QStringLiteral(": it cannot be moved aside")), row.driverStands);
+    EXPECT_TRUE(box.endsWith(QStringLiteral("; then start Tavrin again."))) << box.toStdString();
+    EXPECT_EQ(QDir(Path(QStringLiteral("d/Tallwater/Orvo"))).entryList(QDir::Files, QDir::Name), before);
+    EXPECT_EQ(Read(QStringLiteral("d/Tallwater/Orvo/ai_mine.vesk")), edits);
+    EXPECT_FALSE(HoldsWorkingCopy(aiLeftover));
+    EXPECT_FALSE(HoldsWorkingCopy(driverLeftover));
+  }
+  // Once they can be moved, both are set aside, each said once, and the start goes on.
+  dialogs_->Clear();
+  EXPECT_EQ(Main(), StartupOutcome::ShowSplash);
+  EXPECT_EQ(Messages().size(), 2) << Messages().join(QStringLiteral("\n--\n")).toStdString();
+  EXPECT_EQ(QDir(Path(QStringLiteral("d/Tallwater/Orvo"))).entryList({QStringLiteral("*unsaved_*")}, QDir::Files).size(),
+            2);
+  ReleaseWorkingCopies();
 }
 
 TEST_F(StartupTest, SearchesEveryDriveWithTheFirstFolderBeforeTheSecond) {

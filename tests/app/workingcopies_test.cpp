@@ -448,9 +448,76 @@ TEST_F(WorkingCopyTest, ALeftoverThatCannotBeSetAsideIsNeverReplaced) {
   EXPECT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(Read(QStringLiteral("ai_mine.vesk")), QByteArray("[a]\r\nk=an earlier run's edit\r\n"));
   EXPECT_EQ(Files(), (QStringList{QStringLiteral("ai_mine.ini"), QStringLiteral("ai_mine.vesk")}));
-  // Nothing stands in the way of a copy this user can read and set aside.
-  EXPECT_TRUE(LeftoversReadable({chosen}, {wc}));
-  EXPECT_EQ(dialogs_->shown().size(), 1);
+}
+
+// The one way a working copy becomes this copy's: what stands at its path,
+// this copy's or another's, a file or a link, and what the user is told.
+TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThere) {
+  const QByteArray file = "[ a ]\r\nk=1\r\n";
+  const QByteArray edit = "[a]\r\nk=an earlier run's edit\r\n";
+  const QByteArray others = "[a]\r\nk=another copy's edit\r\n";
+  enum class Stands { Nothing, SameBytes, Edits, LinkToOthers, EditsNotMovable, HeldElsewhere };
+  const struct {
+    const char* what;
+    Stands stands;
+    QString prefix;  // empty: a circuit's copy, whose leftover is replaced
+    bool made;
+    int boxes;        // shown by the function itself (the set-aside box)
+    int setAside;     // files named "*unsaved_*" afterwards
+  } rows[] = {
+      {"nothing", Stands::Nothing, QStringLiteral("ai_"), true, 0, 0},
+      {"a leftover holding the file", Stands::SameBytes, QStringLiteral("ai_"), true, 0, 0},
+      {"a leftover with edits", Stands::Edits, QStringLiteral("ai_"), true, 1, 1},
+      {"a link to another copy's file", Stands::LinkToOthers, QStringLiteral("ai_"), true, 1, 1},
+      {"a leftover that cannot be moved aside", Stands::EditsNotMovable, QStringLiteral("ai_"), false, 0, 0},
+      {"a copy another copy holds", Stands::HeldElsewhere, QStringLiteral("ai_"), false, 0, 0},
+      {"a circuit's leftover with edits", Stands::Edits, QString(), true, 0, 0},
+      {"a link at a circuit's copy", Stands::LinkToOthers, QString(), true, 0, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ReleaseWorkingCopies();
+    QDir(dir_.path()).removeRecursively();
+    QDir().mkpath(dir_.path());
+    dialogs_->Clear();
+    const QString chosen = Write(QStringLiteral("ai_mine.ini"), file);
+    const QString other = Write(QStringLiteral("ai_other.vesk"), others);
+    const QString wc = Path(QStringLiteral("ai_mine.vesk"));
+    platform::filelock::Lock holder;
+    if (row.stands == Stands::SameBytes) Write(QStringLiteral("ai_mine.vesk"), WorkingCopyBytes(file));
+    if (row.stands == Stands::Edits || row.stands == Stands::EditsNotMovable || row.stands == Stands::HeldElsewhere)
+      Write(QStringLiteral("ai_mine.vesk"), edit);
+    if (row.stands == Stands::LinkToOthers) ASSERT_EQ(::symlink("ai_other.vesk", QFile::encodeName(wc).constData()), 0);
+    if (row.stands == Stands::HeldElsewhere) holder = platform::filelock::Lock(WorkingCopyLockPath(wc));
+    if (row.stands == Stands::EditsNotMovable)
+      platform::files::SetFaultRule([](platform::files::Op op, const QString& p) {
+        return op == platform::files::Op::Rename && p.contains(QStringLiteral("unsaved_"));
+      });
+    const MadeCurrent made = MakeWorkingCopiesCurrent({{chosen, wc, row.prefix}}, MakeCurrentAt::Picker, true);
+    platform::files::SetFaultRule({});
+
+    EXPECT_EQ(made.made, row.made);
+    EXPECT_EQ(int(dialogs_->shown().size()), row.boxes) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(int(QDir(dir_.path()).entryList({QStringLiteral("*unsaved_*")}, QDir::Files | QDir::System).size()),
+              row.setAside);
+    EXPECT_EQ(Read(QStringLiteral("ai_other.vesk")), others) << "another copy's file is never written through a link";
+    EXPECT_EQ(HoldsWorkingCopy(wc), row.made) << "a refusal gives the claim back";
+    if (row.made) {
+      EXPECT_FALSE(platform::files::IsLink(wc));
+      EXPECT_EQ(Read(QStringLiteral("ai_mine.vesk")), WorkingCopyBytes(file));
+      continue;
+    }
+    EXPECT_EQ(Read(QStringLiteral("ai_mine.vesk")), edit) << "what stands stays";
+    if (row.stands == Stands::HeldElsewhere) {
+      EXPECT_TRUE(made.heldElsewhere);
+      EXPECT_EQ(made.why, FilesOpenElsewhereMessage({chosen}, {false, true, {}}, MakeCurrentAt::Picker));
+      EXPECT_TRUE(made.why.endsWith(QStringLiteral("choose another file here; the current file stays open.")));
+    } else {
+      EXPECT_TRUE(made.why.startsWith(QStringLiteral("Changes of an earlier run of Tavrin"))) << made.why.toStdString();
+      EXPECT_TRUE(made.why.contains(QDir::toNativeSeparators(wc) + QStringLiteral(": it cannot be moved aside")));
+      EXPECT_TRUE(made.why.endsWith(QStringLiteral("then choose the file again. The current file stays open.")));
+    }
+  }
 }
 
 // A lock file a clean-up tool removed while this copy runs is taken again at

@@ -4,6 +4,7 @@
 
 #include "app/clsreg.h"
 #include "app/globals.h"
+#include "app/workingcopies.h"
 #include "defaults/defaultaifile.h"
 #include "platform/files.h"
 #include "support/fixtures.h"
@@ -74,12 +75,15 @@ TEST_F(OpenCurrentFilesTest, ClearsEveryPendingChangeButThePageFlagsOfTheLoad) {
 }
 
 // Pages loaded from a working copy that could not be made would ask about
-// every value: a failed copy is reported once and the opening ends there.
+// every value: a failed copy is reported once and the opening ends there. The
+// two files are opened together or not at all: neither working copy is made,
+// and neither claim is kept.
 TEST_F(OpenCurrentFilesTest, AFailedCopyIsReportedOnceAndNothingIsLoaded) {
   OpenCurrentFiles(w);  // the AI file is missing
   EXPECT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(catalogue.loads, 0);
-  EXPECT_TRUE(platform::files::FileExists(DriverWorkingCopy));
+  EXPECT_FALSE(platform::files::FileExists(DriverWorkingCopy));
+  EXPECT_FALSE(HoldsWorkingCopy(DriverWorkingCopy));
 }
 
 }  // namespace

@@ -382,7 +382,8 @@ TEST_F(FileManagementTest, ANewFileNamedAsAFileAnotherCopyHasOpenChangesNothing)
     ASSERT_EQ(dialogs_->shown().size(), 1) << row.what << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(dialogs_->shown()[0].text,
               QStringLiteral("Another copy of Tavrin has these files open:\n%1\n\n"
-                             "Go on with them in that copy, or close it and start Tavrin again.")
+                             "Type another name for the new file, or go on with that file in the copy that has it "
+                             "open.")
                   .arg(file))
         << row.what;
     EXPECT_FALSE(HoldsWorkingCopy(copy)) << row.what;
@@ -671,6 +672,79 @@ TEST_F(FileManagementTest, AFileThatCannotBeDeletedStaysCurrent) {
   EXPECT_TRUE(platform::files::FileExists(DriverWorkingCopy));
   EXPECT_EQ(DriverFilePath, Sim("driver_mine.ini"));
   EXPECT_EQ(Stored(reg::DriverIniFile), Sim("driver_mine.ini"));
+}
+
+// The file picker reads and claims the chosen file before anything changes: a
+// file that cannot be read or copied, or whose leftover cannot be moved aside,
+// leaves every path, working copy and setting as it was, said in one box.
+TEST_F(FileManagementTest, ThePickerOnAFileThatCannotBecomeCurrentChangesNothing) {
+  testsupport::WriteBytes(Sim("ai_big.ini"), QByteArray(4 * 1024 * 1024 + 1, 'k'));
+  const struct {
+    const char* what;
+    const char* file;
+    bool leftover;
+    platform::files::FaultRule fault;
+  } rows[] = {
+      {"a file too large to read", "ai_big.ini", false, {}},
+      {"a working copy that cannot be written", "ai_fast.ini", false,
+       [](platform::files::Op op, const QString& p) {
+         return op == platform::files::Op::Write && p.endsWith(QStringLiteral("ai_fast.vesk"));
+       }},
+      {"a leftover that cannot be moved aside", "ai_fast.ini", true,
+       [](platform::files::Op op, const QString& p) {
+         return op == platform::files::Op::Rename && p.contains(QStringLiteral("unsaved_"));
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    dialogs_->Clear();
+    const QString chosen = Sim(row.file);
+    if (row.leftover) testsupport::WriteBytes(WorkingCopyName(chosen), "[physics]\r\nedit=1\r\n");
+    const QStringList paths{AIFilePath, AIWorkingCopy, Stored(reg::AIIniFile), w.txt(0)->text()};
+    const QByteArray copy = ReadBytes(AIWorkingCopy);
+    platform::files::SetFaultRule(row.fault);
+    EXPECT_EQ(GetNewAIFile(w, chosen), paths[0]);
+    platform::files::SetFaultRule({});
+    EXPECT_EQ((QStringList{AIFilePath, AIWorkingCopy, Stored(reg::AIIniFile), w.txt(0)->text()}), paths);
+    EXPECT_EQ(ReadBytes(AIWorkingCopy), copy);
+    EXPECT_TRUE(HoldsWorkingCopy(AIWorkingCopy));
+    EXPECT_FALSE(HoldsWorkingCopy(WorkingCopyName(chosen)));
+    EXPECT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+    if (row.leftover) EXPECT_EQ(ReadBytes(WorkingCopyName(chosen)), QByteArray("[physics]\r\nedit=1\r\n"));
+  }
+}
+
+// Delete File makes the simulation's own file current: while another copy has
+// that file open, nothing is deleted and the current file stays, said in one box.
+TEST_F(FileManagementTest, DeleteFileWithTheSimulationsOwnFileHeldElsewhereDeletesNothing) {
+  GetNewAIFile(w, Sim("ai_fast.ini"));
+  const QString own = Sim("orvo_ai.ini");
+  const QString ownCopy = WorkingCopyName(own);
+  testsupport::WriteBytes(ownCopy, "[physics]\r\nnominal_downforce_coeff=another copy's\r\n");
+  auto other = std::make_unique<platform::filelock::Lock>(WorkingCopyLockPath(ownCopy));
+  ASSERT_TRUE(other->locked());
+  const QByteArray copy = ReadBytes(AIWorkingCopy);
+  dialogs_->Clear();
+  dialogs_->AnswerYes();
+  Press(176);
+  EXPECT_TRUE(platform::files::FileExists(Sim("ai_fast.ini")));
+  EXPECT_EQ(AIFilePath, Sim("ai_fast.ini"));
+  EXPECT_EQ(Stored(reg::AIIniFile), Sim("ai_fast.ini"));
+  EXPECT_EQ(ReadBytes(AIWorkingCopy), copy);
+  EXPECT_TRUE(HoldsWorkingCopy(AIWorkingCopy));
+  EXPECT_EQ(ReadBytes(ownCopy), QByteArray("[physics]\r\nnominal_downforce_coeff=another copy's\r\n"));
+  ASSERT_EQ(dialogs_->shown().size(), 2) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(dialogs_->Texts()[1], FilesOpenElsewhereMessage({own}, {false, true, {}}, MakeCurrentAt::DeleteFile));
+
+  // That copy closed (its working copy goes with it): the file is deleted and the simulation's own is current.
+  other.reset();
+  QFile::remove(ownCopy);
+  dialogs_->Clear();
+  dialogs_->AnswerYes();
+  Press(176);
+  EXPECT_FALSE(platform::files::FileExists(Sim("ai_fast.ini")));
+  EXPECT_EQ(AIFilePath, own);
+  EXPECT_EQ(ReadBytes(AIWorkingCopy), WorkingCopyBytes(ReadBytes(own)));
 }
 
 }  // namespace

@@ -266,7 +266,8 @@ TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) 
     said.replace(QLatin1Char('\n'), QStringLiteral(" | "));
     EXPECT_TRUE(boxes[0].startsWith(said)) << boxes[0].toStdString();
     if (!row.bytes.isEmpty())
-      EXPECT_TRUE(boxes[0].contains(QStringLiteral("Start Tavrin once as that user"))) << boxes[0].toStdString();
+      EXPECT_TRUE(boxes[0].contains(QStringLiteral("Start Tavrin once as the user who left them")))
+          << boxes[0].toStdString();
     else
       EXPECT_TRUE(boxes[0].contains(QStringLiteral("please remove that file"))) << boxes[0].toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("ENDED AT START")));

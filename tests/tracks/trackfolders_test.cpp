@@ -1,5 +1,12 @@
 // Track folders, working copies and the track list, on the real window.
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <memory>
+
+#include "app/inifile.h"
 #include "app/workingcopies.h"
+#include "platform/filelock.h"
 #include "tracks/gridpage.h"
 #include "tracks_fixture.h"
 
@@ -126,6 +133,86 @@ TEST_F(TracksWindowTest, OnlyTheCircuitsShownGetAWorkingCopy) {
             WorkingCopyBytes(SmallTrackFile(QStringLiteral("Monza"))));
   ASSERT_TRUE(testsupport::Choose(w.cbo(kGridTrackList), QStringLiteral("Kyalami")));
   EXPECT_EQ(copies(), (QStringList{QStringLiteral("Brands"), QStringLiteral("Kyalami"), QStringLiteral("Monza")}));
+  EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
+}
+
+// Two copies of Tavrin on one circuit (the other copy is its lock and its
+// working copy here): this copy shows and saves none of the circuit while the
+// other holds it; once the other has published its value and closed, this
+// copy's save of its page writes nothing over it; and a page read before its
+// track file changed is never published over the change.
+TEST_F(TracksWindowTest, ACircuitAnotherCopyHoldsIsNeitherShownNorSavedHere) {
+  AddTrack(QStringLiteral("kyalami"), SmallTrackFile(QStringLiteral("Kyalami")));
+  AddTrack(QStringLiteral("monaco"), SmallTrackFile(QStringLiteral("Monaco")));
+  const QString folder = Folder(QStringLiteral("kyalami"));
+  const QString copy = folder + QStringLiteral("/track.vesk"), file = folder + QStringLiteral("/track.ini");
+  const QByteArray othersCopy = WorkingCopyBytes(SmallTrackFile(QStringLiteral("Kyalami"), QStringLiteral("1.99")));
+  WriteBytes(copy, othersCopy);
+  auto other = std::make_unique<platform::filelock::Lock>(WorkingCopyLockPath(copy));
+  ASSERT_TRUE(other->locked());
+
+  frmAI& w = StartAndLoad();
+  ShowTrackPage();
+  const QStringList boxes = Dialogs().Texts();
+  ASSERT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral("\n--\n")).toStdString();
+  EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The working copy of the track file could not be made in 1 ")));
+  EXPECT_TRUE(boxes[0].contains(QStringLiteral("pages show no values and save nothing")));
+  EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("kyalami: another copy of Tavrin has it open")));
+  EXPECT_EQ(w.tracks.CurrentTrackName, QStringLiteral("Kyalami"));
+  for (int i = kFirstSlider; i <= kLastSlider; ++i) {
+    EXPECT_FALSE(w.hsc(i)->isEnabled()) << i;
+    EXPECT_EQ(Label(i), QString()) << i;
+  }
+  EXPECT_FALSE(w.cmd(kSaveButton)->isEnabled());
+  EXPECT_EQ(ReadBytes(copy), othersCopy);
+
+  // The other copy publishes its value and closes; this copy's save of its page writes nothing.
+  WriteBytes(file, othersCopy);
+  other.reset();
+  Dialogs().Clear();
+  EXPECT_FALSE(SaveTrackAI(w, folder));
+  EXPECT_EQ(ReadBytes(file), othersCopy);
+  EXPECT_EQ(Dialogs().shown().size(), 1) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
+  EXPECT_FALSE(w.cmd(kSaveButton)->isEnabled());
+
+  // Chosen again, the circuit is this copy's and shows the value published.
+  Dialogs().Clear();
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QStringLiteral("Monaco")));
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QStringLiteral("Kyalami")));
+  EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
+  EXPECT_TRUE(w.hsc(kFirstSlider)->isEnabled());
+  EXPECT_EQ(Label(kFirstSlider), QStringLiteral("1.99"));
+
+  // Another program changes the track file after the page read it: the page's save is refused.
+  const QByteArray changed = SmallTrackFile(QStringLiteral("Kyalami"), QStringLiteral("2.22"));
+  WriteBytes(file, changed);
+  MoveSlider(kFirstSlider, 180);
+  w.cmd(kSaveButton)->click();
+  ASSERT_EQ(Dialogs().shown().size(), 1) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
+  EXPECT_TRUE(Dialogs().Texts()[0].contains(QStringLiteral("has changed since Tavrin read it")));
+  EXPECT_EQ(ReadBytes(file), changed);
+}
+
+// A link at a circuit's working copy's path (to another copy's working copy)
+// is never written through: it goes, the copy is made in its place, and the
+// file it named stays byte for byte.
+TEST_F(TracksWindowTest, ALinkAtACircuitsWorkingCopyIsNeverWrittenThrough) {
+  AddTrack(QStringLiteral("kyalami"), SmallTrackFile(QStringLiteral("Kyalami")));
+  const QString others = AddTrack(QStringLiteral("elsewhere"), {}) + QStringLiteral("/mine.vesk");
+  const QByteArray othersBytes = "[ai_track]\r\nbrabham_fuel_load_per_lap = 9.99\r\n";
+  WriteBytes(others, othersBytes);
+  const QString copy = Folder(QStringLiteral("kyalami")) + QStringLiteral("/track.vesk");
+  ASSERT_EQ(::symlink(QFile::encodeName(others).constData(), QFile::encodeName(copy).constData()), 0);
+  frmAI& w = StartAndLoad();
+  ShowTrackPage();
+  EXPECT_FALSE(QFileInfo(copy).isSymLink());
+  EXPECT_EQ(ReadBytes(copy), WorkingCopyBytes(SmallTrackFile(QStringLiteral("Kyalami"))));
+  MoveSlider(kFirstSlider, 180);
+  w.cmd(kSaveButton)->click();
+  EXPECT_EQ(ReadIniValueSilently(QStringLiteral("ai_track"), QStringLiteral("brabham_fuel_load_per_lap"),
+                                 Folder(QStringLiteral("kyalami")) + QStringLiteral("/track.ini")),
+            QStringLiteral("1.80"));
+  EXPECT_EQ(ReadBytes(others), othersBytes);
   EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
 }
 
