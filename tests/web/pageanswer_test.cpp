@@ -239,7 +239,7 @@ qint64 ThreadNs() {
 // worker cut it) costs the window's cut and layout at most half as much
 // again as an honest answer of the same table with cells one column wide:
 // the cut splits no cell below it. Both are cut, at a bound a tenth of the
-// honest table's layout; each cost is the lesser of two runs, in this process.
+// honest table's layout; each cost is the least of three runs, in this process.
 TEST(WindowCutTest, ALongTableOfCellsSpanningColumnsCostsTheWindowWhatItsRowsCost) {
   const auto answer = [](bool spanning) {
     const QByteArray cell = (spanning ? "<td colspan=2>" : "<td>") + QByteArray("a cell of words");
@@ -260,7 +260,7 @@ TEST(WindowCutTest, ALongTableOfCellsSpanningColumnsCostsTheWindowWhatItsRowsCos
   }
   const auto windowNs = [bound](const QByteArray& answer) {
     qint64 least = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 3; ++run) {
       PageDocument document;
       EXPECT_EQ(ReadPageAnswer(answer, &document).status, PageAnswer::Shown);
       const qint64 start = ThreadNs();
