@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "app/inifile.h"
+#include "app/workingcopies.h"
 #include "catalogue/parameters.h"
 #include "fuzzcheck.h"
 #include "platform/files.h"
@@ -29,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::EnsureApplication();  // the value table is a compiled-in resource
   const QByteArray body(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   const QString path = fuzz::ScratchFolder("trackfile_fuzz") + QStringLiteral("/track.vesk");
+  // A circuit's working copy is written only while this copy holds its lock, as the page does.
+  static const bool held = ClaimWorkingCopy(path).ours;
+  FUZZ_CHECK(held);
   platform::files::WriteAtomic(path, body);
 
   // The load: each value as the page reads it, and what its slider would show.

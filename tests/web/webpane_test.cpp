@@ -1475,11 +1475,12 @@ TEST_P(HostilePageTest, EndsShownOrRefusedWhileTheWindowAnswers) {
   webtest::HttpResponder http;
   WebPane pane;
   pane.setHostFilter([](const QString& host) { return host == QLatin1String("127.0.0.1"); });
-  // The layout bound is measured on the worker's processor clock, which a
-  // busy machine slows: wide here, so that the pages near it stay whole
-  // (the bound has its own test).
+  // The layout bound and the job's processor time are measured on the
+  // worker's processor clock, which a busy machine slows: wide here, so that
+  // the pages near them stay whole (the bounds have their own tests).
   WorkerLimits limits = DefaultWorkerLimits();
   if (limits.layoutMs > 0) limits.layoutMs = 4 * limits.layoutMs;
+  limits.cpuMs = 2 * limits.cpuMs;
   pane.setWorkerLimits(limits);
   pane.resize(600, 400);
   http.Set(QStringLiteral("/hostile"), {.contentType = row.contentType, .body = row.body()});
