@@ -151,7 +151,8 @@ TEST_F(ClsRegTest, AChangeWaitsForAnotherCopysLockThenSaysSoOnce) {
   EXPECT_FALSE(RunReporting(ErrorBoxForm::Information, [] {
     RegWrite(reg::SectionTavrin, {{reg::AutoLogon, QStringLiteral("1")}, {reg::FirstTime, QString()}});
   }));
-  EXPECT_GE(waited.elapsed(), 400);
+  // The lock's deadline counts whole milliseconds from a moment inside the first one: 399 and a part.
+  EXPECT_GE(waited.elapsed(), 399);
   ASSERT_EQ(dialogs_->shown().size(), 1);
   EXPECT_EQ(dialogs_->shown()[0].text,
             testsupport::WithPath(QStringLiteral("70\nPermission denied: another copy of the program is changing the "
