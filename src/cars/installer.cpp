@@ -178,6 +178,8 @@ class Journal {
   // Rolls back an operation a crash stopped, from its journal file. Returns
   // what was done, empty for nothing.
   static QString Recover(QStringList* keptNamed);
+  // Whether this settings store recorded the journal that lies in the cars folder now (its token).
+  static bool RecordedHere();
   bool Parse(const QString& path, QList<QByteArray>* plan);
 
   // What a set-aside journal whose record says renames were made leaves: the
@@ -390,6 +392,19 @@ bool Proves(const QStringList& proof, const QString& token, const QString& diges
                                  phase == QLatin1String("done") || phase == QLatin1String("undone"));
 }
 }  // namespace
+
+bool Journal::RecordedHere() {
+  try {
+    const journal::WorkRecord work = journal::RecordedWork(kRecord, kRecordFields);
+    if (!work.Here() || work.fields.size() != kRecordFields) return false;
+    Journal j(QString{});
+    j.token_.clear();
+    QList<QByteArray> plan;
+    return j.Parse(JournalPath(), &plan) && j.token_.size() >= 16 && work.fields[0] == j.token_;
+  } catch (const vb::Error&) {
+    return false;
+  }
+}
 
 QString Journal::Recover(QStringList* keptNamed) {
   const QString path = JournalPath();
@@ -1087,5 +1102,7 @@ QString RecoverInstallsAndRemovals() {
 void RepairToldOfInstalls() { journal::ForgetOutcome(kOutcome); }
 
 QString InstallJournalPath() { return JournalPath(); }
+
+bool InstallRecordedHere() { return Journal::RecordedHere(); }
 
 }  // namespace tavrin::cars

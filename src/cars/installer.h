@@ -68,5 +68,7 @@ QString RecoverInstallsAndRemovals();
 void RepairToldOfInstalls();
 // Where the install's and the removal's journal lies.
 QString InstallJournalPath();
+// Whether the journal there was recorded by this settings store (its start carries it on).
+bool InstallRecordedHere();
 
 }  // namespace tavrin::cars

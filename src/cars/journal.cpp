@@ -337,6 +337,10 @@ void NoLongerWaiting(const QString& path) {
 }
 
 namespace {
+// Whose journal it is cannot be told from here: a journal another store still needs is never to be removed.
+const QString kKeepJournal = QStringLiteral(
+    "Please keep that file while any copy of Tavrin may have recorded it: without it the change would stay half "
+    "made.");
 // A journal this user may not read or write (a plain file all the same): a run as another user wrote it.
 bool ThisUserCannotUse(const QString& path) {
   struct stat s {};
@@ -368,9 +372,10 @@ QString WaitingText(const QString& path, bool recorded) {
              "A change of the cars that was stopped, recorded by another copy of Tavrin or another settings store "
              "(another user's, or one that Tavrin used before), is waiting in the cars folder: %1. Tavrin has left "
              "it where it is and changed nothing; it is put right when Tavrin starts with the settings store that "
-             "recorded it. Until then no cars can be added, removed or changed in the Orvo folder %2. If no copy "
-             "of Tavrin recorded it, please remove that file.")
-      .arg(QDir::toNativeSeparators(path), SimulationShown());
+             "recorded it, so please start Tavrin once that way (as that user, or with those settings). Until then "
+             "no cars can be added, removed or changed in the Orvo folder %2. ")
+             .arg(QDir::toNativeSeparators(path), SimulationShown()) +
+         kKeepJournal;
 }
 }  // namespace
 
@@ -388,9 +393,10 @@ QString WaitingRefusal(const QString& path, Doing doing, bool ours) {
         .arg(QDir::toNativeSeparators(path), NotDone(doing));
   return QStringLiteral(
              "A change of the cars that was stopped is waiting in the cars folder to be put right (%1), so %2. "
-             "Tavrin puts it right when it starts with the settings store that recorded it (or, when it could not "
-             "yet, at its next start). If no copy of Tavrin recorded it, please remove that file.")
-      .arg(QDir::toNativeSeparators(path), NotDone(doing));
+             "Tavrin puts it right when it starts with the settings store that recorded it (another user's, or one "
+             "that Tavrin used before), so please start Tavrin once that way. ")
+             .arg(QDir::toNativeSeparators(path), NotDone(doing)) +
+         kKeepJournal;
 }
 
 void KeepOutcome(const QString& key, const QString& text) {

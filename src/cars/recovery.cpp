@@ -41,7 +41,8 @@ bool SomethingToRepair() {
 }  // namespace
 
 QString ChangeWaiting(journal::Doing doing) {
-  if (const QString path = InstallJournalPath(); journal::Present(path)) return journal::WaitingRefusal(path, doing);
+  if (const QString path = InstallJournalPath(); journal::Present(path))
+    return journal::WaitingRefusal(path, doing, InstallRecordedHere());
   if (const QString path = CarFolderSwapJournal(CarFolder()); journal::Present(path))
     return journal::WaitingRefusal(path, doing, CarFolderSwapRecordedHere(CarFolder()));
   return {};

@@ -363,8 +363,24 @@ TEST_F(StoppedWorkTest, AStartWithAnotherSettingsStoreLeavesAStoppedJournalToIts
         EXPECT_TRUE(dialogs_->shown()[1].text.contains(QDir::toNativeSeparators(journal) +
                                                        "), so the files have not been added"))
             << dialogs_->shown()[1].text.toStdString();
+        // Whose it is cannot be told from here: no box advises removing it.
+        for (const QString& text : dialogs_->Texts()) EXPECT_FALSE(text.contains("please remove"));
         EXPECT_EQ(SimOnly(Moment()), SimOnly(stopped));
         platform::settingsstore::SetFolder(Path("settings"));
+        // The store that recorded it, its repair stopped by a folder it cannot write yet: new work waits
+        // and says the start carries it on, never that the journal may go.
+        platform::files::SetFaultRule(
+            [](platform::files::Op op, const QString&) { return op == platform::files::Op::Rename; });
+        dialogs_->Clear();
+        EXPECT_TRUE(tavrin::cars::RecoverInterruptedWork().contains("could not be undone yet"));
+        platform::files::SetFaultRule({});
+        const QString refused = tavrin::cars::ChangeWaiting(tavrin::cars::journal::Doing::AddFiles);
+        EXPECT_TRUE(refused.contains("recorded in these settings")) << refused.toStdString();
+        EXPECT_TRUE(refused.contains("Please do not remove that file")) << refused.toStdString();
+        // The repair wrote its progress into the journal; every car file stands as the stop left it.
+        auto now = SimOnly(Moment()), then = SimOnly(stopped);
+        EXPECT_TRUE(now.remove("cars/.tavrin-journal") && then.remove("cars/.tavrin-journal"));
+        EXPECT_EQ(now, then);
       }
       dialogs_->Clear();
       const QString said = tavrin::cars::RecoverInterruptedWork();
@@ -787,8 +803,9 @@ TEST_F(RemovalTest, AForgedInstallJournalIsLeftWhereItIsAndFollowedNowhere) {
     EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Complete Car"),
               "A change of the cars that was stopped is waiting in the cars folder to be put right (" + journalShown +
                   "), so nothing has been removed. Tavrin puts it right when it starts with the settings store that "
-                  "recorded it (or, when it could not yet, at its next start). If no copy of Tavrin recorded it, "
-                  "please remove that file.");
+                  "recorded it (another user's, or one that Tavrin used before), so please start Tavrin once that "
+                  "way. Please keep that file while any copy of Tavrin may have recorded it: without it the change "
+                  "would stay half made.");
     now = FilesButSettings();
     now.remove("sim/cars/.tavrin-journal");
     EXPECT_EQ(now, before);
