@@ -70,9 +70,7 @@ int Ink(const QImage& picture) {
 // the X server shows where the busy line stands is the line as it draws
 // itself, its words on it, at the run's scale (a second run of the program
 // at scale 2); the work never turns the event loop meanwhile.
-// Off in the suite for now: on this Xvfb and openbox the question's Yes is not always taken in time.
-// Run it with --gtest_also_run_disabled_tests.
-TEST_F(ChangerOnScreenTest, DISABLED_TheBusyLineReadsOnTheScreenWhileTheWorkRuns) {
+TEST_F(ChangerOnScreenTest, TheBusyLineReadsOnTheScreenWhileTheWorkRuns) {
   tavrin::cars::frmCarFolder form;
   form.Form_Load();
   form.move(60, 60);

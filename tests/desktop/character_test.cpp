@@ -21,9 +21,7 @@ constexpr unsigned long kAlt = 0xffe9, kTab = 0xff09;
 // front of both: the window manager's Alt+Tab, one step or more, goes through
 // the program's windows and never to the character, which takes no focus;
 // whenever the browser is active again the character stands below it.
-// Off in the suite for now: on this Xvfb and openbox its first framed window is not always mapped.
-// Run it with --gtest_also_run_disabled_tests.
-TEST_F(CharacterOnDesktopTest, DISABLED_AltTabFromTheMaximisedBrowserNeverActivatesTheCharacter) {
+TEST_F(CharacterOnDesktopTest, AltTabFromTheMaximisedBrowserNeverActivatesTheCharacter) {
   QWidget main;
   main.setGeometry(40, 60, 420, 300);
   main.show();

@@ -23,17 +23,9 @@ int main(int argc, char** argv) {
     setenv("ASAN_OPTIONS", (sanitizer + ":strict_string_checks=0").c_str(), 1);
     execv("/proc/self/exe", argv);
   }
-  // The window manager takes the screen before the program connects (a first window shown before it
-  // came would never be exposed), except for the rows that run without one: there its first window
-  // is not always exposed in time.
-  bool withoutManager = false;
-  for (int i = 1; i < argc; ++i)
-    for (const char* suite : {"--gtest_filter=InputDropTest.", "--gtest_filter=PageClickTest."})
-      withoutManager = withoutManager || std::strncmp(argv[i], suite, std::strlen(suite)) == 0;
+  // The rows that need a window manager start it themselves.
   if (listing || !desktoptest::StartXServer())
     qputenv("QT_QPA_PLATFORM", "offscreen");
-  else if (!withoutManager)
-    desktoptest::StartWindowManager();
   testing::InitGoogleTest(&argc, argv);
   int result = 0;
   {

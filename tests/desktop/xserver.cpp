@@ -94,10 +94,11 @@ bool StartWindowManager() {
   const char* standard = "/etc/xdg/openbox/rc.xml";
   manager = access(standard, R_OK) == 0 ? Spawn(program.toStdString(), {"--config-file", standard})
                                         : Spawn(program.toStdString(), {});
-  // It has taken the screen once it manages windows.
+  // It names itself on the screen early in its start but loses what comes before its start has ended (a
+  // window mapped then is never managed, so never shown): it is ready once its event loop answers.
   XInput look;
   for (int i = 0; i < 1000 && manager > 0 && !look.WindowManagerRunning(); ++i) usleep(10000);
-  if (manager > 0 && look.WindowManagerRunning()) return true;
+  if (manager > 0 && look.WindowManagerRunning() && look.WindowManagerAnswers()) return true;
   StopWindowManager();
   return false;
 }
@@ -109,18 +110,18 @@ QImage ScreenPicture(const QRect& area) {
   return screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage() : QImage();
 }
 
-void XServerTest::SetUp() {
+void XServerTest::SetUp() { SetUpOnServer(false); }
+
+void XServerTest::SetUpOnServer(bool withManager) {
   TempFolderTest::SetUp();
   if (!HasXServer()) GTEST_SKIP() << "no Xvfb on this machine";
   ASSERT_TRUE(input.ok()) << "no XTEST";
-}
-
-void WindowManagerTest::SetUp() {
-  XServerTest::SetUp();
-  if (IsSkipped() || HasFatalFailure()) return;
-  if (manager <= 0) GTEST_SKIP() << "no openbox on this machine";
+  if (!withManager) return StopWindowManager();
+  if (manager <= 0 && !StartWindowManager()) GTEST_SKIP() << "no openbox on this machine";
   ASSERT_TRUE(input.WindowManagerRunning()) << "openbox has gone";
 }
+
+void WindowManagerTest::SetUp() { SetUpOnServer(true); }
 
 // The few calls of Xlib and its XTEST extension used here (libXtst.so.6 and
 // the libX11 it loads), with the shape of the one event read.
@@ -133,11 +134,23 @@ struct XInput::Calls {
     unsigned long window, atom, time;
     int state;
   };
+  struct ClientMessageEvent {
+    int type;
+    unsigned long serial;
+    int sendEvent;
+    void* display;
+    unsigned long window, messageType;
+    int format;
+    long data[5];
+  };
   union Event {
     int type;
     PropertyEvent property;
+    ClientMessageEvent message;
     long pad[24];
   };
+  static constexpr int kClientMessage = 33;
+  static constexpr long kSubstructureNotifyMask = 1L << 19, kSubstructureRedirectMask = 1L << 20;
   static constexpr long kPropertyChangeMask = 1L << 22;
   static constexpr int kAppend = 2;
   static constexpr unsigned long kString = 31;
@@ -158,6 +171,8 @@ struct XInput::Calls {
   int (*changeProperty)(void*, unsigned long, unsigned long, unsigned long, int, int, const unsigned char*,
                         int) = nullptr;
   int (*windowEvent)(void*, unsigned long, long, Event*) = nullptr;
+  int (*checkWindowEvent)(void*, unsigned long, long, Event*) = nullptr;
+  int (*sendEvent)(void*, unsigned long, int, long, Event*) = nullptr;
   unsigned char (*keycode)(void*, unsigned long) = nullptr;
   int (*fakeMotion)(void*, int, int, int, unsigned long) = nullptr;
   int (*fakeButton)(void*, unsigned, int, unsigned long) = nullptr;
@@ -177,6 +192,8 @@ struct XInput::Calls {
     Find(internAtom, "XInternAtom");
     Find(changeProperty, "XChangeProperty");
     Find(windowEvent, "XWindowEvent");
+    Find(checkWindowEvent, "XCheckWindowEvent");
+    Find(sendEvent, "XSendEvent");
     Find(keycode, "XKeysymToKeycode");
     Find(fakeMotion, "XTestFakeMotionEvent");
     Find(fakeButton, "XTestFakeButtonEvent");
@@ -190,7 +207,7 @@ struct XInput::Calls {
   }
   bool usable() const {
     return openDisplay && closeDisplay && sync && root && createWindow && selectInput && internAtom && changeProperty &&
-           windowEvent && keycode && fakeMotion && fakeButton && fakeKey && selectionOwner && getProperty && xFree;
+           windowEvent && checkWindowEvent && sendEvent && keycode && fakeMotion && fakeButton && fakeKey && selectionOwner && getProperty && xFree;
   }
 };
 
@@ -259,6 +276,25 @@ bool XInput::WindowManagerRunning() {
   // It owns the manager's selection first and names its check window once it manages windows.
   return x_->selectionOwner(display_, x_->internAtom(display_, "WM_S0", 0)) != 0 &&
          RootWindowProperty("_NET_SUPPORTING_WM_CHECK") != 0;
+}
+
+bool XInput::WindowManagerAnswers() {
+  // Asks for the frame a window of ours would get, a request a manager answers from its event loop by
+  // setting the window's _NET_FRAME_EXTENTS. A request that comes while it starts is lost: ask again
+  // until it answers, for up to ten seconds.
+  const unsigned long request = x_->internAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", 0),
+                      extents = x_->internAtom(display_, "_NET_FRAME_EXTENTS", 0);
+  for (int ask = 0; ask < 200; ++ask) {
+    Calls::Event e{};
+    e.message = {Calls::kClientMessage, 0, 1, display_, window_, request, 32, {}};
+    x_->sendEvent(display_, x_->root(display_), 0, Calls::kSubstructureNotifyMask | Calls::kSubstructureRedirectMask,
+                  &e);
+    x_->sync(display_, 0);
+    for (int wait = 0; wait < 5; ++wait, usleep(10000))
+      while (x_->checkWindowEvent(display_, window_, Calls::kPropertyChangeMask, &e))
+        if (e.property.atom == extents) return true;
+  }
+  return false;
 }
 
 uint32_t XInput::ServerTime() {

@@ -21,8 +21,8 @@ bool StartXServer();
 void StopXServer();
 bool HasXServer();
 // Starts the window manager (openbox, with its standard keys: Alt+Tab goes
-// through the windows) on the server, once it takes clients, as a desktop has
-// one before its programs start; false where none runs.
+// through the windows) on the server and waits until it has finished starting;
+// false where none runs.
 bool StartWindowManager();
 void StopWindowManager();
 // What the X server shows in a rectangle of the screen (logical pixels), read
@@ -46,6 +46,8 @@ class XInput {
   unsigned long ActiveWindow();
   // Whether a window manager has taken the screen (owns WM_S0).
   bool WindowManagerRunning();
+  // Whether the window manager's event loop runs: it has answered a request of ours (false after ten seconds).
+  bool WindowManagerAnswers();
   // Waits until the server's clock has moved past the time it tells now, so
   // that input made next is stamped after anything that read the clock before.
   void PassTheClock();
@@ -66,14 +68,16 @@ class XInput {
   unsigned long window_ = 0, mark_ = 0;
 };
 
-// Every row on the server: skipped where there is none.
+// A row on the bare server, no window manager on it: skipped where there is no server.
 class XServerTest : public testsupport::TempFolderTest {
  protected:
   void SetUp() override;
+  // Starts the window manager for the row when it asks for one and none runs, stops it when not.
+  void SetUpOnServer(bool withManager);
   XInput input;
 };
 
-// A row that needs the window manager: skipped where none runs.
+// A row under the window manager, as a desktop has one: skipped where none runs.
 class WindowManagerTest : public XServerTest {
  protected:
   void SetUp() override;
