@@ -181,6 +181,7 @@ struct XInput::Calls {
   int (*getProperty)(void*, unsigned long, unsigned long, long, long, int, unsigned long, unsigned long*, int*,
                      unsigned long*, unsigned long*, unsigned char**) = nullptr;
   int (*xFree)(void*) = nullptr;
+  int (*translateCoordinates)(void*, unsigned long, unsigned long, int, int, int*, int*, unsigned long*) = nullptr;
 
   Calls() {
     Find(openDisplay, "XOpenDisplay");
@@ -201,13 +202,15 @@ struct XInput::Calls {
     Find(selectionOwner, "XGetSelectionOwner");
     Find(getProperty, "XGetWindowProperty");
     Find(xFree, "XFree");
+    Find(translateCoordinates, "XTranslateCoordinates");
   }
   ~Calls() {
     if (library) dlclose(library);
   }
   bool usable() const {
     return openDisplay && closeDisplay && sync && root && createWindow && selectInput && internAtom && changeProperty &&
-           windowEvent && checkWindowEvent && sendEvent && keycode && fakeMotion && fakeButton && fakeKey && selectionOwner && getProperty && xFree;
+           windowEvent && checkWindowEvent && sendEvent && keycode && fakeMotion && fakeButton && fakeKey && selectionOwner && getProperty && xFree &&
+           translateCoordinates;
   }
 };
 
@@ -228,8 +231,14 @@ XInput::~XInput() {
 bool XInput::ok() const { return display_ != nullptr; }
 
 void XInput::Click(QWidget* w, QPoint in) {
-  // The server's pixels: the widget's logical position times the scale.
-  const QPoint at = w->mapToGlobal(in.isNull() ? w->rect().center() : in) * w->devicePixelRatioF();
+  // Where the server shows the widget's window (the program's own idea of it can lag behind a move by the
+  // window manager), the widget's place in it in the server's pixels: its logical position times the scale.
+  int x = 0, y = 0;
+  unsigned long child = 0;
+  x_->translateCoordinates(display_, w->window()->winId(), x_->root(display_), 0, 0, &x, &y, &child);
+  const QPoint at =
+      QPoint(x, y) + (QPointF(w->mapTo(w->window(), in.isNull() ? w->rect().center() : in)) * w->devicePixelRatioF())
+                         .toPoint();
   x_->fakeMotion(display_, -1, at.x(), at.y(), 0);
   x_->fakeButton(display_, 1, 1, 0);
   x_->fakeButton(display_, 1, 0, 0);
