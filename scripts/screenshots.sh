@@ -32,9 +32,13 @@ start_desktop() {
   Xvfb "$1" -screen 0 "$2" -nolisten tcp &
   PIDS+=($!)
   sleep 1
-  DISPLAY="$1" openbox &
+  # openbox names itself on the screen before its start has ended and loses a window shown in between;
+  # it runs its startup command once it has ended.
+  local ready="$TAVRIN_SCREENSHOTS_PREFIX/window-manager-ready"
+  rm -f "$ready"
+  DISPLAY="$1" openbox --startup "touch $ready" &
   PIDS+=($!)
-  sleep 1
+  for wait in $(seq 100); do [ -e "$ready" ] && break; sleep 0.1; done
 }
 BASE=${TAVRIN_SCREENSHOT_DISPLAY:-87}
 start_desktop ":$BASE" 1280x800x24
