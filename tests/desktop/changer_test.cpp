@@ -10,9 +10,9 @@
 
 #include "app/busywork.h"
 #include "app/controls.h"
-#include "app/skinneddialog.h"
 #include "app/globals.h"
 #include "app/qtdialogs.h"
+#include "app/skinneddialog.h"
 #include "cars/carmanager.h"
 #include "cars/frmcarfolder.h"
 #include "platform/dialogs.h"

@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
     execv("/proc/self/exe", argv);
   }
   // The rows that need a window manager start it themselves.
-  if (listing || !desktoptest::StartXServer())
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (listing || !desktoptest::StartXServer()) qputenv("QT_QPA_PLATFORM", "offscreen");
   testing::InitGoogleTest(&argc, argv);
   int result = 0;
   {

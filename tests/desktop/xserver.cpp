@@ -124,7 +124,7 @@ void XServerTest::SetUpOnServer(bool withManager) {
 void WindowManagerTest::SetUp() { SetUpOnServer(true); }
 
 // The few calls of Xlib and its XTEST extension used here (libXtst.so.6 and
-// the libX11 it loads), with the shape of the one event read.
+// the libX11 it loads), with the shapes of the events read and sent.
 struct XInput::Calls {
   struct PropertyEvent {
     int type;
@@ -209,8 +209,8 @@ struct XInput::Calls {
   }
   bool usable() const {
     return openDisplay && closeDisplay && sync && root && createWindow && selectInput && internAtom && changeProperty &&
-           windowEvent && checkWindowEvent && sendEvent && keycode && fakeMotion && fakeButton && fakeKey && selectionOwner && getProperty && xFree &&
-           translateCoordinates;
+           windowEvent && checkWindowEvent && sendEvent && keycode && fakeMotion && fakeButton && fakeKey &&
+           selectionOwner && getProperty && xFree && translateCoordinates;
   }
 };
 
@@ -237,8 +237,8 @@ void XInput::Click(QWidget* w, QPoint in) {
   unsigned long child = 0;
   x_->translateCoordinates(display_, w->window()->winId(), x_->root(display_), 0, 0, &x, &y, &child);
   const QPoint at =
-      QPoint(x, y) + (QPointF(w->mapTo(w->window(), in.isNull() ? w->rect().center() : in)) * w->devicePixelRatioF())
-                         .toPoint();
+      QPoint(x, y) +
+      (QPointF(w->mapTo(w->window(), in.isNull() ? w->rect().center() : in)) * w->devicePixelRatioF()).toPoint();
   x_->fakeMotion(display_, -1, at.x(), at.y(), 0);
   x_->fakeButton(display_, 1, 1, 0);
   x_->fakeButton(display_, 1, 0, 0);
@@ -271,8 +271,8 @@ unsigned long XInput::RootWindowProperty(const char* name) {
   unsigned long type = 0, count = 0, after = 0, value = 0;
   int format = 0;
   unsigned char* data = nullptr;
-  if (x_->getProperty(display_, x_->root(display_), x_->internAtom(display_, name, 0), 0, 1, 0, kWindow, &type,
-                      &format, &count, &after, &data) == 0 &&
+  if (x_->getProperty(display_, x_->root(display_), x_->internAtom(display_, name, 0), 0, 1, 0, kWindow, &type, &format,
+                      &count, &after, &data) == 0 &&
       data && format == 32 && count == 1)
     value = *reinterpret_cast<const unsigned long*>(data);  // Xlib hands 32-bit items over as longs
   if (data) x_->xFree(data);
