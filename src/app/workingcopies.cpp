@@ -534,7 +534,7 @@ QString SetAside(const QString& chosenFile, const QString& workingCopy, const QS
 }
 
 // What stands at a working copy's path before it is made.
-enum class Standing { Nothing, Replaced, SetAside, Unreadable };
+enum class Standing { Nothing, Replaced, SetAside, Unreadable, Unmovable };
 
 Standing LeftoverAt(const WorkingCopyOf& f, const QByteArray* fileBytes) {
   const QString& copy = f.workingCopy;
@@ -561,11 +561,32 @@ Standing LeftoverAt(const WorkingCopyOf& f, const QByteArray* fileBytes) {
   return Standing::SetAside;
 }
 
+// A leftover only looked at, with nothing changed: one a running copy (this
+// one too) holds is that copy's, passed over; one that would be replaced or
+// set aside must be one this user may move.
+Standing LeftoverLookedAt(const WorkingCopyOf& f) {
+  const QString& copy = f.workingCopy;
+  if (!platform::files::FileExists(copy) && !platform::files::IsLink(copy)) return Standing::Nothing;
+  if (HoldsWorkingCopy(copy) ||
+      platform::filelock::Probe(WorkingCopyLockPath(Key(copy))) == platform::filelock::State::Held)
+    return Standing::Nothing;
+  const Standing s = LeftoverAt(f, nullptr);
+  return (s == Standing::Replaced || s == Standing::SetAside) && !platform::files::MayReplace(copy)
+             ? Standing::Unmovable
+             : s;
+}
+
+QString CannotMoveWhy(const QString& workingCopy, const QString& why) {
+  return QDir::toNativeSeparators(workingCopy) + QStringLiteral(": it cannot be moved aside (") + why +
+         QLatin1Char(')');
+}
+
 }  // namespace
 
 MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurrentAt at, bool copy) {
   QStringList names;
-  for (const WorkingCopyOf& f : files) names << f.file;
+  for (const WorkingCopyOf& f : files)
+    if (!f.leftoverOnly) names << f.file;
   const auto failed = [&](const QString& why, const QString& reason) {
     MadeCurrent m;
     m.why = why;
@@ -577,7 +598,7 @@ MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurr
   if (copy) {
     for (const WorkingCopyOf& f : files) {
       try {
-        bytes << WorkingCopyBytes(platform::ini::ReadFile(f.file));
+        bytes << (f.leftoverOnly ? QByteArray() : WorkingCopyBytes(platform::ini::ReadFile(f.file)));
       } catch (const platform::vb::Error& e) {
         MadeCurrent m = failed(ErrorBoxText(e, ErrorBoxForm::Information), e.description());
         m.error = e;
@@ -588,7 +609,7 @@ MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurr
   // A file, or a working copy, that is a link to a file another copy has open is that copy's.
   for (const WorkingCopyOf& f : files)
     for (const QString& path : {f.file, f.workingCopy})
-      if (!LinkedFileOpenElsewhere(path).isEmpty()) {
+      if (!f.leftoverOnly && !LinkedFileOpenElsewhere(path).isEmpty()) {
         MadeCurrent m = failed(FilesOpenElsewhereMessage(names, {false, true, {}}, at),
                                QStringLiteral("another copy of Tavrin has it open"));
         m.heldElsewhere = true;
@@ -599,6 +620,7 @@ MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurr
     for (const QString& t : taken) ReleaseWorkingCopy(t);
   };
   for (const WorkingCopyOf& f : files) {
+    if (f.leftoverOnly) continue;
     const bool had = HoldsWorkingCopy(f.workingCopy);
     WorkingCopyClaim claim = ClaimWorkingCopy(f.workingCopy);
     if (claim.ours && !had) taken << f.workingCopy;
@@ -617,23 +639,27 @@ MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurr
   QList<Standing> standing;
   QStringList stand, standFiles;
   for (qsizetype i = 0; i < files.size(); ++i) {
-    standing << LeftoverAt(files[i], copy ? &bytes[i] : nullptr);
-    if (standing.last() != Standing::Unreadable) continue;
-    stand << QDir::toNativeSeparators(files[i].workingCopy) + QStringLiteral(": ") + CannotReadWhy();
+    standing << (files[i].leftoverOnly ? LeftoverLookedAt(files[i])
+                                       : LeftoverAt(files[i], copy ? &bytes[i] : nullptr));
+    if (standing.last() == Standing::Unreadable)
+      stand << QDir::toNativeSeparators(files[i].workingCopy) + QStringLiteral(": ") + CannotReadWhy();
+    else if (standing.last() == Standing::Unmovable)
+      stand << CannotMoveWhy(files[i].workingCopy, QStringLiteral("this user may not replace it"));
+    else
+      continue;
     standFiles << files[i].file;
   }
   // Every leftover is moved, or none: one that cannot be moved puts back those moved before it.
   QList<std::pair<qsizetype, QString>> moved;
   for (qsizetype i = 0; i < files.size(); ++i) {
     const WorkingCopyOf& f = files[i];
-    if (standing[i] != Standing::SetAside) continue;
+    if (standing[i] != Standing::SetAside || f.leftoverOnly) continue;
     try {
       const QString kept = SetAsideName(f.workingCopy, f.prefix);
       Rename(f.workingCopy, kept);
       moved.append({i, kept});
     } catch (const platform::vb::Error& e) {
-      stand << QDir::toNativeSeparators(f.workingCopy) + QStringLiteral(": it cannot be moved aside (") +
-                   e.description() + QLatin1Char(')');
+      stand << CannotMoveWhy(f.workingCopy, e.description());
       standFiles << f.file;
     }
   }
@@ -652,11 +678,10 @@ MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurr
   // A link is never written through: the copy is made in its place.
   for (qsizetype i = 0; i < files.size() && stand.isEmpty(); ++i) {
     try {
-      if (standing[i] == Standing::Replaced && platform::files::IsLink(files[i].workingCopy))
+      if (standing[i] == Standing::Replaced && !files[i].leftoverOnly && platform::files::IsLink(files[i].workingCopy))
         platform::files::DeleteFileForced(files[i].workingCopy);
     } catch (const platform::vb::Error& e) {
-      stand << QDir::toNativeSeparators(files[i].workingCopy) + QStringLiteral(": it cannot be moved aside (") +
-                   e.description() + QLatin1Char(')');
+      stand << CannotMoveWhy(files[i].workingCopy, e.description());
       standFiles << files[i].file;
     }
   }
@@ -668,6 +693,7 @@ MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurr
   }
   if (copy) {
     for (qsizetype i = 0; i < files.size(); ++i) {
+      if (files[i].leftoverOnly) continue;
       try {
         platform::files::WriteAtomic(files[i].workingCopy, bytes[i]);
       } catch (const platform::vb::Error& e) {

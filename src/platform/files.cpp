@@ -537,6 +537,22 @@ void WriteAtomic(const QString& path, const QByteArray& bytes) {
   if (known && Written()) Written()(path, bytes, quint64(made.st_dev), quint64(made.st_ino));
 }
 
+bool MayReplace(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat entry {};
+  if (path.isEmpty() || ::lstat(name.constData(), &entry) != 0) return true;
+  const bool link = S_ISLNK(entry.st_mode);
+  if (link ? FaultFor(Op::Remove, path) : (IsReadOnly(path) || FaultFor(Op::Write, path) || FaultFor(Op::Rename, path)))
+    return false;
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  struct stat dir {};
+  if (::stat(folder.constData(), &dir) != 0 || ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+    return false;
+  // A sticky folder (a shared one, /tmp) lets only the entry's or the folder's owner replace an entry.
+  const uid_t me = ::geteuid();
+  return !(dir.st_mode & S_ISVTX) || me == 0 || me == entry.st_uid || me == dir.st_uid;
+}
+
 void CopyFile(const QString& source, const QString& target) {
   QByteArray data = ReadAll(source);
   if (FaultFor(Op::Copy, target)) throw vb::Error(vb::ErrPermissionDenied).At(target);

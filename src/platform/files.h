@@ -102,6 +102,12 @@ QByteArray JoinLinesCrLf(const QList<QByteArray>& lines);
 // owner and group where the writer may give them. Missing folder: 76;
 // refused: 70; no room: 61.
 void WriteAtomic(const QString& path, const QByteArray& bytes);
+// Whether this user may put another file in the place of the entry at the
+// path (WriteAtomic over it, a rename or removal of it), asked without
+// changing anything: a file not read-only, its folder writable, and in a
+// sticky folder the entry or the folder this user's. The fault rule's refused
+// writes, renames and removals count. True when nothing is at the path.
+bool MayReplace(const QString& path);
 
 // What tells this machine's drafts from those of another machine sharing the
 // folder (a network drive): eight hex digits of a hash of the machine's id

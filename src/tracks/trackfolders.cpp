@@ -82,6 +82,15 @@ bool TrackFileChangedSinceRead(const QString& trackFile) {
   }
 }
 
+CircuitHold HoldCircuit(const QString& folder, bool take) {
+  const QString copy = WorkingCopyPathIn(folder);
+  if (KeepsWorkingCopy(copy)) return {true, false, {}};
+  if (!take) return {false, false, QStringLiteral("another copy of Tavrin may have it open")};
+  const WorkingCopyClaim claim = ClaimWorkingCopy(copy);
+  if (claim.ours) return {true, true, {}};
+  return {false, false, claim.heldByAnotherCopy ? QStringLiteral("another copy of Tavrin has it open") : claim.problem};
+}
+
 QString TrackFileIn(const QString& folder) { return files::ResolveCaseInsensitive(folder + QLatin1Char('/') + kTrackFile); }
 
 QString WorkingCopyPathIn(const QString& folder) {
@@ -134,6 +143,15 @@ QStringList MakeTrackWorkingCopiesOf(const QStringList& folders, QStringList* he
 }
 
 }  // namespace
+
+QList<WorkingCopyOf> CircuitWorkingCopies() {
+  QList<WorkingCopyOf> out;
+  for (const TrackFolder& f : TrackFolders()) {
+    const QString trackFile = TrackFileIn(f.path);
+    if (files::FileExists(trackFile)) out.append({trackFile, WorkingCopyPathIn(f.path), {}});
+  }
+  return out;
+}
 
 QString WorkingCopyIn(MainWindowState& w, const QString& folder) {
   QSet<QString>& made = w.tracks.WorkingCopiesMade;

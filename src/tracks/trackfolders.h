@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/mainwindowstate.h"
+#include "app/workingcopies.h"
 
 namespace tavrin::tracks {
 
@@ -28,10 +29,26 @@ std::vector<TrackFolder> TrackFolders();
 QString TrackFileIn(const QString& folder);
 QString WorkingCopyPathIn(const QString& folder);
 
+// Each circuit's track file with its working copy (the folders with a track
+// file), for the start to look at their leftovers before any window opens.
+QList<WorkingCopyOf> CircuitWorkingCopies();
+
 // The circuit's working copy, for showing or saving it: the window's first
 // call makes it from the track file, replacing a copy an earlier run left, so
 // circuits nobody opens cost no write (w.tracks.WorkingCopiesMade).
 QString WorkingCopyIn(MainWindowState& w, const QString& folder);
+
+// The one check before a circuit's track file or working copy is written:
+// this copy holds the working copy's lock (one whose lock file went while it
+// ran is taken again, unless another copy has taken it). With take, a circuit
+// no copy holds is taken now (`taken`; its copy is made when it is next used
+// or rewritten). `why` says what stands in the way when it is not held.
+struct CircuitHold {
+  bool held = false;
+  bool taken = false;
+  QString why;
+};
+CircuitHold HoldCircuit(const QString& folder, bool take);
 
 // Notes a circuit's track file as this copy copied or published it; true when
 // it has changed since (another copy or program wrote it): nothing read before
