@@ -259,8 +259,9 @@ bool WriteAndPublishTrack(const QString& workingCopy, const QList<IniValue>& val
   // by WriteIniValues) leaves none of them there, and nothing is published.
   // A circuit this copy does not hold is left to the copy that does, and a
   // track file changed since this copy read it is never published over.
-  const QString trackFile = TrackFileIn(QFileInfo(workingCopy).absolutePath());
-  if (!KeepsWorkingCopy(workingCopy)) {
+  const QString folder = QFileInfo(workingCopy).absolutePath();
+  const QString trackFile = TrackFileIn(folder);
+  if (!HoldCircuit(folder, false).held) {
     SayNotOpenHere(trackFile);
     return false;
   }

@@ -7,6 +7,7 @@
 #include "app/mainwindowstate.h"
 #include "app/mousepointer.h"
 #include "app/resources.h"
+#include "app/workingcopies.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "tracks/gridpage.h"
@@ -33,6 +34,23 @@ void SayNotWritten(const QString& text) {
                                           platform::dialogs::Icon::Exclamation);
 }
 
+// Why a circuit held elsewhere is left as it is, with what the user can do.
+QString NotOpenHereWhy(const QString& why) {
+  return QStringLiteral("this circuit is not open here: ") + why +
+         QStringLiteral("; reset it in that copy, or here once that copy has closed");
+}
+
+// The circuits this reset took (no copy held them) hold nothing once their
+// copies could not be made again or are not to be.
+void GiveBack(MainWindowState& w, const QStringList& taken, const QStringList& unmade) {
+  for (const QString& folder : taken) {
+    if (unmade.contains(folder))
+      ReleaseWorkingCopy(WorkingCopyPathIn(folder));
+    else
+      w.tracks.HeldElsewhere.remove(folder);
+  }
+}
+
 }  // namespace
 
 void TrackFilesRewritten(MainWindowState& w, const QStringList& folders) {
@@ -44,22 +62,34 @@ void TrackFilesRewritten(MainWindowState& w, const QStringList& folders) {
 bool ConfirmTrackReset(MainWindowState& w, FactoryTrack t) {
   const FactoryTrackRow& row = Info(t);
   bool done = false;
+  // The shown circuit's folder, whatever it is called: the page shows that file.
+  const QString folder = w.tracks.CurrentTrackFolder;
+  const auto sayNotWritten = [&](const QString& why) {
+    SayNotWritten(QStringLiteral("The factory track file of ") + row.name + QStringLiteral(" could not be written into ") +
+                  QDir::toNativeSeparators(folder) + QStringLiteral(" (") + why +
+                  QStringLiteral("). The track file and the page are as they were."));
+  };
   try {
-    if (Confirm(row.yesTooltip, row.noTooltip, row.message)) {
-      // The shown circuit's folder, whatever it is called: the page shows that file.
-      const QString folder = w.tracks.CurrentTrackFolder;
-      SetScreenPointer(ScreenPointer::Hourglass);
-      QString why;
-      done = WriteFactoryTrackFile(t, folder, false, &why);
-      if (done) RemakeTrackWorkingCopies(w, {folder});
-      SetScreenPointer(ScreenPointer::Default);
-      if (done)
-        TrackFilesRewritten(w, {folder});
-      else
-        SayNotWritten(QStringLiteral("The factory track file of ") + row.name +
-                      QStringLiteral(" could not be written into ") + QDir::toNativeSeparators(folder) +
-                      QStringLiteral(" (") + why + QStringLiteral("). The track file and the page are as they were."));
+    // A circuit another copy holds is that copy's to reset: no question, one box.
+    const CircuitHold hold = platform::files::FolderExists(folder) ? HoldCircuit(folder, true) : CircuitHold{true, false, {}};
+    if (!hold.held) {
+      sayNotWritten(NotOpenHereWhy(hold.why));
+      return false;
     }
+    const QStringList taken = hold.taken ? QStringList{folder} : QStringList();
+    if (!Confirm(row.yesTooltip, row.noTooltip, row.message)) {
+      GiveBack(w, taken, taken);
+      return false;
+    }
+    SetScreenPointer(ScreenPointer::Hourglass);
+    QString why;
+    done = WriteFactoryTrackFile(t, folder, false, &why);
+    GiveBack(w, taken, done ? RemakeTrackWorkingCopies(w, {folder}) : taken);
+    SetScreenPointer(ScreenPointer::Default);
+    if (done)
+      TrackFilesRewritten(w, {folder});
+    else
+      sayNotWritten(why);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
@@ -76,23 +106,38 @@ bool ConfirmResetAllTracks(MainWindowState& w, bool rescan) {
     std::vector<QString> folders;
     for (int i = 0; i < kFactoryTrackCount; ++i) folders.push_back(FactoryFolderOf(FactoryTrack(i)));
     const QString shown = w.tracks.CurrentTrackFolder;
-    QStringList rewritten, failed;
+    QStringList rewritten, failed, taken;
     for (int i = 0; i < kFactoryTrackCount; ++i) {
       const FactoryTrack t = FactoryTrack(i);
       const QString& folder = folders[size_t(i)];
       QString why;
-      if (folder.isEmpty())
+      if (folder.isEmpty()) {
         failed << Info(t).name + QStringLiteral(": no folder of this circuit in ") +
                       QDir::toNativeSeparators(SimFolder + QStringLiteral("Tracks"));
-      else if (!WriteFactoryTrackFile(t, folder, false, &why))
-        failed << Info(t).name + QStringLiteral(": ") + why;
-      else {
-        rewritten << folder;
-        if (!shown.isEmpty() && platform::files::SameFile(folder, shown)) pageRewritten = true;
+        continue;
       }
+      // Only the circuits this copy holds (or takes now) are reset; the others are named.
+      const CircuitHold hold = HoldCircuit(folder, true);
+      if (!hold.held) {
+        failed << Info(t).name + QStringLiteral(": ") + NotOpenHereWhy(hold.why);
+        continue;
+      }
+      if (hold.taken) taken << folder;
+      if (!WriteFactoryTrackFile(t, folder, false, &why)) {
+        failed << Info(t).name + QStringLiteral(": ") + why;
+        continue;
+      }
+      rewritten << folder;
+      if (!shown.isEmpty() && platform::files::SameFile(folder, shown)) pageRewritten = true;
     }
     // Nothing rewritten leaves every working copy as it was: no second box about them.
-    if (rescan && !rewritten.isEmpty()) RemakeTrackWorkingCopies(w, rewritten);
+    QStringList unmade = taken;
+    if (rescan && !rewritten.isEmpty()) {
+      unmade = RemakeTrackWorkingCopies(w, rewritten);
+      for (const QString& folder : taken)
+        if (!rewritten.contains(folder)) unmade << folder;
+    }
+    GiveBack(w, taken, unmade);
     SetScreenPointer(ScreenPointer::Default);
     if (!failed.isEmpty())
       SayNotWritten(QStringLiteral("The factory track files of these circuits could not be written; their track files "

@@ -1,8 +1,10 @@
 // Reset Defaults on the Track AI page: one circuit or all eleven, both
 // answers, folders missing and writers failing.
 #include <QFile>
+#include <memory>
 
 #include "app/workingcopies.h"
+#include "platform/filelock.h"
 #include "tracks_fixture.h"
 
 namespace trackstest {
@@ -146,6 +148,57 @@ TEST_F(TrackResetTest, AllCircuitsWithFoldersMissingNameThemInOneBox) {
   // The page's circuit was not rewritten: it keeps its edits.
   EXPECT_EQ(Label(317), QStringLiteral("0.50"));
   EXPECT_TRUE(w.cmd(kSaveButton)->isEnabled());
+}
+
+// Two copies of Tavrin (the other copy is its lock on Monaco's working copy):
+// a reset of all writes nothing of Monaco and names it in its one box, while
+// the circuits this copy holds, or takes as no copy holds them, are reset; a
+// reset of the circuit shown, once another copy has taken its lock (its lock
+// file removed while this copy ran), asks nothing and writes nothing.
+TEST_F(TrackResetTest, ACircuitAnotherCopyHoldsIsNeverReset) {
+  AddChangedFactoryTracks();
+  const QString monaco = Folder(QStringLiteral("monaco"));
+  const QString file = monaco + QStringLiteral("/track.ini"), lock = WorkingCopyLockPath(monaco + QStringLiteral("/track.vesk"));
+  auto other = std::make_unique<platform::filelock::Lock>(lock);
+  ASSERT_TRUE(other->locked());
+  const QByteArray othersFile = ReadBytes(file);
+  frmAI& w = StartAndLoad();
+  ShowTrackPage();
+  ASSERT_EQ(w.cbo(kTrackList)->currentText(), QStringLiteral("Kyalami"));
+
+  Click(w.opt(kResetAll));
+  Dialogs().AnswerYes();
+  Click(w.cmd(kResetButton));
+  ASSERT_EQ(Dialogs().shown().size(), 2) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
+  const QString said = Dialogs().Texts()[1];
+  EXPECT_TRUE(said.contains(QStringLiteral("Monaco: this circuit is not open here: another copy of Tavrin has it open")))
+      << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("Kyalami")));
+  EXPECT_EQ(ReadBytes(file), othersFile);
+  EXPECT_FALSE(QFile::exists(file + QStringLiteral("_backup")));
+  EXPECT_TRUE(IsFactory(QStringLiteral("kyalami"), FactoryTrack::Kyalami));
+  // Rouen was never shown here: it is taken, reset and its copy made.
+  EXPECT_TRUE(IsFactory(QStringLiteral("rouen"), FactoryTrack::Rouen));
+  EXPECT_EQ(Bytes(QStringLiteral("rouen"), QStringLiteral("track.vesk")),
+            WorkingCopyBytes(FactoryTrackFileBytes(FactoryTrack::Rouen)));
+  EXPECT_TRUE(HoldsWorkingCopy(Folder(QStringLiteral("rouen")) + QStringLiteral("/track.vesk")));
+
+  // The other copy closes and Monaco is shown here; then a clean-up tool
+  // removes its lock file and another copy takes the lock.
+  other.reset();
+  ASSERT_TRUE(Choose(w.cbo(kTrackList), QStringLiteral("Monaco")));
+  ASSERT_TRUE(w.cmd(kResetButton)->isEnabled());
+  ASSERT_TRUE(QFile::remove(lock));
+  other = std::make_unique<platform::filelock::Lock>(lock);
+  ASSERT_TRUE(other->locked());
+  Dialogs().Clear();
+  Click(w.opt(kResetCurrent));
+  Click(w.cmd(kResetButton));
+  ASSERT_EQ(Dialogs().shown().size(), 1) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
+  EXPECT_TRUE(Dialogs().Texts()[0].startsWith(QStringLiteral("The factory track file of Monaco could not be written")));
+  EXPECT_TRUE(Dialogs().Texts()[0].contains(QStringLiteral("not open here: another copy of Tavrin has it open")));
+  EXPECT_EQ(ReadBytes(file), othersFile);
+  EXPECT_FALSE(QFile::exists(file + QStringLiteral("_backup")));
 }
 
 }  // namespace
