@@ -24,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "platform/drives.h"
 #include "platform/settingsstore.h"
+#include "tracks/trackfolders.h"
 #include "web/webpages.h"
 
 namespace {
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
   platform::settingsstore::SetFolder(args[1]);
   tavrin::ResetGlobals();
   platform::drives::SetCurrent(platform::drives::DriveList::FromWinePrefix(args[2]));
+  // As the program: the start looks at the circuits' leftovers too.
+  tavrin::SetOtherWorkingCopies(&tavrin::tracks::CircuitWorkingCopies);
   if (tavrin::Main() != tavrin::StartupOutcome::ShowSplash) {
     std::printf("ENDED AT START\n");
     return 0;

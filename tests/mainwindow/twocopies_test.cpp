@@ -222,18 +222,22 @@ TEST_F(TwoCopies, TheNextStartSetsAsideTheWorkingCopyOfAKilledCopy) {
 }
 
 // A run as root (under umask 077, as through sudo) left behind what the user
-// cannot open: a working copy holding its edits, or a working copy's lock file.
+// cannot open: a working copy holding its edits, or a working copy's lock file;
+// or one it cannot move: a circuit's working copy in a shared (sticky) folder.
 // The user's start opens none of the files, names the file in the way in one
 // box with what to do, and leaves it where it is, byte for byte.
 TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) {
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
   const QString leftover = WorkingCopyName(chosen);
+  const QString circuit =
+      sim + QStringLiteral("Tracks/") + QDir(sim + QStringLiteral("Tracks")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
   const struct {
     const char* what;
     QString path;
     QByteArray bytes;
     QString said;  // the box's start
+    bool sharedFolder = false;  // the file's folder root's, and everyone's to write, sticky
   } rows[] = {
       {"a working copy with an earlier run's edits", leftover,
        "[physics]\r\nnominal_downforce_coeff=12.413000\r\n", UnreadableLeftoverMessage(chosen, leftover)},
@@ -241,6 +245,13 @@ TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) 
        QStringLiteral("Tavrin cannot tell whether another copy of Tavrin has these files open:\n%1\n%2\n\n"
                       "Tavrin cannot open its lock file %3 (")
            .arg(chosen, sim + QStringLiteral("driver.ini"), WorkingCopyLockPath(leftover))},
+      {"a circuit's working copy in a shared folder", circuit + QStringLiteral("/track.vesk"),
+       "[track]\r\ntrack_name_short=root's\r\n",
+       QStringLiteral("Changes of an earlier run of Tavrin (for example a run as another user or as root) stand in "
+                      "these working copies, which this user cannot read or move aside:\n%1/track.vesk: it cannot be "
+                      "moved aside (this user may not replace it)")
+           .arg(circuit),
+       true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -249,6 +260,10 @@ TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) 
                                 {QStringLiteral("-R"),
                                  QStringLiteral("%1:%2").arg(nobody->pw_uid).arg(nobody->pw_gid), dir_.path()}),
               0);
+    if (row.sharedFolder) {
+      ASSERT_EQ(::chown(QFile::encodeName(circuit).constData(), 0, 0), 0);
+      ASSERT_EQ(::chmod(QFile::encodeName(circuit).constData(), 01777), 0);
+    }
     QProcess root;
     root.setChildProcessModifier([] { ::umask(077); });
     root.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$2\" > \"$1\""),
@@ -273,6 +288,7 @@ TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) 
     EXPECT_TRUE(printed.contains(QStringLiteral("ENDED AT START")));
     EXPECT_EQ(testsupport::ReadBytes(row.path), row.bytes);
     EXPECT_EQ(QDir(sim).entryList(QDir::Files | QDir::Hidden, QDir::Name), before) << "nothing made, moved or deleted";
+    EXPECT_FALSE(QFile::exists(WorkingCopyLockPath(circuit + QStringLiteral("/track.vesk")))) << "no circuit claimed";
     ASSERT_TRUE(QFile::remove(row.path));
   }
 }
