@@ -639,8 +639,7 @@ MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurr
   QList<Standing> standing;
   QStringList stand, standFiles;
   for (qsizetype i = 0; i < files.size(); ++i) {
-    standing << (files[i].leftoverOnly ? LeftoverLookedAt(files[i])
-                                       : LeftoverAt(files[i], copy ? &bytes[i] : nullptr));
+    standing << (files[i].leftoverOnly ? LeftoverLookedAt(files[i]) : LeftoverAt(files[i], copy ? &bytes[i] : nullptr));
     if (standing.last() == Standing::Unreadable)
       stand << QDir::toNativeSeparators(files[i].workingCopy) + QStringLiteral(": ") + CannotReadWhy();
     else if (standing.last() == Standing::Unmovable)

@@ -65,13 +65,14 @@ bool ConfirmTrackReset(MainWindowState& w, FactoryTrack t) {
   // The shown circuit's folder, whatever it is called: the page shows that file.
   const QString folder = w.tracks.CurrentTrackFolder;
   const auto sayNotWritten = [&](const QString& why) {
-    SayNotWritten(QStringLiteral("The factory track file of ") + row.name + QStringLiteral(" could not be written into ") +
-                  QDir::toNativeSeparators(folder) + QStringLiteral(" (") + why +
-                  QStringLiteral("). The track file and the page are as they were."));
+    SayNotWritten(QStringLiteral("The factory track file of ") + row.name +
+                  QStringLiteral(" could not be written into ") + QDir::toNativeSeparators(folder) +
+                  QStringLiteral(" (") + why + QStringLiteral("). The track file and the page are as they were."));
   };
   try {
     // A circuit another copy holds is that copy's to reset: no question, one box.
-    const CircuitHold hold = platform::files::FolderExists(folder) ? HoldCircuit(folder, true) : CircuitHold{true, false, {}};
+    const CircuitHold hold =
+        platform::files::FolderExists(folder) ? HoldCircuit(folder, true) : CircuitHold{true, false, {}};
     if (!hold.held) {
       sayNotWritten(NotOpenHereWhy(hold.why));
       return false;

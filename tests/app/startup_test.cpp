@@ -11,8 +11,8 @@
 #include "platform/drives.h"
 #include "platform/filelock.h"
 #include "platform/files.h"
-#include "tracks/trackfolders.h"
 #include "support/fixtures.h"
+#include "tracks/trackfolders.h"
 
 namespace {
 
@@ -85,7 +85,8 @@ TEST_F(StartupTest, TheStartOpensNoFileWhoseLeftoverItCannotSetAside) {
   Write(QStringLiteral("d/Tallwater/Orvo/Tracks/Fenmoor/track.ini"), "[track]\r\ntrack_name_short=Fenmoor\r\n");
   const QByteArray circuitEdits = "[track]\r\ntrack_name_short=an earlier run's Fenmoor\r\n";
   Write(QStringLiteral("d/Tallwater/Orvo/Tracks/Fenmoor/track.vesk"), circuitEdits);
-  const QString circuitLeftover = Canon(QStringLiteral("d/Tallwater/Orvo")) + QStringLiteral("/Tracks/Fenmoor/track.vesk");
+  const QString circuitLeftover =
+      Canon(QStringLiteral("d/Tallwater/Orvo")) + QStringLiteral("/Tracks/Fenmoor/track.vesk");
   SetOtherWorkingCopies(&tracks::CircuitWorkingCopies);
   const QString aiLeftover = WorkingCopyName(ai), driverLeftover = WorkingCopyName(driver);
   const QByteArray edits = "[a]\r\nk = an earlier run's edit\r\n";
@@ -145,8 +146,8 @@ TEST_F(StartupTest, TheStartOpensNoFileWhoseLeftoverItCannotSetAside) {
   dialogs_->Clear();
   EXPECT_EQ(Main(), StartupOutcome::ShowSplash);
   EXPECT_EQ(Messages().size(), 2) << Messages().join(QStringLiteral("\n--\n")).toStdString();
-  EXPECT_EQ(QDir(Path(QStringLiteral("d/Tallwater/Orvo"))).entryList({QStringLiteral("*unsaved_*")}, QDir::Files).size(),
-            4);
+  EXPECT_EQ(
+      QDir(Path(QStringLiteral("d/Tallwater/Orvo"))).entryList({QStringLiteral("*unsaved_*")}, QDir::Files).size(), 4);
   EXPECT_EQ(Read(QStringLiteral("d/Tallwater/Orvo/Tracks/Fenmoor/track.vesk")), circuitEdits);
   EXPECT_FALSE(HoldsWorkingCopy(circuitLeftover));
   ReleaseWorkingCopies();

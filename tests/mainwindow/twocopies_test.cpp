@@ -230,8 +230,8 @@ TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) 
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
   const QString leftover = WorkingCopyName(chosen);
-  const QString circuit =
-      sim + QStringLiteral("Tracks/") + QDir(sim + QStringLiteral("Tracks")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
+  const QString circuit = sim + QStringLiteral("Tracks/") +
+                          QDir(sim + QStringLiteral("Tracks")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
   const struct {
     const char* what;
     QString path;
@@ -239,8 +239,8 @@ TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) 
     QString said;  // the box's start
     bool sharedFolder = false;  // the file's folder root's, and everyone's to write, sticky
   } rows[] = {
-      {"a working copy with an earlier run's edits", leftover,
-       "[physics]\r\nnominal_downforce_coeff=12.413000\r\n", UnreadableLeftoverMessage(chosen, leftover)},
+      {"a working copy with an earlier run's edits", leftover, "[physics]\r\nnominal_downforce_coeff=12.413000\r\n",
+       UnreadableLeftoverMessage(chosen, leftover)},
       {"a working copy's lock file", WorkingCopyLockPath(leftover), "",
        QStringLiteral("Tavrin cannot tell whether another copy of Tavrin has these files open:\n%1\n%2\n\n"
                       "Tavrin cannot open its lock file %3 (")

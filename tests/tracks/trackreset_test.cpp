@@ -158,7 +158,8 @@ TEST_F(TrackResetTest, AllCircuitsWithFoldersMissingNameThemInOneBox) {
 TEST_F(TrackResetTest, ACircuitAnotherCopyHoldsIsNeverReset) {
   AddChangedFactoryTracks();
   const QString monaco = Folder(QStringLiteral("monaco"));
-  const QString file = monaco + QStringLiteral("/track.ini"), lock = WorkingCopyLockPath(monaco + QStringLiteral("/track.vesk"));
+  const QString file = monaco + QStringLiteral("/track.ini"),
+                lock = WorkingCopyLockPath(monaco + QStringLiteral("/track.vesk"));
   auto other = std::make_unique<platform::filelock::Lock>(lock);
   ASSERT_TRUE(other->locked());
   const QByteArray othersFile = ReadBytes(file);
@@ -171,7 +172,8 @@ TEST_F(TrackResetTest, ACircuitAnotherCopyHoldsIsNeverReset) {
   Click(w.cmd(kResetButton));
   ASSERT_EQ(Dialogs().shown().size(), 2) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
   const QString said = Dialogs().Texts()[1];
-  EXPECT_TRUE(said.contains(QStringLiteral("Monaco: this circuit is not open here: another copy of Tavrin has it open")))
+  EXPECT_TRUE(
+      said.contains(QStringLiteral("Monaco: this circuit is not open here: another copy of Tavrin has it open")))
       << said.toStdString();
   EXPECT_FALSE(said.contains(QStringLiteral("Kyalami")));
   EXPECT_EQ(ReadBytes(file), othersFile);
