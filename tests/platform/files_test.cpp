@@ -75,6 +75,44 @@ TEST_F(FilesTest, WriteAtomicReplacesWholeAndKeepsTheOldFileOnFailure) {
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.ini")}) << "no temporary left";
 }
 
+// Asked before anything changes, MayReplace answers as the replacement itself
+// then does: nothing there or a plain file yes; a read-only file, or one whose
+// write or rename is refused, no. (A sticky folder's entry of another user's:
+// tests/mainwindow/twocopies_test.cpp, run as that user.)
+TEST_F(FilesTest, MayReplaceAnswersAsTheReplacementDoes) {
+  namespace f = platform::files;
+  const struct {
+    const char* what;
+    std::function<void(const QString&)> make;
+    std::optional<f::Op> refused;
+    bool may;
+  } rows[] = {
+      {"nothing there", [](const QString&) {}, std::nullopt, true},
+      {"a plain file", [this](const QString& p) { Write(QFileInfo(p).fileName(), "old\r\n"); }, std::nullopt, true},
+      {"a read-only file",
+       [this](const QString& p) {
+         Write(QFileInfo(p).fileName(), "old\r\n");
+         f::SetReadOnly(p, true);
+       },
+       std::nullopt, false},
+      {"a file whose write is refused", [this](const QString& p) { Write(QFileInfo(p).fileName(), "old\r\n"); },
+       f::Op::Write, false},
+      {"a file whose rename is refused", [this](const QString& p) { Write(QFileInfo(p).fileName(), "old\r\n"); },
+       f::Op::Rename, false},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const QString path = Path(QStringLiteral("f%1.vesk").arg(++n));
+    row.make(path);
+    const std::optional<f::Op> refused = row.refused;
+    f::SetFaultRule([refused](f::Op op, const QString&) { return refused && op == *refused; });
+    EXPECT_EQ(f::MayReplace(path), row.may);
+    EXPECT_EQ(ErrorOf([&] { f::WriteAtomic(path, "new\r\n"); }) == 0, row.may);
+    f::SetFaultRule({});
+  }
+}
+
 // The draft is named after its file, cut to fit a name's 255 bytes; where the
 // unnamed draft cannot be linked into the folder (no /proc) the write goes
 // through a named one. Either way the file is written and nothing else stays.
