@@ -643,7 +643,13 @@ MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurr
     if (standing.last() == Standing::Unreadable)
       stand << QDir::toNativeSeparators(files[i].workingCopy) + QStringLiteral(": ") + CannotReadWhy();
     else if (standing.last() == Standing::Unmovable)
-      stand << CannotMoveWhy(files[i].workingCopy, QStringLiteral("this user may not replace it"));
+      // A copy every save published holds nothing its file lacks: removing it loses nothing.
+      stand << CannotMoveWhy(files[i].workingCopy,
+                             files[i].prefix.isEmpty()
+                                 ? QStringLiteral("this user may not replace it; every save was published to %1, "
+                                                  "so its owner or root may delete it")
+                                       .arg(QDir::toNativeSeparators(files[i].file))
+                                 : QStringLiteral("this user may not move it"));
     else
       continue;
     standFiles << files[i].file;

@@ -249,7 +249,8 @@ TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) 
        "[track]\r\ntrack_name_short=root's\r\n",
        QStringLiteral("Changes of an earlier run of Tavrin (for example a run as another user or as root) stand in "
                       "these working copies, which this user cannot read or move aside:\n%1/track.vesk: it cannot be "
-                      "moved aside (this user may not replace it)")
+                      "moved aside (this user may not replace it; every save was published to %1/track.ini, so its "
+                      "owner or root may delete it)")
            .arg(circuit),
        true},
   };
