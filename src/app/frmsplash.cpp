@@ -8,6 +8,7 @@
 #include "app/resources.h"
 #include "app/twips.h"
 #include "app/windowdesign.h"
+#include "app/windowposition.h"
 #include "tavrin_version.h"
 
 namespace tavrin {
@@ -19,6 +20,7 @@ QString SplashProductText() {
 frmSplash::frmSplash(std::function<void()> showMainWindow, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), showMainWindow_(std::move(showMainWindow)) {
   setAttribute(Qt::WA_DeleteOnClose);
+  KeepWindowPositionsTrue();  // frameless, as the boxes
   setAutoFillBackground(true);
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::black);

@@ -13,6 +13,7 @@
 #include "app/errorreport.h"
 #include "app/resources.h"
 #include "app/twips.h"
+#include "app/windowposition.h"
 #include "platform/vb.h"
 
 namespace tavrin {
@@ -85,6 +86,8 @@ SkinnedDialog::SkinnedDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(p
   pal.setColor(QPalette::Window, kDarkGrey);
   setPalette(pal);
   setAutoFillBackground(true);
+  // The skinned boxes are frameless: a window manager's framing alone moves them.
+  KeepWindowPositionsTrue();
 }
 
 QPixmap& SkinnedDialog::Surface() {

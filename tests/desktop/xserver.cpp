@@ -230,15 +230,17 @@ XInput::~XInput() {
 
 bool XInput::ok() const { return display_ != nullptr; }
 
-void XInput::Click(QWidget* w, QPoint in) {
-  // Where the server shows the widget's window (the program's own idea of it can lag behind a move by the
-  // window manager), the widget's place in it in the server's pixels: its logical position times the scale.
+QPoint XInput::ShownAt(const QWidget* w, QPoint at) {
+  // Where the server shows the widget's window, the widget's place in it in the server's pixels: its logical
+  // position times the scale.
   int x = 0, y = 0;
   unsigned long child = 0;
   x_->translateCoordinates(display_, w->window()->winId(), x_->root(display_), 0, 0, &x, &y, &child);
-  const QPoint at =
-      QPoint(x, y) +
-      (QPointF(w->mapTo(w->window(), in.isNull() ? w->rect().center() : in)) * w->devicePixelRatioF()).toPoint();
+  return QPoint(x, y) + (QPointF(w->mapTo(w->window(), at)) * w->devicePixelRatioF()).toPoint();
+}
+
+void XInput::Click(QWidget* w, QPoint in) {
+  const QPoint at = ShownAt(w, in.isNull() ? w->rect().center() : in);
   x_->fakeMotion(display_, -1, at.x(), at.y(), 0);
   x_->fakeButton(display_, 1, 1, 0);
   x_->fakeButton(display_, 1, 0, 0);

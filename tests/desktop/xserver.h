@@ -38,6 +38,9 @@ class XInput {
   bool ok() const;
   // A left click at the widget's centre, or at `at` in it.
   void Click(QWidget* w, QPoint at = QPoint());
+  // Where the server shows the point `at` of the widget, in its pixels on the screen (the program's own idea
+  // of it can lag behind a move by the window manager).
+  QPoint ShownAt(const QWidget* w, QPoint at);
   // A key press and release, by its keysym ("a" is 0x61).
   void Key(unsigned long keysym);
   // The key pressed `times` times while `modifier` is held down (Alt+Tab Tab).
