@@ -52,6 +52,8 @@ class TruePositions : public QAbstractNativeEventFilter {
   void Correct(const QWindow& w, xcb_window_t id) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
     if (!screen) return;
+    // Held alone for the read and the notice: a move the manager makes in between comes after ours.
+    xcb_grab_server(c_);
     const xcb_get_geometry_cookie_t size = xcb_get_geometry(c_, id);
     const xcb_translate_coordinates_cookie_t place = xcb_translate_coordinates(c_, id, screen->root, 0, 0);
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, size, nullptr);
@@ -71,8 +73,9 @@ class TruePositions : public QAbstractNativeEventFilter {
       notice.height = g->height;
       notice.border_width = g->border_width;
       xcb_send_event(c_, 0, id, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&notice));
-      xcb_flush(c_);
     }
+    xcb_ungrab_server(c_);
+    xcb_flush(c_);
     std::free(g);
     std::free(at);
   }
