@@ -42,7 +42,8 @@ class TruePositions : public QAbstractNativeEventFilter {
     const auto* e = static_cast<const xcb_generic_event_t*>(message);
     if ((e->response_type & 0x7f) != XCB_MAP_NOTIFY) return false;
     const auto* map = static_cast<const xcb_map_notify_event_t*>(message);
-    // Only the map of the window itself; the manager's map comes after it has moved the frame.
+    // The notice to the window itself (not its parent's of a child). A manager maps a window once its
+    // frame stands where it goes, so the place read now is the framed one.
     if (map->event != map->window) return false;
     if (QWindow* w = TopLevelWindow(map->window)) Correct(*w, map->window);
     return false;
