@@ -60,11 +60,14 @@ if (( ${#PROGRAMS[@]} )); then
   # Each program runs as the test command runs its tests: in their folder,
   # with their environment (a screen of their own size, a scale), once for
   # each distinct environment CTest gives them.
+  # CTest's list is read once for every program named.
   ctest --show-only=json-v1 >"$LOG.tests.json"
+  (IFS=';'; cmake -DTESTS="$LOG.tests.json" -DPROGRAMS="${PROGRAMS[*]}" -DOUT="$LOG.runs" -P "$ROOT/scripts/testruns.cmake")
+  rm -f "$LOG.tests.json"
   for program in "${PROGRAMS[@]}"; do
     path=$(find tests -type f -name "$program" -perm -u+x | head -1)
-    cmake -DTESTS="$LOG.tests.json" -DPROGRAM="$program" -DOUT="$LOG.runs" -P "$ROOT/scripts/testruns.cmake"
-    if [[ -z "$path" || ! -s "$LOG.runs" ]]; then
+    runs="$LOG.runs.$program"
+    if [[ -z "$path" || ! -s "$runs" ]]; then
       rc=1
       failures+=("$program: no such test program")
       continue
@@ -94,10 +97,9 @@ if (( ${#PROGRAMS[@]} )); then
         while IFS= read -r line; do failures+=("$label: $line"); done < <(grep -E "$FAILED_TEST" "$LOG.shard.$shard")
         rm -f "$LOG.shard.$shard"
       done
-    done 3<"$LOG.runs"
-    rm -f "$LOG.runs"
+    done 3<"$runs"
   done
-  rm -f "$LOG.tests.json"
+  rm -f "$LOG.runs".*
   tests=$(grep -cE "^\[       OK \]" "$LOG" || true)
   skipped=$(grep -cE "$SKIPPED_TEST" "$LOG" || true)
   summary="${PROGRAMS[*]}: $tests tests passed, ${#failures[@]} failed, $skipped skipped"

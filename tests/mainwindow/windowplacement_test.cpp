@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <climits>
 
+#include "runscale.h"
 #include "app/frmmsgbox.h"
 #include "app/globals.h"
 #include "app/qtdialogs.h"
@@ -559,6 +560,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowPlacementTest,
                                            Row{"HelpWindow", Opens::HelpWindow},
                                            Row{"CloseFailureBox", Opens::CloseFailureBox}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlacementRunScale, IsTheScaleTheRowIsNamedFor) { ExpectTheScaleTheRunIsNamedFor(); }
 
 }  // namespace
 }  // namespace tavrin

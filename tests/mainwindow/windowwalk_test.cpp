@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "runscale.h"
 #include "app/barcontrol.h"
 #include "app/controls.h"
 #include "app/frmabout.h"
@@ -982,6 +983,8 @@ TEST_F(WindowWalkTest, TheKeyboardReachesTheLinksTheHelpTheChangerAndTheNamePane
     EXPECT_TRUE(w.focusWidget()->isVisible()) << "the focus stays where it shows";
   }
 }
+
+TEST(WalkRunScale, IsTheScaleTheRowIsNamedFor) { tavrin::ExpectTheScaleTheRunIsNamedFor(); }
 
 }  // namespace
 }  // namespace mainwindowtest
