@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QProcess>
 #include <QThread>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <iostream>
 #include <unistd.h>
@@ -2126,6 +2127,39 @@ TEST_F(CarFolderKillTest, AnotherUsersEntryIsNamedAndARunAsRootFinishesTheChange
     });
     EXPECT_EQ(after, 0) << "the user's start after the remedy said something";
   }
+}
+
+// A change by the user that would keep the car folder on another file system
+// (a real one: /dev/shm), where the car folder holds a third user's private
+// entry, is refused before the questions, naming that entry and its owner and
+// the remedy that leaves it theirs; nothing changes.
+TEST_F(CarFolderTest, AChangeThatMustCopyAnotherUsersPrivateEntryIsRefusedFirst) {
+  const passwd* user = StartingUser();
+  if (!user) GTEST_SKIP() << "it needs root, to make the entry another user's and check as the user nobody";
+  QTemporaryDir shm("/dev/shm/cars_tests-XXXXXX");
+  if (!shm.isValid() || platform::files::SameFileSystem(shm.path(), Path("sim")))
+    GTEST_SKIP() << "it needs /dev/shm on a file system of its own";
+  Put("sim/cars/cars67/ferrari/theirs_old.3do", "their model");
+  ASSERT_EQ(QProcess::execute("chown", {"-R", QString::number(user->pw_uid) + ":" + QString::number(user->pw_gid),
+                                        dir_.path(), shm.path()}),
+            0);
+  const QByteArray entry = QFile::encodeName(Path("sim/cars/cars67/ferrari/theirs_old.3do"));
+  ASSERT_EQ(::chown(entry.constData(), 4343, 4343), 0);
+  ASSERT_EQ(::chmod(entry.constData(), 0600), 0);
+  const auto before = FilesButSettings();
+  tavrin::cars::CarFolderChange c = KeepingAsOld67(false);
+  c.destinationFolder = shm.path();
+  const QString named = QDir::toNativeSeparators(Path("sim/cars/cars67/ferrari/theirs_old.3do"));
+  const int answer = AsUser(user->pw_uid, user->pw_gid, [&] {
+    const QString said = tavrin::cars::CheckCarFolderRoom(c);
+    const bool right = said.contains(named + " belongs to the user 4343, and this user may not read it") &&
+                       said.contains("run as root with the same settings") && !said.contains("chown");
+    if (!right) std::cout << "the check said: " << said.toStdString() << std::endl;
+    return right ? 0 : 1;
+  });
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(FilesButSettings(), before);
+  EXPECT_TRUE(QDir(shm.path()).isEmpty());
 }
 
 // A Move in and a Copy in from another file system, the car folder kept on
