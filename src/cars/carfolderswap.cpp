@@ -531,8 +531,10 @@ namespace {
 constexpr auto kKeepJournal = " Please do not remove the journal %1: the change it records would stay half made.";
 
 // The first entry on the way from one of `folders` down to `path` that is not
-// this user's: the folder it lies in and the entry; nullopt when there is none.
+// this user's: the folder it lies in and the entry; nullopt when there is none
+// (always for root, whom no owner stops).
 std::optional<std::pair<QString, QString>> FirstNotMine(const QString& path, const QStringList& folders) {
+  if (::geteuid() == 0) return std::nullopt;
   const QString failed = QDir::cleanPath(path);
   for (const QString& folder : folders) {
     const QString top = QDir::cleanPath(folder);
