@@ -1309,7 +1309,8 @@ namespace {
 // folder moved; journals that are no file; a chosen folder with a tab in its
 // path. The record decides: nothing of the car folder or the chosen folder is
 // lost or mixed, one box says what was done (and what is kept), and the next
-// start says nothing.
+// start changes nothing and says nothing but, while a folder is kept beside
+// the car folder, its name.
 TEST_F(CarFolderKillTest, AStoppedSwapIsJudgedByItsRecordNotByItsJournalOrAMarker) {
   const QString journalPath = Path("sim/cars/cars67.tavrin-swap");
   const auto base = Snapshot("");
@@ -1436,7 +1437,12 @@ TEST_F(CarFolderKillTest, AStoppedSwapIsJudgedByItsRecordNotByItsJournalOrAMarke
     }
     const auto now = Snapshot("");
     dialogs_->Clear();
-    EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+    const QString next = tavrin::cars::RecoverInterruptedWork();
+    if (QDir(sim + "/cars").entryList({"cars67.tavrin-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+      EXPECT_EQ(next, "");
+    else
+      EXPECT_TRUE(next.startsWith("An earlier change of the Orvo car folder") && next.contains("does not delete"))
+          << next.toStdString();
     EXPECT_EQ(Snapshot(""), now);
     if (sim != Path("sim")) QDir(sim).removeRecursively();
   }
