@@ -63,6 +63,23 @@ QString RefusedFolder(const QString& folder, const QString& role) {
   return QStringLiteral("Please choose a folder that exists as the %1.").arg(role);
 }
 
+// A user's name as the system knows it, else the number. Each look-up reuses
+// one buffer: the name is taken before the next.
+QString UserName(uid_t id) {
+  const passwd* known = ::getpwuid(id);
+  return known ? QString::fromLocal8Bit(known->pw_name) : QString::number(id);
+}
+
+// An entry this user may not read or change (`what` says which), named with its owner.
+QString WhoseEntry(const QString& entry, const QString& what) {
+  struct stat s {};
+  const bool known = ::lstat(QFile::encodeName(entry).constData(), &s) == 0;
+  return !known || s.st_uid == ::geteuid()
+             ? QStringLiteral("%1 is an entry that this user may not %2").arg(QDir::toNativeSeparators(entry), what)
+             : QStringLiteral("%1 belongs to the user %2, and this user may not %3 it")
+                   .arg(QDir::toNativeSeparators(entry), UserName(s.st_uid), what);
+}
+
 // A name beside the car folder that nothing uses.
 QString Beside(const QString& carFolder, const QString& suffix) {
   const QString base = carFolder + suffix;
@@ -165,19 +182,29 @@ QString CheckCarFolderRoom(const CarFolderChange& c) {
   QList<std::pair<QString, qint64>> needs;
   // A folder that is copied holds only files, folders and links: a pipe or a device would block the copy
   // or never end, so it is named before anything changes.
-  const auto odd = [](const QString& folder) {
+  // An entry this user may not read (or, where the folder is deleted after its copy, remove) is named with its
+  // owner, before anything changes.
+  const auto odd = [](const QString& folder, bool deleted) {
     const QString entry = files::FirstNonPlainEntry(folder);
-    return entry.isEmpty() ? QString()
-                           : QStringLiteral("The folder %1 holds %2, which is neither a file nor a folder, and "
-                                            "Tavrin copies only files and folders. Please take it out and try again.")
-                                 .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(entry));
+    if (!entry.isEmpty())
+      return QStringLiteral("The folder %1 holds %2, which is neither a file nor a folder, and "
+                            "Tavrin copies only files and folders. Please take it out and try again.")
+          .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(entry));
+    const std::optional<files::Barred> barred = files::FirstBarredEntry(folder, true, deleted);
+    if (!barred) return QString();
+    return QStringLiteral(
+               "The folder %1 is to be copied%2, but %3, so Tavrin run as this user cannot make this change. Tavrin "
+               "run as root with the same settings (for example through sudo) can, and leaves that entry with its "
+               "owner, its mode and its bytes as they are. Nothing has been changed.")
+        .arg(QDir::toNativeSeparators(folder), deleted ? QStringLiteral(" and then deleted") : QString(),
+             WhoseEntry(barred->path, barred->unreadable ? QStringLiteral("read") : QStringLiteral("remove")));
   };
   if (!c.move || !files::SameFileSystem(c.source, cars)) {
-    if (const QString why = odd(c.source); !why.isEmpty()) return why;
+    if (const QString why = odd(c.source, c.move); !why.isEmpty()) return why;
     needs.append({cars, files::FolderBytes(c.source)});
   }
   if (!c.deleteCurrent && !files::SameFileSystem(c.destinationFolder, cars)) {
-    if (const QString why = odd(c.carFolder); !why.isEmpty()) return why;
+    if (const QString why = odd(c.carFolder, true); !why.isEmpty()) return why;
     const qint64 old = files::FolderBytes(c.carFolder);
     if (!needs.isEmpty() && files::SameFileSystem(c.destinationFolder, needs[0].first))
       needs[0].second += old;
@@ -501,12 +528,13 @@ QString FoldersNow(const QString& carFolder, const SwapJournal& j) {
 }  // namespace
 
 namespace {
-// A repair that cannot change what stands in its way: when an entry on the
-// way from one of the change's folders down to `path` is another user's (left
-// so by Tavrin run as that user: root, through sudo), that folder is named with
-// what puts the change right and keeps the car set whole; never advice to
-// remove the journal, which the change still needs. Empty otherwise.
-QString LeftByAnotherUserText(const QString& path, const QStringList& folders, const QString& journalPath) {
+constexpr auto kKeepJournal = " Please do not remove the journal %1: the change it records would stay half made.";
+
+// The first entry on the way from one of `folders` down to `path` that is not
+// this user's: the folder it lies in and the entry; nullopt when there is none
+// (always for root, whom no owner stops).
+std::optional<std::pair<QString, QString>> FirstNotMine(const QString& path, const QStringList& folders) {
+  if (::geteuid() == 0) return std::nullopt;
   const QString failed = QDir::cleanPath(path);
   for (const QString& folder : folders) {
     const QString top = QDir::cleanPath(folder);
@@ -517,20 +545,100 @@ QString LeftByAnotherUserText(const QString& path, const QStringList& folders, c
       if (step > 0) at += QLatin1Char('/') + below[step - 1];
       struct stat s {};
       if (::lstat(QFile::encodeName(at).constData(), &s) != 0) break;
-      if (s.st_uid == ::geteuid()) continue;
-      // Each look-up reuses one buffer: the name is taken before the next.
-      const auto name = [](uid_t id) {
-        const passwd* known = ::getpwuid(id);
-        return known ? QString::fromLocal8Bit(known->pw_name) : QString::number(id);
-      };
-      const QString otherName = name(s.st_uid), selfName = name(::geteuid());
-      return QStringLiteral(
-                 " The folder %1 holds what Tavrin run as another user (%2, for example through sudo) left there, "
-                 "and this user cannot change it. To finish the change and keep the car set whole, start Tavrin "
-                 "once more as %2, or give that folder to this user (for example: sudo chown -R %3 %1) and start "
-                 "Tavrin again. Please do not remove the journal %4: the change it records would stay half made.")
-          .arg(QDir::toNativeSeparators(top), otherName, selfName, QDir::toNativeSeparators(journalPath));
+      if (s.st_uid != ::geteuid()) return std::pair{top, at};
     }
+  }
+  return std::nullopt;
+}
+
+// What the run itself made in a folder whose entries it gives to that folder's
+// owner: the copy of a Copy beside the car folder. An entry there of another
+// user was left so by Tavrin run as that user (an earlier version run as root
+// left its copies root's): that folder is named with what puts the change right
+// and keeps the car set whole; never advice to remove the journal, which the
+// change still needs. Empty when the path has no such entry on its way.
+QString LeftByAnotherUserText(const QString& path, const SwapJournal& j) {
+  if (j.move) return {};
+  const auto found = FirstNotMine(path, {j.incoming});
+  if (!found) return {};
+  struct stat s {};
+  ::lstat(QFile::encodeName(found->second).constData(), &s);
+  const QString top = found->first, otherName = UserName(s.st_uid), selfName = UserName(::geteuid());
+  return QStringLiteral(
+             " The folder %1 holds what Tavrin run as another user (%2, for example through sudo) left there, "
+             "and this user cannot change it. To finish the change and keep the car set whole, start Tavrin "
+             "once more as %2, or give that folder to this user (for example: sudo chown -R %3 %1) and start "
+             "Tavrin again.")
+             .arg(QDir::toNativeSeparators(top), otherName, selfName) +
+         QString::fromLatin1(kKeepJournal).arg(QDir::toNativeSeparators(j.path));
+}
+
+// An entry this user may not read or change that the run did not make (one
+// that stood in the car folder or the chosen folder, or a copy of it, which
+// keeps its owner as a rename would): it is named as that entry of its owner,
+// with the remedy that leaves it its owner's (Tavrin run once more as root,
+// which may read and move every entry, with the same settings); never advice
+// to take it from its owner. `what` says what this user may not do with it.
+QString AnotherUsersEntryText(const QString& entry, const QString& what, const SwapJournal& j) {
+  const QString whose = WhoseEntry(entry, what);
+  return QStringLiteral(
+             " %1, so this user's start cannot finish the change without taking that entry from its owner. To "
+             "finish it and keep the car set whole, start Tavrin once more as root with the same settings (for "
+             "example through sudo): it leaves that entry with its owner, its mode and its bytes as they are.")
+             .arg(whose) +
+         QString::fromLatin1(kKeepJournal).arg(QDir::toNativeSeparators(j.path));
+}
+
+// Why a repair failed at `path`, in the words above; empty when no entry on the
+// way from the change's folders to it is another user's.
+QString NotThisUsersText(const QString& path, const QString& carFolder, const SwapJournal& j) {
+  if (const QString made = LeftByAnotherUserText(path, j); !made.isEmpty()) return made;
+  const auto found = FirstNotMine(path, {carFolder, j.incoming, j.old, j.source, j.destination});
+  return found ? AnotherUsersEntryText(found->second, QStringLiteral("read or change"), j) : QString();
+}
+
+// Before a repair acts: the first entry that this user may not read or remove
+// where the repair from `phase` on must copy, compare or delete it (a move by
+// a rename needs neither). Said with what puts it right, after "nothing has
+// been changed"; empty when nothing stands in the way.
+QString RepairBarredText(const SwapJournal& j, const QString& phase, const QString& carFolder) {
+  QList<std::pair<QString, bool>> needs;  // a folder, and whether its files are read
+  const auto move = [&](const QString& from, const QString& to) {
+    if (IsRealFolder(from) && !files::MovesByRename(from, to)) needs.append({from, true});
+  };
+  const auto remove = [&](const QString& folder) {
+    if (IsRealFolder(folder)) needs.append({folder, false});
+  };
+  const bool bringing = phase == QLatin1String("bring"), renaming = phase == QLatin1String("brought") ||
+                                                                      phase == QLatin1String("swap");
+  if (bringing) {
+    if (j.move && !files::FolderExists(j.source))
+      move(j.incoming, j.source);
+    else
+      remove(j.incoming);
+  } else {
+    if (phase == QLatin1String("brought") && j.move && IsRealFolder(j.source)) needs.append({j.source, true});
+    // Until the swap's renames, the car folder is the folder that is set aside.
+    const QString old = renaming && IsRealFolder(j.incoming) ? carFolder : j.old;
+    if (j.deleteCurrent) {
+      remove(old);
+    } else if (phase == QLatin1String("kept")) {
+      if (IsRealFolder(old)) needs.append({old, true});
+    } else {
+      remove(j.destination);
+      move(old, j.destination);
+    }
+  }
+  for (const auto& [folder, read] : needs) {
+    const std::optional<files::Barred> barred = files::FirstBarredEntry(folder, read, true);
+    if (!barred) continue;
+    const QString left = LeftByAnotherUserText(barred->path, j);
+    return QStringLiteral("Nothing has been changed.") +
+           (!left.isEmpty() ? left
+                            : AnotherUsersEntryText(barred->path,
+                                                    barred->unreadable ? QStringLiteral("read")
+                                                                       : QStringLiteral("remove"),
+                                                    j));
   }
   return {};
 }
@@ -761,7 +869,19 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
     // A record whose journal is gone (a stop between the two) proves nothing any more.
     if (!forged && !journal::Present(journalPath)) journal::ForgetWork(kSwapRecord, kSwapFields);
     // Without a journal of ours only a missing car folder is put right, from a folder set aside beside it.
-    if (QFileInfo::exists(carFolder) || files::IsLink(carFolder)) return refused;
+    // A folder an earlier change left beside it is named at every start until it is gone.
+    if (QFileInfo::exists(carFolder) || files::IsLink(carFolder)) {
+      if (!refused.isEmpty()) return refused;
+      const QStringList kept = BesideCarFolder(carFolder);
+      if (kept.isEmpty()) return {};
+      // An outcome a stop kept untold comes first: the caller would not tell it after this.
+      QString untold = journal::KeptOutcome(kOutcome);
+      if (!untold.isEmpty()) untold += QLatin1Char(' ');
+      return untold + QStringLiteral(
+                          "An earlier change of the Orvo car folder %1 left %2 beside it. Tavrin does not delete what "
+                          "it keeps there: please look at what it holds and delete it once nothing in it is wanted.")
+                          .arg(native, kept.join(QStringLiteral("; ")));
+    }
     for (const QString& suffix : {QStringLiteral(".tavrin-old"), QStringLiteral(".tavrin-new")}) {
       const QString setAside = carFolder + suffix;
       if (!IsRealFolder(setAside)) continue;
@@ -784,6 +904,8 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
     return {};
   }
   const QString stopped = QStringLiteral("Tavrin was stopped while it changed the Orvo car folder %1. ").arg(native);
+  // What this user may not read or remove, where the repair would have to, stops it before it changes anything.
+  if (const QString barred = RepairBarredText(j, phase, carFolder); !barred.isEmpty()) return stopped + barred;
   QString stayed;  // what the deletes of copied folders left, in sentences
   try {
     // The chosen folder was not brought in whole: the change is undone.
@@ -842,7 +964,7 @@ QString RecoverCarFolderSwap(const QString& carFolder) {
                         .entryList({QFileInfo(carFolder).fileName() + QStringLiteral("*")},
                                    QDir::Dirs | QDir::NoDotAndDotDot)
                         .join(QStringLiteral(", "))) +
-           LeftByAnotherUserText(e.path(), {carFolder, j.incoming, j.old, j.source, j.destination}, j.path);
+           NotThisUsersText(e.path(), carFolder, j);
   }
 }
 

@@ -259,6 +259,11 @@ void ListCarPackageContents(MainWindowState& w, bool showDescription, bool showM
       files::FileExists(description)) {
     w.txtMultiLine(11)->setPlainText(JoinedText(description, package));
   }
+  if (showModels && NamesNoTeam(team)) {
+    // Not a team folder of that name: the package names none, which is said of the package.
+    platform::dialogs::Current().SkinnedMessage(NoTeamText(descriptor), std::nullopt);
+    return;
+  }
   if (!showModels || teamFolder.isEmpty()) return;
   try {
     QString models;

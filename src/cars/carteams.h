@@ -27,6 +27,12 @@ int GetTeamIndexAlt(const QString& name);
 // The folder of a folder or display name, lower case; empty for any other text.
 QString TeamFolderOf(const QString& name);
 
+// Whether the team a package's descriptor names (its [header] team value, as
+// read) is none at all: the key missing, or nothing after its "=".
+bool NamesNoTeam(const QString& team);
+// What is said of a package whose descriptor (at the path) names no team.
+QString NoTeamText(const QString& descriptor);
+
 // SimFolder + "cars/cars67/".
 QString SimCarFolder();
 

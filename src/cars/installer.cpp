@@ -608,8 +608,9 @@ void Stage(const QList<std::pair<QString, QString>>& copies, const QString& stag
   QStringList targets;
   for (const auto& copy : copies) targets << copy.second;
   j.WillWrite(targets);
-  // Each copy is given to the staging folder's owner as it is made.
-  for (const auto& [from, to] : copies) files::CopyFileUnsynced(from, to);
+  // Each copy keeps its file's mode and is given to the staging folder's owner as it is made (by a run as
+  // root; no other run pays for that per file).
+  files::CopyFilesUnsynced(copies);
   files::SyncFileSystem(stage);
 }
 

@@ -837,12 +837,33 @@ ssize_t ReadFully(int fd, QByteArray& buffer) {
 
 constexpr qsizetype kCopyChunk = 1 << 20;
 
-// Who is given what this process makes (see OwnerOfFolder), or, for a move,
-// the owner the entry had (a move by a rename keeps every owner too).
-std::optional<Owner> OwnerKept(const struct stat& entry) {
-  if (::geteuid() != 0) return std::nullopt;
-  return Owner{unsigned(entry.st_uid), unsigned(entry.st_gid)};
-}
+// How a copy makes its entries, decided once per copy (never per file): whom
+// they are given to (only a run as root gives anything: to the owner of the
+// folder each is made in, or, for a move, the owner its source had, as a
+// rename keeps it) and which bits of their modes the process's mask would cut,
+// which the copy puts back, so that each entry keeps its source's mode as a
+// rename would (a private file stays private, a shared one shared).
+struct Making {
+  bool root = ::geteuid() == 0;
+  bool keepOwners = false;
+  mode_t mask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  // Who is given an entry of the source's status `entry` made in the folder of status `folder`.
+  std::optional<Owner> OwnerFor(const struct stat& entry, const struct stat& folder) const {
+    if (!root) return std::nullopt;
+    if (keepOwners) return Owner{unsigned(entry.st_uid), unsigned(entry.st_gid)};
+    if (!S_ISDIR(folder.st_mode) || folder.st_uid == 0) return std::nullopt;
+    return Owner{unsigned(folder.st_uid), unsigned(folder.st_gid)};
+  }
+};
+
+// The mode a copy of the entry keeps: its permissions (a folder's sticky bit
+// too), never a set-user or set-group bit, which a change of owner drops.
+mode_t KeptMode(const struct stat& entry) { return entry.st_mode & (S_ISDIR(entry.st_mode) ? 01777 : 0777); }
+
 // Gives what is open as `fd` (just made by this process) to the owner.
 void GiveOpen(int fd, const std::optional<Owner>& owner) {
   if (owner) (void)::fchown(fd, owner->uid, owner->gid);
@@ -871,24 +892,29 @@ std::pair<QByteArray, QByteArray> SplitPath(const QByteArray& path) {
   return {slash == 0 ? QByteArray("/") : path.left(slash), path.mid(slash + 1)};
 }
 
-// Copies the regular file open as `in` to `name` in the folder open as `dir`
-// (the target's path is `target`), making it, given to `owner` as it is made,
-// or replacing a file there, which keeps its owner; a link at the name is
-// refused, never written through. `sync` flushes it before it is closed.
-void CopyOpenFile(int in, const QByteArray& source, int dir, const QByteArray& name, const QByteArray& target,
-                  bool sync, const std::optional<Owner>& owner) {
+// Copies the regular file open as `in` (its status `from`) to `name` in the
+// folder open as `dir` (AT_FDCWD with the whole path as `name` where nothing
+// is given away; the target's path is `target`), making it with the source's
+// mode, given to `owner` as it is made, or replacing a file there, which keeps
+// its owner and mode; a link at the name is refused, never written through.
+// `sync` flushes it before it is closed.
+void CopyOpenFile(int in, const struct stat& from, const QByteArray& source, int dir, const QByteArray& name,
+                  const QByteArray& target, bool sync, const Making& making, const std::optional<Owner>& owner) {
   struct stat t {};
   const bool readOnly = ::fstatat(dir, name.constData(), &t, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(t.st_mode) &&
                         !(t.st_mode & S_IWUSR);
   if (FaultFor(Op::Copy, Shown(target)) || FaultFor(Op::Write, Shown(target)) || readOnly)
     throw vb::Error(vb::ErrPermissionDenied).At(Shown(target));
   constexpr int kOpen = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  Fd out{::openat(dir, name.constData(), kOpen | O_CREAT | O_EXCL, 0666)};
+  const mode_t mode = KeptMode(from);
+  Fd out{::openat(dir, name.constData(), kOpen | O_CREAT | O_EXCL, mode)};
   const bool made = out.fd >= 0;
   if (!made && errno == EEXIST) out.fd = ::openat(dir, name.constData(), kOpen | O_TRUNC);
   if (out.fd < 0) throw vb::Error(ErrorForErrno(errno, vb::ErrPathFileAccess)).At(Shown(target));
   if (::fstat(out.fd, &t) != 0 || !S_ISREG(t.st_mode)) throw vb::Error(vb::ErrPathFileAccess).At(Shown(target));
   if (made) GiveOpen(out.fd, owner);
+  // Only where the mask cut the mode does the file pay a call to have it back.
+  if (made && (mode & making.mask)) (void)::fchmod(out.fd, mode);
   QByteArray chunk(kCopyChunk, Qt::Uninitialized);
   for (;;) {
     const ssize_t n = ReadFully(in, chunk);
@@ -904,36 +930,67 @@ void CopyOpenFile(int in, const QByteArray& source, int dir, const QByteArray& n
 }
 
 // Checks a source opened to be copied: a regular file only (a pipe or a device
-// is refused, never read until it ends or memory runs out).
-void CheckCopySource(int in, const QByteArray& source) {
+// is refused, never read until it ends or memory runs out). Its status.
+struct stat CheckCopySource(int in, const QByteArray& source) {
   struct stat s {};
   if (::fstat(in, &s) != 0 || !S_ISREG(s.st_mode)) throw vb::Error(vb::ErrPathFileAccess).At(Shown(source));
   ++Reads()[QFileInfo(Shown(source)).absoluteFilePath()];
+  return s;
 }
 
-// Copies one regular file in chunks (memory stays the same whatever its size),
-// making (for the owner of its folder) or replacing the target; `sync` flushes
-// it to disk before it is closed.
-void CopyFileBytes(const QByteArray& source, const QByteArray& target, bool sync) {
-  // Opened without waiting and checked on the handle.
-  Fd in{::open(source.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (in.fd < 0) {
-    if (errno == ENOENT) ThrowForMissing(Shown(source));
-    throw vb::Error(vb::ErrPermissionDenied).At(Shown(source));
-  }
-  CheckCopySource(in.fd, source);
-  const auto [up, name] = SplitPath(target);
-  Fd dir{::open(up.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+// Opens a source file to be copied, without waiting; missing: 53 or 76, refused: 70.
+int OpenCopySource(int dir, const char* name, const QByteArray& source) {
+  const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) return fd;
+  if (errno == ENOENT) ThrowForMissing(Shown(source));
+  throw vb::Error(vb::ErrPermissionDenied).At(Shown(source));
+}
+
+// Copies regular files in chunks (memory stays the same whatever their size),
+// making (each kept in its mode, for the owner of its folder) or replacing
+// each target. What is given away is decided once: only a run as root opens a
+// target's folder to learn its owner (once for files in a row in one folder).
+void CopyFilesBytes(const QList<std::pair<QString, QString>>& copies) {
+  const Making making;
+  Fd dir;
+  QByteArray dirPath;
   struct stat folder {};
-  if (dir.fd < 0 || ::fstat(dir.fd, &folder) != 0) throw vb::Error(vb::ErrPathNotFound).At(Shown(target));
-  CopyOpenFile(in.fd, source, dir.fd, name, target, sync, OwnerOfFolder(folder));
+  for (const auto& [from, to] : copies) {
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    Fd in{::open(source.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (in.fd < 0) {
+      if (errno == ENOENT) ThrowForMissing(Shown(source));
+      throw vb::Error(vb::ErrPermissionDenied).At(Shown(source));
+    }
+    const struct stat s = CheckCopySource(in.fd, source);
+    if (!making.root) {
+      CopyOpenFile(in.fd, s, source, AT_FDCWD, target, target, false, making, std::nullopt);
+      continue;
+    }
+    const auto [up, name] = SplitPath(target);
+    if (dir.fd < 0 || up != dirPath) {
+      if (dir.fd >= 0) ::close(dir.fd);
+      dir.fd = ::open(up.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      dirPath = up;
+      if (dir.fd < 0 || ::fstat(dir.fd, &folder) != 0) throw vb::Error(vb::ErrPathNotFound).At(Shown(target));
+    }
+    CopyOpenFile(in.fd, s, source, dir.fd, name, target, false, making, making.OwnerFor(s, folder));
+  }
 }
 
-// Makes the folder `name` in the open folder `dir`; its parent must exist (76) and it must not (75).
-void MakeFolderAt(int dir, const QByteArray& name, const QByteArray& path) {
+// Makes the folder `name` in the open folder `dir`, with the mode given (the
+// owner may always write into it meanwhile); its parent must exist (76) and it must not (75).
+void MakeFolderAt(int dir, const QByteArray& name, const QByteArray& path, mode_t mode = 0777) {
   if (FaultFor(Op::MakeFolder, Shown(path))) throw vb::Error(vb::ErrPathFileAccess).At(Shown(path));
-  if (::mkdirat(dir, name.constData(), 0777) != 0)
+  if (::mkdirat(dir, name.constData(), mode | 0700) != 0)
     throw vb::Error(errno == ENOENT ? vb::ErrPathNotFound : vb::ErrPathFileAccess).At(Shown(path));
+}
+
+// A folder the copy made gets its source's mode once what it holds is in it
+// (where the mask or the owner's own write cut it).
+void KeepFolderMode(int fd, const struct stat& source, const Making& making) {
+  const mode_t mode = KeptMode(source);
+  if ((mode & making.mask) || (mode & 0700) != 0700) (void)::fchmod(fd, mode);
 }
 
 // How a folder tree is copied: each file flushed or not, whether an entry
@@ -948,14 +1005,16 @@ struct TreeCopy {
 // copy (or the hand-over of what it makes) anywhere else. Links are made again
 // as links with their text as it is (never followed), replacing a link of the
 // same name; a file system without links refuses it, naming the link. Anything
-// but a file, a folder or a link is refused (75), naming it.
-void CopyTreeAt(int from, const QByteArray& source, int to, const QByteArray& target, TreeCopy how) {
+// but a file, a folder or a link is refused (75), naming it. Every entry made
+// keeps its source's mode.
+void CopyTreeAt(int from, const QByteArray& source, int to, const QByteArray& target, TreeCopy how,
+                const Making& making) {
   struct stat folder {};
   if (::fstat(to, &folder) != 0) throw vb::Error(vb::ErrPathFileAccess).At(Shown(target));
   for (const RawEntry& e : RawEntriesOf(::openat(from, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), source)) {
     const QByteArray src = Below(source, e.name), dst = Below(target, e.name);
     const char* name = e.name.constData();
-    const std::optional<Owner> owner = how.keepOwners ? OwnerKept(e.st) : OwnerOfFolder(folder);
+    const std::optional<Owner> owner = making.OwnerFor(e.st, folder);
     struct stat there {};
     const bool present = ::fstatat(to, name, &there, AT_SYMLINK_NOFOLLOW) == 0;
     const bool folderThere = present && S_ISDIR(there.st_mode);
@@ -969,28 +1028,25 @@ void CopyTreeAt(int from, const QByteArray& source, int to, const QByteArray& ta
       if (::symlinkat(text->constData(), to, name) != 0) throw vb::Error(vb::ErrPathFileAccess).At(Shown(src));
       GiveAt(to, name, owner);
     } else if (S_ISDIR(e.st.st_mode)) {
-      if (!folderThere) MakeFolderAt(to, e.name, dst);
+      if (!folderThere) MakeFolderAt(to, e.name, dst, KeptMode(e.st));
       Fd in{OpenFolderAt(from, name)}, out{OpenFolderAt(to, name)};
       if (in.fd < 0) throw vb::Error(vb::ErrPathFileAccess).At(Shown(src));
       if (out.fd < 0) throw vb::Error(vb::ErrPathFileAccess).At(Shown(dst));
       if (!folderThere) GiveOpen(out.fd, owner);
-      CopyTreeAt(in.fd, src, out.fd, dst, how);
+      CopyTreeAt(in.fd, src, out.fd, dst, how, making);
+      if (!folderThere) KeepFolderMode(out.fd, e.st, making);
     } else if (S_ISREG(e.st.st_mode)) {
-      Fd in{::openat(from, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-      if (in.fd < 0) {
-        if (errno == ENOENT) ThrowForMissing(Shown(src));
-        throw vb::Error(vb::ErrPermissionDenied).At(Shown(src));
-      }
-      CheckCopySource(in.fd, src);
-      CopyOpenFile(in.fd, src, to, e.name, dst, how.sync, owner);
+      Fd in{OpenCopySource(from, name, src)};
+      const struct stat s = CheckCopySource(in.fd, src);
+      CopyOpenFile(in.fd, s, src, to, e.name, dst, how.sync, making, owner);
     } else {  // a pipe or a device would block the copy or never end
       throw vb::Error(vb::ErrPathFileAccess).At(Shown(src));
     }
   }
 }
 
-// Copies a folder tree into the target, made (and given as CopyTreeAt gives)
-// where it is not a folder already.
+// Copies a folder tree into the target, made (given as CopyTreeAt gives, in
+// its source's mode) where it is not a folder already.
 void CopyTree(const QByteArray& source, const QByteArray& target, TreeCopy how) {
   Fd in{::open(source.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
   if (in.fd < 0) throw vb::Error(vb::ErrPathNotFound).At(Shown(source));
@@ -999,12 +1055,15 @@ void CopyTree(const QByteArray& source, const QByteArray& target, TreeCopy how) 
   struct stat folder {}, top {}, there {};
   if (dir.fd < 0 || ::fstat(dir.fd, &folder) != 0 || ::fstat(in.fd, &top) != 0)
     throw vb::Error(vb::ErrPathNotFound).At(Shown(target));
+  Making making;
+  making.keepOwners = how.keepOwners;
   const bool make = !(::fstatat(dir.fd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(there.st_mode));
-  if (make) MakeFolderAt(dir.fd, name, target);
+  if (make) MakeFolderAt(dir.fd, name, target, KeptMode(top));
   Fd out{OpenFolderAt(dir.fd, name.constData())};
   if (out.fd < 0) throw vb::Error(vb::ErrPathFileAccess).At(Shown(target));
-  if (make) GiveOpen(out.fd, how.keepOwners ? OwnerKept(top) : OwnerOfFolder(folder));
-  CopyTreeAt(in.fd, source, out.fd, target, how);
+  if (make) GiveOpen(out.fd, making.OwnerFor(top, folder));
+  CopyTreeAt(in.fd, source, out.fd, target, how, making);
+  if (make) KeepFolderMode(out.fd, top, making);
 }
 
 void CopyTree(const QString& source, const QString& target, TreeCopy how) {
@@ -1052,6 +1111,10 @@ void DeleteHeld(const QByteArray& source, const QByteArray& copy, QStringList& s
     const bool inCopy = LstatOf(there, &c) && (c.st_mode & S_IFMT) == (e.st.st_mode & S_IFMT);
     if (inCopy && S_ISDIR(e.st.st_mode)) {
       DeleteHeld(path, there, stayed);
+    } else if (S_ISREG(e.st.st_mode) && ::faccessat(AT_FDCWD, path.constData(), R_OK, AT_EACCESS) != 0 &&
+               errno == EACCES) {
+      // A file this process may not read is not known to be in the copy, nor known to differ: the delete stops.
+      throw vb::Error(vb::ErrPermissionDenied).At(Shown(path));
     } else if (inCopy && ((S_ISLNK(e.st.st_mode) && LinkText(path) && LinkText(path) == LinkText(there)) ||
                           (S_ISREG(e.st.st_mode) && CopyHoldsFile(path, there)))) {
       RemoveEntry(path);
@@ -1109,9 +1172,9 @@ void MoveFolder(const QString& source, const QString& target) {
   }
 }
 
-void CopyFileUnsynced(const QString& source, const QString& target) {
-  CopyFileBytes(QFile::encodeName(source), QFile::encodeName(target), false);
-}
+void CopyFileUnsynced(const QString& source, const QString& target) { CopyFilesBytes({{source, target}}); }
+
+void CopyFilesUnsynced(const QList<std::pair<QString, QString>>& copies) { CopyFilesBytes(copies); }
 
 QString FirstNonPlainEntry(const QString& folder) {
   const std::function<QString(const QByteArray&)> first = [&](const QByteArray& at) {
@@ -1126,6 +1189,46 @@ QString FirstNonPlainEntry(const QString& folder) {
     return QString();
   };
   return IsFolder(folder) ? first(QFile::encodeName(folder)) : QString();
+}
+
+std::optional<Barred> FirstBarredEntry(const QString& folder, bool read, bool remove) {
+  if (::geteuid() == 0 || !IsFolder(folder)) return std::nullopt;
+  const uid_t me = ::geteuid();
+  // May this process remove the entry of status `entry` from the folder of status `dir` (given writable or not)?
+  const auto removable = [me](const struct stat& dir, bool writable, const struct stat& entry) {
+    return writable && (!(dir.st_mode & S_ISVTX) || me == entry.st_uid || me == dir.st_uid);
+  };
+  const auto writable = [](const QByteArray& dir) {
+    return ::faccessat(AT_FDCWD, dir.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+  };
+  const std::function<std::optional<Barred>(const QByteArray&, const struct stat&)> walk =
+      [&](const QByteArray& at, const struct stat& self) -> std::optional<Barred> {
+    // A folder that cannot be listed and entered cannot be read, nor emptied.
+    if (::faccessat(AT_FDCWD, at.constData(), R_OK | X_OK, AT_EACCESS) != 0) return Barred{Shown(at), true};
+    const bool mayWrite = writable(at);
+    for (const RawEntry& e : RawEntries(at)) {
+      const QByteArray path = Below(at, e.name);
+      if (read && S_ISREG(e.st.st_mode) && ::faccessat(AT_FDCWD, path.constData(), R_OK, AT_EACCESS) != 0)
+        return Barred{Shown(path), true};
+      if (remove && !removable(self, mayWrite, e.st)) return Barred{Shown(path), false};
+      if (S_ISDIR(e.st.st_mode))
+        if (auto inner = walk(path, e.st)) return inner;
+    }
+    return std::nullopt;
+  };
+  const QByteArray top = QFile::encodeName(QDir::cleanPath(folder));
+  struct stat self {}, up {};
+  const QByteArray parent = SplitPath(top).first;
+  if (!LstatOf(top, &self) || ::stat(parent.constData(), &up) != 0) return std::nullopt;
+  if (remove && !removable(up, writable(parent), self)) return Barred{Shown(top), false};
+  return walk(top, self);
+}
+
+bool MovesByRename(const QString& source, const QString& target) {
+  if (FaultFor(Op::CrossDevice, target)) return false;
+  struct stat from {}, to {};
+  const QByteArray up = SplitPath(QFile::encodeName(QDir::cleanPath(target))).first;
+  return LstatOf(QFile::encodeName(source), &from) && ::stat(up.constData(), &to) == 0 && from.st_dev == to.st_dev;
 }
 
 void GiveToFolderOwner(const QString& path) {

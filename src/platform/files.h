@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace platform::files {
 
@@ -208,12 +209,31 @@ void MoveFolder(const QString& source, const QString& target);
 // A file copied so replaces a file of the same name (not atomically). It is
 // read in chunks (memory stays bounded); a source that is not a regular file
 // (a pipe, a device) is refused (75) before anything is read. A file it makes
-// is given as GiveToFolderOwner gives, as it is made; a link at the target's
-// name is refused, never written through.
+// keeps its source's mode (as a rename would) and is given as GiveToFolderOwner
+// gives, as it is made; a link at the target's name is refused, never written
+// through.
 void CopyFileUnsynced(const QString& source, const QString& target);
+// Copies each (source, target) in turn as CopyFileUnsynced does, deciding once
+// for them all whether anything is given away: a process that does not run as
+// root pays nothing per file for the hand-over.
+void CopyFilesUnsynced(const QList<std::pair<QString, QString>>& copies);
 // The first entry under the folder (at any depth) that is neither a regular
 // file, a folder nor a link, which a copy would refuse; empty when none is.
 QString FirstNonPlainEntry(const QString& folder);
+// What stands in the way of this process's reading every file of a folder
+// (`read`: as a copy, or the check before a delete, does) and emptying it
+// (`remove`): the first entry under it, the folder itself included, that it
+// may not read, list or (with `remove`) remove (its folder not writable, or a
+// sticky folder's entry of another user). Nothing for a process running as
+// root, or where the folder is missing.
+struct Barred {
+  QString path;
+  bool unreadable = false;  // else it may not be removed
+};
+std::optional<Barred> FirstBarredEntry(const QString& folder, bool read, bool remove);
+// Whether moving the folder to the target (whose folder exists) is one rename:
+// both on one file system.
+bool MovesByRename(const QString& source, const QString& target);
 // When this process runs as root, gives the entry at the path (a file, a
 // folder, a link itself), which this process has just made, to the owner and
 // group of the folder that holds it, where that folder is another user's: a
@@ -237,8 +257,9 @@ QByteArray FirstNameNotCarried(const QString& folder);
 // is made, so a copy stopped half way is that user's already), or the owner its
 // source entry has (a move, which as a rename keeps every owner).
 enum class Owners { OfFolder, Kept };
-// As CopyFolder, each file copied by CopyFileUnsynced. Both folders are walked
-// by descriptor: a folder swapped for a link meanwhile leads nowhere else.
+// As CopyFolder, each file copied by CopyFileUnsynced; every entry made keeps
+// its source's mode, on any file system. Both folders are walked by descriptor:
+// a folder swapped for a link meanwhile leads nowhere else.
 void CopyFolderUnsynced(const QString& source, const QString& target, Owners owners = Owners::OfFolder);
 // As CopyFolderUnsynced, but an entry the target already has is left as it is:
 // only what is missing there is filled in.
@@ -253,7 +274,9 @@ QString FirstNotCopied(const QString& source, const QString& copy);
 // read), a link of the same text, a folder once it is empty. An entry the copy
 // lacks or holds otherwise, or one that arrives meanwhile, stays, and with it
 // the folders above it. Returns the entries that stayed (empty when `source`
-// is gone). A delete the system refuses throws (70, 75), as DeleteFolder does.
+// is gone). A delete the system refuses throws (70, 75), as DeleteFolder does,
+// and so does a file this process may not read (70): it is neither known to be
+// in the copy nor to differ.
 QStringList DeleteWhatCopyHolds(const QString& source, const QString& copy);
 // Flushes everything written to the file system that holds the path. Fails: 57.
 void SyncFileSystem(const QString& path);

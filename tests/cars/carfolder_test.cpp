@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QProcess>
 #include <QThread>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <iostream>
 #include <unistd.h>
@@ -1308,7 +1309,8 @@ namespace {
 // folder moved; journals that are no file; a chosen folder with a tab in its
 // path. The record decides: nothing of the car folder or the chosen folder is
 // lost or mixed, one box says what was done (and what is kept), and the next
-// start says nothing.
+// start changes nothing and says nothing but, while a folder is kept beside
+// the car folder, its name.
 TEST_F(CarFolderKillTest, AStoppedSwapIsJudgedByItsRecordNotByItsJournalOrAMarker) {
   const QString journalPath = Path("sim/cars/cars67.tavrin-swap");
   const auto base = Snapshot("");
@@ -1435,7 +1437,12 @@ TEST_F(CarFolderKillTest, AStoppedSwapIsJudgedByItsRecordNotByItsJournalOrAMarke
     }
     const auto now = Snapshot("");
     dialogs_->Clear();
-    EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
+    const QString next = tavrin::cars::RecoverInterruptedWork();
+    if (QDir(sim + "/cars").entryList({"cars67.tavrin-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+      EXPECT_EQ(next, "");
+    else
+      EXPECT_TRUE(next.startsWith("An earlier change of the Orvo car folder") && next.contains("does not delete"))
+          << next.toStdString();
     EXPECT_EQ(Snapshot(""), now);
     if (sim != Path("sim")) QDir(sim).removeRecursively();
   }
@@ -1872,6 +1879,19 @@ TEST_F(CarFolderTest, ACopyFoundPartialAfterItWasBroughtKeepsTheChosenFolder) {
         << said.toStdString();
     EXPECT_EQ(Beside().contains("cars67.tavrin-old"), row.left == aside);
     EXPECT_TRUE(Beside().contains("cars67"));
+    if (row.left != aside) continue;
+    // The folder left beside the car folder is named by every later start until it is gone.
+    for (int start = 1; start <= 2; ++start) {
+      dialogs_->Clear();
+      const QString again = tavrin::cars::RecoverInterruptedWork();
+      EXPECT_TRUE(again.contains(QDir::toNativeSeparators(aside) + " (the car folder set aside)") &&
+                  again.contains("does not delete"))
+          << again.toStdString();
+      EXPECT_EQ(dialogs_->shown().size(), 1);
+    }
+    EXPECT_EQ(Snapshot(QDir(Path("")).relativeFilePath(aside)), row.leftIn);
+    QDir(aside).removeRecursively();
+    EXPECT_EQ(tavrin::cars::RecoverInterruptedWork(), "");
   }
 }
 
@@ -1880,6 +1900,24 @@ TEST_F(CarFolderTest, ACopyFoundPartialAfterItWasBroughtKeepsTheChosenFolder) {
 
 namespace carstest {
 namespace {
+
+// The user as whom a test run as root starts Tavrin (a process of the user's
+// own): nobody; none unless this runs as root.
+const passwd* StartingUser() { return ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr; }
+
+// That user's own start (in a process of the user's own, the fault rule `across`
+// standing for another file system): 0 when it shows one box, the text it
+// returns, and `check` finds that text and what is where right (`check`'s own
+// answer otherwise, or 1 for another number of boxes).
+int StartAsUser(const passwd* user, const platform::files::FaultRule& across, testsupport::ScriptedDialogs& dialogs,
+                const std::function<int(const QString& said)>& check) {
+  return AsUser(user->pw_uid, user->pw_gid, [&] {
+    platform::files::SetFaultRule(across);
+    const QString said = tavrin::cars::RecoverInterruptedWork();
+    platform::files::SetFaultRule({});
+    return (dialogs.shown().size() == 1 && dialogs.shown()[0].text == said ? 0 : 1) | check(said);
+  });
+}
 
 // Every entry under a folder (the folder itself as ""), with its owner and group.
 QMap<QString, QString> OwnersUnder(const QString& root) {
@@ -1908,8 +1946,8 @@ QMap<QString, QString> OwnersUnder(const QString& root) {
 // run as another user, with what puts it right, and neither the box nor the
 // refusal of new car work advises removing the journal.
 TEST_F(CarFolderKillTest, ARunAsRootStoppedInACopyIsPutRightByTheUsersOwnStart) {
-  const passwd* user = ::getpwnam("nobody");
-  if (::geteuid() != 0 || !user) GTEST_SKIP() << "it needs root, to run the user's start as the user nobody";
+  const passwd* user = StartingUser();
+  if (!user) GTEST_SKIP() << "it needs root, to run the user's start as the user nobody";
   const uid_t uid = user->pw_uid;
   const gid_t gid = user->pw_gid;
   const QString undone = "The change has been undone: the car folder is as it was.";
@@ -1966,11 +2004,8 @@ TEST_F(CarFolderKillTest, ARunAsRootStoppedInACopyIsPutRightByTheUsersOwnStart) 
       ASSERT_EQ(::chmod(team.constData(), 0700), 0);
     }
     dialogs_->Clear();
-    const int answer = AsUser(uid, gid, [&] {
-      platform::files::SetFaultRule(across);
-      const QString said = tavrin::cars::RecoverInterruptedWork();
-      platform::files::SetFaultRule({});
-      int wrong = dialogs_->shown().size() == 1 && dialogs_->shown()[0].text == said ? 0 : 1;
+    const int answer = StartAsUser(user, across, *dialogs_, [&](const QString& said) {
+      int wrong = 0;
       for (const QString& words : row.said)
         if (!said.contains(words)) wrong |= 2;
       if (row.finished ? Snapshot("sim/cars/cars67") != newCars || Snapshot("keep/old67") != oldCars
@@ -1991,6 +2026,188 @@ TEST_F(CarFolderKillTest, ARunAsRootStoppedInACopyIsPutRightByTheUsersOwnStart) 
     EXPECT_EQ(answer, 0) << "1: not one box, 2: words missing, 4: car folder or kept folder not whole, 8: chosen "
                             "folder not whole, 16: something left beside the car folder, 32: told to remove the "
                             "journal, or new work not refused as it should be";
+  }
+}
+
+// Every entry under a folder (the folder itself as "") with its owner, group and mode.
+QMap<QString, QString> OwnersAndModesUnder(const QString& root) {
+  QMap<QString, QString> out = OwnersUnder(root);
+  for (auto it = out.begin(); it != out.end(); ++it) {
+    struct stat s {};
+    ::lstat(QFile::encodeName(root + "/" + it.key()).constData(), &s);
+    it.value() += " " + QString::number(s.st_mode & 07777, 8);
+  }
+  return out;
+}
+
+// A change through sudo (root with the user's settings) that copies the new
+// car set in and keeps the old car folder on another file system, with a third
+// user's private entry in the car folder, stopped while the old folder is
+// copied to its destination (before and after that entry) and while its
+// delete runs, under umask 077 and 022. The user's own start may not read that
+// entry: its one box names the entry and its owner, says that nothing has been
+// changed and that a start as root with the same settings finishes the change,
+// never advises taking the entry from its owner nor calls it changed, and
+// nothing changes; a later start says the same. The remedy followed (a start as
+// root) finishes the change: the car set whole, the entry kept with its owner,
+// mode and bytes, every entry of the kept folder with its owner and mode,
+// nothing beside the car folder, and the user's next start says nothing.
+TEST_F(CarFolderKillTest, AnotherUsersEntryIsNamedAndARunAsRootFinishesTheChange) {
+  const passwd* user = StartingUser();
+  if (!user) GTEST_SKIP() << "it needs root, to run the user's start as the user nobody";
+  const QString theirs = "ferrari/theirs_old.3do";
+  Put("sim/cars/cars67/" + theirs, "their model");
+  const auto oldWithTheirs = Snapshot("sim/cars/cars67");
+  const QString aside = Path("sim/cars/cars67.tavrin-old");
+  const struct {
+    const char* what;
+    Op op;
+    QString under;  // the stop comes at the n-th step of the kind under it
+    int at;
+    mode_t mask;
+  } rows[] = {
+      {"copying the old folder, before that entry, umask 077", Op::Copy, Path("keep/old67/"), 2, 077},
+      {"copying the old folder, after that entry, umask 022", Op::Copy, Path("keep/old67/"), 9, 022},
+      {"deleting the old folder after its copy, umask 077", Op::Remove, aside + "/", 2, 077},
+      {"deleting the old folder after its copy, umask 022", Op::Remove, aside + "/", 2, 022},
+  };
+  const platform::files::FaultRule across = [](Op op, const QString& path) {
+    return op == Op::CrossDevice && path.contains("keep/");
+  };
+  const auto start = Snapshot("");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    RestoreTree(Path(""), start);
+    ASSERT_EQ(QProcess::execute("chown", {"-R", QString::number(user->pw_uid) + ":" + QString::number(user->pw_gid),
+                                          dir_.path()}),
+              0);
+    const QByteArray entry = QFile::encodeName(Path("sim/cars/cars67/" + theirs));
+    ASSERT_EQ(::chown(entry.constData(), 4343, 4343), 0);
+    ASSERT_EQ(::chmod(entry.constData(), 0600), 0);
+    const auto oldOwners = OwnersAndModesUnder(Path("sim/cars/cars67"));
+    int steps = 0;
+    platform::files::SetFaultRule([&](Op op, const QString& path) {
+      if (op == row.op && path.startsWith(row.under) && ++steps == row.at) throw Killed{};
+      return across(op, path);
+    });
+    const mode_t mask = ::umask(row.mask);
+    EXPECT_THROW(tavrin::cars::SwapCarFolder(KeepingAsOld67(false), false), Killed);
+    ::umask(mask);
+    platform::files::SetFaultRule({});
+    ASSERT_EQ(steps, row.at);
+    const auto stopped = FilesButSettings();
+    const auto stoppedOwners = OwnersAndModesUnder(Path("sim"));
+    const QString named = QDir::toNativeSeparators(aside + "/" + theirs);
+    for (int start = 1; start <= 2; ++start) {
+      SCOPED_TRACE(start == 1 ? "the user's first start" : "a later start");
+      dialogs_->Clear();
+      const int answer = StartAsUser(user, across, *dialogs_, [&](const QString& said) {
+        int wrong = 0;
+        for (const QString& words :
+             {QString("Nothing has been changed"), named + " belongs to the user 4343, and this user may not read it",
+              QString("start Tavrin once more as root with the same settings"), QString("Please do not remove")})
+          if (!said.contains(words)) wrong |= 2;
+        for (const char* words : {"chown", "changed or added", "holds what Tavrin run as another user"})
+          if (said.contains(words)) wrong |= 4;
+        if (wrong) std::cout << "the user's start said: " << said.toStdString() << std::endl;
+        return wrong;
+      });
+      EXPECT_EQ(answer, 0) << "1: not one box, 2: words missing, 4: words that are not true";
+      EXPECT_EQ(FilesButSettings(), stopped);
+      EXPECT_EQ(OwnersAndModesUnder(Path("sim")), stoppedOwners);
+    }
+    // The remedy: Tavrin run as root once more, with the same settings.
+    dialogs_->Clear();
+    platform::files::SetFaultRule(across);
+    const QString said = tavrin::cars::RecoverInterruptedWork();
+    platform::files::SetFaultRule({});
+    EXPECT_TRUE(said.contains("The change has been finished")) << said.toStdString();
+    EXPECT_EQ(Snapshot("sim/cars/cars67"), newCars);
+    EXPECT_EQ(Snapshot("keep/old67"), oldWithTheirs);
+    EXPECT_EQ(OwnersAndModesUnder(Path("keep/old67")), oldOwners);
+    EXPECT_EQ(OwnersAndModesUnder(Path("keep/old67")).value(theirs), "4343:4343 600");
+    EXPECT_EQ(Beside(), QStringList{"cars67"});
+    const int after = AsUser(user->pw_uid, user->pw_gid, [&] {
+      dialogs_->Clear();
+      return tavrin::cars::RecoverInterruptedWork().isEmpty() && dialogs_->shown().isEmpty() ? 0 : 1;
+    });
+    EXPECT_EQ(after, 0) << "the user's start after the remedy said something";
+  }
+}
+
+// A change by the user that would keep the car folder on another file system
+// (a real one: /dev/shm), where the car folder holds a third user's private
+// entry, is refused before the questions, naming that entry and its owner and
+// the remedy that leaves it theirs; nothing changes.
+TEST_F(CarFolderTest, AChangeThatMustCopyAnotherUsersPrivateEntryIsRefusedFirst) {
+  const passwd* user = StartingUser();
+  if (!user) GTEST_SKIP() << "it needs root, to make the entry another user's and check as the user nobody";
+  QTemporaryDir shm("/dev/shm/cars_tests-XXXXXX");
+  if (!shm.isValid() || platform::files::SameFileSystem(shm.path(), Path("sim")))
+    GTEST_SKIP() << "it needs /dev/shm on a file system of its own";
+  Put("sim/cars/cars67/ferrari/theirs_old.3do", "their model");
+  ASSERT_EQ(QProcess::execute("chown", {"-R", QString::number(user->pw_uid) + ":" + QString::number(user->pw_gid),
+                                        dir_.path(), shm.path()}),
+            0);
+  const QByteArray entry = QFile::encodeName(Path("sim/cars/cars67/ferrari/theirs_old.3do"));
+  ASSERT_EQ(::chown(entry.constData(), 4343, 4343), 0);
+  ASSERT_EQ(::chmod(entry.constData(), 0600), 0);
+  const auto before = FilesButSettings();
+  tavrin::cars::CarFolderChange c = KeepingAsOld67(false);
+  c.destinationFolder = shm.path();
+  const QString named = QDir::toNativeSeparators(Path("sim/cars/cars67/ferrari/theirs_old.3do"));
+  const int answer = AsUser(user->pw_uid, user->pw_gid, [&] {
+    const QString said = tavrin::cars::CheckCarFolderRoom(c);
+    const bool right = said.contains(named + " belongs to the user 4343, and this user may not read it") &&
+                       said.contains("run as root with the same settings") && !said.contains("chown");
+    if (!right) std::cout << "the check said: " << said.toStdString() << std::endl;
+    return right ? 0 : 1;
+  });
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(FilesButSettings(), before);
+  EXPECT_TRUE(QDir(shm.path()).isEmpty());
+}
+
+// A Move in and a Copy in from another file system, the car folder kept on
+// another one, keep each entry's mode as a rename would, whatever the mask: a
+// private file stays private and a file its group may write stays so, in the
+// new car folder and in the folder the old one is kept as.
+TEST_F(CarFolderTest, AChangeAcrossFileSystemsKeepsEachEntrysMode) {
+  const struct {
+    const char* what;
+    bool move;
+    mode_t mask;
+  } rows[] = {
+      {"a Move, umask 022", true, 022},
+      {"a Copy, umask 022", false, 022},
+      {"a Move, umask 077", true, 077},
+      {"a Copy, umask 002", false, 002},
+  };
+  Put("addons/set67/ferrari/private.3do", "private");
+  Put("addons/set67/shared.txt", "shared");
+  Put("sim/cars/cars67/ferrari/mine.3do", "mine");
+  Put("sim/cars/cars67/group.txt", "group");
+  const auto start = Snapshot("");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    PutBack(start);
+    for (const auto& [rel, mode] : {std::pair{"addons/set67/ferrari/private.3do", 0600},
+                                    {"addons/set67/shared.txt", 0664},
+                                    {"sim/cars/cars67/ferrari/mine.3do", 0600},
+                                    {"sim/cars/cars67/group.txt", 0664}})
+      ASSERT_EQ(::chmod(QFile::encodeName(Path(rel)).constData(), mode_t(mode)), 0);
+    const auto chosen = OwnersAndModesUnder(Path("addons/set67")), old = OwnersAndModesUnder(Path("sim/cars/cars67"));
+    platform::files::SetFaultRule([](Op op, const QString& path) {
+      return op == Op::CrossDevice && (path.contains(".tavrin-new") || path.contains("keep/"));
+    });
+    const mode_t mask = ::umask(row.mask);
+    tavrin::cars::SwapCarFolder(KeepingAsOld67(row.move), false);
+    ::umask(mask);
+    platform::files::SetFaultRule({});
+    EXPECT_EQ(OwnersAndModesUnder(Path("sim/cars/cars67")), chosen);
+    EXPECT_EQ(OwnersAndModesUnder(Path("keep/old67")), old);
+    EXPECT_TRUE(OwnersAndModesUnder(Path("keep/old67")).value("group.txt").endsWith(" 664"));
+    EXPECT_TRUE(OwnersAndModesUnder(Path("sim/cars/cars67")).value("ferrari/private.3do").endsWith(" 600"));
   }
 }
 

@@ -696,6 +696,40 @@ TEST_F(CarManagerTest, AMissingTeamFolderIsSaidInWords) {
   }
 }
 
+// A package whose descriptor names no team (no team line, or an empty one) is
+// said to name none, in words about the package, never as a team folder
+// missing from the car folder; "Add Files" (which asks for the team of an empty
+// one) changes nothing and says the same when the package shows afresh.
+TEST_F(CarManagerTest, APackageThatNamesNoTeamIsSaidToNameNone) {
+  frmAI& w = Open();
+  const struct {
+    const char* folder;
+    QByteArray header;
+  } rows[] = {{"noline", "[header]\r\nname = Nameless\r\n"}, {"empty", "[header]\r\nteam =\r\n"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.folder);
+    const QString folder = Path(QString("d/cars/addons/") + row.folder);
+    QDir().mkpath(folder + "/Complete Car");
+    testsupport::WriteBytes(folder + "/veskcar.vesk",
+                            row.header + "[files]\r\nfile1desc = Complete Car\r\ncompletecar = car\r\n");
+    testsupport::WriteBytes(folder + "/Complete Car/fer12.3do", "new");
+    dialogs_->Clear();
+    w.dir(0)->setPath(folder);
+    ASSERT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join("|").toStdString();
+    const QString said = dialogs_->shown()[0].text;
+    EXPECT_TRUE(said.startsWith("The package's descriptor ") && said.contains("veskcar.vesk names no team") &&
+                !said.contains("missing from"))
+        << said.toStdString();
+    dialogs_->Clear();
+    if (row.header.contains("team =")) dialogs_->ChooseTeamAnswer("");
+    ASSERT_TRUE(w.cmd(194)->isEnabled());
+    testsupport::Click(w.cmd(194));
+    EXPECT_EQ(dialogs_->Texts().filter("missing from"), QStringList());
+    EXPECT_EQ(dialogs_->Texts().filter("names no team"), QStringList{said});
+    EXPECT_EQ(testsupport::ReadBytes(sim + "cars/cars67/ferrari/fer12.3do"), "m");
+  }
+}
+
 TEST_F(CarManagerTest, TheFolderPictureOpensTheCarFolderChanger) {
   frmAI& w = Open();
   QString caption;

@@ -1,13 +1,31 @@
 #include "platform/files.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <ucontext.h>
 #include <unistd.h>
+#if defined(__x86_64__)
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#endif
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <cstddef>
+#include <cstdio>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 #include "platform/fileidentity.h"
@@ -679,3 +697,175 @@ TEST_F(FilesTest, ADeleteAfterACopyTakesOnlyWhatTheCopyHolds) {
   testsupport::RemoveTreeAsBytes(src);
   testsupport::RemoveTreeAsBytes(QFile::encodeName(Path("copy")));
 }
+
+namespace {
+
+// Every entry under a folder (the folder itself as "") with its mode bits.
+QMap<QString, int> ModesUnder(const QString& root) {
+  QMap<QString, int> out;
+  const auto add = [&](const QString& path) {
+    struct stat s {};
+    if (::lstat(QFile::encodeName(path).constData(), &s) == 0 && !S_ISLNK(s.st_mode))
+      out.insert(QDir(root).relativeFilePath(path) == "." ? "" : QDir(root).relativeFilePath(path),
+                 int(s.st_mode & 07777));
+  };
+  add(root);
+  QDirIterator all(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDirIterator::Subdirectories);
+  while (all.hasNext()) add(all.next());
+  return out;
+}
+
+// A copy and a move across file systems keep each entry's mode as a rename
+// would, whatever the process's mask: a private file stays private, a file its
+// group may write stays so, a folder only its owner may enter, or one no one
+// may write into, keeps that too; the files copied one by one keep theirs.
+TEST_F(FilesTest, CopiesAndMovesKeepEachEntrysMode) {
+  namespace files = platform::files;
+  const auto make = [&] {
+    QDir().mkpath(Path("src/private"));
+    QDir().mkpath(Path("src/locked"));
+    const struct {
+      const char* rel;
+      mode_t mode;
+    } entries[] = {{"src/a.txt", 0600},      {"src/b.txt", 0664},    {"src/run.sh", 0775},
+                   {"src/private/c", 0640}, {"src/locked/d", 0444}, {"src/private", 0700},
+                   {"src/locked", 0555},    {"src", 0751}};
+    for (const auto& e : entries) {
+      if (!QString(e.rel).endsWith("private") && !QString(e.rel).endsWith("locked") && QString(e.rel) != "src")
+        Write(e.rel, e.rel);
+      ASSERT_EQ(::chmod(QFile::encodeName(Path(e.rel)).constData(), e.mode), 0) << e.rel;
+    }
+  };
+  const auto removeAll = [&] {
+    for (const char* folder : {"src", "copy", "files"}) {
+      if (QFileInfo::exists(Path(folder))) QProcess::execute("chmod", {"-R", "u+rwx", Path(folder)});
+      testsupport::RemoveTreeAsBytes(QFile::encodeName(Path(folder)));
+    }
+  };
+  const struct {
+    const char* what;
+    std::function<void()> copy;
+  } ways[] = {
+      {"a copy", [&] { files::CopyFolderUnsynced(Path("src"), Path("copy")); }},
+      {"a copy for a move", [&] { files::CopyFolderUnsynced(Path("src"), Path("copy"), files::Owners::Kept); }},
+      {"a synced copy", [&] { files::CopyFolder(Path("src"), Path("copy")); }},
+      {"a move across file systems",
+       [&] {
+         files::SetFaultRule([](files::Op op, const QString&) { return op == files::Op::CrossDevice; });
+         files::MoveFolder(Path("src"), Path("copy"));
+         files::SetFaultRule({});
+       }},
+  };
+  for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(way.what) + ", mask 0" + std::to_string(mask / 8) + std::to_string(mask % 8));
+      removeAll();
+      make();
+      const QMap<QString, int> before = ModesUnder(Path("src"));
+      const mode_t old = ::umask(mask);
+      way.copy();
+      ::umask(old);
+      EXPECT_EQ(ModesUnder(Path("copy")), before);
+      EXPECT_EQ(Read("copy/private/c"), "src/private/c");
+    }
+    SCOPED_TRACE("files one by one");
+    removeAll();
+    make();
+    QDir().mkpath(Path("files"));
+    const mode_t old = ::umask(mask);
+    files::CopyFilesUnsynced({{Path("src/a.txt"), Path("files/a.txt")}, {Path("src/b.txt"), Path("files/b.txt")}});
+    files::CopyFileUnsynced(Path("src/run.sh"), Path("files/run.sh"));
+    ::umask(old);
+    EXPECT_EQ(ModesUnder(Path("files")).value("a.txt"), 0600);
+    EXPECT_EQ(ModesUnder(Path("files")).value("b.txt"), 0664);
+    EXPECT_EQ(ModesUnder(Path("files")).value("run.sh"), 0775);
+  }
+  removeAll();
+}
+
+#if defined(__x86_64__)
+// The calls that hand what a copy makes over to another owner (geteuid, the
+// chown family), counted in a process whose filter traps each of them: the
+// handler counts it and answers as the system would (a change of owner refused).
+volatile sig_atomic_t ownerCalls = 0;
+uid_t effectiveId = 0;
+
+void CountOwnerCall(int, siginfo_t* info, void* context) {
+  ownerCalls = ownerCalls + 1;
+  auto* registers = static_cast<ucontext_t*>(context);
+  registers->uc_mcontext.gregs[REG_RAX] = info->si_syscall == SYS_geteuid ? greg_t(effectiveId) : greg_t(-EPERM);
+}
+
+bool TrapOwnerCalls() {
+  effectiveId = ::geteuid();
+  struct sigaction action {};
+  action.sa_sigaction = CountOwnerCall;
+  action.sa_flags = SA_SIGINFO;
+  if (::sigaction(SIGSYS, &action, nullptr) != 0) return false;
+  constexpr auto jump = [](__u32 nr, __u8 toTrap) {
+    return sock_filter BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, nr, toTrap, 0);
+  };
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      jump(SYS_geteuid, 5),
+      jump(SYS_fchown, 4),
+      jump(SYS_fchownat, 3),
+      jump(SYS_chown, 2),
+      jump(SYS_lchown, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A copy made by a user (not root, who alone gives anything away) asks who it
+// runs as once, whatever it copies, and changes no owner: a tree of 40 files
+// and 40 files copied one after another cost as many such calls as one file.
+TEST_F(FilesTest, ACopyAsAUserMakesNoOwnerCallPerFile) {
+  namespace files = platform::files;
+  const passwd* user = ::getpwnam("nobody");
+  if (::geteuid() == 0 && !user) GTEST_SKIP() << "as root it needs the user nobody to copy as";
+  for (const int n : {1, 40}) {
+    QDir().mkpath(Path(QString("tree%1/deep").arg(n)));
+    for (int i = 0; i < n; ++i) Write(QString("tree%1/deep/f%2").arg(n).arg(i), "x");
+  }
+  QDir().mkpath(Path("files"));
+  if (::geteuid() == 0) ASSERT_EQ(QProcess::execute("chown", {"-R", QString::number(user->pw_uid), dir_.path()}), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(user->pw_gid, user->pw_gid, user->pw_gid) ||
+                             ::setresuid(user->pw_uid, user->pw_uid, user->pw_uid)))
+      ::_exit(120);
+    if (!TrapOwnerCalls()) ::_exit(121);
+    QList<int> calls;
+    for (const int n : {1, 40}) {
+      int before = ownerCalls;
+      files::CopyFolderUnsynced(Path(QString("tree%1").arg(n)), Path(QString("copy%1").arg(n)));
+      calls << ownerCalls - before;
+      QList<std::pair<QString, QString>> copies;
+      for (int i = 0; i < n; ++i)
+        copies.append({Path(QString("tree%1/deep/f%2").arg(n).arg(i)), Path(QString("files/%1-%2").arg(n).arg(i))});
+      before = ownerCalls;
+      files::CopyFilesUnsynced(copies);
+      calls << ownerCalls - before;
+    }
+    std::printf("owner calls for 1 and 40 files: tree %d and %d, one by one %d and %d\n", calls[0], calls[2], calls[1],
+                calls[3]);
+    std::fflush(stdout);
+    ::_exit(calls[0] == calls[2] && calls[1] == calls[3] && calls[2] <= 1 && calls[3] <= 1 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "120: no user, 121: no filter, 1: calls per file";
+  EXPECT_EQ(Read("copy40/deep/f39"), "x");
+}
+#endif
+
+}  // namespace
