@@ -248,7 +248,7 @@ class WorkerRun : public QObject {
   qint64 expected_ = 0;
   QByteArray answer_;
   // The job given to a worker of the template's, and its limits, until it is
-  // answered: given again once when that worker was never forked or died
+  // answered: given again once when the template never named that worker or it died
   // with its template (see Fail).
   QByteArray job_;
   WorkerLimits jobLimits_;
