@@ -412,68 +412,80 @@ void BM_UnmeasuredTallPictures(benchmark::State& state) {
 BENCHMARK(BM_UnmeasuredTallPictures)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---- The window's price on an honest large page (a 500 x 20 table the
-// worker keeps whole): what the window does with the worker's answer before
-// and as its text edit lays it out (the bound's measuring in copies, then the
-// layout, as OnWorkDone does) against that layout alone, on this thread's
-// processor clock, the medians of 5.
+// worker keeps whole, plain or laid out in a layout table): what the window
+// does with the worker's answer before and as its text edit lays it out (the
+// bound's measuring in copies, then the layout, as OnWorkDone does) against
+// that layout alone, side by side in one process, on this thread's processor
+// clock, the least of three of each.
 double ThreadMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-void BM_HonestLargePage_WindowAgainstLayout(benchmark::State& state) {
+QByteArray HonestTable() { return hostile::Table(kMaxTableRows, kMaxTableColumns, "twenty characters ab"); }
+
+void HonestPrice(benchmark::State& state, const QByteArray& html) {
   PageJob job;
-  job.body = hostile::Table(kMaxTableRows, kMaxTableColumns, "twenty characters ab");
+  job.body = html;
   job.url = QUrl(QStringLiteral("http://127.0.0.1/"));
   job.width = 600;
   job.layoutMs = tavrin::WorkerLimits().layoutMs;
   const QByteArray answer = RunPageJob(WritePageJob(job));
-  std::vector<double> replay, measure, layout, alone, measuredWhole;
-  bool cut = false;
+  std::vector<double> replay, measure, layout, alone;
+  bool cut = false, measureCut = false;
   for (auto _ : state) {
     double t = ThreadMs();
     PageDocument page;
-    if (ReadPageAnswer(answer, &page, PictureWidth(job.width, page)).status != PageAnswer::Shown)
-      return state.SkipWithError("the answer was refused");
+    const PageAnswer read = ReadPageAnswer(answer, &page, PictureWidth(job.width, page));
+    if (read.status != PageAnswer::Shown) return state.SkipWithError("the answer was refused");
+    cut = read.built.cut;
     replay.push_back(ThreadMs() - t);
     t = ThreadMs();
     FitTablePartsToWidth(&page, PictureWidth(job.width, page));
-    cut = CutBeforeShown(&page, job.width, job.layoutMs);
+    measureCut = CutBeforeShown(&page, job.width, job.layoutMs);
     measure.push_back(ThreadMs() - t);
     t = ThreadMs();
     LayOutWithinBounds(&page, job.width, 2 * job.layoutMs);
     layout.push_back(ThreadMs() - t);
-    // As the window measured before: the whole page laid out in a copy too.
-    PageDocument before;
-    ReadPageAnswer(answer, &before, PictureWidth(job.width, before));
-    FitTablePartsToWidth(&before, PictureWidth(job.width, before));
-    LayoutSteps whole;
-    whole.inCopiesOnly = true;
-    t = ThreadMs();
-    CutAtLayoutCost(&before, job.width, 2 * job.layoutMs, 6 * job.layoutMs, &whole);
-    measuredWhole.push_back(ThreadMs() - t);
     PageDocument same;
     ReadPageAnswer(answer, &same, PictureWidth(job.width, same));
+    FitTablePartsToWidth(&same, PictureWidth(job.width, same));
     t = ThreadMs();
     same.setPageSize(QSizeF(job.width, -1));
     benchmark::DoNotOptimize(same.documentLayout()->documentSize());
     alone.push_back(ThreadMs() - t);
   }
-  const auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  state.counters["replayMs"] = median(replay);
-  state.counters["measureMs"] = median(measure);
-  state.counters["layoutMs"] = median(layout);
-  state.counters["layoutAloneMs"] = median(alone);
-  state.counters["ratio"] = (median(measure) + median(layout)) / median(alone);
-  state.counters["measureWholeMs"] = median(measuredWhole);
-  state.counters["ratioMeasuringWhole"] = (median(measuredWhole) + median(layout)) / median(alone);
-  state.counters["cut"] = cut ? 1 : 0;
+  const auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+  state.counters["replayMs"] = least(replay);
+  state.counters["measureMs"] = least(measure);
+  state.counters["layoutMs"] = least(layout);
+  state.counters["layoutAloneMs"] = least(alone);
+  state.counters["ratio"] = (least(measure) + least(layout)) / least(alone);
+  state.counters["workerCut"] = cut ? 1 : 0;
+  state.counters["windowCut"] = measureCut ? 1 : 0;
 }
-BENCHMARK(BM_HonestLargePage_WindowAgainstLayout)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A plain bordered table.
+void BM_HonestPrice_PlainTable(benchmark::State& state) { HonestPrice(state, HonestTable()); }
+BENCHMARK(BM_HonestPrice_PlainTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same inside the one cell of a layout table.
+void BM_HonestPrice_InALayoutCell(benchmark::State& state) {
+  HonestPrice(state, "<table width=100% cellpadding=4><tr><td>" + HonestTable() + "</td></tr></table>");
+}
+BENCHMARK(BM_HonestPrice_InALayoutCell)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A site's layout: a title row, a column of links beside the content (the
+// table and paragraphs), a footer row.
+void BM_HonestPrice_TitleContentFooter(benchmark::State& state) {
+  const QByteArray links = Repeat("<a href=\"/x\">A section of the site</a><br>", 20);
+  const QByteArray content = "<h2>Results</h2>" + Repeat("<p>A paragraph of the page's words, as a site writes them.</p>", 20) +
+                             hostile::Table(kMaxTableRows - 20, kMaxTableColumns, "twenty characters ab");
+  HonestPrice(state, "<table width=100%><tr><td colspan=2><h1>The site's title</h1></td></tr><tr><td width=150>" +
+                         links + "</td><td>" + content + "</td></tr><tr><td colspan=2>The footer, its address and its notice</td></tr></table>");
+}
+BENCHMARK(BM_HonestPrice_TitleContentFooter)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Pages as sites serve them: their peak memory over the pane.
 HOSTILE(OrdinaryPage);

@@ -220,13 +220,13 @@ BENCHMARK(BM_FreshStartInstructions)->Unit(benchmark::kSecond)->Iterations(1);
 // probe's resident and peak resident size at the first paint and after the
 // last tab, in MB of 2^20 bytes; with a page (`ordinary`: 3.5 KB and 4 small
 // pictures, `tall`: 12 pictures of 625 x 2500) then shown by a web pane.
-void EveryTabMemory(benchmark::State& state, const char* page) {
+void EveryTabMemory(benchmark::State& state, const char* page, int times = 1) {
   Setup& s = TheSetup();
   const QString file = s.Root() + QStringLiteral("/memory.txt");
   QList<QByteArray> kB;
   for (auto _ : state) {
     std::vector<std::string> command = {Setup::Probe(), "--every-tab", file.toStdString()};
-    if (*page) command.insert(command.end(), {"--page", page});
+    if (*page) command.insert(command.end(), {"--page", page, "--pages", std::to_string(times)});
     if (!s.ok || !s.Restore() || s.Run(command) != 0) break;
     QFile f(file);
     if (f.open(QIODevice::ReadOnly)) kB = f.readAll().simplified().split(' ');
@@ -244,6 +244,11 @@ void BM_EveryTabAndOrdinaryPageMemory(benchmark::State& state) { EveryTabMemory(
 BENCHMARK(BM_EveryTabAndOrdinaryPageMemory)->Unit(benchmark::kSecond)->Iterations(1);
 void BM_EveryTabAndTallPicturesMemory(benchmark::State& state) { EveryTabMemory(state, "tall"); }
 BENCHMARK(BM_EveryTabAndTallPicturesMemory)->Unit(benchmark::kSecond)->Iterations(1);
+// The ordinary page shown 20 and 200 times over, one after another.
+void BM_EveryTabAndTwentyPagesMemory(benchmark::State& state) { EveryTabMemory(state, "ordinary", 20); }
+BENCHMARK(BM_EveryTabAndTwentyPagesMemory)->Unit(benchmark::kSecond)->Iterations(1);
+void BM_EveryTabAndTwoHundredPagesMemory(benchmark::State& state) { EveryTabMemory(state, "ordinary", 200); }
+BENCHMARK(BM_EveryTabAndTwoHundredPagesMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 // ordinary` (or `tall`) a web pane then shows that page of ordinarypage.h,
 // served on 127.0.0.1 by a responder in a process of its own (its sockets and
 // buffers are no part of the window's memory), with its pictures in, before
-// the memory is taken.
+// the memory is taken; `--pages N` shows it N times over, one after another.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +28,8 @@
 #include <QTextStream>
 #include <QTimer>
 #include <sys/prctl.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <csignal>
@@ -338,24 +340,26 @@ QString ServeElsewhere(const char* page) {
   return QString::fromLatin1(base);
 }
 
-// The first web pane shows the page at `base` with its pictures in.
-void ShowPage(QWidget& window, const QString& base) {
+// The first web pane shows the page at `base` with its pictures in, `times` times over.
+void ShowPage(QWidget& window, const QString& base, int times) {
   const auto panes = window.findChildren<tavrin::web::WebPane*>();
   if (panes.isEmpty() || base.isEmpty()) return;
-  QEventLoop loop;
-  QObject::connect(panes.first(), &tavrin::web::WebPane::picturesDone, &loop, &QEventLoop::quit);
-  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-  panes.first()->Navigate(base + QStringLiteral("/page.html"));
-  loop.exec();
+  for (int i = 0; i < times; ++i) {
+    QEventLoop loop;
+    QObject::connect(panes.first(), &tavrin::web::WebPane::picturesDone, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    panes.first()->Navigate(base + QStringLiteral("/page.html"));
+    loop.exec();
+  }
 }
 
-void EveryTab(tavrin::frmAI& w, const QString& file, const QString& served) {
+void EveryTab(tavrin::frmAI& w, const QString& file, const QString& served, int times) {
   const QString atStart = Memory();
   w.WaitForCharacter();
   tavrin::web::SelectMainPage(w, false);
   ShowEveryTab(w.tabDrivers(0));
   WaitForWebPanes(w);
-  if (!served.isEmpty()) ShowPage(w, served);
+  if (!served.isEmpty()) ShowPage(w, served, times);
   QCoreApplication::processEvents();
   QFile out(file);
   if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -380,14 +384,15 @@ int main(int argc, char** argv) {
     return at > 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
   };
   const QString floorTable = option("--floor-table"), everyTab = option("--every-tab");
+  const int times = std::max(1, option("--pages").toInt());
 
   // As the program: the start looks at the circuits' leftovers too.
   tavrin::SetOtherWorkingCopies(&tavrin::tracks::CircuitWorkingCopies);
   if (tavrin::Main() != tavrin::StartupOutcome::ShowSplash) return 1;
   auto* window = new tavrin::frmAI;
-  freshstart::AfterFirstPaint end(window, [window, floorTable, everyTab, served] {
+  freshstart::AfterFirstPaint end(window, [window, floorTable, everyTab, served, times] {
     if (!floorTable.isEmpty() && !FloorTable(*window).Write(floorTable)) std::_Exit(3);
-    if (!everyTab.isEmpty()) EveryTab(*window, everyTab, served);
+    if (!everyTab.isEmpty()) EveryTab(*window, everyTab, served, times);
   });
   window->Load();
   window->show();

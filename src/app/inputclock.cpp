@@ -263,6 +263,8 @@ quint64 Stamp(const QEvent* e) { return e->isInputEvent() ? static_cast<const QI
 
 }  // namespace
 
+bool MadeBy(quint64 stamp, uint32_t now) { return stamp == 0 || int32_t(uint32_t(stamp) - now) <= 0; }
+
 platform::eventyield::InputMoment InputMomentNow() {
   const QString platform = QGuiApplication::platformName();
   if (platform == QLatin1String("xcb")) {
@@ -273,8 +275,7 @@ platform::eventyield::InputMoment InputMomentNow() {
     auto read = window ? std::make_shared<MomentRead>(window, clock.mark()) : nullptr;
     const std::optional<uint32_t> now = clock.Now(window);
     if (!now) return {};
-    // The server's milliseconds wrap around every 49 days.
-    return {[now = *now](const QEvent* e) { return int32_t(uint32_t(Stamp(e)) - now) <= 0; },
+    return {[now = *now](const QEvent* e) { return MadeBy(Stamp(e), now); },
             read ? std::function<bool()>([read] { return read->read(); }) : std::function<bool()>()};
   }
   // Every other platform hands its input to Qt's own queue, where it waits.

@@ -532,8 +532,11 @@ WorkerRun::Worker WorkerRun::Ready() {
 
 QList<qint64> WorkerRun::ReadyProcessIds() {
   QList<qint64> ids;
-  for (const Worker& spare : WarmWorkers::spares)
-    if (const qint64 id = ProcessId(spare); id > 0) ids.append(id);
+  for (const Worker& spare : WarmWorkers::spares) {
+    const qint64 id = ProcessId(spare);
+    if (id <= 0) break;
+    ids.append(id);
+  }
   return ids;
 }
 
@@ -783,20 +786,22 @@ void WorkerRun::Answered() {
 // The job given, if any, is lost; a worker that ended or wrote out of turn
 // while it waited goes without a word, as no job was asked of it.
 void WorkerRun::Fail() {
-  // A job whose worker the template never forked (it ended, failed to fork
-  // or dropped the request before it said so) was read by no process, and a
-  // job whose worker died with its template (another worker crashed, or the
-  // template was ended) was cut short by no fault of its page: either is
-  // given once to a worker started for it. The worker that crashed loses its
-  // own job. What the template has said is read first: a forked worker's end
-  // is then never taken for one never forked, and its template's end, which
-  // comes before its workers', is known.
+  // A job whose worker the template never named (it ended, failed to fork,
+  // dropped the request, or was ended by the fork bound or a crash before it
+  // said so, whatever the worker had answered meanwhile), and a job whose
+  // worker died with its template (another worker crashed, or the template
+  // was ended), were cut short by no fault of their page: either is given
+  // once to a worker started for it. A worker that crashed is always named
+  // before its crash is told, and loses its own job. What the template has
+  // said is read first: a named worker's end is then never taken for one
+  // never named, and its template's end, which comes before its workers', is
+  // known; a template that has not named a worker whose answer has ended is
+  // ended.
   if (busy_ && worker_.forked && !job_.isNull()) {
     ForkedWorker* forked = worker_.forked;
     if (forked->forked()) WorkerTemplate::See();
-    else if (headerRead_ == 0) WorkerTemplate::Dropped(forked);
-    const bool neverForked = !forked->forked() && headerRead_ == 0;
-    if (neverForked || (forked->forked() && forked->orphaned() && !forked->crashed())) {
+    else WorkerTemplate::Dropped(forked);
+    if (!forked->forked() || (forked->orphaned() && !forked->crashed())) {
       const QByteArray request = std::exchange(job_, {});
       const WorkerLimits limits = jobLimits_;
       Stop();

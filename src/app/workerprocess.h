@@ -187,8 +187,10 @@ class WorkerRun : public QObject {
   void KeepWarm(const QString& font = {});
   // How many runs keep workers ahead now (the tests, which may share a process).
   static int RunsKeptWarm();
-  // The workers started ahead whose process is known: those a job may be
-  // given next (the tests, which end them behind the program's back).
+  // The workers started ahead whose process is known, in the order jobs take
+  // them, up to the first whose process is not known yet: the first is the
+  // one the next job is given (the tests, which end them behind the
+  // program's back, or need a job's worker known before its answer is read).
   static QList<qint64> ReadyProcessIds();
 
  signals:
@@ -246,7 +248,7 @@ class WorkerRun : public QObject {
   qint64 expected_ = 0;
   QByteArray answer_;
   // The job given to a worker of the template's, and its limits, until it is
-  // answered: given again once when that worker was never forked or died
+  // answered: given again once when the template never named that worker or it died
   // with its template (see Fail).
   QByteArray job_;
   WorkerLimits jobLimits_;

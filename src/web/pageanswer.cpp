@@ -30,7 +30,7 @@
 
 namespace tavrin::web {
 
-static_assert(kMaxWorkerAnswer >= kMaxAnswerDocument + kMaxPicturePixels * 4 + 2 * kMaxPictures * 16 * 1024,
+static_assert(kMaxWorkerAnswer >= kMaxAnswerDocument + kMaxPicturePixels * 4 + kMaxAnswerNames,
               "the worker's answer holds a page's document and a picture shown as the page");
 
 namespace {
@@ -573,6 +573,12 @@ PageAnswer ReadPageAnswer(const QByteArray& bytes, PageDocument* document, int p
     document->SetPicture(name, QPixmap::fromImage(std::move(picture)));
   }
   return answer;
+}
+
+qint64 PageAnswerBytes(int width, qreal scale) {
+  // The picture's pixels and its header as a picture job's answer has them;
+  // the answer's own header goes in the names' room.
+  return std::min(kMaxWorkerAnswer, kMaxAnswerDocument + kMaxAnswerNames + PictureAnswerBytes(PictureFit(width, scale)));
 }
 
 }  // namespace tavrin::web

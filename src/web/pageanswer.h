@@ -22,6 +22,9 @@ namespace tavrin::web {
 // operations, without the pictures): well above what the builder's budget
 // makes (its characters, paragraphs and cells, each distinct format once).
 inline constexpr qint64 kMaxAnswerDocument = 8 * 1024 * 1024;
+// Room for the names of the pictures an answer lists and holds (each name an
+// address the builder resolved from at most 2048 characters of its page).
+inline constexpr qint64 kMaxAnswerNames = 2 * kMaxPictures * 16 * 1024;
 // The distinct formats a document may name: the builder's plain formats and
 // each link's own (a page of several thousand links).
 inline constexpr int kMaxReplayFormats = 16384;
@@ -49,5 +52,11 @@ QByteArray WritePageAnswer(PageAnswer::Status status, const BuiltPage& built, Pa
 // `pictureWidth` (PictureWidth) at the pixel ratio `scale`.
 PageAnswer ReadPageAnswer(const QByteArray& answer, PageDocument* document, int pictureWidth = kPaneWidth,
                           qreal scale = 1);
+
+// The longest answer a page job may give for a pane `width` wide at the pixel
+// ratio `scale`: what the pane can show, the document's bound and a picture
+// shown as the page at its fit, with its names. The run refuses a longer one
+// from its frame's length, before a byte of it is held (WorkerLimits::answerBytes).
+qint64 PageAnswerBytes(int width, qreal scale);
 
 }  // namespace tavrin::web

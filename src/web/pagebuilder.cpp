@@ -306,6 +306,9 @@ class Builder {
     spaceBefore_ = true;
     lineBreaks_ = 0;
     blockChars_ = 0;
+    // A run of characters never goes on across paragraphs or cells: a word is
+    // broken only where it alone is too long for a line.
+    run_ = 0;
     marks_ = MarkRoom();
   }
 

@@ -432,8 +432,21 @@ bool CutAtLayoutCost(QTextDocument* document, qreal width, int budgetMs, int spa
     // it is up to eight times the beginning laid out.
     const double whole = double(end) / double(at);
     const double bound = double(budgetMs) * 1e6;
-    if (grow * at < end && whole * double(cost) <= (whole <= 4 ? bound : bound / 2) && whole <= 8) grow = whole;
-    if (!inPlace && steps->wholeLeftToCaller && grow * at >= end && whole * double(cost) <= bound / 2) return false;
+    const double projected = whole * double(cost);
+    if (!inPlace && steps->wholeLeftToCaller) {
+      // The whole is left once a beginning of an eighth of the page at least
+      // says it fits the bound, with room for a pace that grows with the
+      // page: the pace times how far it is foretold at most four times the
+      // bound (half of it from an eighth, all of it from a quarter).
+      if (whole <= 8 && projected <= bound && projected * whole <= 4 * bound) return false;
+      // The next beginning is the shortest that would leave it at this pace
+      // (a tenth more), rather than four times this one: an honest page is
+      // measured in copies of a sixth of it or so, not of most of it.
+      const double leaving = 1.1 * std::max(1.0 / 8, projected / (4 * bound)) * whole;
+      if (projected <= bound && leaving >= 1.25 && leaving < grow) grow = leaving;
+    } else if (grow * at < end && projected <= (whole <= 4 ? bound : bound / 2) && whole <= 8) {
+      grow = whole;
+    }
     if (grow < 1.25) {
       if (lastTry) break;
       lastTry = true;

@@ -19,10 +19,13 @@ struct LayoutSteps {
   // itself is left without a layout (the window's text edit lays it out once
   // as it shows it). Else the whole page is laid out in place.
   bool inCopiesOnly = false;
-  // In copies only: the whole page is not laid out in a copy when its
-  // beginnings' pace says it costs no more than half the bound; it is left
-  // without a layout, for the caller's own layout (which must then bound
-  // itself), so that an honest page is not laid out twice.
+  // In copies only: the whole page is not laid out in a copy when the pace
+  // of a beginning of an eighth of it at least says it fits the bound, the
+  // pace times how far it is foretold at most four times the bound (half the
+  // bound from an eighth, all of it from a quarter); it is left without a
+  // layout, for the caller's own layout (which must then bound itself), so
+  // that an honest page is not laid out twice. Its beginnings then grow only
+  // as far as such a beginning.
   bool wholeLeftToCaller = false;
   // The beginnings laid out, each as the position where it ends, in order.
   QList<int> laidOut;

@@ -311,8 +311,11 @@ void WebPane::RunJob() {
   SettleViewport();
   job_.width = viewport()->width();
   job_.layoutMs = workerLimits_.layoutMs;
+  // An answer longer than the pane can show is refused unread.
+  WorkerLimits limits = workerLimits_;
+  limits.answerBytes = PageAnswerBytes(job_.width, job_.scale);
   // A page's worker waits after its answer for the page's pictures.
-  worker_->Start(WritePageJob(job_), workerLimits_,
+  worker_->Start(WritePageJob(job_), limits,
                  job_.kind == PageJob::Html ? WorkerRun::Then::Wait : WorkerRun::Then::End);
 }
 

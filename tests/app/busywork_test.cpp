@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/frmmsgbox.h"
+#include "app/inputclock.h"
 #include "support/fixtures.h"
 #include "support/input.h"
 
@@ -120,6 +121,23 @@ TEST_F(BusyWorkTest, InputQueuedOnceTheDropBeganActsWhereverItGoes) {
     QObject::disconnect(e);
     QObject::disconnect(l);
   }
+}
+
+// The X server's time of input against a moment, on either side of the half
+// of its clock's round (2^31 ms, 24.8 days) and across its wrap (49.7 days):
+// input with no time counts as made before the moment whatever the clock reads.
+TEST(InputClockTest, InputIsMadeByAMomentWhateverTheServersClockReads) {
+  const struct {
+    quint64 stamp;
+    uint32_t now;
+    bool made;
+  } rows[] = {
+      {0, 1000, true},          {0, 0x80000001u, true},   {0, 0xffffffffu, true},
+      {999, 1000, true},        {1000, 1000, true},       {1001, 1000, false},
+      {0x80000000u, 0x80000001u, true}, {0x80000002u, 0x80000001u, false},
+      {0xfffffff0u, 5, true},   {5, 0xfffffff0u, false},
+  };
+  for (const auto& row : rows) EXPECT_EQ(tavrin::MadeBy(row.stamp, row.now), row.made) << row.stamp << " at " << row.now;
 }
 
 }  // namespace

@@ -287,9 +287,12 @@ TEST(WindowCutTest, ALongTableOfCellsSpanningColumnsCostsTheWindowWhatItsRowsCos
 #endif
 }
 
-// An honest page the worker laid out within its bound is measured in its
-// beginnings only, not first laid out whole in a copy: its one whole layout
-// is the text edit's. Asserted by what was laid out, not by time.
+// An honest page the worker laid out within its bound is measured in
+// beginnings of at most half of it together (the shortest that say it fits),
+// never first laid out whole in a copy: its one whole layout is the text
+// edit's. Asserted by what was laid out, not by time; a page far from the
+// bound, so that no machine's load brings it near (the large pages' price
+// against their layout is bench/'s, bench/README.md).
 TEST(CutBeforeShownTest, AnHonestLongTableIsNotLaidOutWholeInACopy) {
   PageJob job;
   job.body = hostile::Table(200, 10, "cell text");
@@ -301,7 +304,8 @@ TEST(CutBeforeShownTest, AnHonestLongTableIsNotLaidOutWholeInACopy) {
   EXPECT_FALSE(CutBeforeShown(&document, kPaneWidth, WorkerLimits().layoutMs, &steps));
   ASSERT_FALSE(steps.laidOut.isEmpty());
   EXPECT_LT(steps.laidOut.last(), whole);
-  EXPECT_LT(std::accumulate(steps.laidOut.cbegin(), steps.laidOut.cend(), 0), whole);
+  EXPECT_LE(2 * std::accumulate(steps.laidOut.cbegin(), steps.laidOut.cend(), qint64(0)), whole)
+      << steps.laidOut.size() << " beginnings of " << whole;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
     ASSERT_TRUE(!block.layout() || block.layout()->lineCount() == 0);
 }

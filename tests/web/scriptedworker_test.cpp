@@ -108,11 +108,13 @@ TEST_F(ScriptedWorkerTest, EachCraftedAnswerIsShownWithinItsHeightOrRefused) {
   }
 }
 
-// A worker that prints without end: the window stops reading at the answer's
-// bound, refuses the page and goes on; its memory grows by no more than the
-// bound and 64 MB over the pane's (counted by the system's peak).
+// A worker whose page answers a frame of the largest length a worker may
+// answer, then prints without end: longer than the pane can show, it is
+// refused from its frame's length, before a byte of it is held; the page is
+// refused and the pane goes on. Its memory grows by less than twice what the
+// pane can show (counted by the system's peak).
 TEST_F(ScriptedWorkerTest, AHugeAnswerIsRefusedWithinTheWindowsMemoryBound) {
-  // An answer as long as the bound allows, then more without end.
+  // An answer as long as any worker may give, then more without end.
   QString length;
   for (int shift = 24; shift >= 0; shift -= 8)
     length += QStringLiteral("\\%1").arg((kMaxWorkerAnswer >> shift) & 0xff, 3, 8, QLatin1Char('0'));
@@ -126,7 +128,9 @@ TEST_F(ScriptedWorkerTest, AHugeAnswerIsRefusedWithinTheWindowsMemoryBound) {
   EXPECT_TRUE(pane.toPlainText().contains(address));
   RecordProperty("peak_growth_kib", int(peak - before));
   // A sanitizer holds freed memory back (its quarantine): counted only without one.
-  if (!kSanitized) EXPECT_LE(peak - before, (kMaxWorkerAnswer + 64 * 1024 * 1024) / 1024);
+  const qint64 honest = PageAnswerBytes(pane.viewport()->width(), pane.devicePixelRatioF());
+  ASSERT_LT(2 * honest, kMaxWorkerAnswer);
+  if (!kSanitized) EXPECT_LT(peak - before, 2 * honest / 1024);
   // The pane goes on: the next page is shown.
   const QString answer = Write(QStringLiteral("small"), Frame(ListInCell(2, 2, false)));
   WorkerPrints(QStringLiteral("small"), QStringLiteral("cat '%1'").arg(answer));

@@ -1219,8 +1219,8 @@ TEST(PageBuilderTest, ALongTableGoesOnInTablesOfItsFormAndIsCutAfterAWholeRow) {
           QTextCursor cell(&document);
           cell.setPosition(table->cellAt(r, c).firstPosition());
           cell.setPosition(table->cellAt(r, c).lastPosition(), QTextCursor::KeepAnchor);
-          // (A place to break may stand in a long run of text across cells.)
-          ASSERT_EQ(cell.selectedText().remove(QChar(0x200b)), cellText(next, c));
+          // Whole: no place to break stands inside a cell's word.
+          ASSERT_EQ(cell.selectedText(), cellText(next, c));
         }
       }
     }
@@ -1237,6 +1237,24 @@ TEST(PageBuilderTest, ALongTableGoesOnInTablesOfItsFormAndIsCutAfterAWholeRow) {
   PageDocument replayed;
   ASSERT_EQ(ReadPageAnswer(RunPageJob(WritePageJob(job)), &replayed).status, PageAnswer::Shown);
   EXPECT_EQ(replayed.rootFrame()->childFrames().size(), 3);
+}
+
+// A compact table, written without a blank between its cells (names and
+// numbers), keeps every word whole: its text holds no place to break, so a
+// copied cell reads as it was written and a number as a number.
+TEST(PageBuilderTest, ACompactTableKeepsItsWordsWhole) {
+  for (const char* cell : {"r%1c%2", "%1%2.2"}) {
+    SCOPED_TRACE(cell);
+    QByteArray html = "<table>";
+    for (int r = 0; r < 20; ++r) {
+      html += "<tr>";
+      for (int c = 0; c < 20; ++c) html += "<td>" + QString::fromLatin1(cell).arg(r).arg(c).toLatin1();
+    }
+    PageDocument document;
+    BuildHtmlPage(html + "</table>", QUrl(), nullptr, &document);
+    EXPECT_FALSE(document.toPlainText().contains(QChar(0x200b)));
+    EXPECT_TRUE(document.toPlainText().contains(QString::fromLatin1(cell).arg(19).arg(19)));
+  }
 }
 
 // A page too small for its layout to come near the bound is laid out by

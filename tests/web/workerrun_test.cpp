@@ -31,6 +31,7 @@
 
 #include "hostilepages.h"
 #include "childprocesses.h"
+#include "heldtemplate.h"
 #include "httpresponder.h"
 #include "web/pagework.h"
 #include "web/webpane.h"
@@ -503,9 +504,13 @@ bool Reaped(int pid) {
   });
 }
 
-// The series' next job is answered as its first was, by the same worker, the template the same.
+// The series' next job is answered as its first was, by the same worker, the
+// template the same. A template replaced meanwhile took the series' worker
+// with it: that is said at once, not waited for.
 void SeriesGoesOn(WorkerRun& series, Answers& answers, const QByteArray& request, qint64 worker, int serving) {
   const qsizetype before = answers.got.size();
+  ASSERT_EQ(TemplateProcess(), serving) << "the template was replaced since the series began";
+  ASSERT_TRUE(series.waiting()) << "the series' worker has ended";
   series.Next(request);
   ASSERT_TRUE(answers.Next(before));
   EXPECT_EQ(answers.got.constLast(), answers.got.at(0));
@@ -525,10 +530,43 @@ std::optional<bool> Writing(int pid) {
   return line.split(' ').value(0) == QByteArray::number(SYS_write);
 }
 
+// The worker the tests name, put back however a row ends.
+struct NamedWorker {
+  explicit NamedWorker(const QString& now) { SetWorkerProgram(now); }
+  ~NamedWorker() { SetWorkerProgram(was); }
+  NamedWorker(const NamedWorker&) = delete;
+  NamedWorker& operator=(const NamedWorker&) = delete;
+  const QString was = WorkerProgram();
+};
+
+struct Holding {
+  const char* name;
+  webtest::Held held;
+};
+void PrintTo(const Holding& h, std::ostream* os) { *os << h.name; }
+
+// As the worker runs on any machine, and with its template's replies held
+// back, as a busy machine may: each worker's answer may then be read before
+// the reply that names it.
+class HeldTemplateTest : public ::testing::TestWithParam<Holding> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+  QTemporaryDir folder;
+  NamedWorker named{webtest::HeldWorker(folder, GetParam().held)};
+};
+
+// Whether `pid` sleeps, as /proc tells its system call (yes when it does not tell).
+bool Sleeping(int pid) {
+  QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
+  if (!call.open(QIODevice::ReadOnly)) return true;
+  const QByteArray number = call.readAll().split(' ').value(0);
+  return number.isEmpty() || number == QByteArray::number(SYS_clock_nanosleep) || number == QByteArray::number(SYS_nanosleep);
+}
+
 // Neither the window's stop of a worker blocked writing its answer (its
 // pipe full) nor a signal sent to such a worker from outside is a crash:
 // the template goes on, and so does another run's series on a worker it forked.
-TEST(WorkerRunTest, AStopOrASignalFromOutsideIsNoCrash) {
+TEST_P(HeldTemplateTest, AStopOrASignalFromOutsideIsNoCrash) {
   if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
   const QByteArray picture = LargeAnswerPicture();
   WorkerRun warm;
@@ -549,10 +587,13 @@ TEST(WorkerRunTest, AStopOrASignalFromOutsideIsNoCrash) {
     SCOPED_TRACE(ending.what);
     WorkerRun blocked;
     Answers blockedAnswers(blocked);
+    // The job goes to a worker forked ahead whose template has named it: its
+    // id is known from the start, before any of its answer is read (the
+    // template may name a worker forked for the job after its whole answer).
+    ASSERT_TRUE(Eventually([] { return !WorkerRun::ReadyProcessIds().isEmpty(); }));
     blocked.Start(picture);
-    // Known once the template has said which it forked (at once for one forked ahead).
-    ASSERT_TRUE(Eventually([&] { return blocked.processId() > 0; }));
     const int worker = int(blocked.processId());
+    ASSERT_GT(worker, 0);
     // No event is read meanwhile: nothing of its answer is taken, and the pipe fills.
     QDeadlineTimer guard(60000);
     std::optional<bool> writing;
@@ -570,7 +611,7 @@ TEST(WorkerRunTest, AStopOrASignalFromOutsideIsNoCrash) {
   // A job past its data memory fails, and its worker's end is no crash
   // either. (The sanitizers' builds set no memory limit.)
   if (DefaultWorkerLimits().dataMiB == 0) return;
-  ASSERT_TRUE(Eventually([] { return WorkerRun::ReadyProcessIds().size() == 2; }));
+  ASSERT_TRUE(Eventually([] { return !WorkerRun::ReadyProcessIds().isEmpty(); }));
   const int starvedWorker = int(WorkerRun::ReadyProcessIds().at(0));  // the one the next job takes
   WorkerRun starved;
   Answers starvedAnswers(starved);
@@ -584,6 +625,60 @@ TEST(WorkerRunTest, AStopOrASignalFromOutsideIsNoCrash) {
   EXPECT_FALSE(starvedAnswers.got.at(0).first);
   EXPECT_TRUE(Reaped(starvedWorker));
   SeriesGoesOn(series, seriesAnswers, picture, seriesWorker, serving);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worker, HeldTemplateTest,
+                         ::testing::Values(Holding{"AsItRuns", {}}, Holding{"RepliesHeldBack", {.repliesMs = 300}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A job given to a worker of the template that the template has not named
+// yet, the worker at work and its answer begun: the template, stopped after
+// its fork (its replies held back here), is ended by the fork bound, or it
+// is killed; the job was cut short by no fault of its page and is given once
+// to a worker started for it, and the page is answered as that worker answers.
+TEST(WorkerRunTest, AJobWhoseWorkerWasNeverNamedIsGivenAgain) {
+  if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
+  const QByteArray page = PageRequest();
+  const QByteArray expected = ColdAnswer(page);
+  ASSERT_FALSE(expected.isEmpty());
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  // Each reply after the ready one waits past the hang guard; a forked worker's answer stops after its first byte.
+  const NamedWorker named(webtest::HeldWorker(folder, {.repliesMs = 600000, .answerMs = 600000}));
+  WorkerLimits unhurried = DefaultWorkerLimits();
+  unhurried.wallMs = 600000;  // far past the hang guard: the wall clock gives nothing again
+  for (const bool crash : {false, true}) {
+    SCOPED_TRACE(crash ? "the template killed" : "the fork bound");
+    // The job must find a worker asked of the template that it has forked
+    // and not named: tried again in the rare round whose fork bound passes
+    // before the job comes.
+    bool taken = false;
+    for (int round = 0; round < 5 && !taken; ++round) {
+      WorkerRun warm;
+      warm.KeepWarm();
+      ASSERT_TRUE(Eventually([] { return TemplateProcess() != 0 && !Workers(false).isEmpty(); }));
+      const int serving = TemplateProcess();
+      QSignalSpy done(&warm, &WorkerRun::finished);
+      warm.Start(page, unhurried);
+      taken = warm.running() && warm.processId() == 0;
+      if (taken && crash) {
+        // Ended once its worker has begun to answer (no event is read meanwhile).
+        QDeadlineTimer guard(60000);
+        while (!guard.hasExpired() && !std::ranges::any_of(Workers(false), [serving](int pid) {
+          const std::optional<webtest::Stat> stat = ReadStat(pid);
+          return stat && stat->parent == serving && Sleeping(pid);
+        }))
+          usleep(1000);
+        ASSERT_EQ(::kill(serving, SIGKILL), 0);
+      }
+      if (done.isEmpty()) ASSERT_TRUE(done.wait(120000));
+      EXPECT_TRUE(done.at(0).at(0).toBool());
+      EXPECT_EQ(done.at(0).at(1).toByteArray(), expected);
+      if (taken) EXPECT_TRUE(Ended(serving));
+    }
+    EXPECT_TRUE(taken);
+    EXPECT_TRUE(Eventually([] { return Children().isEmpty(); }));
+  }
 }
 
 // A worker that crashes, or the template killed, while another run's job is
@@ -737,9 +832,8 @@ int CaughtProbe() {
   QDeadlineTimer guard(60000);
   int workerTemplate = 0;
   while (workerTemplate == 0 && !guard.hasExpired()) workerTemplate = TemplateProcess();
-  QDeadlineTimer seen(10000);
   QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(workerTemplate));
-  while (workerTemplate != 0 && !seen.hasExpired()) {
+  while (workerTemplate != 0 && !guard.hasExpired()) {
     if (!children.open(QIODevice::ReadOnly)) return 0;
     const QByteArray listed = children.readAll().trimmed();
     children.close();
@@ -753,19 +847,25 @@ int CaughtProbe() {
 // end) or crashed as it works: pages meanwhile go to workers started for
 // them, the template gets ready all the same (a stopped probe is killed once
 // its time is up), and its workers answer as a worker started for the job does.
+// The probe stops itself as it begins (a busy machine could otherwise run it
+// through before it is seen), and is sent its signal and let go on.
 TEST(WorkerRunTest, AProbeStoppedOrCrashedCostsNoPage) {
   if (WorkerRun::RunsKeptWarm() > 0) GTEST_SKIP() << "a pane of another test in this process keeps workers ahead";
   const QByteArray request = PageRequest();
   const QByteArray expected = ColdAnswer(request);
   ASSERT_FALSE(expected.isEmpty());
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const NamedWorker named(webtest::HeldWorker(folder, {.stoppedProbe = true}));
   for (const int signal : {SIGSTOP, SIGILL}) {
     SCOPED_TRACE(strsignal(signal));
     {
       WorkerRun warm;
       warm.KeepWarm();
       const int probe = CaughtProbe();
-      if (probe == 0) GTEST_SKIP() << "the probe came and went unseen";
+      ASSERT_NE(probe, 0) << "no template forked its probe";
       ASSERT_EQ(::kill(probe, signal), 0);
+      if (signal != SIGSTOP) ASSERT_EQ(::kill(probe, SIGCONT), 0);
       const auto [ok, answer] = Answered(warm, request);
       EXPECT_TRUE(ok);
       EXPECT_EQ(answer, expected);
