@@ -191,6 +191,7 @@ Balloon::Balloon(Surface surface)
   tailX_ = kBalloonWidth / 2;
   watch_.setInterval(kBalloonWatchMs);
   connect(&watch_, &QTimer::timeout, this, [this] {
+    if (held_) return;
     // Shown, no box open and the keyboard's control not under it: it stays where it was put.
     const QWidget* focus = QApplication::focusWidget();
     const bool onFocus = focus && focus->isVisible() &&
@@ -249,14 +250,20 @@ bool Balloon::PlaceBeside(const QRect& character) {
 void Balloon::ShowBeside(const QRect& character) {
   character_ = character;
   watch_.start();
-  if (!PlaceBeside(character) || isVisible()) return;
+  if (held_ || !PlaceBeside(character) || isVisible()) return;
   ShowUnminimised(this);
   raise();
 }
 
 void Balloon::Withdraw() {
   watch_.stop();
+  held_ = false;
   hide();
+}
+
+void Balloon::Hold(bool held) {
+  held_ = held;
+  if (held) hide();
 }
 
 void Balloon::Draw(QPainter& p) const {
@@ -401,7 +408,8 @@ void CharacterWindow::ShowThought(const QString& text) {
 }
 
 void CharacterWindow::ShowBalloon() {
-  if (!isVisible()) return;
+  // Out of sight, the balloon waits held and comes back with the character.
+  if (!isVisible() && !outOfSight_) return;
   balloon_->ShowBeside(geometry());
 }
 
@@ -471,6 +479,9 @@ void CharacterWindow::ComeForward() {
   outOfSight_ = false;
   ShowUnminimised(this);
   raise();
+  // What it was saying while out of sight comes back with it.
+  balloon_->Hold(false);
+  if (balloon_->Wanted()) balloon_->ShowBeside(geometry());
 }
 
 void CharacterWindow::GoOutOfSight() {
@@ -478,7 +489,7 @@ void CharacterWindow::GoOutOfSight() {
   // them as one, so lowering the character would take the main window (and the box it has open) down behind
   // the browser, and raising the main window again would bring the character up over the browser's page.
   outOfSight_ = true;
-  balloon_->Withdraw();
+  balloon_->Hold(true);
   if (menu_) menu_->close();
   hide();
 }
@@ -551,6 +562,7 @@ void CharacterWindow::Halt() {
 
 void CharacterWindow::Appear() {
   outOfSight_ = false;
+  balloon_->Hold(false);
   SetPose(QString::fromLatin1(kRestPose));
   StandAboveOwner();
   if (owner_ && owner_->isMinimized()) {

@@ -61,6 +61,8 @@ class Balloon : public QWidget {
   // hidden and comes back once the box is answered.
   void ShowBeside(const QRect& character);
   void Withdraw();  // hidden, and not waiting to come back
+  // Held, it stays hidden while its character is out of sight, still wanted; let go, it may show again.
+  void Hold(bool held);
   bool Wanted() const { return watch_.isActive(); }  // shown, or waiting for a box to go
   // The balloon's outline drawn on a transparent image of its size.
   QImage Picture() const;
@@ -82,6 +84,7 @@ class Balloon : public QWidget {
   Clear keepClear_;
   QRect character_;  // where the balloon's character stands
   QTimer watch_;     // while wanted: stays clear of boxes opened later
+  bool held_ = false;
 };
 
 class CharacterWindow : public QWidget {
