@@ -7,8 +7,9 @@ for option in "$@"; do
   case "$option" in
     --fuzz) PACKAGES+=(clang libclang-rt-14-dev) ;;
     # A virtual X server and a simple window manager without compositing, for the desktop screenshots;
-    # the server and XTEST for the tests that need a real window system (desktop_tests).
-    --desktop) PACKAGES+=(xvfb openbox xauth libxtst6) ;;
+    # the server and XTEST for the tests that need a real window system (desktop_tests), and a compositing
+    # manager for the row that looks for its shadows.
+    --desktop) PACKAGES+=(xvfb openbox xauth libxtst6 xcompmgr) ;;
   esac
 done
 

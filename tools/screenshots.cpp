@@ -483,7 +483,7 @@ bool SaveKeyboardDesktop(const QString& folder) {
   window.activateWindow();
   Pump(2000);
   std::printf("character at %d,%d %s\n", agent->Window()->x(), agent->Window()->y(),
-              agent->Window()->BelowOtherWindows() ? "below the browser" : "in front");
+              agent->Window()->OutOfSight() ? "out of sight" : "in front");
   ok = SaveScreen({browser}, folder, QStringLiteral("character-beside-browser-%1.png").arg(scale)) && ok;
   browser->close();
   agent->HideCharacter();

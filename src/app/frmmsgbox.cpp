@@ -51,9 +51,10 @@ void frmMsgBox::Layout() {
   PaintBackground(*this, res::GraniteTile);
 }
 
-void frmMsgBox::showEvent(QShowEvent* e) {
-  Load();
-  if (!shown_) {
+void frmMsgBox::setVisible(bool visible) {
+  // Laid out and placed over the main window before it shows, as the question box is.
+  if (visible && !shown_) {
+    Load();
     shown_ = true;
     // A message longer than the box makes it grow rather than lose its end.
     GrowToFit(*this, lbl(0), [this] { Layout(); });
@@ -61,7 +62,7 @@ void frmMsgBox::showEvent(QShowEvent* e) {
     CentreOverMainWindow(*this);
     img(0)->setFocus();
   }
-  SkinnedDialog::showEvent(e);
+  SkinnedDialog::setVisible(visible);
 }
 
 void frmMsgBox::keyPressEvent(QKeyEvent* e) {

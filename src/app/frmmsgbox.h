@@ -12,6 +12,8 @@ class frmMsgBox : public SkinnedDialog {
   Q_OBJECT
  public:
   explicit frmMsgBox(QWidget* parent = nullptr);
+  // Laid out and placed before it shows.
+  void setVisible(bool visible) override;
 
   static constexpr int kDesignWidth = 3930;
   static constexpr int kDesignHeight = 1755;
@@ -34,7 +36,6 @@ class frmMsgBox : public SkinnedDialog {
   ShapeControl* shp = nullptr;
 
  protected:
-  void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
  private:

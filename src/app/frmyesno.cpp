@@ -76,15 +76,17 @@ void frmYesNo::Answer(bool yes) {
   hide();  // ends the modal showing; the caller reads Yes() and discards the box
 }
 
-void frmYesNo::showEvent(QShowEvent* e) {
-  Load();
-  if (!shown_) {
+void frmYesNo::setVisible(bool visible) {
+  // Laid out and placed over the main window before it shows (before the show is told to anyone): the
+  // character makes way for the box where it will stand, not where it stood unplaced.
+  if (visible && !shown_) {
+    Load();
     shown_ = true;
     Layout();
     CentreOverMainWindow(*this);
     img(noIsDefault_ ? 1 : 0)->setFocus();
   }
-  SkinnedDialog::showEvent(e);
+  SkinnedDialog::setVisible(visible);
 }
 
 void frmYesNo::keyPressEvent(QKeyEvent* e) {

@@ -17,6 +17,8 @@ class frmYesNo : public SkinnedDialog {
  public:
   explicit frmYesNo(QWidget* parent = nullptr);
   ~frmYesNo() override;
+  // Laid out and placed before it shows.
+  void setVisible(bool visible) override;
 
   static constexpr int kDesignWidth = 3930;
   static constexpr int kDesignHeight = 1410;
@@ -43,7 +45,6 @@ class frmYesNo : public SkinnedDialog {
   ShapeControl* shp = nullptr;
 
  protected:
-  void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
  private:

@@ -109,6 +109,15 @@ void ShowUnminimised(QWidget* w) {
   w->show();
 }
 
+// Both floating windows carry an alpha channel (an ARGB visual on X11) whatever the
+// surface, and are cut to their figure: a compositing manager, started before the
+// program or after it, sees a window that is only its figure, not an opaque box to
+// put a shadow round.
+void MakeFloating(QWidget* w) {
+  w->setAttribute(Qt::WA_TranslucentBackground);
+  w->setAttribute(Qt::WA_ShowWithoutActivating);
+}
+
 QRect ScreenAreaAt(QPoint p) {
   QScreen* s = QGuiApplication::screenAt(p);
   if (!s) s = QGuiApplication::primaryScreen();
@@ -169,15 +178,7 @@ QWidget* OpenFilePicker() {
 
 Balloon::Balloon(Surface surface)
     : QWidget(nullptr, FloatingFlags()), label_(new QLabel(this)), surface_(surface) {
-  if (surface_ == Surface::Translucent) {
-    setAttribute(Qt::WA_TranslucentBackground);
-  } else {
-    // The few edge pixels inside the mask blend into the balloon's own colour.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBalloonFill);
-    setPalette(pal);
-  }
-  setAttribute(Qt::WA_ShowWithoutActivating);
+  MakeFloating(this);
   // Only text we escaped ourselves reaches the label, bold for emphasis.
   label_->setObjectName(QStringLiteral("balloonText"));
   label_->setTextFormat(Qt::RichText);
@@ -190,6 +191,7 @@ Balloon::Balloon(Surface surface)
   tailX_ = kBalloonWidth / 2;
   watch_.setInterval(kBalloonWatchMs);
   connect(&watch_, &QTimer::timeout, this, [this] {
+    if (held_) return;
     // Shown, no box open and the keyboard's control not under it: it stays where it was put.
     const QWidget* focus = QApplication::focusWidget();
     const bool onFocus = focus && focus->isVisible() &&
@@ -248,14 +250,20 @@ bool Balloon::PlaceBeside(const QRect& character) {
 void Balloon::ShowBeside(const QRect& character) {
   character_ = character;
   watch_.start();
-  if (!PlaceBeside(character) || isVisible()) return;
+  if (held_ || !PlaceBeside(character) || isVisible()) return;
   ShowUnminimised(this);
   raise();
 }
 
 void Balloon::Withdraw() {
   watch_.stop();
+  held_ = false;
   hide();
+}
+
+void Balloon::Hold(bool held) {
+  held_ = held;
+  if (held) hide();
 }
 
 void Balloon::Draw(QPainter& p) const {
@@ -302,13 +310,14 @@ void Balloon::resizeEvent(QResizeEvent*) { Reshape(); }
 
 void Balloon::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  // Shaped, the few edge pixels inside the mask blend into the balloon's own colour.
+  if (surface_ == Surface::Shaped) p.fillRect(rect(), kBalloonFill);
   Draw(p);
 }
 
 CharacterWindow::CharacterWindow(Surface surface)
     : QWidget(nullptr, FloatingFlags()), surface_(surface), balloon_(new Balloon(surface)) {
-  if (surface_ == Surface::Translucent) setAttribute(Qt::WA_TranslucentBackground);
-  setAttribute(Qt::WA_ShowWithoutActivating);
+  MakeFloating(this);
   setFixedSize(kDrawingWidth * kScale, kDrawingHeight * kScale);
   frameTimer_.setSingleShot(true);
   connect(&frameTimer_, &QTimer::timeout, this, [this] {
@@ -399,10 +408,9 @@ void CharacterWindow::ShowThought(const QString& text) {
 }
 
 void CharacterWindow::ShowBalloon() {
-  if (!isVisible()) return;
+  // Out of sight, the balloon waits held and comes back with the character.
+  if (!isVisible() && !outOfSight_) return;
   balloon_->ShowBeside(geometry());
-  // Below another window's page the balloon stays below it with the character.
-  if (belowPages_) balloon_->lower();
 }
 
 void CharacterWindow::EndThought() { balloon_->Withdraw(); }
@@ -432,7 +440,7 @@ void CharacterWindow::StandAboveOwner() {
 }
 
 void CharacterWindow::KeepOffPages() {
-  if ((!isVisible() && !hiddenBelow_) || glide_.state() == QAbstractAnimation::Running) return;
+  if ((!isVisible() && !outOfSight_) || glide_.state() == QAbstractAnimation::Running) return;
   if (owner_ && owner_->isMinimized()) return;
   const Stage stage = StageOf(owner_);
   const bool others = OtherWindowsShown(owner_);
@@ -454,10 +462,10 @@ void CharacterWindow::KeepOffPages() {
     return ComeForward();
   }
   // No free room: alone on the screen with its main window it stays where it was put, there being nothing to
-  // stand below; else it goes below the windows it would cover.
+  // make way for; else it waits out of sight.
   if (!others) return;
   PushedAside();
-  GoBelow();
+  GoOutOfSight();
 }
 
 void CharacterWindow::PushedAside() {
@@ -467,34 +475,23 @@ void CharacterWindow::PushedAside() {
 }
 
 void CharacterWindow::ComeForward() {
-  const bool wasBelow = belowPages_;
-  belowPages_ = false;
-  if (hiddenBelow_) {
-    hiddenBelow_ = false;
-    ShowUnminimised(this);
-    raise();
-  } else if (wasBelow) {
-    raise();
-  }
+  if (!outOfSight_) return;
+  outOfSight_ = false;
+  ShowUnminimised(this);
+  raise();
+  // What it was saying while out of sight comes back with it.
+  balloon_->Hold(false);
+  if (balloon_->Wanted()) balloon_->ShowBeside(geometry());
 }
 
-void CharacterWindow::GoBelow() {
-  belowPages_ = true;
-  // The window manager keeps a tool window above its main window: with the main window in front of every
-  // other window, below them is out of sight, and the character waits hidden until it has room again.
-  if (owner_ && owner_->isVisible() && InFrontOfEveryOtherWindow(owner_)) {
-    hiddenBelow_ = true;
-    balloon_->Withdraw();
-    if (menu_) menu_->close();
-    hide();
-    return;
-  }
-  if (hiddenBelow_) {
-    hiddenBelow_ = false;
-    ShowUnminimised(this);
-  }
-  lower();
-  balloon_->lower();
+void CharacterWindow::GoOutOfSight() {
+  // Never below the other windows: the window manager keeps a tool window above its main window and restacks
+  // them as one, so lowering the character would take the main window (and the box it has open) down behind
+  // the browser, and raising the main window again would bring the character up over the browser's page.
+  outOfSight_ = true;
+  balloon_->Hold(true);
+  if (menu_) menu_->close();
+  hide();
 }
 
 bool CharacterWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -515,14 +512,14 @@ bool CharacterWindow::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowStateChange:
-      if (window && (isVisible() || hiddenBelow_)) pagesCheck_.start();
+      if (window && (isVisible() || outOfSight_)) pagesCheck_.start();
       break;
     default:
       break;
   }
   // Put aside by the program's windows, it looks again when the main window changes its page: the new page
   // may give it room, or stand where it is.
-  if ((hiddenBelow_ || pushed_) && top && !top->isWindow() && (e->type() == QEvent::Show || e->type() == QEvent::Hide) &&
+  if ((outOfSight_ || pushed_) && top && !top->isWindow() && (e->type() == QEvent::Show || e->type() == QEvent::Hide) &&
       owner_ && owner_->isAncestorOf(top))
     pagesCheck_.start();
   if (watched != owner_) return false;
@@ -543,9 +540,7 @@ bool CharacterWindow::eventFilter(QObject* watched, QEvent* e) {
       }
       break;
     case QEvent::WindowActivate:
-      // A click on the main window brings it forward; the character stays in
-      // front of it, unless it stays below another window's page.
-      if (belowPages_) break;
+      // A click on the main window brings it forward; the character stays in front of it.
       if (isVisible()) raise();
       if (balloon_->isVisible()) balloon_->raise();
       break;
@@ -566,7 +561,8 @@ void CharacterWindow::Halt() {
 }
 
 void CharacterWindow::Appear() {
-  hiddenBelow_ = false;
+  outOfSight_ = false;
+  balloon_->Hold(false);
   SetPose(QString::fromLatin1(kRestPose));
   StandAboveOwner();
   if (owner_ && owner_->isMinimized()) {
@@ -580,7 +576,7 @@ void CharacterWindow::Appear() {
 
 void CharacterWindow::Vanish() {
   hiddenWithOwner_ = false;
-  hiddenBelow_ = false;
+  outOfSight_ = false;
   pushed_ = false;
   frameTimer_.stop();
   SetPose(QString::fromLatin1(kRestPose));
@@ -595,7 +591,7 @@ void CharacterWindow::Glide(QPoint to, int ms) {
   glide_.stop();
   if (ms <= 0 || !isVisible()) {
     move(to);
-    if (hiddenBelow_) pagesCheck_.start();
+    if (outOfSight_) pagesCheck_.start();
     return;
   }
   glide_.setStartValue(pos());

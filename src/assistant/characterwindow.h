@@ -61,6 +61,8 @@ class Balloon : public QWidget {
   // hidden and comes back once the box is answered.
   void ShowBeside(const QRect& character);
   void Withdraw();  // hidden, and not waiting to come back
+  // Held, it stays hidden while its character is out of sight, still wanted; let go, it may show again.
+  void Hold(bool held);
   bool Wanted() const { return watch_.isActive(); }  // shown, or waiting for a box to go
   // The balloon's outline drawn on a transparent image of its size.
   QImage Picture() const;
@@ -82,6 +84,7 @@ class Balloon : public QWidget {
   Clear keepClear_;
   QRect character_;  // where the balloon's character stands
   QTimer watch_;     // while wanted: stays clear of boxes opened later
+  bool held_ = false;
 };
 
 class CharacterWindow : public QWidget {
@@ -124,13 +127,13 @@ class CharacterWindow : public QWidget {
   // shows (before it is on the screen), hides, is activated, raised, moved or
   // resized: where the part of a page or a control that shows comes where the
   // character stands it moves to the nearest free spot, or, where they leave
-  // it none (a maximised browser), stays below the windows it would cover;
-  // with its main window in front of them all (which it cannot go below) it
-  // waits hidden. When the windows that pushed it aside are gone it goes back
-  // where it rested, off the main window. Alone with its main window and no
-  // room, it stays where it was put.
+  // it none (a maximised browser), waits hidden until it has room, whatever the
+  // stacking: it never goes below another window, which would take its main
+  // window down with it. When the windows that pushed it aside are gone it goes
+  // back where it rested, off the main window. Alone with its main window and
+  // no room, it stays where it was put.
   void KeepOffPages();
-  bool BelowOtherWindows() const { return belowPages_; }
+  bool OutOfSight() const { return outOfSight_; }
 
   // The command menu while it is open (for tests; nullptr otherwise).
   QMenu* OpenMenu() const { return menu_; }
@@ -161,13 +164,12 @@ class CharacterWindow : public QWidget {
   void ShowBalloon();
   void PushedAside();  // remembers where it rested before the first push
   void ComeForward();
-  void GoBelow();
+  void GoOutOfSight();
 
   Surface surface_;
   QPointer<QWidget> owner_;
   bool hiddenWithOwner_ = false;
-  bool belowPages_ = false;
-  bool hiddenBelow_ = false;  // below windows it cannot go below: hidden
+  bool outOfSight_ = false;  // hidden while the program's other windows leave it no room
   bool pushed_ = false;       // moved aside by the program's other windows from restAt_
   QPoint restAt_;
   QTimer pagesCheck_;  // after another window showed, moved or changed size

@@ -239,11 +239,6 @@ QRect PaneRect(const QWidget* top, const QWidget* pane) {
 
 bool OtherWindowsShown(const QWidget* window) { return !OtherWindows(window).isEmpty(); }
 
-bool InFrontOfEveryOtherWindow(const QWidget* window) {
-  const QList<const QWidget*> others = OtherWindows(window);
-  return std::none_of(others.begin(), others.end(), [window](const QWidget* top) { return !InFrontOf(window, top); });
-}
-
 QList<QRect> OtherPages(const QWidget* window) {
   QList<QRect> out;
   for (const QWidget* top : OtherWindows(window)) {

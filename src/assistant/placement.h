@@ -38,9 +38,8 @@ QList<QRect> OtherControls(const QWidget* window);
 // windows (global rectangles; none when no window of the program has it).
 QList<QRect> FocusedControl();
 // Whether any of the program's windows other than `window` (main windows and
-// dialogs) stands on the screen now, and whether `window` is in front of all.
+// dialogs) stands on the screen now.
 bool OtherWindowsShown(const QWidget* window);
-bool InFrontOfEveryOtherWindow(const QWidget* window);
 // The order the program's windows stand in, as far as the program sees it: a
 // window shown, activated or raised comes to the front (the window manager
 // raises the window it activates). Tool windows, menus and tips take no part.

@@ -49,8 +49,9 @@ TEST(CharacterSurface, ShapedByItsPicturesWithoutTranslucencyAndTranslucentWithI
     Balloon* b = c.BalloonWindow();
     b->SetHtml(QStringLiteral("Hello there, this is a line."));
     const bool shaped = surface == Surface::Shaped;
-    EXPECT_EQ(c.testAttribute(Qt::WA_TranslucentBackground), !shaped);
-    EXPECT_EQ(b->testAttribute(Qt::WA_TranslucentBackground), !shaped);
+    // An alpha channel either way: a compositor started after the character still sees its see-through pixels.
+    EXPECT_TRUE(c.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(b->testAttribute(Qt::WA_TranslucentBackground));
     if (!shaped) {
       // Cut to every drawn pixel, soft edges kept: a compositor's shadow follows the figure, not a box.
       ExpectShapedBy(c, c.Picture(), 1);
@@ -71,10 +72,12 @@ TEST(CharacterSurface, ShapedByItsPicturesWithoutTranslucencyAndTranslucentWithI
     ExpectShapedBy(*b, b->Picture());
     // What a shaped window shows inside its mask is solid: no black box and no
     // half-transparent rim that the X server would show dark.
-    const QImage shown = c.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    for (const QRect& r : c.mask())
-      for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) ASSERT_EQ(qAlpha(shown.pixel(x, y)), 255);
+    for (QWidget* window : {static_cast<QWidget*>(&c), static_cast<QWidget*>(b)}) {
+      const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+      for (const QRect& r : window->mask())
+        for (int y = r.top(); y <= r.bottom(); ++y)
+          for (int x = r.left(); x <= r.right(); ++x) ASSERT_EQ(qAlpha(shown.pixel(x, y)), 255);
+    }
   }
 }
 

@@ -1,45 +1,68 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
+#include "app/frmyesno.h"
 #include "assistant/characterwindow.h"
 #include "assistant/placement.h"
+#include "assistant/speechtags.h"
 #include "web/webpane.h"
 #include "xserver.h"
 
 namespace {
 
-using CharacterOnDesktopTest = desktoptest::WindowManagerTest;
+constexpr unsigned long kAlt = 0xffe9, kTab = 0xff09, kEscape = 0xff1b;
 
-constexpr unsigned long kAlt = 0xffe9, kTab = 0xff09;
+// A window of the program with a page of its own: the website's window, which the user maximises.
+struct Browser : QWidget {
+  Browser() {
+    auto* page = new tavrin::web::WebPane(this);
+    (new QVBoxLayout(this))->addWidget(page);
+    page->setPlainText(QStringLiteral("A page of the website."));
+  }
+};
+
+class CharacterOnDesktopTest : public desktoptest::WindowManagerTest {
+ protected:
+  // The character beside the shown main window, then the browser maximised and made active over both:
+  // the character waits out of sight.
+  void BesideTheMaximisedBrowser(QWidget& main, tavrin::assistant::CharacterWindow& character, Browser& browser) {
+    character.SetOwner(&main);
+    character.move(main.frameGeometry().right() + 40, main.frameGeometry().top() + 40);
+    character.Appear();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&character));
+    browser.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+    browser.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input.ActiveWindow() == browser.winId(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return character.OutOfSight(); }));
+    ASSERT_FALSE(character.isVisible());
+  }
+};
 
 // The character beside its main window, a maximised browser of the program in
 // front of both: the window manager's Alt+Tab, one step or more, goes through
 // the program's windows and never to the character, which takes no focus;
-// whenever the browser is active again the character stands below it.
+// whenever the browser is active again the character is out of sight.
 TEST_F(CharacterOnDesktopTest, AltTabFromTheMaximisedBrowserNeverActivatesTheCharacter) {
   QWidget main;
   main.setGeometry(40, 60, 420, 300);
   main.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
   tavrin::assistant::CharacterWindow character;
-  character.SetOwner(&main);
-  character.move(main.frameGeometry().right() + 40, main.frameGeometry().top() + 40);
-  character.Appear();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&character));
-  QWidget browser;
-  auto* page = new tavrin::web::WebPane(&browser);
-  (new QVBoxLayout(&browser))->addWidget(page);
-  page->setPlainText(QStringLiteral("A page of the website."));
-  browser.showMaximized();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
-  browser.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&browser));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return character.BelowOtherWindows(); }));
+  Browser browser;
+  BesideTheMaximisedBrowser(main, character, browser);
+  if (HasFatalFailure()) return;
   const unsigned long characterId = character.winId(), browserId = browser.winId();
   // Where the window manager's focus went, as it went: never to the character.
   QStringList activated;
@@ -60,6 +83,162 @@ TEST_F(CharacterOnDesktopTest, AltTabFromTheMaximisedBrowserNeverActivatesTheCha
   }
   QObject::disconnect(watch);
   EXPECT_TRUE(activated.isEmpty());
+}
+
+// Where a window stands in the window manager's stacking, bottom first; -1 when it is not there.
+int StackPlace(const std::vector<unsigned long>& stacking, const QWidget& w) {
+  const auto at = std::find(stacking.begin(), stacking.end(), w.winId());
+  return at == stacking.end() ? -1 : int(at - stacking.begin());
+}
+
+// The maximised browser, the main window brought in front of it (Alt+Tab), a
+// question box opened over the main window and answered with Escape, as the
+// exit question or a page's save question comes: the main window stands
+// above the browser before, while and after the box shows, and is the active
+// window at the end; the character, with no room on the main window or with
+// some, never stands above the browser's page nor on a control. The
+// character's way of making room once lowered itself below the browser, and
+// the window manager, which stacks a tool window with its main window, took
+// the main window down behind the browser with it.
+TEST_F(CharacterOnDesktopTest, ABoxOverTheMaximisedBrowserKeepsTheMainWindowInFrontOnScreen) {
+  for (const bool room : {false, true}) {
+    SCOPED_TRACE(room ? "room on the main window" : "no room on the main window");
+    QWidget main;
+    auto* grid = new QGridLayout(&main);
+    // Buttons over the whole window, or along its top only.
+    for (int row = 0; row < (room ? 1 : 6); ++row)
+      for (int column = 0; column < 4; ++column) grid->addWidget(new QPushButton(QStringLiteral("Go")), row, column);
+    if (room) grid->setRowStretch(1, 1);
+    main.setGeometry(40, 60, 460, 380);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    // The window manager gives a clicked window the keyboard (clicked again while it has not: it may not
+    // have taken the window yet).
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      if (input.ActiveWindow() == main.winId()) return true;
+      input.Click(&main, QPoint(3, 3));
+      QTest::qWait(200);
+      return false;
+    }));
+    tavrin::assistant::CharacterWindow character;
+    Browser browser;
+    BesideTheMaximisedBrowser(main, character, browser);
+    if (HasFatalFailure()) return;
+    // Alt+Tab to the main window (again while the browser is still active: a press the manager missed).
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      if (input.ActiveWindow() == main.winId()) return true;
+      if (input.ActiveWindow() == browser.winId()) input.KeyHolding(kAlt, kTab, 1);
+      QTest::qWait(300);
+      return false;
+    }));
+    QTest::qWait(300);
+
+    // Watched every 20 ms from here on: the order and where the character stands.
+    QString phase = QStringLiteral("before the box");
+    QStringList faults;
+    tavrin::frmYesNo* open = nullptr;
+    const auto look = [&] {
+      const std::vector<unsigned long> stacking = input.Stacking();
+      const int mainAt = StackPlace(stacking, main), browserAt = StackPlace(stacking, browser);
+      if (mainAt < browserAt) faults << phase + QStringLiteral(": the main window behind the browser");
+      if (!character.isVisible()) return;
+      const QRect at = character.geometry();
+      if (StackPlace(stacking, character) > browserAt && !main.frameGeometry().contains(at))
+        faults << phase + QStringLiteral(": the character on the browser's page");
+      QList<QRect> controls = tavrin::assistant::VisibleControls(&main);
+      if (open) controls += tavrin::assistant::VisibleControls(open);
+      if (std::any_of(controls.begin(), controls.end(), [&](const QRect& c) { return c.intersects(at); }))
+        faults << phase + QStringLiteral(": the character on a control");
+    };
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, look);
+    watch.start();
+    QTest::qWait(200);
+
+    tavrin::frmYesNo box(&main);
+    box.SetMessage(QStringLiteral("Do you wish to exit this program?"));
+    open = &box;
+    bool answered = false;
+    QTimer escape;  // Escape once the box has the keyboard
+    escape.setInterval(50);
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+      if (answered || !box.isVisible() || input.ActiveWindow() != box.winId()) return;
+      phase = QStringLiteral("while the box shows");
+      QTest::qWait(300);
+      look();
+      answered = true;
+      input.Key(kEscape);
+    });
+    escape.start();
+    QTimer::singleShot(8000, &box, [&] { box.reject(); });  // never left open by a failure
+    phase = QStringLiteral("as the box opens");
+    box.exec();
+    escape.stop();
+    open = nullptr;
+    ASSERT_TRUE(answered) << "the box never had the keyboard";
+    EXPECT_FALSE(box.Yes());
+    phase = QStringLiteral("after the box");
+    QTest::qWait(600);
+    look();
+    watch.stop();
+    EXPECT_EQ(input.ActiveWindow(), main.winId()) << "the keyboard is not on the main window";
+    faults.removeDuplicates();
+    EXPECT_EQ(faults.join(QStringLiteral("\n")).toStdString(), "");
+  }
+}
+
+qint64 Area(const QRegion& region) {
+  qint64 area = 0;
+  for (const QRect& r : region) area += qint64(r.width()) * r.height();
+  return area;
+}
+
+// Under a compositing manager (xcompmgr, which draws soft shadows), started
+// before the character is made or after it: the character's window and its
+// balloon's, and the window manager's frames round them, have an alpha
+// channel and are cut to the figure, so the compositor sees no opaque box to
+// draw a shadow round. The character made before the compositor started had
+// an opaque window, and stood in a dark blurred box, the shadow of its whole
+// window.
+TEST_F(CharacterOnDesktopTest, UnderACompositorTheCharactersWindowsAreOnlyTheirFiguresOnScreen) {
+  for (const bool compositorFirst : {true, false}) {
+    SCOPED_TRACE(compositorFirst ? "the compositor started first" : "the character made first");
+    if (compositorFirst && !desktoptest::StartCompositor()) GTEST_SKIP() << "no xcompmgr on this machine";
+    QWidget main;
+    main.setGeometry(40, 60, 300, 200);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    tavrin::assistant::CharacterWindow character;
+    character.SetOwner(&main);
+    character.move(main.frameGeometry().right() + 80, main.frameGeometry().top() + 160);
+    if (!compositorFirst && !desktoptest::StartCompositor()) GTEST_SKIP() << "no xcompmgr on this machine";
+    character.Appear();
+    character.StartWords();
+    for (const tavrin::assistant::Segment& words : tavrin::assistant::ParseSpeech(QStringLiteral("Hello there.")))
+      character.AddWords(words);
+    QWidget* balloon = character.BalloonWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&character));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(balloon));
+    for (QWidget* window : {static_cast<QWidget*>(&character), balloon}) {
+      SCOPED_TRACE(window == balloon ? "the balloon" : "the character");
+      const unsigned long id = window->winId(), frame = input.Parent(id);
+      EXPECT_EQ(input.Depth(id), 32) << "no alpha channel";
+      EXPECT_EQ(input.Depth(frame), 32) << "no alpha channel in the frame round it";
+      // The window's mask as the server holds it, in its pixels; the frame cut alike once the manager has read it.
+      const double scale = window->devicePixelRatioF();
+      const QRect figure = window->mask().boundingRect();
+      const QRect expected((QPointF(figure.topLeft()) * scale).toPoint(), (QSizeF(figure.size()) * scale).toSize());
+      const QRegion shape = input.Shape(id);
+      EXPECT_LE((shape.boundingRect().topLeft() - expected.topLeft()).manhattanLength(), 2);
+      EXPECT_LE(std::abs(shape.boundingRect().width() - expected.width()), 2);
+      EXPECT_LE(std::abs(shape.boundingRect().height() - expected.height()), 2);
+      EXPECT_LT(Area(shape), Area(QRegion(QRect(QPoint(), window->size() * scale))) * 9 / 10) << "cut to a box";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return input.Shape(frame) == shape; })) << "the frame is not cut to the figure";
+    }
+    character.Vanish();
+    desktoptest::StopCompositor();
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ namespace {
 
 pid_t server = 0;
 pid_t manager = 0;
+pid_t compositor = 0;
 
 // Runs a program of the X server's with its output thrown away; gives its process id, 0 when none starts.
 pid_t Spawn(const std::string& path, std::initializer_list<const char*> arguments, int keepOpen = -1) {
@@ -81,6 +82,7 @@ bool StartXServer() {
 }
 
 void StopXServer() {
+  StopCompositor();
   StopWindowManager();
   Stop(server);
 }
@@ -104,6 +106,20 @@ bool StartWindowManager() {
 }
 
 void StopWindowManager() { Stop(manager); }
+
+bool StartCompositor() {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+  if (!HasXServer() || program.isEmpty()) return false;
+  // Soft shadows drawn by the compositor itself, as a desktop with one shows them.
+  compositor = Spawn(program.toStdString(), {"-c"});
+  XInput look;
+  for (int i = 0; i < 1000 && compositor > 0 && !look.CompositorRunning(); ++i) usleep(10000);
+  if (compositor > 0 && look.CompositorRunning()) return true;
+  StopCompositor();
+  return false;
+}
+
+void StopCompositor() { Stop(compositor); }
 
 QImage ScreenPicture(const QRect& area) {
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -182,6 +198,13 @@ struct XInput::Calls {
                      unsigned long*, unsigned long*, unsigned char**) = nullptr;
   int (*xFree)(void*) = nullptr;
   int (*translateCoordinates)(void*, unsigned long, unsigned long, int, int, int*, int*, unsigned long*) = nullptr;
+  int (*windowAttributes)(void*, unsigned long, void*) = nullptr;
+  int (*queryTree)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*) = nullptr;
+  struct Rectangle {
+    short x, y;
+    unsigned short width, height;
+  };
+  Rectangle* (*shapeRectangles)(void*, unsigned long, int, int*, int*) = nullptr;  // libXext, which XTEST loads
 
   Calls() {
     Find(openDisplay, "XOpenDisplay");
@@ -203,6 +226,9 @@ struct XInput::Calls {
     Find(getProperty, "XGetWindowProperty");
     Find(xFree, "XFree");
     Find(translateCoordinates, "XTranslateCoordinates");
+    Find(windowAttributes, "XGetWindowAttributes");
+    Find(queryTree, "XQueryTree");
+    Find(shapeRectangles, "XShapeGetRectangles");
   }
   ~Calls() {
     if (library) dlclose(library);
@@ -210,7 +236,8 @@ struct XInput::Calls {
   bool usable() const {
     return openDisplay && closeDisplay && sync && root && createWindow && selectInput && internAtom && changeProperty &&
            windowEvent && checkWindowEvent && sendEvent && keycode && fakeMotion && fakeButton && fakeKey &&
-           selectionOwner && getProperty && xFree && translateCoordinates;
+           selectionOwner && getProperty && xFree && translateCoordinates && windowAttributes && queryTree &&
+           shapeRectangles;
   }
 };
 
@@ -268,17 +295,57 @@ void XInput::KeyHolding(unsigned long modifier, unsigned long keysym, int times)
   x_->sync(display_, 0);
 }
 
-unsigned long XInput::RootWindowProperty(const char* name) {
+std::vector<unsigned long> XInput::RootWindowList(const char* name, long most) {
   constexpr unsigned long kWindow = 33;
-  unsigned long type = 0, count = 0, after = 0, value = 0;
+  unsigned long type = 0, count = 0, after = 0;
   int format = 0;
   unsigned char* data = nullptr;
-  if (x_->getProperty(display_, x_->root(display_), x_->internAtom(display_, name, 0), 0, 1, 0, kWindow, &type, &format,
-                      &count, &after, &data) == 0 &&
-      data && format == 32 && count == 1)
-    value = *reinterpret_cast<const unsigned long*>(data);  // Xlib hands 32-bit items over as longs
+  std::vector<unsigned long> out;
+  if (x_->getProperty(display_, x_->root(display_), x_->internAtom(display_, name, 0), 0, most, 0, kWindow, &type,
+                      &format, &count, &after, &data) == 0 &&
+      data && format == 32) {
+    const auto* ids = reinterpret_cast<const unsigned long*>(data);  // Xlib hands 32-bit items over as longs
+    out.assign(ids, ids + count);
+  }
   if (data) x_->xFree(data);
-  return value;
+  return out;
+}
+
+unsigned long XInput::RootWindowProperty(const char* name) {
+  const std::vector<unsigned long> ids = RootWindowList(name, 1);
+  return ids.size() == 1 ? ids.front() : 0;
+}
+
+std::vector<unsigned long> XInput::Stacking() {
+  x_->sync(display_, 0);
+  return RootWindowList("_NET_CLIENT_LIST_STACKING", 4096);
+}
+
+int XInput::Depth(unsigned long window) {
+  // XWindowAttributes begins with x, y, width, height, border_width and depth, all ints.
+  alignas(long) unsigned char attributes[512] = {};
+  if (x_->windowAttributes(display_, window, attributes) == 0) return 0;
+  int fields[6];
+  std::memcpy(fields, attributes, sizeof fields);
+  return fields[5];
+}
+
+unsigned long XInput::Parent(unsigned long window) {
+  unsigned long root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (x_->queryTree(display_, window, &root, &parent, &children, &count) == 0) return 0;
+  if (children) x_->xFree(children);
+  return parent;
+}
+
+QRegion XInput::Shape(unsigned long window) {
+  int count = 0, ordering = 0;
+  constexpr int kBounding = 0;
+  Calls::Rectangle* rects = x_->shapeRectangles(display_, window, kBounding, &count, &ordering);
+  QRegion out;
+  for (int i = 0; i < count; ++i) out += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+  if (rects) x_->xFree(rects);
+  return out;
 }
 
 unsigned long XInput::ActiveWindow() { return RootWindowProperty("_NET_ACTIVE_WINDOW"); }
@@ -287,6 +354,10 @@ bool XInput::WindowManagerRunning() {
   // It owns the manager's selection first and names its check window once it manages windows.
   return x_->selectionOwner(display_, x_->internAtom(display_, "WM_S0", 0)) != 0 &&
          RootWindowProperty("_NET_SUPPORTING_WM_CHECK") != 0;
+}
+
+bool XInput::CompositorRunning() {
+  return x_->selectionOwner(display_, x_->internAtom(display_, "_NET_WM_CM_S0", 0)) != 0;
 }
 
 bool XInput::WindowManagerAnswers() {

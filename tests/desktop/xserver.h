@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "support/fixtures.h"
 
@@ -25,6 +27,10 @@ bool HasXServer();
 // false where none runs.
 bool StartWindowManager();
 void StopWindowManager();
+// Starts a compositing manager (xcompmgr, drawing its soft shadows) and waits until it has taken the
+// screen; false where none is installed.
+bool StartCompositor();
+void StopCompositor();
 // What the X server shows in a rectangle of the screen (logical pixels), read
 // from its root window: the pixels a person at the screen sees.
 QImage ScreenPicture(const QRect& area);
@@ -47,8 +53,17 @@ class XInput {
   void KeyHolding(unsigned long modifier, unsigned long keysym, int times);
   // The window the window manager has made active (_NET_ACTIVE_WINDOW), 0 for none.
   unsigned long ActiveWindow();
+  // The window manager's stacking of the windows it manages, bottom first (_NET_CLIENT_LIST_STACKING).
+  std::vector<unsigned long> Stacking();
+  // A window's depth (32: a visual with an alpha channel), its parent (the manager's frame round a window
+  // of the program) and its bounding shape (the whole window where it has none), in the server's pixels.
+  int Depth(unsigned long window);
+  unsigned long Parent(unsigned long window);
+  QRegion Shape(unsigned long window);
   // Whether a window manager has taken the screen (owns WM_S0).
   bool WindowManagerRunning();
+  // Whether a compositing manager has taken the screen (owns _NET_WM_CM_S0).
+  bool CompositorRunning();
   // Whether the window manager's event loop runs: it has answered a request of ours (false after ten seconds).
   bool WindowManagerAnswers();
   // Waits until the server's clock has moved past the time it tells now, so
@@ -66,6 +81,7 @@ class XInput {
   struct Calls;
   uint32_t ServerTime();
   unsigned long RootWindowProperty(const char* name);  // its first window id, 0 for none
+  std::vector<unsigned long> RootWindowList(const char* name, long most);
   std::unique_ptr<Calls> x_;
   void* display_ = nullptr;
   unsigned long window_ = 0, mark_ = 0;

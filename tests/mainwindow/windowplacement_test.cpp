@@ -137,7 +137,7 @@ class PlacementFixture : public testsupport::TempFolderTest {
         if (!b || e->type() != QEvent::Paint) return false;
         ++paints;
         const QRect page(b->web()->mapToGlobal(QPoint(0, 0)), b->web()->size());
-        if (c->isVisible() && !c->BelowOtherWindows() && page.intersects(c->geometry()))
+        if (c->isVisible() && !c->OutOfSight() && page.intersects(c->geometry()))
           *onPage << QStringLiteral("paint %1 at %2,%3").arg(paints).arg(c->x()).arg(c->y());
         return false;
       }
@@ -158,7 +158,7 @@ class PlacementFixture : public testsupport::TempFolderTest {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     EXPECT_TRUE(BrowserWindows().isEmpty());
     EXPECT_TRUE(character.isVisible());
-    EXPECT_FALSE(character.BelowOtherWindows());
+    EXPECT_FALSE(character.OutOfSight());
     EXPECT_EQ(character.pos(), rest);
     EXPECT_FALSE(character.geometry().intersects(w->frameGeometry()));
   }
@@ -210,18 +210,18 @@ TEST_P(WindowPlacementTest, EveryFrameIsOnTheScreenOverTheMainWindow) {
 }
 
 // The character beside the website's window: maximised, the window leaves
-// the character no place off its page, and the character stays below it;
+// the character no place off its page, and the character waits out of sight;
 // restored over the character, the character moves off its page, in front again.
 TEST_F(WindowPlacementTest, TheCharacterNeverStandsOnTheBrowsersPage) {
   assistant::CharacterWindow character;
   const QRect screen = ShowWithCharacter(character);
   ASSERT_TRUE(character.isVisible());
-  ASSERT_FALSE(character.BelowOtherWindows());
+  ASSERT_FALSE(character.OutOfSight());
   ASSERT_EQ(Open(Opens::Website), screen);
   web::frmBrowser* browser = BrowserWindows().first();
   const auto page = [&] { return QRect(browser->web()->mapToGlobal(QPoint(0, 0)), browser->web()->size()); };
   QApplication::processEvents();
-  EXPECT_TRUE(character.BelowOtherWindows());
+  EXPECT_TRUE(character.OutOfSight());
   EXPECT_TRUE(page().intersects(character.geometry()));
   EXPECT_TRUE(screen.contains(character.geometry()));
 
@@ -232,7 +232,7 @@ TEST_F(WindowPlacementTest, TheCharacterNeverStandsOnTheBrowsersPage) {
   browser->setGeometry(over);
   QApplication::processEvents();
   QApplication::processEvents();
-  EXPECT_FALSE(character.BelowOtherWindows());
+  EXPECT_FALSE(character.OutOfSight());
   EXPECT_FALSE(page().intersects(character.geometry()))
       << character.x() << "," << character.y() << " page " << page().x() << "," << page().y();
   EXPECT_TRUE(screen.contains(character.geometry()));
@@ -261,13 +261,13 @@ QStringList Covers(const QRect& at, const QWidget& main, const QWidget* browser,
 }
 QStringList Covers(const assistant::CharacterWindow& character, const QWidget& main, const QWidget* browser,
                    bool mainInFront) {
-  if (!character.isVisible() || character.BelowOtherWindows()) return {};
+  if (!character.isVisible() || character.OutOfSight()) return {};
   return Covers(character.geometry(), main, browser, mainInFront);
 }
 
 // The main window brought in front of the maximised browser (Alt+Tab) stands
 // the character on no control of either window: on the main window where its
-// page leaves room (the Cars page), else out of sight below the browser (the
+// page leaves room (the Cars page), else out of sight (the
 // main menu). The browser never shows its page under the character as it
 // opens, and once it is closed the character is back where it rested, off
 // the main window.
@@ -284,12 +284,12 @@ TEST_F(WindowPlacementTest, OverTheMaximisedBrowserTheCharacterCoversNoControlAn
     SCOPED_TRACE(row.page);
     if (row.room) testsupport::Click(w->cmd(201));  // "Carset Management"
     QApplication::processEvents();
-    // Whenever the browser paints, the character is below it or off its page.
+    // Whenever the browser paints, the character is out of sight or off its page.
     QStringList onPage;
     web::frmBrowser* browser = OpenWatchingThePage(character, onPage);
     ASSERT_EQ(browser->frameGeometry(), screen);
     EXPECT_TRUE(onPage.isEmpty()) << onPage.join(" ").toStdString();
-    EXPECT_TRUE(character.BelowOtherWindows());
+    EXPECT_TRUE(character.OutOfSight());
 
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(round);
@@ -301,7 +301,7 @@ TEST_F(WindowPlacementTest, OverTheMaximisedBrowserTheCharacterCoversNoControlAn
       EXPECT_EQ(Covers(character, *w, browser, true).join(", "), QString());
       EXPECT_EQ(character.isVisible(), row.room);
       if (row.room) {
-        EXPECT_FALSE(character.BelowOtherWindows());
+        EXPECT_FALSE(character.OutOfSight());
         EXPECT_TRUE(w->frameGeometry().contains(character.geometry()))
             << character.x() << "," << character.y() << " on the page";
         // A right-click opens its menu and leaves it there, in front.
@@ -316,19 +316,19 @@ TEST_F(WindowPlacementTest, OverTheMaximisedBrowserTheCharacterCoversNoControlAn
         QApplication::processEvents();
         ASSERT_NE(menu, nullptr);
         EXPECT_TRUE(menu->isVisible());
-        EXPECT_FALSE(character.BelowOtherWindows());
+        EXPECT_FALSE(character.OutOfSight());
         EXPECT_EQ(Covers(character, *w, browser, true).join(", "), QString());
         menu->close();
         delete menu;
         QObject::disconnect(&character, &assistant::CharacterWindow::MenuWanted, nullptr, nullptr);
       } else {
-        EXPECT_TRUE(character.BelowOtherWindows());
+        EXPECT_TRUE(character.OutOfSight());
       }
-      // The browser activated again: the character goes below it, the main window behind it too.
+      // The browser activated again: the character goes out of sight, the main window behind it.
       browser->activateWindow();
       QApplication::setActiveWindow(browser);
       for (int i = 0; i < 3; ++i) QApplication::processEvents();
-      EXPECT_TRUE(character.BelowOtherWindows());
+      EXPECT_TRUE(character.OutOfSight());
       EXPECT_EQ(Covers(character, *w, browser, false).join(", "), QString());
     }
 
@@ -402,7 +402,7 @@ TEST_F(WindowPlacementTest, APageChangeBringsTheCharacterBackAndItsBalloonsKeepO
     testsupport::Click(w->cmd(201));  // "Carset Management"
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     ASSERT_TRUE(character.isVisible());
-    EXPECT_FALSE(character.BelowOtherWindows());
+    EXPECT_FALSE(character.OutOfSight());
     EXPECT_EQ(Covers(character, *w, browser, true).join(", "), QString());
 
     // The enabled control nearest above the character's middle takes the focus.
@@ -497,7 +497,7 @@ TEST_P(AltTabOverTheBrowser, TheCharacterAndItsBalloonCoverNoControlAndItComesBa
   ASSERT_EQ(character.pos(), rest);
   ASSERT_TRUE(character.isVisible());
 
-  // At each paint of the browser, from the first, the character is out of sight or below it.
+  // At each paint of the browser, from the first, the character is out of sight or off its page.
   QStringList onPage;
   web::frmBrowser* browser = OpenWatchingThePage(character, onPage);
   ASSERT_EQ(browser->frameGeometry(), screen);
@@ -511,7 +511,7 @@ TEST_P(AltTabOverTheBrowser, TheCharacterAndItsBalloonCoverNoControlAndItComesBa
   ASSERT_TRUE(assistant::InFrontOf(w.get(), browser));
   EXPECT_EQ(Covers(character, *w, browser, true).join(", ").toStdString(), "")
       << "at " << character.x() << "," << character.y();
-  if (character.isVisible() && !character.BelowOtherWindows()) {
+  if (character.isVisible() && !character.OutOfSight()) {
     EXPECT_TRUE(w->frameGeometry().contains(character.geometry())) << "off the main window it stands on the page";
     // The enabled control nearest the character takes the focus; a balloon comes and keeps off it.
     QWidget* focused = nullptr;
