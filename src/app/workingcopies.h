@@ -56,6 +56,9 @@ struct WorkingCopyOf {
   // copied, one another copy holds is passed over, and one this user may not
   // replace or move stands like any other.
   bool leftoverOnly = false;
+  // This copy's own working copy is set aside like an earlier run's when it
+  // differs from the file (edits whose commit failed), never replaced.
+  bool ownIsLeftover = false;
 };
 
 // Where working copies are made current: the refusal's box says what the user can do there.
@@ -68,6 +71,8 @@ struct MadeCurrent {
   std::optional<platform::vb::Error> error;  // a file that could not be read or written: its error box
   bool heldElsewhere = false;               // another running copy has one of them open
   QStringList leftovers;                    // "path: why" of each leftover that stands in the way
+  bool unclaimed = false;                   // refused at the claim: another copy's, or a lock not taken
+  QStringList kept;                         // when made: where leftovers were set aside
 };
 
 // The one way a working copy becomes this copy's, for every caller: each file
@@ -116,10 +121,6 @@ bool KeepsWorkingCopy(const QString& workingCopy);
 void ReleaseWorkingCopy(const QString& workingCopy);
 // Every lock given back and every record forgotten (the end of a run, tests).
 void ReleaseWorkingCopies();
-// Claims all the working copies of the files or none; when one is another's
-// (also a file or working copy that is a link to one another copy has open),
-// says so in one box naming the files and returns false.
-bool ClaimWorkingCopiesOf(const QStringList& files, const QStringList& workingCopies);
 // The box's text when another copy has (or may have) the files open, with what
 // the user can do where it is said.
 QString FilesOpenElsewhereMessage(const QStringList& files, const WorkingCopyClaim& claim,

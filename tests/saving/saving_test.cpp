@@ -95,9 +95,10 @@ class SavingTest : public testsupport::TempFolderTest {
     AIWorkingCopy = WorkingCopyName(aiFile);
     DriverWorkingCopy = WorkingCopyName(driverFile);
     // As the program opens them: their locks first, then the copies.
-    ASSERT_TRUE(ClaimWorkingCopiesOf({AIFilePath, DriverFilePath}, {AIWorkingCopy, DriverWorkingCopy}));
-    ASSERT_TRUE(CopyIniFile(AIFilePath, AIWorkingCopy));
-    ASSERT_TRUE(CopyIniFile(DriverFilePath, DriverWorkingCopy));
+    ASSERT_TRUE(MakeWorkingCopiesCurrent({{AIFilePath, AIWorkingCopy, QStringLiteral("ai_")},
+                                          {DriverFilePath, DriverWorkingCopy, QStringLiteral("driver_")}},
+                                         MakeCurrentAt::Picker, true)
+                    .made);
     cat->LoadAllGroups();
     cat->DisableSaveButtons();
     w.saving.AIFileChanged = w.saving.DriverFileChanged = false;
