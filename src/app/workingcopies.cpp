@@ -828,6 +828,38 @@ bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteW
   return true;
 }
 
+Beside SaveIniFileBeside(const QString& target, const QString& workingCopy, bool deleteWorkingCopy,
+                         WorkingCopyClaim* claim) {
+  QStringList taken;
+  const WorkingCopyClaim c = ClaimFile(target, WorkingCopyName(target), taken);
+  if (claim) *claim = c;
+  const Beside written = !c.ours                                           ? Beside::LeftAsItIs
+                         : SaveIniFile(target, workingCopy, deleteWorkingCopy) ? Beside::Written
+                                                                           : Beside::Failed;
+  for (const QString& t : taken) ReleaseWorkingCopy(t);
+  return written;
+}
+
+QString SimulationFilesLeftMessage(const QList<std::pair<QString, WorkingCopyClaim>>& left) {
+  QStringList open, unsure;
+  for (const auto& [file, claim] : left) {
+    const QString shown = QDir::toNativeSeparators(file);
+    if (claim.heldByAnotherCopy || claim.problem.isEmpty())
+      open << shown;
+    else
+      unsure << shown + QStringLiteral(" (") + claim.problem + QLatin1Char(')');
+  }
+  QStringList parts;
+  if (!open.isEmpty())
+    parts << QStringLiteral("Another copy of Tavrin has the simulation's own file open:\n") +
+                 open.join(QLatin1Char('\n'));
+  if (!unsure.isEmpty())
+    parts << QStringLiteral("Tavrin cannot tell whether another copy of Tavrin has the simulation's own file open:\n") +
+                 unsure.join(QLatin1Char('\n'));
+  return parts.join(QStringLiteral("\n\n")) +
+         QStringLiteral("\n\nSo it has been left as it is; your changes have been written to the chosen file only.");
+}
+
 void DeleteAIWorkingCopy() { DeleteWorkingCopyFile(AIWorkingCopy); }
 void DeleteDriverWorkingCopy() { DeleteWorkingCopyFile(DriverWorkingCopy); }
 void DeleteStandardAIWorkingCopy() { DeleteWorkingCopyFile(StandardAIWorkingCopy); }

@@ -121,6 +121,18 @@ bool KeepsWorkingCopy(const QString& workingCopy);
 void ReleaseWorkingCopy(const QString& workingCopy);
 // Every lock given back and every record forgotten (the end of a run, tests).
 void ReleaseWorkingCopies();
+// A second file a commit writes (the simulation's own file, "Overwrite" ticked)
+// is claimed as a chosen file is: it is written (SaveIniFile) only while this
+// copy holds, or can take now, the claim of that file's working copy; a claim
+// taken here is given back once it is written. Otherwise nothing is written
+// there and `claim` says why.
+enum class Beside { Written, Failed, LeftAsItIs };
+Beside SaveIniFileBeside(const QString& target, const QString& workingCopy, bool deleteWorkingCopy,
+                         WorkingCopyClaim* claim = nullptr);
+// The one box of a commit whose files of the simulation (each with its claim)
+// were left as they are, the chosen files committed.
+QString SimulationFilesLeftMessage(const QList<std::pair<QString, WorkingCopyClaim>>& left);
+
 // The box's text when another copy has (or may have) the files open, with what
 // the user can do where it is said.
 QString FilesOpenElsewhereMessage(const QStringList& files, const WorkingCopyClaim& claim,
