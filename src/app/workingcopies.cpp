@@ -146,10 +146,21 @@ QString NotHeldReason(const HoldState& state) {
 // a working copy whose lock is held elsewhere, or a file whose working copy's
 // lock is (that copy's chosen file). Empty when the path is no link, or when
 // nobody else has the file. A lock this user cannot open counts as held.
+// The working copy whose lock file is at the path, or empty: a link to a lock
+// file is a link into its working copy (a write there would replace the lock).
+QString WorkingCopyOfLock(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  const QString name = path.mid(slash + 1);
+  if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(QStringLiteral(".lock"))) return {};
+  const QString copy = path.left(slash + 1) + name.mid(1, name.size() - 6);
+  return IsWorkingCopyName(copy) ? copy : QString();
+}
+
 QString LinkedFileOpenElsewhere(const QString& path) {
   if (path.isEmpty() || !platform::files::IsLink(path)) return {};
   const QString real = platform::files::ResolvedPath(path);
-  const QString copy = IsWorkingCopyName(real) ? real : WorkingCopyName(real);
+  const QString lockOf = WorkingCopyOfLock(real);
+  const QString copy = !lockOf.isEmpty() ? lockOf : IsWorkingCopyName(real) ? real : WorkingCopyName(real);
   if (HoldsWorkingCopy(copy)) return {};
   const bool held = platform::filelock::Probe(WorkingCopyLockPath(Key(copy))) == platform::filelock::State::Held;
   return held ? real : QString();
@@ -165,6 +176,10 @@ void RefuseWriteThroughLink(const QString& path) {
     throw Refusal(path, QStringLiteral("This name is a link to %1, which another copy of Tavrin has open")
                             .arg(QDir::toNativeSeparators(elsewhere)));
   const QString real = platform::files::ResolvedPath(path);
+  // Written through, a lock file would be replaced, and its copy's lock with it.
+  if (!WorkingCopyOfLock(real).isEmpty())
+    throw Refusal(path, QStringLiteral("This name is a link to the lock file %1 of a working copy")
+                            .arg(QDir::toNativeSeparators(real)));
   if (IsWorkingCopyName(real) && !HoldsWorkingCopy(real))
     throw Refusal(path, QStringLiteral("This name is a link to the working copy %1, which Tavrin does not hold")
                             .arg(QDir::toNativeSeparators(real)));
@@ -180,7 +195,7 @@ QStringList& GuardedNames() {
   return names;
 }
 
-void GuardWrite(const QString& path) {
+void GuardWrite(const QString& path, bool throughLink) {
   if (path.isEmpty()) return;
   if (IsWorkingCopyName(path) &&
       (path == AIWorkingCopy || path == DriverWorkingCopy || path == StandardAIWorkingCopy ||
@@ -191,7 +206,7 @@ void GuardWrite(const QString& path) {
       throw Refusal(path, QStringLiteral("Tavrin no longer holds the lock of this working copy: ") +
                               NotHeldReason(state));
   }
-  RefuseWriteThroughLink(path);
+  if (throughLink) RefuseWriteThroughLink(path);
 }
 
 [[maybe_unused]] const bool kNoting =
@@ -202,20 +217,22 @@ void DeleteWorkingCopyFile(const QString& path) {
   DeleteOwnWorkingCopy(path);
 }
 
-// A standard file's copy another running copy holds is read as it is, never
-// written, while it holds the standard file as it is now; anything else that
-// keeps the copy from being made is said in one box, and nothing changes.
+// A standard file's copy is a working copy under the one rule (claimed, a link
+// at its path removed, never written through). One another running copy holds
+// is read as it is, never written, while it holds the standard file as it is
+// now; anything else that keeps the copy from being made is said in one box,
+// and nothing changes.
 bool MakeStandardWorkingCopy(const QString& path, QString& workingCopy) {
   if (path.isEmpty()) return false;
   const QString copy = StandardWorkingCopyName(path);
-  const WorkingCopyClaim claim = ClaimWorkingCopy(copy);
-  if (claim.ours) {
-    if (!CopyIniFile(path, copy)) return false;
+  // No prefix: a leftover copy of a standard file holds no edits, so it is replaced.
+  const MadeCurrent made = MakeWorkingCopiesCurrent({{path, copy, {}}}, MakeCurrentAt::Picker, true);
+  if (made.made) {
     workingCopy = copy;
     return true;
   }
   try {
-    if (claim.heldByAnotherCopy && platform::files::FileExists(copy) &&
+    if (made.heldElsewhere && !platform::files::IsLink(copy) && platform::files::FileExists(copy) &&
         platform::ini::ReadFile(copy) == WorkingCopyBytes(platform::ini::ReadFile(path))) {
       workingCopy = copy;
       return true;
@@ -223,8 +240,12 @@ bool MakeStandardWorkingCopy(const QString& path, QString& workingCopy) {
   } catch (const platform::vb::Error&) {
     // Unreadable: said below as any other copy that cannot be used.
   }
-  platform::dialogs::Current().MessageBox(StandardCopyRefusedMessage(path, claim), AppTitle,
-                                          platform::dialogs::Icon::Information);
+  if (made.error)
+    ShowErrorBox(*made.error, ErrorBoxForm::Information);
+  else
+    platform::dialogs::Current().MessageBox(
+        made.unclaimed ? StandardCopyRefusedMessage(path, {false, made.heldElsewhere, made.reason}) : made.why,
+        AppTitle, platform::dialogs::Icon::Information);
   return false;
 }
 
@@ -517,7 +538,9 @@ enum class Standing { Nothing, Replaced, SetAside, Unreadable, Unmovable };
 
 Standing LeftoverAt(const WorkingCopyOf& f, const QByteArray* fileBytes) {
   const QString& copy = f.workingCopy;
-  if (platform::files::IsLink(copy)) return f.prefix.isEmpty() ? Standing::Replaced : Standing::SetAside;
+  // A link holds no changes of the program's (its working copies are plain
+  // files): it is removed, never set aside under a name the user would choose.
+  if (platform::files::IsLink(copy)) return Standing::Replaced;
   if (!platform::files::FileExists(copy)) return Standing::Nothing;
   // This copy's own (a file chosen again, its edits given up) and, for the
   // track files, whatever stands: each save published it.
@@ -691,7 +714,11 @@ class MakingCurrent {
             platform::files::IsLink(files_[i].workingCopy))
           platform::files::DeleteFileForced(files_[i].workingCopy);
       } catch (const platform::vb::Error& e) {
-        Stands(files_[i], CannotMoveWhy(files_[i].workingCopy, e.description()));
+        Stands(files_[i], QDir::toNativeSeparators(files_[i].workingCopy) +
+                              QStringLiteral(": it is a link to %1, which Tavrin does not write through, and it "
+                                             "cannot be removed (%2)")
+                                  .arg(QDir::toNativeSeparators(platform::files::ResolvedPath(files_[i].workingCopy)),
+                                       e.description()));
       }
     }
     return {};
@@ -785,7 +812,6 @@ bool CopyIniFile(const QString& source, const QString& target) {
 }
 
 bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteWorkingCopy) {
-  bool wasReadOnly = false;
   try {
     if (!platform::files::FileExists(target)) throw platform::vb::Error(platform::vb::ErrFileNotFound).At(target);
     QByteArray content = platform::ini::ReadFile(workingCopy);
@@ -802,25 +828,15 @@ bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteW
                                               AppTitle, platform::dialogs::Icon::Exclamation);
       return false;
     }
-    const QString backup = BackupName(target);
-    // Neither the file nor its backup may be another copy's file by another name.
+    // The file is not another copy's file by another name.
     RefuseWriteThroughLink(target);
-    RefuseWriteThroughLink(backup);
-    // Only the owner may change a file's attributes: a file this user may
-    // write (another user's 0666 file, a backup a run as root made) is written
-    // as it is; only a read-only one has that attribute cleared.
-    wasReadOnly = platform::files::IsReadOnly(target);
-    if (wasReadOnly) platform::files::ClearAttributes(target);
-    if (platform::files::IsReadOnly(backup)) platform::files::ClearAttributes(backup);
-    platform::files::CopyFile(target, backup);
-    platform::files::WriteAtomic(target, content);
+    // No attribute of a file already there changes (a second name of it would
+    // change too): a read-only target or backup is replaced by a new file its
+    // owner may write. The backup is the program's own file: a link at its name
+    // is replaced, never written through, and it is as private as the target.
+    platform::files::CopyFile(target, BackupName(target), {.link = true, .readOnly = true, .modeOf = target});
+    platform::files::WriteAtomic(target, content, {.readOnly = true});
   } catch (const platform::vb::Error& e) {
-    if (wasReadOnly) {
-      try {
-        platform::files::SetReadOnly(target, true);
-      } catch (const platform::vb::Error&) {
-      }
-    }
     ShowErrorBox(e, ErrorBoxForm::Information);
     return false;
   }

@@ -89,9 +89,11 @@ bool MakeWorkingCopiesCurrentOrSay(const QList<WorkingCopyOf>& files, MakeCurren
 // wherever they lie, only while this copy holds their lock.
 void GuardWorkingCopiesNamed(const QString& fileName);
 
-// Commits a working copy: clears the target's read-only attribute, keeps the
-// old content as the backup, then puts the working copy in the target's place
-// by a rename, so the target is always either the old or the new file. The
+// Commits a working copy: keeps the old content as the backup (a new file,
+// never written through a link, with the target's mode), then puts the working
+// copy in the target's place by a rename, so the target is always either the
+// old or the new file; a read-only target is replaced by a file its owner may
+// write, and no attribute of the old file (under any name) changes. The
 // working copy is deleted, when asked, only after success. A working copy that
 // is no longer the one this copy last wrote is refused and nothing changes.
 // Reports a failure once; returns success.
