@@ -327,33 +327,39 @@ WorkingCopyClaim ClaimFileBehindLink(const QString& file, const QString& working
   return claim;
 }
 
+// A file's claim, and when a name that is a link refused it: that name and the file at its end.
+struct FileClaim {
+  WorkingCopyClaim claim;
+  QString link, linkedTo;
+};
+
 // The one claim of a file's working copy, for every file this copy writes: a
 // file, or a working copy, that is a link to a file another copy has open is
 // that copy's; a chosen file reached by a link claims the file at its end too.
 // `taken` gets the working copy when its lock was taken here.
-WorkingCopyClaim ClaimFile(const QString& file, const QString& workingCopy, QStringList& taken) {
-  for (const QString& path : {file, workingCopy})
-    if (const QString real = LinkedFileOpenElsewhere(path); !real.isEmpty()) return {false, true, {}, path, real};
+FileClaim ClaimFile(const QString& file, const QString& workingCopy, QStringList& taken) {
+  // A standard file is only read: its copy alone is claimed, whatever file it names.
+  const bool standard = workingCopy.endsWith(kStandardSuffix);
+  for (const QString& path : standard ? QStringList{workingCopy} : QStringList{file, workingCopy})
+    if (const QString real = LinkedFileOpenElsewhere(path); !real.isEmpty()) return {{false, true, {}}, path, real};
   const bool had = HoldsWorkingCopy(workingCopy);
   const WorkingCopyClaim claim = TakeLock(Key(workingCopy), true);
-  if (!claim.ours) return claim;
+  if (!claim.ours) return {claim, {}, {}};
   if (!had) taken << workingCopy;
-  WorkingCopyClaim behind = ClaimFileBehindLink(file, workingCopy);
-  if (!behind.ours) {
-    behind.link = file;
-    behind.linkedTo = platform::files::ResolvedPath(file);
-  }
-  return behind;
+  if (standard) return {claim, {}, {}};
+  const WorkingCopyClaim behind = ClaimFileBehindLink(file, workingCopy);
+  if (behind.ours) return {behind, {}, {}};
+  return {behind, file, platform::files::ResolvedPath(file)};
 }
 
 // A file refused at its claim as a box names it: a link as a link.
-QString RefusedName(const QString& file, const WorkingCopyClaim& claim) {
+QString RefusedName(const QString& file, const FileClaim& c) {
   const QString shown = QDir::toNativeSeparators(file);
-  if (claim.link.isEmpty()) return shown;
-  const QString to = QDir::toNativeSeparators(claim.linkedTo);
-  return claim.link == file ? shown + QStringLiteral(" (a link to %1)").arg(to)
-                            : shown + QStringLiteral(" (its working copy %1 is a link to %2)")
-                                          .arg(QDir::toNativeSeparators(claim.link), to);
+  if (c.link.isEmpty()) return shown;
+  const QString to = QDir::toNativeSeparators(c.linkedTo);
+  return c.link == file ? shown + QStringLiteral(" (a link to %1)").arg(to)
+                        : shown + QStringLiteral(" (its working copy %1 is a link to %2)")
+                                      .arg(QDir::toNativeSeparators(c.link), to);
 }
 
 }  // namespace
@@ -617,13 +623,14 @@ MadeCurrent Failed(const platform::vb::Error& e) {
 
 // The refusal of files refused at their claims: those another copy has open,
 // then those of which Tavrin cannot tell, each named (a link as a link).
-MadeCurrent HeldElsewhere(const QList<std::pair<QString, WorkingCopyClaim>>& refused, MakeCurrentAt at) {
+MadeCurrent HeldElsewhere(const QList<std::pair<QString, FileClaim>>& refused, MakeCurrentAt at) {
   QStringList open, unsure, problems;
-  for (const auto& [file, claim] : refused) {
+  for (const auto& [file, c] : refused) {
+    const WorkingCopyClaim& claim = c.claim;
     if (claim.heldByAnotherCopy || claim.problem.isEmpty()) {
-      open << RefusedName(file, claim);
+      open << RefusedName(file, c);
     } else {
-      unsure << RefusedName(file, claim);
+      unsure << RefusedName(file, c);
       if (!problems.contains(claim.problem)) problems << claim.problem;
     }
   }
@@ -676,11 +683,11 @@ class MakingCurrent {
   // link to a file another copy has open is that copy's.
   // Every file is tried, so that the refusal names exactly those refused.
   std::optional<MadeCurrent> Claim() {
-    QList<std::pair<QString, WorkingCopyClaim>> refused;
+    QList<std::pair<QString, FileClaim>> refused;
     for (const WorkingCopyOf& f : files_) {
       if (f.leftoverOnly) continue;
-      const WorkingCopyClaim claim = ClaimFile(f.file, f.workingCopy, taken_);
-      if (!claim.ours) refused.append({f.file, claim});
+      const FileClaim c = ClaimFile(f.file, f.workingCopy, taken_);
+      if (!c.claim.ours) refused.append({f.file, c});
     }
     if (refused.isEmpty()) return {};
     return HeldElsewhere(refused, at_);
@@ -862,7 +869,7 @@ bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteW
     // owner may write. The backup is the program's own file: a link at its name
     // is replaced, never written through, and it is as private as the target.
     platform::files::CopyFile(target, BackupName(target), {.link = true, .readOnly = true, .modeOf = target});
-    platform::files::WriteAtomic(target, content, {.readOnly = true});
+    platform::files::WriteAtomic(target, content, {.link = false, .readOnly = true, .modeOf = {}});
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
     return false;
@@ -874,7 +881,7 @@ bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteW
 Beside SaveIniFileBeside(const QString& target, const QString& workingCopy, bool deleteWorkingCopy,
                          WorkingCopyClaim* claim) {
   QStringList taken;
-  const WorkingCopyClaim c = ClaimFile(target, WorkingCopyName(target), taken);
+  const WorkingCopyClaim c = ClaimFile(target, WorkingCopyName(target), taken).claim;
   if (claim) *claim = c;
   const Beside written = !c.ours                                           ? Beside::LeftAsItIs
                          : SaveIniFile(target, workingCopy, deleteWorkingCopy) ? Beside::Written
