@@ -108,6 +108,10 @@ void WriteAtomic(const QString& path, const QByteArray& bytes);
 // sticky folder the entry or the folder this user's. The fault rule's refused
 // writes, renames and removals count. True when nothing is at the path.
 bool MayReplace(const QString& path);
+// Why this user may not (empty when it may), naming who may: its owner, the
+// folder's owner, root. With ownReadOnlyCleared a read-only file counts as
+// replaceable where this user may clear that attribute (its owner, root).
+QString WhyMayNotReplace(const QString& path, bool ownReadOnlyCleared = false);
 
 // What tells this machine's drafts from those of another machine sharing the
 // folder (a network drive): eight hex digits of a hash of the machine's id
@@ -223,6 +227,10 @@ QString FirstNonPlainEntry(const QString& folder);
 // a second name is never given. Otherwise, and where the system refuses,
 // nothing changes.
 void GiveToFolderOwner(const QString& path);
+// When this process runs as root, gives the entry at the path, where it is
+// root's (root made it: a leftover of another user's it moved keeps its
+// owner), to the one OwnerToGive names for it beside the file it stands for.
+void GiveMadeEntry(const QString& path, const QString& standsFor);
 
 // Makes the folder and those missing above it, each given as GiveToFolderOwner
 // gives (a run as root making a folder in a user's home leaves it to that user).
