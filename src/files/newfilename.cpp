@@ -120,8 +120,11 @@ bool WriteNewFile(MainWindowState& w, const QString& name, const NewFileKind& ki
     const FileKind fileKind = kind.aiFile ? FileKind::AI : FileKind::Driver;
     if (!saving::EndEditing(w, fileKind, Farewell::No)) return false;
     // Edits whose commit failed are kept as a file of their own, never deleted.
-    if (saving::WorkingCopyMustStay(w, fileKind)) KeepLeftoverWorkingCopy(chosen, workingCopy, prefix);
-    if (platform::files::FileExists(workingCopy)) kind.aiFile ? DeleteAIWorkingCopy() : DeleteDriverWorkingCopy();
+    // One that cannot be set aside stays where it is, for the next start.
+    const bool stays =
+        saving::WorkingCopyMustStay(w, fileKind) && KeepLeftoverWorkingCopy(chosen, workingCopy, prefix).blocks;
+    if (!stays && platform::files::FileExists(workingCopy))
+      kind.aiFile ? DeleteAIWorkingCopy() : DeleteDriverWorkingCopy();
     // The earlier file is no longer open here.
     if (!workingCopy.isEmpty() && workingCopy != newCopy) ReleaseWorkingCopy(workingCopy);
     chosen = path;

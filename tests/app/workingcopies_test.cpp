@@ -297,7 +297,8 @@ TEST_F(WorkingCopyTest, ALeftoverIsSetAsideOnlyWhenNoCopyHoldsIt) {
     EXPECT_FALSE(claim.ours) << row.holder;
     EXPECT_EQ(claim.heldByAnotherCopy, row.heldByAnotherCopy) << row.holder;
     EXPECT_EQ(claim.problem.isEmpty(), row.heldByAnotherCopy) << row.holder;
-    EXPECT_FALSE(ClaimWorkingCopiesOf({chosen}, {wc})) << row.holder;
+    EXPECT_FALSE(MakeWorkingCopiesCurrentOrSay({{chosen, wc, QStringLiteral("ai_")}}, MakeCurrentAt::Start, false))
+        << row.holder;
     ASSERT_EQ(dialogs_->shown().size(), 1) << row.holder;
     EXPECT_EQ(dialogs_->shown()[0].text, FilesOpenElsewhereMessage({chosen}, claim)) << row.holder;
     EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(row.heldByAnotherCopy
@@ -322,10 +323,12 @@ TEST_F(WorkingCopyTest, ALeftoverIsSetAsideOnlyWhenNoCopyHoldsIt) {
 TEST_F(WorkingCopyTest, FilesAreClaimedAllOrNone) {
   const QStringList files{Path(QStringLiteral("ai.ini")), Path(QStringLiteral("driver.ini"))};
   const QStringList copies{WorkingCopyName(files[0]), WorkingCopyName(files[1])};
+  const QList<WorkingCopyOf> both{{files[0], copies[0], QStringLiteral("ai_")},
+                                  {files[1], copies[1], QStringLiteral("driver_")}};
   {
     platform::filelock::Lock other(WorkingCopyLockPath(copies[1]));
     ASSERT_TRUE(other.locked());
-    EXPECT_FALSE(ClaimWorkingCopiesOf(files, copies));
+    EXPECT_FALSE(MakeWorkingCopiesCurrentOrSay(both, MakeCurrentAt::Start, false));
     EXPECT_FALSE(HoldsWorkingCopy(copies[0]));
     ASSERT_EQ(dialogs_->shown().size(), 1);
     EXPECT_EQ(dialogs_->shown()[0].text,
@@ -333,8 +336,8 @@ TEST_F(WorkingCopyTest, FilesAreClaimedAllOrNone) {
                              "Go on with them in that copy, or close it and start Tavrin again.")
                   .arg(files[0], files[1]));
   }
-  EXPECT_TRUE(ClaimWorkingCopiesOf(files, copies));
-  EXPECT_TRUE(ClaimWorkingCopiesOf(files, copies)) << "taking them again changes nothing";
+  EXPECT_TRUE(MakeWorkingCopiesCurrentOrSay(both, MakeCurrentAt::Start, false));
+  EXPECT_TRUE(MakeWorkingCopiesCurrentOrSay(both, MakeCurrentAt::Start, false)) << "taking them again changes nothing";
   EXPECT_TRUE(HoldsWorkingCopy(copies[0]) && HoldsWorkingCopy(copies[1]));
   EXPECT_TRUE(QFile::exists(WorkingCopyLockPath(copies[0])));
   EXPECT_FALSE(platform::filelock::Lock(WorkingCopyLockPath(copies[0])).locked());
@@ -614,7 +617,8 @@ TEST_F(WorkingCopyTest, ALinkReachesNoFileAnotherCopyHasOpen) {
     // Opened again on those names, the files are refused at the claim.
     ReleaseWorkingCopies();
     dialogs_->Clear();
-    EXPECT_FALSE(ClaimWorkingCopiesOf({chosen}, {WorkingCopyName(chosen)}));
+    EXPECT_FALSE(MakeWorkingCopiesCurrentOrSay({{chosen, WorkingCopyName(chosen), QStringLiteral("ai_")}},
+                                               MakeCurrentAt::Start, false));
     ASSERT_EQ(dialogs_->shown().size(), 1);
     EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(QStringLiteral("Another copy of Tavrin has these files open:\n") +
                                                      chosen));
@@ -632,7 +636,8 @@ TEST_F(WorkingCopyTest, ALinkReachesNoFileAnotherCopyHasOpen) {
       EXPECT_TRUE(platform::files::IsLink(link));
       // Opened by the link's name, the file is this copy's by its own name too, until given back.
       const QString theirLock = WorkingCopyLockPath(Path(QStringLiteral("ai_a.vesk")));
-      ASSERT_TRUE(ClaimWorkingCopiesOf({chosen}, {WorkingCopyName(chosen)}));
+      ASSERT_TRUE(MakeWorkingCopiesCurrentOrSay({{chosen, WorkingCopyName(chosen), QStringLiteral("ai_")}},
+                                                MakeCurrentAt::Start, false));
       EXPECT_FALSE(platform::filelock::Lock(theirLock).locked());
       ReleaseWorkingCopy(WorkingCopyName(chosen));
       EXPECT_TRUE(platform::filelock::Lock(theirLock).locked());
