@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <initializer_list>
 
 #include "platform/vb.h"
 
@@ -579,6 +580,16 @@ QString UserName(uid_t uid) {
   if (::getpwuid_r(uid, &pw, buffer, sizeof buffer, &found) == 0 && found) return QString::fromLocal8Bit(pw.pw_name);
   return QStringLiteral("user %1").arg(uid);
 }
+
+// "A, B or root": the users named, each once, root last.
+QString WhoMay(std::initializer_list<uid_t> users) {
+  QStringList names;
+  for (uid_t uid : users)
+    if (uid != 0 && !names.contains(UserName(uid))) names << UserName(uid);
+  names << QStringLiteral("root");
+  const QString last = names.takeLast();
+  return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
 }  // namespace
 
 QString WhyMayNotReplace(const QString& path, bool ownReadOnlyCleared) {
@@ -592,17 +603,17 @@ QString WhyMayNotReplace(const QString& path, bool ownReadOnlyCleared) {
     return QStringLiteral("this user may not replace it");
   // Only its owner (or root) may clear a file's read-only attribute.
   if (!link && IsReadOnly(path) && !(ownReadOnlyCleared && (me == 0 || me == entry.st_uid)))
-    return QStringLiteral("it is read-only, and only its owner %1 or root may change that").arg(UserName(entry.st_uid));
+    return QStringLiteral("it is read-only, and only %1 may change that").arg(WhoMay({entry.st_uid}));
   const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
   struct stat dir {};
   if (::stat(folder.constData(), &dir) != 0 || ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-    return QStringLiteral("this user may not write to its folder %1; its owner %2 or root may change that")
-        .arg(folderPath, UserName(dir.st_uid));
+    return QStringLiteral("this user may not write to its folder %1; %2 may change that")
+        .arg(folderPath, WhoMay({dir.st_uid}));
   // A sticky folder (a shared one, /tmp) lets only the entry's or the folder's owner replace an entry.
   if ((dir.st_mode & S_ISVTX) && me != 0 && me != entry.st_uid && me != dir.st_uid)
-    return QStringLiteral("it is %1's, in the shared folder %2, where only an entry's owner may replace it: %1, the "
-                          "folder's owner %3 or root may replace or remove it")
-        .arg(UserName(entry.st_uid), folderPath, UserName(dir.st_uid));
+    return QStringLiteral("it is %1's, in the shared folder %2, where only an entry's owner may replace it: %3 may "
+                          "replace or remove it")
+        .arg(UserName(entry.st_uid), folderPath, WhoMay({entry.st_uid, dir.st_uid}));
   return {};
 }
 

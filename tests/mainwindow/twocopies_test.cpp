@@ -461,10 +461,12 @@ TEST_F(TwoCopies, InRootsSharedFolderAnotherUsersWritableFileIsRefusedInOneBoxBe
   const QStringList boxes = Boxes(printed);
   ASSERT_EQ(boxes.size(), 2) << printed.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("QUESTION "))) << boxes[0].toStdString();
-  const QString said = QStringLiteral("Tavrin cannot replace | %1: it is user 4242's, in the shared folder %2, where "
-                                      "only an entry's owner may replace it: user 4242, the folder's owner root or "
-                                      "root may replace or remove it |  | So nothing has been written to | %1")
-                           .arg(chosen, sim.chopped(1));
+  const passwd* third = ::getpwuid(4242);
+  const QString thirdName = third ? QString::fromLocal8Bit(third->pw_name) : QStringLiteral("user 4242");
+  const QString said = QStringLiteral("Tavrin cannot replace | %1: it is %3's, in the shared folder %2, where only an "
+                                      "entry's owner may replace it: %3 or root may replace or remove it |  | So "
+                                      "nothing has been written to | %1")
+                           .arg(chosen, sim.chopped(1), thirdName);
   EXPECT_TRUE(boxes[1].startsWith(said)) << boxes[1].toStdString();
   EXPECT_EQ(testsupport::ReadBytes(chosen), chosenBefore);
   EXPECT_EQ(testsupport::ReadBytes(simAIFile), simBefore);
