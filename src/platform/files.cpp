@@ -599,7 +599,9 @@ QString WhyMayNotReplace(const QString& path, bool ownReadOnlyCleared) {
   const uid_t me = ::geteuid();
   const QString folderPath = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
   const bool link = S_ISLNK(entry.st_mode);
-  if (link ? FaultFor(Op::Remove, path) : (FaultFor(Op::Write, path) || FaultFor(Op::Rename, path)))
+  // Asked for a commit (ownReadOnlyCleared), the rename that puts the new file in place is the step asked about.
+  if (link ? FaultFor(Op::Remove, path)
+           : ((!ownReadOnlyCleared && FaultFor(Op::Write, path)) || FaultFor(Op::Rename, path)))
     return QStringLiteral("this user may not replace it");
   // Only its owner (or root) may clear a file's read-only attribute.
   if (!link && IsReadOnly(path) && !(ownReadOnlyCleared && (me == 0 || me == entry.st_uid)))

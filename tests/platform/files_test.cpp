@@ -111,7 +111,7 @@ TEST_F(FilesTest, MayReplaceAnswersAsTheReplacementDoes) {
     EXPECT_EQ(f::MayReplace(path), row.may);
     EXPECT_EQ(f::WhyMayNotReplace(path).isEmpty(), row.may);
     // Its owner may clear the read-only attribute first: that file counts as replaceable then.
-    EXPECT_EQ(f::WhyMayNotReplace(path, true).isEmpty(), row.may || !refused);
+    EXPECT_EQ(f::WhyMayNotReplace(path, true).isEmpty(), row.may || !refused || *refused == f::Op::Write);
     EXPECT_EQ(ErrorOf([&] { f::WriteAtomic(path, "new\r\n"); }) == 0, row.may);
     f::SetFaultRule({});
   }
