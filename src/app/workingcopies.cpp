@@ -175,10 +175,21 @@ QString NotHeldReason(const HoldState& state) {
 // a working copy whose lock is held elsewhere, or a file whose working copy's
 // lock is (that copy's chosen file). Empty when the path is no link, or when
 // nobody else has the file. A lock this user cannot open counts as held.
+// The working copy whose lock file is at the path, or empty: a link to a lock
+// file is a link into its working copy (a write there would replace the lock).
+QString WorkingCopyOfLock(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  const QString name = path.mid(slash + 1);
+  if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(QStringLiteral(".lock"))) return {};
+  const QString copy = path.left(slash + 1) + name.mid(1, name.size() - 6);
+  return IsWorkingCopyName(copy) ? copy : QString();
+}
+
 QString LinkedFileOpenElsewhere(const QString& path) {
   if (path.isEmpty() || !platform::files::IsLink(path)) return {};
   const QString real = platform::files::ResolvedPath(path);
-  const QString copy = IsWorkingCopyName(real) ? real : WorkingCopyName(real);
+  const QString lockOf = WorkingCopyOfLock(real);
+  const QString copy = !lockOf.isEmpty() ? lockOf : IsWorkingCopyName(real) ? real : WorkingCopyName(real);
   if (HoldsWorkingCopy(copy)) return {};
   const bool held = platform::filelock::Probe(WorkingCopyLockPath(Key(copy))) == platform::filelock::State::Held;
   return held ? real : QString();
@@ -194,6 +205,10 @@ void RefuseWriteThroughLink(const QString& path) {
     throw Refusal(path, QStringLiteral("This name is a link to %1, which another copy of Tavrin has open")
                             .arg(QDir::toNativeSeparators(elsewhere)));
   const QString real = platform::files::ResolvedPath(path);
+  // Written through, a lock file would be replaced, and its copy's lock with it.
+  if (!WorkingCopyOfLock(real).isEmpty())
+    throw Refusal(path, QStringLiteral("This name is a link to the lock file %1 of a working copy")
+                            .arg(QDir::toNativeSeparators(real)));
   if (IsWorkingCopyName(real) && !HoldsWorkingCopy(real))
     throw Refusal(path, QStringLiteral("This name is a link to the working copy %1, which Tavrin does not hold")
                             .arg(QDir::toNativeSeparators(real)));
@@ -209,7 +224,7 @@ QStringList& GuardedNames() {
   return names;
 }
 
-void GuardWrite(const QString& path) {
+void GuardWrite(const QString& path, bool throughLink) {
   if (path.isEmpty()) return;
   if (IsWorkingCopyName(path) &&
       (path == AIWorkingCopy || path == DriverWorkingCopy || path == StandardAIWorkingCopy ||
@@ -220,7 +235,7 @@ void GuardWrite(const QString& path) {
       throw Refusal(path, QStringLiteral("Tavrin no longer holds the lock of this working copy: ") +
                               NotHeldReason(state));
   }
-  RefuseWriteThroughLink(path);
+  if (throughLink) RefuseWriteThroughLink(path);
 }
 
 [[maybe_unused]] const bool kNoting =
@@ -232,20 +247,22 @@ void DeleteWorkingCopyFile(const QString& path) {
   DeleteOwnWorkingCopy(path);
 }
 
-// A standard file's copy another running copy holds is read as it is, never
-// written, while it holds the standard file as it is now; anything else that
-// keeps the copy from being made is said in one box, and nothing changes.
+// A standard file's copy is a working copy under the one rule (claimed, a link
+// at its path removed, never written through). One another running copy holds
+// is read as it is, never written, while it holds the standard file as it is
+// now; anything else that keeps the copy from being made is said in one box,
+// and nothing changes.
 bool MakeStandardWorkingCopy(const QString& path, QString& workingCopy) {
   if (path.isEmpty()) return false;
   const QString copy = StandardWorkingCopyName(path);
-  const WorkingCopyClaim claim = ClaimWorkingCopy(copy);
-  if (claim.ours) {
-    if (!CopyIniFile(path, copy)) return false;
+  // No prefix: a leftover copy of a standard file holds no edits, so it is replaced.
+  const MadeCurrent made = MakeWorkingCopiesCurrent({{path, copy, {}}}, MakeCurrentAt::Picker, true);
+  if (made.made) {
     workingCopy = copy;
     return true;
   }
   try {
-    if (claim.heldByAnotherCopy && platform::files::FileExists(copy) &&
+    if (made.heldElsewhere && !platform::files::IsLink(copy) && platform::files::FileExists(copy) &&
         platform::ini::ReadFile(copy) == WorkingCopyBytes(platform::ini::ReadFile(path))) {
       workingCopy = copy;
       return true;
@@ -253,8 +270,12 @@ bool MakeStandardWorkingCopy(const QString& path, QString& workingCopy) {
   } catch (const platform::vb::Error&) {
     // Unreadable: said below as any other copy that cannot be used.
   }
-  platform::dialogs::Current().MessageBox(StandardCopyRefusedMessage(path, claim), AppTitle,
-                                          platform::dialogs::Icon::Information);
+  if (made.error)
+    ShowErrorBox(*made.error, ErrorBoxForm::Information);
+  else
+    platform::dialogs::Current().MessageBox(
+        made.unclaimed ? StandardCopyRefusedMessage(path, {false, made.heldElsewhere, made.reason, {}, {}}) : made.why,
+        AppTitle, platform::dialogs::Icon::Information);
   return false;
 }
 
@@ -306,7 +327,7 @@ WorkingCopyClaim TakeLock(const QString& key, bool forItself) {
   Known& k = KnownCopies()[key];
   if (!known) k.aliasOnly = !forItself;
   if (forItself) k.aliasOnly = false;
-  if (k.lock && k.lock->locked() && k.lock->heldAtPath()) return {true, false, {}};
+  if (k.lock && k.lock->locked() && k.lock->heldAtPath()) return {true, false, {}, {}, {}};
   auto lock = std::make_unique<platform::filelock::Lock>(WorkingCopyLockPath(key));
   if (!lock->locked()) {
     // A lock file this user cannot open may be another user's live copy or a
@@ -314,19 +335,19 @@ WorkingCopyClaim TakeLock(const QString& key, bool forItself) {
     const bool held = lock->reason() == platform::filelock::Reason::Busy;
     QString problem = lock->Problem();
     if (!lock->Remedy().isEmpty()) problem += QStringLiteral("\n") + lock->Remedy();
-    return {false, held, problem};
+    return {false, held, problem, {}, {}};
   }
   k.lock = std::move(lock);
-  return {true, false, {}};
+  return {true, false, {}, {}, {}};
 }
 
 // A chosen file that is a link is the file at its end: this copy takes that
 // file's own lock too, so that no copy opens it by either name while this one has it.
 WorkingCopyClaim ClaimFileBehindLink(const QString& file, const QString& workingCopy) {
-  if (!platform::files::IsLink(file)) return {true, false, {}};
+  if (!platform::files::IsLink(file)) return {true, false, {}, {}, {}};
   const QString alias = Key(WorkingCopyName(platform::files::ResolvedPath(file)));
   const QString key = Key(workingCopy);
-  if (alias == key) return {true, false, {}};
+  if (alias == key) return {true, false, {}, {}, {}};
   const WorkingCopyClaim claim = TakeLock(alias, false);
   if (claim.ours) {
     const std::lock_guard guard(KnownMutex());
@@ -342,12 +363,27 @@ WorkingCopyClaim ClaimFileBehindLink(const QString& file, const QString& working
 // `taken` gets the working copy when its lock was taken here.
 WorkingCopyClaim ClaimFile(const QString& file, const QString& workingCopy, QStringList& taken) {
   for (const QString& path : {file, workingCopy})
-    if (!LinkedFileOpenElsewhere(path).isEmpty()) return {false, true, {}};
+    if (const QString real = LinkedFileOpenElsewhere(path); !real.isEmpty()) return {false, true, {}, path, real};
   const bool had = HoldsWorkingCopy(workingCopy);
   const WorkingCopyClaim claim = TakeLock(Key(workingCopy), true);
   if (!claim.ours) return claim;
   if (!had) taken << workingCopy;
-  return ClaimFileBehindLink(file, workingCopy);
+  WorkingCopyClaim behind = ClaimFileBehindLink(file, workingCopy);
+  if (!behind.ours) {
+    behind.link = file;
+    behind.linkedTo = platform::files::ResolvedPath(file);
+  }
+  return behind;
+}
+
+// A file refused at its claim as a box names it: a link as a link.
+QString RefusedName(const QString& file, const WorkingCopyClaim& claim) {
+  const QString shown = QDir::toNativeSeparators(file);
+  if (claim.link.isEmpty()) return shown;
+  const QString to = QDir::toNativeSeparators(claim.linkedTo);
+  return claim.link == file ? shown + QStringLiteral(" (a link to %1)").arg(to)
+                            : shown + QStringLiteral(" (its working copy %1 is a link to %2)")
+                                          .arg(QDir::toNativeSeparators(claim.link), to);
 }
 
 }  // namespace
@@ -584,7 +620,9 @@ bool MarkedInUseElsewhere(const QString& copy) {
 
 Standing LeftoverAt(const WorkingCopyOf& f, const QByteArray* fileBytes) {
   const QString& copy = f.workingCopy;
-  if (platform::files::IsLink(copy)) return f.prefix.isEmpty() ? Standing::Replaced : Standing::SetAside;
+  // A link holds no changes of the program's (its working copies are plain
+  // files): it is removed, never set aside under a name the user would choose.
+  if (platform::files::IsLink(copy)) return Standing::Replaced;
   if (!platform::files::FileExists(copy)) return Standing::Nothing;
   if (MarkedInUseElsewhere(copy)) return Standing::InUseElsewhere;
   // This copy's own (a file chosen again, its edits given up) and, for the
@@ -646,12 +684,25 @@ MadeCurrent Failed(const platform::vb::Error& e) {
   return m;
 }
 
-MadeCurrent HeldElsewhere(const QStringList& names, const WorkingCopyClaim& claim, MakeCurrentAt at) {
-  MadeCurrent m = Refused(FilesOpenElsewhereMessage(names, claim, at),
-                          claim.heldByAnotherCopy || claim.problem.isEmpty()
-                              ? QStringLiteral("another copy of Tavrin has it open")
-                              : claim.problem);
-  m.heldElsewhere = claim.heldByAnotherCopy || claim.problem.isEmpty();
+// The refusal of files refused at their claims: those another copy has open,
+// then those of which Tavrin cannot tell, each named (a link as a link).
+MadeCurrent HeldElsewhere(const QList<std::pair<QString, WorkingCopyClaim>>& refused, MakeCurrentAt at) {
+  QStringList open, unsure, problems;
+  for (const auto& [file, claim] : refused) {
+    if (claim.heldByAnotherCopy || claim.problem.isEmpty()) {
+      open << RefusedName(file, claim);
+    } else {
+      unsure << RefusedName(file, claim);
+      if (!problems.contains(claim.problem)) problems << claim.problem;
+    }
+  }
+  QStringList parts;
+  if (!open.isEmpty()) parts << FilesOpenElsewhereMessage(open, {false, true, {}, {}, {}}, at);
+  if (!unsure.isEmpty()) parts << FilesOpenElsewhereMessage(unsure, {false, false, problems.join(QLatin1Char('\n')), {}, {}}, at);
+  MadeCurrent m = Refused(parts.join(QStringLiteral("\n\n")),
+                          open.isEmpty() ? problems.join(QStringLiteral("; "))
+                                         : QStringLiteral("another copy of Tavrin has it open"));
+  m.heldElsewhere = !open.isEmpty();
   m.unclaimed = true;
   return m;
 }
@@ -660,10 +711,7 @@ MadeCurrent HeldElsewhere(const QStringList& names, const WorkingCopyClaim& clai
 // refusal, or nothing to go on.
 class MakingCurrent {
  public:
-  MakingCurrent(const QList<WorkingCopyOf>& files, MakeCurrentAt at, bool copy) : files_(files), at_(at), copy_(copy) {
-    for (const WorkingCopyOf& f : files)
-      if (!f.leftoverOnly) names_ << f.file;
-  }
+  MakingCurrent(const QList<WorkingCopyOf>& files, MakeCurrentAt at, bool copy) : files_(files), at_(at), copy_(copy) {}
 
   MadeCurrent Run() {
     for (auto step : {&MakingCurrent::ReadFiles, &MakingCurrent::Claim, &MakingCurrent::LookAtLeftovers,
@@ -695,13 +743,16 @@ class MakingCurrent {
 
   // Every working copy is claimed, and a file, or a working copy, that is a
   // link to a file another copy has open is that copy's.
+  // Every file is tried, so that the refusal names exactly those refused.
   std::optional<MadeCurrent> Claim() {
+    QList<std::pair<QString, WorkingCopyClaim>> refused;
     for (const WorkingCopyOf& f : files_) {
       if (f.leftoverOnly) continue;
       const WorkingCopyClaim claim = ClaimFile(f.file, f.workingCopy, taken_);
-      if (!claim.ours) return HeldElsewhere(names_, claim, at_);
+      if (!claim.ours) refused.append({f.file, claim});
     }
-    return {};
+    if (refused.isEmpty()) return {};
+    return HeldElsewhere(refused, at_);
   }
 
   // Every leftover is looked at, and each one in the way named.
@@ -709,7 +760,7 @@ class MakingCurrent {
     for (qsizetype i = 0; i < files_.size(); ++i) {
       const WorkingCopyOf& f = files_[i];
       standing_ << (f.leftoverOnly ? LeftoverLookedAt(f) : LeftoverAt(f, copy_ ? &bytes_[i] : nullptr));
-      if (standing_.last() == Standing::InUseElsewhere) return HeldElsewhere(names_, {false, true, {}}, at_);
+      if (standing_.last() == Standing::InUseElsewhere) return HeldElsewhere({{f.file, WorkingCopyClaim{false, true, {}, {}, {}}}}, at_);
       if (standing_.last() == Standing::Unreadable)
         Stands(f, QDir::toNativeSeparators(f.workingCopy) + QStringLiteral(": ") + CannotReadWhy());
       else if (standing_.last() == Standing::Unmovable)
@@ -761,7 +812,11 @@ class MakingCurrent {
             platform::files::IsLink(files_[i].workingCopy))
           platform::files::DeleteFileForced(files_[i].workingCopy);
       } catch (const platform::vb::Error& e) {
-        Stands(files_[i], CannotMoveWhy(files_[i].workingCopy, e.description()));
+        Stands(files_[i], QDir::toNativeSeparators(files_[i].workingCopy) +
+                              QStringLiteral(": it is a link to %1, which Tavrin does not write through, and it "
+                                             "cannot be removed (%2)")
+                                  .arg(QDir::toNativeSeparators(platform::files::ResolvedPath(files_[i].workingCopy)),
+                                       e.description()));
       }
     }
     return {};
@@ -801,7 +856,6 @@ class MakingCurrent {
   const QList<WorkingCopyOf>& files_;
   const MakeCurrentAt at_;
   const bool copy_;
-  QStringList names_;
   QList<QByteArray> bytes_;
   QStringList taken_;
   QList<Standing> standing_;
@@ -928,7 +982,6 @@ bool SaveIniFile(const QString& target, const QString& workingCopyGiven, bool de
                                             platform::dialogs::Icon::Exclamation);
     return false;
   }
-  bool wasReadOnly = false;
   try {
     if (!platform::files::FileExists(target)) throw platform::vb::Error(platform::vb::ErrFileNotFound).At(target);
     QByteArray content = platform::ini::ReadFile(workingCopy);
@@ -945,30 +998,20 @@ bool SaveIniFile(const QString& target, const QString& workingCopyGiven, bool de
                                               AppTitle, platform::dialogs::Icon::Exclamation);
       return false;
     }
-    const QString backup = BackupName(target);
-    // Neither the file nor its backup may be another copy's file by another name.
+    // The file is not another copy's file by another name.
     RefuseWriteThroughLink(target);
-    RefuseWriteThroughLink(backup);
     // One this user may not replace is said before anything is written.
     if (const QString refused = CommitRefusedMessage(target, workingCopy); !refused.isEmpty()) {
       platform::dialogs::Current().MessageBox(refused, AppTitle, platform::dialogs::Icon::Exclamation);
       return false;
     }
-    // Only the owner may change a file's attributes: a file this user may
-    // write (another user's 0666 file, a backup a run as root made) is written
-    // as it is; only a read-only one has that attribute cleared.
-    wasReadOnly = platform::files::IsReadOnly(target);
-    if (wasReadOnly) platform::files::ClearAttributes(target);
-    if (platform::files::IsReadOnly(backup)) platform::files::ClearAttributes(backup);
-    platform::files::CopyFile(target, backup);
-    platform::files::WriteAtomic(target, content);
+    // No attribute of a file already there changes (a second name of it would
+    // change too): a read-only target or backup is replaced by a new file its
+    // owner may write. The backup is the program's own file: a link at its name
+    // is replaced, never written through, and it is as private as the target.
+    platform::files::CopyFile(target, BackupName(target), {.link = true, .readOnly = true, .modeOf = target});
+    platform::files::WriteAtomic(target, content, {.link = false, .readOnly = true, .modeOf = {}});
   } catch (const platform::vb::Error& e) {
-    if (wasReadOnly) {
-      try {
-        platform::files::SetReadOnly(target, true);
-      } catch (const platform::vb::Error&) {
-      }
-    }
     ShowErrorBox(e, ErrorBoxForm::Information);
     return false;
   }

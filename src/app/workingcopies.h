@@ -89,9 +89,11 @@ bool MakeWorkingCopiesCurrentOrSay(const QList<WorkingCopyOf>& files, MakeCurren
 // wherever they lie, only while this copy holds their lock.
 void GuardWorkingCopiesNamed(const QString& fileName);
 
-// Commits a working copy: clears the target's read-only attribute, keeps the
-// old content as the backup, then puts the working copy in the target's place
-// by a rename, so the target is always either the old or the new file. The
+// Commits a working copy: keeps the old content as the backup (a new file,
+// never written through a link, with the target's mode), then puts the working
+// copy in the target's place by a rename, so the target is always either the
+// old or the new file; a read-only target is replaced by a file its owner may
+// write, and no attribute of the old file (under any name) changes. The
 // working copy is deleted, when asked, only after success. A working copy that
 // is no longer the one this copy last wrote is refused and nothing changes.
 // Reports a failure once; returns success.
@@ -128,6 +130,7 @@ struct WorkingCopyClaim {
   bool ours = false;
   bool heldByAnotherCopy = false;  // else, when not ours, the lock could not be taken or checked
   QString problem;                 // the lock's own words for what stands in the way
+  QString link, linkedTo;          // refused by a name that is a link: that name and the file at its end
 };
 // Takes this copy's lock on a working copy without waiting (or finds it taken
 // already). A lock another copy holds, or one that cannot be taken or checked,

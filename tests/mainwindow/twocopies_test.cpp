@@ -244,9 +244,10 @@ TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) 
       {"a working copy with an earlier run's edits", leftover, "[physics]\r\nnominal_downforce_coeff=12.413000\r\n",
        UnreadableLeftoverMessage(chosen, leftover)},
       {"a working copy's lock file", WorkingCopyLockPath(leftover), "",
-       QStringLiteral("Tavrin cannot tell whether another copy of Tavrin has these files open:\n%1\n%2\n\n"
-                      "Tavrin cannot open its lock file %3 (")
-           .arg(chosen, sim + QStringLiteral("driver.ini"), WorkingCopyLockPath(leftover))},
+       // Only the file whose lock is in the way is named: the driver file's is free.
+       QStringLiteral("Tavrin cannot tell whether another copy of Tavrin has these files open:\n%1\n\n"
+                      "Tavrin cannot open its lock file %2 (")
+           .arg(chosen, WorkingCopyLockPath(leftover))},
       {"a circuit's working copy in a shared folder", circuit + QStringLiteral("/track.vesk"),
        "[track]\r\ntrack_name_short=root's\r\n",
        QStringLiteral("Changes of an earlier run of Tavrin (for example a run as another user or as root) stand in "
