@@ -4,6 +4,7 @@
 
 #include "app/errorreport.h"
 #include "app/globals.h"
+#include "app/workingcopies.h"
 #include "platform/dialogs.h"
 #include "platform/eventyield.h"
 #include "platform/files.h"
@@ -75,7 +76,9 @@ bool WriteIniValue(const QString& section, const QString& key, const QString& va
   return WriteIniValues({{section, key, value}}, file);
 }
 
-bool WriteIniValues(const QList<IniValue>& values, const QString& file) {
+bool WriteIniValues(const QList<IniValue>& values, const QString& fileGiven) {
+  // A current working copy lost to another copy: the edits go to the file its edits are kept in.
+  const QString file = EditsGoTo(fileGiven);
   try {
     QList<platform::ini::KeyValue> writes;
     for (const IniValue& v : values)

@@ -49,6 +49,9 @@ struct Known {
   // back with the working copy that took it, unless claimed for itself since.
   bool aliasOnly = false;
   QStringList aliases;  // the keys of the locks taken so for this working copy's file
+  // This copy's mark on the working copy as last written: another copy that
+  // finds the lock file gone still sees the copy in use and leaves it.
+  std::shared_ptr<platform::filelock::InUse> inUse;
 };
 
 std::mutex& KnownMutex() {
@@ -59,6 +62,13 @@ std::mutex& KnownMutex() {
 std::map<QString, Known>& KnownCopies() {
   static std::map<QString, Known> known;
   return known;
+}
+
+// This copy's working copies another copy took after their lock files were
+// removed: the file each one's edits are kept in now.
+std::map<QString, QString>& KeptLost() {
+  static std::map<QString, QString> kept;
+  return kept;
 }
 
 // One working copy, whichever folder link its path goes through.
@@ -89,6 +99,25 @@ void NoteWritten(const QString& path, const QByteArray& bytes, quint64 device, q
   k.device = device;
   k.inode = inode;
   k.bytes = bytes;
+  auto mark = std::make_shared<platform::filelock::InUse>(path);
+  k.inUse = mark->onFile(device, inode) ? std::move(mark) : nullptr;
+}
+
+// The file a file the program makes beside a chosen file stands for: a
+// working copy's ("x.vesk": "x.ini" in any letter case, else "x"), a lock's
+// (".<working copy>.lock": its working copy's file), a backup's ("<file>_backup").
+QString StandsFor(const QString& path) {
+  QString p = path;
+  const qsizetype slash = p.lastIndexOf(QLatin1Char('/')) + 1;
+  const QString lockEnd = QStringLiteral(".lock");
+  if (p.mid(slash).startsWith(QLatin1Char('.')) && p.endsWith(lockEnd))
+    p = p.left(slash) + p.mid(slash + 1, p.size() - slash - 1 - lockEnd.size());
+  const QString backupEnd = QStringLiteral("_backup");
+  if (p.endsWith(backupEnd)) return p.left(p.size() - backupEnd.size());
+  if (!IsWorkingCopyName(p)) return {};
+  const QString stem = p.left(p.size() - (p.endsWith(kStandardSuffix) ? kStandardSuffix : kWorkingSuffix).size());
+  const QString ini = platform::files::ResolveCaseInsensitive(stem + QStringLiteral(".ini"));
+  return platform::files::FileExists(ini) ? ini : stem;
 }
 
 enum class Hold {
@@ -210,7 +239,8 @@ void GuardWrite(const QString& path, bool throughLink) {
 }
 
 [[maybe_unused]] const bool kNoting =
-    (platform::files::SetWrittenHook(&NoteWritten), platform::files::SetWriteGuard(&GuardWrite), true);
+    (platform::files::SetWrittenHook(&NoteWritten), platform::files::SetWriteGuard(&GuardWrite),
+     platform::files::SetStandsForRule(&StandsFor), true);
 
 void DeleteWorkingCopyFile(const QString& path) {
   if (!IsWorkingCopyName(path)) return;  // never delete a file that is not ours
@@ -244,7 +274,7 @@ bool MakeStandardWorkingCopy(const QString& path, QString& workingCopy) {
     ShowErrorBox(*made.error, ErrorBoxForm::Information);
   else
     platform::dialogs::Current().MessageBox(
-        made.unclaimed ? StandardCopyRefusedMessage(path, {false, made.heldElsewhere, made.reason}) : made.why,
+        made.unclaimed ? StandardCopyRefusedMessage(path, {false, made.heldElsewhere, made.reason, {}, {}}) : made.why,
         AppTitle, platform::dialogs::Icon::Information);
   return false;
 }
@@ -297,7 +327,7 @@ WorkingCopyClaim TakeLock(const QString& key, bool forItself) {
   Known& k = KnownCopies()[key];
   if (!known) k.aliasOnly = !forItself;
   if (forItself) k.aliasOnly = false;
-  if (k.lock && k.lock->locked() && k.lock->heldAtPath()) return {true, false, {}};
+  if (k.lock && k.lock->locked() && k.lock->heldAtPath()) return {true, false, {}, {}, {}};
   auto lock = std::make_unique<platform::filelock::Lock>(WorkingCopyLockPath(key));
   if (!lock->locked()) {
     // A lock file this user cannot open may be another user's live copy or a
@@ -305,19 +335,19 @@ WorkingCopyClaim TakeLock(const QString& key, bool forItself) {
     const bool held = lock->reason() == platform::filelock::Reason::Busy;
     QString problem = lock->Problem();
     if (!lock->Remedy().isEmpty()) problem += QStringLiteral("\n") + lock->Remedy();
-    return {false, held, problem};
+    return {false, held, problem, {}, {}};
   }
   k.lock = std::move(lock);
-  return {true, false, {}};
+  return {true, false, {}, {}, {}};
 }
 
 // A chosen file that is a link is the file at its end: this copy takes that
 // file's own lock too, so that no copy opens it by either name while this one has it.
 WorkingCopyClaim ClaimFileBehindLink(const QString& file, const QString& workingCopy) {
-  if (!platform::files::IsLink(file)) return {true, false, {}};
+  if (!platform::files::IsLink(file)) return {true, false, {}, {}, {}};
   const QString alias = Key(WorkingCopyName(platform::files::ResolvedPath(file)));
   const QString key = Key(workingCopy);
-  if (alias == key) return {true, false, {}};
+  if (alias == key) return {true, false, {}, {}, {}};
   const WorkingCopyClaim claim = TakeLock(alias, false);
   if (claim.ours) {
     const std::lock_guard guard(KnownMutex());
@@ -389,6 +419,7 @@ void ReleaseWorkingCopy(const QString& workingCopy) {
 void ReleaseWorkingCopies() {
   const std::lock_guard guard(KnownMutex());
   KnownCopies().clear();
+  KeptLost().clear();
 }
 
 namespace {
@@ -554,8 +585,44 @@ void SayKept(const QString& chosenFile, const QString& kept) {
       AppTitle, platform::dialogs::Icon::Information);
 }
 
+// Why a working copy this copy held is lost to it (empty when it is not): its
+// lock file was removed or replaced while this copy ran, and the working copy
+// is no longer the one this copy last wrote. Its bytes are then only this copy's.
+QString LostWhy(const QString& workingCopy, QByteArray* lastWritten) {
+  {
+    const std::lock_guard guard(KnownMutex());
+    const auto it = KnownCopies().find(Key(workingCopy));
+    if (it == KnownCopies().end() || !it->second.lock || !it->second.lock->locked() ||
+        it->second.lock->heldAtPath() || !it->second.written)
+      return {};
+    *lastWritten = it->second.bytes;
+  }
+  if (IsOwnWorkingCopy(workingCopy)) return {};
+  return platform::filelock::Probe(WorkingCopyLockPath(Key(workingCopy))) == platform::filelock::State::Held
+             ? QStringLiteral("its lock file was removed while Tavrin ran, and another copy of Tavrin has taken it "
+                              "since")
+             : QStringLiteral("its lock file was removed while Tavrin ran, and another program has changed or removed "
+                              "it since");
+}
+
 // What stands at a working copy's path before it is made.
-enum class Standing { Nothing, Replaced, SetAside, Unreadable, Unmovable };
+enum class Standing { Nothing, Replaced, SetAside, Unreadable, Unmovable, InUseElsewhere };
+
+// A working copy another running copy still marks as in use (its lock file
+// removed meanwhile) is that copy's, not an earlier run's.
+bool MarkedInUseElsewhere(const QString& copy) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(copy).constData(), &st) != 0) return false;
+  {
+    // This copy's own mark, on the file as it stands, is no other copy's.
+    const std::lock_guard guard(KnownMutex());
+    const auto it = KnownCopies().find(Key(copy));
+    if (it != KnownCopies().end() && it->second.inUse &&
+        it->second.inUse->onFile(quint64(st.st_dev), quint64(st.st_ino)))
+      return false;
+  }
+  return platform::filelock::InUseElsewhere(copy);
+}
 
 Standing LeftoverAt(const WorkingCopyOf& f, const QByteArray* fileBytes) {
   const QString& copy = f.workingCopy;
@@ -563,6 +630,7 @@ Standing LeftoverAt(const WorkingCopyOf& f, const QByteArray* fileBytes) {
   // files): it is removed, never set aside under a name the user would choose.
   if (platform::files::IsLink(copy)) return Standing::Replaced;
   if (!platform::files::FileExists(copy)) return Standing::Nothing;
+  if (MarkedInUseElsewhere(copy)) return Standing::InUseElsewhere;
   // This copy's own (a file chosen again, its edits given up) and, for the
   // track files, whatever stands: each save published it.
   if (f.prefix.isEmpty() || (!f.ownIsLeftover && IsOwnWorkingCopy(copy))) return Standing::Replaced;
@@ -591,7 +659,8 @@ Standing LeftoverLookedAt(const WorkingCopyOf& f) {
   const QString& copy = f.workingCopy;
   if (!platform::files::FileExists(copy) && !platform::files::IsLink(copy)) return Standing::Nothing;
   if (HoldsWorkingCopy(copy) ||
-      platform::filelock::Probe(WorkingCopyLockPath(Key(copy))) == platform::filelock::State::Held)
+      platform::filelock::Probe(WorkingCopyLockPath(Key(copy))) == platform::filelock::State::Held ||
+      MarkedInUseElsewhere(copy))
     return Standing::Nothing;
   const Standing s = LeftoverAt(f, nullptr);
   return (s == Standing::Replaced || s == Standing::SetAside) && !platform::files::MayReplace(copy)
@@ -635,8 +704,8 @@ MadeCurrent HeldElsewhere(const QList<std::pair<QString, FileClaim>>& refused, M
     }
   }
   QStringList parts;
-  if (!open.isEmpty()) parts << FilesOpenElsewhereMessage(open, {false, true, {}}, at);
-  if (!unsure.isEmpty()) parts << FilesOpenElsewhereMessage(unsure, {false, false, problems.join(QLatin1Char('\n'))}, at);
+  if (!open.isEmpty()) parts << FilesOpenElsewhereMessage(open, {false, true, {}, {}, {}}, at);
+  if (!unsure.isEmpty()) parts << FilesOpenElsewhereMessage(unsure, {false, false, problems.join(QLatin1Char('\n')), {}, {}}, at);
   MadeCurrent m = Refused(parts.join(QStringLiteral("\n\n")),
                           open.isEmpty() ? problems.join(QStringLiteral("; "))
                                          : QStringLiteral("another copy of Tavrin has it open"));
@@ -698,6 +767,7 @@ class MakingCurrent {
     for (qsizetype i = 0; i < files_.size(); ++i) {
       const WorkingCopyOf& f = files_[i];
       standing_ << (f.leftoverOnly ? LeftoverLookedAt(f) : LeftoverAt(f, copy_ ? &bytes_[i] : nullptr));
+      if (standing_.last() == Standing::InUseElsewhere) return HeldElsewhere({{f.file, WorkingCopyClaim{false, true, {}, {}, {}}}}, at_);
       if (standing_.last() == Standing::Unreadable)
         Stands(f, QDir::toNativeSeparators(f.workingCopy) + QStringLiteral(": ") + CannotReadWhy());
       else if (standing_.last() == Standing::Unmovable)
@@ -727,8 +797,8 @@ class MakingCurrent {
     }
     for (const auto& [i, kept] : moved_) {
       if (stand_.isEmpty()) {
-        // Set aside by a run as root, the edits stay the folder owner's to choose.
-        platform::files::GiveToFolderOwner(kept);
+        // Set aside by a run as root, its own leftover is the chosen file's owner's to choose; another's keeps its owner.
+        platform::files::GiveMadeEntry(kept, files_[i].file);
         SayKept(files_[i].file, kept);
         continue;
       }
@@ -816,6 +886,60 @@ bool MakeWorkingCopiesCurrentOrSay(const QList<WorkingCopyOf>& files, MakeCurren
   return false;
 }
 
+QString KeepIfLost(QString& workingCopy, const QString& chosenFile, const QString& prefix) {
+  QByteArray bytes;
+  const QString why = LostWhy(workingCopy, &bytes);
+  if (why.isEmpty()) return {};
+  const QString lost = workingCopy;
+  QString kept = SetAsideName(lost, prefix);
+  try {
+    platform::files::WriteAtomic(kept, bytes);
+    platform::files::GiveMadeEntry(kept, chosenFile);
+  } catch (const platform::vb::Error& e) {
+    // Not kept: the write that asked is refused as before, and the user told why.
+    ShowErrorBox(e, ErrorBoxForm::Information);
+    return {};
+  }
+  // The lost copy's lock (its file gone) is given back; the other copy's stays.
+  ReleaseWorkingCopy(lost);
+  KeptLost()[kept] = lost;
+  workingCopy = kept;
+  platform::dialogs::Current().MessageBox(LostWorkingCopyMessage(lost, chosenFile, kept, why), AppTitle,
+                                          platform::dialogs::Icon::Exclamation);
+  return kept;
+}
+
+QString EditsGoTo(const QString& file) {
+  if (file.isEmpty()) return file;
+  if (file == AIWorkingCopy) {
+    KeepIfLost(AIWorkingCopy, AIFilePath, QStringLiteral("ai_"));
+    return AIWorkingCopy;
+  }
+  if (file == DriverWorkingCopy) {
+    KeepIfLost(DriverWorkingCopy, DriverFilePath, QStringLiteral("driver_"));
+    return DriverWorkingCopy;
+  }
+  return file;
+}
+
+bool IsKeptLostCopy(const QString& path) { return KeptLost().count(path) > 0; }
+
+QString LostWorkingCopyMessage(const QString& workingCopy, const QString& chosenFile, const QString& kept,
+                               const QString& why) {
+  return QStringLiteral("Tavrin no longer holds the working copy\n%1\n(%2), so it writes nothing more there or to\n%3\n\n"
+                        "The changes Tavrin had saved there are kept in\n%4\nand every change saved from now on goes "
+                        "there too. Choose that file to go on with them.")
+      .arg(QDir::toNativeSeparators(workingCopy), why, QDir::toNativeSeparators(chosenFile),
+           QDir::toNativeSeparators(kept));
+}
+
+QString KeptLostCommitMessage(const QString& kept, const QString& target) {
+  return QStringLiteral("Your changes are kept in\n%1\nsince another copy of Tavrin or another program took the working "
+                        "copy they were in, so they have not been written to\n%2\n\nChoose that file to go on with "
+                        "them.")
+      .arg(QDir::toNativeSeparators(kept), QDir::toNativeSeparators(target));
+}
+
 void GuardWorkingCopiesNamed(const QString& fileName) {
   if (!GuardedNames().contains(fileName, Qt::CaseInsensitive)) GuardedNames() << fileName;
 }
@@ -845,7 +969,26 @@ bool CopyIniFile(const QString& source, const QString& target) {
   }
 }
 
-bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteWorkingCopy) {
+QString CommitRefusedMessage(const QString& target, const QString& workingCopy) {
+  QStringList refused;
+  for (const QString& file : {target, BackupName(target)}) {
+    const QString why = platform::files::WhyMayNotReplace(file, true);
+    if (!why.isEmpty()) refused << QDir::toNativeSeparators(file) + QStringLiteral(": ") + why;
+  }
+  if (refused.isEmpty()) return {};
+  return QStringLiteral("Tavrin cannot replace\n%1\n\nSo nothing has been written to\n%2\nYour changes stay in\n%3")
+      .arg(refused.join(QLatin1Char('\n')), QDir::toNativeSeparators(target), QDir::toNativeSeparators(workingCopy));
+}
+
+bool SaveIniFile(const QString& target, const QString& workingCopyGiven, bool deleteWorkingCopy) {
+  // The path given may be the current working copy's, which a lost copy re-points.
+  QString workingCopy = workingCopyGiven;
+  if (workingCopy == AIWorkingCopy || workingCopy == DriverWorkingCopy) workingCopy = EditsGoTo(workingCopy);
+  if (IsKeptLostCopy(workingCopy)) {
+    platform::dialogs::Current().MessageBox(KeptLostCommitMessage(workingCopy, target), AppTitle,
+                                            platform::dialogs::Icon::Exclamation);
+    return false;
+  }
   try {
     if (!platform::files::FileExists(target)) throw platform::vb::Error(platform::vb::ErrFileNotFound).At(target);
     QByteArray content = platform::ini::ReadFile(workingCopy);
@@ -864,6 +1007,11 @@ bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteW
     }
     // The file is not another copy's file by another name.
     RefuseWriteThroughLink(target);
+    // One this user may not replace is said before anything is written.
+    if (const QString refused = CommitRefusedMessage(target, workingCopy); !refused.isEmpty()) {
+      platform::dialogs::Current().MessageBox(refused, AppTitle, platform::dialogs::Icon::Exclamation);
+      return false;
+    }
     // No attribute of a file already there changes (a second name of it would
     // change too): a read-only target or backup is replaced by a new file its
     // owner may write. The backup is the program's own file: a link at its name

@@ -98,6 +98,27 @@ void GuardWorkingCopiesNamed(const QString& fileName);
 // is no longer the one this copy last wrote is refused and nothing changes.
 // Reports a failure once; returns success.
 bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteWorkingCopy);
+// The box of a commit this user may not make, asked before anything is
+// written: the target or its backup this user may not replace, why and who
+// may (files::WhyMayNotReplace); empty when it may be made.
+QString CommitRefusedMessage(const QString& target, const QString& workingCopy);
+
+// A working copy of this copy's whose lock file was removed while it ran, and
+// which another copy (or another program) has since taken or changed, is lost
+// to it: the bytes this copy last wrote there are kept in a file of its own
+// beside it ("<prefix>unsaved_<stamp>.ini", this user's, or the chosen file's
+// owner's in a run as root), `workingCopy` is set to that file so that every
+// later edit goes there, and one box names it. Returns that file; empty when
+// the working copy is still this copy's (or the bytes could not be kept: said).
+QString KeepIfLost(QString& workingCopy, const QString& chosenFile, const QString& prefix);
+// Where an edit of the current AI or driver working copy goes: the working
+// copy, or the file its edits are kept in once it is lost (KeepIfLost, asked here).
+QString EditsGoTo(const QString& file);
+bool IsKeptLostCopy(const QString& path);
+QString LostWorkingCopyMessage(const QString& workingCopy, const QString& chosenFile, const QString& kept,
+                               const QString& why);
+// The box of a commit of edits kept so: they are not written over the chosen file.
+QString KeptLostCommitMessage(const QString& kept, const QString& target);
 
 // A running copy owns the working copies it made: while it has them open it
 // holds the lock on ".<working copy's name>.lock" beside each, and it knows

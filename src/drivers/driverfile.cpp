@@ -6,6 +6,7 @@
 #include "app/errorreport.h"
 #include "app/globals.h"
 #include "app/inifile.h"
+#include "app/workingcopies.h"
 #include "drivers/drivertables.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -134,7 +135,9 @@ QByteArray BuildBumpedFile(const DriverDocument& doc, const QList<int>& order) {
   return platform::files::JoinLinesCrLf(lines);
 }
 
-bool ReplaceDriverFile(const QString& path, const QByteArray& bytes) {
+bool ReplaceDriverFile(const QString& pathGiven, const QByteArray& bytes) {
+  // A current working copy lost to another copy: the edits go to the file its edits are kept in.
+  const QString path = EditsGoTo(pathGiven);
   try {
     if (!platform::files::FileExists(path)) throw platform::vb::Error(platform::vb::ErrFileNotFound).At(path);
     if (platform::files::IsReadOnly(path)) throw platform::vb::Error(platform::vb::ErrPermissionDenied).At(path);

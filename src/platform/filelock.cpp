@@ -116,7 +116,8 @@ Lock::Try Lock::TryOnce(const QByteArray& name) {
         return Try::Stop;
       }
       // A run as root in a user's folder leaves the file to that user, as all it makes there.
-      if (const auto owner = files::FolderOwnerToGive(QFileInfo(QFile::decodeName(name)).absolutePath()))
+      // In a folder of root's, beside a user's file, that file's owner's.
+      if (const auto owner = files::OwnerToGive(QFileInfo(QFile::decodeName(name)).absoluteFilePath()))
         (void)::fchown(fd, owner->uid, owner->gid);
       // The umask may have taken the others' read bit: every user's copy must open it.
       ::fchmod(fd, kEveryoneReads);
@@ -174,6 +175,39 @@ State Probe(const QString& path) {
   }
   ::close(fd);
   return state;
+}
+
+InUse::InUse(const QString& path) {
+  fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) return;
+  int got;
+  do got = ::flock(fd_, LOCK_SH | LOCK_NB);
+  while (got != 0 && errno == EINTR);
+  if (got == 0) return;
+  ::close(fd_);
+  fd_ = -1;
+}
+
+InUse::~InUse() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool InUse::onFile(quint64 device, quint64 inode) const {
+  struct stat s {};
+  return fd_ >= 0 && ::fstat(fd_, &s) == 0 && quint64(s.st_dev) == device && quint64(s.st_ino) == inode;
+}
+
+bool InUseElsewhere(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat s {};
+  bool inUse = false;
+  if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode)) {
+    if (Flock(fd)) ::flock(fd, LOCK_UN);
+    else inUse = errno == EWOULDBLOCK;
+  }
+  ::close(fd);
+  return inUse;
 }
 
 bool Lock::heldAtPath() const { return fd_ >= 0 && SameFile(fd_, QFile::encodeName(path_)); }

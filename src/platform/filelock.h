@@ -15,6 +15,7 @@
 // link, a FIFO, a folder): a release deletes by name, so a file swapped in
 // beside a holder could let a second copy in. The user removes it.
 #include <QString>
+#include <QtGlobal>
 
 namespace platform::filelock {
 
@@ -81,5 +82,27 @@ class Lock {
   Reason reason_ = Reason::None;
   int error_ = 0;
 };
+
+// A running copy's mark on a file it has written and goes on using (a working
+// copy): a shared lock on the file as it is now, kept while this lives. A lock
+// file removed meanwhile (a clean-up tool) leaves this mark: another copy asks
+// InUseElsewhere before it takes the file's place as an earlier run's.
+class InUse {
+ public:
+  explicit InUse(const QString& path);  // the file at the path now, if it can be opened
+  ~InUse();
+  InUse(const InUse&) = delete;
+  InUse& operator=(const InUse&) = delete;
+  // Whether the mark stands on that file (device and inode).
+  bool onFile(quint64 device, quint64 inode) const;
+
+ private:
+  int fd_ = -1;
+};
+
+// Whether another process marks the file at the path as in use (InUse); a
+// file this user cannot open, or a link, answers no. This process's own mark
+// answers yes too: flock tells no handle of this process from another's.
+bool InUseElsewhere(const QString& path);
 
 }  // namespace platform::filelock

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <initializer_list>
 
 #include "platform/vb.h"
 
@@ -424,6 +426,15 @@ WriteGuard& Guard() {
 
 void SetWriteGuard(WriteGuard guard) { Guard() = std::move(guard); }
 
+StandsForRule& Stands() {
+  static StandsForRule rule;
+  return rule;
+}
+
+void SetStandsForRule(StandsForRule rule) { Stands() = std::move(rule); }
+
+QString StandsFor(const QString& path) { return Stands() ? Stands()(path) : QString(); }
+
 QString ResolvedPath(const QString& path) {
   if (path.isEmpty()) return {};
   QString at = QFileInfo(path).absoluteFilePath();
@@ -450,6 +461,28 @@ std::optional<Owner> FolderOwnerToGive(const QString& folder) {
   struct stat s {};
   if (::geteuid() != 0 || ::stat(QFile::encodeName(folder).constData(), &s) != 0) return std::nullopt;
   return OwnerOfFolder(s);
+}
+
+namespace {
+// The owner of the user's file the entry at the path stands for: a regular
+// file (never through a link) of a user other than root, in the same folder.
+std::optional<Owner> StandsForOwner(const QString& path, const QString& standsFor) {
+  const QString of = standsFor.isEmpty() ? StandsFor(path) : standsFor;
+  if (::geteuid() != 0 || of.isEmpty()) return std::nullopt;
+  struct stat file {}, here {}, there {};
+  if (::lstat(QFile::encodeName(of).constData(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_uid == 0 ||
+      ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &here) != 0 ||
+      ::stat(QFile::encodeName(QFileInfo(of).absolutePath()).constData(), &there) != 0 ||
+      here.st_dev != there.st_dev || here.st_ino != there.st_ino)
+    return std::nullopt;
+  return Owner{unsigned(file.st_uid), unsigned(file.st_gid)};
+}
+}  // namespace
+
+std::optional<Owner> OwnerToGive(const QString& path, const QString& standsFor) {
+  if (::geteuid() != 0) return std::nullopt;
+  if (const auto folderOwner = FolderOwnerToGive(QFileInfo(path).absolutePath())) return folderOwner;
+  return StandsForOwner(path, standsFor);
 }
 
 namespace {
@@ -521,16 +554,19 @@ void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& 
   // mode, which a change of owner may have cut. One sync, checked: a failed
   // write, sync or close (a full disk, a file-size limit) leaves the target as
   // it was (a file system without sync says EINVAL).
-  // A new file that a run as root makes in a user's folder is that user's.
-  const std::optional<Owner> giveTo = existed ? std::nullopt : FolderOwnerToGive(QFileInfo(real).absolutePath());
+  // A new file that a run as root makes in a user's folder is that user's; in
+  // a folder of root's, beside a user's file it stands for, that file's owner's.
+  // One of root's it replaces there (an earlier run's backup) is given so too.
+  const std::optional<Owner> giveTo =
+      !existed ? OwnerToGive(real) : old.st_uid == 0 ? StandsForOwner(real, {}) : std::nullopt;
   const auto fill = [&] {
-    if (existed) {
+    if (giveTo) {
+      (void)::fchown(draft.fd, giveTo->uid, giveTo->gid);
+    } else if (existed) {
       struct stat now {};
       if (::fstat(draft.fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
           ::fchown(draft.fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid)
         (void)::fchown(draft.fd, uid_t(-1), old.st_gid);
-    } else if (giveTo) {
-      (void)::fchown(draft.fd, giveTo->uid, giveTo->gid);
     }
     errno = 0;
     if (((existed || modeGiven) && ::fchmod(draft.fd, mode) != 0) || !WriteAll(draft.fd, bytes) ||
@@ -576,21 +612,53 @@ void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& 
   if (known && Written()) Written()(path, bytes, quint64(made.st_dev), quint64(made.st_ino));
 }
 
-bool MayReplace(const QString& path) {
+namespace {
+QString UserName(uid_t uid) {
+  struct passwd pw {}, *found = nullptr;
+  char buffer[1024];
+  if (::getpwuid_r(uid, &pw, buffer, sizeof buffer, &found) == 0 && found) return QString::fromLocal8Bit(pw.pw_name);
+  return QStringLiteral("user %1").arg(uid);
+}
+
+// "A, B or root": the users named, each once, root last.
+QString WhoMay(std::initializer_list<uid_t> users) {
+  QStringList names;
+  for (uid_t uid : users)
+    if (uid != 0 && !names.contains(UserName(uid))) names << UserName(uid);
+  names << QStringLiteral("root");
+  const QString last = names.takeLast();
+  return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+}  // namespace
+
+QString WhyMayNotReplace(const QString& path, bool ownReadOnlyCleared) {
   const QByteArray name = QFile::encodeName(path);
   struct stat entry {};
-  if (path.isEmpty() || ::lstat(name.constData(), &entry) != 0) return true;
+  if (path.isEmpty() || ::lstat(name.constData(), &entry) != 0) return {};
+  const uid_t me = ::geteuid();
+  const QString folderPath = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
   const bool link = S_ISLNK(entry.st_mode);
-  if (link ? FaultFor(Op::Remove, path) : (IsReadOnly(path) || FaultFor(Op::Write, path) || FaultFor(Op::Rename, path)))
-    return false;
+  // Asked for a commit (ownReadOnlyCleared), the rename that puts the new file in place is the step asked about.
+  if (link ? FaultFor(Op::Remove, path)
+           : ((!ownReadOnlyCleared && FaultFor(Op::Write, path)) || FaultFor(Op::Rename, path)))
+    return QStringLiteral("this user may not replace it");
+  // A commit replaces a read-only file by one its owner may write; nothing else does.
+  if (!link && IsReadOnly(path) && !ownReadOnlyCleared)
+    return QStringLiteral("it is read-only, and only %1 may change that").arg(WhoMay({entry.st_uid}));
   const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
   struct stat dir {};
   if (::stat(folder.constData(), &dir) != 0 || ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-    return false;
+    return QStringLiteral("this user may not write to its folder %1; %2 may change that")
+        .arg(folderPath, WhoMay({dir.st_uid}));
   // A sticky folder (a shared one, /tmp) lets only the entry's or the folder's owner replace an entry.
-  const uid_t me = ::geteuid();
-  return !(dir.st_mode & S_ISVTX) || me == 0 || me == entry.st_uid || me == dir.st_uid;
+  if ((dir.st_mode & S_ISVTX) && me != 0 && me != entry.st_uid && me != dir.st_uid)
+    return QStringLiteral("it is %1's, in the shared folder %2, where only an entry's owner may replace it: %3 may "
+                          "replace or remove it")
+        .arg(UserName(entry.st_uid), folderPath, WhoMay({entry.st_uid, dir.st_uid}));
+  return {};
 }
+
+bool MayReplace(const QString& path) { return WhyMayNotReplace(path, false).isEmpty(); }
 
 void CopyFile(const QString& source, const QString& target, const Replacing& how) {
   QByteArray data = ReadAll(source);
@@ -1277,6 +1345,17 @@ void GiveToFolderOwner(const QString& path) {
   struct stat folder {};
   if (dir.fd < 0 || ::fstat(dir.fd, &folder) != 0) return;
   GiveAt(dir.fd, name.constData(), OwnerOfFolder(folder));
+}
+
+void GiveMadeEntry(const QString& path, const QString& standsFor) {
+  if (::geteuid() != 0) return;
+  const QString clean = QDir::cleanPath(path);
+  const auto [up, name] = SplitPath(QFile::encodeName(clean));
+  const Fd dir{::open(up.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  struct stat entry {};
+  // Only what root made is given: another user's entry moved by root keeps its owner.
+  if (dir.fd < 0 || ::fstatat(dir.fd, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || entry.st_uid != 0) return;
+  GiveAt(dir.fd, name.constData(), OwnerToGive(clean, standsFor));
 }
 
 bool MakePathForOwner(const QString& folder) {

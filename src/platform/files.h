@@ -129,6 +129,11 @@ bool MayFollowLinks(const QString& path);
 // sticky folder the entry or the folder this user's. The fault rule's refused
 // writes, renames and removals count. True when nothing is at the path.
 bool MayReplace(const QString& path);
+// Why this user may not (empty when it may), naming who may: its owner, the
+// folder's owner, root. With ownReadOnlyCleared (a commit, which replaces a
+// read-only file by one its owner may write) a read-only file counts as
+// replaceable, and only the rename that puts the new file in place is asked.
+QString WhyMayNotReplace(const QString& path, bool ownReadOnlyCleared = false);
 
 // What tells this machine's drafts from those of another machine sharing the
 // folder (a network drive): eight hex digits of a hash of the machine's id
@@ -263,6 +268,10 @@ bool MovesByRename(const QString& source, const QString& target);
 // a second name is never given. Otherwise, and where the system refuses,
 // nothing changes.
 void GiveToFolderOwner(const QString& path);
+// When this process runs as root, gives the entry at the path, where it is
+// root's (root made it: a leftover of another user's it moved keeps its
+// owner), to the one OwnerToGive names for it beside the file it stands for.
+void GiveMadeEntry(const QString& path, const QString& standsFor);
 
 // Makes the folder and those missing above it, each given as GiveToFolderOwner
 // gives (a run as root making a folder in a user's home leaves it to that user).

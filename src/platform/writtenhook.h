@@ -18,4 +18,12 @@ void SetWrittenHook(WrittenHook hook);
 using WriteGuard = std::function<void(const QString& path, bool throughLink)>;
 void SetWriteGuard(WriteGuard guard);
 
+// The file a file the program makes stands for (a working copy's chosen file,
+// a backup's file, a lock's working copy's file), or empty: a run as root
+// gives what it makes beside a user's file in a folder of root's to that
+// file's owner (OwnerToGive). An empty rule clears it.
+using StandsForRule = std::function<QString(const QString& path)>;
+void SetStandsForRule(StandsForRule rule);
+QString StandsFor(const QString& path);
+
 }  // namespace platform::files

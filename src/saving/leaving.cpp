@@ -32,6 +32,40 @@ platform::dialogs::YesNoRequest Question(const QString& message) {
   return {platform::dialogs::EnterAnswers::Yes, message, 4300, 1700, LoadResString(120), LoadResString(121)};
 }
 
+// The simulation's own file the commit also writes ("Overwrite orvo_ai.ini"), or empty.
+QString AlsoCommitted(MainWindowState& w, FileKind kind) {
+  const bool ai = kind == FileKind::AI;
+  const QString& chosen = ai ? AIFilePath : DriverFilePath;
+  const QString simFile =
+      SimFolder + (ai ? platform::installpaths::AIFileName : platform::installpaths::DriverFileName);
+  if (!w.OverwriteTicked(kind) || platform::files::SameFile(chosen, simFile)) return {};
+  return platform::files::ResolveCaseInsensitive(simFile);
+}
+
+// A simulation's file this user may not replace is said before the chosen file is written: one box, nothing written.
+bool SimFileMayBeCommitted(MainWindowState& w, FileKind kind) {
+  const QString simFile = AlsoCommitted(w, kind);
+  if (simFile.isEmpty()) return true;
+  const QString refused =
+      CommitRefusedMessage(simFile, kind == FileKind::AI ? EditsGoTo(AIWorkingCopy) : EditsGoTo(DriverWorkingCopy));
+  if (refused.isEmpty()) return true;
+  platform::dialogs::Current().MessageBox(refused, AppTitle, platform::dialogs::Icon::Exclamation);
+  return false;
+}
+
+// Whether a commit of that kind that failed would fail again for a reason
+// that stands (edits kept apart from a lost working copy, a file this user may
+// not replace): the question is not asked again.
+bool RefusedAgain(MainWindowState& w, FileKind kind) {
+  const bool ai = kind == FileKind::AI;
+  const QString copy = EditsGoTo(ai ? AIWorkingCopy : DriverWorkingCopy);
+  if (IsKeptLostCopy(copy)) return true;
+  if (!(ai ? w.saving.AICommitFailed : w.saving.DriverCommitFailed)) return false;
+  const QString simFile = AlsoCommitted(w, kind);
+  return !CommitRefusedMessage(ai ? AIFilePath : DriverFilePath, copy).isEmpty() ||
+         (!simFile.isEmpty() && !CommitRefusedMessage(simFile, copy).isEmpty());
+}
+
 void WaitUntil(MainWindowState& w, const bool& done, int request) {
   QElapsedTimer waited;
   waited.start();
@@ -83,7 +117,7 @@ void CommitWorkingCopies(MainWindowState& w) {
     const QString simFile =
         SimFolder + (kind == FileKind::AI ? platform::installpaths::AIFileName : platform::installpaths::DriverFileName);
     *simWritten = false;
-    if (!SaveIniFile(chosen, workingCopy, false)) return false;
+    if (!SimFileMayBeCommitted(w, kind) || !SaveIniFile(chosen, workingCopy, false)) return false;
     if (platform::files::SameFile(chosen, simFile)) {
       *simWritten = true;
       return true;
@@ -181,9 +215,11 @@ bool EndEditing(MainWindowState& w, FileSet files, Farewell farewell) {
 
     // A commit refused because another program changed the working copy would
     // be refused again: it is not asked again (the close names the kept copy).
+    // So is one refused before anything was written, for a reason that stands.
     const QStringList refused = RefusedWorkingCopies(w);
-    const bool askable = (w.saving.AIFileChanged && !refused.contains(AIWorkingCopy)) ||
-                         (w.saving.DriverFileChanged && !refused.contains(DriverWorkingCopy));
+    const bool askable =
+        (w.saving.AIFileChanged && !refused.contains(AIWorkingCopy) && !RefusedAgain(w, FileKind::AI)) ||
+        (w.saving.DriverFileChanged && !refused.contains(DriverWorkingCopy) && !RefusedAgain(w, FileKind::Driver));
     if (askable) {
       // A question queued behind other requests would let a lesson's bookmarks
       // run inside the wait (one of them can start a second leaving), and a
@@ -223,21 +259,31 @@ bool WorkingCopyMustStay(const MainWindowState& w, FileKind kind) {
 }
 
 QString KeptWorkingCopiesMessage(const MainWindowState& w) {
+  // Edits kept apart from a working copy another copy took: named, for the user to choose.
+  QStringList apart;
+  for (const QString& copy : {AIWorkingCopy, DriverWorkingCopy})
+    if (IsKeptLostCopy(copy)) apart << QDir::toNativeSeparators(copy);
+  const QString apartText =
+      apart.isEmpty() ? QString()
+                      : QStringLiteral("Your changes are kept in:\n") + apart.join(QLatin1Char('\n')) +
+                            QStringLiteral("\nChoose that file to go on with them.");
   QStringList kept;
   // A working copy another program replaced holds none of this copy's edits.
   if (w.saving.AICommitFailed && IsOwnWorkingCopy(AIWorkingCopy)) kept << AIWorkingCopy;
   if (w.saving.DriverCommitFailed && IsOwnWorkingCopy(DriverWorkingCopy)) kept << DriverWorkingCopy;
-  if (kept.isEmpty()) return {};
-  return QStringLiteral("Your changes could not be written to the chosen files, so they have been kept in:\n") +
-         kept.join(QLatin1Char('\n')) +
-         QStringLiteral("\nTavrin will set them aside under a name of their own when it next starts.");
+  if (kept.isEmpty()) return apartText;
+  const QString keptText =
+      QStringLiteral("Your changes could not be written to the chosen files, so they have been kept in:\n") +
+      kept.join(QLatin1Char('\n')) +
+      QStringLiteral("\nTavrin will set them aside under a name of their own when it next starts.");
+  return apartText.isEmpty() ? keptText : keptText + QStringLiteral("\n\n") + apartText;
 }
 
 QStringList RefusedWorkingCopies(const MainWindowState& w) {
   QStringList refused;
   for (const auto& [failed, copy] : {std::pair{w.saving.AICommitFailed, AIWorkingCopy},
                                      std::pair{w.saving.DriverCommitFailed, DriverWorkingCopy}})
-    if (failed && platform::files::FileExists(copy) && !IsOwnWorkingCopy(copy)) refused << copy;
+    if (failed && !IsKeptLostCopy(copy) && platform::files::FileExists(copy) && !IsOwnWorkingCopy(copy)) refused << copy;
   return refused;
 }
 

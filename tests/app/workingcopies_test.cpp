@@ -7,9 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "app/globals.h"
+#include "app/inifile.h"
 #include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/vb.h"
@@ -462,7 +465,7 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
   const QByteArray file = "[ a ]\r\nk=1\r\n";
   const QByteArray edit = "[a]\r\nk=an earlier run's edit\r\n";
   const QByteArray others = "[a]\r\nk=another copy's edit\r\n";
-  enum class Stands { Nothing, SameBytes, Edits, LinkToOthers, EditsNotMovable, HeldElsewhere };
+  enum class Stands { Nothing, SameBytes, Edits, LinkToOthers, EditsNotMovable, HeldElsewhere, InUseElsewhere };
   const struct {
     const char* what;
     Stands stands;
@@ -478,6 +481,9 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
        0},
       {"a leftover that cannot be moved aside", Stands::EditsNotMovable, QStringLiteral("ai_"), false, 0, 0},
       {"a copy another copy holds", Stands::HeldElsewhere, QStringLiteral("ai_"), false, 0, 0},
+      // Its lock file removed meanwhile (a clean-up tool), the copy still in use there.
+      {"a copy another copy still uses", Stands::InUseElsewhere, QStringLiteral("ai_"), false, 0, 0},
+      {"a circuit's copy another copy still uses", Stands::InUseElsewhere, QString(), false, 0, 0},
       {"a circuit's leftover with edits", Stands::Edits, QString(), true, 0, 0},
       {"a link at a circuit's copy", Stands::LinkToOthers, QString(), true, 0, 0},
   };
@@ -492,8 +498,11 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
     const QString wc = Path(QStringLiteral("ai_mine.vesk"));
     platform::filelock::Lock holder;
     if (row.stands == Stands::SameBytes) Write(QStringLiteral("ai_mine.vesk"), WorkingCopyBytes(file));
-    if (row.stands == Stands::Edits || row.stands == Stands::EditsNotMovable || row.stands == Stands::HeldElsewhere)
+    if (row.stands == Stands::Edits || row.stands == Stands::EditsNotMovable || row.stands == Stands::HeldElsewhere ||
+        row.stands == Stands::InUseElsewhere)
       Write(QStringLiteral("ai_mine.vesk"), edit);
+    std::unique_ptr<platform::filelock::InUse> inUse;
+    if (row.stands == Stands::InUseElsewhere) inUse = std::make_unique<platform::filelock::InUse>(wc);
     if (row.stands == Stands::LinkToOthers) ASSERT_EQ(::symlink("ai_other.vesk", QFile::encodeName(wc).constData()), 0);
     if (row.stands == Stands::HeldElsewhere) holder = platform::filelock::Lock(WorkingCopyLockPath(wc));
     if (row.stands == Stands::EditsNotMovable)
@@ -515,7 +524,7 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
       continue;
     }
     EXPECT_EQ(Read(QStringLiteral("ai_mine.vesk")), edit) << "what stands stays";
-    if (row.stands == Stands::HeldElsewhere) {
+    if (row.stands == Stands::HeldElsewhere || row.stands == Stands::InUseElsewhere) {
       EXPECT_TRUE(made.heldElsewhere);
       EXPECT_EQ(made.why, FilesOpenElsewhereMessage({chosen}, {false, true, {}}, MakeCurrentAt::Picker));
       EXPECT_TRUE(made.why.endsWith(QStringLiteral("choose another file here; the current file stays open.")));
@@ -664,6 +673,80 @@ TEST_F(WorkingCopyTest, ACommitChangesNoAttributeOfAFileThisUserMayWrite) {
   EXPECT_EQ(Read(QStringLiteral("orvo_ai.ini")), QByteArray("new\r\n"));
   EXPECT_EQ(Read(QStringLiteral("orvo_ai.ini_backup")), QByteArray("old\r\n"));
   EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// A working copy whose lock file was removed while this copy ran, and which
+// another copy has taken since (its own lock there, its own bytes in the
+// copy): the next Save keeps every edit this copy holds (those it wrote there,
+// and the one being saved) in a file of its own and names it in one box; later
+// Saves go there without a box; the commit writes nothing and names that file.
+// The other copy's working copy and the chosen file stay byte for byte.
+TEST_F(WorkingCopyTest, AWorkingCopyAnotherCopyTookKeepsThisCopysEditsInAFileOfItsOwn) {
+  AIFilePath = Write(QStringLiteral("ai_x.ini"), "[a]\r\nk=0\r\n");
+  const QString wc = AIWorkingCopy = WriteOwn(QStringLiteral("ai_x.vesk"), "[a]\r\nk=1\r\n");
+  ASSERT_TRUE(QFile::remove(WorkingCopyLockPath(wc)));
+  platform::filelock::Lock other(WorkingCopyLockPath(wc));
+  ASSERT_TRUE(other.locked());
+  const QByteArray theirs = "[a]\r\nk=the other copy's\r\n";
+  testsupport::WriteBytes(wc + QStringLiteral(".new"), theirs);
+  ASSERT_EQ(::rename(QFile::encodeName(wc + QStringLiteral(".new")).constData(), QFile::encodeName(wc).constData()), 0);
+
+  EXPECT_TRUE(WriteIniValue(QStringLiteral("a"), QStringLiteral("j"), QStringLiteral("2"), AIWorkingCopy));
+  const QString kept = AIWorkingCopy;
+  EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QStringLiteral("ai_unsaved_"))) << kept.toStdString();
+  EXPECT_TRUE(IsKeptLostCopy(kept));
+  EXPECT_EQ(platform::files::ReadAll(kept), QByteArray("[a]\r\nk=1\r\nj=2\r\n"));
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_EQ(dialogs_->shown()[0].text,
+            LostWorkingCopyMessage(wc, AIFilePath, kept,
+                                   QStringLiteral("its lock file was removed while Tavrin ran, and another copy of "
+                                                  "Tavrin has taken it since")));
+  EXPECT_TRUE(WriteIniValue(QStringLiteral("a"), QStringLiteral("j"), QStringLiteral("3"), AIWorkingCopy));
+  EXPECT_EQ(platform::files::ReadAll(kept), QByteArray("[a]\r\nk=1\r\nj=3\r\n"));
+  EXPECT_EQ(dialogs_->shown().size(), 1) << "said once";
+
+  EXPECT_FALSE(SaveIniFile(AIFilePath, AIWorkingCopy, false));
+  ASSERT_EQ(dialogs_->shown().size(), 2);
+  EXPECT_EQ(dialogs_->shown()[1].text, KeptLostCommitMessage(kept, AIFilePath));
+  DeleteAIWorkingCopy();
+  EXPECT_EQ(Read(QStringLiteral("ai_x.ini")), QByteArray("[a]\r\nk=0\r\n"));
+  EXPECT_EQ(Read(QStringLiteral("ai_x.vesk")), theirs);
+  EXPECT_TRUE(QFile::exists(kept));
+  EXPECT_FALSE(QFile::exists(BackupName(AIFilePath)));
+  EXPECT_TRUE(other.heldAtPath()) << "the other copy's lock stays";
+}
+
+// A commit whose target or backup this user may not replace says so in one
+// box, with why and who may, before anything is written: no backup, no
+// attribute changed, the working copy kept.
+TEST_F(WorkingCopyTest, ACommitThisUserMayNotMakeIsSaidBeforeAnythingIsWritten) {
+  for (const char* refused : {"orvo_ai.ini", "orvo_ai.ini_backup"}) {
+    SCOPED_TRACE(refused);
+    dialogs_->Clear();
+    const QString target = Write(QStringLiteral("orvo_ai.ini"), "old\r\n");
+    const QString backup = Write(QStringLiteral("orvo_ai.ini_backup"), "older\r\n");
+    platform::files::SetReadOnly(target, true);
+    const QString wc = WriteOwn(QStringLiteral("orvo_ai.vesk"), "edited\r\n");
+    const QString failing = Path(QString::fromLatin1(refused));
+    platform::files::SetFaultRule(
+        [&](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == failing; });
+    const QString said = CommitRefusedMessage(target, wc);
+    EXPECT_FALSE(SaveIniFile(target, wc, true));
+    platform::files::SetFaultRule({});
+    ASSERT_EQ(dialogs_->shown().size(), 1);
+    EXPECT_EQ(dialogs_->shown()[0].text, said);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Tavrin cannot replace\n") + failing +
+                                QStringLiteral(": this user may not replace it\n\nSo nothing has been written to\n") +
+                                target))
+        << said.toStdString();
+    EXPECT_TRUE(platform::files::IsReadOnly(target)) << "no attribute changed";
+    EXPECT_EQ(Read(QStringLiteral("orvo_ai.ini")), QByteArray("old\r\n"));
+    EXPECT_EQ(Read(QStringLiteral("orvo_ai.ini_backup")), QByteArray("older\r\n"));
+    EXPECT_EQ(Read(QStringLiteral("orvo_ai.vesk")), QByteArray("edited\r\n"));
+    platform::files::SetReadOnly(target, false);
+    QFile::remove(backup);
+  }
+  EXPECT_TRUE(CommitRefusedMessage(Path(QStringLiteral("orvo_ai.ini")), Path(QStringLiteral("orvo_ai.vesk"))).isEmpty());
 }
 
 // A name the program writes as its own (a backup, a standard file's copy, a

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <cstdio>
 #include <memory>
 
 #include "app/clsreg.h"
@@ -19,6 +20,7 @@
 #include "assistant/load.h"
 #include "mainwindow/frmai.h"
 #include "platform/drives.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/installpaths.h"
 #include "platform/settingsstore.h"
@@ -377,6 +379,191 @@ TEST_F(TwoCopies, TheCloseAfterARefusedCommitAsksOnceAndSaysWhereTheEditsStay) {
   Start();
   ASSERT_EQ(SetAside().size(), 1);
   EXPECT_EQ(testsupport::ReadBytes(sim + SetAside().first()), written);
+}
+
+// In a shared folder of root's (mode 1777) the user's files stand beside what
+// a run through sudo (root, umask 077) makes: the working copy, its lock file,
+// the backups and a leftover of root's own set aside are the owner's of the
+// file each stands for, so the user's next commit, in a process of that user,
+// succeeds. A third user's leftover that root sets aside keeps its owner.
+TEST_F(TwoCopies, InRootsSharedFolderWhatARunAsRootMakesIsTheUsersAndTheUsersCommitSucceeds) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
+  ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
+                              {QStringLiteral("-R"),
+                               QStringLiteral("%1:%2").arg(nobody->pw_uid).arg(nobody->pw_gid), dir_.path()}),
+            0);
+  const QByteArray simName = QFile::encodeName(sim);
+  ASSERT_EQ(::chown(simName.constData(), 0, 0), 0);
+  ASSERT_EQ(::chmod(simName.constData(), 01777), 0);
+  const auto ownerOf = [](const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_uid;
+  };
+  constexpr uid_t kThirdUser = 4242;
+  const QStringList backups{BackupName(chosen), BackupName(simAIFile)};
+  const mode_t umaskWas = ::umask(077);
+  // A killed run as root left edits in the AI file's working copy; a third user's run in the driver file's.
+  testsupport::WriteBytes(WorkingCopyName(chosen), "[physics]\r\nnominal_downforce_coeff=1.5\r\n");
+  const QString theirs = WorkingCopyName(sim + QStringLiteral("driver.ini"));
+  testsupport::WriteBytes(theirs, "[driver_1]\r\nname=their edit\r\n");
+  ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kThirdUser, kThirdUser), 0);
+  frmAI& w = Start();
+  ASSERT_EQ(SetAside().size(), 2) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+  for (const QString& kept : SetAside())
+    EXPECT_EQ(ownerOf(sim + kept), kept.startsWith(QStringLiteral("ai_")) ? nobody->pw_uid : kThirdUser)
+        << kept.toStdString();
+  const QString lockFile = WorkingCopyLockPath(AIWorkingCopy);
+  for (const QString& made : {AIWorkingCopy, lockFile}) EXPECT_EQ(ownerOf(made), nobody->pw_uid) << made.toStdString();
+  SaveValue(kValue);
+  dialogs_->AnswerYes();  // "Do you wish to overwrite the Orvo Files"
+  ASSERT_TRUE(saving::EndEditing(w, FileKind::AI, Farewell::No));
+  ASSERT_EQ(ValueIn(chosen), kValue);
+  EXPECT_TRUE(w.Unload());
+  window.reset();
+  ::umask(umaskWas);
+  for (const QString& backup : backups) EXPECT_EQ(ownerOf(backup), nobody->pw_uid) << backup.toStdString();
+
+  const QString value = QStringLiteral("7.250000");
+  const QStringList printed =
+      RunOtherCopy({QStringLiteral("edit-and-commit"), kSection, kKey, value}, QProcess::NormalExit, nobody);
+  EXPECT_TRUE(printed.contains(QStringLiteral("LOADED"))) << printed.join(QLatin1Char('\n')).toStdString();
+  for (const QString& box : Boxes(printed))
+    EXPECT_TRUE(box.startsWith(QStringLiteral("QUESTION "))) << box.toStdString();
+  EXPECT_EQ(ValueIn(chosen), value);
+  EXPECT_EQ(ValueIn(simAIFile), value);
+  for (const QString& backup : backups) EXPECT_EQ(ValueIn(backup), kValue) << backup.toStdString();
+}
+
+// In a shared folder of root's, a chosen file of another user that everyone
+// may write cannot be replaced by this user (only its owner, the folder's or
+// root may replace an entry there): the user's commit says so in one box,
+// naming the file, why and who may, before anything is written; the question
+// is asked once and no file changes.
+TEST_F(TwoCopies, InRootsSharedFolderAnotherUsersWritableFileIsRefusedInOneBoxBeforeAnythingIsWritten) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
+  ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
+                              {QStringLiteral("-R"),
+                               QStringLiteral("%1:%2").arg(nobody->pw_uid).arg(nobody->pw_gid), dir_.path()}),
+            0);
+  const QByteArray simName = QFile::encodeName(sim);
+  ASSERT_EQ(::chown(simName.constData(), 0, 0), 0);
+  ASSERT_EQ(::chmod(simName.constData(), 01777), 0);
+  const QByteArray chosenName = QFile::encodeName(chosen);
+  ASSERT_EQ(::chown(chosenName.constData(), 4242, 4242), 0);
+  ASSERT_EQ(::chmod(chosenName.constData(), 0666), 0);
+  const QByteArray chosenBefore = testsupport::ReadBytes(chosen);
+  const QByteArray simBefore = testsupport::ReadBytes(simAIFile);
+
+  const QStringList printed = RunOtherCopy(
+      {QStringLiteral("edit-and-commit"), kSection, kKey, QStringLiteral("7.250000")}, QProcess::NormalExit, nobody);
+  const QStringList boxes = Boxes(printed);
+  ASSERT_EQ(boxes.size(), 2) << printed.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("QUESTION "))) << boxes[0].toStdString();
+  const passwd* third = ::getpwuid(4242);
+  const QString thirdName = third ? QString::fromLocal8Bit(third->pw_name) : QStringLiteral("user 4242");
+  const QString said = QStringLiteral("Tavrin cannot replace | %1: it is %3's, in the shared folder %2, where only an "
+                                      "entry's owner may replace it: %3 or root may replace or remove it |  | So "
+                                      "nothing has been written to | %1")
+                           .arg(chosen, sim.chopped(1), thirdName);
+  EXPECT_TRUE(boxes[1].startsWith(said)) << boxes[1].toStdString();
+  EXPECT_EQ(testsupport::ReadBytes(chosen), chosenBefore);
+  EXPECT_EQ(testsupport::ReadBytes(simAIFile), simBefore);
+  EXPECT_FALSE(QFile::exists(BackupName(chosen)));
+  EXPECT_FALSE(QFile::exists(BackupName(simAIFile)));
+}
+
+// A commit this user may not make is said once, before anything is written;
+// the close does not ask again for a commit refused for a reason that stands,
+// and names the working copy that keeps the edits.
+TEST_F(TwoCopies, ACommitRefusedBeforeAnythingIsWrittenIsNotAskedAgainAtTheClose) {
+  frmAI& w = Start();
+  SaveValue(kValue);
+  const QByteArray chosenBefore = testsupport::ReadBytes(chosen);
+  const QString refused = chosen;
+  platform::files::SetFaultRule(
+      [refused](platform::files::Op op, const QString& p) { return op == platform::files::Op::Rename && p == refused; });
+  dialogs_->Clear();
+  dialogs_->AnswerYes();  // "Do you wish to overwrite the Orvo Files", asked once
+  ASSERT_TRUE(saving::EndEditing(w, FileKind::AI, Farewell::No));
+  ASSERT_EQ(dialogs_->shown().size(), 2) << dialogs_->Texts().join(QStringLiteral("\n--\n")).toStdString();
+  EXPECT_EQ(dialogs_->shown()[0].kind, testsupport::Shown::YesNo);
+  EXPECT_TRUE(dialogs_->shown()[1].text.startsWith(QStringLiteral("Tavrin cannot replace\n") + chosen))
+      << dialogs_->shown()[1].text.toStdString();
+  dialogs_->Clear();
+  EXPECT_TRUE(w.Unload());
+  platform::files::SetFaultRule({});
+  for (const testsupport::Shown& shown : dialogs_->shown())
+    EXPECT_NE(shown.kind, testsupport::Shown::YesNo) << shown.text.toStdString();
+  ASSERT_EQ(dialogs_->Texts().size(), 1) << dialogs_->Texts().join(QStringLiteral("\n--\n")).toStdString();
+  EXPECT_TRUE(dialogs_->Texts()[0].contains(AIWorkingCopy)) << dialogs_->Texts()[0].toStdString();
+  EXPECT_EQ(testsupport::ReadBytes(chosen), chosenBefore);
+  EXPECT_EQ(ValueIn(AIWorkingCopy), kValue);
+}
+
+// The lock files of a running copy's working copies are removed (a clean-up
+// tool) and another copy starts: it sees the working copies still in use and
+// says that another copy has the files open, sets nothing aside and ends; this
+// copy's commit writes its edits. Taken all the same by a copy that cannot see
+// that (its own lock and its own bytes in the working copy), this copy's next
+// Save keeps every edit it holds in a file of its own and names it; its close
+// asks nothing and names that file; the other copy's files stay as they are.
+TEST_F(TwoCopies, ALockFileRemovedWhileACopyRunsLeavesItsEditsItsOwnAndEveryBoxSaysSoTruly) {
+  frmAI& w = Start();
+  SaveValue(kValue);
+  const QByteArray aiCopy = testsupport::ReadBytes(AIWorkingCopy);
+  for (const QString& copy : {AIWorkingCopy, DriverWorkingCopy}) ASSERT_TRUE(QFile::remove(WorkingCopyLockPath(copy)));
+  const QStringList printed = RunOtherCopy({QStringLiteral("start")});
+  const QStringList boxes = Boxes(printed);
+  ASSERT_EQ(boxes.size(), 1) << printed.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Another copy of Tavrin has these files open: | ") + chosen))
+      << boxes[0].toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("ENDED AT START")));
+  EXPECT_EQ(testsupport::ReadBytes(AIWorkingCopy), aiCopy);
+  EXPECT_TRUE(SetAside().isEmpty()) << SetAside().join(QLatin1Char(' ')).toStdString();
+  dialogs_->Clear();
+  dialogs_->AnswerYes();
+  ASSERT_TRUE(saving::EndEditing(w, FileKind::AI, Farewell::No));
+  EXPECT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(ValueIn(chosen), kValue);
+  EXPECT_TRUE(w.Unload());
+  window.reset();
+
+  ResetGlobals();
+  dialogs_->Clear();
+  frmAI& again = Start();
+  const QString value = QStringLiteral("3.500000");
+  SaveValue(value);
+  const QString copy = AIWorkingCopy;
+  ASSERT_TRUE(QFile::remove(WorkingCopyLockPath(copy)));
+  platform::filelock::Lock other(WorkingCopyLockPath(copy));
+  ASSERT_TRUE(other.locked());
+  const QByteArray theirs = "[physics]\r\nnominal_downforce_coeff=9.000000\r\n";
+  testsupport::WriteBytes(copy + QStringLiteral(".new"), theirs);
+  ASSERT_EQ(::rename(QFile::encodeName(copy + QStringLiteral(".new")).constData(), QFile::encodeName(copy).constData()),
+            0);
+  dialogs_->Clear();
+  const QString last = QStringLiteral("4.750000");
+  ASSERT_TRUE(WriteIniValue(kSection, QStringLiteral("nominal_lift_coeff"), last, AIWorkingCopy));
+  const QString kept = AIWorkingCopy;
+  ASSERT_NE(kept, copy);
+  ASSERT_EQ(dialogs_->Texts().size(), 1);
+  EXPECT_TRUE(dialogs_->Texts()[0].startsWith(QStringLiteral("Tavrin no longer holds the working copy\n") + copy));
+  EXPECT_TRUE(dialogs_->Texts()[0].contains(kept));
+  EXPECT_EQ(ValueIn(kept), value) << "the edit saved before";
+  EXPECT_EQ(ReadIniValueSilently(kSection, QStringLiteral("nominal_lift_coeff"), kept), last) << "and this one";
+  dialogs_->Clear();
+  EXPECT_TRUE(again.Unload());
+  for (const testsupport::Shown& shown : dialogs_->shown())
+    EXPECT_NE(shown.kind, testsupport::Shown::YesNo) << shown.text.toStdString();
+  ASSERT_EQ(dialogs_->Texts().size(), 1) << dialogs_->Texts().join(QStringLiteral("\n--\n")).toStdString();
+  EXPECT_TRUE(dialogs_->Texts()[0].contains(kept)) << dialogs_->Texts()[0].toStdString();
+  EXPECT_FALSE(dialogs_->Texts()[0].contains(copy + QLatin1Char('\n'))) << dialogs_->Texts()[0].toStdString();
+  EXPECT_EQ(testsupport::ReadBytes(copy), theirs);
+  EXPECT_EQ(ValueIn(chosen), kValue);
+  EXPECT_TRUE(QFile::exists(kept));
 }
 
 }  // namespace

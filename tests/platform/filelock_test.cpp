@@ -16,6 +16,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/writtenhook.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -96,6 +97,50 @@ TEST_F(FileLockTest, AFileRootMakesInAUsersFolderIsThatUsers) {
   ASSERT_EQ(::stat(Name().constData(), &s), 0);
   EXPECT_EQ(s.st_uid, kOtherUser);
   EXPECT_EQ(s.st_mode & 0777, mode_t(0644));
+  lock.Release();
+  EXPECT_FALSE(QFileInfo::exists(LockPath()));
+}
+
+// A running copy's mark on a file it uses tells every other handle that the
+// file is in use, as long as the mark lives; a file nobody marks, a missing
+// one and a link answer no.
+TEST_F(FileLockTest, AMarkOfUseIsSeenUntilItGoes) {
+  const QString file = dir_.filePath(QStringLiteral("ai_x.vesk"));
+  testsupport::WriteBytes(file, "[a]\r\n");
+  EXPECT_FALSE(fl::InUseElsewhere(file));
+  EXPECT_FALSE(fl::InUseElsewhere(dir_.filePath(QStringLiteral("missing.vesk"))));
+  const QString link = dir_.filePath(QStringLiteral("link.vesk"));
+  ASSERT_TRUE(QFile::link(file, link));
+  {
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    const fl::InUse mark(file);
+    EXPECT_TRUE(mark.onFile(quint64(st.st_dev), quint64(st.st_ino)));
+    EXPECT_TRUE(fl::InUseElsewhere(file));
+    EXPECT_FALSE(fl::InUseElsewhere(link)) << "a link is never followed";
+    // The lock beside it has nothing to do with the mark.
+    EXPECT_TRUE(fl::Lock(dir_.filePath(QStringLiteral(".ai_x.vesk.lock"))).locked());
+  }
+  EXPECT_FALSE(fl::InUseElsewhere(file));
+}
+
+// A run as root in a folder of root's that everyone may write makes the lock
+// file beside a user's file that file's owner's (the file it stands for).
+TEST_F(FileLockTest, AFileRootMakesBesideAUsersFileInRootsSharedFolderIsThatUsers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes files another user is to own";
+  ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 01777), 0);
+  const QString users = dir_.filePath(QStringLiteral("ai_x.vesk"));
+  testsupport::WriteBytes(users, "[a]\r\n");
+  ASSERT_EQ(::chown(QFile::encodeName(users).constData(), kOtherUser, kOtherUser), 0);
+  platform::files::SetStandsForRule([users](const QString& path) {
+    return path.endsWith(QStringLiteral(".lock")) ? users : QString();
+  });
+  fl::Lock lock(LockPath());
+  platform::files::SetStandsForRule({});
+  ASSERT_TRUE(lock.locked());
+  struct stat s {};
+  ASSERT_EQ(::stat(Name().constData(), &s), 0);
+  EXPECT_EQ(s.st_uid, kOtherUser);
   lock.Release();
   EXPECT_FALSE(QFileInfo::exists(LockPath()));
 }

@@ -30,6 +30,7 @@
 
 #include "platform/fileidentity.h"
 #include "platform/vb.h"
+#include "platform/writtenhook.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -126,6 +127,9 @@ TEST_F(FilesTest, MayReplaceAnswersAsTheReplacementDoes) {
     const std::optional<f::Op> refused = row.refused;
     f::SetFaultRule([refused](f::Op op, const QString&) { return refused && op == *refused; });
     EXPECT_EQ(f::MayReplace(path), row.may);
+    EXPECT_EQ(f::WhyMayNotReplace(path).isEmpty(), row.may);
+    // Its owner may clear the read-only attribute first: that file counts as replaceable then.
+    EXPECT_EQ(f::WhyMayNotReplace(path, true).isEmpty(), row.may || !refused || *refused == f::Op::Write);
     EXPECT_EQ(ErrorOf([&] { f::WriteAtomic(path, "new\r\n"); }) == 0, row.may);
     f::SetFaultRule({});
   }
@@ -300,6 +304,56 @@ TEST_F(FilesTest, WriteAtomicGivesANewFileARunAsRootMakesToTheFoldersOwner) {
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &st), 0);
   EXPECT_EQ(st.st_uid, 0u);
+}
+
+// In a folder of root's that everyone may write (mode 1777), what a run as
+// root makes beside a user's file (its backup, given by the file it stands
+// for) is that file's owner's, so that user may replace it; a backup root left
+// there before is given so when replaced. What stands for no user's file stays
+// root's; an entry root moves keeps its owner unless root made it.
+TEST_F(FilesTest, WhatARunAsRootMakesBesideAUsersFileInRootsSharedFolderIsThatFilesOwners) {
+  namespace f = platform::files;
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes files another user is to own";
+  const QString shared = Path(QStringLiteral("shared"));
+  ASSERT_TRUE(QDir().mkdir(shared));
+  ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+  const auto make = [](const QString& path, uid_t uid) {
+    testsupport::WriteBytes(path, "old\r\n");
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid, gid_t(uid == 0 ? 0 : 4343)), 0);
+  };
+  const auto owner = [](const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_uid;
+  };
+  const QString users = shared + QStringLiteral("/ai_x.ini");
+  make(users, 4242);
+  f::SetStandsForRule([](const QString& path) {
+    return path.endsWith(QStringLiteral("_backup")) ? path.chopped(7) : QString();
+  });
+  f::WriteAtomic(users + QStringLiteral("_backup"), "new\r\n");
+  EXPECT_EQ(owner(users + QStringLiteral("_backup")), 4242u);
+  const QString rootsBackup = shared + QStringLiteral("/ai_y.ini_backup");
+  make(shared + QStringLiteral("/ai_y.ini"), 4242);
+  make(rootsBackup, 0);
+  f::WriteAtomic(rootsBackup, "new\r\n");
+  EXPECT_EQ(owner(rootsBackup), 4242u) << "root's earlier backup, replaced";
+  f::WriteAtomic(shared + QStringLiteral("/other.txt"), "new\r\n");
+  EXPECT_EQ(owner(shared + QStringLiteral("/other.txt")), 0u) << "it stands for no user's file";
+  make(shared + QStringLiteral("/roots.ini"), 0);
+  f::WriteAtomic(shared + QStringLiteral("/roots.ini_backup"), "new\r\n");
+  EXPECT_EQ(owner(shared + QStringLiteral("/roots.ini_backup")), 0u) << "beside root's own file";
+  f::SetStandsForRule({});
+
+  // Moved by root: what root made is given as it stands for the user's file; another user's entry keeps its owner.
+  const QString rootsLeftover = shared + QStringLiteral("/ai_unsaved_1.ini");
+  const QString theirs = shared + QStringLiteral("/ai_unsaved_2.ini");
+  make(rootsLeftover, 0);
+  make(theirs, 777);
+  f::GiveMadeEntry(rootsLeftover, users);
+  f::GiveMadeEntry(theirs, users);
+  EXPECT_EQ(owner(rootsLeftover), 4242u);
+  EXPECT_EQ(owner(theirs), 777u);
 }
 
 // The system's rule for links in a folder every user may write (sticky, as
