@@ -561,17 +561,11 @@ Standing LeftoverAt(const WorkingCopyOf& f, const QByteArray* fileBytes) {
   return Standing::SetAside;
 }
 
-// A leftover only looked at, with nothing changed: one a running copy (this
-// one too) holds is that copy's, passed over; one that would be replaced or
-// set aside must be one this user may move.
-Standing LeftoverLookedAt(const WorkingCopyOf& f) {
-  const QString& copy = f.workingCopy;
-  if (!platform::files::FileExists(copy) && !platform::files::IsLink(copy)) return Standing::Nothing;
-  if (HoldsWorkingCopy(copy) ||
-      platform::filelock::Probe(WorkingCopyLockPath(Key(copy))) == platform::filelock::State::Held)
-    return Standing::Nothing;
-  const Standing s = LeftoverAt(f, nullptr);
-  return (s == Standing::Replaced || s == Standing::SetAside) && !platform::files::MayReplace(copy)
+// A leftover to be replaced or set aside must be one this user may move,
+// asked before anything changes (a sticky folder keeps another user's files).
+Standing LeftoverMovable(const WorkingCopyOf& f, const QByteArray* fileBytes) {
+  const Standing s = LeftoverAt(f, fileBytes);
+  return (s == Standing::Replaced || s == Standing::SetAside) && !platform::files::MayReplace(f.workingCopy)
              ? Standing::Unmovable
              : s;
 }
@@ -585,8 +579,7 @@ QString CannotMoveWhy(const QString& workingCopy, const QString& why) {
 
 MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurrentAt at, bool copy) {
   QStringList names;
-  for (const WorkingCopyOf& f : files)
-    if (!f.leftoverOnly) names << f.file;
+  for (const WorkingCopyOf& f : files) names << f.file;
   const auto failed = [&](const QString& why, const QString& reason) {
     MadeCurrent m;
     m.why = why;
@@ -598,7 +591,7 @@ MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurr
   if (copy) {
     for (const WorkingCopyOf& f : files) {
       try {
-        bytes << (f.leftoverOnly ? QByteArray() : WorkingCopyBytes(platform::ini::ReadFile(f.file)));
+        bytes << WorkingCopyBytes(platform::ini::ReadFile(f.file));
       } catch (const platform::vb::Error& e) {
         MadeCurrent m = failed(ErrorBoxText(e, ErrorBoxForm::Information), e.description());
         m.error = e;
@@ -609,7 +602,7 @@ MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurr
   // A file, or a working copy, that is a link to a file another copy has open is that copy's.
   for (const WorkingCopyOf& f : files)
     for (const QString& path : {f.file, f.workingCopy})
-      if (!f.leftoverOnly && !LinkedFileOpenElsewhere(path).isEmpty()) {
+      if (!LinkedFileOpenElsewhere(path).isEmpty()) {
         MadeCurrent m = failed(FilesOpenElsewhereMessage(names, {false, true, {}}, at),
                                QStringLiteral("another copy of Tavrin has it open"));
         m.heldElsewhere = true;
@@ -620,7 +613,6 @@ MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurr
     for (const QString& t : taken) ReleaseWorkingCopy(t);
   };
   for (const WorkingCopyOf& f : files) {
-    if (f.leftoverOnly) continue;
     const bool had = HoldsWorkingCopy(f.workingCopy);
     WorkingCopyClaim claim = ClaimWorkingCopy(f.workingCopy);
     if (claim.ours && !had) taken << f.workingCopy;
@@ -639,7 +631,7 @@ MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurr
   QList<Standing> standing;
   QStringList stand, standFiles;
   for (qsizetype i = 0; i < files.size(); ++i) {
-    standing << (files[i].leftoverOnly ? LeftoverLookedAt(files[i]) : LeftoverAt(files[i], copy ? &bytes[i] : nullptr));
+    standing << LeftoverMovable(files[i], copy ? &bytes[i] : nullptr);
     if (standing.last() == Standing::Unreadable)
       stand << QDir::toNativeSeparators(files[i].workingCopy) + QStringLiteral(": ") + CannotReadWhy();
     else if (standing.last() == Standing::Unmovable)
@@ -658,7 +650,7 @@ MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurr
   QList<std::pair<qsizetype, QString>> moved;
   for (qsizetype i = 0; i < files.size(); ++i) {
     const WorkingCopyOf& f = files[i];
-    if (standing[i] != Standing::SetAside || f.leftoverOnly) continue;
+    if (standing[i] != Standing::SetAside) continue;
     try {
       const QString kept = SetAsideName(f.workingCopy, f.prefix);
       Rename(f.workingCopy, kept);
@@ -683,7 +675,7 @@ MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurr
   // A link is never written through: the copy is made in its place.
   for (qsizetype i = 0; i < files.size() && stand.isEmpty(); ++i) {
     try {
-      if (standing[i] == Standing::Replaced && !files[i].leftoverOnly && platform::files::IsLink(files[i].workingCopy))
+      if (standing[i] == Standing::Replaced && platform::files::IsLink(files[i].workingCopy))
         platform::files::DeleteFileForced(files[i].workingCopy);
     } catch (const platform::vb::Error& e) {
       stand << CannotMoveWhy(files[i].workingCopy, e.description());
@@ -698,7 +690,6 @@ MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurr
   }
   if (copy) {
     for (qsizetype i = 0; i < files.size(); ++i) {
-      if (files[i].leftoverOnly) continue;
       try {
         platform::files::WriteAtomic(files[i].workingCopy, bytes[i]);
       } catch (const platform::vb::Error& e) {
