@@ -146,10 +146,21 @@ QString NotHeldReason(const HoldState& state) {
 // a working copy whose lock is held elsewhere, or a file whose working copy's
 // lock is (that copy's chosen file). Empty when the path is no link, or when
 // nobody else has the file. A lock this user cannot open counts as held.
+// The working copy whose lock file is at the path, or empty: a link to a lock
+// file is a link into its working copy (a write there would replace the lock).
+QString WorkingCopyOfLock(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  const QString name = path.mid(slash + 1);
+  if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(QStringLiteral(".lock"))) return {};
+  const QString copy = path.left(slash + 1) + name.mid(1, name.size() - 6);
+  return IsWorkingCopyName(copy) ? copy : QString();
+}
+
 QString LinkedFileOpenElsewhere(const QString& path) {
   if (path.isEmpty() || !platform::files::IsLink(path)) return {};
   const QString real = platform::files::ResolvedPath(path);
-  const QString copy = IsWorkingCopyName(real) ? real : WorkingCopyName(real);
+  const QString lockOf = WorkingCopyOfLock(real);
+  const QString copy = !lockOf.isEmpty() ? lockOf : IsWorkingCopyName(real) ? real : WorkingCopyName(real);
   if (HoldsWorkingCopy(copy)) return {};
   const bool held = platform::filelock::Probe(WorkingCopyLockPath(Key(copy))) == platform::filelock::State::Held;
   return held ? real : QString();
@@ -165,6 +176,10 @@ void RefuseWriteThroughLink(const QString& path) {
     throw Refusal(path, QStringLiteral("This name is a link to %1, which another copy of Tavrin has open")
                             .arg(QDir::toNativeSeparators(elsewhere)));
   const QString real = platform::files::ResolvedPath(path);
+  // Written through, a lock file would be replaced, and its copy's lock with it.
+  if (!WorkingCopyOfLock(real).isEmpty())
+    throw Refusal(path, QStringLiteral("This name is a link to the lock file %1 of a working copy")
+                            .arg(QDir::toNativeSeparators(real)));
   if (IsWorkingCopyName(real) && !HoldsWorkingCopy(real))
     throw Refusal(path, QStringLiteral("This name is a link to the working copy %1, which Tavrin does not hold")
                             .arg(QDir::toNativeSeparators(real)));
@@ -180,7 +195,7 @@ QStringList& GuardedNames() {
   return names;
 }
 
-void GuardWrite(const QString& path) {
+void GuardWrite(const QString& path, bool throughLink) {
   if (path.isEmpty()) return;
   if (IsWorkingCopyName(path) &&
       (path == AIWorkingCopy || path == DriverWorkingCopy || path == StandardAIWorkingCopy ||
@@ -191,7 +206,7 @@ void GuardWrite(const QString& path) {
       throw Refusal(path, QStringLiteral("Tavrin no longer holds the lock of this working copy: ") +
                               NotHeldReason(state));
   }
-  RefuseWriteThroughLink(path);
+  if (throughLink) RefuseWriteThroughLink(path);
 }
 
 [[maybe_unused]] const bool kNoting =
@@ -202,20 +217,22 @@ void DeleteWorkingCopyFile(const QString& path) {
   DeleteOwnWorkingCopy(path);
 }
 
-// A standard file's copy another running copy holds is read as it is, never
-// written, while it holds the standard file as it is now; anything else that
-// keeps the copy from being made is said in one box, and nothing changes.
+// A standard file's copy is a working copy under the one rule (claimed, a link
+// at its path removed, never written through). One another running copy holds
+// is read as it is, never written, while it holds the standard file as it is
+// now; anything else that keeps the copy from being made is said in one box,
+// and nothing changes.
 bool MakeStandardWorkingCopy(const QString& path, QString& workingCopy) {
   if (path.isEmpty()) return false;
   const QString copy = StandardWorkingCopyName(path);
-  const WorkingCopyClaim claim = ClaimWorkingCopy(copy);
-  if (claim.ours) {
-    if (!CopyIniFile(path, copy)) return false;
+  // No prefix: a leftover copy of a standard file holds no edits, so it is replaced.
+  const MadeCurrent made = MakeWorkingCopiesCurrent({{path, copy, {}}}, MakeCurrentAt::Picker, true);
+  if (made.made) {
     workingCopy = copy;
     return true;
   }
   try {
-    if (claim.heldByAnotherCopy && platform::files::FileExists(copy) &&
+    if (made.heldElsewhere && !platform::files::IsLink(copy) && platform::files::FileExists(copy) &&
         platform::ini::ReadFile(copy) == WorkingCopyBytes(platform::ini::ReadFile(path))) {
       workingCopy = copy;
       return true;
@@ -223,8 +240,12 @@ bool MakeStandardWorkingCopy(const QString& path, QString& workingCopy) {
   } catch (const platform::vb::Error&) {
     // Unreadable: said below as any other copy that cannot be used.
   }
-  platform::dialogs::Current().MessageBox(StandardCopyRefusedMessage(path, claim), AppTitle,
-                                          platform::dialogs::Icon::Information);
+  if (made.error)
+    ShowErrorBox(*made.error, ErrorBoxForm::Information);
+  else
+    platform::dialogs::Current().MessageBox(
+        made.unclaimed ? StandardCopyRefusedMessage(path, {false, made.heldElsewhere, made.reason}) : made.why,
+        AppTitle, platform::dialogs::Icon::Information);
   return false;
 }
 
@@ -304,6 +325,20 @@ WorkingCopyClaim ClaimFileBehindLink(const QString& file, const QString& working
     if (!aliases.contains(alias)) aliases << alias;
   }
   return claim;
+}
+
+// The one claim of a file's working copy, for every file this copy writes: a
+// file, or a working copy, that is a link to a file another copy has open is
+// that copy's; a chosen file reached by a link claims the file at its end too.
+// `taken` gets the working copy when its lock was taken here.
+WorkingCopyClaim ClaimFile(const QString& file, const QString& workingCopy, QStringList& taken) {
+  for (const QString& path : {file, workingCopy})
+    if (!LinkedFileOpenElsewhere(path).isEmpty()) return {false, true, {}};
+  const bool had = HoldsWorkingCopy(workingCopy);
+  const WorkingCopyClaim claim = TakeLock(Key(workingCopy), true);
+  if (!claim.ours) return claim;
+  if (!had) taken << workingCopy;
+  return ClaimFileBehindLink(file, workingCopy);
 }
 
 }  // namespace
@@ -402,31 +437,6 @@ QString FilesOpenElsewhereMessage(const QStringList& files, const WorkingCopyCla
       .arg(shown, claim.problem);
 }
 
-bool ClaimWorkingCopiesOf(const QStringList& files, const QStringList& workingCopies) {
-  // A file, or a working copy, that is a link to a file another copy has open is that copy's.
-  for (const QStringList& paths : {files, workingCopies})
-    for (const QString& path : paths)
-      if (!LinkedFileOpenElsewhere(path).isEmpty()) {
-        platform::dialogs::Current().MessageBox(FilesOpenElsewhereMessage(files, {false, true, {}}), AppTitle,
-                                                platform::dialogs::Icon::Information);
-        return false;
-      }
-  QStringList taken;
-  for (qsizetype i = 0; i < workingCopies.size(); ++i) {
-    const QString& copy = workingCopies[i];
-    const bool had = HoldsWorkingCopy(copy);
-    WorkingCopyClaim claim = ClaimWorkingCopy(copy);
-    if (claim.ours && !had) taken << copy;
-    if (claim.ours) claim = ClaimFileBehindLink(files.value(i), copy);
-    if (claim.ours) continue;
-    for (const QString& t : taken) ReleaseWorkingCopy(t);
-    platform::dialogs::Current().MessageBox(FilesOpenElsewhereMessage(files, claim), AppTitle,
-                                            platform::dialogs::Icon::Information);
-    return false;
-  }
-  return true;
-}
-
 bool IsOwnWorkingCopy(const QString& workingCopy, QByteArray* content) {
   Known known;
   {
@@ -523,26 +533,18 @@ void SayKept(const QString& chosenFile, const QString& kept) {
       AppTitle, platform::dialogs::Icon::Information);
 }
 
-// Moves a leftover aside and says where. Raises the move's error.
-QString SetAside(const QString& chosenFile, const QString& workingCopy, const QString& prefix) {
-  const QString kept = SetAsideName(workingCopy, prefix);
-  Rename(workingCopy, kept);
-  // Set aside by a run as root, the edits stay the folder owner's to choose.
-  platform::files::GiveToFolderOwner(kept);
-  SayKept(chosenFile, kept);
-  return kept;
-}
-
 // What stands at a working copy's path before it is made.
 enum class Standing { Nothing, Replaced, SetAside, Unreadable, Unmovable };
 
 Standing LeftoverAt(const WorkingCopyOf& f, const QByteArray* fileBytes) {
   const QString& copy = f.workingCopy;
-  if (platform::files::IsLink(copy)) return f.prefix.isEmpty() ? Standing::Replaced : Standing::SetAside;
+  // A link holds no changes of the program's (its working copies are plain
+  // files): it is removed, never set aside under a name the user would choose.
+  if (platform::files::IsLink(copy)) return Standing::Replaced;
   if (!platform::files::FileExists(copy)) return Standing::Nothing;
   // This copy's own (a file chosen again, its edits given up) and, for the
   // track files, whatever stands: each save published it.
-  if (f.prefix.isEmpty() || IsOwnWorkingCopy(copy)) return Standing::Replaced;
+  if (f.prefix.isEmpty() || (!f.ownIsLeftover && IsOwnWorkingCopy(copy))) return Standing::Replaced;
   QByteArray leftover;
   try {
     leftover = platform::ini::ReadFile(copy);
@@ -577,132 +579,187 @@ QString CannotMoveWhy(const QString& workingCopy, const QString& why) {
 
 }  // namespace
 
-MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurrentAt at, bool copy) {
-  QStringList names;
-  for (const WorkingCopyOf& f : files) names << f.file;
-  const auto failed = [&](const QString& why, const QString& reason) {
-    MadeCurrent m;
-    m.why = why;
-    m.reason = reason;
-    return m;
-  };
-  // Each file is read first: one this user cannot read changes nothing.
-  QList<QByteArray> bytes;
-  if (copy) {
-    for (const WorkingCopyOf& f : files) {
-      try {
-        bytes << WorkingCopyBytes(platform::ini::ReadFile(f.file));
-      } catch (const platform::vb::Error& e) {
-        MadeCurrent m = failed(ErrorBoxText(e, ErrorBoxForm::Information), e.description());
-        m.error = e;
-        return m;
-      }
-    }
-  }
-  // A file, or a working copy, that is a link to a file another copy has open is that copy's.
-  for (const WorkingCopyOf& f : files)
-    for (const QString& path : {f.file, f.workingCopy})
-      if (!LinkedFileOpenElsewhere(path).isEmpty()) {
-        MadeCurrent m = failed(FilesOpenElsewhereMessage(names, {false, true, {}}, at),
-                               QStringLiteral("another copy of Tavrin has it open"));
-        m.heldElsewhere = true;
-        return m;
-      }
-  QStringList taken;
-  const auto giveBack = [&taken] {
-    for (const QString& t : taken) ReleaseWorkingCopy(t);
-  };
-  for (const WorkingCopyOf& f : files) {
-    const bool had = HoldsWorkingCopy(f.workingCopy);
-    WorkingCopyClaim claim = ClaimWorkingCopy(f.workingCopy);
-    if (claim.ours && !had) taken << f.workingCopy;
-    // A chosen file reached by a link: the file at its end is claimed too.
-    if (claim.ours) claim = ClaimFileBehindLink(f.file, f.workingCopy);
-    if (!claim.ours) {
-      giveBack();
-      MadeCurrent m = failed(FilesOpenElsewhereMessage(names, claim, at),
-                             claim.heldByAnotherCopy ? QStringLiteral("another copy of Tavrin has it open")
-                                                     : claim.problem);
-      m.heldElsewhere = claim.heldByAnotherCopy;
-      return m;
-    }
-  }
-  // Every leftover is looked at, and each one in the way named.
-  QList<Standing> standing;
-  QStringList stand, standFiles;
-  for (qsizetype i = 0; i < files.size(); ++i) {
-    standing << LeftoverMovable(files[i], copy ? &bytes[i] : nullptr);
-    if (standing.last() == Standing::Unreadable)
-      stand << QDir::toNativeSeparators(files[i].workingCopy) + QStringLiteral(": ") + CannotReadWhy();
-    else if (standing.last() == Standing::Unmovable)
-      // A copy every save published holds nothing its file lacks: removing it loses nothing.
-      stand << CannotMoveWhy(files[i].workingCopy,
-                             files[i].prefix.isEmpty()
-                                 ? QStringLiteral("this user may not replace it; every save was published to %1, "
-                                                  "so its owner or root may delete it")
-                                       .arg(QDir::toNativeSeparators(files[i].file))
-                                 : QStringLiteral("this user may not move it"));
-    else
-      continue;
-    standFiles << files[i].file;
-  }
-  // Every leftover is moved, or none: one that cannot be moved puts back those moved before it.
-  QList<std::pair<qsizetype, QString>> moved;
-  for (qsizetype i = 0; i < files.size(); ++i) {
-    const WorkingCopyOf& f = files[i];
-    if (standing[i] != Standing::SetAside) continue;
-    try {
-      const QString kept = SetAsideName(f.workingCopy, f.prefix);
-      Rename(f.workingCopy, kept);
-      moved.append({i, kept});
-    } catch (const platform::vb::Error& e) {
-      stand << CannotMoveWhy(f.workingCopy, e.description());
-      standFiles << f.file;
-    }
-  }
-  for (const auto& [i, kept] : moved) {
-    if (stand.isEmpty()) {
-      platform::files::GiveToFolderOwner(kept);
-      SayKept(files[i].file, kept);
-      continue;
-    }
-    try {
-      Rename(kept, files[i].workingCopy);
-    } catch (const platform::vb::Error&) {
-      SayKept(files[i].file, kept);  // kept all the same: the user is told where
-    }
-  }
-  // A link is never written through: the copy is made in its place.
-  for (qsizetype i = 0; i < files.size() && stand.isEmpty(); ++i) {
-    try {
-      if (standing[i] == Standing::Replaced && platform::files::IsLink(files[i].workingCopy))
-        platform::files::DeleteFileForced(files[i].workingCopy);
-    } catch (const platform::vb::Error& e) {
-      stand << CannotMoveWhy(files[i].workingCopy, e.description());
-      standFiles << files[i].file;
-    }
-  }
-  if (!stand.isEmpty()) {
-    giveBack();
-    MadeCurrent m = failed(LeftoversStandMessage(standFiles, stand, at), stand.join(QStringLiteral("; ")));
-    m.leftovers = stand;
-    return m;
-  }
-  if (copy) {
-    for (qsizetype i = 0; i < files.size(); ++i) {
-      try {
-        platform::files::WriteAtomic(files[i].workingCopy, bytes[i]);
-      } catch (const platform::vb::Error& e) {
-        giveBack();
-        MadeCurrent m = failed(ErrorBoxText(e, ErrorBoxForm::Information), e.description());
-        m.error = e;
-        return m;
-      }
-    }
-  }
+namespace {
+
+MadeCurrent Refused(const QString& why, const QString& reason) {
   MadeCurrent m;
-  m.made = true;
+  m.why = why;
+  m.reason = reason;
   return m;
+}
+
+MadeCurrent Failed(const platform::vb::Error& e) {
+  MadeCurrent m = Refused(ErrorBoxText(e, ErrorBoxForm::Information), e.description());
+  m.error = e;
+  return m;
+}
+
+MadeCurrent HeldElsewhere(const QStringList& names, const WorkingCopyClaim& claim, MakeCurrentAt at) {
+  MadeCurrent m = Refused(FilesOpenElsewhereMessage(names, claim, at),
+                          claim.heldByAnotherCopy || claim.problem.isEmpty()
+                              ? QStringLiteral("another copy of Tavrin has it open")
+                              : claim.problem);
+  m.heldElsewhere = claim.heldByAnotherCopy || claim.problem.isEmpty();
+  m.unclaimed = true;
+  return m;
+}
+
+// One call of MakeWorkingCopiesCurrent, step by step: each step returns a
+// refusal, or nothing to go on.
+class MakingCurrent {
+ public:
+  MakingCurrent(const QList<WorkingCopyOf>& files, MakeCurrentAt at, bool copy) : files_(files), at_(at), copy_(copy) {
+    for (const WorkingCopyOf& f : files) names_ << f.file;
+  }
+
+  MadeCurrent Run() {
+    for (auto step : {&MakingCurrent::ReadFiles, &MakingCurrent::Claim, &MakingCurrent::LookAtLeftovers,
+                      &MakingCurrent::SetLeftoversAside, &MakingCurrent::RemoveLinks, &MakingCurrent::SayWhatStands,
+                      &MakingCurrent::WriteCopies})
+      if (auto refused = (this->*step)()) {
+        GiveBack();
+        return *refused;
+      }
+    MadeCurrent m;
+    m.made = true;
+    for (const auto& [i, kept] : moved_) m.kept << kept;
+    return m;
+  }
+
+ private:
+  // Each file is read first: one this user cannot read changes nothing.
+  std::optional<MadeCurrent> ReadFiles() {
+    if (!copy_) return {};
+    for (const WorkingCopyOf& f : files_) {
+      try {
+        bytes_ << WorkingCopyBytes(platform::ini::ReadFile(f.file));
+      } catch (const platform::vb::Error& e) {
+        return Failed(e);
+      }
+    }
+    return {};
+  }
+
+  // Every working copy is claimed, and a file, or a working copy, that is a
+  // link to a file another copy has open is that copy's.
+  std::optional<MadeCurrent> Claim() {
+    for (const WorkingCopyOf& f : files_) {
+      const WorkingCopyClaim claim = ClaimFile(f.file, f.workingCopy, taken_);
+      if (!claim.ours) return HeldElsewhere(names_, claim, at_);
+    }
+    return {};
+  }
+
+  // Every leftover is looked at, and each one in the way named.
+  std::optional<MadeCurrent> LookAtLeftovers() {
+    for (qsizetype i = 0; i < files_.size(); ++i) {
+      const WorkingCopyOf& f = files_[i];
+      standing_ << LeftoverMovable(f, copy_ ? &bytes_[i] : nullptr);
+      if (standing_.last() == Standing::Unreadable)
+        Stands(f, QDir::toNativeSeparators(f.workingCopy) + QStringLiteral(": ") + CannotReadWhy());
+      else if (standing_.last() == Standing::Unmovable)
+        // A copy every save published holds nothing its file lacks: removing it loses nothing.
+        Stands(f, CannotMoveWhy(f.workingCopy,
+                                f.prefix.isEmpty()
+                                    ? QStringLiteral("this user may not replace it; every save was published to %1, "
+                                                     "so its owner or root may delete it")
+                                          .arg(QDir::toNativeSeparators(f.file))
+                                    : QStringLiteral("this user may not move it")));
+    }
+    return {};
+  }
+
+  // Every leftover is moved, or none: one that cannot be moved puts back those moved before it.
+  std::optional<MadeCurrent> SetLeftoversAside() {
+    for (qsizetype i = 0; i < files_.size(); ++i) {
+      const WorkingCopyOf& f = files_[i];
+      if (standing_[i] != Standing::SetAside) continue;
+      try {
+        const QString kept = SetAsideName(f.workingCopy, f.prefix);
+        Rename(f.workingCopy, kept);
+        moved_.append({i, kept});
+      } catch (const platform::vb::Error& e) {
+        Stands(f, CannotMoveWhy(f.workingCopy, e.description()));
+      }
+    }
+    for (const auto& [i, kept] : moved_) {
+      if (stand_.isEmpty()) {
+        // Set aside by a run as root, the edits stay the folder owner's to choose.
+        platform::files::GiveToFolderOwner(kept);
+        SayKept(files_[i].file, kept);
+        continue;
+      }
+      try {
+        Rename(kept, files_[i].workingCopy);
+      } catch (const platform::vb::Error&) {
+        SayKept(files_[i].file, kept);  // kept all the same: the user is told where
+      }
+    }
+    return {};
+  }
+
+  // A link is never written through: the copy is made in its place.
+  std::optional<MadeCurrent> RemoveLinks() {
+    for (qsizetype i = 0; i < files_.size() && stand_.isEmpty(); ++i) {
+      try {
+        if (standing_[i] == Standing::Replaced && platform::files::IsLink(files_[i].workingCopy))
+          platform::files::DeleteFileForced(files_[i].workingCopy);
+      } catch (const platform::vb::Error& e) {
+        Stands(files_[i], QDir::toNativeSeparators(files_[i].workingCopy) +
+                              QStringLiteral(": it is a link to %1, which Tavrin does not write through, and it "
+                                             "cannot be removed (%2)")
+                                  .arg(QDir::toNativeSeparators(platform::files::ResolvedPath(files_[i].workingCopy)),
+                                       e.description()));
+      }
+    }
+    return {};
+  }
+
+  std::optional<MadeCurrent> SayWhatStands() {
+    if (stand_.isEmpty()) return {};
+    MadeCurrent m = Refused(LeftoversStandMessage(standFiles_, stand_, at_), stand_.join(QStringLiteral("; ")));
+    m.leftovers = stand_;
+    return m;
+  }
+
+  std::optional<MadeCurrent> WriteCopies() {
+    if (!copy_) return {};
+    for (qsizetype i = 0; i < files_.size(); ++i) {
+      try {
+        platform::files::WriteAtomic(files_[i].workingCopy, bytes_[i]);
+      } catch (const platform::vb::Error& e) {
+        return Failed(e);
+      }
+    }
+    return {};
+  }
+
+  void Stands(const WorkingCopyOf& f, const QString& why) {
+    stand_ << why;
+    standFiles_ << f.file;
+  }
+
+  // A refusal gives back every claim taken here.
+  void GiveBack() {
+    for (const QString& t : taken_) ReleaseWorkingCopy(t);
+    taken_.clear();
+  }
+
+  const QList<WorkingCopyOf>& files_;
+  const MakeCurrentAt at_;
+  const bool copy_;
+  QStringList names_;
+  QList<QByteArray> bytes_;
+  QStringList taken_;
+  QList<Standing> standing_;
+  QStringList stand_, standFiles_;
+  QList<std::pair<qsizetype, QString>> moved_;
+};
+
+}  // namespace
+
+MadeCurrent MakeWorkingCopiesCurrent(const QList<WorkingCopyOf>& files, MakeCurrentAt at, bool copy) {
+  return MakingCurrent(files, at, copy).Run();
 }
 
 bool MakeWorkingCopiesCurrentOrSay(const QList<WorkingCopyOf>& files, MakeCurrentAt at, bool copy) {
@@ -721,29 +778,17 @@ void GuardWorkingCopiesNamed(const QString& fileName) {
 
 Leftover KeepLeftoverWorkingCopy(const QString& chosenFile, const QString& workingCopy, const QString& prefix) {
   if (!IsWorkingCopyName(workingCopy) || !platform::files::FileExists(workingCopy)) return {};
+  WorkingCopyOf f{chosenFile, workingCopy, prefix};
+  f.ownIsLeftover = true;
+  const MadeCurrent m = MakeWorkingCopiesCurrent({f}, MakeCurrentAt::Start, false);
+  if (m.made) return {m.kept.value(0), false};
   // Only a copy no running copy holds is a leftover: the lock of the one that made it is free.
-  if (!ClaimWorkingCopy(workingCopy).ours) return {};
-  QByteArray leftover;
-  try {
-    leftover = platform::ini::ReadFile(workingCopy);
-  } catch (const platform::vb::Error&) {
-    // Edits this user cannot read are never replaced or deleted: they stay where they are.
-    platform::dialogs::Current().MessageBox(UnreadableLeftoverMessage(chosenFile, workingCopy), AppTitle,
-                                            platform::dialogs::Icon::Exclamation);
-    // Without its lock, no write of this copy can go over it.
-    ReleaseWorkingCopy(workingCopy);
-    return {{}, true};
-  }
-  try {
-    if (platform::files::FileExists(chosenFile) && leftover == WorkingCopyBytes(platform::ini::ReadFile(chosenFile)))
-      return {};
-    return {SetAside(chosenFile, workingCopy, prefix), false};
-  } catch (const platform::vb::Error& e) {
-    // Not set aside: the leftover stays, and nothing is copied over it.
-    ShowErrorBox(e, ErrorBoxForm::Information);
-    ReleaseWorkingCopy(workingCopy);
-    return {{}, true};
-  }
+  if (m.unclaimed) return {};
+  // Edits that cannot be read or set aside stay where they are, said in one box.
+  platform::dialogs::Current().MessageBox(m.why, AppTitle, platform::dialogs::Icon::Exclamation);
+  // Without its lock, no write of this copy can go over it.
+  ReleaseWorkingCopy(workingCopy);
+  return {{}, true};
 }
 
 bool CopyIniFile(const QString& source, const QString& target) {
@@ -757,7 +802,6 @@ bool CopyIniFile(const QString& source, const QString& target) {
 }
 
 bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteWorkingCopy) {
-  bool wasReadOnly = false;
   try {
     if (!platform::files::FileExists(target)) throw platform::vb::Error(platform::vb::ErrFileNotFound).At(target);
     QByteArray content = platform::ini::ReadFile(workingCopy);
@@ -774,30 +818,52 @@ bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteW
                                               AppTitle, platform::dialogs::Icon::Exclamation);
       return false;
     }
-    const QString backup = BackupName(target);
-    // Neither the file nor its backup may be another copy's file by another name.
+    // The file is not another copy's file by another name.
     RefuseWriteThroughLink(target);
-    RefuseWriteThroughLink(backup);
-    // Only the owner may change a file's attributes: a file this user may
-    // write (another user's 0666 file, a backup a run as root made) is written
-    // as it is; only a read-only one has that attribute cleared.
-    wasReadOnly = platform::files::IsReadOnly(target);
-    if (wasReadOnly) platform::files::ClearAttributes(target);
-    if (platform::files::IsReadOnly(backup)) platform::files::ClearAttributes(backup);
-    platform::files::CopyFile(target, backup);
-    platform::files::WriteAtomic(target, content);
+    // No attribute of a file already there changes (a second name of it would
+    // change too): a read-only target or backup is replaced by a new file its
+    // owner may write. The backup is the program's own file: a link at its name
+    // is replaced, never written through, and it is as private as the target.
+    platform::files::CopyFile(target, BackupName(target), {.link = true, .readOnly = true, .modeOf = target});
+    platform::files::WriteAtomic(target, content, {.readOnly = true});
   } catch (const platform::vb::Error& e) {
-    if (wasReadOnly) {
-      try {
-        platform::files::SetReadOnly(target, true);
-      } catch (const platform::vb::Error&) {
-      }
-    }
     ShowErrorBox(e, ErrorBoxForm::Information);
     return false;
   }
   if (deleteWorkingCopy) DeleteWorkingCopyFile(workingCopy);
   return true;
+}
+
+Beside SaveIniFileBeside(const QString& target, const QString& workingCopy, bool deleteWorkingCopy,
+                         WorkingCopyClaim* claim) {
+  QStringList taken;
+  const WorkingCopyClaim c = ClaimFile(target, WorkingCopyName(target), taken);
+  if (claim) *claim = c;
+  const Beside written = !c.ours                                           ? Beside::LeftAsItIs
+                         : SaveIniFile(target, workingCopy, deleteWorkingCopy) ? Beside::Written
+                                                                           : Beside::Failed;
+  for (const QString& t : taken) ReleaseWorkingCopy(t);
+  return written;
+}
+
+QString SimulationFilesLeftMessage(const QList<std::pair<QString, WorkingCopyClaim>>& left) {
+  QStringList open, unsure;
+  for (const auto& [file, claim] : left) {
+    const QString shown = QDir::toNativeSeparators(file);
+    if (claim.heldByAnotherCopy || claim.problem.isEmpty())
+      open << shown;
+    else
+      unsure << shown + QStringLiteral(" (") + claim.problem + QLatin1Char(')');
+  }
+  QStringList parts;
+  if (!open.isEmpty())
+    parts << QStringLiteral("Another copy of Tavrin has the simulation's own file open:\n") +
+                 open.join(QLatin1Char('\n'));
+  if (!unsure.isEmpty())
+    parts << QStringLiteral("Tavrin cannot tell whether another copy of Tavrin has the simulation's own file open:\n") +
+                 unsure.join(QLatin1Char('\n'));
+  return parts.join(QStringLiteral("\n\n")) +
+         QStringLiteral("\n\nSo it has been left as it is; your changes have been written to the chosen file only.");
 }
 
 void DeleteAIWorkingCopy() { DeleteWorkingCopyFile(AIWorkingCopy); }

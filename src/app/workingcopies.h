@@ -51,6 +51,9 @@ struct WorkingCopyOf {
   // A leftover that differs from the file is kept as "<prefix>unsaved_<stamp>.ini";
   // with no prefix it is replaced (the track files' copies: every save publishes them).
   QString prefix;
+  // This copy's own working copy is set aside like an earlier run's when it
+  // differs from the file (edits whose commit failed), never replaced.
+  bool ownIsLeftover = false;
 };
 
 // Where working copies are made current: the refusal's box says what the user can do there.
@@ -63,6 +66,8 @@ struct MadeCurrent {
   std::optional<platform::vb::Error> error;  // a file that could not be read or written: its error box
   bool heldElsewhere = false;               // another running copy has one of them open
   QStringList leftovers;                    // "path: why" of each leftover that stands in the way
+  bool unclaimed = false;                   // refused at the claim: another copy's, or a lock not taken
+  QStringList kept;                         // when made: where leftovers were set aside
 };
 
 // The one way a working copy becomes this copy's, for every caller: each file
@@ -79,9 +84,11 @@ bool MakeWorkingCopiesCurrentOrSay(const QList<WorkingCopyOf>& files, MakeCurren
 // wherever they lie, only while this copy holds their lock.
 void GuardWorkingCopiesNamed(const QString& fileName);
 
-// Commits a working copy: clears the target's read-only attribute, keeps the
-// old content as the backup, then puts the working copy in the target's place
-// by a rename, so the target is always either the old or the new file. The
+// Commits a working copy: keeps the old content as the backup (a new file,
+// never written through a link, with the target's mode), then puts the working
+// copy in the target's place by a rename, so the target is always either the
+// old or the new file; a read-only target is replaced by a file its owner may
+// write, and no attribute of the old file (under any name) changes. The
 // working copy is deleted, when asked, only after success. A working copy that
 // is no longer the one this copy last wrote is refused and nothing changes.
 // Reports a failure once; returns success.
@@ -111,10 +118,18 @@ bool KeepsWorkingCopy(const QString& workingCopy);
 void ReleaseWorkingCopy(const QString& workingCopy);
 // Every lock given back and every record forgotten (the end of a run, tests).
 void ReleaseWorkingCopies();
-// Claims all the working copies of the files or none; when one is another's
-// (also a file or working copy that is a link to one another copy has open),
-// says so in one box naming the files and returns false.
-bool ClaimWorkingCopiesOf(const QStringList& files, const QStringList& workingCopies);
+// A second file a commit writes (the simulation's own file, "Overwrite" ticked)
+// is claimed as a chosen file is: it is written (SaveIniFile) only while this
+// copy holds, or can take now, the claim of that file's working copy; a claim
+// taken here is given back once it is written. Otherwise nothing is written
+// there and `claim` says why.
+enum class Beside { Written, Failed, LeftAsItIs };
+Beside SaveIniFileBeside(const QString& target, const QString& workingCopy, bool deleteWorkingCopy,
+                         WorkingCopyClaim* claim = nullptr);
+// The one box of a commit whose files of the simulation (each with its claim)
+// were left as they are, the chosen files committed.
+QString SimulationFilesLeftMessage(const QList<std::pair<QString, WorkingCopyClaim>>& left);
+
 // The box's text when another copy has (or may have) the files open, with what
 // the user can do where it is said.
 QString FilesOpenElsewhereMessage(const QStringList& files, const WorkingCopyClaim& claim,

@@ -1,5 +1,6 @@
 #include "files/newfilename.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "app/startup.h"
 #include "app/workingcopies.h"
 #include "platform/dialogs.h"
+#include "platform/fileidentity.h"
 #include "platform/files.h"
 #include "saving/leaving.h"
 
@@ -75,6 +77,16 @@ QString ReplaceExistingFileQuestion(const QString& fileName) {
          QStringLiteral("\" already exists. Do you want to replace it with the default values?");
 }
 
+QString ReplaceLinkedFileQuestion(const QString& fileName, const QString& linkedFile, bool exists) {
+  const QString shown = QDir::toNativeSeparators(linkedFile);
+  return exists ? QStringLiteral("The name \"%1\" is a link to the file\n%2\n\nDo you want to replace that file with "
+                                 "the default values?")
+                      .arg(fileName, shown)
+                : QStringLiteral("The name \"%1\" is a link to\n%2\nwhere there is no file yet.\n\nDo you want to make "
+                                 "that file with the default values?")
+                      .arg(fileName, shown);
+}
+
 bool WriteNewFile(MainWindowState& w, const QString& name, const NewFileKind& kind) {
   DefaultPointerOnExit pointerOnExit;
   const QString baseName = GetBaseName(name);
@@ -103,9 +115,14 @@ bool WriteNewFile(MainWindowState& w, const QString& name, const NewFileKind& ki
     });
 
     // A typed name that matches a file the user already has must not wipe it unasked.
-    if (platform::files::FileExists(path)) {
+    // A name that is a link would write the file at its end: the question names that file.
+    const bool link = platform::files::IsLink(path);
+    if (platform::files::FileExists(path) || link) {
       platform::dialogs::YesNoRequest question(platform::dialogs::EnterAnswers::No);
-      question.message = ReplaceExistingFileQuestion(QFileInfo(path).fileName());
+      question.message = link ? ReplaceLinkedFileQuestion(QFileInfo(path).fileName(),
+                                                          platform::files::ResolvedPath(path),
+                                                          platform::files::FileExists(path))
+                              : ReplaceExistingFileQuestion(QFileInfo(path).fileName());
       question.yesTooltip = QStringLiteral("Replace the file with the default values");
       question.noTooltip = QStringLiteral("Keep the file and type another name");
       if (!platform::dialogs::Current().SkinnedYesNo(question)) return false;
@@ -120,8 +137,11 @@ bool WriteNewFile(MainWindowState& w, const QString& name, const NewFileKind& ki
     const FileKind fileKind = kind.aiFile ? FileKind::AI : FileKind::Driver;
     if (!saving::EndEditing(w, fileKind, Farewell::No)) return false;
     // Edits whose commit failed are kept as a file of their own, never deleted.
-    if (saving::WorkingCopyMustStay(w, fileKind)) KeepLeftoverWorkingCopy(chosen, workingCopy, prefix);
-    if (platform::files::FileExists(workingCopy)) kind.aiFile ? DeleteAIWorkingCopy() : DeleteDriverWorkingCopy();
+    // One that cannot be set aside stays where it is, for the next start.
+    const bool stays =
+        saving::WorkingCopyMustStay(w, fileKind) && KeepLeftoverWorkingCopy(chosen, workingCopy, prefix).blocks;
+    if (!stays && platform::files::FileExists(workingCopy))
+      kind.aiFile ? DeleteAIWorkingCopy() : DeleteDriverWorkingCopy();
     // The earlier file is no longer open here.
     if (!workingCopy.isEmpty() && workingCopy != newCopy) ReleaseWorkingCopy(workingCopy);
     chosen = path;

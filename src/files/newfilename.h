@@ -49,5 +49,8 @@ struct DefaultPointerOnExit {
 };
 
 QString ReplaceExistingFileQuestion(const QString& fileName);
+// The question when the name is a link: it names the file at the link's end,
+// which the new file would replace (or make, when nothing is there).
+QString ReplaceLinkedFileQuestion(const QString& fileName, const QString& linkedFile, bool exists);
 
 }  // namespace tavrin::files

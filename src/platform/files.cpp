@@ -452,20 +452,59 @@ std::optional<Owner> FolderOwnerToGive(const QString& folder) {
   return OwnerOfFolder(s);
 }
 
-void WriteAtomic(const QString& path, const QByteArray& bytes) {
-  if (Guard()) Guard()(path);
+namespace {
+
+// The system's rule for a link in a folder every user may write: followed only
+// when its owner is the follower or the folder's owner.
+bool MayFollowLink(const QString& link) {
+  struct stat l {}, folder {};
+  if (::lstat(QFile::encodeName(link).constData(), &l) != 0 || !S_ISLNK(l.st_mode)) return true;
+  if (::stat(QFile::encodeName(QFileInfo(link).absolutePath()).constData(), &folder) != 0) return false;
+  if (!(folder.st_mode & S_ISVTX) || !(folder.st_mode & S_IWOTH)) return true;
+  return l.st_uid == ::geteuid() || l.st_uid == folder.st_uid;
+}
+
+}  // namespace
+
+bool MayFollowLinks(const QString& path) {
+  if (path.isEmpty()) return true;
+  QString at = QFileInfo(path).absoluteFilePath();
+  for (int hops = 0; hops < 40 && QFileInfo(at).isSymLink(); ++hops) {
+    if (!MayFollowLink(at)) return false;
+    at = QFileInfo(at).symLinkTarget();
+  }
+  return true;
+}
+
+void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& how) {
   QFileInfo fi(path);
+  const bool link = fi.isSymLink();
+  const bool throughLink = link && !how.link;
+  if (Guard()) Guard()(path, throughLink);
   if (!QFileInfo(fi.absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound).At(path);
-  if (fi.isDir()) throw vb::Error(vb::ErrPathFileAccess).At(path);
-  if (IsReadOnly(path) || FaultFor(Op::Write, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
-  // A link is followed: the file it points to is replaced, the link stays.
-  const QString real = fi.isSymLink() ? ResolvedPath(path) : path;
-  // The replacement keeps the permissions of the file it replaces; a new file
-  // gets those the user's mask allows.
-  struct stat old {};
+  if (fi.isDir() && !(link && how.link)) throw vb::Error(vb::ErrPathFileAccess).At(path);
+  const bool readOnly = !(link && how.link) && IsReadOnly(path);
+  if ((readOnly && !how.readOnly) || FaultFor(Op::Write, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
+  // The program resolves links itself, so the system's rule for shared folders is kept here.
+  if (throughLink && !MayFollowLinks(path))
+    throw vb::Error(vb::ErrPermissionDenied,
+                    QStringLiteral("This name is a link another user made in a folder every user may write, so "
+                                   "Tavrin does not write through it"))
+        .At(path);
+  // A link is followed (unless it is to be replaced): the file it points to is replaced, the link stays.
+  const QString real = throughLink ? ResolvedPath(path) : path;
+  // The replacement keeps the permissions of the file it replaces (and its
+  // owner's write, when a read-only one is replaced); a new file gets those
+  // the user's mask allows, or those asked for.
+  struct stat old {}, like {};
   const QByteArray target = QFile::encodeName(real);
-  const bool existed = ::stat(target.constData(), &old) == 0;
-  const mode_t mode = existed ? (old.st_mode & 07777) : 0666;
+  const bool existed = (how.link ? ::lstat(target.constData(), &old) : ::stat(target.constData(), &old)) == 0 &&
+                       S_ISREG(old.st_mode);
+  const bool modeGiven = !how.modeOf.isEmpty() && ::stat(QFile::encodeName(how.modeOf).constData(), &like) == 0;
+  if (readOnly && FaultFor(Op::SetAttributes, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
+  const mode_t mode = modeGiven ? ((like.st_mode & 07777) | S_IWUSR)
+                      : existed ? ((old.st_mode & 07777) | (readOnly ? S_IWUSR : 0))
+                                : 0666;
   Draft draft;
   const auto openNamed = [&] {
     for (int attempt = 0; draft.fd < 0; ++attempt) {
@@ -494,7 +533,7 @@ void WriteAtomic(const QString& path, const QByteArray& bytes) {
       (void)::fchown(draft.fd, giveTo->uid, giveTo->gid);
     }
     errno = 0;
-    if ((existed && ::fchmod(draft.fd, mode) != 0) || !WriteAll(draft.fd, bytes) ||
+    if (((existed || modeGiven) && ::fchmod(draft.fd, mode) != 0) || !WriteAll(draft.fd, bytes) ||
         (::fsync(draft.fd) != 0 && errno != EINVAL)) {
       throw vb::Error(ErrorForErrno(errno, vb::ErrDiskFull)).At(path);
     }
@@ -553,10 +592,10 @@ bool MayReplace(const QString& path) {
   return !(dir.st_mode & S_ISVTX) || me == 0 || me == entry.st_uid || me == dir.st_uid;
 }
 
-void CopyFile(const QString& source, const QString& target) {
+void CopyFile(const QString& source, const QString& target, const Replacing& how) {
   QByteArray data = ReadAll(source);
   if (FaultFor(Op::Copy, target)) throw vb::Error(vb::ErrPermissionDenied).At(target);
-  WriteAtomic(target, data);
+  WriteAtomic(target, data, how);
 }
 
 bool IsReadOnly(const QString& path) {

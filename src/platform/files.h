@@ -96,12 +96,32 @@ QList<QByteArray> SplitLines(const QByteArray& text);
 // Joins lines, each followed by CR LF.
 QByteArray JoinLinesCrLf(const QList<QByteArray>& lines);
 
+// What a write does with what stands at its path beyond a plain file it may write.
+struct Replacing {
+  // A link at the path is replaced by the file itself, never followed (the
+  // program's own files, such as a backup); otherwise a link is followed.
+  bool link = false;
+  // A read-only file is replaced too: the new file is its owner's to write, and
+  // the old one (under any other name it has) keeps its mode.
+  bool readOnly = false;
+  // The new file's permission bits are this file's (with its owner's write),
+  // whatever stood at the path: a backup is as private as what it keeps.
+  QString modeOf;
+};
+
 // Replaces (or creates) the file with these bytes through a temporary file in
 // the same folder, synced once and renamed over the target: the old file stays
 // whole on any failure. The replacement keeps the old file's mode, and its
-// owner and group where the writer may give them. Missing folder: 76;
-// refused: 70; no room: 61.
-void WriteAtomic(const QString& path, const QByteArray& bytes);
+// owner and group where the writer may give them. A link is followed (the file
+// at its end is replaced, the link stays) only where the system itself would
+// follow it (MayFollowLinks). Missing folder: 76; refused: 70; no room: 61.
+void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& how = {});
+// Whether every link on the way from the path to the file at its end may be
+// followed by this user under the system's rule for folders every user may
+// write (sticky, as /tmp): such a link is followed only when this user or the
+// folder's owner made it, so no other user's link leads a write elsewhere.
+// True for a path that is no link.
+bool MayFollowLinks(const QString& path);
 // Whether this user may put another file in the place of the entry at the
 // path (WriteAtomic over it, a rename or removal of it), asked without
 // changing anything: a file not read-only, its folder writable, and in a
@@ -130,7 +150,7 @@ int RemoveStaleDrafts(const QString& folder, const QStringList& names,
                       const std::function<bool(QByteArrayView name)>& alsoStale = {});
 
 // Copies a file byte for byte, replacing the target (atomically).
-void CopyFile(const QString& source, const QString& target);
+void CopyFile(const QString& source, const QString& target, const Replacing& how = {});
 
 // The read-only attribute is the owner's write permission bit.
 bool IsReadOnly(const QString& path);

@@ -12,9 +12,10 @@ using WrittenHook = std::function<void(const QString& path, const QByteArray& by
 // An empty hook clears it.
 void SetWrittenHook(WrittenHook hook);
 
-// Asked before files::WriteAtomic writes anything, with the path as given; it
-// refuses a write by throwing (a vb::Error naming the path). An empty guard clears it.
-using WriteGuard = std::function<void(const QString& path)>;
+// Asked before files::WriteAtomic writes anything, with the path as given and
+// whether the write follows a link there; it refuses a write by throwing (a
+// vb::Error naming the path). An empty guard clears it.
+using WriteGuard = std::function<void(const QString& path, bool throughLink)>;
 void SetWriteGuard(WriteGuard guard);
 
 }  // namespace platform::files

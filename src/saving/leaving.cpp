@@ -75,14 +75,40 @@ void AskSaveAIChanges(MainWindowState& w, bool overwrite) {
 }
 
 void CommitWorkingCopies(MainWindowState& w) {
+  // The simulation's own files another copy has open are left as they are, said in one box.
+  QList<std::pair<QString, WorkingCopyClaim>> left;
+  // Commits the chosen file, then (ticked) the simulation's own file while this copy may claim it; true when the
+  // chosen file and every file written are committed.
+  const auto commit = [&](FileKind kind, const QString& chosen, const QString& workingCopy, bool* simWritten) {
+    const QString simFile =
+        SimFolder + (kind == FileKind::AI ? platform::installpaths::AIFileName : platform::installpaths::DriverFileName);
+    *simWritten = false;
+    if (!SaveIniFile(chosen, workingCopy, false)) return false;
+    if (platform::files::SameFile(chosen, simFile)) {
+      *simWritten = true;
+      return true;
+    }
+    if (!w.OverwriteTicked(kind)) return true;
+    const QString target = platform::files::ResolveCaseInsensitive(simFile);
+    WorkingCopyClaim claim;
+    switch (SaveIniFileBeside(target, workingCopy, true, &claim)) {
+      case Beside::Written:
+        *simWritten = true;
+        return true;
+      case Beside::LeftAsItIs:
+        left.append({target, claim});
+        return true;
+      case Beside::Failed:
+        break;
+    }
+    return false;
+  };
   try {
     if (w.saving.CommitAIFile) {
       w.saving.CommitAIFile = false;
       if (w.saving.AIFileChanged) {
-        const QString simFile = SimFolder + platform::installpaths::AIFileName;
-        bool ok = SaveIniFile(AIFilePath, AIWorkingCopy, false);
-        if (ok && w.OverwriteTicked(FileKind::AI) && !platform::files::SameFile(AIFilePath, simFile))
-          ok = SaveIniFile(platform::files::ResolveCaseInsensitive(simFile), AIWorkingCopy, true);
+        bool simWritten = false;
+        const bool ok = commit(FileKind::AI, AIFilePath, AIWorkingCopy, &simWritten);
         w.saving.AICommitFailed = !ok;
         // The working copy now equals the file: a second leaving must not
         // commit it again over the backup that holds the file before the edits.
@@ -91,23 +117,20 @@ void CommitWorkingCopies(MainWindowState& w) {
     }
     if (w.saving.CommitDriverFile) {
       w.saving.CommitDriverFile = false;
-      const QString simFile = SimFolder + platform::installpaths::DriverFileName;
       if (w.saving.DriverFileChanged) {
-        bool ok = SaveIniFile(DriverFilePath, DriverWorkingCopy, false);
-        w.saving.DriverCommitFailed = !ok;
-        if (ok && w.OverwriteTicked(FileKind::Driver) && !platform::files::SameFile(DriverFilePath, simFile)) {
-          w.saving.DriverCommitFailed =
-              !SaveIniFile(platform::files::ResolveCaseInsensitive(simFile), DriverWorkingCopy, true);
-          if (!w.saving.DriverCommitFailed) w.doors.cars->CreateDriverCarFiles(w);
-        } else if (ok && platform::files::SameFile(DriverFilePath, simFile)) {
-          w.doors.cars->CreateDriverCarFiles(w);
-        }
+        bool simWritten = false;
+        w.saving.DriverCommitFailed = !commit(FileKind::Driver, DriverFilePath, DriverWorkingCopy, &simWritten);
+        // The cars follow the simulation's driver file, and only once it is written.
+        if (simWritten) w.doors.cars->CreateDriverCarFiles(w);
         if (!w.saving.DriverCommitFailed) w.saving.DriverFileChanged = false;
       }
     }
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
+  if (!left.isEmpty())
+    platform::dialogs::Current().MessageBox(SimulationFilesLeftMessage(left), AppTitle,
+                                            platform::dialogs::Icon::Information);
 }
 
 void CommitPrompt(MainWindowState& w) {

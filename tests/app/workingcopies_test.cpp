@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "app/globals.h"
 #include "platform/filelock.h"
@@ -203,10 +204,11 @@ TEST_F(WorkingCopyTest, DeletingWorkingCopiesDeletesOnlyOurFiles) {
 
 // A working copy's lock path that is a second name of a private file (a hard
 // link put there) is locked as it stands: the private file keeps its mode, its
-// bytes and both names when the working copy is written and deleted.
+// bytes and both names when the working copy is written and deleted. It is
+// empty and this user's, as a lock file is: only its second name tells it apart.
 TEST_F(WorkingCopyTest, ALockPathThatNamesAPrivateFileLeavesThatFileAsItIs) {
   const QString wc = Path(QStringLiteral("orvo_ai.vesk"));
-  const QString privateFile = Write(QStringLiteral("private.txt"), "private bytes");
+  const QString privateFile = Write(QStringLiteral("private.txt"), "");
   const QByteArray privateName = QFile::encodeName(privateFile);
   ASSERT_EQ(::chmod(privateName.constData(), 0600), 0);
   ASSERT_EQ(::link(privateName.constData(), QFile::encodeName(WorkingCopyLockPath(wc)).constData()), 0);
@@ -216,7 +218,7 @@ TEST_F(WorkingCopyTest, ALockPathThatNamesAPrivateFileLeavesThatFileAsItIs) {
   ASSERT_EQ(::stat(privateName.constData(), &s), 0);
   EXPECT_EQ(s.st_mode & 07777, mode_t(0600));
   EXPECT_EQ(s.st_nlink, nlink_t(2)) << "the name at the lock's path was removed";
-  EXPECT_EQ(Read(QStringLiteral("private.txt")), "private bytes");
+  EXPECT_EQ(Read(QStringLiteral("private.txt")), "");
   EXPECT_TRUE(QFile::exists(WorkingCopyLockPath(wc)));
 }
 
@@ -294,7 +296,8 @@ TEST_F(WorkingCopyTest, ALeftoverIsSetAsideOnlyWhenNoCopyHoldsIt) {
     EXPECT_FALSE(claim.ours) << row.holder;
     EXPECT_EQ(claim.heldByAnotherCopy, row.heldByAnotherCopy) << row.holder;
     EXPECT_EQ(claim.problem.isEmpty(), row.heldByAnotherCopy) << row.holder;
-    EXPECT_FALSE(ClaimWorkingCopiesOf({chosen}, {wc})) << row.holder;
+    EXPECT_FALSE(MakeWorkingCopiesCurrentOrSay({{chosen, wc, QStringLiteral("ai_")}}, MakeCurrentAt::Start, false))
+        << row.holder;
     ASSERT_EQ(dialogs_->shown().size(), 1) << row.holder;
     EXPECT_EQ(dialogs_->shown()[0].text, FilesOpenElsewhereMessage({chosen}, claim)) << row.holder;
     EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(row.heldByAnotherCopy
@@ -319,10 +322,12 @@ TEST_F(WorkingCopyTest, ALeftoverIsSetAsideOnlyWhenNoCopyHoldsIt) {
 TEST_F(WorkingCopyTest, FilesAreClaimedAllOrNone) {
   const QStringList files{Path(QStringLiteral("ai.ini")), Path(QStringLiteral("driver.ini"))};
   const QStringList copies{WorkingCopyName(files[0]), WorkingCopyName(files[1])};
+  const QList<WorkingCopyOf> both{{files[0], copies[0], QStringLiteral("ai_")},
+                                  {files[1], copies[1], QStringLiteral("driver_")}};
   {
     platform::filelock::Lock other(WorkingCopyLockPath(copies[1]));
     ASSERT_TRUE(other.locked());
-    EXPECT_FALSE(ClaimWorkingCopiesOf(files, copies));
+    EXPECT_FALSE(MakeWorkingCopiesCurrentOrSay(both, MakeCurrentAt::Start, false));
     EXPECT_FALSE(HoldsWorkingCopy(copies[0]));
     ASSERT_EQ(dialogs_->shown().size(), 1);
     EXPECT_EQ(dialogs_->shown()[0].text,
@@ -330,8 +335,8 @@ TEST_F(WorkingCopyTest, FilesAreClaimedAllOrNone) {
                              "Go on with them in that copy, or close it and start Tavrin again.")
                   .arg(files[0], files[1]));
   }
-  EXPECT_TRUE(ClaimWorkingCopiesOf(files, copies));
-  EXPECT_TRUE(ClaimWorkingCopiesOf(files, copies)) << "taking them again changes nothing";
+  EXPECT_TRUE(MakeWorkingCopiesCurrentOrSay(both, MakeCurrentAt::Start, false));
+  EXPECT_TRUE(MakeWorkingCopiesCurrentOrSay(both, MakeCurrentAt::Start, false)) << "taking them again changes nothing";
   EXPECT_TRUE(HoldsWorkingCopy(copies[0]) && HoldsWorkingCopy(copies[1]));
   EXPECT_TRUE(QFile::exists(WorkingCopyLockPath(copies[0])));
   EXPECT_FALSE(platform::filelock::Lock(WorkingCopyLockPath(copies[0])).locked());
@@ -468,7 +473,8 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
       {"nothing", Stands::Nothing, QStringLiteral("ai_"), true, 0, 0},
       {"a leftover holding the file", Stands::SameBytes, QStringLiteral("ai_"), true, 0, 0},
       {"a leftover with edits", Stands::Edits, QStringLiteral("ai_"), true, 1, 1},
-      {"a link to another copy's file", Stands::LinkToOthers, QStringLiteral("ai_"), true, 1, 1},
+      {"a link (removed: it holds no changes of the program's)", Stands::LinkToOthers, QStringLiteral("ai_"), true, 0,
+       0},
       {"a leftover that cannot be moved aside", Stands::EditsNotMovable, QStringLiteral("ai_"), false, 0, 0},
       {"a copy another copy holds", Stands::HeldElsewhere, QStringLiteral("ai_"), false, 0, 0},
       {"a circuit's leftover with edits", Stands::Edits, QString(), true, 0, 0},
@@ -605,7 +611,8 @@ TEST_F(WorkingCopyTest, ALinkReachesNoFileAnotherCopyHasOpen) {
     // Opened again on those names, the files are refused at the claim.
     ReleaseWorkingCopies();
     dialogs_->Clear();
-    EXPECT_FALSE(ClaimWorkingCopiesOf({chosen}, {WorkingCopyName(chosen)}));
+    EXPECT_FALSE(MakeWorkingCopiesCurrentOrSay({{chosen, WorkingCopyName(chosen), QStringLiteral("ai_")}},
+                                               MakeCurrentAt::Start, false));
     ASSERT_EQ(dialogs_->shown().size(), 1);
     EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(QStringLiteral("Another copy of Tavrin has these files open:\n") +
                                                      chosen));
@@ -623,7 +630,8 @@ TEST_F(WorkingCopyTest, ALinkReachesNoFileAnotherCopyHasOpen) {
       EXPECT_TRUE(platform::files::IsLink(link));
       // Opened by the link's name, the file is this copy's by its own name too, until given back.
       const QString theirLock = WorkingCopyLockPath(Path(QStringLiteral("ai_a.vesk")));
-      ASSERT_TRUE(ClaimWorkingCopiesOf({chosen}, {WorkingCopyName(chosen)}));
+      ASSERT_TRUE(MakeWorkingCopiesCurrentOrSay({{chosen, WorkingCopyName(chosen), QStringLiteral("ai_")}},
+                                                MakeCurrentAt::Start, false));
       EXPECT_FALSE(platform::filelock::Lock(theirLock).locked());
       ReleaseWorkingCopy(WorkingCopyName(chosen));
       EXPECT_TRUE(platform::filelock::Lock(theirLock).locked());
@@ -648,6 +656,116 @@ TEST_F(WorkingCopyTest, ACommitChangesNoAttributeOfAFileThisUserMayWrite) {
   platform::files::SetFaultRule({});
   EXPECT_EQ(Read(QStringLiteral("orvo_ai.ini")), QByteArray("new\r\n"));
   EXPECT_EQ(Read(QStringLiteral("orvo_ai.ini_backup")), QByteArray("old\r\n"));
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// A name the program writes as its own (a backup, a standard file's copy, a
+// working copy) that is a link leads no write elsewhere: the link is replaced
+// by a plain file, and the file at its end stays byte for byte, mode included.
+// A link to another copy's lock file is a link into that copy's working copy.
+TEST_F(WorkingCopyTest, ALinkAtANameOfTheProgramsOwnLeadsNoWriteElsewhere) {
+  enum class At { Backup, StandardCopy, WorkingCopy, BackupToLock, ChosenToLock };
+  const struct {
+    const char* what;
+    At at;
+  } rows[] = {
+      {"the backup's name", At::Backup},
+      {"the standard copy's name", At::StandardCopy},
+      {"a working copy's path, then the picker and a commit", At::WorkingCopy},
+      {"the backup's name, to another copy's lock file", At::BackupToLock},
+      {"a chosen file's name, to another copy's lock file", At::ChosenToLock},
+  };
+  const QByteArray chosenBytes = "[ a ]\r\nk=1\r\n";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ResetGlobals();
+    ReleaseWorkingCopies();
+    for (const QString& name : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+      QFile::remove(Path(name));
+    dialogs_->Clear();
+    QTemporaryDir outside;
+    QString chosen = Write(QStringLiteral("ai_mine.ini"), chosenBytes);
+    const bool toLock = row.at == At::BackupToLock || row.at == At::ChosenToLock;
+    platform::filelock::Lock other;
+    QString end = outside.filePath(QStringLiteral("private.ini"));
+    if (toLock) {
+      end = WorkingCopyLockPath(Path(QStringLiteral("ai_a.vesk")));
+      other = platform::filelock::Lock(end);
+      ASSERT_TRUE(other.locked());
+    } else {
+      testsupport::WriteBytes(end, "[a]\r\nk=a file of the user's elsewhere\r\n");
+      ASSERT_EQ(::chmod(QFile::encodeName(end).constData(), 0640), 0);
+    }
+    const QString link = row.at == At::Backup || row.at == At::BackupToLock ? BackupName(chosen)
+                         : row.at == At::StandardCopy                      ? Path(QStringLiteral("ai_mine.svesk"))
+                         : row.at == At::WorkingCopy                       ? Path(QStringLiteral("ai_mine.vesk"))
+                                                                           : Path(QStringLiteral("ai_b.ini"));
+    ASSERT_EQ(::symlink(QFile::encodeName(end).constData(), QFile::encodeName(link).constData()), 0);
+    const QByteArray endBytes = testsupport::ReadBytes(end);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(end).constData(), &before), 0);
+
+    switch (row.at) {
+      case At::Backup:
+      case At::BackupToLock:
+        AIWorkingCopy = WriteOwn(QStringLiteral("ai_mine.vesk"), "[a]\r\nk=2\r\n");
+        EXPECT_TRUE(SaveIniFile(chosen, AIWorkingCopy, false));
+        EXPECT_EQ(testsupport::ReadBytes(link), chosenBytes) << "the backup, a plain file in the link's place";
+        break;
+      case At::StandardCopy:
+        EXPECT_TRUE(MakeStandardAIWorkingCopy(chosen));
+        EXPECT_EQ(testsupport::ReadBytes(link), WorkingCopyBytes(chosenBytes));
+        break;
+      case At::WorkingCopy:
+        EXPECT_TRUE(MakeWorkingCopiesCurrentOrSay({{chosen, link, QStringLiteral("ai_")}}, MakeCurrentAt::Picker, true));
+        EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("*unsaved_*")}, QDir::Files | QDir::System).isEmpty())
+            << "a link is never set aside under a name the user is told to choose";
+        platform::files::WriteAtomic(link, "[a]\r\nk=3\r\n");
+        EXPECT_TRUE(SaveIniFile(chosen, link, false));
+        EXPECT_EQ(Read(QStringLiteral("ai_mine.ini")), QByteArray("[a]\r\nk=3\r\n"));
+        break;
+      case At::ChosenToLock:
+        chosen = link;
+        EXPECT_FALSE(MakeWorkingCopiesCurrentOrSay({{chosen, WorkingCopyName(chosen), QStringLiteral("ai_")}},
+                                                   MakeCurrentAt::Picker, true));
+        ASSERT_EQ(dialogs_->shown().size(), 1);
+        EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(QStringLiteral("Another copy of Tavrin has these files open:")));
+        EXPECT_THROW(platform::files::WriteAtomic(link, "over the lock"), platform::vb::Error);
+        EXPECT_FALSE(QFile::exists(WorkingCopyName(chosen)));
+        break;
+    }
+    EXPECT_EQ(platform::files::IsLink(link), row.at == At::ChosenToLock);
+    if (row.at != At::ChosenToLock)
+      EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(testsupport::ReadBytes(end), endBytes);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(end).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file at the link's end is the same file";
+    if (toLock) EXPECT_TRUE(other.heldAtPath()) << "the other copy's lock stays its own";
+  }
+}
+
+// A commit through one name of a file with two changes no attribute of the
+// file under the other name: a read-only target is replaced by a new file its
+// owner may write, and the other name keeps the old file, its bytes and mode.
+TEST_F(WorkingCopyTest, ACommitThroughASecondNameLeavesTheOtherNamesMode) {
+  const QString target = Write(QStringLiteral("ai_x.ini"), "[a]\r\nk=0\r\n");
+  const QString second = Path(QStringLiteral("ai_y.ini"));
+  ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+  ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(second).constData()), 0);
+  AIWorkingCopy = WriteOwn(QStringLiteral("ai_x.vesk"), "[a]\r\nk=1\r\n");
+  ASSERT_TRUE(SaveIniFile(target, AIWorkingCopy, false));
+  struct stat t {}, o {}, b {};
+  ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &t), 0);
+  ASSERT_EQ(::stat(QFile::encodeName(second).constData(), &o), 0);
+  ASSERT_EQ(::stat(QFile::encodeName(BackupName(target)).constData(), &b), 0);
+  EXPECT_EQ(Read(QStringLiteral("ai_x.ini")), QByteArray("[a]\r\nk=1\r\n"));
+  EXPECT_EQ(t.st_mode & 07777, mode_t(0644)) << "the committed file is its owner's to write";
+  EXPECT_EQ(Read(QStringLiteral("ai_y.ini")), QByteArray("[a]\r\nk=0\r\n"));
+  EXPECT_EQ(o.st_mode & 07777, mode_t(0444)) << "the other name's file keeps its mode";
+  EXPECT_EQ(o.st_nlink, nlink_t(1));
+  EXPECT_EQ(b.st_mode & 07777, mode_t(0644)) << "the backup as private as the file it keeps";
   EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
 }
 

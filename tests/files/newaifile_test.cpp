@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cctype>
 #include <ostream>
 #include <string>
@@ -163,6 +166,39 @@ TEST_F(NewAIFile, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(Read(QStringLiteral("ai_fast.ini")), defaults_);
   EXPECT_EQ(calls_.size(), 1);
   EXPECT_EQ(tavrin::AIFilePath, newFile_);
+}
+
+// A typed name that is a link would write the file at its end: the question
+// names that file (or the place where it would be made), and No leaves it byte
+// for byte, mode included.
+TEST_F(NewAIFile, ANameThatIsALinkIsAskedAboutByTheFileAtItsEnd) {
+  QTemporaryDir outside;
+  const QString end = outside.filePath(QStringLiteral("mine.ini"));
+  testsupport::WriteBytes(end, "[ behavior ]\r\nmine = 1\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(end).constData(), 0640), 0);
+  newFile_ = Path(QStringLiteral("ai_fast.ini"));
+  ASSERT_EQ(::symlink(QFile::encodeName(end).constData(), QFile::encodeName(newFile_).constData()), 0);
+  for (const bool there : {true, false}) {
+    SCOPED_TRACE(there ? "a file at its end" : "nothing at its end");
+    if (!there) QFile::remove(end);
+    dialogs_->Clear();
+    dialogs_->AnswerNo();
+    EXPECT_FALSE(WriteNewAIFile(w, QStringLiteral("fast")));
+    ASSERT_EQ(dialogs_->shown().size(), 1);
+    EXPECT_EQ(dialogs_->shown()[0].text, ReplaceLinkedFileQuestion(QStringLiteral("ai_fast.ini"), end, there));
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains(end));
+    EXPECT_TRUE(platform::files::IsLink(newFile_));
+    EXPECT_TRUE(calls_.isEmpty());
+    EXPECT_EQ(tavrin::AIFilePath, Path(QStringLiteral("orvo_ai.ini")));
+    if (!there) {
+      EXPECT_FALSE(QFile::exists(end)) << "nothing made at the link's end";
+      continue;
+    }
+    EXPECT_EQ(testsupport::ReadBytes(end), QByteArray("[ behavior ]\r\nmine = 1\r\n"));
+    struct stat s {};
+    ASSERT_EQ(::stat(QFile::encodeName(end).constData(), &s), 0);
+    EXPECT_EQ(s.st_mode & 07777, mode_t(0640));
+  }
 }
 
 TEST_F(NewAIFile, AFileNamedInOtherLetterCaseIsTheSameFile) {

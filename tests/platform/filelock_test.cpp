@@ -179,17 +179,20 @@ TEST_F(FileLockTest, NothingButAPlainFileIsTakenAndNothingIsReplaced) {
 
 // A file at the path that the program did not make (a second name of a
 // private file kept elsewhere, a file with bytes) is locked as it is: neither
-// re-moded for other users nor deleted by the release, its bytes kept.
+// re-moded for other users nor deleted by the release, its bytes kept. The
+// second name is of an empty file of this user's, as the program's own lock
+// files are: only its other name tells it apart.
 TEST_F(FileLockTest, AFileTheProgramDidNotMakeKeepsItsModeAndStays) {
   const QString elsewhere = Path(QStringLiteral("private"));
   const struct {
     const char* what;
     bool link;  // a hard link to `elsewhere`, else a file of its own with bytes
-  } rows[] = {{"a second name of a private file", true}, {"a file with bytes", false}};
+    QByteArray bytes;
+  } rows[] = {{"a second name of an empty private file", true, ""}, {"a file with bytes", false, "private bytes"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     const QString file = row.link ? elsewhere : LockPath();
-    WriteBytes(file, "private bytes");
+    WriteBytes(file, row.bytes);
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
     if (row.link) ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), Name().constData()), 0);
     const ino_t before = Inode(LockPath());
@@ -203,7 +206,7 @@ TEST_F(FileLockTest, AFileTheProgramDidNotMakeKeepsItsModeAndStays) {
       lock.Release();
     }
     EXPECT_EQ(Inode(LockPath()), before) << "deleted or replaced";
-    EXPECT_EQ(ReadBytes(LockPath()), "private bytes");
+    EXPECT_EQ(ReadBytes(LockPath()), row.bytes);
     struct stat s {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &s), 0);
     EXPECT_EQ(s.st_mode & 07777, mode_t(0600));

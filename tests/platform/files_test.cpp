@@ -284,6 +284,65 @@ TEST_F(FilesTest, WriteAtomicGivesANewFileARunAsRootMakesToTheFoldersOwner) {
   EXPECT_EQ(st.st_uid, 0u);
 }
 
+// The system's rule for links in a folder every user may write (sticky, as
+// /tmp), which the program keeps since it resolves links itself: such a link
+// is followed only when this user or the folder's owner made it. A link
+// another user planted in root's shared folder leads no write of root's to a
+// root-only file; the file stays byte for byte, mode included.
+TEST_F(FilesTest, WriteAtomicFollowsNoOtherUsersLinkInASharedFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes a link another user owns";
+  const QString victim = Write(QStringLiteral("root_only.ini"), "root's\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0600), 0);
+  const struct {
+    const char* what;
+    mode_t folderMode;
+    uid_t folderOwner, linkOwner;
+    bool followed;
+  } rows[] = {
+      {"another user's link in root's sticky shared folder", 01777, 0, 4242, false},
+      {"this user's own link there", 01777, 0, 0, true},
+      {"the folder owner's link in that owner's sticky shared folder", 01777, 4242, 4242, true},
+      {"another user's link in a shared folder without the sticky bit", 0777, 0, 4242, true},
+      {"another user's link in a sticky folder only its owner may write", 01755, 0, 4242, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    testsupport::WriteBytes(victim, "root's\r\n");
+    const QString shared = Path(QStringLiteral("shared"));
+    QDir(shared).removeRecursively();
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), row.folderMode), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), row.folderOwner, row.folderOwner), 0);
+    const QString link = shared + QStringLiteral("/ai_x.ini");
+    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), row.linkOwner, row.linkOwner), 0);
+    EXPECT_EQ(platform::files::MayFollowLinks(link), row.followed);
+    EXPECT_EQ(ErrorOf([&] { platform::files::WriteAtomic(link, "through the link\r\n"); }),
+              row.followed ? 0 : platform::vb::ErrPermissionDenied);
+    EXPECT_EQ(Read(QStringLiteral("root_only.ini")),
+              row.followed ? QByteArray("through the link\r\n") : QByteArray("root's\r\n"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(victim).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+  }
+}
+
+// A write that replaces a link (the program's own files) makes a plain file in
+// its place: the file at the link's end stays as it is.
+TEST_F(FilesTest, WriteAtomicReplacingALinkLeavesTheFileAtItsEnd) {
+  const QString end = Write(QStringLiteral("end.ini"), "the user's\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(end).constData(), 0444), 0);
+  const QString link = Path(QStringLiteral("a.ini_backup"));
+  ASSERT_TRUE(QFile::link(end, link));
+  platform::files::WriteAtomic(link, "backup\r\n", {.link = true, .readOnly = true, .modeOf = end});
+  EXPECT_FALSE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(Read(QStringLiteral("a.ini_backup")), QByteArray("backup\r\n"));
+  EXPECT_EQ(Read(QStringLiteral("end.ini")), QByteArray("the user's\r\n"));
+  EXPECT_TRUE(platform::files::IsReadOnly(end));
+  EXPECT_FALSE(platform::files::IsReadOnly(link)) << "the new file is its owner's to write";
+}
+
 // A chain of links, a dangling one at its end, names the file a write makes.
 TEST_F(FilesTest, AResolvedPathFollowsAChainOfLinksToItsEnd) {
   const QString end = Path(QStringLiteral("end.ini"));

@@ -16,6 +16,7 @@
 #include "defaults/defaultaifile.h"
 #include "defaults/defaultdriverfile.h"
 #include "files/newaifile.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "saving/groupwriters.h"
@@ -95,9 +96,10 @@ class SavingTest : public testsupport::TempFolderTest {
     AIWorkingCopy = WorkingCopyName(aiFile);
     DriverWorkingCopy = WorkingCopyName(driverFile);
     // As the program opens them: their locks first, then the copies.
-    ASSERT_TRUE(ClaimWorkingCopiesOf({AIFilePath, DriverFilePath}, {AIWorkingCopy, DriverWorkingCopy}));
-    ASSERT_TRUE(CopyIniFile(AIFilePath, AIWorkingCopy));
-    ASSERT_TRUE(CopyIniFile(DriverFilePath, DriverWorkingCopy));
+    ASSERT_TRUE(MakeWorkingCopiesCurrent({{AIFilePath, AIWorkingCopy, QStringLiteral("ai_")},
+                                          {DriverFilePath, DriverWorkingCopy, QStringLiteral("driver_")}},
+                                         MakeCurrentAt::Picker, true)
+                    .made);
     cat->LoadAllGroups();
     cat->DisableSaveButtons();
     w.saving.AIFileChanged = w.saving.DriverFileChanged = false;
@@ -230,6 +232,62 @@ TEST_F(SavingTest, LeavingCommitsWithABackupAndOverwritesTheSimulationsFileOnce)
   EXPECT_TRUE(EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No));
   EXPECT_EQ(testsupport::ReadBytes(BackupName(AIFilePath)), before);
   EXPECT_NE(testsupport::ReadBytes(AIFilePath), before);
+}
+
+// The simulation's own file is claimed like a chosen file: while another copy
+// has it open, a commit from an alternative file writes the chosen file only,
+// leaves the simulation's file byte for byte as that copy left it (no backup
+// either) and says so in one box; once that copy has closed, it is written.
+TEST_F(SavingTest, ACommitLeavesTheSimulationsOwnFileWhileAnotherCopyHasItOpen) {
+  const struct {
+    FileKind kind;
+    const char* simName;
+  } rows[] = {{FileKind::AI, "orvo_ai.ini"}, {FileKind::Driver, "driver.ini"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.simName);
+    const bool ai = row.kind == FileKind::AI;
+    const QString sim = Path(QString::fromLatin1(row.simName));
+    platform::files::CopyFile(Path(QStringLiteral("driver.ini")), Path(QStringLiteral("driver_mine.ini")));
+    ReleaseWorkingCopies();  // the simulation's files are no longer open here
+    Choose(Path(QStringLiteral("ai_mine.ini")), Path(QStringLiteral("driver_mine.ini")));
+    const QByteArray simBefore = testsupport::ReadBytes(sim);
+    const QString& chosen = ai ? AIFilePath : DriverFilePath;
+    const QString& workingCopy = ai ? AIWorkingCopy : DriverWorkingCopy;
+    const QString section = ai ? QStringLiteral("physics") : QStringLiteral("driver_1");
+    const QString key = ai ? QStringLiteral("nominal_downforce_coeff") : QStringLiteral("team_number");
+    w.fileManagement.OverwriteAI = w.fileManagement.OverwriteDriver = true;
+    const auto commit = [&](const QString& value) {
+      ASSERT_TRUE(WriteIniValue(section, key, value, workingCopy));
+      (ai ? w.saving.AIFileChanged : w.saving.DriverFileChanged) = true;
+      w.saving.CommitAIFile = w.saving.CommitDriverFile = true;
+      CommitWorkingCopies(w);
+      EXPECT_FALSE(ai ? w.saving.AICommitFailed : w.saving.DriverCommitFailed);
+      EXPECT_FALSE(ai ? w.saving.AIFileChanged : w.saving.DriverFileChanged);
+      EXPECT_EQ(GetIniValue(section, key, chosen), value);
+    };
+    dialogs_->Clear();
+    {
+      platform::filelock::Lock other(WorkingCopyLockPath(WorkingCopyName(sim)));
+      ASSERT_TRUE(other.locked());
+      commit(QStringLiteral("77"));
+      EXPECT_EQ(testsupport::ReadBytes(sim), simBefore);
+      EXPECT_FALSE(platform::files::FileExists(BackupName(sim)));
+      ASSERT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+      EXPECT_EQ(dialogs_->shown()[0].text, SimulationFilesLeftMessage({{sim, {false, true, {}}}}));
+      EXPECT_TRUE(dialogs_->shown()[0].text.contains(sim));
+      EXPECT_TRUE(platform::files::FileExists(workingCopy)) << "the chosen file's copy stays while it is open";
+      EXPECT_TRUE(other.heldAtPath());
+    }
+    // That copy closed: the next commit writes the file, and gives its claim back.
+    dialogs_->Clear();
+    commit(QStringLiteral("78"));
+    EXPECT_EQ(GetIniValue(section, key, sim), QStringLiteral("78"));
+    EXPECT_EQ(testsupport::ReadBytes(BackupName(sim)), simBefore);
+    EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(HoldsWorkingCopy(WorkingCopyName(sim)));
+    testsupport::WriteBytes(sim, simBefore);
+    QFile::remove(BackupName(sim));
+  }
 }
 
 TEST_F(SavingTest, NoLeavesTheChosenFilesUntouched) {
