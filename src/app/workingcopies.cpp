@@ -825,7 +825,7 @@ bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteW
     // owner may write. The backup is the program's own file: a link at its name
     // is replaced, never written through, and it is as private as the target.
     platform::files::CopyFile(target, BackupName(target), {.link = true, .readOnly = true, .modeOf = target});
-    platform::files::WriteAtomic(target, content, {.readOnly = true});
+    platform::files::WriteAtomic(target, content, {.readOnly = true, .modeOf = {}});
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);
     return false;
