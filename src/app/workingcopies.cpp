@@ -333,12 +333,27 @@ WorkingCopyClaim ClaimFileBehindLink(const QString& file, const QString& working
 // `taken` gets the working copy when its lock was taken here.
 WorkingCopyClaim ClaimFile(const QString& file, const QString& workingCopy, QStringList& taken) {
   for (const QString& path : {file, workingCopy})
-    if (!LinkedFileOpenElsewhere(path).isEmpty()) return {false, true, {}};
+    if (const QString real = LinkedFileOpenElsewhere(path); !real.isEmpty()) return {false, true, {}, path, real};
   const bool had = HoldsWorkingCopy(workingCopy);
   const WorkingCopyClaim claim = TakeLock(Key(workingCopy), true);
   if (!claim.ours) return claim;
   if (!had) taken << workingCopy;
-  return ClaimFileBehindLink(file, workingCopy);
+  WorkingCopyClaim behind = ClaimFileBehindLink(file, workingCopy);
+  if (!behind.ours) {
+    behind.link = file;
+    behind.linkedTo = platform::files::ResolvedPath(file);
+  }
+  return behind;
+}
+
+// A file refused at its claim as a box names it: a link as a link.
+QString RefusedName(const QString& file, const WorkingCopyClaim& claim) {
+  const QString shown = QDir::toNativeSeparators(file);
+  if (claim.link.isEmpty()) return shown;
+  const QString to = QDir::toNativeSeparators(claim.linkedTo);
+  return claim.link == file ? shown + QStringLiteral(" (a link to %1)").arg(to)
+                            : shown + QStringLiteral(" (its working copy %1 is a link to %2)")
+                                          .arg(QDir::toNativeSeparators(claim.link), to);
 }
 
 }  // namespace
@@ -594,12 +609,25 @@ MadeCurrent Failed(const platform::vb::Error& e) {
   return m;
 }
 
-MadeCurrent HeldElsewhere(const QStringList& names, const WorkingCopyClaim& claim, MakeCurrentAt at) {
-  MadeCurrent m = Refused(FilesOpenElsewhereMessage(names, claim, at),
-                          claim.heldByAnotherCopy || claim.problem.isEmpty()
-                              ? QStringLiteral("another copy of Tavrin has it open")
-                              : claim.problem);
-  m.heldElsewhere = claim.heldByAnotherCopy || claim.problem.isEmpty();
+// The refusal of files refused at their claims: those another copy has open,
+// then those of which Tavrin cannot tell, each named (a link as a link).
+MadeCurrent HeldElsewhere(const QList<std::pair<QString, WorkingCopyClaim>>& refused, MakeCurrentAt at) {
+  QStringList open, unsure, problems;
+  for (const auto& [file, claim] : refused) {
+    if (claim.heldByAnotherCopy || claim.problem.isEmpty()) {
+      open << RefusedName(file, claim);
+    } else {
+      unsure << RefusedName(file, claim);
+      if (!problems.contains(claim.problem)) problems << claim.problem;
+    }
+  }
+  QStringList parts;
+  if (!open.isEmpty()) parts << FilesOpenElsewhereMessage(open, {false, true, {}}, at);
+  if (!unsure.isEmpty()) parts << FilesOpenElsewhereMessage(unsure, {false, false, problems.join(QLatin1Char('\n'))}, at);
+  MadeCurrent m = Refused(parts.join(QStringLiteral("\n\n")),
+                          open.isEmpty() ? problems.join(QStringLiteral("; "))
+                                         : QStringLiteral("another copy of Tavrin has it open"));
+  m.heldElsewhere = !open.isEmpty();
   m.unclaimed = true;
   return m;
 }
@@ -608,9 +636,7 @@ MadeCurrent HeldElsewhere(const QStringList& names, const WorkingCopyClaim& clai
 // refusal, or nothing to go on.
 class MakingCurrent {
  public:
-  MakingCurrent(const QList<WorkingCopyOf>& files, MakeCurrentAt at, bool copy) : files_(files), at_(at), copy_(copy) {
-    for (const WorkingCopyOf& f : files) names_ << f.file;
-  }
+  MakingCurrent(const QList<WorkingCopyOf>& files, MakeCurrentAt at, bool copy) : files_(files), at_(at), copy_(copy) {}
 
   MadeCurrent Run() {
     for (auto step : {&MakingCurrent::ReadFiles, &MakingCurrent::Claim, &MakingCurrent::LookAtLeftovers,
@@ -642,12 +668,15 @@ class MakingCurrent {
 
   // Every working copy is claimed, and a file, or a working copy, that is a
   // link to a file another copy has open is that copy's.
+  // Every file is tried, so that the refusal names exactly those refused.
   std::optional<MadeCurrent> Claim() {
+    QList<std::pair<QString, WorkingCopyClaim>> refused;
     for (const WorkingCopyOf& f : files_) {
       const WorkingCopyClaim claim = ClaimFile(f.file, f.workingCopy, taken_);
-      if (!claim.ours) return HeldElsewhere(names_, claim, at_);
+      if (!claim.ours) refused.append({f.file, claim});
     }
-    return {};
+    if (refused.isEmpty()) return {};
+    return HeldElsewhere(refused, at_);
   }
 
   // Every leftover is looked at, and each one in the way named.
@@ -748,7 +777,6 @@ class MakingCurrent {
   const QList<WorkingCopyOf>& files_;
   const MakeCurrentAt at_;
   const bool copy_;
-  QStringList names_;
   QList<QByteArray> bytes_;
   QStringList taken_;
   QList<Standing> standing_;

@@ -104,6 +104,7 @@ struct WorkingCopyClaim {
   bool ours = false;
   bool heldByAnotherCopy = false;  // else, when not ours, the lock could not be taken or checked
   QString problem;                 // the lock's own words for what stands in the way
+  QString link, linkedTo;          // refused by a name that is a link: that name and the file at its end
 };
 // Takes this copy's lock on a working copy without waiting (or finds it taken
 // already). A lock another copy holds, or one that cannot be taken or checked,

@@ -318,7 +318,8 @@ TEST_F(WorkingCopyTest, ALeftoverIsSetAsideOnlyWhenNoCopyHoldsIt) {
   EXPECT_TRUE(HoldsWorkingCopy(wc)) << "the lock is this copy's now";
 }
 
-// Files of which one is open elsewhere: none is taken, and the one box names them all.
+// Files of which one is open elsewhere: none is taken, and the one box names
+// exactly that one (the other is not open anywhere else).
 TEST_F(WorkingCopyTest, FilesAreClaimedAllOrNone) {
   const QStringList files{Path(QStringLiteral("ai.ini")), Path(QStringLiteral("driver.ini"))};
   const QStringList copies{WorkingCopyName(files[0]), WorkingCopyName(files[1])};
@@ -331,9 +332,9 @@ TEST_F(WorkingCopyTest, FilesAreClaimedAllOrNone) {
     EXPECT_FALSE(HoldsWorkingCopy(copies[0]));
     ASSERT_EQ(dialogs_->shown().size(), 1);
     EXPECT_EQ(dialogs_->shown()[0].text,
-              QStringLiteral("Another copy of Tavrin has these files open:\n%1\n%2\n\n"
+              QStringLiteral("Another copy of Tavrin has these files open:\n%1\n\n"
                              "Go on with them in that copy, or close it and start Tavrin again.")
-                  .arg(files[0], files[1]));
+                  .arg(files[1]));
   }
   EXPECT_TRUE(MakeWorkingCopiesCurrentOrSay(both, MakeCurrentAt::Start, false));
   EXPECT_TRUE(MakeWorkingCopiesCurrentOrSay(both, MakeCurrentAt::Start, false)) << "taking them again changes nothing";
@@ -616,6 +617,12 @@ TEST_F(WorkingCopyTest, ALinkReachesNoFileAnotherCopyHasOpen) {
     ASSERT_EQ(dialogs_->shown().size(), 1);
     EXPECT_TRUE(dialogs_->shown()[0].text.startsWith(QStringLiteral("Another copy of Tavrin has these files open:\n") +
                                                      chosen));
+    // The name that is a link is named as one, with the file at its end.
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains(
+        chosenLinked ? QStringLiteral("%1 (a link to %2)").arg(chosen, Path(row.linkedTo))
+                     : QStringLiteral("%1 (its working copy %2 is a link to %3)")
+                           .arg(chosen, WorkingCopyName(chosen), Path(row.linkedTo))))
+        << dialogs_->shown()[0].text.toStdString();
     EXPECT_FALSE(HoldsWorkingCopy(AIWorkingCopy));
     EXPECT_EQ(Read(QStringLiteral("ai_a.ini")), theirs);
     EXPECT_EQ(Read(QStringLiteral("ai_a.vesk")), theirs);

@@ -245,9 +245,10 @@ TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) 
       {"a working copy with an earlier run's edits", leftover, "[physics]\r\nnominal_downforce_coeff=12.413000\r\n",
        UnreadableLeftoverMessage(chosen, leftover)},
       {"a working copy's lock file", WorkingCopyLockPath(leftover), "",
-       QStringLiteral("Tavrin cannot tell whether another copy of Tavrin has these files open:\n%1\n%2\n\n"
-                      "Tavrin cannot open its lock file %3 (")
-           .arg(chosen, sim + QStringLiteral("driver.ini"), WorkingCopyLockPath(leftover))},
+       // Only the file whose lock is in the way is named: the driver file's is free.
+       QStringLiteral("Tavrin cannot tell whether another copy of Tavrin has these files open:\n%1\n\n"
+                      "Tavrin cannot open its lock file %2 (")
+           .arg(chosen, WorkingCopyLockPath(leftover))},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
