@@ -16,7 +16,6 @@
 #include "platform/ini.h"
 #include "platform/settingsstore.h"
 #include "tracks/factorytracks.h"
-#include "tracks/trackfolders.h"
 
 namespace bench {
 
@@ -62,8 +61,6 @@ DemoSimulation::DemoSimulation(bool withTracks, int extraTracks) {
 bool DemoSimulation::Start() {
   tavrin::ResetGlobals();
   platform::ini::ClearCache();
-  // As the program: the start looks at the circuits' leftovers too.
-  tavrin::SetOtherWorkingCopies(&tavrin::tracks::CircuitWorkingCopies);
   return tavrin::Main() == tavrin::StartupOutcome::ShowSplash;
 }
 

@@ -2,7 +2,9 @@
 # The start's cost with many circuit folders: a demo simulation (tavrin-demo-sim)
 # with 1,000 extra, empty circuit folders, started by the start probe (exec to
 # the first paint) from the files and settings a first run left. Prints the
-# start's system calls (strace -c -f), the folders it listed more than once,
+# start's system calls (strace -c -f), the folders the sweep listed, every
+# folder listing of the start (a case-insensitive name lookup lists a folder
+# when the name is not there as written) and those of circuits' folders,
 # and the instructions of the draft sweep (callgrind: the calls into
 # files::RemoveStaleDrafts and settingsstore::RemoveStaleDrafts, and a listing
 # of Tracks made for the sweep). Needs strace and valgrind.
@@ -38,7 +40,9 @@ restore
 strace -f -e trace=openat -o "$root/opens" "$probe" >/dev/null 2>&1
 # The sweep opens its folders itself (no O_NONBLOCK, as opendir has).
 echo "folders the sweep listed: $(grep 'O_DIRECTORY' "$root/opens" | grep -vc 'O_NONBLOCK\|O_TMPFILE')," \
-  "listings of Tracks: $(grep -c '/Tracks", .*O_DIRECTORY' "$root/opens")"
+  "listings of Tracks: $(grep -c '/Tracks", .*O_DIRECTORY' "$root/opens")," \
+  "every folder listing of the start (the name lookups' too): $(grep 'O_DIRECTORY' "$root/opens" | grep -vc 'O_TMPFILE')," \
+  "of them in a circuit's folder: $(grep 'O_DIRECTORY' "$root/opens" | grep -v 'O_TMPFILE' | grep -c '/Tracks/[^/"]*", ')"
 restore
 valgrind --tool=callgrind --callgrind-out-file="$root/cg" "$probe" >/dev/null 2>&1
 echo "instructions of the start and of the sweep's calls (callers of the sweep, inclusive):"

@@ -6,7 +6,6 @@
 #include "app/startup.h"
 #include "mainwindow/frmai.h"
 #include "platform/dialogs.h"
-#include "tracks/trackfolders.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -14,8 +13,6 @@ int main(int argc, char** argv) {
   tavrin::QtDialogs seam;
   platform::dialogs::Install(&seam);
 
-  // The start looks at the circuits' leftovers with the AI and driver files' own.
-  tavrin::SetOtherWorkingCopies(&tavrin::tracks::CircuitWorkingCopies);
   int rc = 0;
   if (tavrin::Main() == tavrin::StartupOutcome::ShowSplash) {
     // The splash opens the main window inside its unload: the splash stays on

@@ -50,7 +50,6 @@
 #include "profiles/frmprofile.h"
 #include "profiles/profiles.h"
 #include "racefiles/racefiles.h"
-#include "tracks/trackfolders.h"
 #include "web/frmbrowser.h"
 #include "web/frmurl.h"
 #include "web/helpwindow.h"
@@ -575,8 +574,6 @@ int main(int argc, char** argv) {
   platform::settingsstore::SetFolder(work.path() + QStringLiteral("/settings"));
   SilentSeam seam;
   platform::dialogs::Install(&seam);
-  // As the program: the start looks at the circuits' leftovers too.
-  tavrin::SetOtherWorkingCopies(&tavrin::tracks::CircuitWorkingCopies);
   bool ok = tavrin::Main() == tavrin::StartupOutcome::ShowSplash;
   if (keyboard) {
     ok = SaveKeyboardDesktop(out) && ok;

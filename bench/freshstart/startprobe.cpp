@@ -49,7 +49,6 @@
 #include "ordinarypage.h"
 #include "mainwindow/frmai.h"
 #include "platform/dialogs.h"
-#include "tracks/trackfolders.h"
 #include "web/mainmenu.h"
 #include "web/webpane.h"
 
@@ -386,8 +385,6 @@ int main(int argc, char** argv) {
   const QString floorTable = option("--floor-table"), everyTab = option("--every-tab");
   const int times = std::max(1, option("--pages").toInt());
 
-  // As the program: the start looks at the circuits' leftovers too.
-  tavrin::SetOtherWorkingCopies(&tavrin::tracks::CircuitWorkingCopies);
   if (tavrin::Main() != tavrin::StartupOutcome::ShowSplash) return 1;
   auto* window = new tavrin::frmAI;
   freshstart::AfterFirstPaint end(window, [window, floorTable, everyTab, served, times] {

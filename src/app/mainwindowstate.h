@@ -289,14 +289,20 @@ struct MainWindowState {
     QString CurrentTrackFolder;
     // Says where no track files were found; hidden while the lists have entries.
     QLabel* NoTracksNote = nullptr;
+    // Says why the circuit shown is not open here (NotOpenText); hidden while it is.
+    QLabel* NotOpenNote = nullptr;
     // The circuits' folders whose working copy this window made from the track
     // file (or tried to: a failure is said once); each is made at its first need.
     QSet<QString> WorkingCopiesMade;
-    // Of those, the ones another running copy had open: tried again at each need.
-    QSet<QString> HeldElsewhere;
+    // Of those, the ones not opened here (another running copy has one open, or
+    // a file this user may not replace stands in the way), each with what its
+    // pages say of it: tried again at each need.
+    QHash<QString, QString> NotOpen;
     // The circuit shown is not open here (its working copy is not this copy's):
-    // the page shows no values and its Save writes nothing.
+    // the page says why on itself (NotOpenText), shows no values and its Save
+    // writes nothing.
     bool NotOpenHere = false;
+    QString NotOpenText;
     // The circuits as the load listed them (both pages' lists show these).
     struct ListEntry {
       QString text;
@@ -333,6 +339,9 @@ struct MainWindowState {
     // page still stands as made.
     bool GridRead = false;  // a grid was read (or failed to be): the page shows that
     bool LayoutEnabled = true;
+    // Why the circuit selected is not open here, said on the page (NotOpenNote); empty while it is.
+    QString NotOpenText;
+    QLabel* NotOpenNote = nullptr;
     std::optional<QString> Formation;
     std::optional<bool> Left;
     struct Distance {

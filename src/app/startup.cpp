@@ -106,15 +106,6 @@ void RemoveStaleDraftsBeside(const QStringList& files) {
 
 }  // namespace
 
-namespace {
-OtherWorkingCopies& OtherCopies() {
-  static OtherWorkingCopies list;
-  return list;
-}
-}  // namespace
-
-void SetOtherWorkingCopies(OtherWorkingCopies list) { OtherCopies() = std::move(list); }
-
 StartupOutcome Main() {
   // The style keeps each control face it draws, by size and state, in the
   // pixmap cache (10 MB by default): a window that has shown every page held
@@ -161,16 +152,13 @@ StartupOutcome Main() {
         SimFolder += QLatin1Char('/');
       // Files another running copy has open are its own, and a leftover this
       // user cannot read or set aside is an earlier run's edits: this copy
-      // says so in one box and ends, before any window shows. The circuits'
-      // leftovers are only looked at: their pages make their copies.
-      QList<WorkingCopyOf> copies = {{AIFilePath, WorkingCopyName(AIFilePath), QStringLiteral("ai_")},
-                                     {DriverFilePath, WorkingCopyName(DriverFilePath), QStringLiteral("driver_")}};
-      if (OtherCopies())
-        for (WorkingCopyOf other : OtherCopies()()) {
-          other.leftoverOnly = true;
-          copies << other;
-        }
-      if (!MakeWorkingCopiesCurrentOrSay(copies, MakeCurrentAt::Start, false)) return StartupOutcome::Exit;
+      // says so in one box and ends, before any window shows. The circuits
+      // are not looked at: a circuit's page makes its copy when first used,
+      // and says there what keeps it from being opened.
+      if (!MakeWorkingCopiesCurrentOrSay({{AIFilePath, WorkingCopyName(AIFilePath), QStringLiteral("ai_")},
+                                          {DriverFilePath, WorkingCopyName(DriverFilePath), QStringLiteral("driver_")}},
+                                         MakeCurrentAt::Start, false))
+        return StartupOutcome::Exit;
       QList<RegValue> found;
       if (aiFlag) found.append({reg::AIIniFile, AIFilePath});
       if (driverFlag) found.append({reg::DriverIniFile, DriverFilePath});

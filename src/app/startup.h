@@ -1,11 +1,8 @@
 #pragma once
 // Start-up: finds the simulation's AI file and driver file, records them and
 // decides whether the splash (and then the main window) opens.
-#include <QList>
 #include <QString>
-#include <functional>
 
-#include "app/workingcopies.h"
 #include "platform/paths.h"
 
 namespace tavrin {
@@ -15,14 +12,6 @@ enum class StartupOutcome { ShowSplash, Exit };
 // The start-up sequence up to the splash. Returns Exit on every path that must
 // not open a window (after telling the user why).
 StartupOutcome Main();
-
-// The working copies of the simulation's other files (the circuits'), listed
-// once the simulation's folder (SimFolder) is known. The start opens nothing
-// while a leftover among them stands that this user cannot move, and names it
-// in the one box with the AI and driver files' own; it makes none of them.
-// Set by the program before Main (the lists belong to a subsystem above this one).
-using OtherWorkingCopies = std::function<QList<WorkingCopyOf>()>;
-void SetOtherWorkingCopies(OtherWorkingCopies list);
 
 void SetProgramFolder();
 // True when the assistant's prerequisites count as installed; on Linux the

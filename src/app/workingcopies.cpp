@@ -652,18 +652,11 @@ Standing LeftoverAt(const WorkingCopyOf& f, const QByteArray* fileBytes) {
   return Standing::SetAside;
 }
 
-// A leftover only looked at, with nothing changed: one a running copy (this
-// one too) holds is that copy's, passed over; one that would be replaced or
-// set aside must be one this user may move.
-Standing LeftoverLookedAt(const WorkingCopyOf& f) {
-  const QString& copy = f.workingCopy;
-  if (!platform::files::FileExists(copy) && !platform::files::IsLink(copy)) return Standing::Nothing;
-  if (HoldsWorkingCopy(copy) ||
-      platform::filelock::Probe(WorkingCopyLockPath(Key(copy))) == platform::filelock::State::Held ||
-      MarkedInUseElsewhere(copy))
-    return Standing::Nothing;
-  const Standing s = LeftoverAt(f, nullptr);
-  return (s == Standing::Replaced || s == Standing::SetAside) && !platform::files::MayReplace(copy)
+// A leftover to be replaced or set aside must be one this user may move,
+// asked before anything changes (a sticky folder keeps another user's files).
+Standing LeftoverMovable(const WorkingCopyOf& f, const QByteArray* fileBytes) {
+  const Standing s = LeftoverAt(f, fileBytes);
+  return (s == Standing::Replaced || s == Standing::SetAside) && !platform::files::MayReplace(f.workingCopy)
              ? Standing::Unmovable
              : s;
 }
@@ -740,7 +733,7 @@ class MakingCurrent {
     if (!copy_) return {};
     for (const WorkingCopyOf& f : files_) {
       try {
-        bytes_ << (f.leftoverOnly ? QByteArray() : WorkingCopyBytes(platform::ini::ReadFile(f.file)));
+        bytes_ << WorkingCopyBytes(platform::ini::ReadFile(f.file));
       } catch (const platform::vb::Error& e) {
         return Failed(e);
       }
@@ -754,7 +747,6 @@ class MakingCurrent {
   std::optional<MadeCurrent> Claim() {
     QList<std::pair<QString, FileClaim>> refused;
     for (const WorkingCopyOf& f : files_) {
-      if (f.leftoverOnly) continue;
       const FileClaim c = ClaimFile(f.file, f.workingCopy, taken_);
       if (!c.claim.ours) refused.append({f.file, c});
     }
@@ -766,7 +758,7 @@ class MakingCurrent {
   std::optional<MadeCurrent> LookAtLeftovers() {
     for (qsizetype i = 0; i < files_.size(); ++i) {
       const WorkingCopyOf& f = files_[i];
-      standing_ << (f.leftoverOnly ? LeftoverLookedAt(f) : LeftoverAt(f, copy_ ? &bytes_[i] : nullptr));
+      standing_ << LeftoverMovable(f, copy_ ? &bytes_[i] : nullptr);
       if (standing_.last() == Standing::InUseElsewhere) return HeldElsewhere({{f.file, WorkingCopyClaim{false, true, {}, {}, {}}}}, at_);
       if (standing_.last() == Standing::Unreadable)
         Stands(f, QDir::toNativeSeparators(f.workingCopy) + QStringLiteral(": ") + CannotReadWhy());
@@ -786,7 +778,7 @@ class MakingCurrent {
   std::optional<MadeCurrent> SetLeftoversAside() {
     for (qsizetype i = 0; i < files_.size(); ++i) {
       const WorkingCopyOf& f = files_[i];
-      if (standing_[i] != Standing::SetAside || f.leftoverOnly) continue;
+      if (standing_[i] != Standing::SetAside) continue;
       try {
         const QString kept = SetAsideName(f.workingCopy, f.prefix);
         Rename(f.workingCopy, kept);
@@ -815,8 +807,7 @@ class MakingCurrent {
   std::optional<MadeCurrent> RemoveLinks() {
     for (qsizetype i = 0; i < files_.size() && stand_.isEmpty(); ++i) {
       try {
-        if (standing_[i] == Standing::Replaced && !files_[i].leftoverOnly &&
-            platform::files::IsLink(files_[i].workingCopy))
+        if (standing_[i] == Standing::Replaced && platform::files::IsLink(files_[i].workingCopy))
           platform::files::DeleteFileForced(files_[i].workingCopy);
       } catch (const platform::vb::Error& e) {
         Stands(files_[i], QDir::toNativeSeparators(files_[i].workingCopy) +
@@ -839,7 +830,6 @@ class MakingCurrent {
   std::optional<MadeCurrent> WriteCopies() {
     if (!copy_) return {};
     for (qsizetype i = 0; i < files_.size(); ++i) {
-      if (files_[i].leftoverOnly) continue;
       try {
         platform::files::WriteAtomic(files_[i].workingCopy, bytes_[i]);
       } catch (const platform::vb::Error& e) {

@@ -51,11 +51,6 @@ struct WorkingCopyOf {
   // A leftover that differs from the file is kept as "<prefix>unsaved_<stamp>.ini";
   // with no prefix it is replaced (the track files' copies: every save publishes them).
   QString prefix;
-  // Only its leftover is looked at (the start, for the circuits' copies, which
-  // their pages make when first used): nothing of it is claimed, moved or
-  // copied, one another copy holds is passed over, and one this user may not
-  // replace or move stands like any other.
-  bool leftoverOnly = false;
   // This copy's own working copy is set aside like an earlier run's when it
   // differs from the file (edits whose commit failed), never replaced.
   bool ownIsLeftover = false;

@@ -93,6 +93,7 @@ void ShowGridValues(MainWindowState& w) {
   }
   if (g.Left) w.opt(*g.Left ? kGridLeft : kGridRight)->setChecked(true);
   if (!g.CurrentGridTrackFolder.isEmpty()) DrawGridPreview(w, true);
+  ShowNotOpenNote(g.NotOpenNote, g.NotOpenText);
   w.cmd(kGridSaveButton)->setEnabled(g.SavePending);
   SetLoading(w, loading);
 }
@@ -228,8 +229,9 @@ void ReadStartingGrid(MainWindowState& w, const MainWindowState::TracksState::Li
       }
       SetGridSavePending(w, false);
     }
-    if (!HoldsWorkingCopy(path)) {
-      // Not open here (the box at its copy said why): the page can neither show nor save this grid.
+    g.NotOpenText = HoldsWorkingCopy(path) ? QString() : NotOpenTextOf(w, entry.folder);
+    if (!g.NotOpenText.isEmpty()) {
+      // Not open here (the page says why): the page can neither show nor save this grid.
       g.ListText = entry.text;
       g.ListFolder = entry.folder;
       g.GridRead = true;
@@ -325,7 +327,7 @@ void DrawGridPreview(MainWindowState& w, bool renew) {
 }
 
 void BuildGridsPage(MainWindowState& w) {
-  BuildPage(w, QStringLiteral("grids"));
+  BuildPage(w, QStringLiteral("grids"), {Bind("notOpenNote", w.grids.NotOpenNote)});
   // Every change of the formation outside the page's own filling is the
   // layout's, also one to no entry (which raises no Click).
   QComboBox* formation = w.cbo(kFormationList);

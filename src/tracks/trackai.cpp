@@ -58,10 +58,7 @@ void SayNotOpenHere(const QString& trackFile) {
       AppTitle, platform::dialogs::Icon::Exclamation);
 }
 
-QString NotOpenHereTip() {
-  return QStringLiteral(" This circuit is not open here (another copy of Tavrin may have it open): choose it again "
-                        "once it is free ");
-}
+QString NotOpenHereTip() { return QStringLiteral(" This circuit is not open here: the page says why "); }
 
 QString NoSuchValueTip(const TrackValue& v) {
   return QStringLiteral(" This track file has no ") + v.key +
@@ -123,9 +120,10 @@ void ShowTrackAIValues(MainWindowState& w) {
       TrackSliderChanged(w, v.slider);
     }
   }
-  // No value of a circuit not open here is shown: its labels stand empty.
+  // No value of a circuit not open here is shown: its labels stand empty, and the page says why.
   if (w.tracks.NotOpenHere)
     for (const TrackValue& v : TrackValues()) w.lbl(v.slider + kLabelOffset)->clear();
+  ShowNotOpenNote(w.tracks.NotOpenNote, w.tracks.NotOpenHere ? w.tracks.NotOpenText : QString());
   w.opt(w.tracks.ResetAll ? kResetAll : kResetCurrent)->setChecked(true);
   const QString& name = w.tracks.CurrentTrackName;
   const bool factory = FindFactoryTrack(name).has_value() && !w.tracks.NotOpenHere;
@@ -184,6 +182,7 @@ void ReadTrackAI(MainWindowState& w, const MainWindowState::TracksState::ListEnt
     w.tracks.ResetAll = false;
     // A circuit whose working copy is not this copy's is neither shown nor saved here.
     w.tracks.NotOpenHere = !HoldsWorkingCopy(path);
+    w.tracks.NotOpenText = w.tracks.NotOpenHere ? NotOpenTextOf(w, entry.folder) : QString();
     if (w.tracks.NotOpenHere) {
       for (const TrackValue& v : TrackValues()) w.tracks.Sliders[v.slider] = {std::nullopt, false, NotOpenHereTip()};
       w.GroupLoading[grouploading::TrackAI] = false;

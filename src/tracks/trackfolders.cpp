@@ -111,11 +111,32 @@ void FirstUse(QSet<QString>& made, const QString& folder) {
 
 namespace {
 
-// The circuits' working copies, each made as the AI and driver files' are;
-// `heldElsewhere` gets the folders another running copy has open.
-QStringList MakeTrackWorkingCopiesOf(const QStringList& folders, QStringList* heldElsewhere) {
+// What a circuit's pages say, on themselves, of a circuit not opened here:
+// what stands in the way and what works.
+QString NotOpenText(const MadeCurrent& made) {
+  const QString head = QStringLiteral("This circuit is not open here: ");
+  if (made.heldElsewhere)
+    return head + QStringLiteral("another copy of Tavrin has it open, and shows and saves it there. Choose it again "
+                                 "here once that copy has closed.");
+  if (!made.leftovers.isEmpty())
+    // A circuit's copy holds nothing its track file lacks (every save is published): deleting it loses nothing.
+    return head + QStringLiteral("its track.vesk was left by another user or by root where this user may not "
+                                 "replace it. Every save was published to track.ini, so its owner or root may delete "
+                                 "track.vesk; then choose the circuit again.");
+  if (made.error)
+    return head + QStringLiteral("its working copy could not be made (") + made.reason +
+           QStringLiteral("). Choose it again to try again.");
+  // The lock's own words: what stands in the way and what to do about it.
+  QString why = made.reason.trimmed();
+  if (!why.endsWith(QLatin1Char('.'))) why += QLatin1Char('.');
+  return head + why + QStringLiteral(" Then choose it again.");
+}
+
+// The circuits' working copies, each made as the AI and driver files' are:
+// `notOpen` gets each circuit not opened with what its pages say of it, and
+// the folders not opened are returned, each "name: why" in `said`.
+QStringList MakeCircuitCopies(const QStringList& folders, QHash<QString, QString>& notOpen, QStringList* said) {
   QStringList failed;
-  QStringList reasons;
   for (const QString& folder : folders) {
     const QString trackFile = TrackFileIn(folder);
     if (!files::FileExists(trackFile)) continue;
@@ -124,12 +145,49 @@ QStringList MakeTrackWorkingCopiesOf(const QStringList& folders, QStringList* he
         MakeWorkingCopiesCurrent({{trackFile, WorkingCopyPathIn(folder), {}}}, MakeCurrentAt::Track, true);
     if (made.made) {
       NoteTrackFile(trackFile);
+      notOpen.remove(folder);
       continue;
     }
     failed << folder;
-    if (made.heldElsewhere && heldElsewhere) *heldElsewhere << folder;
-    reasons << QDir(folder).dirName() + QStringLiteral(": ") + made.reason;
+    notOpen.insert(folder, NotOpenText(made));
+    if (said) *said << QDir(folder).dirName() + QStringLiteral(": ") + made.reason;
   }
+  return failed;
+}
+
+}  // namespace
+
+QString WorkingCopyIn(MainWindowState& w, const QString& folder) {
+  QSet<QString>& made = w.tracks.WorkingCopiesMade;
+  const QString copy = WorkingCopyPathIn(folder);
+  // A circuit not opened (or no longer held: its lock file went) is tried
+  // again each time it is needed, until its copy is made.
+  const bool retry = w.tracks.NotOpen.contains(folder) || !HoldsWorkingCopy(copy);
+  if (!folder.isEmpty() && (!made.contains(folder) || retry)) {
+    if (!made.contains(folder)) FirstUse(made, folder);
+    MakeCircuitCopies({folder}, w.tracks.NotOpen, nullptr);
+  }
+  return copy;
+}
+
+QString NotOpenTextOf(const MainWindowState& w, const QString& folder) {
+  return w.tracks.NotOpen.value(folder, QStringLiteral("This circuit is not open here: another copy of Tavrin may "
+                                                       "have it open. Choose it again once it is free."));
+}
+
+void ShowNotOpenNote(QLabel* note, const QString& text) {
+  if (!note) return;
+  note->setTextFormat(Qt::PlainText);
+  note->setText(text);
+  note->setToolTip(text);
+  note->setVisible(!text.isEmpty());
+  if (!text.isEmpty()) note->raise();
+}
+
+QStringList MakeTrackWorkingCopies(const QStringList& folders) {
+  QHash<QString, QString> notOpen;
+  QStringList reasons;
+  const QStringList failed = MakeCircuitCopies(folders, notOpen, &reasons);
   if (!failed.isEmpty())
     platform::dialogs::Current().MessageBox(
         QStringLiteral("The working copy of the track file could not be made in %1 of the track folders in %2. "
@@ -142,45 +200,18 @@ QStringList MakeTrackWorkingCopiesOf(const QStringList& folders, QStringList* he
   return failed;
 }
 
-}  // namespace
-
-QList<WorkingCopyOf> CircuitWorkingCopies() {
-  QList<WorkingCopyOf> out;
-  for (const TrackFolder& f : TrackFolders()) {
-    const QString trackFile = TrackFileIn(f.path);
-    if (files::FileExists(trackFile)) out.append({trackFile, WorkingCopyPathIn(f.path), {}});
-  }
-  return out;
-}
-
-QString WorkingCopyIn(MainWindowState& w, const QString& folder) {
+QStringList RemakeTrackWorkingCopies(MainWindowState& w, const QStringList& rewritten, QStringList* said) {
   QSet<QString>& made = w.tracks.WorkingCopiesMade;
-  const QString copy = WorkingCopyPathIn(folder);
-  // A circuit another copy had open is tried again each time it is needed, until this copy holds it.
-  const bool retry = w.tracks.HeldElsewhere.contains(folder) && !HoldsWorkingCopy(copy);
-  if (!folder.isEmpty() && (!made.contains(folder) || retry)) {
-    if (!made.contains(folder)) FirstUse(made, folder);
-    QStringList heldElsewhere;
-    MakeTrackWorkingCopiesOf({folder}, &heldElsewhere);
-    if (heldElsewhere.isEmpty())
-      w.tracks.HeldElsewhere.remove(folder);
-    else
-      w.tracks.HeldElsewhere.insert(folder);
-  }
-  return copy;
-}
-
-QStringList MakeTrackWorkingCopies(const QStringList& folders) { return MakeTrackWorkingCopiesOf(folders, nullptr); }
-
-QStringList RemakeTrackWorkingCopies(MainWindowState& w, const QStringList& rewritten) {
-  QSet<QString>& made = w.tracks.WorkingCopiesMade;
-  QStringList folders = made.values();
+  // A circuit not opened here is left as it is: tried again at its next need, its pages saying why meanwhile.
+  QStringList folders;
+  for (const QString& folder : made)
+    if (!w.tracks.NotOpen.contains(folder) || rewritten.contains(folder)) folders << folder;
   for (const QString& folder : rewritten)
     if (!made.contains(folder)) folders << folder;
   folders.sort();
   for (const QString& folder : rewritten)
     if (!made.contains(folder)) FirstUse(made, folder);
-  return MakeTrackWorkingCopies(folders);
+  return MakeCircuitCopies(folders, w.tracks.NotOpen, said);
 }
 
 QString TrackSortKey(const QString& name) {

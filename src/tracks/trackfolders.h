@@ -4,13 +4,13 @@
 // caller walks one enumeration: the subfolders sorted by name, letter case
 // ignored, so a position means the same folder to all of them.
 #include <QComboBox>
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <vector>
 
 #include "app/mainwindowstate.h"
-#include "app/workingcopies.h"
 
 namespace tavrin::tracks {
 
@@ -29,14 +29,16 @@ std::vector<TrackFolder> TrackFolders();
 QString TrackFileIn(const QString& folder);
 QString WorkingCopyPathIn(const QString& folder);
 
-// Each circuit's track file with its working copy (the folders with a track
-// file), for the start to look at their leftovers before any window opens.
-QList<WorkingCopyOf> CircuitWorkingCopies();
-
 // The circuit's working copy, for showing or saving it: the window's first
 // call makes it from the track file, replacing a copy an earlier run left, so
-// circuits nobody opens cost no write (w.tracks.WorkingCopiesMade).
+// circuits nobody opens cost no write (w.tracks.WorkingCopiesMade). One it
+// could not make shows no box: the circuit is noted with what its pages say
+// of it (w.tracks.NotOpen) and tried again at each call until it is made.
 QString WorkingCopyIn(MainWindowState& w, const QString& folder);
+// What the pages say of a circuit not open here: why, and what works.
+QString NotOpenTextOf(const MainWindowState& w, const QString& folder);
+// A page's note shows that text (plain: it names files), hidden when empty.
+void ShowNotOpenNote(QLabel* note, const QString& text);
 
 // The one check before a circuit's track file or working copy is written:
 // this copy holds the working copy's lock (one whose lock file went while it
@@ -61,9 +63,11 @@ bool TrackFileChangedSinceRead(const QString& trackFile);
 // returns them.
 QStringList MakeTrackWorkingCopies(const QStringList& folders);
 
-// After track files were rewritten: the copies the window made already, and
-// those of the rewritten folders, are made again.
-QStringList RemakeTrackWorkingCopies(MainWindowState& w, const QStringList& rewritten);
+// After track files were rewritten: the copies the window made already (but
+// those of circuits not open here, left to their next need), and those of the
+// rewritten folders, are made again, with no box; returns the folders not
+// made, each "name: why" in `said`, and their pages say why.
+QStringList RemakeTrackWorkingCopies(MainWindowState& w, const QStringList& rewritten, QStringList* said = nullptr);
 
 // An empty comboIndex lists the circuits for both pages (w.tracks.Entries)
 // and reads the first one onto them, the Starting Grid page first; "4" or "5"

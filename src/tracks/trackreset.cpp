@@ -42,13 +42,9 @@ QString NotOpenHereWhy(const QString& why) {
 
 // The circuits this reset took (no copy held them) hold nothing once their
 // copies could not be made again or are not to be.
-void GiveBack(MainWindowState& w, const QStringList& taken, const QStringList& unmade) {
-  for (const QString& folder : taken) {
-    if (unmade.contains(folder))
-      ReleaseWorkingCopy(WorkingCopyPathIn(folder));
-    else
-      w.tracks.HeldElsewhere.remove(folder);
-  }
+void GiveBack(const QStringList& taken, const QStringList& unmade) {
+  for (const QString& folder : taken)
+    if (unmade.contains(folder)) ReleaseWorkingCopy(WorkingCopyPathIn(folder));
 }
 
 }  // namespace
@@ -79,13 +75,14 @@ bool ConfirmTrackReset(MainWindowState& w, FactoryTrack t) {
     }
     const QStringList taken = hold.taken ? QStringList{folder} : QStringList();
     if (!Confirm(row.yesTooltip, row.noTooltip, row.message)) {
-      GiveBack(w, taken, taken);
+      GiveBack(taken, taken);
       return false;
     }
     SetScreenPointer(ScreenPointer::Hourglass);
     QString why;
     done = WriteFactoryTrackFile(t, folder, false, &why);
-    GiveBack(w, taken, done ? RemakeTrackWorkingCopies(w, {folder}) : taken);
+    // A copy not made again is said on the page, which is read again next.
+    GiveBack(taken, done ? RemakeTrackWorkingCopies(w, {folder}) : taken);
     SetScreenPointer(ScreenPointer::Default);
     if (done)
       TrackFilesRewritten(w, {folder});
@@ -131,19 +128,26 @@ bool ConfirmResetAllTracks(MainWindowState& w, bool rescan) {
       rewritten << folder;
       if (!shown.isEmpty() && platform::files::SameFile(folder, shown)) pageRewritten = true;
     }
-    // Nothing rewritten leaves every working copy as it was: no second box about them.
-    QStringList unmade = taken;
+    // Nothing rewritten leaves every working copy as it was. One click, one
+    // box: the copies not made again are named in the reset's own.
+    QStringList unmade = taken, notMade;
     if (rescan && !rewritten.isEmpty()) {
-      unmade = RemakeTrackWorkingCopies(w, rewritten);
+      unmade = RemakeTrackWorkingCopies(w, rewritten, &notMade);
       for (const QString& folder : taken)
         if (!rewritten.contains(folder)) unmade << folder;
     }
-    GiveBack(w, taken, unmade);
+    GiveBack(taken, unmade);
     SetScreenPointer(ScreenPointer::Default);
+    QStringList said;
     if (!failed.isEmpty())
-      SayNotWritten(QStringLiteral("The factory track files of these circuits could not be written; their track files "
-                                   "are as they were:\r\n\r\n") +
-                    failed.join(QStringLiteral("\r\n")));
+      said << QStringLiteral("The factory track files of these circuits could not be written; their track files "
+                             "are as they were:\r\n\r\n") +
+                  failed.join(QStringLiteral("\r\n"));
+    if (!notMade.isEmpty())
+      said << QStringLiteral("The working copies of these track folders could not be made again; their pages say "
+                             "why and show no values until they are chosen again:\r\n\r\n") +
+                  notMade.join(QStringLiteral("\r\n"));
+    if (!said.isEmpty()) SayNotWritten(said.join(QStringLiteral("\r\n\r\n")));
     TrackFilesRewritten(w, rewritten);
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);

@@ -45,7 +45,8 @@ void BuildTracksPage(MainWindowState& w) {
   QGroupBox *trackFrame = nullptr, *fuelFrame = nullptr, *speedFrame = nullptr, *resetFrame = nullptr;
   BuildPage(w, QStringLiteral("tracks"),
             {Bind("trackFrame", trackFrame), Bind("fuelFrame", fuelFrame), Bind("speedFrame", speedFrame),
-             Bind("resetFrame", resetFrame), Bind("noTracksNote", w.tracks.NoTracksNote)});
+             Bind("resetFrame", resetFrame), Bind("noTracksNote", w.tracks.NoTracksNote),
+             Bind("notOpenNote", w.tracks.NotOpenNote)});
   SetTrackSliderRanges(w);
   w.opt(kResetCurrent)->setChecked(true);
 }

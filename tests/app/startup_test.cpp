@@ -9,10 +9,8 @@
 #include "app/globals.h"
 #include "app/workingcopies.h"
 #include "platform/drives.h"
-#include "platform/filelock.h"
 #include "platform/files.h"
 #include "support/fixtures.h"
-#include "tracks/trackfolders.h"
 
 namespace {
 
@@ -30,7 +28,6 @@ class StartupTest : public testsupport::TempFolderTest {
                                                               {QStringLiteral("e:"), Path(QStringLiteral("gone"))}}));
   }
   void TearDown() override {
-    SetOtherWorkingCopies({});
     platform::drives::ResetCurrent();
     TempFolderTest::TearDown();
   }
@@ -72,10 +69,10 @@ TEST_F(StartupTest, StoredPathsAreUsedWithoutSearching) {
 
 // Leftovers of an earlier run that can be read but not moved aside (a shared
 // folder that keeps another user's files, as root's leftovers in a sticky
-// folder), the circuits' working copies among them: the start opens nothing,
-// names every one in one box and moves none; one that can be moved is set
-// aside and the start goes on. A circuit's copy is only looked at (its page
-// makes it), and one another copy has open is that copy's.
+// folder): the start opens nothing, names every one in one box and moves none;
+// one that can be moved is set aside and the start goes on. A circuit's
+// working copy, published at every save, keeps nothing from starting: the
+// start neither looks at it nor claims it (its page makes it, or says why not).
 TEST_F(StartupTest, TheStartOpensNoFileWhoseLeftoverItCannotSetAside) {
   const QString ai = Install(QStringLiteral("d"), {}, QStringLiteral("ai_mine.ini"));
   const QString driver = Install(QStringLiteral("d"), {}, QStringLiteral("driver_mine.ini"));
@@ -83,11 +80,10 @@ TEST_F(StartupTest, TheStartOpensNoFileWhoseLeftoverItCannotSetAside) {
   RegWrite(reg::SectionTavrin, reg::DriverIniFile, driver);
   QDir().mkpath(Path(QStringLiteral("d/Tallwater/Orvo/Tracks/Fenmoor")));
   Write(QStringLiteral("d/Tallwater/Orvo/Tracks/Fenmoor/track.ini"), "[track]\r\ntrack_name_short=Fenmoor\r\n");
-  const QByteArray circuitEdits = "[track]\r\ntrack_name_short=an earlier run's Fenmoor\r\n";
-  Write(QStringLiteral("d/Tallwater/Orvo/Tracks/Fenmoor/track.vesk"), circuitEdits);
+  const QByteArray circuitCopy = "[track]\r\ntrack_name_short=an earlier run's Fenmoor\r\n";
+  Write(QStringLiteral("d/Tallwater/Orvo/Tracks/Fenmoor/track.vesk"), circuitCopy);
   const QString circuitLeftover =
       Canon(QStringLiteral("d/Tallwater/Orvo")) + QStringLiteral("/Tracks/Fenmoor/track.vesk");
-  SetOtherWorkingCopies(&tracks::CircuitWorkingCopies);
   const QString aiLeftover = WorkingCopyName(ai), driverLeftover = WorkingCopyName(driver);
   const QByteArray edits = "[a]\r\nk = an earlier run's edit\r\n";
   const struct {
@@ -103,53 +99,40 @@ TEST_F(StartupTest, TheStartOpensNoFileWhoseLeftoverItCannotSetAside) {
     ReleaseWorkingCopies();
     Write(QStringLiteral("d/Tallwater/Orvo/ai_mine.vesk"), edits);
     Write(QStringLiteral("d/Tallwater/Orvo/driver_mine.vesk"), edits);
+    for (const QString& kept :
+         QDir(Path(QStringLiteral("d/Tallwater/Orvo"))).entryList({QStringLiteral("*unsaved_*")}, QDir::Files))
+      QFile::remove(Path(QStringLiteral("d/Tallwater/Orvo/")) + kept);
     const QStringList before = QDir(Path(QStringLiteral("d/Tallwater/Orvo"))).entryList(QDir::Files, QDir::Name);
     platform::files::SetFaultRule([&row](platform::files::Op op, const QString& p) {
-      return op == platform::files::Op::Rename &&
+      return (op == platform::files::Op::Rename || op == platform::files::Op::Write) &&
              ((row.aiStands && p.contains(QStringLiteral("/ai_unsaved_"))) ||
               (row.driverStands && p.contains(QStringLiteral("/driver_unsaved_"))) ||
               (row.circuitStands && p.endsWith(QStringLiteral("/Fenmoor/track.vesk"))));
     });
-    EXPECT_EQ(Main(), StartupOutcome::Exit);
+    const bool stands = row.aiStands || row.driverStands;
+    EXPECT_EQ(Main(), stands ? StartupOutcome::Exit : StartupOutcome::ShowSplash);
     platform::files::SetFaultRule({});
+    EXPECT_EQ(Read(QStringLiteral("d/Tallwater/Orvo/Tracks/Fenmoor/track.vesk")), circuitCopy);
+    EXPECT_FALSE(HoldsWorkingCopy(circuitLeftover)) << "no circuit claimed at the start";
+    EXPECT_FALSE(QFile::exists(WorkingCopyLockPath(circuitLeftover)));
+    if (!stands) {
+      // The AI and driver leftovers were set aside, each said once; nothing of the circuit.
+      EXPECT_EQ(Messages().size(), 2) << Messages().join(QStringLiteral("\n--\n")).toStdString();
+      for (const QString& box : Messages()) EXPECT_FALSE(box.contains(QStringLiteral("Fenmoor"))) << box.toStdString();
+      continue;
+    }
     ASSERT_EQ(Messages().size(), 1) << Messages().join(QStringLiteral("\n--\n")).toStdString();
     const QString box = Messages()[0];
     EXPECT_TRUE(box.startsWith(QStringLiteral("Changes of an earlier run of Tavrin"))) << box.toStdString();
     EXPECT_EQ(box.contains(aiLeftover + QStringLiteral(": it cannot be moved aside")), row.aiStands);
     EXPECT_EQ(box.contains(driverLeftover + QStringLiteral(": it cannot be moved aside")), row.driverStands);
-    EXPECT_EQ(box.contains(circuitLeftover + QStringLiteral(": it cannot be moved aside")), row.circuitStands)
-        << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("Fenmoor"))) << box.toStdString();
     EXPECT_TRUE(box.endsWith(QStringLiteral("; then start Tavrin again."))) << box.toStdString();
     EXPECT_EQ(QDir(Path(QStringLiteral("d/Tallwater/Orvo"))).entryList(QDir::Files, QDir::Name), before);
     EXPECT_EQ(Read(QStringLiteral("d/Tallwater/Orvo/ai_mine.vesk")), edits);
-    EXPECT_EQ(Read(QStringLiteral("d/Tallwater/Orvo/Tracks/Fenmoor/track.vesk")), circuitEdits);
     EXPECT_FALSE(HoldsWorkingCopy(aiLeftover));
     EXPECT_FALSE(HoldsWorkingCopy(driverLeftover));
   }
-  // A circuit another copy has open is passed over: its copy is that copy's.
-  {
-    const platform::filelock::Lock otherCopy(WorkingCopyLockPath(circuitLeftover));
-    ASSERT_TRUE(otherCopy.locked());
-    platform::files::SetFaultRule([](platform::files::Op op, const QString& p) {
-      return op == platform::files::Op::Rename && p.endsWith(QStringLiteral("/Fenmoor/track.vesk"));
-    });
-    dialogs_->Clear();
-    EXPECT_EQ(Main(), StartupOutcome::ShowSplash);
-    platform::files::SetFaultRule({});
-    EXPECT_EQ(Messages().size(), 2) << Messages().join(QStringLiteral("\n--\n")).toStdString();
-    ReleaseWorkingCopies();
-  }
-  // Once they can be moved, both are set aside, each said once, and the start
-  // goes on; the circuit's copy is left to its page, unclaimed.
-  Write(QStringLiteral("d/Tallwater/Orvo/ai_mine.vesk"), edits);
-  Write(QStringLiteral("d/Tallwater/Orvo/driver_mine.vesk"), edits);
-  dialogs_->Clear();
-  EXPECT_EQ(Main(), StartupOutcome::ShowSplash);
-  EXPECT_EQ(Messages().size(), 2) << Messages().join(QStringLiteral("\n--\n")).toStdString();
-  EXPECT_EQ(
-      QDir(Path(QStringLiteral("d/Tallwater/Orvo"))).entryList({QStringLiteral("*unsaved_*")}, QDir::Files).size(), 4);
-  EXPECT_EQ(Read(QStringLiteral("d/Tallwater/Orvo/Tracks/Fenmoor/track.vesk")), circuitEdits);
-  EXPECT_FALSE(HoldsWorkingCopy(circuitLeftover));
   ReleaseWorkingCopies();
 }
 

@@ -2,8 +2,10 @@
 // window's load as the program runs them, on the settings folder and the demo
 // prefix it is given. Each box it shows is printed as one line "BOX <text>"
 // (line breaks as " | "); a question is answered No, a picker cancelled.
-//   othercopy start <settings folder> <prefix>
-//       starts, then closes as a user does (the working copies go).
+//   othercopy start <settings folder> <prefix> [<circuit folder>]
+//       starts, then closes as a user does (the working copies go); with a
+//       circuit's folder, shows that circuit on the Track AI page first and
+//       prints "PAGE <what the page says of it>" (empty when it is open).
 //   othercopy edit-and-die <settings folder> <prefix> <section> <key> <value>
 //       starts, writes the value into its AI working copy and is killed.
 //   othercopy edit-and-commit <settings folder> <prefix> <section> <key> <value>
@@ -12,6 +14,8 @@
 #include <signal.h>
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
 #include <cstdio>
 #include <memory>
 
@@ -24,6 +28,7 @@
 #include "platform/dialogs.h"
 #include "platform/drives.h"
 #include "platform/settingsstore.h"
+#include "tracks/trackai.h"
 #include "tracks/trackfolders.h"
 #include "web/webpages.h"
 
@@ -68,8 +73,6 @@ int main(int argc, char** argv) {
   platform::settingsstore::SetFolder(args[1]);
   tavrin::ResetGlobals();
   platform::drives::SetCurrent(platform::drives::DriveList::FromWinePrefix(args[2]));
-  // As the program: the start looks at the circuits' leftovers too.
-  tavrin::SetOtherWorkingCopies(&tavrin::tracks::CircuitWorkingCopies);
   if (tavrin::Main() != tavrin::StartupOutcome::ShowSplash) {
     std::printf("ENDED AT START\n");
     return 0;
@@ -79,6 +82,15 @@ int main(int argc, char** argv) {
   tavrin::assistant::SetLoader(*window, [](const QString&, const QString&) { return nullptr; });
   window->Load();
   std::printf("LOADED\n");
+  if (args.value(0) == QLatin1String("start") && args.size() > 3) {
+    tavrin::frmAI& w = *window;
+    w.pages.Make(tavrin::tracks::kPage);
+    for (const auto& entry : w.tracks.Entries)
+      if (QFileInfo(entry.folder).canonicalFilePath() == QFileInfo(args[3]).canonicalFilePath())
+        tavrin::tracks::ReadTrackAI(w, entry, tavrin::tracks::WorkingCopyIn(w, entry.folder));
+    const QLabel* note = w.tracks.NotOpenNote;
+    std::printf("PAGE %s\n", note && !note->isHidden() ? note->text().toUtf8().constData() : "");
+  }
   std::fflush(stdout);
   if (die) {
     tavrin::WriteIniValue(args[3], args[4], args[5], tavrin::AIWorkingCopy);

@@ -102,6 +102,13 @@ class TwoCopies : public testsupport::TempFolderTest {
     return QString::fromUtf8(other.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   }
 
+  // Every file and folder of the test the user's (chown -R).
+  bool GiveEverythingTo(const passwd& user) const {
+    return QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"),
+                                                       QStringLiteral("%1:%2").arg(user.pw_uid).arg(user.pw_gid),
+                                                       dir_.path()}) == 0;
+  }
+
   static QStringList Boxes(const QStringList& lines) {
     QStringList boxes;
     for (const QString& l : lines)
@@ -224,22 +231,18 @@ TEST_F(TwoCopies, TheNextStartSetsAsideTheWorkingCopyOfAKilledCopy) {
 }
 
 // A run as root (under umask 077, as through sudo) left behind what the user
-// cannot open: a working copy holding its edits, or a working copy's lock file;
-// or one it cannot move: a circuit's working copy in a shared (sticky) folder.
+// cannot open: a working copy holding its edits, or a working copy's lock file.
 // The user's start opens none of the files, names the file in the way in one
 // box with what to do, and leaves it where it is, byte for byte.
 TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) {
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
   const QString leftover = WorkingCopyName(chosen);
-  const QString circuit = sim + QStringLiteral("Tracks/") +
-                          QDir(sim + QStringLiteral("Tracks")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
   const struct {
     const char* what;
     QString path;
     QByteArray bytes;
     QString said;  // the box's start
-    bool sharedFolder = false;  // the file's folder root's, and everyone's to write, sticky
   } rows[] = {
       {"a working copy with an earlier run's edits", leftover, "[physics]\r\nnominal_downforce_coeff=12.413000\r\n",
        UnreadableLeftoverMessage(chosen, leftover)},
@@ -248,26 +251,11 @@ TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) 
        QStringLiteral("Tavrin cannot tell whether another copy of Tavrin has these files open:\n%1\n\n"
                       "Tavrin cannot open its lock file %2 (")
            .arg(chosen, WorkingCopyLockPath(leftover))},
-      {"a circuit's working copy in a shared folder", circuit + QStringLiteral("/track.vesk"),
-       "[track]\r\ntrack_name_short=root's\r\n",
-       QStringLiteral("Changes of an earlier run of Tavrin (for example a run as another user or as root) stand in "
-                      "these working copies, which this user cannot read or move aside:\n%1/track.vesk: it cannot be "
-                      "moved aside (this user may not replace it; every save was published to %1/track.ini, so its "
-                      "owner or root may delete it)")
-           .arg(circuit),
-       true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     // The user may write every folder; only what root made there stays root's.
-    ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
-                                {QStringLiteral("-R"),
-                                 QStringLiteral("%1:%2").arg(nobody->pw_uid).arg(nobody->pw_gid), dir_.path()}),
-              0);
-    if (row.sharedFolder) {
-      ASSERT_EQ(::chown(QFile::encodeName(circuit).constData(), 0, 0), 0);
-      ASSERT_EQ(::chmod(QFile::encodeName(circuit).constData(), 01777), 0);
-    }
+    ASSERT_TRUE(GiveEverythingTo(*nobody));
     QProcess root;
     root.setChildProcessModifier([] { ::umask(077); });
     root.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$2\" > \"$1\""),
@@ -292,9 +280,49 @@ TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) 
     EXPECT_TRUE(printed.contains(QStringLiteral("ENDED AT START")));
     EXPECT_EQ(testsupport::ReadBytes(row.path), row.bytes);
     EXPECT_EQ(QDir(sim).entryList(QDir::Files | QDir::Hidden, QDir::Name), before) << "nothing made, moved or deleted";
-    EXPECT_FALSE(QFile::exists(WorkingCopyLockPath(circuit + QStringLiteral("/track.vesk")))) << "no circuit claimed";
     ASSERT_TRUE(QFile::remove(row.path));
   }
+}
+
+// A circuit's working copy root left in a shared folder of root's with the
+// sticky bit (a run through sudo, umask 077): the user may neither read nor
+// replace it, yet every save was published to its track file. The user's
+// start opens the window with no box, the circuit's page says why it is not
+// open and what works, and the copy stays root's, byte for byte; once root
+// has deleted it, as the page says, the user's next start opens the circuit.
+TEST_F(TwoCopies, ACircuitsCopyOfRootsKeepsNothingFromStartingAndItsPageSaysWhy) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
+  ASSERT_TRUE(GiveEverythingTo(*nobody));
+  const QString circuit = sim + QStringLiteral("Tracks/") +
+                          QDir(sim + QStringLiteral("Tracks")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
+  ASSERT_EQ(::chown(QFile::encodeName(circuit).constData(), 0, 0), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(circuit).constData(), 01777), 0);
+  const QString copy = circuit + QStringLiteral("/track.vesk");
+  const QByteArray roots = "[track]\r\ntrack_name_short=root's\r\n";
+  QProcess root;
+  root.setChildProcessModifier([] { ::umask(077); });
+  root.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$2\" > \"$1\""),
+                                         QStringLiteral("sh"), copy, QString::fromLatin1(roots)});
+  ASSERT_TRUE(root.waitForFinished(10000));
+  const QStringList before = QDir(circuit).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+  QStringList printed = RunOtherCopy({QStringLiteral("start"), circuit}, QProcess::NormalExit, nobody);
+  ASSERT_TRUE(printed.contains(QStringLiteral("LOADED"))) << printed.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(Boxes(printed).isEmpty()) << printed.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(printed.contains(
+      QStringLiteral("PAGE This circuit is not open here: its track.vesk was left by another user or by root where "
+                     "this user may not replace it. Every save was published to track.ini, so its owner or root may "
+                     "delete track.vesk; then choose the circuit again.")))
+      << printed.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(testsupport::ReadBytes(copy), roots);
+  EXPECT_EQ(QDir(circuit).entryList(QDir::Files | QDir::Hidden, QDir::Name), before) << "nothing made or left";
+
+  // Root deletes it, as the page says: the user's next start opens the circuit.
+  ASSERT_TRUE(QFile::remove(copy));
+  printed = RunOtherCopy({QStringLiteral("start"), circuit}, QProcess::NormalExit, nobody);
+  EXPECT_TRUE(Boxes(printed).isEmpty()) << printed.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("PAGE "))) << printed.join(QLatin1Char('\n')).toStdString();
 }
 
 // A run through sudo (root, umask 077, the user's settings) sets aside a
@@ -305,10 +333,7 @@ TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) 
 TEST_F(TwoCopies, WhatARunAsRootMakesIsTheUsersAndTheUsersNextCommitSucceeds) {
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
-  ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
-                              {QStringLiteral("-R"),
-                               QStringLiteral("%1:%2").arg(nobody->pw_uid).arg(nobody->pw_gid), dir_.path()}),
-            0);
+  ASSERT_TRUE(GiveEverythingTo(*nobody));
   const auto ownerOf = [](const QString& path) {
     struct stat st {};
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();

@@ -79,32 +79,84 @@ TEST_F(TracksWindowTest, WithoutTrackFilesThePageIsEmptyAndSaysWhereItLooked) {
   }
 }
 
-// A circuit's working copy is made when it is first shown: a failure is
-// reported then, once, and the circuit stays listed from its track file.
-TEST_F(TracksWindowTest, AFailedCopyIsReportedWhenItsCircuitIsFirstShown) {
+// A circuit's working copy is made when it is first shown: one that cannot
+// be made gives no box; the circuit's pages say on themselves why it is not
+// open and what works, and it is tried again each time it is chosen.
+TEST_F(TracksWindowTest, ACircuitWhoseCopyCannotBeMadeSaysWhyOnItsPageAndIsTriedAgain) {
   for (const char* f : {"kyalami", "monaco", "monza"})
     AddTrack(QString::fromLatin1(f), SmallTrackFile(QString::fromLatin1(f)));
   platform::files::SetFaultRule([](platform::files::Op op, const QString& p) {
     return op == platform::files::Op::Write &&
            (p.contains(QStringLiteral("/kyalami/")) || p.contains(QStringLiteral("/monza/")));
   });
-  const auto copyBoxes = [&] {
-    QStringList texts;
-    for (const QString& text : Dialogs().Texts())
-      if (text.startsWith(QStringLiteral("The working copy of the track file could not be made"))) texts << text;
-    return texts;
-  };
   frmAI& w = StartAndLoad();
-  ASSERT_EQ(copyBoxes().size(), 1) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
-  EXPECT_TRUE(copyBoxes()[0].contains(QStringLiteral("kyalami")));
-  EXPECT_FALSE(copyBoxes()[0].contains(QStringLiteral("monza")));
   EXPECT_EQ(ListTexts(), (QStringList{QStringLiteral("kyalami"), QStringLiteral("monaco"), QStringLiteral("monza")}));
   ShowTrackPage();
-  for (const char* f : {"monaco", "monza", "kyalami", "monza"})
-    ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QString::fromLatin1(f)));
-  ASSERT_EQ(copyBoxes().size(), 2) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
-  EXPECT_TRUE(copyBoxes()[1].contains(QStringLiteral("monza")));
-  EXPECT_TRUE(QFile::exists(Folder(QStringLiteral("monaco")) + QStringLiteral("/track.vesk")));
+  w.pages.Make(kGridPage);
+  const auto said = [&](QLabel* note) { return note->isHidden() ? QString() : note->text(); };
+  for (QLabel* note : {w.tracks.NotOpenNote, w.grids.NotOpenNote}) {
+    EXPECT_TRUE(said(note).startsWith(QStringLiteral("This circuit is not open here: its working copy could not be "
+                                                     "made (")))
+        << said(note).toStdString();
+    EXPECT_TRUE(said(note).endsWith(QStringLiteral("Choose it again to try again."))) << said(note).toStdString();
+  }
+  for (int i = kFirstSlider; i <= kLastSlider; ++i) EXPECT_FALSE(w.hsc(i)->isEnabled()) << i;
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QStringLiteral("monaco")));
+  EXPECT_EQ(said(w.tracks.NotOpenNote), QString());
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QStringLiteral("monza")));
+  EXPECT_NE(said(w.tracks.NotOpenNote), QString());
+  // What the page says works: once the copy can be written, choosing the circuit again opens it.
+  platform::files::SetFaultRule({});
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QStringLiteral("kyalami")));
+  EXPECT_EQ(said(w.tracks.NotOpenNote), QString());
+  EXPECT_TRUE(w.hsc(kFirstSlider)->isEnabled());
+  EXPECT_EQ(Label(kFirstSlider), QStringLiteral("1.51"));
+  EXPECT_TRUE(QFile::exists(Folder(QStringLiteral("kyalami")) + QStringLiteral("/track.vesk")));
+  EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
+}
+
+// A circuit's working copy another user or root left where this user may not
+// replace it (a shared folder with the sticky bit; here the files' fault
+// rule) holds nothing its track file lacks: nothing is written over it, no
+// box, and both pages say why the circuit is not open and what works. Its
+// owner deleting it, the circuit chosen again opens.
+TEST_F(TracksWindowTest, ACircuitsCopyThisUserMayNotReplaceIsSaidOnItsPages) {
+  AddTrack(QStringLiteral("kyalami"), SmallTrackFile(QStringLiteral("Kyalami")));
+  AddTrack(QStringLiteral("monaco"), SmallTrackFile(QStringLiteral("Monaco")));
+  const QString copy = Folder(QStringLiteral("kyalami")) + QStringLiteral("/track.vesk");
+  const QByteArray left = WorkingCopyBytes(SmallTrackFile(QStringLiteral("Kyalami"), QStringLiteral("1.77")));
+  WriteBytes(copy, left);
+  platform::files::SetFaultRule([copy](platform::files::Op op, const QString& p) {
+    return p == copy && op != platform::files::Op::Copy;
+  });
+  frmAI& w = StartAndLoad();
+  ShowTrackPage();
+  w.pages.Make(kGridPage);
+  for (QLabel* note : {w.tracks.NotOpenNote, w.grids.NotOpenNote}) {
+    ASSERT_FALSE(note->isHidden());
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("This circuit is not open here: its track.vesk was left by "
+                                                       "another user or by root")))
+        << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains(QStringLiteral("its owner or root may delete track.vesk; then choose the "
+                                                     "circuit again")));
+  }
+  for (int i = kFirstSlider; i <= kLastSlider; ++i) {
+    EXPECT_FALSE(w.hsc(i)->isEnabled()) << i;
+    EXPECT_EQ(Label(i), QString()) << i;
+  }
+  EXPECT_EQ(ReadBytes(copy), left);
+  EXPECT_FALSE(HoldsWorkingCopy(copy));
+  EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
+
+  // Its owner deletes it; the circuit chosen again is this copy's.
+  platform::files::SetFaultRule({});
+  ASSERT_TRUE(QFile::remove(copy));
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QStringLiteral("Monaco")));
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QStringLiteral("Kyalami")));
+  EXPECT_TRUE(w.tracks.NotOpenNote->isHidden());
+  EXPECT_EQ(Label(kFirstSlider), QStringLiteral("1.51"));
+  EXPECT_TRUE(HoldsWorkingCopy(copy));
+  EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
 }
 
 // The lists read each circuit's name without writing; only the circuits
@@ -153,11 +205,15 @@ TEST_F(TracksWindowTest, ACircuitAnotherCopyHoldsIsNeitherShownNorSavedHere) {
 
   frmAI& w = StartAndLoad();
   ShowTrackPage();
-  const QStringList boxes = Dialogs().Texts();
-  ASSERT_EQ(boxes.size(), 1) << boxes.join(QStringLiteral("\n--\n")).toStdString();
-  EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The working copy of the track file could not be made in 1 ")));
-  EXPECT_TRUE(boxes[0].contains(QStringLiteral("pages show no values and save nothing")));
-  EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("kyalami: another copy of Tavrin has it open")));
+  w.pages.Make(kGridPage);
+  // No box: both pages say on themselves why the circuit is not open, and what works.
+  EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n--\n")).toStdString();
+  for (QLabel* note : {w.tracks.NotOpenNote, w.grids.NotOpenNote}) {
+    ASSERT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), QStringLiteral("This circuit is not open here: another copy of Tavrin has it open, and "
+                                           "shows and saves it there. Choose it again here once that copy has "
+                                           "closed."));
+  }
   EXPECT_EQ(w.tracks.CurrentTrackName, QStringLiteral("Kyalami"));
   for (int i = kFirstSlider; i <= kLastSlider; ++i) {
     EXPECT_FALSE(w.hsc(i)->isEnabled()) << i;
@@ -180,6 +236,7 @@ TEST_F(TracksWindowTest, ACircuitAnotherCopyHoldsIsNeitherShownNorSavedHere) {
   ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QStringLiteral("Monaco")));
   ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QStringLiteral("Kyalami")));
   EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
+  EXPECT_TRUE(w.tracks.NotOpenNote->isHidden());
   EXPECT_TRUE(w.hsc(kFirstSlider)->isEnabled());
   EXPECT_EQ(Label(kFirstSlider), QStringLiteral("1.99"));
 

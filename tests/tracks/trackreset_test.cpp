@@ -165,8 +165,14 @@ TEST_F(TrackResetTest, ACircuitAnotherCopyHoldsIsNeverReset) {
   const QByteArray othersFile = ReadBytes(file);
   frmAI& w = StartAndLoad();
   ShowTrackPage();
-  ASSERT_EQ(w.cbo(kTrackList)->currentText(), QStringLiteral("Kyalami"));
+  // Monaco shown once here: its page says why it is not open, and the reset is not offered there.
+  ASSERT_TRUE(Choose(w.cbo(kTrackList), QStringLiteral("Monaco")));
+  EXPECT_FALSE(w.tracks.NotOpenNote->isHidden());
+  EXPECT_FALSE(w.cmd(kResetButton)->isEnabled());
+  ASSERT_TRUE(Choose(w.cbo(kTrackList), QStringLiteral("Kyalami")));
+  ASSERT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
 
+  // One click, one question and one box.
   Click(w.opt(kResetAll));
   Dialogs().AnswerYes();
   Click(w.cmd(kResetButton));
@@ -190,6 +196,7 @@ TEST_F(TrackResetTest, ACircuitAnotherCopyHoldsIsNeverReset) {
   other.reset();
   ASSERT_TRUE(Choose(w.cbo(kTrackList), QStringLiteral("Monaco")));
   ASSERT_TRUE(w.cmd(kResetButton)->isEnabled());
+  EXPECT_TRUE(w.tracks.NotOpenNote->isHidden());
   ASSERT_TRUE(QFile::remove(lock));
   other = std::make_unique<platform::filelock::Lock>(lock);
   ASSERT_TRUE(other->locked());
