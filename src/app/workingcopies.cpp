@@ -274,7 +274,7 @@ bool MakeStandardWorkingCopy(const QString& path, QString& workingCopy) {
     ShowErrorBox(*made.error, ErrorBoxForm::Information);
   else
     platform::dialogs::Current().MessageBox(
-        made.unclaimed ? StandardCopyRefusedMessage(path, {false, made.heldElsewhere, made.reason, {}, {}}) : made.why,
+        made.unclaimed ? StandardCopyRefusedMessage(path, {false, made.heldElsewhere, made.reason}) : made.why,
         AppTitle, platform::dialogs::Icon::Information);
   return false;
 }
@@ -327,7 +327,7 @@ WorkingCopyClaim TakeLock(const QString& key, bool forItself) {
   Known& k = KnownCopies()[key];
   if (!known) k.aliasOnly = !forItself;
   if (forItself) k.aliasOnly = false;
-  if (k.lock && k.lock->locked() && k.lock->heldAtPath()) return {true, false, {}, {}, {}};
+  if (k.lock && k.lock->locked() && k.lock->heldAtPath()) return {true, false, {}};
   auto lock = std::make_unique<platform::filelock::Lock>(WorkingCopyLockPath(key));
   if (!lock->locked()) {
     // A lock file this user cannot open may be another user's live copy or a
@@ -335,19 +335,19 @@ WorkingCopyClaim TakeLock(const QString& key, bool forItself) {
     const bool held = lock->reason() == platform::filelock::Reason::Busy;
     QString problem = lock->Problem();
     if (!lock->Remedy().isEmpty()) problem += QStringLiteral("\n") + lock->Remedy();
-    return {false, held, problem, {}, {}};
+    return {false, held, problem};
   }
   k.lock = std::move(lock);
-  return {true, false, {}, {}, {}};
+  return {true, false, {}};
 }
 
 // A chosen file that is a link is the file at its end: this copy takes that
 // file's own lock too, so that no copy opens it by either name while this one has it.
 WorkingCopyClaim ClaimFileBehindLink(const QString& file, const QString& workingCopy) {
-  if (!platform::files::IsLink(file)) return {true, false, {}, {}, {}};
+  if (!platform::files::IsLink(file)) return {true, false, {}};
   const QString alias = Key(WorkingCopyName(platform::files::ResolvedPath(file)));
   const QString key = Key(workingCopy);
-  if (alias == key) return {true, false, {}, {}, {}};
+  if (alias == key) return {true, false, {}};
   const WorkingCopyClaim claim = TakeLock(alias, false);
   if (claim.ours) {
     const std::lock_guard guard(KnownMutex());
@@ -697,8 +697,8 @@ MadeCurrent HeldElsewhere(const QList<std::pair<QString, FileClaim>>& refused, M
     }
   }
   QStringList parts;
-  if (!open.isEmpty()) parts << FilesOpenElsewhereMessage(open, {false, true, {}, {}, {}}, at);
-  if (!unsure.isEmpty()) parts << FilesOpenElsewhereMessage(unsure, {false, false, problems.join(QLatin1Char('\n')), {}, {}}, at);
+  if (!open.isEmpty()) parts << FilesOpenElsewhereMessage(open, {false, true, {}}, at);
+  if (!unsure.isEmpty()) parts << FilesOpenElsewhereMessage(unsure, {false, false, problems.join(QLatin1Char('\n'))}, at);
   MadeCurrent m = Refused(parts.join(QStringLiteral("\n\n")),
                           open.isEmpty() ? problems.join(QStringLiteral("; "))
                                          : QStringLiteral("another copy of Tavrin has it open"));
@@ -759,7 +759,7 @@ class MakingCurrent {
     for (qsizetype i = 0; i < files_.size(); ++i) {
       const WorkingCopyOf& f = files_[i];
       standing_ << LeftoverMovable(f, copy_ ? &bytes_[i] : nullptr);
-      if (standing_.last() == Standing::InUseElsewhere) return HeldElsewhere({{f.file, WorkingCopyClaim{false, true, {}, {}, {}}}}, at_);
+      if (standing_.last() == Standing::InUseElsewhere) return HeldElsewhere({{f.file, FileClaim{{false, true, {}}, {}, {}}}}, at_);
       if (standing_.last() == Standing::Unreadable)
         Stands(f, QDir::toNativeSeparators(f.workingCopy) + QStringLiteral(": ") + CannotReadWhy());
       else if (standing_.last() == Standing::Unmovable)
