@@ -53,12 +53,12 @@ QString TeamFolderOf(const QString& name) {
 
 // Spelt as on disk: a simulation's "Cars" folder is its cars folder.
 bool NamesNoTeam(const QString& team) {
-  return team.trimmed().isEmpty() || team.compare(NotFound, Qt::CaseInsensitive) == 0;
+  return team.compare(NotFound, Qt::CaseInsensitive) == 0;
 }
 
 QString NoTeamText(const QString& descriptor) {
   return QStringLiteral(
-             "The package's descriptor %1 names no team (its [header] section has no team= line, or an empty one), "
+             "The package's descriptor %1 names no team (its [header] section has no team= line), "
              "so Tavrin cannot tell which team folder its cars belong in and shows no models for it. The package "
              "may be damaged or not made for Orvo.")
       .arg(QDir::toNativeSeparators(descriptor));

@@ -28,7 +28,8 @@ int GetTeamIndexAlt(const QString& name);
 QString TeamFolderOf(const QString& name);
 
 // Whether the team a package's descriptor names (its [header] team value, as
-// read) is none at all: the key missing, or nothing after its "=".
+// read) is none at all: the key missing. An empty value is the package's
+// question: the installer asks the user for its team.
 bool NamesNoTeam(const QString& team);
 // What is said of a package whose descriptor (at the path) names no team.
 QString NoTeamText(const QString& descriptor);

@@ -327,7 +327,7 @@ void DrawGridPreview(MainWindowState& w, bool renew) {
 }
 
 void BuildGridsPage(MainWindowState& w) {
-  BuildPage(w, QStringLiteral("grids"), {Bind("notOpenNote", w.grids.NotOpenNote)});
+  BuildPage(w, QStringLiteral("grids"), {Bind("gridNotOpenNote", w.grids.NotOpenNote)});
   // Every change of the formation outside the page's own filling is the
   // layout's, also one to no entry (which raises no Click).
   QComboBox* formation = w.cbo(kFormationList);

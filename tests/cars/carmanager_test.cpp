@@ -705,7 +705,7 @@ TEST_F(CarManagerTest, APackageThatNamesNoTeamIsSaidToNameNone) {
   const struct {
     const char* folder;
     QByteArray header;
-  } rows[] = {{"noline", "[header]\r\nname = Nameless\r\n"}, {"empty", "[header]\r\nteam =\r\n"}};
+  } rows[] = {{"noline", "[header]\r\nname = Nameless\r\n"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.folder);
     const QString folder = Path(QString("d/cars/addons/") + row.folder);
@@ -721,7 +721,6 @@ TEST_F(CarManagerTest, APackageThatNamesNoTeamIsSaidToNameNone) {
                 !said.contains("missing from"))
         << said.toStdString();
     dialogs_->Clear();
-    if (row.header.contains("team =")) dialogs_->ChooseTeamAnswer("");
     ASSERT_TRUE(w.cmd(194)->isEnabled());
     testsupport::Click(w.cmd(194));
     EXPECT_EQ(dialogs_->Texts().filter("missing from"), QStringList());

@@ -109,6 +109,19 @@ class TwoCopies : public testsupport::TempFolderTest {
                                                        dir_.path()}) == 0;
   }
 
+  // As GiveEverythingTo, but the simulation folder is a shared folder of root's (mode 1777).
+  bool GiveEverythingButTheSimulationFolderTo(const passwd& user) const {
+    const QByteArray simName = QFile::encodeName(sim);
+    return GiveEverythingTo(user) && ::chown(simName.constData(), 0, 0) == 0 && ::chmod(simName.constData(), 01777) == 0;
+  }
+
+  // The owner of the entry itself (a link's own, never its target's).
+  static uid_t OwnerOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_uid;
+  }
+
   static QStringList Boxes(const QStringList& lines) {
     QStringList boxes;
     for (const QString& l : lines)
@@ -116,11 +129,47 @@ class TwoCopies : public testsupport::TempFolderTest {
     return boxes;
   }
 
+  // The other copy started on the same files ends at its start with one box
+  // that names this copy's chosen file as open elsewhere.
+  void ASecondStartEndsInOneBoxNamingTheChosenFile() {
+    const QStringList printed = RunOtherCopy({QStringLiteral("start")});
+    const QStringList boxes = Boxes(printed);
+    ASSERT_EQ(boxes.size(), 1) << printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Another copy of Tavrin has these files open: | ") + chosen))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("ENDED AT START")));
+  }
+
   QStringList SetAside() const {
     return QDir(sim).entryList({QStringLiteral("*unsaved_*")}, QDir::Files);
   }
 
   static QString ValueIn(const QString& file) { return ReadIniValueSilently(kSection, kKey, file); }
+
+  // This copy saves kValue, commits it through the overwrite question and closes.
+  void CommitAndClose(frmAI& w) {
+    SaveValue(kValue);
+    dialogs_->AnswerYes();  // "Do you wish to overwrite the Orvo Files"
+    ASSERT_TRUE(saving::EndEditing(w, FileKind::AI, Farewell::No));
+    ASSERT_EQ(ValueIn(chosen), kValue);
+    EXPECT_TRUE(w.Unload());
+    window.reset();
+  }
+
+  // The user's own copy, after this copy (root) committed kValue: its edit and
+  // commit ask only the overwrite question and write both files, and each
+  // backup keeps root's commit.
+  void TheUsersCommitSucceeds(const passwd* user, const QStringList& backups) {
+    const QString value = QStringLiteral("7.250000");
+    const QStringList printed =
+        RunOtherCopy({QStringLiteral("edit-and-commit"), kSection, kKey, value}, QProcess::NormalExit, user);
+    EXPECT_TRUE(printed.contains(QStringLiteral("LOADED"))) << printed.join(QLatin1Char('\n')).toStdString();
+    for (const QString& box : Boxes(printed))
+      EXPECT_TRUE(box.startsWith(QStringLiteral("QUESTION "))) << box.toStdString();
+    EXPECT_EQ(ValueIn(chosen), value);
+    EXPECT_EQ(ValueIn(simAIFile), value);
+    for (const QString& backup : backups) EXPECT_EQ(ValueIn(backup), kValue) << backup.toStdString();
+  }
 
   const QString kValue = QStringLiteral("12.413000");
   QString prefix, sim, simAIFile, chosen;
@@ -139,12 +188,7 @@ TEST_F(TwoCopies, ASecondStartLeavesTheRunningCopysWorkingCopiesAndItsCommitWrit
   ASSERT_TRUE(aiCopy.contains(kValue.toLatin1()));
   ASSERT_FALSE(driverCopy.isEmpty());
 
-  const QStringList printed = RunOtherCopy({QStringLiteral("start")});
-  const QStringList boxes = Boxes(printed);
-  ASSERT_EQ(boxes.size(), 1) << printed.join(QLatin1Char('\n')).toStdString();
-  EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Another copy of Tavrin has these files open: | ") + chosen))
-      << boxes[0].toStdString();
-  EXPECT_TRUE(printed.contains(QStringLiteral("ENDED AT START")));
+  ASSERT_NO_FATAL_FAILURE(ASecondStartEndsInOneBoxNamingTheChosenFile());
   EXPECT_EQ(testsupport::ReadBytes(AIWorkingCopy), aiCopy);
   EXPECT_EQ(testsupport::ReadBytes(DriverWorkingCopy), driverCopy);
   EXPECT_TRUE(SetAside().isEmpty()) << SetAside().join(QLatin1Char(' ')).toStdString();
@@ -334,11 +378,6 @@ TEST_F(TwoCopies, WhatARunAsRootMakesIsTheUsersAndTheUsersNextCommitSucceeds) {
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
   ASSERT_TRUE(GiveEverythingTo(*nobody));
-  const auto ownerOf = [](const QString& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
-    return st.st_uid;
-  };
   const QStringList backups{BackupName(chosen), BackupName(simAIFile)};
   const mode_t umaskWas = ::umask(077);
   // A killed run as root left edits of its own in the driver file's working copy.
@@ -346,31 +385,18 @@ TEST_F(TwoCopies, WhatARunAsRootMakesIsTheUsersAndTheUsersNextCommitSucceeds) {
   frmAI& w = Start();
   ASSERT_EQ(SetAside().size(), 1) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
   const QString lockFile = WorkingCopyLockPath(AIWorkingCopy);
-  for (const QString& made : {AIWorkingCopy, lockFile}) EXPECT_EQ(ownerOf(made), nobody->pw_uid) << made.toStdString();
-  SaveValue(kValue);
-  dialogs_->AnswerYes();  // "Do you wish to overwrite the Orvo Files"
-  ASSERT_TRUE(saving::EndEditing(w, FileKind::AI, Farewell::No));
-  ASSERT_EQ(ValueIn(chosen), kValue);
-  EXPECT_TRUE(w.Unload());
-  window.reset();
+  for (const QString& made : {AIWorkingCopy, lockFile}) EXPECT_EQ(OwnerOf(made), nobody->pw_uid) << made.toStdString();
+  ASSERT_NO_FATAL_FAILURE(CommitAndClose(w));
   ::umask(umaskWas);
   EXPECT_FALSE(QFile::exists(lockFile)) << "given to the user, and still removed at the close";
-  EXPECT_EQ(ownerOf(sim + SetAside().first()), nobody->pw_uid);
-  for (const QString& backup : backups) EXPECT_EQ(ownerOf(backup), nobody->pw_uid) << backup.toStdString();
+  EXPECT_EQ(OwnerOf(sim + SetAside().first()), nobody->pw_uid);
+  for (const QString& backup : backups) EXPECT_EQ(OwnerOf(backup), nobody->pw_uid) << backup.toStdString();
 
   // The chosen file another user's, writable by everyone.
   const QByteArray chosenName = QFile::encodeName(chosen);
   ASSERT_EQ(::chown(chosenName.constData(), 0, 0), 0);
   ASSERT_EQ(::chmod(chosenName.constData(), 0666), 0);
-  const QString value = QStringLiteral("7.250000");
-  const QStringList printed =
-      RunOtherCopy({QStringLiteral("edit-and-commit"), kSection, kKey, value}, QProcess::NormalExit, nobody);
-  EXPECT_TRUE(printed.contains(QStringLiteral("LOADED"))) << printed.join(QLatin1Char('\n')).toStdString();
-  for (const QString& box : Boxes(printed))
-    EXPECT_TRUE(box.startsWith(QStringLiteral("QUESTION "))) << box.toStdString();
-  EXPECT_EQ(ValueIn(chosen), value);
-  EXPECT_EQ(ValueIn(simAIFile), value);
-  for (const QString& backup : backups) EXPECT_EQ(ValueIn(backup), kValue) << backup.toStdString();
+  TheUsersCommitSucceeds(nobody, backups);
 }
 
 // A commit the close finds refused (another program changed the working copy):
@@ -414,18 +440,7 @@ TEST_F(TwoCopies, TheCloseAfterARefusedCommitAsksOnceAndSaysWhereTheEditsStay) {
 TEST_F(TwoCopies, InRootsSharedFolderWhatARunAsRootMakesIsTheUsersAndTheUsersCommitSucceeds) {
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
-  ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
-                              {QStringLiteral("-R"),
-                               QStringLiteral("%1:%2").arg(nobody->pw_uid).arg(nobody->pw_gid), dir_.path()}),
-            0);
-  const QByteArray simName = QFile::encodeName(sim);
-  ASSERT_EQ(::chown(simName.constData(), 0, 0), 0);
-  ASSERT_EQ(::chmod(simName.constData(), 01777), 0);
-  const auto ownerOf = [](const QString& path) {
-    struct stat st {};
-    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
-    return st.st_uid;
-  };
+  ASSERT_TRUE(GiveEverythingButTheSimulationFolderTo(*nobody));
   constexpr uid_t kThirdUser = 4242;
   const QStringList backups{BackupName(chosen), BackupName(simAIFile)};
   const mode_t umaskWas = ::umask(077);
@@ -437,28 +452,15 @@ TEST_F(TwoCopies, InRootsSharedFolderWhatARunAsRootMakesIsTheUsersAndTheUsersCom
   frmAI& w = Start();
   ASSERT_EQ(SetAside().size(), 2) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
   for (const QString& kept : SetAside())
-    EXPECT_EQ(ownerOf(sim + kept), kept.startsWith(QStringLiteral("ai_")) ? nobody->pw_uid : kThirdUser)
+    EXPECT_EQ(OwnerOf(sim + kept), kept.startsWith(QStringLiteral("ai_")) ? nobody->pw_uid : kThirdUser)
         << kept.toStdString();
   const QString lockFile = WorkingCopyLockPath(AIWorkingCopy);
-  for (const QString& made : {AIWorkingCopy, lockFile}) EXPECT_EQ(ownerOf(made), nobody->pw_uid) << made.toStdString();
-  SaveValue(kValue);
-  dialogs_->AnswerYes();  // "Do you wish to overwrite the Orvo Files"
-  ASSERT_TRUE(saving::EndEditing(w, FileKind::AI, Farewell::No));
-  ASSERT_EQ(ValueIn(chosen), kValue);
-  EXPECT_TRUE(w.Unload());
-  window.reset();
+  for (const QString& made : {AIWorkingCopy, lockFile}) EXPECT_EQ(OwnerOf(made), nobody->pw_uid) << made.toStdString();
+  ASSERT_NO_FATAL_FAILURE(CommitAndClose(w));
   ::umask(umaskWas);
-  for (const QString& backup : backups) EXPECT_EQ(ownerOf(backup), nobody->pw_uid) << backup.toStdString();
+  for (const QString& backup : backups) EXPECT_EQ(OwnerOf(backup), nobody->pw_uid) << backup.toStdString();
 
-  const QString value = QStringLiteral("7.250000");
-  const QStringList printed =
-      RunOtherCopy({QStringLiteral("edit-and-commit"), kSection, kKey, value}, QProcess::NormalExit, nobody);
-  EXPECT_TRUE(printed.contains(QStringLiteral("LOADED"))) << printed.join(QLatin1Char('\n')).toStdString();
-  for (const QString& box : Boxes(printed))
-    EXPECT_TRUE(box.startsWith(QStringLiteral("QUESTION "))) << box.toStdString();
-  EXPECT_EQ(ValueIn(chosen), value);
-  EXPECT_EQ(ValueIn(simAIFile), value);
-  for (const QString& backup : backups) EXPECT_EQ(ValueIn(backup), kValue) << backup.toStdString();
+  TheUsersCommitSucceeds(nobody, backups);
 }
 
 // In a shared folder of root's, a chosen file of another user that everyone
@@ -469,13 +471,7 @@ TEST_F(TwoCopies, InRootsSharedFolderWhatARunAsRootMakesIsTheUsersAndTheUsersCom
 TEST_F(TwoCopies, InRootsSharedFolderAnotherUsersWritableFileIsRefusedInOneBoxBeforeAnythingIsWritten) {
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
-  ASSERT_EQ(QProcess::execute(QStringLiteral("chown"),
-                              {QStringLiteral("-R"),
-                               QStringLiteral("%1:%2").arg(nobody->pw_uid).arg(nobody->pw_gid), dir_.path()}),
-            0);
-  const QByteArray simName = QFile::encodeName(sim);
-  ASSERT_EQ(::chown(simName.constData(), 0, 0), 0);
-  ASSERT_EQ(::chmod(simName.constData(), 01777), 0);
+  ASSERT_TRUE(GiveEverythingButTheSimulationFolderTo(*nobody));
   const QByteArray chosenName = QFile::encodeName(chosen);
   ASSERT_EQ(::chown(chosenName.constData(), 4242, 4242), 0);
   ASSERT_EQ(::chmod(chosenName.constData(), 0666), 0);
@@ -540,12 +536,7 @@ TEST_F(TwoCopies, ALockFileRemovedWhileACopyRunsLeavesItsEditsItsOwnAndEveryBoxS
   SaveValue(kValue);
   const QByteArray aiCopy = testsupport::ReadBytes(AIWorkingCopy);
   for (const QString& copy : {AIWorkingCopy, DriverWorkingCopy}) ASSERT_TRUE(QFile::remove(WorkingCopyLockPath(copy)));
-  const QStringList printed = RunOtherCopy({QStringLiteral("start")});
-  const QStringList boxes = Boxes(printed);
-  ASSERT_EQ(boxes.size(), 1) << printed.join(QLatin1Char('\n')).toStdString();
-  EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Another copy of Tavrin has these files open: | ") + chosen))
-      << boxes[0].toStdString();
-  EXPECT_TRUE(printed.contains(QStringLiteral("ENDED AT START")));
+  ASSERT_NO_FATAL_FAILURE(ASecondStartEndsInOneBoxNamingTheChosenFile());
   EXPECT_EQ(testsupport::ReadBytes(AIWorkingCopy), aiCopy);
   EXPECT_TRUE(SetAside().isEmpty()) << SetAside().join(QLatin1Char(' ')).toStdString();
   dialogs_->Clear();
