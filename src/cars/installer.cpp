@@ -741,8 +741,9 @@ class Installer {
     const QString stage = MakeScratch(QStringLiteral("staging"), j);
     doing_ = QStringLiteral("copying the new files into a staging folder");
     auto copies = ItemCopies(stage, InstalledCarPicture);
+    // The description was judged where its path leads, inside the package; the copy follows no link itself.
     if (description_)
-      copies.append({*description_, Join(stage, InstalledCarDescription)});
+      copies.append({QFileInfo(*description_).canonicalFilePath(), Join(stage, InstalledCarDescription)});
     else
       j.WriteScratch(Join(stage, InstalledCarDescription),
                          QByteArrayLiteral("DO NOT DELETE OR MOVE THIS FOLDER\r\n"));
@@ -791,7 +792,8 @@ class Installer {
     const QString stage = MakeScratch(QStringLiteral("staging"), j);
     doing_ = QStringLiteral("copying the new files into a staging folder");
     auto copies = ItemCopies(stage, AccessoryPicture(caption_));
-    if (description_) copies.append({*description_, Join(stage, AccessoryDescription(caption_))});
+    if (description_)
+      copies.append({QFileInfo(*description_).canonicalFilePath(), Join(stage, AccessoryDescription(caption_))});
     Stage(copies, stage, j);
     doing_ = QStringLiteral("making the backup of the files it replaces");
 
@@ -1052,7 +1054,9 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QS
           // The file comes back under its own name, not the package's spelling of it.
           const QString source =
               fromBackup ? files::ResolveCaseInsensitive(QDir::cleanPath(Join(backup, name))) : QString();
-          if (fromBackup && files::FileExists(source))
+          // A link there is no backup of ours (a backup holds the team's files, moved by renames, never a link
+          // they listed): it is neither followed nor copied, or a run as root would copy what it leads to.
+          if (fromBackup && files::FileExists(source) && !files::IsLink(source))
             restores.append({source, QFileInfo(source).fileName()});
           else if (!FindName(teamFiles, name).isEmpty())
             lost << FindName(teamFiles, name);

@@ -1064,10 +1064,11 @@ void CopyFilesBytes(const QList<std::pair<QString, QString>>& copies) {
   struct stat folder {};
   for (const auto& [from, to] : copies) {
     const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
-    Fd in{::open(source.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    // A link is never followed, as the folder copies never follow one: a run as root would copy what it leads to.
+    Fd in{::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
     if (in.fd < 0) {
       if (errno == ENOENT) ThrowForMissing(Shown(source));
-      throw vb::Error(vb::ErrPermissionDenied).At(Shown(source));
+      throw vb::Error(errno == ELOOP ? vb::ErrPathFileAccess : vb::ErrPermissionDenied).At(Shown(source));
     }
     const struct stat s = CheckCopySource(in.fd, source);
     if (!making.root) {

@@ -233,7 +233,7 @@ void MoveFolder(const QString& source, const QString& target);
 // copies into a scratch folder that nothing uses before that call returns.
 // A file copied so replaces a file of the same name (not atomically). It is
 // read in chunks (memory stays bounded); a source that is not a regular file
-// (a pipe, a device) is refused (75) before anything is read. A file it makes
+// (a link, never followed; a pipe, a device) is refused (75) before anything is read. A file it makes
 // keeps its source's mode (as a rename would) and is given as GiveToFolderOwner
 // gives, as it is made; a link at the target's name is refused, never written
 // through.

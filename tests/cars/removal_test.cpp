@@ -729,6 +729,34 @@ TEST_F(RemovalTest, ARestoredFileComesBackUnderItsOwnNameAndCaseAFromItsOwnBacku
   EXPECT_EQ(TeamSnapshot("ferrari"), withCar);
 }
 
+// A link planted in a set's backup folder in place of the file it keeps, leading
+// to a private file (root's, for a run through sudo): the removal copies nothing
+// it leads to, names that file as not put back, and leaves the link and the
+// private file as they were. The file copies follow no link of their own.
+TEST_F(RemovalTest, ALinkPlantedInABackupIsNeverFollowed) {
+  Set(Package("solo", "", {{"Mirrors", {{"fer12.mip", "mirror"}}}}), "Mirrors");
+  Write("private.txt", "private bytes");
+  ASSERT_EQ(::chmod(QFile::encodeName(Path("private.txt")).constData(), 0600), 0);
+  QDirIterator backups(Path("sim/cars/replacedaccessories"), {"fer12.mip"}, QDir::Files, QDirIterator::Subdirectories);
+  ASSERT_TRUE(backups.hasNext());
+  const QString backup = backups.next();
+  ASSERT_TRUE(QFile::remove(backup));
+  ASSERT_TRUE(QFile::link(Path("private.txt"), backup));
+  QString lost;
+  EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Mirrors", &lost), "");
+  EXPECT_TRUE(lost.contains("fer12.mip")) << lost.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(TeamDir("ferrari") + "/fer12.mip"));
+  EXPECT_EQ(QFileInfo(backup).symLinkTarget(), Path("private.txt"));
+  EXPECT_EQ(Read("private.txt"), "private bytes");
+  try {
+    platform::files::CopyFilesUnsynced({{backup, Path("copied.mip")}});
+    ADD_FAILURE() << "a link was copied";
+  } catch (const platform::vb::Error& e) {
+    EXPECT_EQ(e.number(), platform::vb::ErrPathFileAccess);
+  }
+  EXPECT_FALSE(QFileInfo::exists(Path("copied.mip")));
+}
+
 }  // namespace
 }  // namespace carstest
 
