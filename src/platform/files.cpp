@@ -875,7 +875,7 @@ std::vector<RawEntry> RawEntries(const QByteArray& folder) {
 
 bool AnyReadOnly(const QByteArray& folder) {
   for (const RawEntry& e : RawEntries(folder)) {
-    if (S_ISDIR(e.st.st_mode) ? AnyReadOnly(Below(folder, e.name))
+    if (S_ISDIR(e.st.st_mode) ? !(e.st.st_mode & S_IWUSR) || AnyReadOnly(Below(folder, e.name))
                               : S_ISREG(e.st.st_mode) && !(e.st.st_mode & S_IWUSR))
       return true;
   }
@@ -895,7 +895,33 @@ bool RemoveEmptyFolder(const QByteArray& path) {
   throw vb::Error(vb::ErrPathFileAccess).At(Shown(path));
 }
 
+// A folder of this process's own that it may not empty (a read-only folder, as a copy keeps it from its
+// source) is opened to its owner while it is emptied, and given its mode back should it stay: what goes is
+// deleted as a rename would have taken it, and a folder that stays keeps its mode.
+class OpenedToEmpty {
+ public:
+  explicit OpenedToEmpty(const QByteArray& folder) : folder_(folder) {
+    struct stat s {};
+    if (::geteuid() == 0 || !LstatOf(folder, &s) || !S_ISDIR(s.st_mode) || s.st_uid != ::geteuid() ||
+        (s.st_mode & S_IRWXU) == S_IRWXU)
+      return;
+    mode_ = s.st_mode & 07777;
+    opened_ = ::chmod(folder.constData(), mode_ | S_IRWXU) == 0;
+  }
+  ~OpenedToEmpty() {
+    if (opened_ && IsRawFolder(folder_)) (void)::chmod(folder_.constData(), mode_);
+  }
+  OpenedToEmpty(const OpenedToEmpty&) = delete;
+  OpenedToEmpty& operator=(const OpenedToEmpty&) = delete;
+
+ private:
+  QByteArray folder_;
+  mode_t mode_ = 0;
+  bool opened_ = false;
+};
+
 void DeleteTree(const QByteArray& folder) {
+  const OpenedToEmpty open(folder);
   for (const RawEntry& e : RawEntries(folder)) {
     if (S_ISDIR(e.st.st_mode))
       DeleteTree(Below(folder, e.name));
@@ -1211,6 +1237,7 @@ bool CopyHoldsFile(const QByteArray& path, const QByteArray& copy) {
 // Deletes from `source` what `copy` holds as it is now (see DeleteWhatCopyHolds);
 // what stays is added to `stayed`.
 void DeleteHeld(const QByteArray& source, const QByteArray& copy, QStringList& stayed) {
+  const OpenedToEmpty open(source);
   QSet<QByteArray> seen;  // the names judged here: whatever else is here at the end came meanwhile
   for (const RawEntry& e : RawEntries(source)) {
     seen.insert(e.name);
@@ -1306,8 +1333,11 @@ std::optional<Barred> FirstBarredEntry(const QString& folder, bool read, bool re
   const auto removable = [me](const struct stat& dir, bool writable, const struct stat& entry) {
     return writable && (!(dir.st_mode & S_ISVTX) || me == entry.st_uid || me == dir.st_uid);
   };
-  const auto writable = [](const QByteArray& dir) {
-    return ::faccessat(AT_FDCWD, dir.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+  // A folder of this process's own is opened to it while it is emptied (OpenedToEmpty).
+  const auto writable = [me](const QByteArray& dir) {
+    struct stat s {};
+    return ::faccessat(AT_FDCWD, dir.constData(), W_OK | X_OK, AT_EACCESS) == 0 ||
+           (::stat(dir.constData(), &s) == 0 && s.st_uid == me);
   };
   const std::function<std::optional<Barred>(const QByteArray&, const struct stat&)> walk =
       [&](const QByteArray& at, const struct stat& self) -> std::optional<Barred> {

@@ -2211,6 +2211,67 @@ TEST_F(CarFolderTest, AChangeAcrossFileSystemsKeepsEachEntrysMode) {
   }
 }
 
+// A read-only folder of the user's own in the chosen folder (as copied from a
+// disc), changed by the user: a Copy refused after copying it is undone whole,
+// nothing left beside the car folder; a Move in from another file system takes
+// it as a rename would, the folder and its file keeping their modes; a delete
+// that may not take read-only content leaves such a folder whole.
+TEST_F(CarFolderTest, AReadOnlyFolderOfTheUsersIsCopiedMovedAndUndoneAsARenameWould) {
+  const passwd* user = StartingUser();
+  Put("addons/set67/disc/inner.3do", "from a disc");
+  Put("addons/set67/zz.bin", "after it");
+  const auto start = Snapshot("");
+  const struct {
+    const char* what;
+    bool move;
+  } rows[] = {{"a Copy refused after the folder", false}, {"a Move in from another file system", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    PutBack(start);
+    if (user)
+      ASSERT_EQ(QProcess::execute("chown", {"-R", QString::number(user->pw_uid) + ":" + QString::number(user->pw_gid),
+                                            dir_.path()}),
+                0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("addons/set67/disc/inner.3do")).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("addons/set67/disc")).constData(), 0555), 0);
+    const auto chosen = OwnersAndModesUnder(Path("addons/set67"));
+    const auto chosenBytes = Snapshot("addons/set67");
+    const auto body = [&] {
+      platform::files::SetFaultRule([&](Op op, const QString& path) {
+        if (op == Op::CrossDevice) return path.contains(".tavrin-new");
+        return !row.move && op == Op::Copy && path.endsWith("zz.bin");
+      });
+      int wrong = 0;
+      try {
+        tavrin::cars::SwapCarFolder(KeepingAsOld67(row.move), false);
+        if (!row.move) wrong |= 1;
+      } catch (const tavrin::cars::CarFolderSwapFailure& failure) {
+        if (row.move || !failure.notUndone.isEmpty()) wrong |= 2;
+      }
+      platform::files::SetFaultRule({});
+      if (row.move ? OwnersAndModesUnder(Path("sim/cars/cars67")) != chosen || QFileInfo::exists(Path("addons/set67"))
+                   : !CarsUnchanged() || OwnersAndModesUnder(Path("addons/set67")) != chosen)
+        wrong |= 4;
+      if (Beside() != QStringList{"cars67"}) wrong |= 8;
+      const QString withDisc = row.move ? Path("sim/cars/cars67") : Path("addons/set67");
+      try {
+        platform::files::DeleteFolder(withDisc, false);
+        wrong |= 16;
+      } catch (const platform::vb::Error&) {
+        if (Snapshot(row.move ? "sim/cars/cars67" : "addons/set67") != chosenBytes) wrong |= 16;
+      }
+      return wrong;
+    };
+    EXPECT_EQ(user ? AsUser(user->pw_uid, user->pw_gid, body) : body(), 0)
+        << "1: not refused, 2: not undone whole or refused when it should not be, 4: a folder not whole with its "
+           "modes, 8: something left beside the car folder, 16: read-only content deleted";
+    if (row.move) EXPECT_TRUE(OwnersAndModesUnder(Path("sim/cars/cars67")).value("disc").endsWith(" 555"));
+    ASSERT_EQ(::chmod(QFile::encodeName(Path(row.move ? "sim/cars/cars67/disc" : "addons/set67/disc")).constData(),
+                      0755),
+              0);
+  }
+}
+
 // The hand-over gives only what the run made. A chosen folder moved in from
 // another file system, and a car folder kept on another one, holding another
 // user's team folder keep every owner: moved, or filled in again after a
