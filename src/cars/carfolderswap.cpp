@@ -183,15 +183,17 @@ QString CheckCarFolderRoom(const CarFolderChange& c) {
   // A folder that is copied holds only files, folders and links: a pipe or a device would block the copy
   // or never end, so it is named before anything changes.
   // An entry this user may not read (or, where the folder is deleted after its copy, remove) is named with its
-  // owner, before anything changes.
+  // owner, before anything changes, and looked for first: a folder of another user's that cannot be listed is
+  // named so, never met as a failed walk.
   const auto odd = [](const QString& folder, bool deleted) {
-    const QString entry = files::FirstNonPlainEntry(folder);
-    if (!entry.isEmpty())
+    const std::optional<files::Barred> barred = files::FirstBarredEntry(folder, true, deleted);
+    if (!barred) {
+      const QString entry = files::FirstNonPlainEntry(folder);
+      if (entry.isEmpty()) return QString();
       return QStringLiteral("The folder %1 holds %2, which is neither a file nor a folder, and "
                             "Tavrin copies only files and folders. Please take it out and try again.")
           .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(entry));
-    const std::optional<files::Barred> barred = files::FirstBarredEntry(folder, true, deleted);
-    if (!barred) return QString();
+    }
     return QStringLiteral(
                "The folder %1 is to be copied%2, but %3, so Tavrin run as this user cannot make this change. Tavrin "
                "run as root with the same settings (for example through sudo) can, and leaves that entry with its "

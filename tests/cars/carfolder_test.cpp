@@ -2135,37 +2135,55 @@ TEST_F(CarFolderKillTest, AnotherUsersEntryIsNamedAndARunAsRootFinishesTheChange
   }
 }
 
-// A change by the user that would keep the car folder on another file system
-// (a real one: /dev/shm), where the car folder holds a third user's private
-// entry, is refused before the questions, naming that entry and its owner and
-// the remedy that leaves it theirs; nothing changes.
+// A change by the user that must copy a third user's private entry is refused
+// before the questions, naming that entry and its owner and the remedy that
+// leaves it theirs; nothing changes: a file in the car folder kept on another
+// file system (a real one: /dev/shm), and a folder that cannot be listed in the
+// chosen folder of a Copy.
 TEST_F(CarFolderTest, AChangeThatMustCopyAnotherUsersPrivateEntryIsRefusedFirst) {
   const passwd* user = StartingUser();
   if (!user) GTEST_SKIP() << "it needs root, to make the entry another user's and check as the user nobody";
   QTemporaryDir shm("/dev/shm/cars_tests-XXXXXX");
   if (!shm.isValid() || platform::files::SameFileSystem(shm.path(), Path("sim")))
     GTEST_SKIP() << "it needs /dev/shm on a file system of its own";
-  Put("sim/cars/cars67/ferrari/theirs_old.3do", "their model");
-  ASSERT_EQ(QProcess::execute("chown", {"-R", QString::number(user->pw_uid) + ":" + QString::number(user->pw_gid),
-                                        dir_.path(), shm.path()}),
-            0);
-  const QByteArray entry = QFile::encodeName(Path("sim/cars/cars67/ferrari/theirs_old.3do"));
-  ASSERT_EQ(::chown(entry.constData(), 4343, 4343), 0);
-  ASSERT_EQ(::chmod(entry.constData(), 0600), 0);
-  const auto before = FilesButSettings();
-  tavrin::cars::CarFolderChange c = KeepingAsOld67(false);
-  c.destinationFolder = shm.path();
-  const QString named = QDir::toNativeSeparators(Path("sim/cars/cars67/ferrari/theirs_old.3do"));
-  const int answer = AsUser(user->pw_uid, user->pw_gid, [&] {
-    const QString said = tavrin::cars::CheckCarFolderRoom(c);
-    const bool right = said.contains(named + " belongs to the user 4343, and this user may not read it") &&
-                       said.contains("run as root with the same settings") && !said.contains("chown");
-    if (!right) std::cout << "the check said: " << said.toStdString() << std::endl;
-    return right ? 0 : 1;
-  });
-  EXPECT_EQ(answer, 0);
-  EXPECT_EQ(FilesButSettings(), before);
-  EXPECT_TRUE(QDir(shm.path()).isEmpty());
+  const struct {
+    const char* what;
+    QString entry, file;  // the entry made the third user's (mode), and the file in it
+    mode_t mode;
+    bool keptOnShm;
+  } rows[] = {
+      {"a private file in the car folder kept on another file system", "sim/cars/cars67/ferrari/theirs_old.3do",
+       "sim/cars/cars67/ferrari/theirs_old.3do", 0600, true},
+      {"a private folder in the chosen folder of a Copy", "addons/set67/theirs", "addons/set67/theirs/new.3do", 0700,
+       false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Put(row.file, "their model");
+    ASSERT_EQ(QProcess::execute("chown", {"-R", QString::number(user->pw_uid) + ":" + QString::number(user->pw_gid),
+                                          dir_.path(), shm.path()}),
+              0);
+    for (const QString& rel : {row.file, row.entry}) {
+      const QByteArray entry = QFile::encodeName(Path(rel));
+      ASSERT_EQ(::chown(entry.constData(), 4343, 4343), 0);
+      ASSERT_EQ(::chmod(entry.constData(), row.mode), 0);
+    }
+    const auto before = FilesButSettings();
+    tavrin::cars::CarFolderChange c = KeepingAsOld67(false);
+    if (row.keptOnShm) c.destinationFolder = shm.path();
+    const QString named = QDir::toNativeSeparators(Path(row.entry));
+    const int answer = AsUser(user->pw_uid, user->pw_gid, [&] {
+      const QString said = tavrin::cars::CheckCarFolderRoom(c);
+      const bool right = said.contains(named + " belongs to the user 4343, and this user may not read it") &&
+                         said.contains("run as root with the same settings") && !said.contains("chown");
+      if (!right) std::cout << "the check said: " << said.toStdString() << std::endl;
+      return right ? 0 : 1;
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(FilesButSettings(), before);
+    EXPECT_TRUE(QDir(shm.path()).isEmpty());
+    testsupport::RemoveTreeAsBytes(QFile::encodeName(Path(row.entry)));
+  }
 }
 
 // A Move in and a Copy in from another file system, the car folder kept on
