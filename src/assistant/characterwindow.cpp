@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -36,6 +37,8 @@ constexpr int kScale = 1;  // drawing units to pixels
 constexpr int kMouthMs = 140;
 constexpr int kBalloonWidth = 240;
 constexpr int kBalloonWatchMs = 150;
+// Frames a translucent character keeps drawn: the two mouths of a pose while it talks, and the poses around it.
+constexpr int kDrawnFrames = 4;
 const QColor kBalloonFill(255, 255, 235);
 
 // Tool windows of their owner: above it, never above other programs; they
@@ -626,13 +629,37 @@ QImage CharacterWindow::Picture() const {
   return image;
 }
 
+QString CharacterWindow::FrameName() const {
+  return pose_ + (!talking_ ? QString() : mouthOpen_ ? QStringLiteral("|open") : QStringLiteral("|closed"));
+}
+
+const QImage& CharacterWindow::DrawnFrame(qreal ratio) {
+  const QString frame = FrameName();
+  const auto kept = std::find_if(drawn_.begin(), drawn_.end(),
+                                 [&](const Drawn& d) { return d.frame == frame && qFuzzyCompare(d.ratio, ratio); });
+  if (kept != drawn_.end()) {
+    drawn_.move(kept - drawn_.begin(), 0);
+    return drawn_.front().image;
+  }
+  QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  Draw(p);
+  p.end();
+  if (drawn_.size() >= kDrawnFrames) drawn_.removeLast();
+  drawn_.prepend({frame, ratio, image});
+  return drawn_.front().image;
+}
+
 void CharacterWindow::Reshape() {
-  const QString mouth = !talking_ ? QString() : mouthOpen_ ? QStringLiteral("|open") : QStringLiteral("|closed");
-  auto it = shapes_.find(pose_ + mouth);
+  const QString frame = FrameName();
+  auto it = shapes_.find(frame);
   if (it == shapes_.end()) {
     const QImage picture = surface_ == Surface::Shaped ? HardEdged(Picture()) : Picture();
-    it = shapes_.insert(pose_ + mouth, {surface_ == Surface::Shaped ? picture : QImage(),
-                                        OpaqueRegion(picture, LeastShownAlpha(surface_))});
+    it = shapes_.insert(
+        frame, {surface_ == Surface::Shaped ? picture : QImage(), OpaqueRegion(picture, LeastShownAlpha(surface_))});
   }
   shapedPicture_ = it->first;
   // An empty mask would mean "no mask" to Qt: keep one pixel at least.
@@ -642,8 +669,8 @@ void CharacterWindow::Reshape() {
 void CharacterWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (surface_ == Surface::Shaped) return p.drawImage(0, 0, shapedPicture_);
-  p.setRenderHint(QPainter::Antialiasing);
-  Draw(p);
+  // At the pixel ratio of what it paints on (the window's backing store, or a grab's picture): a copy, pixel for pixel.
+  p.drawImage(QPointF(0, 0), DrawnFrame(p.paintEngine()->paintDevice()->devicePixelRatio()));
 }
 
 void CharacterWindow::mousePressEvent(QMouseEvent* e) {
