@@ -331,8 +331,7 @@ CharacterWindow::CharacterWindow(Surface surface)
   mouthTimer_.setInterval(kMouthMs);
   connect(&mouthTimer_, &QTimer::timeout, this, [this] {
     mouthOpen_ = !mouthOpen_;
-    Reshape();
-    update();
+    ShowFrame();
   });
   lingerTimer_.setSingleShot(true);
   connect(&lingerTimer_, &QTimer::timeout, balloon_, &Balloon::Withdraw);
@@ -363,8 +362,7 @@ QSvgRenderer* CharacterWindow::Part(const QString& name) const {
 
 void CharacterWindow::SetPose(const QString& pose) {
   pose_ = CharacterArtwork().poses.contains(pose) ? pose : QString::fromLatin1(kRestPose);
-  Reshape();
-  update();
+  ShowFrame();
 }
 
 void CharacterWindow::PlayFrames(const QList<Frame>& frames) {
@@ -383,8 +381,7 @@ void CharacterWindow::SetTalking(bool talking) {
     mouthTimer_.start();
   else
     mouthTimer_.stop();
-  Reshape();
-  update();
+  ShowFrame();
 }
 
 void CharacterWindow::StartWords() {
@@ -651,6 +648,33 @@ const QImage& CharacterWindow::DrawnFrame(qreal ratio) {
   if (drawn_.size() >= kDrawnFrames) drawn_.removeLast();
   drawn_.prepend({frame, ratio, image});
   return drawn_.front().image;
+}
+
+void CharacterWindow::ShowFrame() {
+  Reshape();
+  if (surface_ == Surface::Shaped || !isVisible()) {
+    shownFrame_ = QImage();  // shown again, it is painted whole
+    return update();
+  }
+  // Only where the frame differs from the one shown: a paint is clipped to the window's mask, and the raster
+  // engine's clip of the whole figure takes some 0.4 MB (a span for every row and every rectangle of the mask).
+  const QImage frame = DrawnFrame(devicePixelRatioF());
+  if (shownFrame_.size() != frame.size()) {
+    shownFrame_ = frame;
+    return update();
+  }
+  QRect changed;
+  for (int y = 0; y < frame.height(); ++y) {
+    const auto* now = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+    const auto* was = reinterpret_cast<const QRgb*>(shownFrame_.constScanLine(y));
+    for (int x = 0; x < frame.width(); ++x)
+      if (now[x] != was[x]) changed |= QRect(x, y, 1, 1);
+  }
+  shownFrame_ = frame;
+  if (changed.isEmpty()) return;
+  const qreal ratio = frame.devicePixelRatio();
+  update(QRectF(changed.x() / ratio, changed.y() / ratio, changed.width() / ratio, changed.height() / ratio)
+             .toAlignedRect());
 }
 
 void CharacterWindow::Reshape() {

@@ -162,6 +162,7 @@ class CharacterWindow : public QWidget {
   // The current frame drawn at `ratio` device pixels a unit, kept for the next paints.
   const QImage& DrawnFrame(qreal ratio);
   QSvgRenderer* Part(const QString& name) const;
+  void ShowFrame();  // after a change of pose or mouth
   void Reshape();
   void StandAboveOwner();
   void ShowBalloon();
@@ -186,6 +187,7 @@ class CharacterWindow : public QWidget {
     QImage image;
   };
   QList<Drawn> drawn_;
+  QImage shownFrame_;  // the frame last asked to be painted while visible (null: painted whole next)
 
   QString pose_ = QString::fromLatin1(kRestPose);
   bool talking_ = false;
