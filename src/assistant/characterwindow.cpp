@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -37,8 +36,6 @@ constexpr int kScale = 1;  // drawing units to pixels
 constexpr int kMouthMs = 140;
 constexpr int kBalloonWidth = 240;
 constexpr int kBalloonWatchMs = 150;
-// Frames a translucent character keeps drawn: the two mouths of a pose while it talks, and the poses around it.
-constexpr int kDrawnFrames = 4;
 const QColor kBalloonFill(255, 255, 235);
 
 // Tool windows of their owner: above it, never above other programs; they
@@ -331,7 +328,8 @@ CharacterWindow::CharacterWindow(Surface surface)
   mouthTimer_.setInterval(kMouthMs);
   connect(&mouthTimer_, &QTimer::timeout, this, [this] {
     mouthOpen_ = !mouthOpen_;
-    ShowFrame();
+    Reshape();
+    update();
   });
   lingerTimer_.setSingleShot(true);
   connect(&lingerTimer_, &QTimer::timeout, balloon_, &Balloon::Withdraw);
@@ -362,7 +360,8 @@ QSvgRenderer* CharacterWindow::Part(const QString& name) const {
 
 void CharacterWindow::SetPose(const QString& pose) {
   pose_ = CharacterArtwork().poses.contains(pose) ? pose : QString::fromLatin1(kRestPose);
-  ShowFrame();
+  Reshape();
+  update();
 }
 
 void CharacterWindow::PlayFrames(const QList<Frame>& frames) {
@@ -381,7 +380,8 @@ void CharacterWindow::SetTalking(bool talking) {
     mouthTimer_.start();
   else
     mouthTimer_.stop();
-  ShowFrame();
+  Reshape();
+  update();
 }
 
 void CharacterWindow::StartWords() {
@@ -626,64 +626,13 @@ QImage CharacterWindow::Picture() const {
   return image;
 }
 
-QString CharacterWindow::FrameName() const {
-  return pose_ + (!talking_ ? QString() : mouthOpen_ ? QStringLiteral("|open") : QStringLiteral("|closed"));
-}
-
-const QImage& CharacterWindow::DrawnFrame(qreal ratio) {
-  const QString frame = FrameName();
-  const auto kept = std::find_if(drawn_.begin(), drawn_.end(),
-                                 [&](const Drawn& d) { return d.frame == frame && qFuzzyCompare(d.ratio, ratio); });
-  if (kept != drawn_.end()) {
-    drawn_.move(kept - drawn_.begin(), 0);
-    return drawn_.front().image;
-  }
-  QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(ratio);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  Draw(p);
-  p.end();
-  if (drawn_.size() >= kDrawnFrames) drawn_.removeLast();
-  drawn_.prepend({frame, ratio, image});
-  return drawn_.front().image;
-}
-
-void CharacterWindow::ShowFrame() {
-  Reshape();
-  if (surface_ == Surface::Shaped || !isVisible()) {
-    shownFrame_ = QImage();  // shown again, it is painted whole
-    return update();
-  }
-  // Only where the frame differs from the one shown: a paint is clipped to the window's mask, and the raster
-  // engine's clip of the whole figure takes some 0.4 MB (a span for every row and every rectangle of the mask).
-  const QImage frame = DrawnFrame(devicePixelRatioF());
-  if (shownFrame_.size() != frame.size()) {
-    shownFrame_ = frame;
-    return update();
-  }
-  QRect changed;
-  for (int y = 0; y < frame.height(); ++y) {
-    const auto* now = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
-    const auto* was = reinterpret_cast<const QRgb*>(shownFrame_.constScanLine(y));
-    for (int x = 0; x < frame.width(); ++x)
-      if (now[x] != was[x]) changed |= QRect(x, y, 1, 1);
-  }
-  shownFrame_ = frame;
-  if (changed.isEmpty()) return;
-  const qreal ratio = frame.devicePixelRatio();
-  update(QRectF(changed.x() / ratio, changed.y() / ratio, changed.width() / ratio, changed.height() / ratio)
-             .toAlignedRect());
-}
-
 void CharacterWindow::Reshape() {
-  const QString frame = FrameName();
-  auto it = shapes_.find(frame);
+  const QString mouth = !talking_ ? QString() : mouthOpen_ ? QStringLiteral("|open") : QStringLiteral("|closed");
+  auto it = shapes_.find(pose_ + mouth);
   if (it == shapes_.end()) {
     const QImage picture = surface_ == Surface::Shaped ? HardEdged(Picture()) : Picture();
-    it = shapes_.insert(
-        frame, {surface_ == Surface::Shaped ? picture : QImage(), OpaqueRegion(picture, LeastShownAlpha(surface_))});
+    it = shapes_.insert(pose_ + mouth, {surface_ == Surface::Shaped ? picture : QImage(),
+                                        OpaqueRegion(picture, LeastShownAlpha(surface_))});
   }
   shapedPicture_ = it->first;
   // An empty mask would mean "no mask" to Qt: keep one pixel at least.
@@ -693,8 +642,8 @@ void CharacterWindow::Reshape() {
 void CharacterWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (surface_ == Surface::Shaped) return p.drawImage(0, 0, shapedPicture_);
-  // At the pixel ratio of what it paints on (the window's backing store, or a grab's picture): a copy, pixel for pixel.
-  p.drawImage(QPointF(0, 0), DrawnFrame(p.paintEngine()->paintDevice()->devicePixelRatio()));
+  p.setRenderHint(QPainter::Antialiasing);
+  Draw(p);
 }
 
 void CharacterWindow::mousePressEvent(QMouseEvent* e) {

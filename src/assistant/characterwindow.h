@@ -158,11 +158,7 @@ class CharacterWindow : public QWidget {
 
  private:
   void Draw(QPainter& p) const;
-  QString FrameName() const;  // the pose, and the mouth while it talks
-  // The current frame drawn at `ratio` device pixels a unit, kept for the next paints.
-  const QImage& DrawnFrame(qreal ratio);
   QSvgRenderer* Part(const QString& name) const;
-  void ShowFrame();  // after a change of pose or mouth
   void Reshape();
   void StandAboveOwner();
   void ShowBalloon();
@@ -179,15 +175,6 @@ class CharacterWindow : public QWidget {
   QTimer pagesCheck_;  // after another window showed, moved or changed size
   QImage shapedPicture_;  // the hard-edged figure a shaped window shows
   mutable QHash<QString, QPair<QImage, QRegion>> shapes_;  // by pose and mouth
-  // The last few frames a translucent window painted, newest first, each at the pixel ratio it was painted at:
-  // drawing the parts anew on every paint cost the raster engine's fills each time, and the heap grew with them.
-  struct Drawn {
-    QString frame;
-    qreal ratio;
-    QImage image;
-  };
-  QList<Drawn> drawn_;
-  QImage shownFrame_;  // the frame last asked to be painted while visible (null: painted whole next)
 
   QString pose_ = QString::fromLatin1(kRestPose);
   bool talking_ = false;
