@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QPixmapCache>
+#include <malloc.h>
 
 #include "app/clsreg.h"
 #include "app/errorreport.h"
@@ -111,6 +112,11 @@ StartupOutcome Main() {
   // pixmap cache (10 MB by default): a window that has shown every page held
   // some 700 kB of them. A face that has left the cache is drawn again alike.
   QPixmapCache::setCacheLimit(64);
+  // Once a large block is freed (a window's backing store), the allocator
+  // raises its thresholds to that size and keeps up to twice it free for good;
+  // fixed at their first values, freed memory goes back to the system.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
   try {
     platform::vb::Randomize();
     // Drafts of the settings store left by a killed run would gather beside it.

@@ -3,8 +3,10 @@
 // an open box, and a lesson's lines waiting while a box it raised is open.
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
@@ -79,6 +81,57 @@ TEST(CharacterSurface, ShapedByItsPicturesWithoutTranslucencyAndTranslucentWithI
           for (int x = r.left(); x <= r.right(); ++x) ASSERT_EQ(qAlpha(shown.pixel(x, y)), 255);
     }
   }
+}
+
+// A pose as its parts draw it at `ratio` pixels a unit; `mouth` in place of
+// the pose's own while it talks.
+QImage PartsDrawn(const QString& pose, qreal ratio, const QString& mouth = QString()) {
+  QImage image((QSizeF(kDrawingWidth, kDrawingHeight) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  for (QString part : CharacterArtwork().poses.value(pose)) {
+    if (!mouth.isEmpty() && part.startsWith(QLatin1String("mouth_"))) part = mouth;
+    QSvgRenderer(QStringLiteral(":/assistant/%1.svg").arg(part))
+        .render(&p, QRectF(0, 0, kDrawingWidth, kDrawingHeight));
+  }
+  return image;
+}
+
+// Translucent, the window shows each frame as its parts draw it, pixel for
+// pixel at the pixel ratio it is painted at (its frames are drawn once and
+// kept): through poses, the talking mouth, a pose shown again and a second
+// ratio for the same frame.
+TEST(CharacterSurface, TranslucentShowsEachFrameAsItsPartsDrawItAtEveryPixelRatio) {
+  CharacterWindow c(Surface::Translucent);
+  c.show();
+  struct Step {
+    const char* pose;
+    bool talking;
+  };
+  const Step steps[] = {{"rest", false},     {"explain2", false}, {"pleased2", false}, {"pleased2", true},
+                        {"pleased2", false}, {"rest", false},     {"rest", true},      {"explain2", false}};
+  for (const qreal ratio : {1.0, 2.0, 1.0}) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(QStringLiteral("%1%2 at %3")
+                       .arg(QLatin1String(step.pose), step.talking ? QStringLiteral(" talking") : QString())
+                       .arg(ratio)
+                       .toStdString());
+      c.SetPose(QString::fromLatin1(step.pose));
+      c.SetTalking(step.talking);  // the mouth opens first
+      QImage shown((QSizeF(c.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+      shown.setDevicePixelRatio(ratio);
+      shown.fill(Qt::transparent);
+      // Its paint as a grab takes it (the mask, which cuts away only undrawn pixels, left aside).
+      c.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
+      const QImage expected =
+          PartsDrawn(QString::fromLatin1(step.pose), ratio, step.talking ? QStringLiteral("mouth_open") : QString());
+      ASSERT_EQ(shown.size(), expected.size());
+      EXPECT_EQ(shown, expected);
+    }
+  }
+  c.SetTalking(false);
 }
 
 using OnTheDesktop = LessonWindowTest;
