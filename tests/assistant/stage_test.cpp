@@ -470,8 +470,8 @@ TEST(RestingPlaces, OffOtherProgramsWindows) {
     }
     EXPECT_TRUE(PathMeetsPages(s.topLeft(), *rest, character, stage));
     const int strip = s.right() + 1 - character.width();
-    EXPECT_FALSE(PathMeetsPages(QPoint(strip, s.bottom() + 1 - character.height()), QPoint(strip, rest->y()), character,
-                                stage));
+    EXPECT_FALSE(
+        PathMeetsPages(QPoint(strip, s.bottom() + 1 - character.height()), QPoint(strip, rest->y()), character, stage));
     stage.controls = {stage.window};
     stage.otherPrograms.clear();
     for (const QRect& r : QRegion(s) - stage.window) stage.otherPrograms.append(r);
