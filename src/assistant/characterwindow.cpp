@@ -1,6 +1,7 @@
 #include "assistant/characterwindow.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@
 #if defined(TAVRIN_HAS_XCB) && QT_CONFIG(xcb)
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <cstdlib>
 #include <vector>
@@ -95,9 +97,139 @@ void KeepOutOfWindowLists(QWidget* w) {
       atoms.push_back(atom);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()), atoms.data());
 }
+
+// A compositing manager that draws shadows (xcompmgr -c) leaves out a window with an alpha channel, but it
+// judges a window's kind only when the window is mapped, and a window manager places its frame round a window
+// before it maps it: the frame's first placement made a shadow from a kind not yet judged, and that shadow,
+// the size of the whole window, stayed round the figure. A change of the window's opacity
+// (_NET_WM_WINDOW_OPACITY, which the window manager copies to its frame) makes the compositor judge the window
+// again and drop the shadow; it repaints only the window's own box, so the shadow's pixels round it stay on
+// the screen until it is asked to repaint them (an exposure of the root window, which it watches). The
+// compositor hears of the frame's property changes only once it has taken the frame's map, so once mapped
+// the window waits until a client watches them (the window manager watches none), at most two seconds, then
+// states its opacity (opaque, as it is) and, once the frame holds it, asks for the repaint.
+class DropsCompositorShadow : public QAbstractNativeEventFilter {
+ public:
+  static void Watch(QWidget* w) {
+    static DropsCompositorShadow* filter = nullptr;
+    if (!X11Connection()) return;
+    if (!filter) {
+      filter = new DropsCompositorShadow;  // lives as long as the application's event loop
+      qApp->installNativeEventFilter(filter);
+    }
+    filter->windows_.removeIf([](const QPointer<QWidget>& p) { return !p; });
+    filter->windows_.append(w);
+  }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+      const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
+      if (p->atom == X11Atom(X11Connection(), "_NET_WM_WINDOW_OPACITY") && stated_.contains(p->window))
+        Repaint(stated_.take(p->window));
+      return false;
+    }
+    if ((e->response_type & 0x7f) != XCB_MAP_NOTIFY) return false;
+    const xcb_window_t mapped = static_cast<const xcb_map_notify_event_t*>(message)->window;
+    for (const QPointer<QWidget>& w : windows_)
+      if (w && w->windowHandle() && w->windowHandle()->handle() && xcb_window_t(w->winId()) == mapped &&
+          X11Compositing()) {
+        waiting_.append({w, 0});
+        look_.start();
+      }
+    return false;
+  }
+
+ private:
+  static constexpr int kLookMs = 20, kLooks = 100;
+  static constexpr int kShadowReach = 64;  // how far round a window a compositor's shadow reaches, server pixels
+  struct Waiting {
+    QPointer<QWidget> window;
+    int looks;
+  };
+  DropsCompositorShadow() {
+    look_.setInterval(kLookMs);
+    QObject::connect(&look_, &QTimer::timeout, [this] { Look(); });
+  }
+  void Look() {
+    xcb_connection_t* c = X11Connection();
+    for (qsizetype i = waiting_.size() - 1; i >= 0; --i) {
+      Waiting& w = waiting_[i];
+      if (w.window && w.window->isVisible()) {
+        const auto id = xcb_window_t(w.window->winId());
+        const xcb_window_t frame = FrameOf(c, id);
+        if (!Watched(c, frame) && ++w.looks < kLooks) continue;
+        if (frame != id) {
+          // Told when the frame holds the new opacity: the compositor has dropped the shadow by then.
+          const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+          xcb_change_window_attributes(c, frame, XCB_CW_EVENT_MASK, &mask);
+          stated_.insert(frame, id);
+        }
+        const uint32_t opaque = 0xffffffffu;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, X11Atom(c, "_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL,
+                            32, 1, &opaque);
+        if (frame == id) Repaint(id);
+        xcb_flush(c);
+      }
+      waiting_.removeAt(i);
+    }
+    if (waiting_.isEmpty()) look_.stop();
+  }
+  // The window's top-level ancestor: the window manager's frame round it, or the window itself.
+  static xcb_window_t FrameOf(xcb_connection_t* c, xcb_window_t id) {
+    xcb_window_t top = id;
+    for (int depth = 0; depth < 8; ++depth) {
+      xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
+      if (!tree) break;
+      const bool atRoot = tree->parent == tree->root || tree->parent == XCB_NONE;
+      if (!atRoot) top = tree->parent;
+      std::free(tree);
+      if (atRoot) break;
+    }
+    return top;
+  }
+  // Whether a client asks for the window's property changes (a window of the program's own: its compositor
+  // watches it once it takes its map, and the program always does).
+  static bool Watched(xcb_connection_t* c, xcb_window_t frame) {
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, frame), nullptr);
+    const bool watched = a && (a->all_event_masks & XCB_EVENT_MASK_PROPERTY_CHANGE);
+    std::free(a);
+    return watched;
+  }
+  // Asks the compositor to repaint the screen round the window: an exposure of the root window there.
+  void Repaint(xcb_window_t id) {
+    xcb_connection_t* c = X11Connection();
+    for (const auto& [frame, window] : stated_.asKeyValueRange())
+      if (window == id) {
+        const uint32_t none = 0;
+        xcb_change_window_attributes(c, frame, XCB_CW_EVENT_MASK, &none);
+      }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, FrameOf(c, id)), nullptr);
+    if (!g) return;
+    xcb_expose_event_t expose{};
+    expose.response_type = XCB_EXPOSE;
+    expose.window = root;
+    expose.x = uint16_t(std::max(0, g->x - kShadowReach));
+    expose.y = uint16_t(std::max(0, g->y - kShadowReach));
+    expose.width = uint16_t(g->width + 2 * kShadowReach);
+    expose.height = uint16_t(g->height + 2 * kShadowReach);
+    std::free(g);
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_EXPOSURE, reinterpret_cast<const char*>(&expose));
+    xcb_flush(c);
+  }
+  QList<QPointer<QWidget>> windows_;
+  QList<Waiting> waiting_;
+  QHash<xcb_window_t, xcb_window_t> stated_;  // frame to its window, while the frame's opacity is awaited
+  QTimer look_;
+};
 #else
 bool X11Compositing() { return false; }  // unknown: a shaped window shows right either way
 void KeepOutOfWindowLists(QWidget*) {}
+struct DropsCompositorShadow {
+  static void Watch(QWidget*) {}
+};
 #endif
 
 // Shows a floating window that may still carry the minimised state the window
@@ -116,6 +248,7 @@ void ShowUnminimised(QWidget* w) {
 void MakeFloating(QWidget* w) {
   w->setAttribute(Qt::WA_TranslucentBackground);
   w->setAttribute(Qt::WA_ShowWithoutActivating);
+  DropsCompositorShadow::Watch(w);
 }
 
 QRect ScreenAreaAt(QPoint p) {
@@ -339,8 +472,12 @@ CharacterWindow::CharacterWindow(Surface surface)
   pagesCheck_.setSingleShot(true);
   pagesCheck_.setInterval(0);
   connect(&pagesCheck_, &QTimer::timeout, this, &CharacterWindow::KeepOffPages);
-  // The program's other windows are watched where they are made (a browser of a web page's link too).
+  // The program's other windows are watched where they are made (a browser of a web page's link too); other
+  // programs' windows through the window manager's stacking.
   qApp->installEventFilter(this);
+  WhenStackingChanges(this, [this] {
+    if (isVisible() || outOfSight_) pagesCheck_.start();
+  });
   Reshape();
 }
 
@@ -444,27 +581,31 @@ void CharacterWindow::KeepOffPages() {
   if (owner_ && owner_->isMinimized()) return;
   const Stage stage = StageOf(owner_);
   const bool others = OtherWindowsShown(owner_);
-  // The windows that pushed it aside gone, it goes back where it rested, off the main window.
+  // The program's windows that pushed it aside gone, it goes back where it rested, off the main window (and
+  // off other programs' windows where the screen has room).
   if (pushed_ && !others) {
-    pushed_ = false;
-    move(OutsideWindow(restAt_, size(), stage));
-    ComeForward();
-    return;
+    const QPoint back = OutsideWindow(restAt_, size(), stage);
+    if (!PathMeetsPages(back, back, size(), stage)) {
+      pushed_ = false;
+      move(back);
+      return ComeForward();
+    }
   }
   const QRect here = geometry();
   const auto meets = [&here](const QList<QRect>& rects) {
     return std::any_of(rects.begin(), rects.end(), [&](const QRect& r) { return r.intersects(here); });
   };
-  if (!meets(stage.pages) && !meets(stage.controls)) return ComeForward();
+  const bool onOtherProgram = meets(stage.otherPrograms);
+  if (!meets(stage.pages) && !onOtherProgram && !meets(stage.controls)) return ComeForward();
   if (const std::optional<QPoint> at = RestingPlace(pos(), size(), stage)) {
     if (others) PushedAside();
     move(*at);
     return ComeForward();
   }
   // No free room: alone on the screen with its main window it stays where it was put, there being nothing to
-  // make way for; else it waits out of sight.
-  if (!others) return;
-  PushedAside();
+  // make way for; on another program's window, or with the program's other windows shown, it waits out of sight.
+  if (!others && !onOtherProgram) return ComeForward();
+  if (others) PushedAside();
   GoOutOfSight();
 }
 
@@ -569,8 +710,14 @@ void CharacterWindow::Appear() {
     hiddenWithOwner_ = true;
     return;
   }
-  ShowUnminimised(this);
-  raise();
+  // It comes on the screen only where it may stand (off the pages, the controls and other programs' windows, a
+  // free spot, or where it was put), else it waits out of sight for room: never on another copy's window, not
+  // for a moment.
+  outOfSight_ = true;
+  if (glide_.state() == QAbstractAnimation::Running)
+    ComeForward();  // the glide's end looks where it stands
+  else
+    KeepOffPages();
   pagesCheck_.start();
 }
 
@@ -593,6 +740,12 @@ void CharacterWindow::Glide(QPoint to, int ms) {
     move(to);
     if (outOfSight_) pagesCheck_.start();
     return;
+  }
+  // A walk that would pass over a page or another program's window (the entrance at a start across another
+  // copy's windows) is a step straight to its end.
+  if (PathMeetsPages(pos(), to, size(), StageOf(owner_))) {
+    move(to);
+    return KeepOffPages();
   }
   glide_.setStartValue(pos());
   glide_.setEndValue(to);

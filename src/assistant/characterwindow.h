@@ -123,9 +123,10 @@ class CharacterWindow : public QWidget {
   void Halt();
 
   // Off the pages and the controls of the program's shown windows (the main
-  // window, the browser, the help window, a box), checked whenever one of them
-  // shows (before it is on the screen), hides, is activated, raised, moved or
-  // resized: where the part of a page or a control that shows comes where the
+  // window, the browser, the help window, a box) and off other programs'
+  // windows (another copy's), checked whenever one of them shows (before it
+  // is on the screen), hides, is activated, raised, moved or resized, the
+  // window manager's stacking changes, and before it comes on: where the part of a page or a control that shows comes where the
   // character stands it moves to the nearest free spot, or, where they leave
   // it none (a maximised browser), waits hidden until it has room, whatever the
   // stacking: it never goes below another window, which would take its main

@@ -1,6 +1,7 @@
 #include "assistant/placement.h"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -26,6 +27,7 @@
 #if defined(TAVRIN_HAS_XCB) && QT_CONFIG(xcb)
 #include <xcb/xcb.h>
 
+#include <QHash>
 #include <QWindow>
 #include <cstdlib>
 #include <vector>
@@ -75,9 +77,11 @@ QString SideOf(const QRect& place, const QRect& target) {
   return {};
 }
 
+// How much of the other windows' pages and of other programs' windows a place covers.
 qint64 OnPages(const QRect& place, const Stage& stage) {
   qint64 covered = 0;
   for (const QRect& page : stage.pages) covered += Area(place.intersected(page));
+  for (const QRect& other : stage.otherPrograms) covered += Area(place.intersected(other));
   return covered;
 }
 
@@ -126,6 +130,7 @@ Stage StageOf(const QWidget* window) {
   }
   stage.controls += OtherControls(window);
   stage.pages = OtherPages(window);
+  stage.otherPrograms = OtherProgramsWindows();
   return stage;
 }
 
@@ -145,32 +150,117 @@ int FrontRank(const QWidget* window) {
 }
 
 #ifdef TAVRIN_ASKS_X11
+xcb_connection_t* X11Connection() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t X11Root(xcb_connection_t* c) {
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  return screen ? screen->root : xcb_window_t(XCB_NONE);
+}
+
+// An atom by name, asked of the server once a run (XCB_ATOM_NONE for one no client has named yet).
+xcb_atom_t X11Atom(xcb_connection_t* c, const char* name) {
+  static QHash<QByteArray, xcb_atom_t> known;
+  const QByteArray key(name);
+  if (const auto at = known.constFind(key); at != known.constEnd()) return *at;
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(key.size()), key.constData()), nullptr);
+  const xcb_atom_t out = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(atom);
+  if (out != XCB_ATOM_NONE) known.insert(key, out);
+  return out;
+}
+
+// The 32-bit items of a window's property (at most `most`), none when it has none.
+std::vector<uint32_t> X11Items(xcb_connection_t* c, xcb_get_property_cookie_t asked) {
+  std::vector<uint32_t> out;
+  if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, asked, nullptr)) {
+    if (reply->format == 32) {
+      const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+      out.assign(items, items + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+  }
+  return out;
+}
+
 // The window manager's own stacking of its client windows, bottom first
 // (_NET_CLIENT_LIST_STACKING): a window the program activated may still stand
 // below (a manager that keeps an application from raising itself).
 std::vector<xcb_window_t> X11Stacking() {
-  std::vector<xcb_window_t> out;
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return out;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-  if (!c) return out;
-  const QByteArray name = "_NET_CLIENT_LIST_STACKING";
-  xcb_intern_atom_reply_t* atom =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr);
-  if (!atom) return out;
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  if (atom->atom != XCB_ATOM_NONE && screen) {
-    xcb_get_property_reply_t* list =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, screen->root, atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr);
-    if (list && list->format == 32) {
-      const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
-      out.assign(ids, ids + xcb_get_property_value_length(list) / 4);
-    }
-    std::free(list);
-  }
-  std::free(atom);
-  return out;
+  xcb_connection_t* c = X11Connection();
+  if (!c) return {};
+  const xcb_atom_t atom = X11Atom(c, "_NET_CLIENT_LIST_STACKING");
+  if (atom == XCB_ATOM_NONE || X11Root(c) == XCB_NONE) return {};
+  return X11Items(c, xcb_get_property(c, 0, X11Root(c), atom, XCB_ATOM_WINDOW, 0, 4096));
 }
+
+// A rectangle of the server's pixels in the program's logical ones: Qt keeps a screen's top left and divides
+// the rest by the screen's scale.
+QRect FromServerPixels(const QRect& r) {
+  QScreen* on = QGuiApplication::primaryScreen();
+  for (QScreen* s : QGuiApplication::screens())
+    if (QRect(s->geometry().topLeft(), s->geometry().size() * s->devicePixelRatio()).contains(r.center())) on = s;
+  if (!on) return r;
+  const QPointF origin = on->geometry().topLeft();
+  const qreal scale = on->devicePixelRatio();
+  return QRectF(origin + (QPointF(r.topLeft()) - origin) / scale, QSizeF(r.size()) / scale).toAlignedRect();
+}
+
+// Tells the callers of WhenStackingChanges of every change of the window manager's stacking, as the root
+// window's property changes (Qt has the root window's property changes sent to it; asked again in case not).
+class StackingWatch : public QAbstractNativeEventFilter {
+ public:
+  static StackingWatch& Instance() {
+    static StackingWatch* watch = new StackingWatch;  // lives as long as the application's event loop
+    return *watch;
+  }
+  void Add(QObject* context, std::function<void()> changed) {
+    listeners_.removeIf([](const Listener& l) { return !l.context; });
+    listeners_.append({context, std::move(changed)});
+  }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t" || !c_) return false;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
+    if (p->window != X11Root(c_) || p->atom != stacking_) return false;
+    const QList<Listener> now = listeners_;
+    for (const Listener& l : now)
+      if (l.context) l.changed();
+    return false;
+  }
+
+ private:
+  struct Listener {
+    QPointer<QObject> context;
+    std::function<void()> changed;
+  };
+  StackingWatch() : c_(X11Connection()) {
+    if (!c_ || X11Root(c_) == XCB_NONE) return;
+    const QByteArray name = "_NET_CLIENT_LIST_STACKING";  // named now if no manager has named it yet
+    if (xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(name.size()), name.constData()), nullptr)) {
+      stacking_ = atom->atom;
+      std::free(atom);
+    }
+    if (xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, X11Root(c_)), nullptr)) {
+      if (!(a->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE)) {
+        const uint32_t mask = a->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c_, X11Root(c_), XCB_CW_EVENT_MASK, &mask);
+      }
+      std::free(a);
+    }
+    qApp->installNativeEventFilter(this);
+  }
+  xcb_connection_t* c_;
+  xcb_atom_t stacking_ = XCB_ATOM_NONE;
+  QList<Listener> listeners_;
+};
 
 // Where a window stands in the manager's stacking, or -1 when it is not listed.
 int StackRank(const std::vector<xcb_window_t>& stacking, const QWidget* window) {
@@ -263,6 +353,119 @@ QList<QRect> OtherControls(const QWidget* window) {
       for (const QRect& r : QRegion(control) - hidden) out.append(r);
   }
   return out;
+}
+
+namespace {
+
+#ifdef TAVRIN_ASKS_X11
+// A window the window manager lists, as the server shows it: its frame (logical pixels) and whether it is
+// another program's and hides what lies below it.
+struct Listed {
+  QRect frame;
+  bool otherProgram = false;
+  bool hides = false;
+};
+
+// The program's own top-level widgets by their native windows (those that have one).
+QHash<xcb_window_t, const QWidget*> OwnWindows() {
+  QHash<xcb_window_t, const QWidget*> out;
+  for (const QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowHandle() && top->windowHandle()->handle()) out.insert(xcb_window_t(top->winId()), top);
+  return out;
+}
+
+// Another program's client window as the server shows it now, asked of the server in one go for all of them.
+struct Asked {
+  xcb_window_t id;
+  xcb_get_window_attributes_cookie_t attributes;
+  xcb_get_geometry_cookie_t geometry;
+  xcb_translate_coordinates_cookie_t place;
+  xcb_get_property_cookie_t extents, type, state;
+};
+
+std::vector<Listed> ListedWindows(xcb_connection_t* c, const std::vector<xcb_window_t>& stacking) {
+  const xcb_window_t root = X11Root(c);
+  const xcb_atom_t extents = X11Atom(c, "_NET_FRAME_EXTENTS"), type = X11Atom(c, "_NET_WM_WINDOW_TYPE"),
+                   state = X11Atom(c, "_NET_WM_STATE");
+  const QHash<xcb_window_t, const QWidget*> own = OwnWindows();
+  std::vector<Asked> asked;
+  for (const xcb_window_t id : stacking)
+    if (!own.contains(id))
+      asked.push_back({id, xcb_get_window_attributes(c, id), xcb_get_geometry(c, id),
+                       xcb_translate_coordinates(c, id, root, 0, 0),
+                       xcb_get_property(c, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4),
+                       xcb_get_property(c, 0, id, type, XCB_ATOM_ATOM, 0, 16),
+                       xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 32)});
+  // Desktop and panel windows are the desktop itself; a window the manager hides (minimised, on another
+  // desktop) is unmapped or says so.
+  const std::vector<xcb_atom_t> notWindows = {X11Atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP"),
+                                              X11Atom(c, "_NET_WM_WINDOW_TYPE_DOCK")};
+  const xcb_atom_t hidden = X11Atom(c, "_NET_WM_STATE_HIDDEN");
+  QHash<xcb_window_t, Listed> others;
+  for (const Asked& a : asked) {
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, a.attributes, nullptr);
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, a.geometry, nullptr);
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(c, a.place, nullptr);
+    const std::vector<uint32_t> frame = X11Items(c, a.extents), types = X11Items(c, a.type),
+                                states = X11Items(c, a.state);
+    const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && geometry && place &&
+                       std::none_of(types.begin(), types.end(),
+                                    [&](uint32_t t) {
+                                      return std::find(notWindows.begin(), notWindows.end(), t) != notWindows.end();
+                                    }) &&
+                       std::find(states.begin(), states.end(), hidden) == states.end();
+    if (shown) {
+      // The frame's left, right, top and bottom round the window.
+      const int l = frame.size() == 4 ? int(frame[0]) : 0, r = frame.size() == 4 ? int(frame[1]) : 0,
+                t = frame.size() == 4 ? int(frame[2]) : 0, b = frame.size() == 4 ? int(frame[3]) : 0;
+      const QRect server(place->dst_x - l, place->dst_y - t, geometry->width + l + r, geometry->height + t + b);
+      others.insert(a.id, Listed{FromServerPixels(server), true, true});
+    }
+    std::free(attributes);
+    std::free(geometry);
+    std::free(place);
+  }
+  std::vector<Listed> out;
+  for (const xcb_window_t id : stacking) {
+    if (const auto at = others.constFind(id); at != others.constEnd()) {
+      out.push_back(*at);
+    } else if (const QWidget* top = own.value(id)) {
+      // The program's own windows hide what lies below them as their pages do: main windows and dialogs.
+      if (top->isVisible() && !top->isMinimized() && HidesPages(top))
+        out.push_back({top->frameGeometry(), false, true});
+    }
+  }
+  return out;
+}
+#endif
+
+}  // namespace
+
+QList<QRect> OtherProgramsWindows() {
+  QList<QRect> out;
+#ifdef TAVRIN_ASKS_X11
+  xcb_connection_t* c = X11Connection();
+  if (!c) return out;
+  const std::vector<Listed> listed = ListedWindows(c, X11Stacking());
+  for (size_t i = 0; i < listed.size(); ++i) {
+    if (!listed[i].otherProgram) continue;
+    // Only what shows: the windows above it hide the rest.
+    QRegion shows(listed[i].frame);
+    for (size_t above = i + 1; above < listed.size(); ++above)
+      if (listed[above].hides) shows -= listed[above].frame;
+    for (const QRect& r : shows) out.append(r);
+  }
+#endif
+  return out;
+}
+
+void WhenStackingChanges(QObject* context, std::function<void()> changed) {
+#ifdef TAVRIN_ASKS_X11
+  if (X11Connection()) StackingWatch::Instance().Add(context, std::move(changed));
+#else
+  (void)context;
+  (void)changed;
+#endif
 }
 
 QList<QRect> FocusedControl() {
@@ -406,6 +609,26 @@ QPoint Nearest(QPoint wanted, QSize size, const Stage& stage, double onWindow) {
 }  // namespace
 
 QPoint FreeSpot(QPoint wanted, QSize size, const Stage& stage) { return Nearest(wanted, size, stage, 0.0); }
+
+bool PathMeetsPages(QPoint from, QPoint to, QSize size, const Stage& stage) {
+  // Every place on the way, no further apart than a pixel grid step.
+  const int steps = std::max(1, int(std::ceil(std::hypot(to.x() - from.x(), to.y() - from.y()) / kStep)));
+  for (int i = 0; i <= steps; ++i) {
+    const QPoint at = from + (to - from) * (double(i) / steps);
+    if (OnPages(QRect(at, size), stage) > 0) return true;
+  }
+  return false;
+}
+
+QPoint GreetingPlace(const QWidget* window, QSize size) {
+  // On a screen little larger than the window (a scaled one) the point lies on the page's controls.
+  QScreen* screen = window ? window->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const Stage stage = StageOf(window);
+  if (!screen) return stage.screen.topLeft();
+  const QRect g = screen->geometry();
+  return FreeSpot(QPoint(int(g.width() / 1.5), int(g.height() / 1.5)), size, stage);
+}
 
 QPoint OutsideWindow(QPoint wanted, QSize size, const Stage& stage) { return Nearest(wanted, size, stage, 1e4); }
 

@@ -8,8 +8,10 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace tavrin::assistant {
@@ -17,12 +19,15 @@ namespace tavrin::assistant {
 // What the character can stand on: the screen's free area, the main window's
 // frame, the rectangles of the controls on screen (the page's and those of the
 // program's other windows that show), and the pages of the program's other
-// windows (a browser's), text it never stands on.
+// windows (a browser's), text it never stands on, and the parts of other
+// programs' windows that show (another copy's main window and browser among
+// them), where it never stands either: it rests by its own window.
 struct Stage {
   QRect screen;
   QRect window;
   QList<QRect> controls;
   QList<QRect> pages;
+  QList<QRect> otherPrograms;
 };
 // The stage of a main window as it is shown now (global coordinates).
 Stage StageOf(const QWidget* window);
@@ -30,6 +35,15 @@ Stage StageOf(const QWidget* window);
 // browser's, the help window's), global rectangles: only the parts that show,
 // less the frames of the program's windows in front of the page's window.
 QList<QRect> OtherPages(const QWidget* window);
+// The parts of other programs' windows that show on the desktop, global
+// rectangles: the window manager's client windows (_NET_CLIENT_LIST_STACKING)
+// that are mapped, framed as the manager frames them, less what the windows
+// above them hide, desktop and panel windows left out. None where the window
+// system tells no such list (no window manager, the offscreen platform).
+QList<QRect> OtherProgramsWindows();
+// Calls `changed` while `context` lives whenever the window manager's
+// stacking changes: a window of any program mapped, unmapped, raised or lowered.
+void WhenStackingChanges(QObject* context, std::function<void()> changed);
 // The visible controls of the program's shown windows other than `window`
 // (the browser's, the help window's, a box's), global rectangles: only the
 // parts that show, as with their pages.
@@ -75,6 +89,12 @@ QPoint FreeSpot(QPoint wanted, QSize size, const Stage& stage);
 // and every control, or nullopt when they leave no room (a maximised
 // browser), where it stays below the windows it would cover.
 std::optional<QPoint> RestingPlace(QPoint wanted, QSize size, const Stage& stage);
+// Whether a walk of the character from `from` to `to` (top lefts) passes over
+// a page or another program's window on its way, ends included.
+bool PathMeetsPages(QPoint from, QPoint to, QSize size, const Stage& stage);
+// Where the character goes at its greeting: two thirds of the way across and
+// down the screen that shows the window, or the free spot nearest there.
+QPoint GreetingPlace(const QWidget* window, QSize size);
 // The place nearest to the wanted top left outside the main window, wholly
 // on the screen; where the screen has no room beside the window, the one
 // that covers the least of it and no control.

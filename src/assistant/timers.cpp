@@ -1,8 +1,6 @@
 // The four timers: the greeting (tmr(0), once), the return after the
 // assistant excused itself (tmr(1)), the idle tips (tmr(2)) and the slider
 // sweep of a lesson (tmr(3)).
-#include <QApplication>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -30,22 +28,11 @@ void Stop(MainWindowState& w, int index) {
   if (QTimer* t = w.tmr.Find(index)) t->stop();
 }
 
-// Two thirds of the way across and down the screen that shows the window, or
-// the free spot nearest there: on a screen little larger than the window
-// (a scaled one) that point lies on the page's controls.
 void MoveToGreetingPlace(MainWindowState& w) {
   AssistantAgent* a = Agent(w);
   if (!a) return;
   MainWindowState* state = &w;
-  a->MoveTo(
-      [state, a](bool) -> std::optional<QPoint> {
-        QScreen* screen = state->form ? state->form->screen() : nullptr;
-        if (!screen) screen = QApplication::primaryScreen();
-        if (!screen) return a->Window()->pos();
-        const QRect g = screen->geometry();
-        return FreeSpot(QPoint(int(g.width() / 1.5), int(g.height() / 1.5)), a->Size(), StageOf(state->form));
-      },
-      QString());
+  a->MoveTo([state, a](bool) -> std::optional<QPoint> { return GreetingPlace(state->form, a->Size()); }, QString());
 }
 
 QString DateSet(const MainWindowState& w) {

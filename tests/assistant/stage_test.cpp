@@ -497,6 +497,41 @@ TEST(RestingPlaces, KeepAMarginOffTheMainWindowsFrame) {
     }
 }
 
+// Another program's window (another copy's main window) over the place the
+// character goes to at its greeting and across the way there from the
+// screen's corner, at scale 1 and 2: the free spot and the resting place
+// stand off it in the room beside it, a walk from the corner is known to
+// cross it and one down the free strip not; where other programs' windows
+// leave no room but the main window's page, full of controls, it has no
+// resting place.
+TEST(RestingPlaces, OffOtherProgramsWindows) {
+  const QSize character(kDrawingWidth, kDrawingHeight);
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    Stage stage;
+    stage.screen = Desktop(scale);
+    const QRect& s = stage.screen;
+    stage.window = QRect(s.right() - 150, s.top(), 150, 120);
+    const QRect other(s.left(), s.top() + s.height() / 5, s.width() * 3 / 4, s.height() * 7 / 10);
+    stage.otherPrograms = {other};
+    const QPoint wanted(s.width() * 2 / 3, s.height() * 2 / 3);
+    const std::optional<QPoint> rest = RestingPlace(wanted, character, stage);
+    ASSERT_TRUE(rest.has_value());
+    for (const QPoint at : {FreeSpot(wanted, character, stage), *rest}) {
+      EXPECT_FALSE(QRect(at, character).intersects(other)) << at.x() << "," << at.y();
+      EXPECT_TRUE(stage.screen.contains(QRect(at, character)));
+    }
+    EXPECT_TRUE(PathMeetsPages(s.topLeft(), *rest, character, stage));
+    const int strip = s.right() + 1 - character.width();
+    EXPECT_FALSE(
+        PathMeetsPages(QPoint(strip, s.bottom() + 1 - character.height()), QPoint(strip, rest->y()), character, stage));
+    stage.controls = {stage.window};
+    stage.otherPrograms.clear();
+    for (const QRect& r : QRegion(s) - stage.window) stage.otherPrograms.append(r);
+    EXPECT_FALSE(RestingPlace(wanted, character, stage).has_value());
+  }
+}
+
 // A balloon by the character, in layout pixels of a desktop of 1600 x 1000
 // screen pixels at scale 1 and 2, beside the main window's page: on a side
 // that covers no control where one is free; where every side covers one,

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,6 +18,7 @@
 #include "assistant/characterwindow.h"
 #include "assistant/placement.h"
 #include "assistant/speechtags.h"
+#include "programcopy.h"
 #include "web/webpane.h"
 #include "xserver.h"
 
@@ -188,19 +191,132 @@ TEST_F(CharacterOnDesktopTest, ABoxOverTheMaximisedBrowserKeepsTheMainWindowInFr
   }
 }
 
+// Two copies of the program on one desktop, each with its character, started
+// one after the other, this process's copy first and then second: the second
+// copy's character, from its entrance to its rest, never stands on the first
+// copy's main window, which covers the place its greeting goes to (two thirds
+// across and down the screen) and the way there from where it comes on. It
+// rests in the room beside that window. The character took no notice of
+// another program's windows: it came on, walked across and rested on the
+// first copy's window.
+TEST_F(CharacterOnDesktopTest, TheSecondCopysCharacterKeepsOffTheFirstCopysWindowOnScreen) {
+  const QRectF firstPlace(0.0, 0.2, 0.72, 0.7), secondPlace(0.8, 0.02, 0.18, 0.12);
+  for (const bool thisFirst : {true, false}) {
+    SCOPED_TRACE(thisFirst ? "this copy first" : "the other copy first");
+    desktoptest::ProgramCopy here(thisFirst ? firstPlace : secondPlace);
+    QProcess other;
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList said;  // the other copy's lines
+    QObject::connect(&other, &QProcess::readyReadStandardOutput, [&] {
+      while (other.canReadLine()) said << QString::fromLatin1(other.readLine()).trimmed();
+    });
+    const auto startOther = [&](const QRectF& place) {
+      other.start(QCoreApplication::applicationFilePath(), {desktoptest::OtherCopyArgument(place)});
+      return other.waitForStarted();
+    };
+    const auto otherWindow = [&](const QString& name) -> unsigned long {
+      for (const QString& line : said)
+        if (line.startsWith(name + QLatin1Char(' '))) return line.section(QLatin1Char(' '), 1).toULong();
+      return 0;
+    };
+    const auto otherRested = [&] { return said.contains(QStringLiteral("rested")); };
+
+    unsigned long firstMain = 0, secondCharacter = 0;
+    std::function<bool()> secondRested;
+    if (thisFirst) {
+      ASSERT_TRUE(here.Show());
+      here.Enter();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return here.Rested(); }, 10000));
+      firstMain = here.Main().winId();
+      ASSERT_TRUE(startOther(secondPlace));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return otherWindow(QStringLiteral("character")) != 0; }, 10000));
+      secondCharacter = otherWindow(QStringLiteral("character"));
+      secondRested = otherRested;
+    } else {
+      ASSERT_TRUE(startOther(firstPlace));
+      ASSERT_TRUE(QTest::qWaitFor(otherRested, 10000)) << "the other copy never made its entrance";
+      firstMain = otherWindow(QStringLiteral("main"));
+      ASSERT_TRUE(here.Show());
+      secondCharacter = here.Agent().Window()->winId();
+      here.Enter();
+      secondRested = [&] { return here.Rested(); };
+    }
+    // Watched every 20 ms from the second copy's entrance to a while after its rest: where the second copy's
+    // character shows, in front of the first copy's main window.
+    QStringList faults;
+    const auto look = [&] {
+      if (!input.Viewable(secondCharacter)) return;
+      const std::vector<unsigned long> stacking = input.Stacking();
+      const auto at = [&](unsigned long id) {
+        return int(std::find(stacking.begin(), stacking.end(), id) - stacking.begin());
+      };
+      const QRect character = input.Frame(secondCharacter), main = input.Frame(firstMain);
+      if (at(secondCharacter) > at(firstMain) && character.intersects(main))
+        faults << QStringLiteral("the second copy's character at %1,%2 on the first copy's window")
+                      .arg(character.x())
+                      .arg(character.y());
+    };
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, look);
+    watch.start();
+    ASSERT_TRUE(QTest::qWaitFor(secondRested, 10000)) << "the second copy's entrance never ended";
+    QTest::qWait(600);
+    look();
+    watch.stop();
+    // There is room beside the first copy's window: it rests there, in sight.
+    EXPECT_TRUE(input.Viewable(secondCharacter)) << "the second copy's character is out of sight";
+    faults.removeDuplicates();
+    EXPECT_EQ(faults.join(QStringLiteral("\n")).toStdString(), "");
+    other.closeWriteChannel();
+    if (!other.waitForFinished(5000)) other.kill();
+    other.waitForFinished();
+    here.Agent().Window()->Vanish();
+  }
+}
+
 qint64 Area(const QRegion& region) {
   qint64 area = 0;
   for (const QRect& r : region) area += qint64(r.width()) * r.height();
   return area;
 }
 
+// How many pixels of a window's box, away from the figures of the character
+// and its balloon, the screen shows other than the bare desktop (darkened by
+// a shadow).
+int ShadowedPixels(const QWidget& window, const QList<const QWidget*>& figures) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect corner = screen->availableGeometry();
+  const QRgb desktop = desktoptest::ScreenPicture(QRect(corner.bottomRight() - QPoint(4, 4), QSize(1, 1))).pixel(0, 0);
+  QRegion near;  // the figures and their edge, where soft pixels are drawn
+  for (const QWidget* w : figures) {
+    const QRegion figure = w->mask().translated(w->geometry().topLeft());
+    for (const QPoint d : {QPoint(-3, -3), QPoint(3, -3), QPoint(-3, 3), QPoint(3, 3)}) near += figure.translated(d);
+  }
+  const QRect box = window.geometry();
+  const QImage shown = desktoptest::ScreenPicture(box);
+  const double scale = double(shown.width()) / box.width();
+  int shadowed = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      if (near.contains(box.topLeft() + (QPointF(x, y) / scale).toPoint())) continue;
+      const QRgb p = shown.pixel(x, y);
+      const int apart = std::max({std::abs(qRed(p) - qRed(desktop)), std::abs(qGreen(p) - qGreen(desktop)),
+                                  std::abs(qBlue(p) - qBlue(desktop))});
+      shadowed += apart > 24;
+    }
+  return shadowed;
+}
+
 // Under a compositing manager (xcompmgr, which draws soft shadows), started
 // before the character is made or after it: the character's window and its
 // balloon's, and the window manager's frames round them, have an alpha
 // channel and are cut to the figure, so the compositor sees no opaque box to
-// draw a shadow round. The character made before the compositor started had
-// an opaque window, and stood in a dark blurred box, the shadow of its whole
-// window.
+// draw a shadow round, and the screen shows none round them. The character
+// made before the compositor started had an opaque window, and stood in a
+// dark blurred box, the shadow of its whole window; with an alpha channel it
+// still stood in one, which xcompmgr made from the window manager's frame
+// before the frame was first mapped, when it had not yet judged its kind.
 TEST_F(CharacterOnDesktopTest, UnderACompositorTheCharactersWindowsAreOnlyTheirFiguresOnScreen) {
   for (const bool compositorFirst : {true, false}) {
     SCOPED_TRACE(compositorFirst ? "the compositor started first" : "the character made first");
@@ -235,6 +351,13 @@ TEST_F(CharacterOnDesktopTest, UnderACompositorTheCharactersWindowsAreOnlyTheirF
       EXPECT_LE(std::abs(shape.boundingRect().height() - expected.height()), 2);
       EXPECT_LT(Area(shape), Area(QRegion(QRect(QPoint(), window->size() * scale))) * 9 / 10) << "cut to a box";
       EXPECT_TRUE(QTest::qWaitFor([&] { return input.Shape(frame) == shape; })) << "the frame is not cut to the figure";
+      // A shadow darkens hundreds of pixels; a scaled drawing spreads a few soft pixels past its logical mask.
+      constexpr int kStray = 20;
+      int shadowed = 0;
+      EXPECT_TRUE(QTest::qWaitFor([&] {
+        return (shadowed = ShadowedPixels(*window, {&character, balloon})) <= kStray;
+      })) << shadowed
+          << " pixels of a shadow round the window";
     }
     character.Vanish();
     desktoptest::StopCompositor();

@@ -8,6 +8,7 @@
 
 #include "app/workerprocess.h"
 #include "platform/vb.h"
+#include "programcopy.h"
 #include "xserver.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
     setenv("ASAN_OPTIONS", (sanitizer + ":strict_string_checks=0").c_str(), 1);
     execv("/proc/self/exe", argv);
   }
+  // Started again by a row as a second copy of the program, on that row's server.
+  if (desktoptest::IsOtherCopy(argc, argv)) return desktoptest::RunOtherCopy(argc, argv);
   // The rows that need a window manager start it themselves.
   if (listing || !desktoptest::StartXServer()) qputenv("QT_QPA_PLATFORM", "offscreen");
   testing::InitGoogleTest(&argc, argv);

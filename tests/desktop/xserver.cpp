@@ -204,6 +204,20 @@ struct XInput::Calls {
     short x, y;
     unsigned short width, height;
   };
+  // XWindowAttributes as Xlib lays it out.
+  struct Attributes {
+    int x, y, width, height, borderWidth, depth;
+    void* visual;
+    unsigned long root;
+    int windowClass, bitGravity, winGravity, backingStore;
+    unsigned long backingPlanes, backingPixel;
+    int saveUnder;
+    unsigned long colormap;
+    int mapInstalled, mapState;
+    long allEventMasks, yourEventMask, doNotPropagateMask;
+    int overrideRedirect;
+    void* screen;
+  };
   Rectangle* (*shapeRectangles)(void*, unsigned long, int, int*, int*) = nullptr;  // libXext, which XTEST loads
 
   Calls() {
@@ -322,12 +336,8 @@ std::vector<unsigned long> XInput::Stacking() {
 }
 
 int XInput::Depth(unsigned long window) {
-  // XWindowAttributes begins with x, y, width, height, border_width and depth, all ints.
-  alignas(long) unsigned char attributes[512] = {};
-  if (x_->windowAttributes(display_, window, attributes) == 0) return 0;
-  int fields[6];
-  std::memcpy(fields, attributes, sizeof fields);
-  return fields[5];
+  Calls::Attributes a{};
+  return x_->windowAttributes(display_, window, &a) == 0 ? 0 : a.depth;
 }
 
 unsigned long XInput::Parent(unsigned long window) {
@@ -346,6 +356,32 @@ QRegion XInput::Shape(unsigned long window) {
   for (int i = 0; i < count; ++i) out += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
   if (rects) x_->xFree(rects);
   return out;
+}
+
+QRect XInput::Frame(unsigned long window) {
+  int x = 0, y = 0;
+  unsigned long child = 0;
+  if (!x_->translateCoordinates(display_, window, x_->root(display_), 0, 0, &x, &y, &child)) return {};
+  Calls::Attributes a{};
+  if (x_->windowAttributes(display_, window, &a) == 0) return {};
+  constexpr unsigned long kCardinal = 6;
+  unsigned long type = 0, count = 0, after = 0;
+  int format = 0;
+  unsigned char* data = nullptr;
+  long sides[4] = {0, 0, 0, 0};  // left, right, top, bottom
+  if (x_->getProperty(display_, window, x_->internAtom(display_, "_NET_FRAME_EXTENTS", 0), 0, 4, 0, kCardinal, &type,
+                      &format, &count, &after, &data) == 0 &&
+      data && format == 32 && count == 4)
+    std::memcpy(sides, data, sizeof sides);  // Xlib hands 32-bit items over as longs
+  if (data) x_->xFree(data);
+  return QRect(int(x - sides[0]), int(y - sides[2]), int(a.width + sides[0] + sides[1]),
+               int(a.height + sides[2] + sides[3]));
+}
+
+bool XInput::Viewable(unsigned long window) {
+  Calls::Attributes a{};
+  constexpr int kIsViewable = 2;
+  return x_->windowAttributes(display_, window, &a) != 0 && a.mapState == kIsViewable;
 }
 
 unsigned long XInput::ActiveWindow() { return RootWindowProperty("_NET_ACTIVE_WINDOW"); }

@@ -60,6 +60,10 @@ class XInput {
   int Depth(unsigned long window);
   unsigned long Parent(unsigned long window);
   QRegion Shape(unsigned long window);
+  // Where the server shows a window and the window manager's frame round it (_NET_FRAME_EXTENTS), in its
+  // pixels on the screen; and whether it is mapped and all its ancestors are (shown, where nothing covers it).
+  QRect Frame(unsigned long window);
+  bool Viewable(unsigned long window);
   // Whether a window manager has taken the screen (owns WM_S0).
   bool WindowManagerRunning();
   // Whether a compositing manager has taken the screen (owns _NET_WM_CM_S0).
