@@ -481,8 +481,10 @@ std::optional<Owner> StandsForOwner(const QString& path, const QString& standsFo
 
 std::optional<Owner> OwnerToGive(const QString& path, const QString& standsFor) {
   if (::geteuid() != 0) return std::nullopt;
-  if (const auto folderOwner = FolderOwnerToGive(QFileInfo(path).absolutePath())) return folderOwner;
-  return StandsForOwner(path, standsFor);
+  // The file's owner first: in a shared folder of another user's (sticky), only
+  // the user whose file it stands for may replace it at that user's next commit.
+  if (const auto fileOwner = StandsForOwner(path, standsFor)) return fileOwner;
+  return FolderOwnerToGive(QFileInfo(path).absolutePath());
 }
 
 namespace {

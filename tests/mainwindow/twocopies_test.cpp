@@ -109,10 +109,11 @@ class TwoCopies : public testsupport::TempFolderTest {
                                                        dir_.path()}) == 0;
   }
 
-  // As GiveEverythingTo, but the simulation folder is a shared folder of root's (mode 1777).
-  bool GiveEverythingButTheSimulationFolderTo(const passwd& user) const {
+  // As GiveEverythingTo, but the simulation folder is a shared folder (mode 1777) of root's or of another user's.
+  bool GiveEverythingButTheSimulationFolderTo(const passwd& user, uid_t folderOwner = 0) const {
     const QByteArray simName = QFile::encodeName(sim);
-    return GiveEverythingTo(user) && ::chown(simName.constData(), 0, 0) == 0 && ::chmod(simName.constData(), 01777) == 0;
+    return GiveEverythingTo(user) && ::chown(simName.constData(), folderOwner, folderOwner) == 0 &&
+           ::chmod(simName.constData(), 01777) == 0;
   }
 
   // The owner of the entry itself (a link's own, never its target's).
@@ -432,35 +433,48 @@ TEST_F(TwoCopies, TheCloseAfterARefusedCommitAsksOnceAndSaysWhereTheEditsStay) {
   EXPECT_EQ(testsupport::ReadBytes(sim + SetAside().first()), written);
 }
 
-// In a shared folder of root's (mode 1777) the user's files stand beside what
-// a run through sudo (root, umask 077) makes: the working copy, its lock file,
-// the backups and a leftover of root's own set aside are the owner's of the
-// file each stands for, so the user's next commit, in a process of that user,
-// succeeds. A third user's leftover that root sets aside keeps its owner.
-TEST_F(TwoCopies, InRootsSharedFolderWhatARunAsRootMakesIsTheUsersAndTheUsersCommitSucceeds) {
+// In a shared folder (mode 1777) of root's or of another user's, the user's
+// files stand beside what a run through sudo (root, umask 077) makes: the
+// working copy, its lock file, the backups and a leftover of root's own set
+// aside are the owner's of the file each stands for, never the folder's, so
+// the user's next commit, in a process of that user, succeeds. A third user's
+// leftover that root sets aside keeps its owner.
+TEST_F(TwoCopies, InASharedFolderWhatARunAsRootMakesIsTheUsersAndTheUsersCommitSucceeds) {
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
-  ASSERT_TRUE(GiveEverythingButTheSimulationFolderTo(*nobody));
   constexpr uid_t kThirdUser = 4242;
   const QStringList backups{BackupName(chosen), BackupName(simAIFile)};
-  const mode_t umaskWas = ::umask(077);
-  // A killed run as root left edits in the AI file's working copy; a third user's run in the driver file's.
-  testsupport::WriteBytes(WorkingCopyName(chosen), "[physics]\r\nnominal_downforce_coeff=1.5\r\n");
-  const QString theirs = WorkingCopyName(sim + QStringLiteral("driver.ini"));
-  testsupport::WriteBytes(theirs, "[driver_1]\r\nname=their edit\r\n");
-  ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kThirdUser, kThirdUser), 0);
-  frmAI& w = Start();
-  ASSERT_EQ(SetAside().size(), 2) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
-  for (const QString& kept : SetAside())
-    EXPECT_EQ(OwnerOf(sim + kept), kept.startsWith(QStringLiteral("ai_")) ? nobody->pw_uid : kThirdUser)
-        << kept.toStdString();
-  const QString lockFile = WorkingCopyLockPath(AIWorkingCopy);
-  for (const QString& made : {AIWorkingCopy, lockFile}) EXPECT_EQ(OwnerOf(made), nobody->pw_uid) << made.toStdString();
-  ASSERT_NO_FATAL_FAILURE(CommitAndClose(w));
-  ::umask(umaskWas);
-  for (const QString& backup : backups) EXPECT_EQ(OwnerOf(backup), nobody->pw_uid) << backup.toStdString();
+  const QByteArray chosenBytes = testsupport::ReadBytes(chosen), simBytes = testsupport::ReadBytes(simAIFile);
+  for (const uid_t folderOwner : {uid_t(0), uid_t(4343)}) {
+    SCOPED_TRACE(folderOwner == 0 ? "root's folder" : "another user's folder");
+    ASSERT_TRUE(GiveEverythingButTheSimulationFolderTo(*nobody, folderOwner));
+    const mode_t umaskWas = ::umask(077);
+    // A killed run as root left edits in the AI file's working copy; a third user's run in the driver file's.
+    testsupport::WriteBytes(WorkingCopyName(chosen), "[physics]\r\nnominal_downforce_coeff=1.5\r\n");
+    const QString theirs = WorkingCopyName(sim + QStringLiteral("driver.ini"));
+    testsupport::WriteBytes(theirs, "[driver_1]\r\nname=their edit\r\n");
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kThirdUser, kThirdUser), 0);
+    frmAI& w = Start();
+    ASSERT_EQ(SetAside().size(), 2) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+    for (const QString& kept : SetAside())
+      EXPECT_EQ(OwnerOf(sim + kept), kept.startsWith(QStringLiteral("ai_")) ? nobody->pw_uid : kThirdUser)
+          << kept.toStdString();
+    const QString lockFile = WorkingCopyLockPath(AIWorkingCopy);
+    for (const QString& made : {AIWorkingCopy, lockFile})
+      EXPECT_EQ(OwnerOf(made), nobody->pw_uid) << made.toStdString();
+    ASSERT_NO_FATAL_FAILURE(CommitAndClose(w));
+    ::umask(umaskWas);
+    for (const QString& backup : backups) EXPECT_EQ(OwnerOf(backup), nobody->pw_uid) << backup.toStdString();
 
-  TheUsersCommitSucceeds(nobody, backups);
+    TheUsersCommitSucceeds(nobody, backups);
+
+    // The next row starts afresh.
+    for (const QString& made : SetAside() + backups) QFile::remove(QDir(sim).filePath(made));
+    testsupport::WriteBytes(chosen, chosenBytes);
+    testsupport::WriteBytes(simAIFile, simBytes);
+    ResetGlobals();
+    dialogs_->Clear();
+  }
 }
 
 // In a shared folder of root's, a chosen file of another user that everyone
