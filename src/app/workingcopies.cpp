@@ -997,6 +997,13 @@ bool SaveIniFile(const QString& target, const QString& workingCopyGiven, bool de
     }
     // The file is not another copy's file by another name.
     RefuseWriteThroughLink(target);
+    // A file that holds these bytes already (committed, then the simulation's own
+    // file failed and the commit is tried again) is not written again: its
+    // backup keeps the file as it was before the edits.
+    if (platform::ini::ReadFile(target) == content) {
+      if (deleteWorkingCopy) DeleteWorkingCopyFile(workingCopy);
+      return true;
+    }
     // One this user may not replace is said before anything is written.
     if (const QString refused = CommitRefusedMessage(target, workingCopy); !refused.isEmpty()) {
       platform::dialogs::Current().MessageBox(refused, AppTitle, platform::dialogs::Icon::Exclamation);
