@@ -876,7 +876,34 @@ bool MakeWorkingCopiesCurrentOrSay(const QList<WorkingCopyOf>& files, MakeCurren
   return false;
 }
 
+namespace {
+// A working copy removed (a clean-up tool) while this copy still holds its lock
+// at its path: no other copy can have written there, so it is written again
+// from the bytes this copy last wrote, and no edit is lost. False when it could
+// not be written (said in one box).
+bool RestoreIfRemoved(const QString& workingCopy) {
+  QByteArray bytes;
+  {
+    const std::lock_guard guard(KnownMutex());
+    const auto it = KnownCopies().find(Key(workingCopy));
+    if (it == KnownCopies().end() || !it->second.lock || !it->second.lock->locked() ||
+        !it->second.lock->heldAtPath() || !it->second.written)
+      return true;
+    bytes = it->second.bytes;
+  }
+  if (QFileInfo::exists(workingCopy) || QFileInfo(workingCopy).isSymLink()) return true;
+  try {
+    platform::files::WriteAtomic(workingCopy, bytes);
+    return true;
+  } catch (const platform::vb::Error& e) {
+    ShowErrorBox(e, ErrorBoxForm::Information);
+    return false;
+  }
+}
+}  // namespace
+
 QString KeepIfLost(QString& workingCopy, const QString& chosenFile, const QString& prefix) {
+  if (!RestoreIfRemoved(workingCopy)) return {};
   QByteArray bytes;
   const QString why = LostWhy(workingCopy, &bytes);
   if (why.isEmpty()) return {};
