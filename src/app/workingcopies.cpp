@@ -989,7 +989,7 @@ bool CopyIniFile(const QString& source, const QString& target) {
 QString CommitRefusedMessage(const QString& target, const QString& workingCopy) {
   QStringList refused;
   for (const QString& file : {target, BackupName(target)}) {
-    const QString why = platform::files::WhyMayNotReplace(file, true);
+    const QString why = platform::files::WhyMayNotReplace(file, true, file == target);
     if (!why.isEmpty()) refused << QDir::toNativeSeparators(file) + QStringLiteral(": ") + why;
   }
   if (refused.isEmpty()) return {};

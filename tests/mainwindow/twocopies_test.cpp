@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/clsreg.h"
@@ -478,36 +479,70 @@ TEST_F(TwoCopies, InASharedFolderWhatARunAsRootMakesIsTheUsersAndTheUsersCommitS
 }
 
 // In a shared folder of root's, a chosen file of another user that everyone
-// may write cannot be replaced by this user (only its owner, the folder's or
-// root may replace an entry there): the user's commit says so in one box,
-// naming the file, why and who may, before anything is written; the question
-// is asked once and no file changes.
+// may write, or its backup, cannot be replaced by this user (only its owner,
+// the folder's or root may replace an entry there): the user's commit says so
+// in one box, naming the file, why and what lets the commit be made, before
+// anything is written; the question is asked once and no file changes. Done
+// as the box says, the user's next commit succeeds.
 TEST_F(TwoCopies, InRootsSharedFolderAnotherUsersWritableFileIsRefusedInOneBoxBeforeAnythingIsWritten) {
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
-  ASSERT_TRUE(GiveEverythingButTheSimulationFolderTo(*nobody));
-  const QByteArray chosenName = QFile::encodeName(chosen);
-  ASSERT_EQ(::chown(chosenName.constData(), 4242, 4242), 0);
-  ASSERT_EQ(::chmod(chosenName.constData(), 0666), 0);
-  const QByteArray chosenBefore = testsupport::ReadBytes(chosen);
-  const QByteArray simBefore = testsupport::ReadBytes(simAIFile);
-
-  const QStringList printed = RunOtherCopy(
-      {QStringLiteral("edit-and-commit"), kSection, kKey, QStringLiteral("7.250000")}, QProcess::NormalExit, nobody);
-  const QStringList boxes = Boxes(printed);
-  ASSERT_EQ(boxes.size(), 2) << printed.join(QLatin1Char('\n')).toStdString();
-  EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("QUESTION "))) << boxes[0].toStdString();
   const passwd* third = ::getpwuid(4242);
   const QString thirdName = third ? QString::fromLocal8Bit(third->pw_name) : QStringLiteral("user 4242");
-  const QString said = QStringLiteral("Tavrin cannot replace | %1: it is %3's, in the shared folder %2, where only an "
-                                      "entry's owner may replace it: %3 or root may replace or remove it |  | So "
-                                      "nothing has been written to | %1")
-                           .arg(chosen, sim.chopped(1), thirdName);
-  EXPECT_TRUE(boxes[1].startsWith(said)) << boxes[1].toStdString();
-  EXPECT_EQ(testsupport::ReadBytes(chosen), chosenBefore);
-  EXPECT_EQ(testsupport::ReadBytes(simAIFile), simBefore);
-  EXPECT_FALSE(QFile::exists(BackupName(chosen)));
-  EXPECT_FALSE(QFile::exists(BackupName(simAIFile)));
+  const QString nobodyName = QString::fromLocal8Bit(nobody->pw_name);
+  const struct {
+    const char* what;
+    QString file;  // the other user's
+    QString why;   // and what lets the commit be made
+    std::function<bool(const QByteArray&)> followed;  // done as the box says
+  } rows[] = {
+      {"the chosen file", chosen,
+       QStringLiteral("root may give it to %1, and then the commit can be made").arg(nobodyName),
+       [&](const QByteArray& name) { return ::chown(name.constData(), nobody->pw_uid, nobody->pw_gid) == 0; }},
+      {"its backup", BackupName(chosen), QStringLiteral("%1 or root may replace or remove it").arg(thirdName),
+       [](const QByteArray& name) { return ::unlink(name.constData()) == 0; }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(GiveEverythingButTheSimulationFolderTo(*nobody));
+    if (!QFile::exists(row.file)) testsupport::WriteBytes(row.file, "[physics]\r\nnominal_downforce_coeff=1.0\r\n");
+    const QByteArray name = QFile::encodeName(row.file);
+    ASSERT_EQ(::chown(name.constData(), 4242, 4242), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0666), 0);
+    const QByteArray chosenBefore = testsupport::ReadBytes(chosen);
+    const QByteArray simBefore = testsupport::ReadBytes(simAIFile);
+    const QStringList filesBefore = QDir(sim).entryList(QDir::Files, QDir::Name);
+
+    QStringList printed = RunOtherCopy({QStringLiteral("edit-and-commit"), kSection, kKey, QStringLiteral("7.250000")},
+                                       QProcess::NormalExit, nobody);
+    QStringList boxes = Boxes(printed);
+    ASSERT_EQ(boxes.size(), 2) << printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("QUESTION "))) << boxes[0].toStdString();
+    const QString said = QStringLiteral("Tavrin cannot replace | %1: it is %3's, in the shared folder %2, where only an "
+                                        "entry's owner may replace it: %4 |  | So nothing has been written to | %5")
+                             .arg(row.file, sim.chopped(1), thirdName, row.why, chosen);
+    EXPECT_TRUE(boxes[1].startsWith(said)) << boxes[1].toStdString();
+    EXPECT_EQ(testsupport::ReadBytes(chosen), chosenBefore);
+    EXPECT_EQ(testsupport::ReadBytes(simAIFile), simBefore);
+    QStringList filesAfter = filesBefore + QStringList{QFileInfo(WorkingCopyName(chosen)).fileName()};
+    filesAfter.sort();
+    EXPECT_EQ(QDir(sim).entryList(QDir::Files, QDir::Name), filesAfter)
+        << "no backup written, the edits kept in the working copy";
+
+    ASSERT_TRUE(row.followed(name));
+    printed = RunOtherCopy({QStringLiteral("edit-and-commit"), kSection, kKey, QStringLiteral("8.500000")},
+                           QProcess::NormalExit, nobody);
+    for (const QString& box : Boxes(printed))
+      EXPECT_FALSE(box.startsWith(QStringLiteral("Tavrin cannot replace"))) << box.toStdString();
+    EXPECT_EQ(ValueIn(chosen), QStringLiteral("8.500000")) << printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ValueIn(simAIFile), QStringLiteral("8.500000"));
+    EXPECT_EQ(testsupport::ReadBytes(BackupName(chosen)), chosenBefore);
+    // The next row starts afresh.
+    for (const QString& made : SetAside() + QStringList{BackupName(chosen), BackupName(simAIFile)})
+      QFile::remove(QDir(sim).filePath(made));
+    testsupport::WriteBytes(chosen, chosenBefore);
+    testsupport::WriteBytes(simAIFile, simBefore);
+  }
 }
 
 // A commit this user may not make is said once, before anything is written;
