@@ -1027,7 +1027,7 @@ bool SaveIniFile(const QString& target, const QString& workingCopyGiven, bool de
     // A file that holds these bytes already (committed, then the simulation's own
     // file failed and the commit is tried again) is not written again: its
     // backup keeps the file as it was before the edits.
-    if (platform::ini::ReadFile(target) == content) {
+    if (QFileInfo(target).size() == content.size() && platform::files::ReadAll(target) == content) {
       if (deleteWorkingCopy) DeleteWorkingCopyFile(workingCopy);
       return true;
     }
