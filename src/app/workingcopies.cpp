@@ -876,7 +876,34 @@ bool MakeWorkingCopiesCurrentOrSay(const QList<WorkingCopyOf>& files, MakeCurren
   return false;
 }
 
+namespace {
+// A working copy removed (a clean-up tool) while this copy still holds its lock
+// at its path: no other copy can have written there, so it is written again
+// from the bytes this copy last wrote, and no edit is lost. False when it could
+// not be written (said in one box).
+bool RestoreIfRemoved(const QString& workingCopy) {
+  QByteArray bytes;
+  {
+    const std::lock_guard guard(KnownMutex());
+    const auto it = KnownCopies().find(Key(workingCopy));
+    if (it == KnownCopies().end() || !it->second.lock || !it->second.lock->locked() ||
+        !it->second.lock->heldAtPath() || !it->second.written)
+      return true;
+    bytes = it->second.bytes;
+  }
+  if (QFileInfo::exists(workingCopy) || QFileInfo(workingCopy).isSymLink()) return true;
+  try {
+    platform::files::WriteAtomic(workingCopy, bytes);
+    return true;
+  } catch (const platform::vb::Error& e) {
+    ShowErrorBox(e, ErrorBoxForm::Information);
+    return false;
+  }
+}
+}  // namespace
+
 QString KeepIfLost(QString& workingCopy, const QString& chosenFile, const QString& prefix) {
+  if (!RestoreIfRemoved(workingCopy)) return {};
   QByteArray bytes;
   const QString why = LostWhy(workingCopy, &bytes);
   if (why.isEmpty()) return {};
@@ -962,7 +989,7 @@ bool CopyIniFile(const QString& source, const QString& target) {
 QString CommitRefusedMessage(const QString& target, const QString& workingCopy) {
   QStringList refused;
   for (const QString& file : {target, BackupName(target)}) {
-    const QString why = platform::files::WhyMayNotReplace(file, true);
+    const QString why = platform::files::WhyMayNotReplace(file, true, file == target);
     if (!why.isEmpty()) refused << QDir::toNativeSeparators(file) + QStringLiteral(": ") + why;
   }
   if (refused.isEmpty()) return {};
@@ -997,6 +1024,13 @@ bool SaveIniFile(const QString& target, const QString& workingCopyGiven, bool de
     }
     // The file is not another copy's file by another name.
     RefuseWriteThroughLink(target);
+    // A file that holds these bytes already (committed, then the simulation's own
+    // file failed and the commit is tried again) is not written again: its
+    // backup keeps the file as it was before the edits.
+    if (QFileInfo(target).size() == content.size() && platform::files::ReadAll(target) == content) {
+      if (deleteWorkingCopy) DeleteWorkingCopyFile(workingCopy);
+      return true;
+    }
     // One this user may not replace is said before anything is written.
     if (const QString refused = CommitRefusedMessage(target, workingCopy); !refused.isEmpty()) {
       platform::dialogs::Current().MessageBox(refused, AppTitle, platform::dialogs::Icon::Exclamation);

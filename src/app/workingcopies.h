@@ -89,7 +89,9 @@ void GuardWorkingCopiesNamed(const QString& fileName);
 // copy in the target's place by a rename, so the target is always either the
 // old or the new file; a read-only target is replaced by a file its owner may
 // write, and no attribute of the old file (under any name) changes. The
-// working copy is deleted, when asked, only after success. A working copy that
+// working copy is deleted, when asked, only after success. A target that holds
+// the working copy's bytes already is not written (its backup keeps the file
+// before the edits, when a commit is tried again). A working copy that
 // is no longer the one this copy last wrote is refused and nothing changes.
 // Reports a failure once; returns success.
 bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteWorkingCopy);

@@ -20,10 +20,11 @@ struct Owner {
 };
 std::optional<Owner> FolderOwnerToGive(const QString& folder);
 // For a process running as root: to whom the entry it makes at the path is
-// given: the folder's owner as above; in a folder of root's (a shared one,
-// mode 1777) the owner of the user's file beside it that the entry stands for
+// given: the owner of the user's file beside it that the entry stands for
 // (StandsFor, or `standsFor` when given: a backup, a working copy, its lock, a
-// set-aside file), so that user's next run may replace it. Nothing otherwise.
+// set-aside file), so that user's next run may replace it, also in a shared
+// folder of root's or of another user's; else the folder's owner as above.
+// Nothing otherwise.
 std::optional<Owner> OwnerToGive(const QString& path, const QString& standsFor = {});
 
 }  // namespace platform::files

@@ -481,8 +481,10 @@ std::optional<Owner> StandsForOwner(const QString& path, const QString& standsFo
 
 std::optional<Owner> OwnerToGive(const QString& path, const QString& standsFor) {
   if (::geteuid() != 0) return std::nullopt;
-  if (const auto folderOwner = FolderOwnerToGive(QFileInfo(path).absolutePath())) return folderOwner;
-  return StandsForOwner(path, standsFor);
+  // The file's owner first: in a shared folder of another user's (sticky), only
+  // the user whose file it stands for may replace it at that user's next commit.
+  if (const auto fileOwner = StandsForOwner(path, standsFor)) return fileOwner;
+  return FolderOwnerToGive(QFileInfo(path).absolutePath());
 }
 
 namespace {
@@ -631,7 +633,7 @@ QString WhoMay(std::initializer_list<uid_t> users) {
 }
 }  // namespace
 
-QString WhyMayNotReplace(const QString& path, bool ownReadOnlyCleared) {
+QString WhyMayNotReplace(const QString& path, bool ownReadOnlyCleared, bool commitTarget) {
   const QByteArray name = QFile::encodeName(path);
   struct stat entry {};
   if (path.isEmpty() || ::lstat(name.constData(), &entry) != 0) return {};
@@ -651,6 +653,10 @@ QString WhyMayNotReplace(const QString& path, bool ownReadOnlyCleared) {
     return QStringLiteral("this user may not write to its folder %1; %2 may change that")
         .arg(folderPath, WhoMay({dir.st_uid}));
   // A sticky folder (a shared one, /tmp) lets only the entry's or the folder's owner replace an entry.
+  if ((dir.st_mode & S_ISVTX) && me != 0 && me != entry.st_uid && me != dir.st_uid && commitTarget)
+    return QStringLiteral("it is %1's, in the shared folder %2, where only an entry's owner may replace it: root may "
+                          "give it to %3, and then the commit can be made")
+        .arg(UserName(entry.st_uid), folderPath, UserName(me));
   if ((dir.st_mode & S_ISVTX) && me != 0 && me != entry.st_uid && me != dir.st_uid)
     return QStringLiteral("it is %1's, in the shared folder %2, where only an entry's owner may replace it: %3 may "
                           "replace or remove it")

@@ -133,7 +133,10 @@ bool MayReplace(const QString& path);
 // folder's owner, root. With ownReadOnlyCleared (a commit, which replaces a
 // read-only file by one its owner may write) a read-only file counts as
 // replaceable, and only the rename that puts the new file in place is asked.
-QString WhyMayNotReplace(const QString& path, bool ownReadOnlyCleared = false);
+// With commitTarget (the file a commit puts its new content in place of, which
+// must stay there) a shared folder's entry of another user's names what lets the
+// commit be made: root giving it to this user, not its removal.
+QString WhyMayNotReplace(const QString& path, bool ownReadOnlyCleared = false, bool commitTarget = false);
 
 // What tells this machine's drafts from those of another machine sharing the
 // folder (a network drive): eight hex digits of a hash of the machine's id

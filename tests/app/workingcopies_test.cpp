@@ -716,6 +716,25 @@ TEST_F(WorkingCopyTest, AWorkingCopyAnotherCopyTookKeepsThisCopysEditsInAFileOfI
   EXPECT_TRUE(other.heldAtPath()) << "the other copy's lock stays";
 }
 
+// A working copy a clean-up tool removed while this copy holds its lock holds
+// no other copy's edits: it is written again from the bytes this copy last
+// wrote there, so the next Save keeps every edit, with no box, and the commit
+// writes them all.
+TEST_F(WorkingCopyTest, AWorkingCopyRemovedWhileHeldIsWrittenAgainWithEveryEdit) {
+  AIFilePath = Write(QStringLiteral("ai_x.ini"), "[a]\r\nk=0\r\n");
+  const QString wc = AIWorkingCopy = WriteOwn(QStringLiteral("ai_x.vesk"), "[a]\r\nk=1\r\n");
+  ASSERT_TRUE(QFile::remove(wc));
+  EXPECT_TRUE(WriteIniValue(QStringLiteral("a"), QStringLiteral("j"), QStringLiteral("2"), AIWorkingCopy));
+  EXPECT_EQ(AIWorkingCopy, wc);
+  EXPECT_EQ(platform::files::ReadAll(wc), QByteArray("[a]\r\nk=1\r\nj=2\r\n"));
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+  ASSERT_TRUE(QFile::remove(wc));
+  EXPECT_TRUE(SaveIniFile(AIFilePath, AIWorkingCopy, true));
+  EXPECT_EQ(Read(QStringLiteral("ai_x.ini")), QByteArray("[a]\r\nk=1\r\nj=2\r\n"));
+  EXPECT_EQ(Read(QStringLiteral("ai_x.ini_backup")), QByteArray("[a]\r\nk=0\r\n"));
+  EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+}
+
 // A commit whose target or backup this user may not replace says so in one
 // box, with why and who may, before anything is written: no backup, no
 // attribute changed, the working copy kept.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/clsreg.h"
@@ -109,10 +110,11 @@ class TwoCopies : public testsupport::TempFolderTest {
                                                        dir_.path()}) == 0;
   }
 
-  // As GiveEverythingTo, but the simulation folder is a shared folder of root's (mode 1777).
-  bool GiveEverythingButTheSimulationFolderTo(const passwd& user) const {
+  // As GiveEverythingTo, but the simulation folder is a shared folder (mode 1777) of root's or of another user's.
+  bool GiveEverythingButTheSimulationFolderTo(const passwd& user, uid_t folderOwner = 0) const {
     const QByteArray simName = QFile::encodeName(sim);
-    return GiveEverythingTo(user) && ::chown(simName.constData(), 0, 0) == 0 && ::chmod(simName.constData(), 01777) == 0;
+    return GiveEverythingTo(user) && ::chown(simName.constData(), folderOwner, folderOwner) == 0 &&
+           ::chmod(simName.constData(), 01777) == 0;
   }
 
   // The owner of the entry itself (a link's own, never its target's).
@@ -432,68 +434,115 @@ TEST_F(TwoCopies, TheCloseAfterARefusedCommitAsksOnceAndSaysWhereTheEditsStay) {
   EXPECT_EQ(testsupport::ReadBytes(sim + SetAside().first()), written);
 }
 
-// In a shared folder of root's (mode 1777) the user's files stand beside what
-// a run through sudo (root, umask 077) makes: the working copy, its lock file,
-// the backups and a leftover of root's own set aside are the owner's of the
-// file each stands for, so the user's next commit, in a process of that user,
-// succeeds. A third user's leftover that root sets aside keeps its owner.
-TEST_F(TwoCopies, InRootsSharedFolderWhatARunAsRootMakesIsTheUsersAndTheUsersCommitSucceeds) {
+// In a shared folder (mode 1777) of root's or of another user's, the user's
+// files stand beside what a run through sudo (root, umask 077) makes: the
+// working copy, its lock file, the backups and a leftover of root's own set
+// aside are the owner's of the file each stands for, never the folder's, so
+// the user's next commit, in a process of that user, succeeds. A third user's
+// leftover that root sets aside keeps its owner.
+TEST_F(TwoCopies, InASharedFolderWhatARunAsRootMakesIsTheUsersAndTheUsersCommitSucceeds) {
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
-  ASSERT_TRUE(GiveEverythingButTheSimulationFolderTo(*nobody));
   constexpr uid_t kThirdUser = 4242;
   const QStringList backups{BackupName(chosen), BackupName(simAIFile)};
-  const mode_t umaskWas = ::umask(077);
-  // A killed run as root left edits in the AI file's working copy; a third user's run in the driver file's.
-  testsupport::WriteBytes(WorkingCopyName(chosen), "[physics]\r\nnominal_downforce_coeff=1.5\r\n");
-  const QString theirs = WorkingCopyName(sim + QStringLiteral("driver.ini"));
-  testsupport::WriteBytes(theirs, "[driver_1]\r\nname=their edit\r\n");
-  ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kThirdUser, kThirdUser), 0);
-  frmAI& w = Start();
-  ASSERT_EQ(SetAside().size(), 2) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
-  for (const QString& kept : SetAside())
-    EXPECT_EQ(OwnerOf(sim + kept), kept.startsWith(QStringLiteral("ai_")) ? nobody->pw_uid : kThirdUser)
-        << kept.toStdString();
-  const QString lockFile = WorkingCopyLockPath(AIWorkingCopy);
-  for (const QString& made : {AIWorkingCopy, lockFile}) EXPECT_EQ(OwnerOf(made), nobody->pw_uid) << made.toStdString();
-  ASSERT_NO_FATAL_FAILURE(CommitAndClose(w));
-  ::umask(umaskWas);
-  for (const QString& backup : backups) EXPECT_EQ(OwnerOf(backup), nobody->pw_uid) << backup.toStdString();
+  const QByteArray chosenBytes = testsupport::ReadBytes(chosen), simBytes = testsupport::ReadBytes(simAIFile);
+  for (const uid_t folderOwner : {uid_t(0), uid_t(4343)}) {
+    SCOPED_TRACE(folderOwner == 0 ? "root's folder" : "another user's folder");
+    ASSERT_TRUE(GiveEverythingButTheSimulationFolderTo(*nobody, folderOwner));
+    const mode_t umaskWas = ::umask(077);
+    // A killed run as root left edits in the AI file's working copy; a third user's run in the driver file's.
+    testsupport::WriteBytes(WorkingCopyName(chosen), "[physics]\r\nnominal_downforce_coeff=1.5\r\n");
+    const QString theirs = WorkingCopyName(sim + QStringLiteral("driver.ini"));
+    testsupport::WriteBytes(theirs, "[driver_1]\r\nname=their edit\r\n");
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kThirdUser, kThirdUser), 0);
+    frmAI& w = Start();
+    ASSERT_EQ(SetAside().size(), 2) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+    for (const QString& kept : SetAside())
+      EXPECT_EQ(OwnerOf(sim + kept), kept.startsWith(QStringLiteral("ai_")) ? nobody->pw_uid : kThirdUser)
+          << kept.toStdString();
+    const QString lockFile = WorkingCopyLockPath(AIWorkingCopy);
+    for (const QString& made : {AIWorkingCopy, lockFile})
+      EXPECT_EQ(OwnerOf(made), nobody->pw_uid) << made.toStdString();
+    ASSERT_NO_FATAL_FAILURE(CommitAndClose(w));
+    ::umask(umaskWas);
+    for (const QString& backup : backups) EXPECT_EQ(OwnerOf(backup), nobody->pw_uid) << backup.toStdString();
 
-  TheUsersCommitSucceeds(nobody, backups);
+    TheUsersCommitSucceeds(nobody, backups);
+
+    // The next row starts afresh.
+    for (const QString& made : SetAside() + backups) QFile::remove(QDir(sim).filePath(made));
+    testsupport::WriteBytes(chosen, chosenBytes);
+    testsupport::WriteBytes(simAIFile, simBytes);
+    ResetGlobals();
+    dialogs_->Clear();
+  }
 }
 
 // In a shared folder of root's, a chosen file of another user that everyone
-// may write cannot be replaced by this user (only its owner, the folder's or
-// root may replace an entry there): the user's commit says so in one box,
-// naming the file, why and who may, before anything is written; the question
-// is asked once and no file changes.
+// may write, or its backup, cannot be replaced by this user (only its owner,
+// the folder's or root may replace an entry there): the user's commit says so
+// in one box, naming the file, why and what lets the commit be made, before
+// anything is written; the question is asked once and no file changes. Done
+// as the box says, the user's next commit succeeds.
 TEST_F(TwoCopies, InRootsSharedFolderAnotherUsersWritableFileIsRefusedInOneBoxBeforeAnythingIsWritten) {
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
-  ASSERT_TRUE(GiveEverythingButTheSimulationFolderTo(*nobody));
-  const QByteArray chosenName = QFile::encodeName(chosen);
-  ASSERT_EQ(::chown(chosenName.constData(), 4242, 4242), 0);
-  ASSERT_EQ(::chmod(chosenName.constData(), 0666), 0);
-  const QByteArray chosenBefore = testsupport::ReadBytes(chosen);
-  const QByteArray simBefore = testsupport::ReadBytes(simAIFile);
-
-  const QStringList printed = RunOtherCopy(
-      {QStringLiteral("edit-and-commit"), kSection, kKey, QStringLiteral("7.250000")}, QProcess::NormalExit, nobody);
-  const QStringList boxes = Boxes(printed);
-  ASSERT_EQ(boxes.size(), 2) << printed.join(QLatin1Char('\n')).toStdString();
-  EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("QUESTION "))) << boxes[0].toStdString();
   const passwd* third = ::getpwuid(4242);
   const QString thirdName = third ? QString::fromLocal8Bit(third->pw_name) : QStringLiteral("user 4242");
-  const QString said = QStringLiteral("Tavrin cannot replace | %1: it is %3's, in the shared folder %2, where only an "
-                                      "entry's owner may replace it: %3 or root may replace or remove it |  | So "
-                                      "nothing has been written to | %1")
-                           .arg(chosen, sim.chopped(1), thirdName);
-  EXPECT_TRUE(boxes[1].startsWith(said)) << boxes[1].toStdString();
-  EXPECT_EQ(testsupport::ReadBytes(chosen), chosenBefore);
-  EXPECT_EQ(testsupport::ReadBytes(simAIFile), simBefore);
-  EXPECT_FALSE(QFile::exists(BackupName(chosen)));
-  EXPECT_FALSE(QFile::exists(BackupName(simAIFile)));
+  const QString nobodyName = QString::fromLocal8Bit(nobody->pw_name);
+  const struct {
+    const char* what;
+    QString file;  // the other user's
+    QString why;   // and what lets the commit be made
+    std::function<bool(const QByteArray&)> followed;  // done as the box says
+  } rows[] = {
+      {"the chosen file", chosen,
+       QStringLiteral("root may give it to %1, and then the commit can be made").arg(nobodyName),
+       [&](const QByteArray& name) { return ::chown(name.constData(), nobody->pw_uid, nobody->pw_gid) == 0; }},
+      {"its backup", BackupName(chosen), QStringLiteral("%1 or root may replace or remove it").arg(thirdName),
+       [](const QByteArray& name) { return ::unlink(name.constData()) == 0; }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(GiveEverythingButTheSimulationFolderTo(*nobody));
+    if (!QFile::exists(row.file)) testsupport::WriteBytes(row.file, "[physics]\r\nnominal_downforce_coeff=1.0\r\n");
+    const QByteArray name = QFile::encodeName(row.file);
+    ASSERT_EQ(::chown(name.constData(), 4242, 4242), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0666), 0);
+    const QByteArray chosenBefore = testsupport::ReadBytes(chosen);
+    const QByteArray simBefore = testsupport::ReadBytes(simAIFile);
+    const QStringList filesBefore = QDir(sim).entryList(QDir::Files, QDir::Name);
+
+    QStringList printed = RunOtherCopy({QStringLiteral("edit-and-commit"), kSection, kKey, QStringLiteral("7.250000")},
+                                       QProcess::NormalExit, nobody);
+    QStringList boxes = Boxes(printed);
+    ASSERT_EQ(boxes.size(), 2) << printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("QUESTION "))) << boxes[0].toStdString();
+    const QString said = QStringLiteral("Tavrin cannot replace | %1: it is %3's, in the shared folder %2, where only an "
+                                        "entry's owner may replace it: %4 |  | So nothing has been written to | %5")
+                             .arg(row.file, sim.chopped(1), thirdName, row.why, chosen);
+    EXPECT_TRUE(boxes[1].startsWith(said)) << boxes[1].toStdString();
+    EXPECT_EQ(testsupport::ReadBytes(chosen), chosenBefore);
+    EXPECT_EQ(testsupport::ReadBytes(simAIFile), simBefore);
+    QStringList filesAfter = filesBefore + QStringList{QFileInfo(WorkingCopyName(chosen)).fileName()};
+    filesAfter.sort();
+    EXPECT_EQ(QDir(sim).entryList(QDir::Files, QDir::Name), filesAfter)
+        << "no backup written, the edits kept in the working copy";
+
+    ASSERT_TRUE(row.followed(name));
+    printed = RunOtherCopy({QStringLiteral("edit-and-commit"), kSection, kKey, QStringLiteral("8.500000")},
+                           QProcess::NormalExit, nobody);
+    for (const QString& box : Boxes(printed))
+      EXPECT_FALSE(box.startsWith(QStringLiteral("Tavrin cannot replace"))) << box.toStdString();
+    EXPECT_EQ(ValueIn(chosen), QStringLiteral("8.500000")) << printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ValueIn(simAIFile), QStringLiteral("8.500000"));
+    EXPECT_EQ(testsupport::ReadBytes(BackupName(chosen)), chosenBefore);
+    // The next row starts afresh.
+    for (const QString& made : SetAside() + QStringList{BackupName(chosen), BackupName(simAIFile)})
+      QFile::remove(QDir(sim).filePath(made));
+    testsupport::WriteBytes(chosen, chosenBefore);
+    testsupport::WriteBytes(simAIFile, simBefore);
+  }
 }
 
 // A commit this user may not make is said once, before anything is written;

@@ -349,6 +349,39 @@ TEST_F(SavingTest, AFailedCommitKeepsTheFlagsAndTheWorkingCopy) {
             QStringLiteral("5702.000000"));
 }
 
+// A commit that wrote the chosen file but not the simulation's own file (a
+// full disk) is tried again at the next leaving: the chosen file, which holds
+// the edits already, is not written again, so its backup keeps the file as it
+// was before them.
+TEST_F(SavingTest, ACommitTriedAgainAfterTheSimulationsFileFailedKeepsTheChosenFilesBackup) {
+  const QByteArray original = testsupport::ReadBytes(AIFilePath);
+  const QString simFile = Path(QStringLiteral("orvo_ai.ini"));
+  const QByteArray simOriginal = testsupport::ReadBytes(simFile);
+  w.chk(11)->setChecked(true);
+  w.fileManagement.OverwriteAI = true;
+  Edit("nominal_downforce_coeff");
+  platform::files::SetFaultRule(
+      [simFile](platform::files::Op op, const QString& p) { return op == platform::files::Op::Write && p == simFile; });
+  dialogs_->AnswerYes();  // save the page
+  dialogs_->AnswerYes();  // overwrite the chosen files
+  EXPECT_TRUE(EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No));
+  platform::files::SetFaultRule({});
+  const QByteArray committed = testsupport::ReadBytes(AIFilePath);
+  ASSERT_NE(committed, original);
+  ASSERT_EQ(testsupport::ReadBytes(simFile), simOriginal);
+  ASSERT_TRUE(w.saving.AICommitFailed);
+
+  dialogs_->Clear();
+  dialogs_->AnswerYes();  // overwrite the chosen files, asked again
+  EXPECT_TRUE(EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No));
+  EXPECT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(w.saving.AICommitFailed);
+  EXPECT_EQ(testsupport::ReadBytes(AIFilePath), committed);
+  EXPECT_EQ(testsupport::ReadBytes(BackupName(AIFilePath)), original);
+  EXPECT_EQ(testsupport::ReadBytes(simFile), committed);
+  EXPECT_EQ(testsupport::ReadBytes(BackupName(simFile)), simOriginal);
+}
+
 TEST_F(SavingTest, ANewFileNeverDeletesEditsWhoseCommitFailed) {
   const auto& row = Edit("nominal_downforce_coeff");
   ASSERT_TRUE(SaveGroup(w, row.group));

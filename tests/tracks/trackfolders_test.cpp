@@ -115,6 +115,31 @@ TEST_F(TracksWindowTest, ACircuitWhoseCopyCannotBeMadeSaysWhyOnItsPageAndIsTried
   EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
 }
 
+// A circuit's working copy a clean-up tool removed while this copy runs is
+// made again from its track file, which holds every save, when the circuit is
+// chosen again: the page shows the saved values with no box, and saves again.
+TEST_F(TracksWindowTest, ACircuitsWorkingCopyRemovedWhileTheCopyRunsIsMadeAgainWhenChosenAgain) {
+  AddTrack(QStringLiteral("kyalami"), SmallTrackFile(QStringLiteral("Kyalami")));
+  AddTrack(QStringLiteral("monaco"), SmallTrackFile(QStringLiteral("Monaco")));
+  frmAI& w = StartAndLoad();
+  ShowTrackPage();  // kyalami, the first listed
+  MoveSlider(kFirstSlider, 180);
+  w.cmd(kSaveButton)->click();
+  const QString copy = Folder(QStringLiteral("kyalami")) + QStringLiteral("/track.vesk");
+  ASSERT_TRUE(QFile::remove(copy));
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QStringLiteral("Monaco")));
+  ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QStringLiteral("Kyalami")));
+  EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
+  EXPECT_EQ(Label(kFirstSlider), QStringLiteral("1.80"));
+  EXPECT_TRUE(QFile::exists(copy));
+  MoveSlider(kFirstSlider, 170);
+  w.cmd(kSaveButton)->click();
+  EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
+  EXPECT_EQ(ReadIniValueSilently(QStringLiteral("ai_track"), QStringLiteral("brabham_fuel_load_per_lap"),
+                                 Folder(QStringLiteral("kyalami")) + QStringLiteral("/track.ini")),
+            QStringLiteral("1.70"));
+}
+
 // A circuit's working copy another user or root left where this user may not
 // replace it (a shared folder with the sticky bit; here the files' fault
 // rule) holds nothing its track file lacks: nothing is written over it, no
