@@ -160,9 +160,10 @@ QStringList MakeCircuitCopies(const QStringList& folders, QHash<QString, QString
 QString WorkingCopyIn(MainWindowState& w, const QString& folder) {
   QSet<QString>& made = w.tracks.WorkingCopiesMade;
   const QString copy = WorkingCopyPathIn(folder);
-  // A circuit not opened (or no longer held: its lock file went) is tried
-  // again each time it is needed, until its copy is made.
-  const bool retry = w.tracks.NotOpen.contains(folder) || !HoldsWorkingCopy(copy);
+  // A circuit not opened (or no longer held: its lock file went; or its copy
+  // replaced by a link, never written through) is tried again each time it is
+  // needed, until its copy is made: every save was published, so nothing is lost.
+  const bool retry = w.tracks.NotOpen.contains(folder) || !HoldsWorkingCopy(copy) || files::IsLink(copy);
   if (!folder.isEmpty() && (!made.contains(folder) || retry)) {
     if (!made.contains(folder)) FirstUse(made, folder);
     MakeCircuitCopies({folder}, w.tracks.NotOpen, nullptr);
