@@ -774,13 +774,16 @@ class MakingCurrent {
       if (standing_.last() == Standing::Unreadable)
         Stands(f, QDir::toNativeSeparators(f.workingCopy) + QStringLiteral(": ") + CannotReadWhy());
       else if (standing_.last() == Standing::Unmovable)
-        // A copy every save published holds nothing its file lacks: removing it loses nothing.
+        // A copy every save published (or a standard file's copy) holds nothing its file lacks: removing it loses nothing.
         Stands(f, CannotMoveWhy(f.workingCopy,
-                                f.prefix.isEmpty()
-                                    ? QStringLiteral("this user may not replace it; every save was published to %1, "
+                                !f.prefix.isEmpty() ? QStringLiteral("this user may not move it")
+                                : f.workingCopy.endsWith(kStandardSuffix)
+                                    ? platform::files::WhyMayNotReplace(f.workingCopy) +
+                                          QStringLiteral("; it holds only a copy of %1, so it may be deleted")
+                                              .arg(QDir::toNativeSeparators(f.file))
+                                    : QStringLiteral("this user may not replace it; every save was published to %1, "
                                                      "so its owner or root may delete it")
-                                          .arg(QDir::toNativeSeparators(f.file))
-                                    : QStringLiteral("this user may not move it")));
+                                          .arg(QDir::toNativeSeparators(f.file))));
     }
     return {};
   }

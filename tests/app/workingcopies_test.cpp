@@ -938,6 +938,31 @@ TEST_F(WorkingCopyTest, ACommitThroughALinkIsRefusedBeforeAnythingIsWrittenWhere
   EXPECT_EQ(testsupport::ReadBytes(end), QByteArray("[a]\r\nk=0\r\n"));
 }
 
+// A standard file's copy that is a read-only second name of a file elsewhere
+// stands (only its owner may make it writable): the box says why and that it
+// holds only a copy of the standard file, and the file under its other name
+// keeps its bytes and mode.
+TEST_F(WorkingCopyTest, AStandardCopyThatIsAReadOnlySecondNameIsSaidTrulyAndLeftAsItIs) {
+  const QString chosen = Write(QStringLiteral("ai_x.ini"), "[a]\r\nk=0\r\n");
+  QTemporaryDir outside;
+  const QString other = outside.filePath(QStringLiteral("mine.ini"));
+  testsupport::WriteBytes(other, "[a]\r\nk=mine\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0444), 0);
+  const QString copy = StandardWorkingCopyName(chosen);
+  if (::link(QFile::encodeName(other).constData(), QFile::encodeName(copy).constData()) != 0)
+    GTEST_SKIP() << "the temporary folders lie on two file systems";
+  EXPECT_FALSE(MakeStandardAIWorkingCopy(chosen));
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  const QString said = dialogs_->shown()[0].text;
+  EXPECT_TRUE(said.contains(QStringLiteral("%1: it cannot be moved aside (it is read-only").arg(copy))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("it holds only a copy of %1").arg(chosen))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("published"))) << said.toStdString();
+  EXPECT_EQ(testsupport::ReadBytes(other), QByteArray("[a]\r\nk=mine\r\n"));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(other).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
+}
+
 // A commit through one name of a file with two changes no attribute of the
 // file under the other name: a read-only target is replaced by a new file its
 // owner may write, and the other name keeps the old file, its bytes and mode.
