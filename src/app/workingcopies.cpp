@@ -234,6 +234,11 @@ void GuardWrite(const QString& path, bool throughLink) {
     if (state.hold != Hold::Held)
       throw Refusal(path, QStringLiteral("Tavrin no longer holds the lock of this working copy: ") +
                               NotHeldReason(state));
+    // A link put in its place holds none of this copy's edits, and its end is no file of the program's.
+    if (throughLink)
+      throw Refusal(path, QStringLiteral("This working copy has been replaced by a link to %1, which Tavrin does not "
+                                         "write through")
+                              .arg(QDir::toNativeSeparators(platform::files::ResolvedPath(path))));
   }
   if (throughLink) RefuseWriteThroughLink(path);
 }
@@ -344,7 +349,8 @@ WorkingCopyClaim TakeLock(const QString& key, bool forItself) {
 // A chosen file that is a link is the file at its end: this copy takes that
 // file's own lock too, so that no copy opens it by either name while this one has it.
 WorkingCopyClaim ClaimFileBehindLink(const QString& file, const QString& workingCopy) {
-  if (!platform::files::IsLink(file)) return {true, false, {}};
+  // A link the program may not follow (another user's, in a shared folder) leads to no file to claim.
+  if (!platform::files::IsLink(file) || !platform::files::MayFollowLinks(file)) return {true, false, {}};
   const QString alias = Key(WorkingCopyName(platform::files::ResolvedPath(file)));
   const QString key = Key(workingCopy);
   if (alias == key) return {true, false, {}};
@@ -499,9 +505,9 @@ bool IsOwnWorkingCopy(const QString& workingCopy, QByteArray* content) {
     known.inode = it->second.inode;
     known.bytes = it->second.bytes;
   }
-  // The bytes and the file they came from, through one handle.
+  // The bytes and the file they came from, through one handle; a link put in its place is never this copy's.
   QFile file(workingCopy);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  if (platform::files::IsLink(workingCopy) || !file.open(QIODevice::ReadOnly)) return false;
   struct stat st {};
   if (::fstat(file.handle(), &st) != 0 || quint64(st.st_dev) != known.device || quint64(st.st_ino) != known.inode)
     return false;
@@ -589,14 +595,19 @@ void SayKept(const QString& chosenFile, const QString& kept) {
 // lock file was removed or replaced while this copy ran, and the working copy
 // is no longer the one this copy last wrote. Its bytes are then only this copy's.
 QString LostWhy(const QString& workingCopy, QByteArray* lastWritten) {
+  // A link put in its place is lost too, lock or not: it is never written through.
+  const bool link = platform::files::IsLink(workingCopy);
   {
     const std::lock_guard guard(KnownMutex());
     const auto it = KnownCopies().find(Key(workingCopy));
     if (it == KnownCopies().end() || !it->second.lock || !it->second.lock->locked() ||
-        it->second.lock->heldAtPath() || !it->second.written)
+        (it->second.lock->heldAtPath() && !link) || !it->second.written)
       return {};
     *lastWritten = it->second.bytes;
   }
+  if (link)
+    return QStringLiteral("it has been replaced by a link to %1")
+        .arg(QDir::toNativeSeparators(platform::files::ResolvedPath(workingCopy)));
   if (IsOwnWorkingCopy(workingCopy)) return {};
   return platform::filelock::Probe(WorkingCopyLockPath(Key(workingCopy))) == platform::filelock::State::Held
              ? QStringLiteral("its lock file was removed while Tavrin ran, and another copy of Tavrin has taken it "
@@ -763,13 +774,16 @@ class MakingCurrent {
       if (standing_.last() == Standing::Unreadable)
         Stands(f, QDir::toNativeSeparators(f.workingCopy) + QStringLiteral(": ") + CannotReadWhy());
       else if (standing_.last() == Standing::Unmovable)
-        // A copy every save published holds nothing its file lacks: removing it loses nothing.
+        // A copy every save published (or a standard file's copy) holds nothing its file lacks: removing it loses nothing.
         Stands(f, CannotMoveWhy(f.workingCopy,
-                                f.prefix.isEmpty()
-                                    ? QStringLiteral("this user may not replace it; every save was published to %1, "
+                                !f.prefix.isEmpty() ? QStringLiteral("this user may not move it")
+                                : f.workingCopy.endsWith(kStandardSuffix)
+                                    ? platform::files::WhyMayNotReplace(f.workingCopy) +
+                                          QStringLiteral("; it holds only a copy of %1, so it may be deleted")
+                                              .arg(QDir::toNativeSeparators(f.file))
+                                    : QStringLiteral("this user may not replace it; every save was published to %1, "
                                                      "so its owner or root may delete it")
-                                          .arg(QDir::toNativeSeparators(f.file))
-                                    : QStringLiteral("this user may not move it")));
+                                          .arg(QDir::toNativeSeparators(f.file))));
     }
     return {};
   }
@@ -988,8 +1002,15 @@ bool CopyIniFile(const QString& source, const QString& target) {
 
 QString CommitRefusedMessage(const QString& target, const QString& workingCopy) {
   QStringList refused;
-  for (const QString& file : {target, BackupName(target)}) {
-    const QString why = platform::files::WhyMayNotReplace(file, true, file == target);
+  // A target that is a link is written at its end, the backup beside the link.
+  const bool link = platform::files::IsLink(target);
+  if (link && !platform::files::MayFollowLinks(target))
+    refused << QDir::toNativeSeparators(target) +
+                   QStringLiteral(": it is a link another user made in a folder every user may write, which Tavrin "
+                                  "does not follow");
+  const QString end = link ? platform::files::ResolvedPath(target) : target;
+  for (const QString& file : {end, BackupName(target)}) {
+    const QString why = platform::files::WhyMayNotReplace(file, true, file == end);
     if (!why.isEmpty()) refused << QDir::toNativeSeparators(file) + QStringLiteral(": ") + why;
   }
   if (refused.isEmpty()) return {};

@@ -117,6 +117,12 @@ bool WriteNewFile(MainWindowState& w, const QString& name, const NewFileKind& ki
     // A typed name that matches a file the user already has must not wipe it unasked.
     // A name that is a link would write the file at its end: the question names that file.
     const bool link = platform::files::IsLink(path);
+    // Another user's link in a shared folder is never written through: no question offers it.
+    if (link && !platform::files::MayFollowLinks(path))
+      throw platform::vb::Error(platform::vb::ErrPermissionDenied,
+                                QStringLiteral("This name is a link another user made in a folder every user may "
+                                               "write, so Tavrin does not write through it. Type another name."))
+          .At(path);
     if (platform::files::FileExists(path) || link) {
       platform::dialogs::YesNoRequest question(platform::dialogs::EnterAnswers::No);
       question.message = link ? ReplaceLinkedFileQuestion(QFileInfo(path).fileName(),

@@ -257,9 +257,13 @@ QString Lock::Remedy() const {
       return QStringLiteral("Please let this user write to the folder %1 and try again.")
           .arg(Shown(QFileInfo(path_).absolutePath()));
     case Reason::Folder:
-      return QStringLiteral("Please remove or rename that folder and try again.");
-    case Reason::NotPlain:
-      return QStringLiteral("Please remove it and try again.");
+    case Reason::NotPlain: {
+      // Another user's entry in a shared folder (a link planted there) is theirs or root's to remove.
+      const QString why = files::WhyMayNotReplace(path_);
+      if (!why.isEmpty()) return QStringLiteral("This user may not remove it: %1. Then try again.").arg(why);
+      return reason_ == Reason::Folder ? QStringLiteral("Please remove or rename that folder and try again.")
+                                       : QStringLiteral("Please remove it and try again.");
+    }
     case Reason::Failed:
       return QStringLiteral("Please try again.");
   }

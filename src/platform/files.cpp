@@ -207,6 +207,16 @@ void SetFaultRule(FaultRule rule) { Rule() = std::move(rule); }
 
 bool FaultFor(Op op, const QString& path) { return Rule() && Rule()(op, path); }
 
+namespace {
+// The refusal of a link the system's rule for shared folders would not follow.
+vb::Error NotFollowed(const QString& path, const char* verb) {
+  return vb::Error(vb::ErrPermissionDenied, QStringLiteral("This name is a link another user made in a folder every "
+                                                           "user may write, so Tavrin does not %1 through it")
+                                                .arg(QLatin1String(verb)))
+      .At(path);
+}
+}  // namespace
+
 bool FileExists(const QString& path) {
   QFileInfo fi(path);
   return !path.isEmpty() && fi.exists() && !fi.isDir();
@@ -216,6 +226,8 @@ bool FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(pat
 
 QByteArray ReadAll(const QString& path) {
   if (!FileExists(path)) ThrowForMissing(path);
+  // Read through another user's link in a shared folder, a run as root would copy a file only root may read.
+  if (!MayFollowLinks(path)) throw NotFollowed(path, "read");
   ++Reads()[QFileInfo(path).absoluteFilePath()];
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) throw vb::Error(vb::ErrPermissionDenied).At(path);
@@ -521,11 +533,7 @@ void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& 
   const bool readOnly = !(link && how.link) && IsReadOnly(path);
   if ((readOnly && !how.readOnly) || FaultFor(Op::Write, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
   // The program resolves links itself, so the system's rule for shared folders is kept here.
-  if (throughLink && !MayFollowLinks(path))
-    throw vb::Error(vb::ErrPermissionDenied,
-                    QStringLiteral("This name is a link another user made in a folder every user may write, so "
-                                   "Tavrin does not write through it"))
-        .At(path);
+  if (throughLink && !MayFollowLinks(path)) throw NotFollowed(path, "write");
   // A link is followed (unless it is to be replaced): the file it points to is replaced, the link stays.
   const QString real = throughLink ? ResolvedPath(path) : path;
   // The replacement keeps the permissions of the file it replaces (and its

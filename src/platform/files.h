@@ -60,7 +60,8 @@ inline QByteArray ToBytes(const QString& s) { return s.toLatin1(); }
 bool FileExists(const QString& path);  // a file, not a folder
 bool FolderExists(const QString& path);
 
-// Reads a whole file. Missing file: 53; missing folder: 76; unreadable: 70.
+// Reads a whole file. Missing file: 53; missing folder: 76; unreadable, or a
+// link the system would not follow (MayFollowLinks): 70.
 QByteArray ReadAll(const QString& path);
 
 // Reads a whole file only when it is a regular file (a link is followed) of at

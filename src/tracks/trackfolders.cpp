@@ -161,10 +161,11 @@ QString WorkingCopyIn(MainWindowState& w, const QString& folder) {
   QSet<QString>& made = w.tracks.WorkingCopiesMade;
   const QString copy = WorkingCopyPathIn(folder);
   // A circuit not opened (or no longer held: its lock file went; or its copy
-  // removed meanwhile, by a clean-up tool) is tried again each time it is
-  // needed, until its copy is made: every save was published to its track file.
-  const bool retry =
-      w.tracks.NotOpen.contains(folder) || !HoldsWorkingCopy(copy) || !platform::files::FileExists(copy);
+  // removed meanwhile, by a clean-up tool, or replaced by a link, never
+  // written through) is tried again each time it is needed, until its copy is
+  // made: every save was published to its track file, so nothing is lost.
+  const bool retry = w.tracks.NotOpen.contains(folder) || !HoldsWorkingCopy(copy) || files::IsLink(copy) ||
+                     !files::FileExists(copy);
   if (!folder.isEmpty() && (!made.contains(folder) || retry)) {
     if (!made.contains(folder)) FirstUse(made, folder);
     MakeCircuitCopies({folder}, w.tracks.NotOpen, nullptr);

@@ -1,8 +1,10 @@
 #include "app/workingcopies.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -773,7 +775,7 @@ TEST_F(WorkingCopyTest, ACommitThisUserMayNotMakeIsSaidBeforeAnythingIsWritten) 
 // by a plain file, and the file at its end stays byte for byte, mode included.
 // A link to another copy's lock file is a link into that copy's working copy.
 TEST_F(WorkingCopyTest, ALinkAtANameOfTheProgramsOwnLeadsNoWriteElsewhere) {
-  enum class At { Backup, StandardCopy, WorkingCopy, BackupToLock, ChosenToLock };
+  enum class At { Backup, StandardCopy, WorkingCopy, WorkingCopyOnceMade, BackupToLock, ChosenToLock };
   const struct {
     const char* what;
     At at;
@@ -781,6 +783,7 @@ TEST_F(WorkingCopyTest, ALinkAtANameOfTheProgramsOwnLeadsNoWriteElsewhere) {
       {"the backup's name", At::Backup},
       {"the standard copy's name", At::StandardCopy},
       {"a working copy's path, then the picker and a commit", At::WorkingCopy},
+      {"a working copy's path once it is made, then an edit and a commit", At::WorkingCopyOnceMade},
       {"the backup's name, to another copy's lock file", At::BackupToLock},
       {"a chosen file's name, to another copy's lock file", At::ChosenToLock},
   };
@@ -807,8 +810,16 @@ TEST_F(WorkingCopyTest, ALinkAtANameOfTheProgramsOwnLeadsNoWriteElsewhere) {
     }
     const QString link = row.at == At::Backup || row.at == At::BackupToLock ? BackupName(chosen)
                          : row.at == At::StandardCopy                      ? Path(QStringLiteral("ai_mine.svesk"))
-                         : row.at == At::WorkingCopy                       ? Path(QStringLiteral("ai_mine.vesk"))
-                                                                           : Path(QStringLiteral("ai_b.ini"));
+                         : row.at == At::WorkingCopy || row.at == At::WorkingCopyOnceMade
+                             ? Path(QStringLiteral("ai_mine.vesk"))
+                             : Path(QStringLiteral("ai_b.ini"));
+    if (row.at == At::WorkingCopyOnceMade) {
+      // Made by the program, then replaced by a link before the first edit.
+      ASSERT_TRUE(MakeWorkingCopiesCurrentOrSay({{chosen, link, QStringLiteral("ai_")}}, MakeCurrentAt::Start, true));
+      AIFilePath = chosen;
+      AIWorkingCopy = link;
+      ASSERT_TRUE(QFile::remove(link));
+    }
     ASSERT_EQ(::symlink(QFile::encodeName(end).constData(), QFile::encodeName(link).constData()), 0);
     const QByteArray endBytes = testsupport::ReadBytes(end);
     struct stat before {};
@@ -833,6 +844,21 @@ TEST_F(WorkingCopyTest, ALinkAtANameOfTheProgramsOwnLeadsNoWriteElsewhere) {
         EXPECT_TRUE(SaveIniFile(chosen, link, false));
         EXPECT_EQ(Read(QStringLiteral("ai_mine.ini")), QByteArray("[a]\r\nk=3\r\n"));
         break;
+      case At::WorkingCopyOnceMade: {
+        // The edit goes to a file of its own, named in one box, never through the link; the commit writes nothing.
+        EXPECT_TRUE(WriteIniValue(QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("3"), AIWorkingCopy));
+        const QString kept = AIWorkingCopy;
+        EXPECT_TRUE(IsKeptLostCopy(kept)) << kept.toStdString();
+        EXPECT_EQ(testsupport::ReadBytes(kept), QByteArray("[a]\r\nk=3\r\n"));
+        EXPECT_FALSE(SaveIniFile(chosen, AIWorkingCopy, false));
+        ASSERT_EQ(dialogs_->shown().size(), 2) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(dialogs_->shown()[0].text,
+                  LostWorkingCopyMessage(link, chosen, kept, QStringLiteral("it has been replaced by a link to ") + end));
+        EXPECT_EQ(dialogs_->shown()[1].text, KeptLostCommitMessage(kept, chosen));
+        EXPECT_EQ(Read(QStringLiteral("ai_mine.ini")), chosenBytes);
+        EXPECT_FALSE(QFile::exists(BackupName(chosen)));
+        break;
+      }
       case At::ChosenToLock:
         chosen = link;
         EXPECT_FALSE(MakeWorkingCopiesCurrentOrSay({{chosen, WorkingCopyName(chosen), QStringLiteral("ai_")}},
@@ -843,8 +869,8 @@ TEST_F(WorkingCopyTest, ALinkAtANameOfTheProgramsOwnLeadsNoWriteElsewhere) {
         EXPECT_FALSE(QFile::exists(WorkingCopyName(chosen)));
         break;
     }
-    EXPECT_EQ(platform::files::IsLink(link), row.at == At::ChosenToLock);
-    if (row.at != At::ChosenToLock)
+    EXPECT_EQ(platform::files::IsLink(link), row.at == At::ChosenToLock || row.at == At::WorkingCopyOnceMade);
+    if (row.at != At::ChosenToLock && row.at != At::WorkingCopyOnceMade)
       EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(testsupport::ReadBytes(end), endBytes);
     struct stat after {};
@@ -853,6 +879,107 @@ TEST_F(WorkingCopyTest, ALinkAtANameOfTheProgramsOwnLeadsNoWriteElsewhere) {
     EXPECT_EQ(after.st_ino, before.st_ino) << "the file at the link's end is the same file";
     if (toLock) EXPECT_TRUE(other.heldAtPath()) << "the other copy's lock stays its own";
   }
+}
+
+// A chosen file that is a link another user made in root's shared folder
+// (mode 1777) is neither read nor written through by a run as root, as the
+// system's rule for such folders has it: choosing it says so in one box and
+// makes no working copy (a copy of a file only root may read, others could
+// read) and no lock beside the file at its end; a commit through it says so
+// in one box before anything is written. The file at its end stays as it was.
+TEST_F(WorkingCopyTest, AnotherUsersLinkInASharedFolderIsNeitherReadNorWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes a link another user owns";
+  QTemporaryDir outside;
+  const QString end = outside.filePath(QStringLiteral("root_only.ini"));
+  testsupport::WriteBytes(end, "[a]\r\nk=root's\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(end).constData(), 0600), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 01777), 0);
+  const QString link = Path(QStringLiteral("ai_theirs.ini"));
+  ASSERT_EQ(::symlink(QFile::encodeName(end).constData(), QFile::encodeName(link).constData()), 0);
+  ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 4242, 4242), 0);
+
+  EXPECT_FALSE(MakeWorkingCopiesCurrentOrSay({{link, WorkingCopyName(link), QStringLiteral("ai_")}},
+                                             MakeCurrentAt::Picker, true));
+  EXPECT_FALSE(QFile::exists(WorkingCopyName(link)));
+  // A working copy of it this copy holds all the same: its commit writes nothing.
+  AIWorkingCopy = WriteOwn(QStringLiteral("ai_theirs.vesk"), "[a]\r\nk=mine\r\n");
+  EXPECT_FALSE(SaveIniFile(link, AIWorkingCopy, false));
+  ASSERT_EQ(dialogs_->shown().size(), 2) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(dialogs_->shown()[0].text.contains(QStringLiteral("does not read through it")))
+      << dialogs_->shown()[0].text.toStdString();
+  EXPECT_TRUE(dialogs_->shown()[1].text.startsWith(QStringLiteral("Tavrin cannot replace\n") + link +
+                                                   QStringLiteral(": it is a link another user made")))
+      << dialogs_->shown()[1].text.toStdString();
+  EXPECT_FALSE(QFile::exists(BackupName(link))) << "nothing written";
+  EXPECT_EQ(testsupport::ReadBytes(end), QByteArray("[a]\r\nk=root's\r\n"));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(end).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+  EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("root_only.ini")})
+      << "no lock file made beside it";
+}
+
+// A chosen file that is the user's own link to a file in a folder the user may
+// not write: the commit says so in one box, naming that file, before anything
+// is written (the backup beside the link stays as it was).
+TEST_F(WorkingCopyTest, ACommitThroughALinkIsRefusedBeforeAnythingIsWrittenWhereItsEndCannotBeReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "it needs root, to commit as another user";
+  constexpr uid_t kUser = 4343;
+  QTemporaryDir roots;  // a folder of root's the user may read, not write
+  ASSERT_EQ(::chmod(QFile::encodeName(roots.path()).constData(), 0755), 0);
+  const QString end = roots.filePath(QStringLiteral("shared_ai.ini"));
+  testsupport::WriteBytes(end, "[a]\r\nk=0\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(end).constData(), 0666), 0);
+  const QString link = Path(QStringLiteral("ai_x.ini"));
+  ASSERT_EQ(::symlink(QFile::encodeName(end).constData(), QFile::encodeName(link).constData()), 0);
+  const QString backup = Write(QStringLiteral("ai_x.ini_backup"), "older\r\n");
+  for (const QString& p : {dir_.path(), link, backup})
+    ASSERT_EQ(::lchown(QFile::encodeName(p).constData(), kUser, kUser), 0);
+  std::fflush(stdout);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kUser, kUser, kUser) != 0 || ::setresuid(kUser, kUser, kUser) != 0)
+      ::_exit(120);
+    AIWorkingCopy = WriteOwn(QStringLiteral("ai_x.vesk"), "[a]\r\nk=1\r\n");
+    const bool refused = !SaveIniFile(link, AIWorkingCopy, false) && dialogs_->shown().size() == 1 &&
+                         dialogs_->shown()[0].text.startsWith(QStringLiteral("Tavrin cannot replace\n") + end +
+                                                              QStringLiteral(": this user may not write to its folder"));
+    if (!refused) std::printf("%s\n", dialogs_->Texts().join(QLatin1Char('\n')).toUtf8().constData());
+    std::fflush(stdout);
+    ::_exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "120: no user; 1: not refused in one box";
+  EXPECT_EQ(Read(QStringLiteral("ai_x.ini_backup")), QByteArray("older\r\n")) << "nothing written";
+  EXPECT_EQ(testsupport::ReadBytes(end), QByteArray("[a]\r\nk=0\r\n"));
+}
+
+// A standard file's copy that is a read-only second name of a file elsewhere
+// stands (only its owner may make it writable): the box says why and that it
+// holds only a copy of the standard file, and the file under its other name
+// keeps its bytes and mode.
+TEST_F(WorkingCopyTest, AStandardCopyThatIsAReadOnlySecondNameIsSaidTrulyAndLeftAsItIs) {
+  const QString chosen = Write(QStringLiteral("ai_x.ini"), "[a]\r\nk=0\r\n");
+  QTemporaryDir outside;
+  const QString other = outside.filePath(QStringLiteral("mine.ini"));
+  testsupport::WriteBytes(other, "[a]\r\nk=mine\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0444), 0);
+  const QString copy = StandardWorkingCopyName(chosen);
+  if (::link(QFile::encodeName(other).constData(), QFile::encodeName(copy).constData()) != 0)
+    GTEST_SKIP() << "the temporary folders lie on two file systems";
+  EXPECT_FALSE(MakeStandardAIWorkingCopy(chosen));
+  ASSERT_EQ(dialogs_->shown().size(), 1);
+  const QString said = dialogs_->shown()[0].text;
+  EXPECT_TRUE(said.contains(QStringLiteral("%1: it cannot be moved aside (it is read-only").arg(copy))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("it holds only a copy of %1").arg(chosen))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("published"))) << said.toStdString();
+  EXPECT_EQ(testsupport::ReadBytes(other), QByteArray("[a]\r\nk=mine\r\n"));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(other).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
 }
 
 // A commit through one name of a file with two changes no attribute of the

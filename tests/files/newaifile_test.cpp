@@ -201,6 +201,38 @@ TEST_F(NewAIFile, ANameThatIsALinkIsAskedAboutByTheFileAtItsEnd) {
   }
 }
 
+// A name that is a link another user made in a shared folder (mode 1777) is
+// never written through by a run as root: one box says so, with no question
+// offering to replace or make the file at its end, which stays as it was.
+TEST_F(NewAIFile, AnotherUsersLinkInASharedFolderIsRefusedWithoutAQuestion) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes a link another user owns";
+  ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 01777), 0);
+  newFile_ = Path(QStringLiteral("ai_fast.ini"));
+  for (const bool there : {true, false}) {
+    SCOPED_TRACE(there ? "a file at its end" : "nothing at its end");
+    QTemporaryDir outside;
+    const QString end = outside.filePath(QStringLiteral("root_only.ini"));
+    if (there) {
+      testsupport::WriteBytes(end, "[ s ]\r\nroot's = 1\r\n");
+      ASSERT_EQ(::chmod(QFile::encodeName(end).constData(), 0600), 0);
+    }
+    QFile::remove(newFile_);
+    ASSERT_EQ(::symlink(QFile::encodeName(end).constData(), QFile::encodeName(newFile_).constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(newFile_).constData(), 4242, 4242), 0);
+    dialogs_->Clear();
+    EXPECT_FALSE(WriteNewAIFile(w, QStringLiteral("fast")));
+    ASSERT_EQ(dialogs_->shown().size(), 1);
+    EXPECT_NE(dialogs_->shown()[0].kind, testsupport::Shown::YesNo);
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains(QStringLiteral("does not write through it")))
+        << dialogs_->shown()[0].text.toStdString();
+    EXPECT_EQ(testsupport::ReadBytes(end), there ? QByteArray("[ s ]\r\nroot's = 1\r\n") : QByteArray());
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              there ? QStringList{QStringLiteral("root_only.ini")} : QStringList{});
+    EXPECT_TRUE(calls_.isEmpty());
+    EXPECT_EQ(tavrin::AIFilePath, Path(QStringLiteral("orvo_ai.ini")));
+  }
+}
+
 TEST_F(NewAIFile, AFileNamedInOtherLetterCaseIsTheSameFile) {
   newFile_ = Write(QStringLiteral("ai_Fast.ini"), "mine");
   dialogs_->AnswerYes();

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -220,6 +221,30 @@ TEST_F(FileLockTest, NothingButAPlainFileIsTakenAndNothingIsReplaced) {
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
               QStringList{QStringLiteral("target")});
   }
+}
+
+// A link another user planted at the lock's path in root's shared folder
+// (mode 1777): the user may not remove it, so the box's remedy says whose it
+// is and who may remove it, not to remove it; the link stays.
+TEST_F(FileLockTest, AnotherUsersLinkInASharedFolderIsNamedWithWhoMayRemoveIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "it needs root, to plant another user's link and run as a third user";
+  ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 01777), 0);
+  ASSERT_EQ(::symlink("/nonexistent/lock", Name().constData()), 0);
+  ASSERT_EQ(::lchown(Name().constData(), 4242, 4242), 0);
+  const int answer = InChild(
+      [&] {
+        const fl::Lock lock(LockPath());
+        const QString remedy = lock.Remedy();
+        const bool said = !lock.locked() && lock.reason() == fl::Reason::NotPlain &&
+                          remedy.startsWith(QStringLiteral("This user may not remove it: it is ")) &&
+                          remedy.contains(QStringLiteral("or root may replace or remove it"));
+        if (!said) std::printf("%s\n", remedy.toUtf8().constData());
+        std::fflush(stdout);
+        return said ? 0 : 1;
+      },
+      true);
+  EXPECT_EQ(answer, 0);
+  EXPECT_TRUE(QFileInfo(LockPath()).isSymLink());
 }
 
 // A file at the path that the program did not make (a second name of a

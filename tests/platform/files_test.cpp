@@ -359,8 +359,8 @@ TEST_F(FilesTest, WhatARunAsRootMakesBesideAUsersFileInRootsSharedFolderIsThatFi
 // The system's rule for links in a folder every user may write (sticky, as
 // /tmp), which the program keeps since it resolves links itself: such a link
 // is followed only when this user or the folder's owner made it. A link
-// another user planted in root's shared folder leads no write of root's to a
-// root-only file; the file stays byte for byte, mode included.
+// another user planted in root's shared folder leads no write (nor read) of
+// root's to a root-only file; the file stays byte for byte, mode included.
 TEST_F(FilesTest, WriteAtomicFollowsNoOtherUsersLinkInASharedFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes a link another user owns";
   const QString victim = Write(QStringLiteral("root_only.ini"), "root's\r\n");
@@ -389,6 +389,8 @@ TEST_F(FilesTest, WriteAtomicFollowsNoOtherUsersLinkInASharedFolder) {
     ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(link).constData()), 0);
     ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), row.linkOwner, row.linkOwner), 0);
     EXPECT_EQ(platform::files::MayFollowLinks(link), row.followed);
+    // Nor is it read through: a run as root would copy a file only root may read where others read it.
+    EXPECT_EQ(ErrorOf([&] { platform::files::ReadAll(link); }), row.followed ? 0 : platform::vb::ErrPermissionDenied);
     EXPECT_EQ(ErrorOf([&] { platform::files::WriteAtomic(link, "through the link\r\n"); }),
               row.followed ? 0 : platform::vb::ErrPermissionDenied);
     EXPECT_EQ(Read(QStringLiteral("root_only.ini")),

@@ -3,9 +3,12 @@
 // Reset Defaults. Each is one replacement of the working copy with the bytes
 // the values written one by one would give; a refusal at any step or a full
 // disk says so once and leaves the files as they were.
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QHash>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include "app/inifile.h"
 #include "app/workingcopies.h"
@@ -301,4 +304,48 @@ TEST_F(TrackSavesTest, AResetOnAFullDiskLeavesTheCircuitsWithOneBox) {
 }
 
 }  // namespace
+// A circuit's working copy replaced by a link (to a file of the user's
+// elsewhere) between the page's read and its Save: the link is never written
+// through; the copy is made again from the track file (every save was
+// published, so nothing is lost) and the save goes on, with no box. The file
+// at the link's end stays byte for byte, mode and inode included.
+TEST_F(TrackSavesTest, ALinkPutInPlaceOfTheCircuitsCopyIsNeverWrittenThrough) {
+  const struct {
+    const char* page;
+    bool grid;
+  } rows[] = {{"Track AI", false}, {"Starting Grid", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.page);
+    frmAI& w = Fresh();
+    row.grid ? ShowGridPage() : ShowTrackPage();
+    QTemporaryDir outside;
+    const QString end = outside.filePath(QStringLiteral("mine.ini"));
+    const QByteArray mine = SmallTrackFile(QStringLiteral("Mine"));
+    WriteBytes(end, mine);
+    ASSERT_EQ(::chmod(QFile::encodeName(end).constData(), 0640), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(end).constData(), &before), 0);
+    const QString copy = Kyalami("track.vesk");
+    ASSERT_TRUE(QFile::exists(copy));
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(QFile::link(end, copy));
+    const QByteArray published = ReadBytes(Kyalami("track.ini"));
+    if (row.grid) {
+      testsupport::DragTo(w.hsc(316), 250);
+      Click(w.cmd(kGridSaveButton));
+    } else {
+      testsupport::DragTo(w.hsc(317), 175);
+      Click(w.cmd(kSaveButton));
+    }
+    EXPECT_EQ(Boxes(), 0) << Dialogs().Texts().join('\n').toStdString();
+    EXPECT_NE(ReadBytes(Kyalami("track.ini")), published) << "saved";
+    EXPECT_FALSE(platform::files::IsLink(copy));
+    EXPECT_EQ(ReadBytes(end), mine);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(end).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+  }
+}
+
 }  // namespace trackstest
