@@ -236,10 +236,12 @@ qint64 ThreadNs() {
 }
 
 // A forged answer of a long table whose cells each span two columns (no
-// worker cut it) costs the window's cut and layout at most half as much
-// again as an honest answer of the same table with cells one column wide:
-// the cut splits no cell below it. Both are cut, at a bound a tenth of the
-// honest table's layout; each cost is the least of three runs, in this process.
+// worker cut it) costs the window's cut and layout at most twice what an
+// honest answer of the same table with cells one column wide costs: the cut
+// splits no cell below it (a cut that did cost a hundred times as much; a
+// spanning cell's own layout costs 1.45-1.55x, so the row leaves room above
+// it). Both are cut, at a bound a tenth of the honest table's layout; each
+// cost is the least of three runs, in this process.
 TEST(WindowCutTest, ALongTableOfCellsSpanningColumnsCostsTheWindowWhatItsRowsCost) {
   const auto answer = [](bool spanning) {
     const QByteArray cell = (spanning ? "<td colspan=2>" : "<td>") + QByteArray("a cell of words");
@@ -249,15 +251,18 @@ TEST(WindowCutTest, ALongTableOfCellsSpanningColumnsCostsTheWindowWhatItsRowsCos
     return WritePageAnswer(PageAnswer::Shown, page, &built, {});
   };
   const QByteArray honest = answer(false), forged = answer(true);
-  int bound = 0;
-  {
+  // The bound decides how much of each table is laid out: taken from the least
+  // of three layouts, so that one slow moment does not change what is measured.
+  qint64 layoutNs = std::numeric_limits<qint64>::max();
+  for (int run = 0; run < 3; ++run) {
     PageDocument whole;
     ASSERT_EQ(ReadPageAnswer(honest, &whole).status, PageAnswer::Shown);
     const qint64 start = ThreadNs();
     whole.setPageSize(QSizeF(kPaneWidth, -1));
     whole.documentLayout()->documentSize();
-    bound = int(std::max<qint64>(1, (ThreadNs() - start) / 10000000));
+    layoutNs = std::min(layoutNs, ThreadNs() - start);
   }
+  const int bound = int(std::max<qint64>(1, layoutNs / 10000000));
   const auto windowNs = [bound](const QByteArray& answer) {
     qint64 least = std::numeric_limits<qint64>::max();
     for (int run = 0; run < 3; ++run) {
@@ -276,14 +281,14 @@ TEST(WindowCutTest, ALongTableOfCellsSpanningColumnsCostsTheWindowWhatItsRowsCos
   for (int attempt = 0; attempt < 3; ++attempt) {
     const qint64 h = windowNs(honest), f = windowNs(forged);
     if (attempt == 0 || double(f) / double(h) < double(forgedNs) / double(honestNs)) honestNs = h, forgedNs = f;
-    if (double(forgedNs) <= 1.5 * double(honestNs)) break;
+    if (double(forgedNs) <= 2 * double(honestNs)) break;
   }
   RecordProperty("honest_us", int(honestNs / 1000));
   RecordProperty("forged_us", int(forgedNs / 1000));
   // A sanitized build slows this program's own loops over the cells far more
   // than the text layout's: the ratio is the shipping build's.
 #if !defined(TAVRIN_SANITIZED)
-  EXPECT_LE(double(forgedNs), 1.5 * double(honestNs)) << "bound " << bound << " ms";
+  EXPECT_LE(double(forgedNs), 2 * double(honestNs)) << "bound " << bound << " ms";
 #endif
 }
 
