@@ -41,7 +41,11 @@ export QT_QPA_PLATFORM=offscreen
 REPORTS="$BUILD_DIR/sanitizer-reports"
 rm -rf "$REPORTS"
 mkdir -p "$REPORTS"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:log_path=$REPORTS/asan"
+# The runtime's own tracking of dynamically loaded libraries' thread-local
+# blocks reads a stale block under this C library and crashes the leak check
+# at exit ("Tracer caught signal 11"); without it such blocks are only not
+# scanned, which can add a leak report, never hide one.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0:log_path=$REPORTS/asan"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$REPORTS/ubsan"
 LOG="$BUILD_DIR/sanitize.log"
