@@ -125,8 +125,12 @@ class DropsCompositorShadow : public QAbstractNativeEventFilter {
     const auto* e = static_cast<const xcb_generic_event_t*>(message);
     if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
       const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
-      if (p->atom == X11Atom(X11Connection(), "_NET_WM_WINDOW_OPACITY") && stated_.contains(p->window))
-        Repaint(stated_.take(p->window));
+      // Only the frames waited for are looked at: every other property event costs nothing.
+      if (!stated_.contains(p->window) || p->atom != X11Atom(X11Connection(), "_NET_WM_WINDOW_OPACITY")) return false;
+      // The frame is the window manager's: its events are asked for no longer.
+      const uint32_t none = 0;
+      xcb_change_window_attributes(X11Connection(), p->window, XCB_CW_EVENT_MASK, &none);
+      Repaint(stated_.take(p->window));
       return false;
     }
     if ((e->response_type & 0x7f) != XCB_MAP_NOTIFY) return false;
@@ -200,11 +204,6 @@ class DropsCompositorShadow : public QAbstractNativeEventFilter {
   // Asks the compositor to repaint the screen round the window: an exposure of the root window there.
   void Repaint(xcb_window_t id) {
     xcb_connection_t* c = X11Connection();
-    for (const auto& [frame, window] : stated_.asKeyValueRange())
-      if (window == id) {
-        const uint32_t none = 0;
-        xcb_change_window_attributes(c, frame, XCB_CW_EVENT_MASK, &none);
-      }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, FrameOf(c, id)), nullptr);
     if (!g) return;
