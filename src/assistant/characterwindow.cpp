@@ -19,15 +19,12 @@
 #include "app/frmyesno.h"
 #include "assistant/placement.h"
 #include "assistant/speechtags.h"
+#include "assistant/x11.h"
 
-#if defined(TAVRIN_HAS_XCB) && QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-
+#ifdef TAVRIN_ASKS_X11
 #include <QAbstractNativeEventFilter>
-#include <QGuiApplication>
 #include <cstdlib>
 #include <vector>
-#define TAVRIN_ASKS_X11 1
 #endif
 
 namespace tavrin::assistant {
@@ -45,20 +42,6 @@ const QColor kBalloonFill(255, 255, 235);
 Qt::WindowFlags FloatingFlags() { return Qt::FramelessWindowHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus; }
 
 #ifdef TAVRIN_ASKS_X11
-xcb_connection_t* X11Connection() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t X11Atom(xcb_connection_t* c, const QByteArray& name) {
-  xcb_intern_atom_reply_t* atom =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
-  const xcb_atom_t out = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-  std::free(atom);
-  return out;
-}
-
 // A compositing manager owns the selection _NET_WM_CM_S<n> of its screen.
 bool X11Compositing() {
   xcb_connection_t* c = X11Connection();
@@ -66,7 +49,7 @@ bool X11Compositing() {
   const int screens = xcb_setup_roots_length(xcb_get_setup(c));
   bool owned = false;
   for (int n = 0; n < screens && !owned; ++n) {
-    const xcb_atom_t atom = X11Atom(c, "_NET_WM_CM_S" + QByteArray::number(n));
+    const xcb_atom_t atom = X11Atom(c, ("_NET_WM_CM_S" + QByteArray::number(n)).constData());
     if (atom == XCB_ATOM_NONE) continue;
     xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom), nullptr);
     owned = owner && owner->owner != XCB_NONE;
@@ -83,15 +66,7 @@ void KeepOutOfWindowLists(QWidget* w) {
   if (!c || w->isVisible()) return;
   const auto id = xcb_window_t(w->winId());
   const xcb_atom_t state = X11Atom(c, "_NET_WM_STATE");
-  std::vector<xcb_atom_t> atoms;
-  if (xcb_get_property_reply_t* now =
-          xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64), nullptr)) {
-    if (now->format == 32) {
-      const auto* held = static_cast<const xcb_atom_t*>(xcb_get_property_value(now));
-      atoms.assign(held, held + xcb_get_property_value_length(now) / 4);
-    }
-    std::free(now);
-  }
+  std::vector<xcb_atom_t> atoms = X11Items(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64));
   for (const char* skip : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
     if (const xcb_atom_t atom = X11Atom(c, skip); std::find(atoms.begin(), atoms.end(), atom) == atoms.end())
       atoms.push_back(atom);
@@ -204,7 +179,7 @@ class DropsCompositorShadow : public QAbstractNativeEventFilter {
   // Asks the compositor to repaint the screen round the window: an exposure of the root window there.
   void Repaint(xcb_window_t id) {
     xcb_connection_t* c = X11Connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t root = X11Root(c);
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, FrameOf(c, id)), nullptr);
     if (!g) return;
     xcb_expose_event_t expose{};

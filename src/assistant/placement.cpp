@@ -22,16 +22,14 @@
 #include <limits>
 
 #include "app/controls.h"
+#include "assistant/x11.h"
 #include "web/webpane.h"
 
-#if defined(TAVRIN_HAS_XCB) && QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-
+#ifdef TAVRIN_ASKS_X11
 #include <QHash>
 #include <QWindow>
 #include <cstdlib>
 #include <vector>
-#define TAVRIN_ASKS_X11 1
 #endif
 
 namespace tavrin::assistant {
@@ -150,43 +148,6 @@ int FrontRank(const QWidget* window) {
 }
 
 #ifdef TAVRIN_ASKS_X11
-xcb_connection_t* X11Connection() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t X11Root(xcb_connection_t* c) {
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  return screen ? screen->root : xcb_window_t(XCB_NONE);
-}
-
-// An atom by name, asked of the server once a run (XCB_ATOM_NONE for one no client has named yet).
-xcb_atom_t X11Atom(xcb_connection_t* c, const char* name) {
-  static QHash<QByteArray, xcb_atom_t> known;
-  const QByteArray key(name);
-  if (const auto at = known.constFind(key); at != known.constEnd()) return *at;
-  xcb_intern_atom_reply_t* atom =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(key.size()), key.constData()), nullptr);
-  const xcb_atom_t out = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-  std::free(atom);
-  if (out != XCB_ATOM_NONE) known.insert(key, out);
-  return out;
-}
-
-// The 32-bit items of a window's property (at most `most`), none when it has none.
-std::vector<uint32_t> X11Items(xcb_connection_t* c, xcb_get_property_cookie_t asked) {
-  std::vector<uint32_t> out;
-  if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, asked, nullptr)) {
-    if (reply->format == 32) {
-      const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-      out.assign(items, items + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-  }
-  return out;
-}
-
 // The window manager's own stacking of its client windows, bottom first
 // (_NET_CLIENT_LIST_STACKING): a window the program activated may still stand
 // below (a manager that keeps an application from raising itself).
@@ -241,12 +202,7 @@ class StackingWatch : public QAbstractNativeEventFilter {
   };
   StackingWatch() : c_(X11Connection()) {
     if (!c_ || X11Root(c_) == XCB_NONE) return;
-    const QByteArray name = "_NET_CLIENT_LIST_STACKING";  // named now if no manager has named it yet
-    if (xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(name.size()), name.constData()), nullptr)) {
-      stacking_ = atom->atom;
-      std::free(atom);
-    }
+    stacking_ = X11Atom(c_, "_NET_CLIENT_LIST_STACKING");  // named now if no manager has named it yet
     if (xcb_get_window_attributes_reply_t* a =
             xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, X11Root(c_)), nullptr)) {
       if (!(a->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE)) {
