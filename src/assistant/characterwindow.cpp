@@ -559,7 +559,7 @@ void CharacterWindow::KeepOffPages() {
   // off other programs' windows where the screen has room).
   if (pushed_ && !others) {
     const QPoint back = OutsideWindow(restAt_, size(), stage);
-    if (!PathMeetsPages(back, back, size(), stage)) {
+    if (!CoversPages(QRect(back, size()), stage)) {
       pushed_ = false;
       move(back);
       return ComeForward();

@@ -566,12 +566,14 @@ QPoint Nearest(QPoint wanted, QSize size, const Stage& stage, double onWindow) {
 
 QPoint FreeSpot(QPoint wanted, QSize size, const Stage& stage) { return Nearest(wanted, size, stage, 0.0); }
 
+bool CoversPages(const QRect& place, const Stage& stage) { return OnPages(place, stage) > 0; }
+
 bool PathMeetsPages(QPoint from, QPoint to, QSize size, const Stage& stage) {
   // Every place on the way, no further apart than a pixel grid step.
   const int steps = std::max(1, int(std::ceil(std::hypot(to.x() - from.x(), to.y() - from.y()) / kStep)));
   for (int i = 0; i <= steps; ++i) {
     const QPoint at = from + (to - from) * (double(i) / steps);
-    if (OnPages(QRect(at, size), stage) > 0) return true;
+    if (CoversPages(QRect(at, size), stage)) return true;
   }
   return false;
 }
@@ -591,7 +593,7 @@ QPoint OutsideWindow(QPoint wanted, QSize size, const Stage& stage) { return Nea
 std::optional<QPoint> RestingPlace(QPoint wanted, QSize size, const Stage& stage) {
   const QPoint at = FreeSpot(wanted, size, stage);
   const QRect place(at, size);
-  if (OnPages(place, stage) > 0) return std::nullopt;
+  if (CoversPages(place, stage)) return std::nullopt;
   if (std::any_of(stage.controls.begin(), stage.controls.end(), [&](const QRect& c) { return place.intersects(c); }))
     return std::nullopt;
   return at;

@@ -89,6 +89,9 @@ QPoint FreeSpot(QPoint wanted, QSize size, const Stage& stage);
 // and every control, or nullopt when they leave no room (a maximised
 // browser), where it stays below the windows it would cover.
 std::optional<QPoint> RestingPlace(QPoint wanted, QSize size, const Stage& stage);
+// Whether a place covers any of the other windows' pages or other programs'
+// windows that show.
+bool CoversPages(const QRect& place, const Stage& stage);
 // Whether a walk of the character from `from` to `to` (top lefts) passes over
 // a page or another program's window on its way, ends included.
 bool PathMeetsPages(QPoint from, QPoint to, QSize size, const Stage& stage);

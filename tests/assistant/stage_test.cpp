@@ -532,6 +532,40 @@ TEST(RestingPlaces, OffOtherProgramsWindows) {
   }
 }
 
+// What a place covers that the character never stands on: another window's
+// page or another program's window, by a pixel or more; a control or the
+// main window is no such thing, and a place that only touches one covers none.
+TEST(RestingPlaces, CoversPagesOnlyOfPagesAndOtherProgramsWindows) {
+  Stage stage;
+  stage.screen = QRect(0, 0, 1600, 1000);
+  stage.window = QRect(100, 100, 600, 400);
+  stage.controls = {QRect(120, 120, 200, 40)};
+  stage.pages = {QRect(800, 100, 400, 300)};
+  stage.otherPrograms = {QRect(100, 600, 500, 300)};
+  const QSize size(80, 100);
+  const struct {
+    const char* name;
+    QPoint at;
+    bool covers;
+  } rows[] = {
+      {"on the page", QPoint(900, 200), true},
+      {"a pixel over the page's left edge", QPoint(800 - 79, 200), true},
+      {"touching the page's left edge", QPoint(800 - 80, 200), false},
+      {"on another program's window", QPoint(300, 700), true},
+      {"a pixel over its top edge", QPoint(300, 600 - 99), true},
+      {"touching its top edge", QPoint(300, 600 - 100), false},
+      {"on a control of the main window", QPoint(130, 110), false},
+      {"on the main window's empty room", QPoint(400, 300), false},
+      {"on the bare desktop", QPoint(1400, 800), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(CoversPages(QRect(row.at, size), stage), row.covers);
+    // A walk that stands still meets what its one place covers.
+    EXPECT_EQ(PathMeetsPages(row.at, row.at, size, stage), row.covers);
+  }
+}
+
 // A balloon by the character, in layout pixels of a desktop of 1600 x 1000
 // screen pixels at scale 1 and 2, beside the main window's page: on a side
 // that covers no control where one is free; where every side covers one,
