@@ -212,8 +212,10 @@ void AssistantAgent::Perform() {
       const QPoint to = Clamp(r.at);
       Note(QStringLiteral("move %1,%2").arg(to.x()).arg(to.y()) + beside);
       window_->SetKeepClear(r.keepClear);
-      window_->Glide(to, visible_ ? Ms(kMoveMs) : 0);
-      return After(visible_ ? Ms(kMoveMs) : 0, &AssistantAgent::Finish);
+      const int ms = visible_ ? Ms(kMoveMs) : 0;
+      // The stage taken once a move: the walk's way is checked against it, and its end where the way crosses a page.
+      window_->Glide(to, ms, ms > 0 ? StageOf(anchor_) : Stage{});
+      return After(ms, &AssistantAgent::Finish);
     }
     case Kind::GestureAt: {
       if (!visible_) return After(0, &AssistantAgent::Finish);

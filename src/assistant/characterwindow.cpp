@@ -550,10 +550,17 @@ void CharacterWindow::StandAboveOwner() {
   }
 }
 
+bool CharacterWindow::KeepsOff() const {
+  if ((!isVisible() && !outOfSight_) || glide_.state() == QAbstractAnimation::Running) return false;
+  return !owner_ || !owner_->isMinimized();
+}
+
 void CharacterWindow::KeepOffPages() {
-  if ((!isVisible() && !outOfSight_) || glide_.state() == QAbstractAnimation::Running) return;
-  if (owner_ && owner_->isMinimized()) return;
-  const Stage stage = StageOf(owner_);
+  if (KeepsOff()) KeepOff(StageOf(owner_));
+}
+
+void CharacterWindow::KeepOff(const Stage& stage) {
+  if (!KeepsOff()) return;
   const bool others = OtherWindowsShown(owner_);
   // The program's windows that pushed it aside gone, it goes back where it rested, off the main window (and
   // off other programs' windows where the screen has room).
@@ -707,7 +714,7 @@ void CharacterWindow::Vanish() {
   hide();
 }
 
-void CharacterWindow::Glide(QPoint to, int ms) {
+void CharacterWindow::Glide(QPoint to, int ms, const Stage& stage) {
   // A lesson's move keeps where it rested before other windows pushed it aside: they gone, it goes back there.
   glide_.stop();
   if (ms <= 0 || !isVisible()) {
@@ -717,9 +724,9 @@ void CharacterWindow::Glide(QPoint to, int ms) {
   }
   // A walk that would pass over a page or another program's window (the entrance at a start across another
   // copy's windows) is a step straight to its end.
-  if (PathMeetsPages(pos(), to, size(), StageOf(owner_))) {
+  if (PathMeetsPages(pos(), to, size(), stage)) {
     move(to);
-    return KeepOffPages();
+    return KeepOff(stage);
   }
   glide_.setStartValue(pos());
   glide_.setEndValue(to);

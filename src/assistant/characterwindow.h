@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "assistant/animations.h"
+#include "assistant/placement.h"
 class QSvgRenderer;
 
 namespace tavrin::assistant {
@@ -117,7 +118,9 @@ class CharacterWindow : public QWidget {
 
   void Appear();
   void Vanish();
-  void Glide(QPoint to, int ms);
+  // A walk to `to` over `ms`, its way checked against the stage the move took
+  // (its owner's, once a move: an instant move needs none).
+  void Glide(QPoint to, int ms, const Stage& stage);
   // Ends whatever it is doing where it stands: the glide, the animation, the
   // talking and the balloon; it rests.
   void Halt();
@@ -166,6 +169,8 @@ class CharacterWindow : public QWidget {
   void PushedAside();  // remembers where it rested before the first push
   void ComeForward();
   void GoOutOfSight();
+  void KeepOff(const Stage& stage);  // KeepOffPages against a stage already taken
+  bool KeepsOff() const;             // whether KeepOffPages has anything to do now
 
   Surface surface_;
   QPointer<QWidget> owner_;

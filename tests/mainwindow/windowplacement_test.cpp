@@ -360,7 +360,7 @@ TEST_F(WindowPlacementTest, AfterALessonAndAnUnmaximisedBrowserTheCharacterComes
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     // The lesson's moves: onto the main window's page, by a control of it.
     for (const QPoint& to : {w->geometry().topLeft() + QPoint(30, 90), w->geometry().topLeft() + QPoint(60, 140)}) {
-      character.Glide(to, 0);
+      character.Glide(to, 0, assistant::Stage{});  // a step: no way to check
       for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
     browser->showNormal();
