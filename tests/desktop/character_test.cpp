@@ -221,8 +221,15 @@ TEST_F(CharacterOnDesktopTest, TheSecondCopysCharacterKeepsOffTheFirstCopysWindo
     };
     const auto otherRested = [&] { return said.contains(QStringLiteral("rested")); };
 
+    // The other copy makes its entrance when told: the second one only once the watch below has started,
+    // whichever process is quicker.
+    const auto otherEnters = [&] {
+      other.write("go\n");
+      other.waitForBytesWritten();
+    };
     unsigned long firstMain = 0, secondCharacter = 0;
     std::function<bool()> secondRested;
+    std::function<void()> secondEnters;
     if (thisFirst) {
       ASSERT_TRUE(here.Show());
       here.Enter();
@@ -232,14 +239,16 @@ TEST_F(CharacterOnDesktopTest, TheSecondCopysCharacterKeepsOffTheFirstCopysWindo
       ASSERT_TRUE(QTest::qWaitFor([&] { return otherWindow(QStringLiteral("character")) != 0; }, 10000));
       secondCharacter = otherWindow(QStringLiteral("character"));
       secondRested = otherRested;
+      secondEnters = otherEnters;
     } else {
       ASSERT_TRUE(startOther(firstPlace));
+      otherEnters();
       ASSERT_TRUE(QTest::qWaitFor(otherRested, 10000)) << "the other copy never made its entrance";
       firstMain = otherWindow(QStringLiteral("main"));
       ASSERT_TRUE(here.Show());
       secondCharacter = here.Agent().Window()->winId();
-      here.Enter();
       secondRested = [&] { return here.Rested(); };
+      secondEnters = [&] { here.Enter(); };
     }
     // Watched every 20 ms from the second copy's entrance to a while after its rest: where the second copy's
     // character shows, in front of the first copy's main window.
@@ -260,6 +269,8 @@ TEST_F(CharacterOnDesktopTest, TheSecondCopysCharacterKeepsOffTheFirstCopysWindo
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, look);
     watch.start();
+    look();
+    secondEnters();
     ASSERT_TRUE(QTest::qWaitFor(secondRested, 10000)) << "the second copy's entrance never ended";
     QTest::qWait(600);
     look();

@@ -72,7 +72,6 @@ int RunOtherCopy(int argc, char** argv) {
   if (!copy.Show()) return 1;
   Say("main " + QByteArray::number(qulonglong(copy.Main().winId())));
   Say("character " + QByteArray::number(qulonglong(copy.Agent().Window()->winId())));
-  copy.Enter();
   QTimer rested;
   rested.setInterval(20);
   QObject::connect(&rested, &QTimer::timeout, [&] {
@@ -80,12 +79,19 @@ int RunOtherCopy(int argc, char** argv) {
     rested.stop();
     Say("rested");
   });
-  rested.start();
-  // It ends with the row that started it: when its standard input closes.
+  // The entrance waits for the row's "go" (the row watches from then on); the copy ends with the row that
+  // started it: when its standard input closes.
+  QByteArray line;
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, [&] {
     char c = 0;
-    if (read(STDIN_FILENO, &c, 1) <= 0) app.quit();
+    if (read(STDIN_FILENO, &c, 1) <= 0) return app.quit();
+    if (c != '\n') return void(line += c);
+    if (line == "go") {
+      copy.Enter();
+      rested.start();
+    }
+    line.clear();
   });
   return app.exec();
 }

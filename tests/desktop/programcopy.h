@@ -33,8 +33,9 @@ class ProgramCopy {
 QString OtherCopyArgument(const QRectF& share);
 // Whether the program was started as the other copy (the argument given).
 bool IsOtherCopy(int argc, char** argv);
-// The other copy's whole run: it shows its main window and says "main <id>", says "character <id>" and makes
-// its entrance, says "rested" when that is over, and ends when its standard input closes.
+// The other copy's whole run: it shows its main window and says "main <id>" and "character <id>", makes its
+// entrance when told "go" on its standard input, says "rested" when that is over, and ends when its standard
+// input closes.
 int RunOtherCopy(int argc, char** argv);
 
 }  // namespace desktoptest
