@@ -5,12 +5,12 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -292,26 +292,27 @@ qint64 Area(const QRegion& region) {
   return area;
 }
 
-// How many pixels of a window's box, away from the figures of the character
-// and its balloon, the screen shows other than the bare desktop (darkened by
-// a shadow).
-int ShadowedPixels(const QWidget& window, const QList<const QWidget*>& figures) {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect corner = screen->availableGeometry();
-  const QRgb desktop = desktoptest::ScreenPicture(QRect(corner.bottomRight() - QPoint(4, 4), QSize(1, 1))).pixel(0, 0);
-  QRegion near;  // the figures and their edge, where soft pixels are drawn
-  for (const QWidget* w : figures) {
-    const QRegion figure = w->mask().translated(w->geometry().topLeft());
-    for (const QPoint d : {QPoint(-3, -3), QPoint(3, -3), QPoint(-3, 3), QPoint(3, 3)}) near += figure.translated(d);
+// How many pixels of a window's box on the screen, away from the figures of
+// the character and its balloon, show other than the bare desktop (darkened
+// by a shadow): the box, the figures and the picture as the server has them,
+// in its pixels; `edge` of them round a figure may hold its soft pixels.
+int ShadowedPixels(desktoptest::XInput& input, unsigned long window, const std::vector<unsigned long>& figures,
+                   int edge) {
+  const QImage screen = desktoptest::WholeScreenPicture();
+  if (screen.isNull()) return -1;
+  const QRgb desktop = screen.pixel(screen.width() - 5, screen.height() - 5);
+  QRegion near;
+  for (const unsigned long id : figures) {
+    const QRegion figure = input.Shape(id).translated(input.Origin(id));
+    for (const QPoint d : {QPoint(-edge, -edge), QPoint(edge, -edge), QPoint(-edge, edge), QPoint(edge, edge)})
+      near += figure.translated(d);
   }
-  const QRect box = window.geometry();
-  const QImage shown = desktoptest::ScreenPicture(box);
-  const double scale = double(shown.width()) / box.width();
+  const QRect box = input.Frame(window).intersected(screen.rect());
   int shadowed = 0;
-  for (int y = 0; y < shown.height(); ++y)
-    for (int x = 0; x < shown.width(); ++x) {
-      if (near.contains(box.topLeft() + (QPointF(x, y) / scale).toPoint())) continue;
-      const QRgb p = shown.pixel(x, y);
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) {
+      if (near.contains(QPoint(x, y))) continue;
+      const QRgb p = screen.pixel(x, y);
       const int apart = std::max({std::abs(qRed(p) - qRed(desktop)), std::abs(qGreen(p) - qGreen(desktop)),
                                   std::abs(qBlue(p) - qBlue(desktop))});
       shadowed += apart > 24;
@@ -364,9 +365,11 @@ TEST_F(CharacterOnDesktopTest, UnderACompositorTheCharactersWindowsAreOnlyTheirF
       EXPECT_TRUE(QTest::qWaitFor([&] { return input.Shape(frame) == shape; })) << "the frame is not cut to the figure";
       // A shadow darkens hundreds of pixels; a scaled drawing spreads a few soft pixels past its logical mask.
       constexpr int kStray = 20;
+      const int edge = int(std::ceil(3 * scale));
       int shadowed = 0;
       EXPECT_TRUE(QTest::qWaitFor([&] {
-        return (shadowed = ShadowedPixels(*window, {&character, balloon})) <= kStray;
+        shadowed = ShadowedPixels(input, id, {character.winId(), balloon->winId()}, edge);
+        return shadowed >= 0 && shadowed <= kStray;
       })) << shadowed
           << " pixels of a shadow round the window";
     }

@@ -126,6 +126,11 @@ QImage ScreenPicture(const QRect& area) {
   return screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage() : QImage();
 }
 
+QImage WholeScreenPicture() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->grabWindow(0).toImage() : QImage();
+}
+
 void XServerTest::SetUp() { SetUpOnServer(false); }
 
 void XServerTest::SetUpOnServer(bool withManager) {
@@ -271,13 +276,17 @@ XInput::~XInput() {
 
 bool XInput::ok() const { return display_ != nullptr; }
 
+QPoint XInput::Origin(unsigned long window) {
+  int x = 0, y = 0;
+  unsigned long child = 0;
+  x_->translateCoordinates(display_, window, x_->root(display_), 0, 0, &x, &y, &child);
+  return QPoint(x, y);
+}
+
 QPoint XInput::ShownAt(const QWidget* w, QPoint at) {
   // Where the server shows the widget's window, the widget's place in it in the server's pixels: its logical
   // position times the scale.
-  int x = 0, y = 0;
-  unsigned long child = 0;
-  x_->translateCoordinates(display_, w->window()->winId(), x_->root(display_), 0, 0, &x, &y, &child);
-  return QPoint(x, y) + (QPointF(w->mapTo(w->window(), at)) * w->devicePixelRatioF()).toPoint();
+  return Origin(w->window()->winId()) + (QPointF(w->mapTo(w->window(), at)) * w->devicePixelRatioF()).toPoint();
 }
 
 void XInput::Click(QWidget* w, QPoint in) {

@@ -34,6 +34,8 @@ void StopCompositor();
 // What the X server shows in a rectangle of the screen (logical pixels), read
 // from its root window: the pixels a person at the screen sees.
 QImage ScreenPicture(const QRect& area);
+// The same of the whole screen, in the server's pixels.
+QImage WholeScreenPicture();
 
 // Input as a user makes it, on a connection of the test's own. Every call is
 // done by the server when it returns.
@@ -63,6 +65,8 @@ class XInput {
   // Where the server shows a window and the window manager's frame round it (_NET_FRAME_EXTENTS), in its
   // pixels on the screen; and whether it is mapped and all its ancestors are (shown, where nothing covers it).
   QRect Frame(unsigned long window);
+  // Where the server shows a window's top left, in its pixels on the screen.
+  QPoint Origin(unsigned long window);
   bool Viewable(unsigned long window);
   // Whether a window manager has taken the screen (owns WM_S0).
   bool WindowManagerRunning();
