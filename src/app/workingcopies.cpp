@@ -900,45 +900,58 @@ bool MakeWorkingCopiesCurrentOrSay(const QList<WorkingCopyOf>& files, MakeCurren
 }
 
 namespace {
-// A working copy removed (a clean-up tool) while this copy still holds its lock
-// at its path: no other copy can have written there, so it is written again
-// from the bytes this copy last wrote, and no edit is lost. False when it could
-// not be written (said in one box).
+// Whether a working copy this copy holds at its path was removed (a clean-up tool), and so holds none of its edits.
+bool RemovedWhileHeld(const QString& workingCopy, const HeldCopy& held) {
+  return held.atPath && held.written && !QFileInfo::exists(workingCopy) && !QFileInfo(workingCopy).isSymLink();
+}
+
+// The box of edits that a failed write leaves in no file: what happened, why
+// the write failed, and that the edits stay in the window until it can be made.
+void SayEditsInNoFile(const QString& what, const QString& folder, const platform::vb::Error& e) {
+  platform::dialogs::Current().MessageBox(
+      QStringLiteral("%1 (%2).\n\nYour changes stay in this window, and Tavrin stays open with them: make room on "
+                     "the disk or let Tavrin write to the folder %3, then save or close again.")
+          .arg(what, e.description(), QDir::toNativeSeparators(folder)),
+      AppTitle, platform::dialogs::Icon::Exclamation);
+}
+
+// A working copy removed while this copy still holds its lock at its path: no
+// other copy can have written there, so it is written again from the bytes
+// this copy last wrote, and no edit is lost. False when it could not be
+// written (said in one box).
 bool RestoreIfRemoved(const QString& workingCopy) {
-  QByteArray bytes;
-  {
-    const std::lock_guard guard(KnownMutex());
-    const auto it = KnownCopies().find(Key(workingCopy));
-    if (it == KnownCopies().end() || !it->second.lock || !it->second.lock->locked() ||
-        !it->second.lock->heldAtPath() || !it->second.written)
-      return true;
-    bytes = it->second.bytes;
-  }
-  if (QFileInfo::exists(workingCopy) || QFileInfo(workingCopy).isSymLink()) return true;
+  const std::optional<HeldCopy> held = HeldRecord(workingCopy);
+  if (!held || !RemovedWhileHeld(workingCopy, *held)) return true;
   try {
-    platform::files::WriteAtomic(workingCopy, bytes);
+    platform::files::WriteAtomic(workingCopy, held->bytes);
     return true;
   } catch (const platform::vb::Error& e) {
-    ShowErrorBox(e, ErrorBoxForm::Information);
+    SayEditsInNoFile(QStringLiteral("The working copy\n%1\nwas removed while Tavrin ran, and Tavrin cannot write it "
+                                    "again")
+                         .arg(QDir::toNativeSeparators(workingCopy)),
+                     QFileInfo(workingCopy).absolutePath(), e);
     return false;
   }
 }
 }  // namespace
 
-QString KeepIfLost(QString& workingCopy, const QString& chosenFile, const QString& prefix) {
-  if (!RestoreIfRemoved(workingCopy)) return {};
+bool KeepIfLost(QString& workingCopy, const QString& chosenFile, const QString& prefix) {
+  if (!RestoreIfRemoved(workingCopy)) return false;
   QByteArray bytes;
   const QString why = LostWhy(workingCopy, &bytes);
-  if (why.isEmpty()) return {};
+  if (why.isEmpty()) return true;
   const QString lost = workingCopy;
   QString kept = SetAsideName(lost, prefix);
   try {
     platform::files::WriteAtomic(kept, bytes);
     platform::files::GiveMadeEntry(kept, chosenFile);
   } catch (const platform::vb::Error& e) {
-    // Not kept: the write that asked is refused as before, and the user told why.
-    ShowErrorBox(e, ErrorBoxForm::Information);
-    return {};
+    // Not kept: the write that asked is refused, and the user told where the edits are.
+    SayEditsInNoFile(QStringLiteral("Tavrin no longer holds the working copy\n%1\n(%2), and it cannot keep your "
+                                    "changes in a file of their own beside it")
+                         .arg(QDir::toNativeSeparators(lost), why),
+                     QFileInfo(kept).absolutePath(), e);
+    return false;
   }
   // The lost copy's lock (its file gone) is given back; the other copy's stays.
   ReleaseWorkingCopy(lost);
@@ -946,20 +959,23 @@ QString KeepIfLost(QString& workingCopy, const QString& chosenFile, const QStrin
   workingCopy = kept;
   platform::dialogs::Current().MessageBox(LostWorkingCopyMessage(lost, chosenFile, kept, why), AppTitle,
                                           platform::dialogs::Icon::Exclamation);
-  return kept;
+  return true;
 }
 
 QString EditsGoTo(const QString& file) {
   if (file.isEmpty()) return file;
-  if (file == AIWorkingCopy) {
-    KeepIfLost(AIWorkingCopy, AIFilePath, QStringLiteral("ai_"));
-    return AIWorkingCopy;
-  }
-  if (file == DriverWorkingCopy) {
-    KeepIfLost(DriverWorkingCopy, DriverFilePath, QStringLiteral("driver_"));
-    return DriverWorkingCopy;
-  }
+  if (file == AIWorkingCopy) return KeepIfLost(AIWorkingCopy, AIFilePath, QStringLiteral("ai_")) ? AIWorkingCopy : QString();
+  if (file == DriverWorkingCopy)
+    return KeepIfLost(DriverWorkingCopy, DriverFilePath, QStringLiteral("driver_")) ? DriverWorkingCopy : QString();
   return file;
+}
+
+bool EditsInNoFile(const QString& workingCopy) {
+  const std::optional<HeldCopy> held = HeldRecord(workingCopy);
+  if (!held) return false;
+  if (RemovedWhileHeld(workingCopy, *held)) return true;
+  QByteArray bytes;
+  return !LostWhy(workingCopy, &bytes).isEmpty();
 }
 
 bool IsKeptLostCopy(const QString& path) { return KeptLost().count(path) > 0; }
@@ -1027,10 +1043,8 @@ QString CommitRefusedMessage(const QString& target, const QString& workingCopy) 
       .arg(refused.join(QLatin1Char('\n')), QDir::toNativeSeparators(target), QDir::toNativeSeparators(workingCopy));
 }
 
-bool SaveIniFile(const QString& target, const QString& workingCopyGiven, bool deleteWorkingCopy) {
-  // The path given may be the current working copy's, which a lost copy re-points.
-  QString workingCopy = workingCopyGiven;
-  if (workingCopy == AIWorkingCopy || workingCopy == DriverWorkingCopy) workingCopy = EditsGoTo(workingCopy);
+bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteWorkingCopy) {
+  // Edits kept apart from a lost working copy are the user's to choose, never committed over the chosen file.
   if (IsKeptLostCopy(workingCopy)) {
     platform::dialogs::Current().MessageBox(KeptLostCommitMessage(workingCopy, target), AppTitle,
                                             platform::dialogs::Icon::Exclamation);
