@@ -77,8 +77,10 @@ bool WriteIniValue(const QString& section, const QString& key, const QString& va
 }
 
 bool WriteIniValues(const QList<IniValue>& values, const QString& fileGiven) {
-  // A current working copy lost to another copy: the edits go to the file its edits are kept in.
+  // A current working copy lost to another copy: the edits go to the file its edits are kept in
+  // (none when they could not be kept: said, and nothing is written).
   const QString file = EditsGoTo(fileGiven);
+  if (file.isEmpty() && !fileGiven.isEmpty()) return false;
   try {
     QList<platform::ini::KeyValue> writes;
     for (const IniValue& v : values)

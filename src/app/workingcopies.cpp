@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "app/errorreport.h"
 #include "app/globals.h"
@@ -103,15 +104,28 @@ void NoteWritten(const QString& path, const QByteArray& bytes, quint64 device, q
   k.inUse = mark->onFile(device, inode) ? std::move(mark) : nullptr;
 }
 
+// The path a lock file's name (".<name>.lock") stands for, or empty when the name is no lock's.
+QString LockedName(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/')) + 1;
+  const QString name = path.mid(slash);
+  const QString lockEnd = QStringLiteral(".lock");
+  if (name.size() <= lockEnd.size() + 1 || !name.startsWith(QLatin1Char('.')) || !name.endsWith(lockEnd)) return {};
+  return path.left(slash) + name.mid(1, name.size() - 1 - lockEnd.size());
+}
+
+// The working copy whose lock file is at the path, or empty: a link to a lock
+// file is a link into its working copy (a write there would replace the lock).
+QString WorkingCopyOfLock(const QString& path) {
+  const QString copy = LockedName(path);
+  return IsWorkingCopyName(copy) ? copy : QString();
+}
+
 // The file a file the program makes beside a chosen file stands for: a
 // working copy's ("x.vesk": "x.ini" in any letter case, else "x"), a lock's
 // (".<working copy>.lock": its working copy's file), a backup's ("<file>_backup").
 QString StandsFor(const QString& path) {
-  QString p = path;
-  const qsizetype slash = p.lastIndexOf(QLatin1Char('/')) + 1;
-  const QString lockEnd = QStringLiteral(".lock");
-  if (p.mid(slash).startsWith(QLatin1Char('.')) && p.endsWith(lockEnd))
-    p = p.left(slash) + p.mid(slash + 1, p.size() - slash - 1 - lockEnd.size());
+  const QString locked = LockedName(path);
+  const QString p = locked.isEmpty() ? path : locked;
   const QString backupEnd = QStringLiteral("_backup");
   if (p.endsWith(backupEnd)) return p.left(p.size() - backupEnd.size());
   if (!IsWorkingCopyName(p)) return {};
@@ -132,19 +146,30 @@ struct HoldState {
   QString problem;  // the lock's own words, for Unusable
 };
 
+// What this copy knows of a working copy whose lock it took and still has
+// (its file may have gone since), read in one go: whether the lock's file is
+// still the one at the path, and the bytes this copy last wrote there.
+struct HeldCopy {
+  bool atPath = false;
+  bool written = false;
+  QByteArray bytes;
+};
+
+std::optional<HeldCopy> HeldRecord(const QString& workingCopy) {
+  const std::lock_guard guard(KnownMutex());
+  const auto it = KnownCopies().find(Key(workingCopy));
+  if (it == KnownCopies().end() || !it->second.lock || !it->second.lock->locked()) return std::nullopt;
+  return HeldCopy{it->second.lock->heldAtPath(), it->second.written, it->second.bytes};
+}
+
 // Whether this copy holds a working copy's lock, taking it again when its file
 // was removed or replaced while this copy ran (a clean-up tool), unless another
 // copy has taken it since or the working copy is no longer this copy's.
 HoldState KeepHold(const QString& workingCopy) {
-  bool written = false;
-  {
-    const std::lock_guard guard(KnownMutex());
-    const auto it = KnownCopies().find(Key(workingCopy));
-    if (it == KnownCopies().end() || !it->second.lock || !it->second.lock->locked()) return {};
-    if (it->second.lock->heldAtPath()) return {Hold::Held, {}};
-    written = it->second.written;
-  }
-  if (written && platform::files::FileExists(workingCopy) && !IsOwnWorkingCopy(workingCopy))
+  const std::optional<HeldCopy> held = HeldRecord(workingCopy);
+  if (!held) return {};
+  if (held->atPath) return {Hold::Held, {}};
+  if (held->written && platform::files::FileExists(workingCopy) && !IsOwnWorkingCopy(workingCopy))
     return {Hold::Changed, {}};
   const WorkingCopyClaim claim = ClaimWorkingCopy(workingCopy);
   if (claim.ours) return {Hold::Held, {}};
@@ -175,16 +200,6 @@ QString NotHeldReason(const HoldState& state) {
 // a working copy whose lock is held elsewhere, or a file whose working copy's
 // lock is (that copy's chosen file). Empty when the path is no link, or when
 // nobody else has the file. A lock this user cannot open counts as held.
-// The working copy whose lock file is at the path, or empty: a link to a lock
-// file is a link into its working copy (a write there would replace the lock).
-QString WorkingCopyOfLock(const QString& path) {
-  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-  const QString name = path.mid(slash + 1);
-  if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(QStringLiteral(".lock"))) return {};
-  const QString copy = path.left(slash + 1) + name.mid(1, name.size() - 6);
-  return IsWorkingCopyName(copy) ? copy : QString();
-}
-
 QString LinkedFileOpenElsewhere(const QString& path) {
   if (path.isEmpty() || !platform::files::IsLink(path)) return {};
   const QString real = platform::files::ResolvedPath(path);
@@ -405,9 +420,8 @@ WorkingCopyClaim ClaimWorkingCopy(const QString& workingCopy) { return TakeLock(
 bool KeepsWorkingCopy(const QString& workingCopy) { return KeepHold(workingCopy).hold == Hold::Held; }
 
 bool HoldsWorkingCopy(const QString& workingCopy) {
-  const std::lock_guard guard(KnownMutex());
-  const auto it = KnownCopies().find(Key(workingCopy));
-  return it != KnownCopies().end() && it->second.lock && it->second.lock->heldAtPath();
+  const std::optional<HeldCopy> held = HeldRecord(workingCopy);
+  return held && held->atPath;
 }
 
 void ReleaseWorkingCopy(const QString& workingCopy) {
@@ -597,14 +611,9 @@ void SayKept(const QString& chosenFile, const QString& kept) {
 QString LostWhy(const QString& workingCopy, QByteArray* lastWritten) {
   // A link put in its place is lost too, lock or not: it is never written through.
   const bool link = platform::files::IsLink(workingCopy);
-  {
-    const std::lock_guard guard(KnownMutex());
-    const auto it = KnownCopies().find(Key(workingCopy));
-    if (it == KnownCopies().end() || !it->second.lock || !it->second.lock->locked() ||
-        (it->second.lock->heldAtPath() && !link) || !it->second.written)
-      return {};
-    *lastWritten = it->second.bytes;
-  }
+  const std::optional<HeldCopy> held = HeldRecord(workingCopy);
+  if (!held || (held->atPath && !link) || !held->written) return {};
+  *lastWritten = held->bytes;
   if (link)
     return QStringLiteral("it has been replaced by a link to %1")
         .arg(QDir::toNativeSeparators(platform::files::ResolvedPath(workingCopy)));
@@ -891,45 +900,58 @@ bool MakeWorkingCopiesCurrentOrSay(const QList<WorkingCopyOf>& files, MakeCurren
 }
 
 namespace {
-// A working copy removed (a clean-up tool) while this copy still holds its lock
-// at its path: no other copy can have written there, so it is written again
-// from the bytes this copy last wrote, and no edit is lost. False when it could
-// not be written (said in one box).
+// Whether a working copy this copy holds at its path was removed (a clean-up tool), and so holds none of its edits.
+bool RemovedWhileHeld(const QString& workingCopy, const HeldCopy& held) {
+  return held.atPath && held.written && !QFileInfo::exists(workingCopy) && !QFileInfo(workingCopy).isSymLink();
+}
+
+// The box of edits that a failed write leaves in no file: what happened, why
+// the write failed, and that the edits stay in the window until it can be made.
+void SayEditsInNoFile(const QString& what, const QString& folder, const platform::vb::Error& e) {
+  platform::dialogs::Current().MessageBox(
+      QStringLiteral("%1 (%2).\n\nYour changes stay in this window, and Tavrin stays open with them: make room on "
+                     "the disk or let Tavrin write to the folder %3, then save or close again.")
+          .arg(what, e.description(), QDir::toNativeSeparators(folder)),
+      AppTitle, platform::dialogs::Icon::Exclamation);
+}
+
+// A working copy removed while this copy still holds its lock at its path: no
+// other copy can have written there, so it is written again from the bytes
+// this copy last wrote, and no edit is lost. False when it could not be
+// written (said in one box).
 bool RestoreIfRemoved(const QString& workingCopy) {
-  QByteArray bytes;
-  {
-    const std::lock_guard guard(KnownMutex());
-    const auto it = KnownCopies().find(Key(workingCopy));
-    if (it == KnownCopies().end() || !it->second.lock || !it->second.lock->locked() ||
-        !it->second.lock->heldAtPath() || !it->second.written)
-      return true;
-    bytes = it->second.bytes;
-  }
-  if (QFileInfo::exists(workingCopy) || QFileInfo(workingCopy).isSymLink()) return true;
+  const std::optional<HeldCopy> held = HeldRecord(workingCopy);
+  if (!held || !RemovedWhileHeld(workingCopy, *held)) return true;
   try {
-    platform::files::WriteAtomic(workingCopy, bytes);
+    platform::files::WriteAtomic(workingCopy, held->bytes);
     return true;
   } catch (const platform::vb::Error& e) {
-    ShowErrorBox(e, ErrorBoxForm::Information);
+    SayEditsInNoFile(QStringLiteral("The working copy\n%1\nwas removed while Tavrin ran, and Tavrin cannot write it "
+                                    "again")
+                         .arg(QDir::toNativeSeparators(workingCopy)),
+                     QFileInfo(workingCopy).absolutePath(), e);
     return false;
   }
 }
 }  // namespace
 
-QString KeepIfLost(QString& workingCopy, const QString& chosenFile, const QString& prefix) {
-  if (!RestoreIfRemoved(workingCopy)) return {};
+bool KeepIfLost(QString& workingCopy, const QString& chosenFile, const QString& prefix) {
+  if (!RestoreIfRemoved(workingCopy)) return false;
   QByteArray bytes;
   const QString why = LostWhy(workingCopy, &bytes);
-  if (why.isEmpty()) return {};
+  if (why.isEmpty()) return true;
   const QString lost = workingCopy;
   QString kept = SetAsideName(lost, prefix);
   try {
     platform::files::WriteAtomic(kept, bytes);
     platform::files::GiveMadeEntry(kept, chosenFile);
   } catch (const platform::vb::Error& e) {
-    // Not kept: the write that asked is refused as before, and the user told why.
-    ShowErrorBox(e, ErrorBoxForm::Information);
-    return {};
+    // Not kept: the write that asked is refused, and the user told where the edits are.
+    SayEditsInNoFile(QStringLiteral("Tavrin no longer holds the working copy\n%1\n(%2), and it cannot keep your "
+                                    "changes in a file of their own beside it")
+                         .arg(QDir::toNativeSeparators(lost), why),
+                     QFileInfo(kept).absolutePath(), e);
+    return false;
   }
   // The lost copy's lock (its file gone) is given back; the other copy's stays.
   ReleaseWorkingCopy(lost);
@@ -937,20 +959,23 @@ QString KeepIfLost(QString& workingCopy, const QString& chosenFile, const QStrin
   workingCopy = kept;
   platform::dialogs::Current().MessageBox(LostWorkingCopyMessage(lost, chosenFile, kept, why), AppTitle,
                                           platform::dialogs::Icon::Exclamation);
-  return kept;
+  return true;
 }
 
 QString EditsGoTo(const QString& file) {
   if (file.isEmpty()) return file;
-  if (file == AIWorkingCopy) {
-    KeepIfLost(AIWorkingCopy, AIFilePath, QStringLiteral("ai_"));
-    return AIWorkingCopy;
-  }
-  if (file == DriverWorkingCopy) {
-    KeepIfLost(DriverWorkingCopy, DriverFilePath, QStringLiteral("driver_"));
-    return DriverWorkingCopy;
-  }
+  if (file == AIWorkingCopy) return KeepIfLost(AIWorkingCopy, AIFilePath, QStringLiteral("ai_")) ? AIWorkingCopy : QString();
+  if (file == DriverWorkingCopy)
+    return KeepIfLost(DriverWorkingCopy, DriverFilePath, QStringLiteral("driver_")) ? DriverWorkingCopy : QString();
   return file;
+}
+
+bool EditsInNoFile(const QString& workingCopy) {
+  const std::optional<HeldCopy> held = HeldRecord(workingCopy);
+  if (!held) return false;
+  if (RemovedWhileHeld(workingCopy, *held)) return true;
+  QByteArray bytes;
+  return !LostWhy(workingCopy, &bytes).isEmpty();
 }
 
 bool IsKeptLostCopy(const QString& path) { return KeptLost().count(path) > 0; }
@@ -1018,10 +1043,8 @@ QString CommitRefusedMessage(const QString& target, const QString& workingCopy) 
       .arg(refused.join(QLatin1Char('\n')), QDir::toNativeSeparators(target), QDir::toNativeSeparators(workingCopy));
 }
 
-bool SaveIniFile(const QString& target, const QString& workingCopyGiven, bool deleteWorkingCopy) {
-  // The path given may be the current working copy's, which a lost copy re-points.
-  QString workingCopy = workingCopyGiven;
-  if (workingCopy == AIWorkingCopy || workingCopy == DriverWorkingCopy) workingCopy = EditsGoTo(workingCopy);
+bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteWorkingCopy) {
+  // Edits kept apart from a lost working copy are the user's to choose, never committed over the chosen file.
   if (IsKeptLostCopy(workingCopy)) {
     platform::dialogs::Current().MessageBox(KeptLostCommitMessage(workingCopy, target), AppTitle,
                                             platform::dialogs::Icon::Exclamation);

@@ -93,6 +93,8 @@ void GuardWorkingCopiesNamed(const QString& fileName);
 // the working copy's bytes already is not written (its backup keeps the file
 // before the edits, when a commit is tried again). A working copy that
 // is no longer the one this copy last wrote is refused and nothing changes.
+// The working copy is taken as given: a caller committing the current AI or
+// driver working copy has asked EditsGoTo before (its write, or the close).
 // Reports a failure once; returns success.
 bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteWorkingCopy);
 // The box of a commit this user may not make, asked before anything is
@@ -105,12 +107,20 @@ QString CommitRefusedMessage(const QString& target, const QString& workingCopy);
 // to it: the bytes this copy last wrote there are kept in a file of its own
 // beside it ("<prefix>unsaved_<stamp>.ini", this user's, or the chosen file's
 // owner's in a run as root), `workingCopy` is set to that file so that every
-// later edit goes there, and one box names it. Returns that file; empty when
-// the working copy is still this copy's (or the bytes could not be kept: said).
-QString KeepIfLost(QString& workingCopy, const QString& chosenFile, const QString& prefix);
-// Where an edit of the current AI or driver working copy goes: the working
-// copy, or the file its edits are kept in once it is lost (KeepIfLost, asked here).
+// later edit goes there, and one box names it. One removed while this copy
+// holds its lock is written again from those bytes, with no box. Returns
+// whether the edits are in a file; false when that write failed, said in one
+// box: the edits are then in no file but this copy's memory (EditsInNoFile).
+bool KeepIfLost(QString& workingCopy, const QString& chosenFile, const QString& prefix);
+// Where an edit or commit of the current AI or driver working copy goes: the
+// working copy, or the file its edits are kept in once it is lost (KeepIfLost,
+// done here); empty when they could not be put in a file (said). Every writer
+// and committer of the current working copies asks it; deciders ask
+// EditsInNoFile and IsKeptLostCopy, which change nothing.
 QString EditsGoTo(const QString& file);
+// Whether the edits this copy last wrote to a working copy it holds are in no
+// file now: the copy was removed, or lost, and not yet written again or kept apart.
+bool EditsInNoFile(const QString& workingCopy);
 bool IsKeptLostCopy(const QString& path);
 QString LostWorkingCopyMessage(const QString& workingCopy, const QString& chosenFile, const QString& kept,
                                const QString& why);

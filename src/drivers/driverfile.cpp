@@ -136,8 +136,10 @@ QByteArray BuildBumpedFile(const DriverDocument& doc, const QList<int>& order) {
 }
 
 bool ReplaceDriverFile(const QString& pathGiven, const QByteArray& bytes) {
-  // A current working copy lost to another copy: the edits go to the file its edits are kept in.
+  // A current working copy lost to another copy: the edits go to the file its edits are kept in
+  // (none when they could not be kept: said, and nothing is written).
   const QString path = EditsGoTo(pathGiven);
+  if (path.isEmpty() && !pathGiven.isEmpty()) return false;
   try {
     if (!platform::files::FileExists(path)) throw platform::vb::Error(platform::vb::ErrFileNotFound).At(path);
     if (platform::files::IsReadOnly(path)) throw platform::vb::Error(platform::vb::ErrPermissionDenied).At(path);

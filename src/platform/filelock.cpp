@@ -39,11 +39,31 @@ bool SameFile(int fd, const QByteArray& path) {
          held.st_ino == there.st_ino;
 }
 
-bool Flock(int fd) {
+// A lock of that kind (LOCK_EX, LOCK_SH) taken without waiting; errno says why not.
+bool Flock(int fd, int operation = LOCK_EX) {
   int got;
-  do got = ::flock(fd, LOCK_EX | LOCK_NB);
+  do got = ::flock(fd, operation | LOCK_NB);
   while (got != 0 && errno == EINTR);
   return got == 0;
+}
+
+// Whether another handle locks the plain file at the path now, asked by taking
+// and giving back an exclusive lock; an open's errno, when it fails, in openError.
+bool LockedElsewhere(const QString& path, int* openError) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *openError = errno;
+    return false;
+  }
+  *openError = 0;
+  struct stat s {};
+  bool locked = false;
+  if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode)) {
+    if (Flock(fd)) ::flock(fd, LOCK_UN);
+    else locked = errno == EWOULDBLOCK;
+  }
+  ::close(fd);
+  return locked;
 }
 
 // A lock file as the program makes it: an empty file of this user (root's run
@@ -164,26 +184,14 @@ Lock::Try Lock::TryOnce(const QByteArray& name) {
 }
 
 State Probe(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == EACCES || errno == EPERM ? State::Held : State::Unusable;
-  struct stat s {};
-  State state = State::Unusable;
-  if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode)) {
-    if (Flock(fd)) ::flock(fd, LOCK_UN);
-    else if (errno == EWOULDBLOCK) state = State::Held;
-  }
-  ::close(fd);
-  return state;
+  int openError = 0;
+  if (LockedElsewhere(path, &openError)) return State::Held;
+  return openError == EACCES || openError == EPERM ? State::Held : State::Unusable;
 }
 
 InUse::InUse(const QString& path) {
   fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) return;
-  int got;
-  do got = ::flock(fd_, LOCK_SH | LOCK_NB);
-  while (got != 0 && errno == EINTR);
-  if (got == 0) return;
+  if (fd_ < 0 || Flock(fd_, LOCK_SH)) return;
   ::close(fd_);
   fd_ = -1;
 }
@@ -198,16 +206,8 @@ bool InUse::onFile(quint64 device, quint64 inode) const {
 }
 
 bool InUseElsewhere(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat s {};
-  bool inUse = false;
-  if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode)) {
-    if (Flock(fd)) ::flock(fd, LOCK_UN);
-    else inUse = errno == EWOULDBLOCK;
-  }
-  ::close(fd);
-  return inUse;
+  int openError = 0;
+  return LockedElsewhere(path, &openError);
 }
 
 bool Lock::heldAtPath() const { return fd_ >= 0 && SameFile(fd_, QFile::encodeName(path_)); }

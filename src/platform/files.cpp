@@ -661,15 +661,13 @@ QString WhyMayNotReplace(const QString& path, bool ownReadOnlyCleared, bool comm
     return QStringLiteral("this user may not write to its folder %1; %2 may change that")
         .arg(folderPath, WhoMay({dir.st_uid}));
   // A sticky folder (a shared one, /tmp) lets only the entry's or the folder's owner replace an entry.
-  if ((dir.st_mode & S_ISVTX) && me != 0 && me != entry.st_uid && me != dir.st_uid && commitTarget)
-    return QStringLiteral("it is %1's, in the shared folder %2, where only an entry's owner may replace it: root may "
-                          "give it to %3, and then the commit can be made")
-        .arg(UserName(entry.st_uid), folderPath, UserName(me));
-  if ((dir.st_mode & S_ISVTX) && me != 0 && me != entry.st_uid && me != dir.st_uid)
-    return QStringLiteral("it is %1's, in the shared folder %2, where only an entry's owner may replace it: %3 may "
-                          "replace or remove it")
-        .arg(UserName(entry.st_uid), folderPath, WhoMay({entry.st_uid, dir.st_uid}));
-  return {};
+  if (!(dir.st_mode & S_ISVTX) || me == 0 || me == entry.st_uid || me == dir.st_uid) return {};
+  const QString whose =
+      QStringLiteral("it is %1's, in the shared folder %2, where only an entry's owner may replace it: ")
+          .arg(UserName(entry.st_uid), folderPath);
+  // A commit's target given to this user can be committed; anything else its owners replace or remove.
+  return commitTarget ? whose + QStringLiteral("root may give it to %1, and then the commit can be made").arg(UserName(me))
+                      : whose + QStringLiteral("%1 may replace or remove it").arg(WhoMay({entry.st_uid, dir.st_uid}));
 }
 
 bool MayReplace(const QString& path) { return WhyMayNotReplace(path, false).isEmpty(); }

@@ -32,38 +32,53 @@ platform::dialogs::YesNoRequest Question(const QString& message) {
   return {platform::dialogs::EnterAnswers::Yes, message, 4300, 1700, LoadResString(120), LoadResString(121)};
 }
 
-// The simulation's own file the commit also writes ("Overwrite orvo_ai.ini"), or empty.
-QString AlsoCommitted(MainWindowState& w, FileKind kind) {
+QString& CurrentWorkingCopy(FileKind kind) { return kind == FileKind::AI ? AIWorkingCopy : DriverWorkingCopy; }
+
+// The simulation's own file in a commit of that kind: the chosen file itself,
+// or (with "Overwrite orvo_ai.ini" ticked) a second file the commit writes,
+// found in its letter case; neither otherwise.
+struct SimFileInCommit {
+  bool isChosen = false;
+  QString alsoWritten;
+};
+
+SimFileInCommit SimFileIn(MainWindowState& w, FileKind kind) {
   const bool ai = kind == FileKind::AI;
-  const QString& chosen = ai ? AIFilePath : DriverFilePath;
   const QString simFile =
       SimFolder + (ai ? platform::installpaths::AIFileName : platform::installpaths::DriverFileName);
-  if (!w.OverwriteTicked(kind) || platform::files::SameFile(chosen, simFile)) return {};
-  return platform::files::ResolveCaseInsensitive(simFile);
+  if (platform::files::SameFile(ai ? AIFilePath : DriverFilePath, simFile)) return {true, {}};
+  if (!w.OverwriteTicked(kind)) return {};
+  return {false, platform::files::ResolveCaseInsensitive(simFile)};
 }
 
-// A simulation's file this user may not replace is said before the chosen file is written: one box, nothing written.
-bool SimFileMayBeCommitted(MainWindowState& w, FileKind kind) {
-  const QString simFile = AlsoCommitted(w, kind);
-  if (simFile.isEmpty()) return true;
-  const QString refused =
-      CommitRefusedMessage(simFile, kind == FileKind::AI ? EditsGoTo(AIWorkingCopy) : EditsGoTo(DriverWorkingCopy));
-  if (refused.isEmpty()) return true;
-  platform::dialogs::Current().MessageBox(refused, AppTitle, platform::dialogs::Icon::Exclamation);
-  return false;
+// The box of a commit whose second file (the simulation's own) this user may
+// not replace, or empty; it only decides, with the edits in `copy`.
+QString SimFileRefused(const SimFileInCommit& sim, const QString& copy) {
+  return sim.alsoWritten.isEmpty() ? QString() : CommitRefusedMessage(sim.alsoWritten, copy);
 }
 
 // Whether a commit of that kind that failed would fail again for a reason
-// that stands (edits kept apart from a lost working copy, a file this user may
-// not replace): the question is not asked again.
+// that stands (edits kept apart from a lost working copy, or in no file, a
+// file this user may not replace): the question is not asked again.
 bool RefusedAgain(MainWindowState& w, FileKind kind) {
   const bool ai = kind == FileKind::AI;
-  const QString copy = EditsGoTo(ai ? AIWorkingCopy : DriverWorkingCopy);
-  if (IsKeptLostCopy(copy)) return true;
+  const QString& copy = CurrentWorkingCopy(kind);
+  if (IsKeptLostCopy(copy) || EditsInNoFile(copy)) return true;
   if (!(ai ? w.saving.AICommitFailed : w.saving.DriverCommitFailed)) return false;
-  const QString simFile = AlsoCommitted(w, kind);
   return !CommitRefusedMessage(ai ? AIFilePath : DriverFilePath, copy).isEmpty() ||
-         (!simFile.isEmpty() && !CommitRefusedMessage(simFile, copy).isEmpty());
+         !SimFileRefused(SimFileIn(w, kind), copy).isEmpty();
+}
+
+bool FileChanged(const MainWindowState& w, FileKind kind) {
+  return kind == FileKind::AI ? w.saving.AIFileChanged : w.saving.DriverFileChanged;
+}
+
+// Edits of these files' working copies that only this copy's memory holds (their working copy removed or lost,
+// and the write that would have put them in a file failed): leaving them would lose them.
+bool EditsOnlyInMemory(const MainWindowState& w, FileSet files) {
+  for (FileKind kind : {FileKind::AI, FileKind::Driver})
+    if (files.Has(kind) && FileChanged(w, kind) && EditsInNoFile(CurrentWorkingCopy(kind))) return true;
+  return false;
 }
 
 void WaitUntil(MainWindowState& w, const bool& done, int request) {
@@ -113,17 +128,19 @@ void CommitWorkingCopies(MainWindowState& w) {
   QList<std::pair<QString, WorkingCopyClaim>> left;
   // Commits the chosen file, then (ticked) the simulation's own file while this copy may claim it; true when the
   // chosen file and every file written are committed.
+  // The working copies are those EndEditing found the edits in (EditsGoTo, before it decided to ask).
   const auto commit = [&](FileKind kind, const QString& chosen, const QString& workingCopy, bool* simWritten) {
-    const QString simFile =
-        SimFolder + (kind == FileKind::AI ? platform::installpaths::AIFileName : platform::installpaths::DriverFileName);
+    const SimFileInCommit sim = SimFileIn(w, kind);
     *simWritten = false;
-    if (!SimFileMayBeCommitted(w, kind) || !SaveIniFile(chosen, workingCopy, false)) return false;
-    if (platform::files::SameFile(chosen, simFile)) {
-      *simWritten = true;
-      return true;
+    // A simulation's file this user may not replace is said before the chosen file is written: one box, nothing written.
+    if (const QString refused = SimFileRefused(sim, workingCopy); !refused.isEmpty()) {
+      platform::dialogs::Current().MessageBox(refused, AppTitle, platform::dialogs::Icon::Exclamation);
+      return false;
     }
-    if (!w.OverwriteTicked(kind)) return true;
-    const QString target = platform::files::ResolveCaseInsensitive(simFile);
+    if (!SaveIniFile(chosen, workingCopy, false)) return false;
+    *simWritten = sim.isChosen;
+    if (sim.alsoWritten.isEmpty()) return true;
+    const QString& target = sim.alsoWritten;
     WorkingCopyClaim claim;
     switch (SaveIniFileBeside(target, workingCopy, true, &claim)) {
       case Beside::Written:
@@ -213,6 +230,12 @@ bool EndEditing(MainWindowState& w, FileSet files, Farewell farewell) {
       return false;
     }
 
+    // Edits of a working copy lost to another copy are kept apart (or one
+    // removed written again) now, each said in one box, so that what follows
+    // only decides and the commit finds them where they are.
+    for (FileKind kind : {FileKind::AI, FileKind::Driver})
+      if (FileChanged(w, kind)) EditsGoTo(CurrentWorkingCopy(kind));
+
     // A commit refused because another program changed the working copy would
     // be refused again: it is not asked again (the close names the kept copy).
     // So is one refused before anything was written, for a reason that stands.
@@ -251,7 +274,7 @@ bool EndEditing(MainWindowState& w, FileSet files, Farewell farewell) {
   } catch (const platform::vb::Error& e) {
     ErrorReport(e);
   }
-  return !EditsOnlyOnPages(w, files);
+  return !EditsOnlyOnPages(w, files) && !EditsOnlyInMemory(w, files);
 }
 
 bool WorkingCopyMustStay(const MainWindowState& w, FileKind kind) {

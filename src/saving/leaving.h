@@ -35,7 +35,9 @@ void CommitPrompt(MainWindowState& w);
 // reported inside and never reach the caller. False when a save the user
 // asked for failed: its edits are still only on the pages, so the leaving
 // stops there (no commit, no farewell) and the caller must not go on to
-// replace or delete the file they belong to.
+// replace or delete the file they belong to. False too while edits a
+// working copy held are in no file (it was removed or lost, and writing them
+// again failed: said in one box).
 [[nodiscard]] bool EndEditing(MainWindowState& w, FileSet files, Farewell farewell);
 
 // Whether a page of those files holds edits that are in no file yet.

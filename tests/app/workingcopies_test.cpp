@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 #include "app/globals.h"
 #include "app/inifile.h"
@@ -731,10 +732,95 @@ TEST_F(WorkingCopyTest, AWorkingCopyRemovedWhileHeldIsWrittenAgainWithEveryEdit)
   EXPECT_EQ(platform::files::ReadAll(wc), QByteArray("[a]\r\nk=1\r\nj=2\r\n"));
   EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
   ASSERT_TRUE(QFile::remove(wc));
-  EXPECT_TRUE(SaveIniFile(AIFilePath, AIWorkingCopy, true));
+  // As every commit of the current working copy asks first where its edits are.
+  EXPECT_TRUE(SaveIniFile(AIFilePath, EditsGoTo(AIWorkingCopy), true));
   EXPECT_EQ(Read(QStringLiteral("ai_x.ini")), QByteArray("[a]\r\nk=1\r\nj=2\r\n"));
   EXPECT_EQ(Read(QStringLiteral("ai_x.ini_backup")), QByteArray("[a]\r\nk=0\r\n"));
   EXPECT_TRUE(dialogs_->shown().isEmpty()) << dialogs_->Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// A working copy removed while held, or taken by another copy after its lock
+// file went, whose write again fails (a refused write, a full disk): the Save
+// is refused with one box that says the edits stay in the window, no file
+// changes, and the edits are in no file until a later Save writes them all
+// (into the working copy again, or into a file of their own, named then).
+TEST_F(WorkingCopyTest, AWorkingCopyThatCannotBeWrittenAgainKeepsEveryEditInTheWindow) {
+  enum class Gone { Removed, TakenElsewhere };
+  enum class Fault { Refused, DiskFull };
+  const struct {
+    const char* what;
+    Gone gone;
+    Fault fault;
+  } cases[] = {
+      {"removed, refused", Gone::Removed, Fault::Refused},
+      {"removed, full disk", Gone::Removed, Fault::DiskFull},
+      {"taken elsewhere, refused", Gone::TakenElsewhere, Fault::Refused},
+      {"taken elsewhere, full disk", Gone::TakenElsewhere, Fault::DiskFull},
+  };
+  const QByteArray theirs = "[a]\r\nk=the other copy's\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReleaseWorkingCopies();
+    for (const QString& f : Files()) QFile::remove(Path(f));
+    dialogs_->Clear();
+    AIFilePath = Write(QStringLiteral("ai_x.ini"), "[a]\r\nk=0\r\n");
+    const QString wc = AIWorkingCopy = WriteOwn(QStringLiteral("ai_x.vesk"), "[a]\r\nk=1\r\n");
+    std::unique_ptr<platform::filelock::Lock> other;
+    if (c.gone == Gone::Removed) {
+      ASSERT_TRUE(QFile::remove(wc));
+    } else {
+      ASSERT_TRUE(QFile::remove(WorkingCopyLockPath(wc)));
+      other = std::make_unique<platform::filelock::Lock>(WorkingCopyLockPath(wc));
+      ASSERT_TRUE(other->locked());
+      testsupport::WriteBytes(wc + QStringLiteral(".new"), theirs);
+      ASSERT_EQ(::rename(QFile::encodeName(wc + QStringLiteral(".new")).constData(), QFile::encodeName(wc).constData()),
+                0);
+    }
+    const QStringList before = Files();
+    {
+      std::optional<testsupport::FileSizeLimit> full;
+      if (c.fault == Fault::DiskFull) full.emplace(4);
+      else platform::files::SetFaultRule([](platform::files::Op op, const QString&) { return op == platform::files::Op::Write; });
+      EXPECT_FALSE(WriteIniValue(QStringLiteral("a"), QStringLiteral("j"), QStringLiteral("2"), AIWorkingCopy));
+      platform::files::SetFaultRule({});
+    }
+    ASSERT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join(QStringLiteral("\n----\n")).toStdString();
+    const QString said = dialogs_->shown()[0].text;
+    EXPECT_TRUE(said.startsWith(c.gone == Gone::Removed
+                                    ? QStringLiteral("The working copy\n") + wc +
+                                          QStringLiteral("\nwas removed while Tavrin ran, and Tavrin cannot write it again (")
+                                    : QStringLiteral("Tavrin no longer holds the working copy\n") + wc +
+                                          QStringLiteral("\n(its lock file was removed while Tavrin ran, and another "
+                                                         "copy of Tavrin has taken it since), and it cannot keep your "
+                                                         "changes in a file of their own beside it (")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(c.fault == Fault::DiskFull ? QStringLiteral("(Disk full)") : QStringLiteral("(Permission denied)")))
+        << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("Your changes stay in this window, and Tavrin stays open with them: make "
+                                             "room on the disk or let Tavrin write to the folder ") +
+                              dir_.path() + QStringLiteral(", then save or close again.")))
+        << said.toStdString();
+    EXPECT_TRUE(EditsInNoFile(AIWorkingCopy));
+    EXPECT_EQ(AIWorkingCopy, wc);
+    EXPECT_EQ(Files(), before) << "nothing made, nothing removed";
+    EXPECT_EQ(Read(QStringLiteral("ai_x.ini")), QByteArray("[a]\r\nk=0\r\n"));
+    if (other) EXPECT_EQ(Read(QStringLiteral("ai_x.vesk")), theirs);
+
+    // Room again: the next Save writes every edit, the earlier one too.
+    EXPECT_TRUE(WriteIniValue(QStringLiteral("a"), QStringLiteral("j"), QStringLiteral("3"), AIWorkingCopy));
+    EXPECT_FALSE(EditsInNoFile(AIWorkingCopy));
+    EXPECT_EQ(platform::files::ReadAll(AIWorkingCopy), QByteArray("[a]\r\nk=1\r\nj=3\r\n"));
+    if (c.gone == Gone::Removed) {
+      EXPECT_EQ(AIWorkingCopy, wc);
+      EXPECT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join(QStringLiteral("\n----\n")).toStdString();
+    } else {
+      EXPECT_TRUE(IsKeptLostCopy(AIWorkingCopy));
+      ASSERT_EQ(dialogs_->shown().size(), 2);
+      EXPECT_TRUE(dialogs_->shown()[1].text.contains(AIWorkingCopy)) << "the file the edits are in is named";
+      EXPECT_EQ(Read(QStringLiteral("ai_x.vesk")), theirs);
+      EXPECT_TRUE(other->heldAtPath());
+    }
+  }
 }
 
 // A commit whose target or backup this user may not replace says so in one

@@ -382,6 +382,66 @@ TEST_F(SavingTest, ACommitTriedAgainAfterTheSimulationsFileFailedKeepsTheChosenF
   EXPECT_EQ(testsupport::ReadBytes(BackupName(simFile)), simOriginal);
 }
 
+// Saved edits whose working copy was removed, or taken by another copy after
+// its lock file went, and which cannot be written again (every write refused):
+// the leaving says so in one box, asks nothing and stops, so that nothing
+// drops them. Once writes succeed, the next leaving commits them (removed) or
+// keeps them in a file of their own, named (taken).
+TEST_F(SavingTest, ALeavingStopsWhileSavedEditsAreInNoFile) {
+  const struct {
+    const char* what;
+    bool taken;
+  } cases[] = {{"removed", false}, {"taken by another copy", true}};
+  const QString edited = QStringLiteral("5702.000000");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReleaseWorkingCopies();
+    Choose(Path(QStringLiteral("ai_mine.ini")), Path(QStringLiteral("driver.ini")));
+    const QByteArray original = testsupport::ReadBytes(AIFilePath);
+    const auto& row = Edit("nominal_downforce_coeff");
+    ASSERT_TRUE(SaveGroup(w, row.group));
+    ASSERT_TRUE(w.saving.AIFileChanged);
+    const QString wc = AIWorkingCopy;
+    std::unique_ptr<platform::filelock::Lock> other;
+    if (c.taken) {
+      ASSERT_TRUE(QFile::remove(WorkingCopyLockPath(wc)));
+      other = std::make_unique<platform::filelock::Lock>(WorkingCopyLockPath(wc));
+      ASSERT_TRUE(other->locked());
+      ASSERT_TRUE(QFile::remove(wc));
+      testsupport::WriteBytes(wc, original);
+    } else {
+      ASSERT_TRUE(QFile::remove(wc));
+    }
+    dialogs_->Clear();
+    platform::files::SetFaultRule([](platform::files::Op op, const QString&) { return op == platform::files::Op::Write; });
+    EXPECT_FALSE(EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No));
+    platform::files::SetFaultRule({});
+    ASSERT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join(QStringLiteral("\n----\n")).toStdString();
+    EXPECT_TRUE(dialogs_->shown()[0].text.contains(QStringLiteral("Your changes stay in this window")))
+        << dialogs_->shown()[0].text.toStdString();
+    EXPECT_EQ(testsupport::ReadBytes(AIFilePath), original);
+    EXPECT_TRUE(w.saving.AIFileChanged);
+
+    dialogs_->Clear();
+    if (!c.taken) dialogs_->AnswerYes();  // overwrite the chosen files
+    EXPECT_TRUE(EndEditing(w, FileKind::AI | FileKind::Driver, Farewell::No));
+    ASSERT_EQ(dialogs_->shown().size(), 1) << dialogs_->Texts().join(QStringLiteral("\n----\n")).toStdString();
+    if (c.taken) {
+      ASSERT_TRUE(IsKeptLostCopy(AIWorkingCopy));
+      EXPECT_TRUE(dialogs_->shown()[0].text.contains(AIWorkingCopy)) << dialogs_->shown()[0].text.toStdString();
+      EXPECT_EQ(GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), AIWorkingCopy), edited);
+      EXPECT_EQ(testsupport::ReadBytes(AIFilePath), original);
+      EXPECT_EQ(testsupport::ReadBytes(wc), original) << "the other copy's working copy stays";
+      EXPECT_TRUE(KeptWorkingCopiesMessage(w).contains(AIWorkingCopy));
+    } else {
+      EXPECT_EQ(GetIniValue(QStringLiteral("physics"), QStringLiteral("nominal_downforce_coeff"), AIFilePath), edited);
+      EXPECT_FALSE(w.saving.AIFileChanged);
+    }
+    other.reset();
+    for (const QString& f : QDir(dir_.path()).entryList({QStringLiteral("ai_*")}, QDir::Files)) QFile::remove(Path(f));
+  }
+}
+
 TEST_F(SavingTest, ANewFileNeverDeletesEditsWhoseCommitFailed) {
   const auto& row = Edit("nominal_downforce_coeff");
   ASSERT_TRUE(SaveGroup(w, row.group));
