@@ -541,8 +541,14 @@ void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& 
   // the user's mask allows, or those asked for.
   struct stat old {}, like {};
   const QByteArray target = QFile::encodeName(real);
-  const bool existed = (how.link ? ::lstat(target.constData(), &old) : ::stat(target.constData(), &old)) == 0 &&
-                       S_ISREG(old.st_mode);
+  const bool there = (how.link ? ::lstat(target.constData(), &old) : ::stat(target.constData(), &old)) == 0 &&
+                     S_ISREG(old.st_mode);
+  // Another user's entry at a name of the program's own beside a user's file (planted in a shared folder) lends a
+  // run as root neither its owner nor its mode: root would hand that user the file's bytes. It is made anew.
+  const bool existed = there && !(::geteuid() == 0 && old.st_uid != 0 && !StandsFor(real).isEmpty() && [&] {
+    const std::optional<Owner> owner = OwnerToGive(real);
+    return !owner || owner->uid != old.st_uid;
+  }());
   const bool modeGiven = !how.modeOf.isEmpty() && ::stat(QFile::encodeName(how.modeOf).constData(), &like) == 0;
   if (readOnly && FaultFor(Op::SetAttributes, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
   const mode_t mode = modeGiven ? ((like.st_mode & 07777) | S_IWUSR)

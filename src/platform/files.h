@@ -114,7 +114,8 @@ struct Replacing {
 // Replaces (or creates) the file with these bytes through a temporary file in
 // the same folder, synced once and renamed over the target: the old file stays
 // whole on any failure. The replacement keeps the old file's mode, and its
-// owner and group where the writer may give them. A link is followed (the file
+// owner and group where the writer may give them (not another user's at a name
+// of the program's own, which a run as root makes anew). A link is followed (the file
 // at its end is replaced, the link stays) only where the system itself would
 // follow it (MayFollowLinks). Missing folder: 76; refused: 70; no room: 61.
 void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& how = {});
