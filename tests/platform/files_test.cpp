@@ -450,6 +450,23 @@ TEST_F(FilesTest, WriteAtomicFollowsNoOtherUsersLinkInASharedFolder) {
     ASSERT_EQ(::stat(QFile::encodeName(victim).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    // The same link as a folder on the way (a circuit's folder): no file there is read, written or made.
+    const QString folder = shared + QStringLiteral("/Circuit");
+    ASSERT_EQ(::symlink(QFile::encodeName(Path({})).constData(), QFile::encodeName(folder).constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(folder).constData(), row.linkOwner, row.linkOwner), 0);
+    const QString inside = folder + QStringLiteral("/root_only.ini");
+    testsupport::WriteBytes(victim, "root's\r\n");
+    EXPECT_EQ(platform::files::MayFollowLinks(inside), row.followed);
+    EXPECT_EQ(ErrorOf([&] { platform::files::ReadAll(inside); }), row.followed ? 0 : platform::vb::ErrPermissionDenied);
+    for (const QString& written : {inside, folder + QStringLiteral("/made.ini_backup")})
+      EXPECT_EQ(ErrorOf([&] { platform::files::WriteAtomic(written, "through the folder\r\n", {.link = true}); }),
+                row.followed ? 0 : platform::vb::ErrPermissionDenied)
+          << written.toStdString();
+    EXPECT_EQ(Read(QStringLiteral("root_only.ini")),
+              row.followed ? QByteArray("through the folder\r\n") : QByteArray("root's\r\n"));
+    EXPECT_EQ(QFile::exists(Path(QStringLiteral("made.ini_backup"))), row.followed);
+    QFile::remove(Path(QStringLiteral("made.ini_backup")));
   }
 }
 
