@@ -107,6 +107,8 @@ void NoteWritten(const QString& path, const QByteArray& bytes, quint64 device, q
 // working copy's ("x.vesk": "x.ini" in any letter case, else "x"), a lock's
 // (".<working copy>.lock": its working copy's file), a backup's ("<file>_backup").
 QString StandsFor(const QString& path) {
+  // The file a lost working copy's edits are kept in stands for what that copy stood for.
+  if (const auto lost = KeptLost().find(path); lost != KeptLost().end()) return StandsFor(lost->second);
   QString p = path;
   const qsizetype slash = p.lastIndexOf(QLatin1Char('/')) + 1;
   const QString lockEnd = QStringLiteral(".lock");
@@ -923,17 +925,19 @@ QString KeepIfLost(QString& workingCopy, const QString& chosenFile, const QStrin
   if (why.isEmpty()) return {};
   const QString lost = workingCopy;
   QString kept = SetAsideName(lost, prefix);
+  // Known before it is made, so that a run as root gives it to the chosen file's owner, in any folder.
+  KeptLost()[kept] = lost;
   try {
     platform::files::WriteAtomic(kept, bytes);
     platform::files::GiveMadeEntry(kept, chosenFile);
   } catch (const platform::vb::Error& e) {
     // Not kept: the write that asked is refused as before, and the user told why.
+    KeptLost().erase(kept);
     ShowErrorBox(e, ErrorBoxForm::Information);
     return {};
   }
   // The lost copy's lock (its file gone) is given back; the other copy's stays.
   ReleaseWorkingCopy(lost);
-  KeptLost()[kept] = lost;
   workingCopy = kept;
   platform::dialogs::Current().MessageBox(LostWorkingCopyMessage(lost, chosenFile, kept, why), AppTitle,
                                           platform::dialogs::Icon::Exclamation);

@@ -718,6 +718,41 @@ TEST_F(WorkingCopyTest, AWorkingCopyAnotherCopyTookKeepsThisCopysEditsInAFileOfI
   EXPECT_TRUE(other.heldAtPath()) << "the other copy's lock stays";
 }
 
+// A run as root (through sudo, umask 077) whose working copy another copy took
+// keeps its edits in a file of the chosen file's owner, in a shared folder of
+// root's or of another user's alike: that owner may open the file named.
+TEST_F(WorkingCopyTest, ARunAsRootKeepsALostCopysEditsInAFileOfTheChosenFilesOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes files another user is to own";
+  const QByteArray folder = QFile::encodeName(dir_.path());
+  const mode_t umaskWas = ::umask(077);
+  for (const uid_t folderOwner : {uid_t(0), uid_t(4343)}) {
+    SCOPED_TRACE(folderOwner == 0 ? "root's shared folder" : "another user's shared folder");
+    ASSERT_EQ(::chown(folder.constData(), folderOwner, folderOwner), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+    AIFilePath = Write(QStringLiteral("ai_x.ini"), "[a]\r\nk=0\r\n");
+    ASSERT_EQ(::chown(QFile::encodeName(AIFilePath).constData(), 4242, 4242), 0);
+    const QString wc = AIWorkingCopy = WriteOwn(QStringLiteral("ai_x.vesk"), "[a]\r\nk=1\r\n");
+    ASSERT_TRUE(QFile::remove(WorkingCopyLockPath(wc)));
+    platform::filelock::Lock other(WorkingCopyLockPath(wc));
+    ASSERT_TRUE(other.locked());
+    testsupport::WriteBytes(wc + QStringLiteral(".new"), "[a]\r\nk=the other copy's\r\n");
+    ASSERT_EQ(::rename(QFile::encodeName(wc + QStringLiteral(".new")).constData(), QFile::encodeName(wc).constData()), 0);
+
+    EXPECT_TRUE(WriteIniValue(QStringLiteral("a"), QStringLiteral("j"), QStringLiteral("2"), AIWorkingCopy));
+    const QString kept = AIWorkingCopy;
+    ASSERT_TRUE(IsKeptLostCopy(kept)) << kept.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4242u);
+    EXPECT_EQ(platform::files::ReadAll(kept), QByteArray("[a]\r\nk=1\r\nj=2\r\n"));
+    other.Release();
+    for (const QString& made : {kept, wc}) QFile::remove(made);
+    ReleaseWorkingCopies();
+    dialogs_->Clear();
+  }
+  ::umask(umaskWas);
+}
+
 // A working copy a clean-up tool removed while this copy holds its lock holds
 // no other copy's edits: it is written again from the bytes this copy last
 // wrote there, so the next Save keeps every edit, with no box, and the commit
