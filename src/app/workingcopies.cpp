@@ -644,6 +644,11 @@ Standing LeftoverAt(const WorkingCopyOf& f, const QByteArray* fileBytes) {
   if (platform::files::IsLink(copy)) return Standing::Replaced;
   if (!platform::files::FileExists(copy)) return Standing::Nothing;
   if (MarkedInUseElsewhere(copy)) return Standing::InUseElsewhere;
+  // A second name of the file itself holds no changes: the name is replaced, the file stays as it is.
+  struct stat self {}, file {};
+  if (::lstat(QFile::encodeName(copy).constData(), &self) == 0 && ::stat(QFile::encodeName(f.file).constData(), &file) == 0 &&
+      self.st_dev == file.st_dev && self.st_ino == file.st_ino)
+    return Standing::Replaced;
   // This copy's own (a file chosen again, its edits given up) and, for the
   // track files, whatever stands: each save published it.
   if (f.prefix.isEmpty() || (!f.ownIsLeftover && IsOwnWorkingCopy(copy))) return Standing::Replaced;

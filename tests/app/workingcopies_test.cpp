@@ -467,7 +467,7 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
   const QByteArray file = "[ a ]\r\nk=1\r\n";
   const QByteArray edit = "[a]\r\nk=an earlier run's edit\r\n";
   const QByteArray others = "[a]\r\nk=another copy's edit\r\n";
-  enum class Stands { Nothing, SameBytes, Edits, LinkToOthers, EditsNotMovable, HeldElsewhere, InUseElsewhere };
+  enum class Stands { Nothing, SameBytes, Edits, LinkToOthers, SecondName, EditsNotMovable, HeldElsewhere, InUseElsewhere };
   const struct {
     const char* what;
     Stands stands;
@@ -481,6 +481,8 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
       {"a leftover with edits", Stands::Edits, QStringLiteral("ai_"), true, 1, 1},
       {"a link (removed: it holds no changes of the program's)", Stands::LinkToOthers, QStringLiteral("ai_"), true, 0,
        0},
+      // No earlier run's changes: the chosen file itself, which keeps its bytes.
+      {"a second name of the chosen file", Stands::SecondName, QStringLiteral("ai_"), true, 0, 0},
       {"a leftover that cannot be moved aside", Stands::EditsNotMovable, QStringLiteral("ai_"), false, 0, 0},
       {"a copy another copy holds", Stands::HeldElsewhere, QStringLiteral("ai_"), false, 0, 0},
       // Its lock file removed meanwhile (a clean-up tool), the copy still in use there.
@@ -506,6 +508,8 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
     std::unique_ptr<platform::filelock::InUse> inUse;
     if (row.stands == Stands::InUseElsewhere) inUse = std::make_unique<platform::filelock::InUse>(wc);
     if (row.stands == Stands::LinkToOthers) ASSERT_EQ(::symlink("ai_other.vesk", QFile::encodeName(wc).constData()), 0);
+    if (row.stands == Stands::SecondName)
+      ASSERT_EQ(::link(QFile::encodeName(chosen).constData(), QFile::encodeName(wc).constData()), 0);
     if (row.stands == Stands::HeldElsewhere) holder = platform::filelock::Lock(WorkingCopyLockPath(wc));
     if (row.stands == Stands::EditsNotMovable)
       platform::files::SetFaultRule([](platform::files::Op op, const QString& p) {
@@ -523,6 +527,7 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
     if (row.made) {
       EXPECT_FALSE(platform::files::IsLink(wc));
       EXPECT_EQ(Read(QStringLiteral("ai_mine.vesk")), WorkingCopyBytes(file));
+      EXPECT_EQ(Read(QStringLiteral("ai_mine.ini")), file);
       continue;
     }
     EXPECT_EQ(Read(QStringLiteral("ai_mine.vesk")), edit) << "what stands stays";
