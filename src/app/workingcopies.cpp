@@ -487,6 +487,24 @@ QString LeftoversStandMessage(const QStringList& files, const QStringList& lefto
 
 QString CannotReadWhy() { return QStringLiteral("this user cannot read it"); }
 
+// A link at a working copy's path that cannot be removed, as a box's line says it: why, and who may remove it.
+QString LinkStandsWhy(const QString& workingCopy, const QString& why) {
+  return QDir::toNativeSeparators(workingCopy) +
+         QStringLiteral(": it is a link to %1, which Tavrin does not write through, and it cannot be removed (%2)")
+             .arg(QDir::toNativeSeparators(platform::files::ResolvedPath(workingCopy)), why);
+}
+
+// The box of links alone in the way: they hold no changes, so the remedy is their removal, as each line says.
+QString LinksStandMessage(const QStringList& files, const QStringList& links, MakeCurrentAt at) {
+  const QString then = at == MakeCurrentAt::Picker     ? QStringLiteral("choose the file again. The current file stays open.")
+                       : at == MakeCurrentAt::NewFile    ? QStringLiteral("try again, or type another name for the new file.")
+                       : at == MakeCurrentAt::DeleteFile ? QStringLiteral("try again. Nothing has been deleted.")
+                                                         : QStringLiteral("start Tavrin again.");
+  return QStringLiteral("Links stand where Tavrin makes its working copies, and this user cannot remove them:\n%1\n\n"
+                        "So Tavrin has not opened\n%2\n\nOnce they are removed, %3")
+      .arg(links.join(QLatin1Char('\n')), Listed(files), then);
+}
+
 }  // namespace
 
 QString FilesOpenElsewhereMessage(const QStringList& files, const WorkingCopyClaim& claim, MakeCurrentAt at) {
@@ -780,6 +798,8 @@ class MakingCurrent {
       if (standing_.last() == Standing::InUseElsewhere) return HeldElsewhere({{f.file, FileClaim{{false, true, {}}, {}, {}}}}, at_);
       if (standing_.last() == Standing::Unreadable)
         Stands(f, QDir::toNativeSeparators(f.workingCopy) + QStringLiteral(": ") + CannotReadWhy());
+      else if (standing_.last() == Standing::Unmovable && platform::files::IsLink(f.workingCopy))
+        Stands(f, LinkStandsWhy(f.workingCopy, platform::files::WhyMayNotReplace(f.workingCopy)), true);
       else if (standing_.last() == Standing::Unmovable)
         // A copy every save published (or a standard file's copy) holds nothing its file lacks: removing it loses nothing.
         Stands(f, CannotMoveWhy(f.workingCopy,
@@ -831,11 +851,7 @@ class MakingCurrent {
         if (standing_[i] == Standing::Replaced && platform::files::IsLink(files_[i].workingCopy))
           platform::files::DeleteFileForced(files_[i].workingCopy);
       } catch (const platform::vb::Error& e) {
-        Stands(files_[i], QDir::toNativeSeparators(files_[i].workingCopy) +
-                              QStringLiteral(": it is a link to %1, which Tavrin does not write through, and it "
-                                             "cannot be removed (%2)")
-                                  .arg(QDir::toNativeSeparators(platform::files::ResolvedPath(files_[i].workingCopy)),
-                                       e.description()));
+        Stands(files_[i], LinkStandsWhy(files_[i].workingCopy, e.description()), true);
       }
     }
     return {};
@@ -843,7 +859,9 @@ class MakingCurrent {
 
   std::optional<MadeCurrent> SayWhatStands() {
     if (stand_.isEmpty()) return {};
-    MadeCurrent m = Refused(LeftoversStandMessage(standFiles_, stand_, at_), stand_.join(QStringLiteral("; ")));
+    MadeCurrent m = Refused(links_ == stand_.size() ? LinksStandMessage(standFiles_, stand_, at_)
+                                                     : LeftoversStandMessage(standFiles_, stand_, at_),
+                            stand_.join(QStringLiteral("; ")));
     m.leftovers = stand_;
     return m;
   }
@@ -860,7 +878,8 @@ class MakingCurrent {
     return {};
   }
 
-  void Stands(const WorkingCopyOf& f, const QString& why) {
+  void Stands(const WorkingCopyOf& f, const QString& why, bool link = false) {
+    links_ += link ? 1 : 0;
     stand_ << why;
     standFiles_ << f.file;
   }
@@ -878,6 +897,7 @@ class MakingCurrent {
   QStringList taken_;
   QList<Standing> standing_;
   QStringList stand_, standFiles_;
+  qsizetype links_ = 0;  // of those that stand, the links
   QList<std::pair<qsizetype, QString>> moved_;
 };
 

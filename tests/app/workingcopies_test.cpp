@@ -467,7 +467,17 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
   const QByteArray file = "[ a ]\r\nk=1\r\n";
   const QByteArray edit = "[a]\r\nk=an earlier run's edit\r\n";
   const QByteArray others = "[a]\r\nk=another copy's edit\r\n";
-  enum class Stands { Nothing, SameBytes, Edits, LinkToOthers, SecondName, EditsNotMovable, HeldElsewhere, InUseElsewhere };
+  enum class Stands {
+    Nothing,
+    SameBytes,
+    Edits,
+    LinkToOthers,
+    SecondName,
+    EditsNotMovable,
+    LinkNotRemovable,
+    HeldElsewhere,
+    InUseElsewhere
+  };
   const struct {
     const char* what;
     Stands stands;
@@ -484,6 +494,8 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
       // No earlier run's changes: the chosen file itself, which keeps its bytes.
       {"a second name of the chosen file", Stands::SecondName, QStringLiteral("ai_"), true, 0, 0},
       {"a leftover that cannot be moved aside", Stands::EditsNotMovable, QStringLiteral("ai_"), false, 0, 0},
+      // Another user's, in a shared folder: said as a link, with who may remove it, never as an earlier run's changes.
+      {"a link that cannot be removed", Stands::LinkNotRemovable, QStringLiteral("ai_"), false, 0, 0},
       {"a copy another copy holds", Stands::HeldElsewhere, QStringLiteral("ai_"), false, 0, 0},
       // Its lock file removed meanwhile (a clean-up tool), the copy still in use there.
       {"a copy another copy still uses", Stands::InUseElsewhere, QStringLiteral("ai_"), false, 0, 0},
@@ -507,13 +519,17 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
       Write(QStringLiteral("ai_mine.vesk"), edit);
     std::unique_ptr<platform::filelock::InUse> inUse;
     if (row.stands == Stands::InUseElsewhere) inUse = std::make_unique<platform::filelock::InUse>(wc);
-    if (row.stands == Stands::LinkToOthers) ASSERT_EQ(::symlink("ai_other.vesk", QFile::encodeName(wc).constData()), 0);
+    if (row.stands == Stands::LinkToOthers || row.stands == Stands::LinkNotRemovable) ASSERT_EQ(::symlink("ai_other.vesk", QFile::encodeName(wc).constData()), 0);
     if (row.stands == Stands::SecondName)
       ASSERT_EQ(::link(QFile::encodeName(chosen).constData(), QFile::encodeName(wc).constData()), 0);
     if (row.stands == Stands::HeldElsewhere) holder = platform::filelock::Lock(WorkingCopyLockPath(wc));
     if (row.stands == Stands::EditsNotMovable)
       platform::files::SetFaultRule([](platform::files::Op op, const QString& p) {
         return op == platform::files::Op::Rename && p.contains(QStringLiteral("unsaved_"));
+      });
+    if (row.stands == Stands::LinkNotRemovable)
+      platform::files::SetFaultRule([wc](platform::files::Op op, const QString& p) {
+        return op == platform::files::Op::Remove && p == wc;
       });
     const MadeCurrent made = MakeWorkingCopiesCurrent({{chosen, wc, row.prefix}}, MakeCurrentAt::Picker, true);
     platform::files::SetFaultRule({});
@@ -528,6 +544,16 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
       EXPECT_FALSE(platform::files::IsLink(wc));
       EXPECT_EQ(Read(QStringLiteral("ai_mine.vesk")), WorkingCopyBytes(file));
       EXPECT_EQ(Read(QStringLiteral("ai_mine.ini")), file);
+      continue;
+    }
+    if (row.stands == Stands::LinkNotRemovable) {
+      EXPECT_TRUE(platform::files::IsLink(wc)) << "what stands stays";
+      EXPECT_EQ(made.why, QStringLiteral("Links stand where Tavrin makes its working copies, and this user cannot "
+                                         "remove them:\n%1: it is a link to %2, which Tavrin does not write through, "
+                                         "and it cannot be removed (this user may not replace it)\n\nSo Tavrin has "
+                                         "not opened\n%3\n\nOnce they are removed, choose the file again. The "
+                                         "current file stays open.")
+                              .arg(wc, other, chosen));
       continue;
     }
     EXPECT_EQ(Read(QStringLiteral("ai_mine.vesk")), edit) << "what stands stays";
