@@ -697,6 +697,12 @@ Standing LeftoverMovable(const WorkingCopyOf& f, const QByteArray* fileBytes) {
              : s;
 }
 
+// Why this user may not move a leftover aside, naming who may (another user's, in a shared folder).
+QString WhyMayNotMove(const QString& workingCopy) {
+  const QString why = platform::files::WhyMayNotReplace(workingCopy);
+  return why.isEmpty() ? QStringLiteral("this user may not move it") : why;
+}
+
 QString CannotMoveWhy(const QString& workingCopy, const QString& why) {
   return QDir::toNativeSeparators(workingCopy) + QStringLiteral(": it cannot be moved aside (") + why +
          QLatin1Char(')');
@@ -803,7 +809,7 @@ class MakingCurrent {
       else if (standing_.last() == Standing::Unmovable)
         // A copy every save published (or a standard file's copy) holds nothing its file lacks: removing it loses nothing.
         Stands(f, CannotMoveWhy(f.workingCopy,
-                                !f.prefix.isEmpty() ? QStringLiteral("this user may not move it")
+                                !f.prefix.isEmpty() ? WhyMayNotMove(f.workingCopy)
                                 : f.workingCopy.endsWith(kStandardSuffix)
                                     ? platform::files::WhyMayNotReplace(f.workingCopy) +
                                           QStringLiteral("; it holds only a copy of %1, so it may be deleted")
