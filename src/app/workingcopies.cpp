@@ -124,6 +124,8 @@ QString WorkingCopyOfLock(const QString& path) {
 // working copy's ("x.vesk": "x.ini" in any letter case, else "x"), a lock's
 // (".<working copy>.lock": its working copy's file), a backup's ("<file>_backup").
 QString StandsFor(const QString& path) {
+  // The file a lost working copy's edits are kept in stands for what that copy stood for.
+  if (const auto lost = KeptLost().find(path); lost != KeptLost().end()) return StandsFor(lost->second);
   const QString locked = LockedName(path);
   const QString p = locked.isEmpty() ? path : locked;
   const QString backupEnd = QStringLiteral("_backup");
@@ -499,6 +501,24 @@ QString LeftoversStandMessage(const QStringList& files, const QStringList& lefto
 
 QString CannotReadWhy() { return QStringLiteral("this user cannot read it"); }
 
+// A link at a working copy's path that cannot be removed, as a box's line says it: why, and who may remove it.
+QString LinkStandsWhy(const QString& workingCopy, const QString& why) {
+  return QDir::toNativeSeparators(workingCopy) +
+         QStringLiteral(": it is a link to %1, which Tavrin does not write through, and it cannot be removed (%2)")
+             .arg(QDir::toNativeSeparators(platform::files::ResolvedPath(workingCopy)), why);
+}
+
+// The box of links alone in the way: they hold no changes, so the remedy is their removal, as each line says.
+QString LinksStandMessage(const QStringList& files, const QStringList& links, MakeCurrentAt at) {
+  const QString then = at == MakeCurrentAt::Picker     ? QStringLiteral("choose the file again. The current file stays open.")
+                       : at == MakeCurrentAt::NewFile    ? QStringLiteral("try again, or type another name for the new file.")
+                       : at == MakeCurrentAt::DeleteFile ? QStringLiteral("try again. Nothing has been deleted.")
+                                                         : QStringLiteral("start Tavrin again.");
+  return QStringLiteral("Links stand where Tavrin makes its working copies, and this user cannot remove them:\n%1\n\n"
+                        "So Tavrin has not opened\n%2\n\nOnce they are removed, %3")
+      .arg(links.join(QLatin1Char('\n')), Listed(files), then);
+}
+
 }  // namespace
 
 QString FilesOpenElsewhereMessage(const QStringList& files, const WorkingCopyClaim& claim, MakeCurrentAt at) {
@@ -651,6 +671,11 @@ Standing LeftoverAt(const WorkingCopyOf& f, const QByteArray* fileBytes) {
   if (platform::files::IsLink(copy)) return Standing::Replaced;
   if (!platform::files::FileExists(copy)) return Standing::Nothing;
   if (MarkedInUseElsewhere(copy)) return Standing::InUseElsewhere;
+  // A second name of the file itself holds no changes: the name is replaced, the file stays as it is.
+  struct stat self {}, file {};
+  if (::lstat(QFile::encodeName(copy).constData(), &self) == 0 && ::stat(QFile::encodeName(f.file).constData(), &file) == 0 &&
+      self.st_dev == file.st_dev && self.st_ino == file.st_ino)
+    return Standing::Replaced;
   // This copy's own (a file chosen again, its edits given up) and, for the
   // track files, whatever stands: each save published it.
   if (f.prefix.isEmpty() || (!f.ownIsLeftover && IsOwnWorkingCopy(copy))) return Standing::Replaced;
@@ -679,6 +704,12 @@ Standing LeftoverMovable(const WorkingCopyOf& f, const QByteArray* fileBytes) {
   return (s == Standing::Replaced || s == Standing::SetAside) && !platform::files::MayReplace(f.workingCopy)
              ? Standing::Unmovable
              : s;
+}
+
+// Why this user may not move a leftover aside, naming who may (another user's, in a shared folder).
+QString WhyMayNotMove(const QString& workingCopy) {
+  const QString why = platform::files::WhyMayNotReplace(workingCopy);
+  return why.isEmpty() ? QStringLiteral("this user may not move it") : why;
 }
 
 QString CannotMoveWhy(const QString& workingCopy, const QString& why) {
@@ -782,10 +813,12 @@ class MakingCurrent {
       if (standing_.last() == Standing::InUseElsewhere) return HeldElsewhere({{f.file, FileClaim{{false, true, {}}, {}, {}}}}, at_);
       if (standing_.last() == Standing::Unreadable)
         Stands(f, QDir::toNativeSeparators(f.workingCopy) + QStringLiteral(": ") + CannotReadWhy());
+      else if (standing_.last() == Standing::Unmovable && platform::files::IsLink(f.workingCopy))
+        Stands(f, LinkStandsWhy(f.workingCopy, platform::files::WhyMayNotReplace(f.workingCopy)), true);
       else if (standing_.last() == Standing::Unmovable)
         // A copy every save published (or a standard file's copy) holds nothing its file lacks: removing it loses nothing.
         Stands(f, CannotMoveWhy(f.workingCopy,
-                                !f.prefix.isEmpty() ? QStringLiteral("this user may not move it")
+                                !f.prefix.isEmpty() ? WhyMayNotMove(f.workingCopy)
                                 : f.workingCopy.endsWith(kStandardSuffix)
                                     ? platform::files::WhyMayNotReplace(f.workingCopy) +
                                           QStringLiteral("; it holds only a copy of %1, so it may be deleted")
@@ -833,11 +866,7 @@ class MakingCurrent {
         if (standing_[i] == Standing::Replaced && platform::files::IsLink(files_[i].workingCopy))
           platform::files::DeleteFileForced(files_[i].workingCopy);
       } catch (const platform::vb::Error& e) {
-        Stands(files_[i], QDir::toNativeSeparators(files_[i].workingCopy) +
-                              QStringLiteral(": it is a link to %1, which Tavrin does not write through, and it "
-                                             "cannot be removed (%2)")
-                                  .arg(QDir::toNativeSeparators(platform::files::ResolvedPath(files_[i].workingCopy)),
-                                       e.description()));
+        Stands(files_[i], LinkStandsWhy(files_[i].workingCopy, e.description()), true);
       }
     }
     return {};
@@ -845,7 +874,9 @@ class MakingCurrent {
 
   std::optional<MadeCurrent> SayWhatStands() {
     if (stand_.isEmpty()) return {};
-    MadeCurrent m = Refused(LeftoversStandMessage(standFiles_, stand_, at_), stand_.join(QStringLiteral("; ")));
+    MadeCurrent m = Refused(links_ == stand_.size() ? LinksStandMessage(standFiles_, stand_, at_)
+                                                     : LeftoversStandMessage(standFiles_, stand_, at_),
+                            stand_.join(QStringLiteral("; ")));
     m.leftovers = stand_;
     return m;
   }
@@ -862,7 +893,8 @@ class MakingCurrent {
     return {};
   }
 
-  void Stands(const WorkingCopyOf& f, const QString& why) {
+  void Stands(const WorkingCopyOf& f, const QString& why, bool link = false) {
+    links_ += link ? 1 : 0;
     stand_ << why;
     standFiles_ << f.file;
   }
@@ -880,6 +912,7 @@ class MakingCurrent {
   QStringList taken_;
   QList<Standing> standing_;
   QStringList stand_, standFiles_;
+  qsizetype links_ = 0;  // of those that stand, the links
   QList<std::pair<qsizetype, QString>> moved_;
 };
 
@@ -942,10 +975,13 @@ bool KeepIfLost(QString& workingCopy, const QString& chosenFile, const QString& 
   if (why.isEmpty()) return true;
   const QString lost = workingCopy;
   QString kept = SetAsideName(lost, prefix);
+  // Known before it is made, so that a run as root gives it to the chosen file's owner, in any folder.
+  KeptLost()[kept] = lost;
   try {
     platform::files::WriteAtomic(kept, bytes);
     platform::files::GiveMadeEntry(kept, chosenFile);
   } catch (const platform::vb::Error& e) {
+    KeptLost().erase(kept);
     // Not kept: the write that asked is refused, and the user told where the edits are.
     SayEditsInNoFile(QStringLiteral("Tavrin no longer holds the working copy\n%1\n(%2), and it cannot keep your "
                                     "changes in a file of their own beside it")
@@ -955,7 +991,6 @@ bool KeepIfLost(QString& workingCopy, const QString& chosenFile, const QString& 
   }
   // The lost copy's lock (its file gone) is given back; the other copy's stays.
   ReleaseWorkingCopy(lost);
-  KeptLost()[kept] = lost;
   workingCopy = kept;
   platform::dialogs::Current().MessageBox(LostWorkingCopyMessage(lost, chosenFile, kept, why), AppTitle,
                                           platform::dialogs::Icon::Exclamation);

@@ -33,8 +33,8 @@ QByteArray WorkingCopyBytes(const QByteArray& source);
 // commit failed) may hold the only copy of edits: before the chosen file is
 // copied over it, it is moved aside as "<prefix>unsaved_<date>_<time>.ini"
 // beside it (an alternative file the user can choose) and the user is told.
-// A leftover that holds nothing but the chosen file's content is simply
-// replaced. One that cannot be read or set aside stays where it is, said in
+// A leftover that holds nothing but the chosen file's content, or is the
+// chosen file by a second name, is simply replaced. One that cannot be read or set aside stays where it is, said in
 // one box: the caller then must not copy over it (`blocks`).
 struct Leftover {
   QString kept;         // the path it was kept under, or empty

@@ -208,8 +208,16 @@ void SetFaultRule(FaultRule rule) { Rule() = std::move(rule); }
 bool FaultFor(Op op, const QString& path) { return Rule() && Rule()(op, path); }
 
 namespace {
+QString FolderLinkNotFollowed(const QString& path);
+
 // The refusal of a link the system's rule for shared folders would not follow.
 vb::Error NotFollowed(const QString& path, const char* verb) {
+  if (const QString folder = FolderLinkNotFollowed(path); !folder.isEmpty())
+    return vb::Error(vb::ErrPermissionDenied, QStringLiteral("The folder %1 on the way to this file is a link another user "
+                                                             "made in a folder every user may write, so Tavrin does "
+                                                             "not %2 through it")
+                                                  .arg(folder, QLatin1String(verb)))
+        .At(path);
   return vb::Error(vb::ErrPermissionDenied, QStringLiteral("This name is a link another user made in a folder every "
                                                            "user may write, so Tavrin does not %1 through it")
                                                 .arg(QLatin1String(verb)))
@@ -511,16 +519,37 @@ bool MayFollowLink(const QString& link) {
   return l.st_uid == ::geteuid() || l.st_uid == folder.st_uid;
 }
 
+// The first link among the folders on the way to the path (its own name aside)
+// that the rule above would not follow; empty when there is none. The system
+// keeps the rule for every link a path goes through, a folder's too.
+QString FolderLinkNotFollowed(const QString& path) {
+  QStringList rest = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  if (!rest.isEmpty()) rest.removeLast();
+  QString at;
+  for (int hops = 0; !rest.isEmpty();) {
+    const QString next = at + QLatin1Char('/') + rest.takeFirst();
+    if (!QFileInfo(next).isSymLink()) {
+      at = next;
+      continue;
+    }
+    if (!MayFollowLink(next)) return next;
+    if (++hops > 40) return {};  // a loop of links, which the system refuses itself
+    rest = QDir::cleanPath(QFileInfo(next).symLinkTarget()).split(QLatin1Char('/'), Qt::SkipEmptyParts) + rest;
+    at.clear();
+  }
+  return {};
+}
+
 }  // namespace
 
 bool MayFollowLinks(const QString& path) {
   if (path.isEmpty()) return true;
   QString at = QFileInfo(path).absoluteFilePath();
   for (int hops = 0; hops < 40 && QFileInfo(at).isSymLink(); ++hops) {
-    if (!MayFollowLink(at)) return false;
+    if (!FolderLinkNotFollowed(at).isEmpty() || !MayFollowLink(at)) return false;
     at = QFileInfo(at).symLinkTarget();
   }
-  return true;
+  return FolderLinkNotFollowed(at).isEmpty();
 }
 
 void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& how) {
@@ -534,6 +563,7 @@ void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& 
   if ((readOnly && !how.readOnly) || FaultFor(Op::Write, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
   // The program resolves links itself, so the system's rule for shared folders is kept here.
   if (throughLink && !MayFollowLinks(path)) throw NotFollowed(path, "write");
+  if (!FolderLinkNotFollowed(path).isEmpty()) throw NotFollowed(path, "write");
   // A link is followed (unless it is to be replaced): the file it points to is replaced, the link stays.
   const QString real = throughLink ? ResolvedPath(path) : path;
   // The replacement keeps the permissions of the file it replaces (and its
@@ -541,8 +571,14 @@ void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& 
   // the user's mask allows, or those asked for.
   struct stat old {}, like {};
   const QByteArray target = QFile::encodeName(real);
-  const bool existed = (how.link ? ::lstat(target.constData(), &old) : ::stat(target.constData(), &old)) == 0 &&
-                       S_ISREG(old.st_mode);
+  const bool there = (how.link ? ::lstat(target.constData(), &old) : ::stat(target.constData(), &old)) == 0 &&
+                     S_ISREG(old.st_mode);
+  // Another user's entry at a name of the program's own beside a user's file (planted in a shared folder) lends a
+  // run as root neither its owner nor its mode: root would hand that user the file's bytes. It is made anew.
+  const bool existed = there && !(::geteuid() == 0 && old.st_uid != 0 && !StandsFor(real).isEmpty() && [&] {
+    const std::optional<Owner> owner = OwnerToGive(real);
+    return !owner || owner->uid != old.st_uid;
+  }());
   const bool modeGiven = !how.modeOf.isEmpty() && ::stat(QFile::encodeName(how.modeOf).constData(), &like) == 0;
   if (readOnly && FaultFor(Op::SetAttributes, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
   const mode_t mode = modeGiven ? ((like.st_mode & 07777) | S_IWUSR)

@@ -114,15 +114,17 @@ struct Replacing {
 // Replaces (or creates) the file with these bytes through a temporary file in
 // the same folder, synced once and renamed over the target: the old file stays
 // whole on any failure. The replacement keeps the old file's mode, and its
-// owner and group where the writer may give them. A link is followed (the file
+// owner and group where the writer may give them (not another user's at a name
+// of the program's own, which a run as root makes anew). A link is followed (the file
 // at its end is replaced, the link stays) only where the system itself would
-// follow it (MayFollowLinks). Missing folder: 76; refused: 70; no room: 61.
+// follow it (MayFollowLinks), and a folder on the way that is a link likewise.
+// Missing folder: 76; refused: 70; no room: 61.
 void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& how = {});
-// Whether every link on the way from the path to the file at its end may be
-// followed by this user under the system's rule for folders every user may
-// write (sticky, as /tmp): such a link is followed only when this user or the
-// folder's owner made it, so no other user's link leads a write elsewhere.
-// True for a path that is no link.
+// Whether every link on the way from the path to the file at its end, a
+// folder's among them, may be followed by this user under the system's rule
+// for folders every user may write (sticky, as /tmp): such a link is followed
+// only when this user or the folder's owner made it, so no other user's link
+// leads a write elsewhere. True for a path through no link.
 bool MayFollowLinks(const QString& path);
 // Whether this user may put another file in the place of the entry at the
 // path (WriteAtomic over it, a rename or removal of it), asked without

@@ -468,7 +468,17 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
   const QByteArray file = "[ a ]\r\nk=1\r\n";
   const QByteArray edit = "[a]\r\nk=an earlier run's edit\r\n";
   const QByteArray others = "[a]\r\nk=another copy's edit\r\n";
-  enum class Stands { Nothing, SameBytes, Edits, LinkToOthers, EditsNotMovable, HeldElsewhere, InUseElsewhere };
+  enum class Stands {
+    Nothing,
+    SameBytes,
+    Edits,
+    LinkToOthers,
+    SecondName,
+    EditsNotMovable,
+    LinkNotRemovable,
+    HeldElsewhere,
+    InUseElsewhere
+  };
   const struct {
     const char* what;
     Stands stands;
@@ -482,7 +492,11 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
       {"a leftover with edits", Stands::Edits, QStringLiteral("ai_"), true, 1, 1},
       {"a link (removed: it holds no changes of the program's)", Stands::LinkToOthers, QStringLiteral("ai_"), true, 0,
        0},
+      // No earlier run's changes: the chosen file itself, which keeps its bytes.
+      {"a second name of the chosen file", Stands::SecondName, QStringLiteral("ai_"), true, 0, 0},
       {"a leftover that cannot be moved aside", Stands::EditsNotMovable, QStringLiteral("ai_"), false, 0, 0},
+      // Another user's, in a shared folder: said as a link, with who may remove it, never as an earlier run's changes.
+      {"a link that cannot be removed", Stands::LinkNotRemovable, QStringLiteral("ai_"), false, 0, 0},
       {"a copy another copy holds", Stands::HeldElsewhere, QStringLiteral("ai_"), false, 0, 0},
       // Its lock file removed meanwhile (a clean-up tool), the copy still in use there.
       {"a copy another copy still uses", Stands::InUseElsewhere, QStringLiteral("ai_"), false, 0, 0},
@@ -506,11 +520,17 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
       Write(QStringLiteral("ai_mine.vesk"), edit);
     std::unique_ptr<platform::filelock::InUse> inUse;
     if (row.stands == Stands::InUseElsewhere) inUse = std::make_unique<platform::filelock::InUse>(wc);
-    if (row.stands == Stands::LinkToOthers) ASSERT_EQ(::symlink("ai_other.vesk", QFile::encodeName(wc).constData()), 0);
+    if (row.stands == Stands::LinkToOthers || row.stands == Stands::LinkNotRemovable) ASSERT_EQ(::symlink("ai_other.vesk", QFile::encodeName(wc).constData()), 0);
+    if (row.stands == Stands::SecondName)
+      ASSERT_EQ(::link(QFile::encodeName(chosen).constData(), QFile::encodeName(wc).constData()), 0);
     if (row.stands == Stands::HeldElsewhere) holder = platform::filelock::Lock(WorkingCopyLockPath(wc));
     if (row.stands == Stands::EditsNotMovable)
       platform::files::SetFaultRule([](platform::files::Op op, const QString& p) {
         return op == platform::files::Op::Rename && p.contains(QStringLiteral("unsaved_"));
+      });
+    if (row.stands == Stands::LinkNotRemovable)
+      platform::files::SetFaultRule([wc](platform::files::Op op, const QString& p) {
+        return op == platform::files::Op::Remove && p == wc;
       });
     const MadeCurrent made = MakeWorkingCopiesCurrent({{chosen, wc, row.prefix}}, MakeCurrentAt::Picker, true);
     platform::files::SetFaultRule({});
@@ -524,6 +544,17 @@ TEST_F(WorkingCopyTest, MakingAWorkingCopyCurrentSetsAsideOrStopsAtWhatStandsThe
     if (row.made) {
       EXPECT_FALSE(platform::files::IsLink(wc));
       EXPECT_EQ(Read(QStringLiteral("ai_mine.vesk")), WorkingCopyBytes(file));
+      EXPECT_EQ(Read(QStringLiteral("ai_mine.ini")), file);
+      continue;
+    }
+    if (row.stands == Stands::LinkNotRemovable) {
+      EXPECT_TRUE(platform::files::IsLink(wc)) << "what stands stays";
+      EXPECT_EQ(made.why, QStringLiteral("Links stand where Tavrin makes its working copies, and this user cannot "
+                                         "remove them:\n%1: it is a link to %2, which Tavrin does not write through, "
+                                         "and it cannot be removed (this user may not replace it)\n\nSo Tavrin has "
+                                         "not opened\n%3\n\nOnce they are removed, choose the file again. The "
+                                         "current file stays open.")
+                              .arg(wc, other, chosen));
       continue;
     }
     EXPECT_EQ(Read(QStringLiteral("ai_mine.vesk")), edit) << "what stands stays";
@@ -717,6 +748,41 @@ TEST_F(WorkingCopyTest, AWorkingCopyAnotherCopyTookKeepsThisCopysEditsInAFileOfI
   EXPECT_TRUE(QFile::exists(kept));
   EXPECT_FALSE(QFile::exists(BackupName(AIFilePath)));
   EXPECT_TRUE(other.heldAtPath()) << "the other copy's lock stays";
+}
+
+// A run as root (through sudo, umask 077) whose working copy another copy took
+// keeps its edits in a file of the chosen file's owner, in a shared folder of
+// root's or of another user's alike: that owner may open the file named.
+TEST_F(WorkingCopyTest, ARunAsRootKeepsALostCopysEditsInAFileOfTheChosenFilesOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes files another user is to own";
+  const QByteArray folder = QFile::encodeName(dir_.path());
+  const mode_t umaskWas = ::umask(077);
+  for (const uid_t folderOwner : {uid_t(0), uid_t(4343)}) {
+    SCOPED_TRACE(folderOwner == 0 ? "root's shared folder" : "another user's shared folder");
+    ASSERT_EQ(::chown(folder.constData(), folderOwner, folderOwner), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+    AIFilePath = Write(QStringLiteral("ai_x.ini"), "[a]\r\nk=0\r\n");
+    ASSERT_EQ(::chown(QFile::encodeName(AIFilePath).constData(), 4242, 4242), 0);
+    const QString wc = AIWorkingCopy = WriteOwn(QStringLiteral("ai_x.vesk"), "[a]\r\nk=1\r\n");
+    ASSERT_TRUE(QFile::remove(WorkingCopyLockPath(wc)));
+    platform::filelock::Lock other(WorkingCopyLockPath(wc));
+    ASSERT_TRUE(other.locked());
+    testsupport::WriteBytes(wc + QStringLiteral(".new"), "[a]\r\nk=the other copy's\r\n");
+    ASSERT_EQ(::rename(QFile::encodeName(wc + QStringLiteral(".new")).constData(), QFile::encodeName(wc).constData()), 0);
+
+    EXPECT_TRUE(WriteIniValue(QStringLiteral("a"), QStringLiteral("j"), QStringLiteral("2"), AIWorkingCopy));
+    const QString kept = AIWorkingCopy;
+    ASSERT_TRUE(IsKeptLostCopy(kept)) << kept.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4242u);
+    EXPECT_EQ(platform::files::ReadAll(kept), QByteArray("[a]\r\nk=1\r\nj=2\r\n"));
+    other.Release();
+    for (const QString& made : {kept, wc}) QFile::remove(made);
+    ReleaseWorkingCopies();
+    dialogs_->Clear();
+  }
+  ::umask(umaskWas);
 }
 
 // A working copy a clean-up tool removed while this copy holds its lock holds

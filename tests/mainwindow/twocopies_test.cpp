@@ -277,9 +277,11 @@ TEST_F(TwoCopies, TheNextStartSetsAsideTheWorkingCopyOfAKilledCopy) {
 }
 
 // A run as root (under umask 077, as through sudo) left behind what the user
-// cannot open: a working copy holding its edits, or a working copy's lock file.
-// The user's start opens none of the files, names the file in the way in one
-// box with what to do, and leaves it where it is, byte for byte.
+// cannot open: a working copy holding its edits, or a working copy's lock file;
+// or a third user's run left its edits, readable, in root's shared folder
+// (mode 1777), where the user may not move them. The user's start opens none
+// of the files, names the file in the way in one box with what to do and who
+// may do it, and leaves it where it is, byte for byte.
 TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) {
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "it needs root, to run the other copy as the user nobody";
@@ -289,6 +291,8 @@ TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) 
     QString path;
     QByteArray bytes;
     QString said;  // the box's start
+    uid_t owner = 0;
+    bool shared = false;  // the simulation folder root's, mode 1777
   } rows[] = {
       {"a working copy with an earlier run's edits", leftover, "[physics]\r\nnominal_downforce_coeff=12.413000\r\n",
        UnreadableLeftoverMessage(chosen, leftover)},
@@ -297,11 +301,19 @@ TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) 
        QStringLiteral("Tavrin cannot tell whether another copy of Tavrin has these files open:\n%1\n\n"
                       "Tavrin cannot open its lock file %2 (")
            .arg(chosen, WorkingCopyLockPath(leftover))},
+      {"a third user's working copy with edits", leftover, "[physics]\r\nnominal_downforce_coeff=3.000000\r\n",
+       QStringLiteral("Changes of an earlier run of Tavrin (for example a run as another user or as root) stand in "
+                      "these working copies, which this user cannot read or move aside:\n%1: it cannot be moved aside "
+                      "(it is %2's, in the shared folder %3, where only an entry's owner may replace it: %2 or root "
+                      "may replace or remove it)")
+           .arg(leftover, ::getpwuid(4242) ? QString::fromLocal8Bit(::getpwuid(4242)->pw_name) : QStringLiteral("user 4242"),
+                sim.chopped(1)),
+       4242, true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     // The user may write every folder; only what root made there stays root's.
-    ASSERT_TRUE(GiveEverythingTo(*nobody));
+    ASSERT_TRUE(row.shared ? GiveEverythingButTheSimulationFolderTo(*nobody) : GiveEverythingTo(*nobody));
     QProcess root;
     root.setChildProcessModifier([] { ::umask(077); });
     root.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$2\" > \"$1\""),
@@ -310,6 +322,10 @@ TEST_F(TwoCopies, AStartAsAnotherUserLeavesWhatItCannotOpenWhereItIsAndNamesIt) 
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(row.path).constData(), &st), 0);
     ASSERT_EQ(st.st_mode & 0777, 0600u);
+    if (row.owner != 0) {
+      ASSERT_EQ(::chown(QFile::encodeName(row.path).constData(), row.owner, row.owner), 0);
+      ASSERT_EQ(::chmod(QFile::encodeName(row.path).constData(), 0644), 0);
+    }
     const QStringList before = QDir(sim).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 
     const QStringList printed = RunOtherCopy({QStringLiteral("start")}, QProcess::NormalExit, nobody);

@@ -356,6 +356,57 @@ TEST_F(FilesTest, WhatARunAsRootMakesBesideAUsersFileInRootsSharedFolderIsThatFi
   EXPECT_EQ(owner(theirs), 777u);
 }
 
+// In root's shared folder (mode 1777) a third user left a file of their own,
+// everyone's to write, at a name of the program's beside a user's private
+// file (its backup, its working copy): root's write there makes the file
+// anew, the user's and as private as the user's file (or the user's mask
+// allows), so the third user never gets those bytes. The user's own earlier
+// backup keeps its owner and mode.
+TEST_F(FilesTest, AnotherUsersEntryAtANameOfTheProgramsOwnLendsARunAsRootNeitherItsOwnerNorItsMode) {
+  namespace f = platform::files;
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes files another user is to own";
+  const QString shared = Path(QStringLiteral("shared"));
+  ASSERT_TRUE(QDir().mkdir(shared));
+  ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+  const QString users = shared + QStringLiteral("/ai_x.ini");
+  const auto make = [](const QString& path, uid_t uid, mode_t mode) {
+    testsupport::WriteBytes(path, "old\r\n");
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid, gid_t(uid)), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+  };
+  make(users, 4242, 0600);
+  f::SetStandsForRule([users](const QString& path) {
+    return path.endsWith(QStringLiteral("_backup")) || path.endsWith(QStringLiteral(".vesk")) ? users : QString();
+  });
+  const mode_t umaskWas = ::umask(022);
+  const struct {
+    const char* what;
+    QString path;
+    uid_t owner;  // of the entry there
+    mode_t was;
+    f::Replacing how;
+    mode_t mode;  // the new file's
+  } rows[] = {
+      {"a third user's file at the backup's name", users + QStringLiteral("_backup"), 777, 0666,
+       {.link = true, .readOnly = true, .modeOf = users}, 0600},
+      {"a third user's file at the working copy's name", shared + QStringLiteral("/ai_x.vesk"), 777, 0666, {}, 0644},
+      {"the user's own working copy", shared + QStringLiteral("/ai_x.vesk"), 4242, 0640, {}, 0640},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    make(row.path, row.owner, row.was);
+    f::WriteAtomic(row.path, "the user's bytes\r\n", row.how);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(row.path).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4242u);
+    EXPECT_EQ(st.st_mode & 07777, row.mode);
+    EXPECT_EQ(testsupport::ReadBytes(row.path), QByteArray("the user's bytes\r\n"));
+    ASSERT_TRUE(QFile::remove(row.path));
+  }
+  ::umask(umaskWas);
+  f::SetStandsForRule({});
+}
+
 // The system's rule for links in a folder every user may write (sticky, as
 // /tmp), which the program keeps since it resolves links itself: such a link
 // is followed only when this user or the folder's owner made it. A link
@@ -399,6 +450,23 @@ TEST_F(FilesTest, WriteAtomicFollowsNoOtherUsersLinkInASharedFolder) {
     ASSERT_EQ(::stat(QFile::encodeName(victim).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    // The same link as a folder on the way (a circuit's folder): no file there is read, written or made.
+    const QString folder = shared + QStringLiteral("/Circuit");
+    ASSERT_EQ(::symlink(QFile::encodeName(Path({})).constData(), QFile::encodeName(folder).constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(folder).constData(), row.linkOwner, row.linkOwner), 0);
+    const QString inside = folder + QStringLiteral("/root_only.ini");
+    testsupport::WriteBytes(victim, "root's\r\n");
+    EXPECT_EQ(platform::files::MayFollowLinks(inside), row.followed);
+    EXPECT_EQ(ErrorOf([&] { platform::files::ReadAll(inside); }), row.followed ? 0 : platform::vb::ErrPermissionDenied);
+    for (const QString& written : {inside, folder + QStringLiteral("/made.ini_backup")})
+      EXPECT_EQ(ErrorOf([&] { platform::files::WriteAtomic(written, "through the folder\r\n", {.link = true}); }),
+                row.followed ? 0 : platform::vb::ErrPermissionDenied)
+          << written.toStdString();
+    EXPECT_EQ(Read(QStringLiteral("root_only.ini")),
+              row.followed ? QByteArray("through the folder\r\n") : QByteArray("root's\r\n"));
+    EXPECT_EQ(QFile::exists(Path(QStringLiteral("made.ini_backup"))), row.followed);
+    QFile::remove(Path(QStringLiteral("made.ini_backup")));
   }
 }
 
