@@ -765,7 +765,7 @@ class MakingCurrent {
   MakingCurrent(const QList<WorkingCopyOf>& files, MakeCurrentAt at, bool copy) : files_(files), at_(at), copy_(copy) {}
 
   MadeCurrent Run() {
-    for (auto step : {&MakingCurrent::ReadFiles, &MakingCurrent::Claim, &MakingCurrent::LookAtLeftovers,
+    for (auto step : {&MakingCurrent::Claim, &MakingCurrent::ReadFiles, &MakingCurrent::LookAtLeftovers,
                       &MakingCurrent::SetLeftoversAside, &MakingCurrent::RemoveLinks, &MakingCurrent::SayWhatStands,
                       &MakingCurrent::WriteCopies})
       if (auto refused = (this->*step)()) {
@@ -779,7 +779,8 @@ class MakingCurrent {
   }
 
  private:
-  // Each file is read first: one this user cannot read changes nothing.
+  // Each file is read once it is claimed, so that no other copy's commit lands between the read and the claim
+  // (its edit would be lost at this copy's commit); one this user cannot read gives every claim back.
   std::optional<MadeCurrent> ReadFiles() {
     if (!copy_) return {};
     for (const WorkingCopyOf& f : files_) {

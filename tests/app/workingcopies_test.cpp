@@ -342,6 +342,23 @@ TEST_F(WorkingCopyTest, FilesAreClaimedAllOrNone) {
                              "Go on with them in that copy, or close it and start Tavrin again.")
                   .arg(files[1]));
   }
+  // Claimed before read: a file held elsewhere is said to be held, whatever its read would say, and a read that
+  // fails once every file is claimed gives every claim back.
+  const QList<WorkingCopyOf> unreadable{{files[0], copies[0], QStringLiteral("ai_")},
+                                        {Path(QStringLiteral("folder.ini")), WorkingCopyName(Path(QStringLiteral("folder.ini"))),
+                                         QStringLiteral("driver_")}};
+  ASSERT_TRUE(QDir().mkpath(unreadable[1].file));
+  {
+    platform::filelock::Lock other(WorkingCopyLockPath(unreadable[1].workingCopy));
+    EXPECT_FALSE(MakeWorkingCopiesCurrentOrSay(unreadable, MakeCurrentAt::Start, true));
+    ASSERT_EQ(dialogs_->shown().size(), 2);
+    EXPECT_TRUE(dialogs_->shown()[1].text.startsWith(QStringLiteral("Another copy of Tavrin has these files open:")));
+  }
+  EXPECT_FALSE(MakeWorkingCopiesCurrentOrSay(unreadable, MakeCurrentAt::Start, true));
+  EXPECT_FALSE(HoldsWorkingCopy(copies[0]) || HoldsWorkingCopy(unreadable[1].workingCopy));
+  EXPECT_FALSE(QFile::exists(WorkingCopyLockPath(copies[0])));
+  EXPECT_FALSE(QFile::exists(WorkingCopyLockPath(unreadable[1].workingCopy)));
+  dialogs_->Clear();
   EXPECT_TRUE(MakeWorkingCopiesCurrentOrSay(both, MakeCurrentAt::Start, false));
   EXPECT_TRUE(MakeWorkingCopiesCurrentOrSay(both, MakeCurrentAt::Start, false)) << "taking them again changes nothing";
   EXPECT_TRUE(HoldsWorkingCopy(copies[0]) && HoldsWorkingCopy(copies[1]));
@@ -350,7 +367,7 @@ TEST_F(WorkingCopyTest, FilesAreClaimedAllOrNone) {
   ReleaseWorkingCopies();
   EXPECT_FALSE(QFile::exists(WorkingCopyLockPath(copies[0])));
   EXPECT_FALSE(QFile::exists(WorkingCopyLockPath(copies[1])));
-  EXPECT_EQ(dialogs_->shown().size(), 1);
+  EXPECT_TRUE(dialogs_->shown().isEmpty());
 }
 
 // A lock file removed under a running copy is taken again; one that another
