@@ -569,8 +569,6 @@ void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& 
   if (Guard()) Guard()(path, throughLink);
   if (!QFileInfo(fi.absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound).At(path);
   if (fi.isDir() && !(link && how.link)) throw vb::Error(vb::ErrPathFileAccess).At(path);
-  const bool readOnly = !(link && how.link) && IsReadOnly(path);
-  if ((readOnly && !how.readOnly) || FaultFor(Op::Write, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
   // The program resolves links itself, so the system's rule for shared folders is kept here.
   // A link is followed (unless it is to be replaced): the file the walk that
   // checked it ends at is replaced, the link stays; nothing walks it again.
@@ -584,6 +582,8 @@ void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& 
   const QByteArray target = QFile::encodeName(real);
   // The entry itself: a link put at the end since is replaced, never read through.
   const bool existed = ::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+  const bool readOnly = !(link && how.link) && existed && !(old.st_mode & S_IWUSR);
+  if ((readOnly && !how.readOnly) || FaultFor(Op::Write, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
   const bool modeGiven = !how.modeOf.isEmpty() && ::stat(QFile::encodeName(how.modeOf).constData(), &like) == 0;
   if (readOnly && FaultFor(Op::SetAttributes, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
   const mode_t mode = modeGiven ? ((like.st_mode & 07777) | S_IWUSR)
