@@ -136,8 +136,8 @@ bool WriteNewFile(MainWindowState& w, const QString& name, const NewFileKind& ki
     }
 
     SetScreenPointer(ScreenPointer::Hourglass);
-    // The file the question named, found by the walk that checked the links, is the one written.
-    kind.writeDefaults(*end);
+    // Written by its name: the write checks the links again, and asks the guard about the link it follows.
+    kind.writeDefaults(path);
 
     // The previous file is left while the paths still name it, so a commit
     // goes to it; only then does the new file become the chosen one. Edits
