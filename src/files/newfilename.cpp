@@ -117,16 +117,17 @@ bool WriteNewFile(MainWindowState& w, const QString& name, const NewFileKind& ki
     // A typed name that matches a file the user already has must not wipe it unasked.
     // A name that is a link would write the file at its end: the question names that file.
     const bool link = platform::files::IsLink(path);
-    // Another user's link in a shared folder is never written through: no question offers it.
-    if (link && !platform::files::MayFollowLinks(path))
+    // Another user's link in a shared folder is never written through: no question offers it. The walk that
+    // checks the links names the file the question is about.
+    const std::optional<QString> end = link ? platform::files::FollowLinks(path) : path;
+    if (!end)
       throw platform::vb::Error(platform::vb::ErrPermissionDenied,
                                 QStringLiteral("This name is a link another user made in a folder every user may "
                                                "write, so Tavrin does not write through it. Type another name."))
           .At(path);
     if (platform::files::FileExists(path) || link) {
       platform::dialogs::YesNoRequest question(platform::dialogs::EnterAnswers::No);
-      question.message = link ? ReplaceLinkedFileQuestion(QFileInfo(path).fileName(),
-                                                          platform::files::ResolvedPath(path),
+      question.message = link ? ReplaceLinkedFileQuestion(QFileInfo(path).fileName(), *end,
                                                           platform::files::FileExists(path))
                               : ReplaceExistingFileQuestion(QFileInfo(path).fileName());
       question.yesTooltip = QStringLiteral("Replace the file with the default values");
@@ -135,6 +136,7 @@ bool WriteNewFile(MainWindowState& w, const QString& name, const NewFileKind& ki
     }
 
     SetScreenPointer(ScreenPointer::Hourglass);
+    // Written by its name: the write checks the links again, and asks the guard about the link it follows.
     kind.writeDefaults(path);
 
     // The previous file is left while the paths still name it, so a commit

@@ -21,7 +21,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <initializer_list>
+#include <limits>
 
 #include "platform/vb.h"
 
@@ -223,6 +225,28 @@ vb::Error NotFollowed(const QString& path, const char* verb) {
                                                 .arg(QLatin1String(verb)))
       .At(path);
 }
+
+constexpr qint64 kNoLimit = std::numeric_limits<qsizetype>::max() / 2;
+
+// Reads the descriptor to its end, or to one byte past `limit` (what tells a
+// larger file); `size` is where the reading starts its buffer.
+bool ReadUpTo(int fd, qint64 size, qint64 limit, QByteArray* bytes) {
+  bytes->resize(qsizetype(std::min(std::max<qint64>(size, 0), limit) + 1));
+  qsizetype got = 0;
+  for (;;) {
+    if (got == bytes->size()) {
+      if (got > limit) break;
+      bytes->resize(qsizetype(std::min<qint64>(qint64(got) * 2, limit + 1)));
+    }
+    const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += n;
+  }
+  bytes->resize(got);
+  return true;
+}
 }  // namespace
 
 bool FileExists(const QString& path) {
@@ -235,12 +259,17 @@ bool FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(pat
 QByteArray ReadAll(const QString& path) {
   if (!FileExists(path)) ThrowForMissing(path);
   // Read through another user's link in a shared folder, a run as root would copy a file only root may read.
-  if (!MayFollowLinks(path)) throw NotFollowed(path, "read");
+  // The walk that checks the links names the file read: a link put at its end since is refused, not followed.
+  const std::optional<QString> end = FollowLinks(path);
+  if (!end) throw NotFollowed(path, "read");
   ++Reads()[QFileInfo(path).absoluteFilePath()];
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) throw vb::Error(vb::ErrPermissionDenied).At(path);
-  QByteArray data = f.readAll();
-  if (f.error() != QFileDevice::NoError) throw vb::Error(vb::ErrDeviceIO).At(path);
+  const int fd = ::open(QFile::encodeName(*end).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) throw vb::Error(vb::ErrPermissionDenied).At(path);
+  QByteArray data;
+  struct stat s {};
+  const bool read = ReadUpTo(fd, ::fstat(fd, &s) == 0 ? s.st_size : 0, kNoLimit, &data);
+  ::close(fd);
+  if (!read) throw vb::Error(vb::ErrDeviceIO).At(path);
   return data;
 }
 
@@ -258,20 +287,10 @@ BoundedRead ReadBounded(const QString& path, qint64 limit, QByteArray* bytes) {
     result = BoundedRead::NotAFile;
   } else {
     ++Reads()[QFileInfo(path).absoluteFilePath()];
-    bytes->resize(static_cast<qsizetype>(std::min<qint64>(s.st_size, limit) + 1));
-    qsizetype got = 0;
-    for (;;) {
-      const ssize_t n = ::read(fd, bytes->data() + got, static_cast<size_t>(bytes->size() - got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        result = BoundedRead::Unreadable;
-        break;
-      }
-      got += n;
-      if (n == 0 || got == bytes->size()) break;
-    }
-    if (result == BoundedRead::Read && got > limit) result = BoundedRead::TooLarge;
-    bytes->resize(result == BoundedRead::Read ? got : 0);
+    result = !ReadUpTo(fd, s.st_size, limit, bytes) ? BoundedRead::Unreadable
+             : bytes->size() > limit                 ? BoundedRead::TooLarge
+                                                     : BoundedRead::Read;
+    if (result != BoundedRead::Read) bytes->clear();
   }
   ::close(fd);
   return result;
@@ -455,11 +474,54 @@ void SetStandsForRule(StandsForRule rule) { Stands() = std::move(rule); }
 
 QString StandsFor(const QString& path) { return Stands() ? Stands()(path) : QString(); }
 
+namespace {
+
+// The system's rule for a link in a folder every user may write (sticky):
+// followed only when its owner is the follower or the folder's owner.
+bool RuleAllows(const struct stat& link, const struct stat& folder) {
+  if (!(folder.st_mode & S_ISVTX) || !(folder.st_mode & S_IWOTH)) return true;
+  return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// The one walk of a chain of links to its end (a dangling link names the file
+// a write would make), at most as many hops as the system follows. Each link
+// is looked at through its folder's descriptor and its text read once; the
+// owner checked (`checked`) is that of the link read, else the hop is looked
+// at again. Nothing when the rule refuses a hop.
+std::optional<QString> WalkLinks(const QString& path, bool checked) {
+  QString at = QFileInfo(path).absoluteFilePath();
+  for (int hops = 0; hops < 40; ++hops) {
+    if (checked && !FolderLinkNotFollowed(at).isEmpty()) return std::nullopt;
+    const QFileInfo fi(at);
+    const QString folderPath = fi.absolutePath();
+    const int dir = ::open(QFile::encodeName(folderPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return at;
+    const QByteArray name = QFile::encodeName(fi.fileName());
+    struct stat link {}, folder {}, again {};
+    char text[PATH_MAX];
+    ssize_t n = -1;
+    const bool isLink = ::fstatat(dir, name.constData(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode);
+    const bool allowed = !isLink || !checked || (::fstat(dir, &folder) == 0 && RuleAllows(link, folder));
+    if (isLink && allowed) n = ::readlinkat(dir, name.constData(), text, sizeof text);
+    const bool same = n >= 0 && ::fstatat(dir, name.constData(), &again, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      again.st_dev == link.st_dev && again.st_ino == link.st_ino;
+    ::close(dir);
+    if (!isLink) return at;
+    if (!allowed || (checked && same && FaultFor(Op::FollowLink, at))) return std::nullopt;
+    if (!same) continue;  // changed while it was read
+    const QString target = QFile::decodeName(QByteArray(text, qsizetype(n)));
+    at = QDir::cleanPath(QDir::isAbsolutePath(target) ? target : folderPath + QLatin1Char('/') + target);
+  }
+  return at;
+}
+
+}  // namespace
+
+std::optional<QString> FollowLinks(const QString& path) { return WalkLinks(path, true); }
+
 QString ResolvedPath(const QString& path) {
   if (path.isEmpty()) return {};
-  QString at = QFileInfo(path).absoluteFilePath();
-  // A chain of links to its end (a dangling one names the file a write would make).
-  for (int hops = 0; hops < 40 && QFileInfo(at).isSymLink(); ++hops) at = QFileInfo(at).symLinkTarget();
+  const QString at = *WalkLinks(path, false);
   const QFileInfo fi(at);
   const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
   if (folder.isEmpty()) return QDir::cleanPath(at);
@@ -509,18 +571,16 @@ std::optional<Owner> OwnerToGive(const QString& path, const QString& standsFor) 
 
 namespace {
 
-// The system's rule for a link in a folder every user may write: followed only
-// when its owner is the follower or the folder's owner.
+// The system's rule for a link at this path, looked at by its name (a folder's on the way).
 bool MayFollowLink(const QString& link) {
   struct stat l {}, folder {};
   if (::lstat(QFile::encodeName(link).constData(), &l) != 0 || !S_ISLNK(l.st_mode)) return true;
   if (::stat(QFile::encodeName(QFileInfo(link).absolutePath()).constData(), &folder) != 0) return false;
-  if (!(folder.st_mode & S_ISVTX) || !(folder.st_mode & S_IWOTH)) return true;
-  return l.st_uid == ::geteuid() || l.st_uid == folder.st_uid;
+  return RuleAllows(l, folder);
 }
 
 // The first link among the folders on the way to the path (its own name aside)
-// that the rule above would not follow; empty when there is none. The system
+// that the rule would not follow; empty when there is none. The system
 // keeps the rule for every link a path goes through, a folder's too.
 QString FolderLinkNotFollowed(const QString& path) {
   QStringList rest = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -542,15 +602,7 @@ QString FolderLinkNotFollowed(const QString& path) {
 
 }  // namespace
 
-bool MayFollowLinks(const QString& path) {
-  if (path.isEmpty()) return true;
-  QString at = QFileInfo(path).absoluteFilePath();
-  for (int hops = 0; hops < 40 && QFileInfo(at).isSymLink(); ++hops) {
-    if (!FolderLinkNotFollowed(at).isEmpty() || !MayFollowLink(at)) return false;
-    at = QFileInfo(at).symLinkTarget();
-  }
-  return FolderLinkNotFollowed(at).isEmpty();
-}
+bool MayFollowLinks(const QString& path) { return path.isEmpty() || FollowLinks(path).has_value(); }
 
 void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& how) {
   QFileInfo fi(path);
@@ -559,20 +611,22 @@ void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& 
   if (Guard()) Guard()(path, throughLink);
   if (!QFileInfo(fi.absolutePath()).isDir()) throw vb::Error(vb::ErrPathNotFound).At(path);
   if (fi.isDir() && !(link && how.link)) throw vb::Error(vb::ErrPathFileAccess).At(path);
-  const bool readOnly = !(link && how.link) && IsReadOnly(path);
-  if ((readOnly && !how.readOnly) || FaultFor(Op::Write, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
   // The program resolves links itself, so the system's rule for shared folders is kept here.
-  if (throughLink && !MayFollowLinks(path)) throw NotFollowed(path, "write");
-  if (!FolderLinkNotFollowed(path).isEmpty()) throw NotFollowed(path, "write");
-  // A link is followed (unless it is to be replaced): the file it points to is replaced, the link stays.
-  const QString real = throughLink ? ResolvedPath(path) : path;
+  // A link is followed (unless it is to be replaced): the file the walk that
+  // checked it ends at is replaced, the link stays; nothing walks it again.
+  const std::optional<QString> end =
+      throughLink ? FollowLinks(path) : FolderLinkNotFollowed(path).isEmpty() ? std::optional(path) : std::nullopt;
+  if (!end) throw NotFollowed(path, "write");
+  const QString& real = *end;
   // The replacement keeps the permissions of the file it replaces (and its
   // owner's write, when a read-only one is replaced); a new file gets those
   // the user's mask allows, or those asked for.
   struct stat old {}, like {};
   const QByteArray target = QFile::encodeName(real);
-  const bool there = (how.link ? ::lstat(target.constData(), &old) : ::stat(target.constData(), &old)) == 0 &&
-                     S_ISREG(old.st_mode);
+  // The entry itself: a link put at the end since is replaced, never read through.
+  const bool there = ::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+  const bool readOnly = !(link && how.link) && there && !(old.st_mode & S_IWUSR);
+  if ((readOnly && !how.readOnly) || FaultFor(Op::Write, path)) throw vb::Error(vb::ErrPermissionDenied).At(path);
   // Another user's entry at a name of the program's own beside a user's file (planted in a shared folder) lends a
   // run as root neither its owner nor its mode: root would hand that user the file's bytes. It is made anew.
   const bool existed = there && !(::geteuid() == 0 && old.st_uid != 0 && !StandsFor(real).isEmpty() && [&] {

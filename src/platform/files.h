@@ -29,7 +29,10 @@ enum class Op {
   CrossDevice,
   // the link of an unnamed draft into the target's folder through /proc/self/fd
   // (a sandbox without /proc refuses it)
-  LinkDraft
+  LinkDraft,
+  // a link on the way to a file, allowed by the rule for shared folders and
+  // read, is followed (tests change the chain there, once it has been checked)
+  FollowLink
 };
 
 // Returns true when the operation on that path is to fail as a refused write.
@@ -61,7 +64,8 @@ bool FileExists(const QString& path);  // a file, not a folder
 bool FolderExists(const QString& path);
 
 // Reads a whole file. Missing file: 53; missing folder: 76; unreadable, or a
-// link the system would not follow (MayFollowLinks): 70.
+// link the system would not follow (FollowLinks), or a link put at the end of
+// the chain after its walk: 70.
 QByteArray ReadAll(const QString& path);
 
 // Reads a whole file only when it is a regular file (a link is followed) of at
@@ -117,8 +121,9 @@ struct Replacing {
 // owner and group where the writer may give them (not another user's at a name
 // of the program's own, which a run as root makes anew). A link is followed (the file
 // at its end is replaced, the link stays) only where the system itself would
-// follow it (MayFollowLinks), and a folder on the way that is a link likewise.
-// Missing folder: 76; refused: 70; no room: 61.
+// follow it, at the end its one walk found (FollowLinks), and a folder on the
+// way that is a link likewise: a link put at the end since is replaced, not
+// followed. Missing folder: 76; refused: 70; no room: 61.
 void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& how = {});
 // Whether every link on the way from the path to the file at its end, a
 // folder's among them, may be followed by this user under the system's rule
@@ -126,6 +131,12 @@ void WriteAtomic(const QString& path, const QByteArray& bytes, const Replacing& 
 // only when this user or the folder's owner made it, so no other user's link
 // leads a write elsewhere. True for a path through no link.
 bool MayFollowLinks(const QString& path);
+// The file at the end of the links from the path, in one walk that checks
+// each link by that rule as it reads it: nothing when one may not be followed.
+// The end (the path itself when it is no link; where a dangling link points)
+// is what a caller opens or replaces, never the path again, so a link swapped
+// into the chain after its check leads nowhere else.
+std::optional<QString> FollowLinks(const QString& path);
 // Whether this user may put another file in the place of the entry at the
 // path (WriteAtomic over it, a rename or removal of it), asked without
 // changing anything: a file not read-only, its folder writable, and in a

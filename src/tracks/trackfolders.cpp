@@ -13,6 +13,7 @@
 #include "app/mainwindowstate.h"
 #include "app/workingcopies.h"
 #include "platform/dialogs.h"
+#include "platform/fileidentity.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/vb.h"
@@ -111,13 +112,23 @@ void FirstUse(QSet<QString>& made, const QString& folder) {
 
 namespace {
 
-// What a circuit's pages say, on themselves, of a circuit not opened here:
-// what stands in the way and what works.
-QString NotOpenText(const MadeCurrent& made) {
+// What a circuit's pages say, on themselves, of a circuit not opened here
+// (its working copy at `copy`): what stands in the way and what works.
+QString NotOpenText(const MadeCurrent& made, const QString& copy) {
   const QString head = QStringLiteral("This circuit is not open here: ");
   if (made.heldElsewhere)
     return head + QStringLiteral("another copy of Tavrin has it open, and shows and saves it there. Choose it again "
                                  "here once that copy has closed.");
+  if (!made.leftovers.isEmpty() && files::IsLink(copy)) {
+    // A link holds none of the circuit's changes (none is written through it): removing it loses nothing.
+    QString why = files::WhyMayNotReplace(copy);
+    if (why.isEmpty()) why = QStringLiteral("it could not be removed");
+    return head + QStringLiteral("its track.vesk is a link to %1, not a file of Tavrin's, and this user may not "
+                                 "remove it: %2. Tavrin does not write through a link, so it holds none of this "
+                                 "circuit's changes: whoever may remove it can delete the link (not the file it "
+                                 "leads to) and lose nothing; then choose the circuit again.")
+                      .arg(QDir::toNativeSeparators(files::ResolvedPath(copy)), why);
+  }
   if (!made.leftovers.isEmpty())
     // A circuit's copy holds nothing its track file lacks (every save is published): deleting it loses nothing.
     return head + QStringLiteral("its track.vesk was left by another user or by root where this user may not "
@@ -149,7 +160,7 @@ QStringList MakeCircuitCopies(const QStringList& folders, QHash<QString, QString
       continue;
     }
     failed << folder;
-    notOpen.insert(folder, NotOpenText(made));
+    notOpen.insert(folder, NotOpenText(made, WorkingCopyPathIn(folder)));
     if (said) *said << QDir(folder).dirName() + QStringLiteral(": ") + made.reason;
   }
   return failed;

@@ -470,6 +470,73 @@ TEST_F(FilesTest, WriteAtomicFollowsNoOtherUsersLinkInASharedFolder) {
   }
 }
 
+// A link is checked and followed in one walk: a link another user swaps into
+// the chain once it has been checked (here the moment the walk has read this
+// user's link) leads neither the read nor the write elsewhere. The root-only
+// file it points to stays byte for byte, mode included: the link checked is
+// not looked at again, and one put in place of its end is that walk's next hop,
+// refused.
+TEST_F(FilesTest, ALinkSwappedAfterItsCheckLeadsNoReadOrWriteElsewhere) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes a link another user owns";
+  namespace f = platform::files;
+  const QString victim = Write(QStringLiteral("root_only.ini"), "root's\r\n");
+  const QString shared = Path(QStringLiteral("shared"));
+  ASSERT_TRUE(QDir().mkdir(shared));
+  ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+  const QString link = shared + QStringLiteral("/ai_x.ini");
+  const QString mine = shared + QStringLiteral("/mine.ini");
+  // Another user's link to the root-only file, made at that name.
+  const auto plant = [&](const QString& at) {
+    ::unlink(QFile::encodeName(at).constData());
+    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(at).constData()), 0);
+    ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), 4242, 4242), 0);
+  };
+  enum class Act { Read, Write };
+  const struct {
+    const char* what;
+    bool swapTheEnd;  // else the link checked is swapped
+    Act act;
+    int error;
+    QByteArray mineAfter;
+  } rows[] = {
+      {"the checked link swapped, then read", false, Act::Read, 0, "mine\r\n"},
+      {"the checked link swapped, then written", false, Act::Write, 0, "new\r\n"},
+      {"the end swapped for a link, then read", true, Act::Read, platform::vb::ErrPermissionDenied, {}},
+      {"the end swapped for a link, then written", true, Act::Write, platform::vb::ErrPermissionDenied, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    testsupport::WriteBytes(victim, "root's\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0600), 0);
+    ::unlink(QFile::encodeName(mine).constData());
+    testsupport::WriteBytes(mine, "mine\r\n");
+    ::unlink(QFile::encodeName(link).constData());
+    ASSERT_TRUE(QFile::link(mine, link));
+    bool swapped = false;
+    f::SetFaultRule([&](f::Op op, const QString& p) {
+      if (op == f::Op::FollowLink && p == link && !swapped) {
+        swapped = true;
+        plant(row.swapTheEnd ? mine : link);
+      }
+      return false;
+    });
+    QByteArray got;
+    const int error = ErrorOf([&] {
+      if (row.act == Act::Read) got = f::ReadAll(link);
+      if (row.act == Act::Write) f::WriteAtomic(link, "new\r\n");
+    });
+    f::SetFaultRule({});
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(error, row.error);
+    if (row.act == Act::Read && !row.error) EXPECT_EQ(got, QByteArray("mine\r\n"));
+    EXPECT_EQ(Read(QStringLiteral("root_only.ini")), QByteArray("root's\r\n"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(victim).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+    if (!row.mineAfter.isEmpty()) EXPECT_EQ(testsupport::ReadBytes(mine), row.mineAfter);
+  }
+}
+
 // A write that replaces a link (the program's own files) makes a plain file in
 // its place: the file at the link's end stays as it is.
 TEST_F(FilesTest, WriteAtomicReplacingALinkLeavesTheFileAtItsEnd) {

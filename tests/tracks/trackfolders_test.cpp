@@ -143,44 +143,72 @@ TEST_F(TracksWindowTest, ACircuitsWorkingCopyRemovedWhileTheCopyRunsIsMadeAgainW
 // A circuit's working copy another user or root left where this user may not
 // replace it (a shared folder with the sticky bit; here the files' fault
 // rule) holds nothing its track file lacks: nothing is written over it, no
-// box, and both pages say why the circuit is not open and what works. Its
-// owner deleting it, the circuit chosen again opens.
+// box, and both pages say why the circuit is not open and what works. A link
+// left there is called a link, which holds no changes at all, and the file at
+// its end stays as it is. Its owner deleting it, the circuit chosen again opens.
 TEST_F(TracksWindowTest, ACircuitsCopyThisUserMayNotReplaceIsSaidOnItsPages) {
-  AddTrack(QStringLiteral("kyalami"), SmallTrackFile(QStringLiteral("Kyalami")));
+  const struct {
+    const char* circuit;
+    bool link;
+    const char* says;
+    const char* remedy;
+  } rows[] = {
+      {"Kyalami", false, "its track.vesk was left by another user or by root",
+       "its owner or root may delete track.vesk; then choose the circuit again"},
+      {"Monza", true, "its track.vesk is a link to ",
+       "can delete the link (not the file it leads to) and lose nothing; then choose the circuit again"},
+  };
   AddTrack(QStringLiteral("monaco"), SmallTrackFile(QStringLiteral("Monaco")));
-  const QString copy = Folder(QStringLiteral("kyalami")) + QStringLiteral("/track.vesk");
+  const QString end = Tracks() + QStringLiteral("/notes.ini");
   const QByteArray left = WorkingCopyBytes(SmallTrackFile(QStringLiteral("Kyalami"), QStringLiteral("1.77")));
-  WriteBytes(copy, left);
-  platform::files::SetFaultRule([copy](platform::files::Op op, const QString& p) {
-    return p == copy && op != platform::files::Op::Copy;
+  WriteBytes(end, left);
+  QStringList copies;
+  for (const auto& row : rows) {
+    const QString circuit = QString::fromLatin1(row.circuit);
+    AddTrack(circuit.toLower(), SmallTrackFile(circuit));
+    copies << Folder(circuit.toLower()) + QStringLiteral("/track.vesk");
+    if (row.link) ASSERT_TRUE(QFile::link(end, copies.last()));
+    else WriteBytes(copies.last(), left);
+  }
+  platform::files::SetFaultRule([copies](platform::files::Op op, const QString& p) {
+    return copies.contains(p) && op != platform::files::Op::Copy;
   });
   frmAI& w = StartAndLoad();
   ShowTrackPage();
   w.pages.Make(kGridPage);
-  for (QLabel* note : {w.tracks.NotOpenNote, w.grids.NotOpenNote}) {
-    ASSERT_FALSE(note->isHidden());
-    EXPECT_TRUE(note->text().startsWith(QStringLiteral("This circuit is not open here: its track.vesk was left by "
-                                                       "another user or by root")))
-        << note->text().toStdString();
-    EXPECT_TRUE(note->text().contains(QStringLiteral("its owner or root may delete track.vesk; then choose the "
-                                                     "circuit again")));
+  for (qsizetype r = 0; r < copies.size(); ++r) {
+    SCOPED_TRACE(rows[r].circuit);
+    ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QString::fromLatin1(rows[r].circuit)));
+    ASSERT_TRUE(testsupport::Choose(w.cbo(kGridTrackList), QString::fromLatin1(rows[r].circuit)));
+    for (QLabel* note : {w.tracks.NotOpenNote, w.grids.NotOpenNote}) {
+      ASSERT_FALSE(note->isHidden());
+      EXPECT_TRUE(note->text().startsWith(QStringLiteral("This circuit is not open here: ") +
+                                          QLatin1String(rows[r].says)))
+          << note->text().toStdString();
+      EXPECT_TRUE(note->text().contains(QLatin1String(rows[r].remedy))) << note->text().toStdString();
+    }
+    for (int i = kFirstSlider; i <= kLastSlider; ++i) {
+      EXPECT_FALSE(w.hsc(i)->isEnabled()) << i;
+      EXPECT_EQ(Label(i), QString()) << i;
+    }
+    EXPECT_EQ(ReadBytes(copies[r]), left);
+    EXPECT_EQ(QFileInfo(copies[r]).isSymLink(), rows[r].link);
+    EXPECT_FALSE(HoldsWorkingCopy(copies[r]));
   }
-  for (int i = kFirstSlider; i <= kLastSlider; ++i) {
-    EXPECT_FALSE(w.hsc(i)->isEnabled()) << i;
-    EXPECT_EQ(Label(i), QString()) << i;
-  }
-  EXPECT_EQ(ReadBytes(copy), left);
-  EXPECT_FALSE(HoldsWorkingCopy(copy));
   EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
 
-  // Its owner deletes it; the circuit chosen again is this copy's.
+  // Their owner deletes them; each circuit chosen again is this copy's, the file at the link's end as it was.
   platform::files::SetFaultRule({});
-  ASSERT_TRUE(QFile::remove(copy));
-  ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QStringLiteral("Monaco")));
-  ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QStringLiteral("Kyalami")));
-  EXPECT_TRUE(w.tracks.NotOpenNote->isHidden());
-  EXPECT_EQ(Label(kFirstSlider), QStringLiteral("1.51"));
-  EXPECT_TRUE(HoldsWorkingCopy(copy));
+  for (qsizetype r = 0; r < copies.size(); ++r) {
+    SCOPED_TRACE(rows[r].circuit);
+    ASSERT_TRUE(QFile::remove(copies[r]));
+    ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QStringLiteral("Monaco")));
+    ASSERT_TRUE(testsupport::Choose(w.cbo(kTrackList), QString::fromLatin1(rows[r].circuit)));
+    EXPECT_TRUE(w.tracks.NotOpenNote->isHidden());
+    EXPECT_EQ(Label(kFirstSlider), QStringLiteral("1.51"));
+    EXPECT_TRUE(HoldsWorkingCopy(copies[r]));
+  }
+  EXPECT_EQ(ReadBytes(end), left);
   EXPECT_TRUE(Dialogs().shown().isEmpty()) << Dialogs().Texts().join(QStringLiteral("\n")).toStdString();
 }
 
