@@ -236,14 +236,18 @@ QByteArray ReadAll(const QString& path) {
   return data;
 }
 
-BoundedRead ReadBounded(const QString& path, qint64 limit, QByteArray* bytes) {
+BoundedRead ReadBounded(const QString& path, qint64 limit, QByteArray* bytes, Links links) {
   bytes->clear();
   struct stat s {};
-  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &s) != 0) return BoundedRead::Missing;
+  const QByteArray name = QFile::encodeName(path);
+  const bool follow = links == Links::Followed;
+  if (path.isEmpty() || (follow ? ::stat(name.constData(), &s) : ::lstat(name.constData(), &s)) != 0)
+    return BoundedRead::Missing;
   if (!S_ISREG(s.st_mode)) return BoundedRead::NotAFile;
   if (s.st_size > limit) return BoundedRead::TooLarge;
   // Opened without waiting: whatever took the file's place since is checked again on the handle.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+  if (fd < 0 && errno == ELOOP) return BoundedRead::NotAFile;
   if (fd < 0) return BoundedRead::Unreadable;
   BoundedRead result = BoundedRead::Read;
   if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
@@ -674,12 +678,6 @@ QString WhyMayNotReplace(const QString& path, bool ownReadOnlyCleared, bool comm
 
 bool MayReplace(const QString& path) { return WhyMayNotReplace(path, false).isEmpty(); }
 
-void CopyFile(const QString& source, const QString& target, const Replacing& how) {
-  QByteArray data = ReadAll(source);
-  if (FaultFor(Op::Copy, target)) throw vb::Error(vb::ErrPermissionDenied).At(target);
-  WriteAtomic(target, data, how);
-}
-
 bool IsReadOnly(const QString& path) {
   return FileExists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner);
 }
@@ -1085,6 +1083,19 @@ struct stat CheckCopySource(int in, const QByteArray& source) {
   return s;
 }
 
+// Opens a file to be copied by its path, never through a link (a run as root would copy what it leads to) and
+// without waiting; missing: 53 or 76, a link: 75, refused: 70.
+int OpenCopySourcePath(const QByteArray& source) {
+  const int fd = ::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) return fd;
+  if (errno == ENOENT) ThrowForMissing(Shown(source));
+  if (errno == ELOOP)
+    throw vb::Error(vb::ErrPathFileAccess,
+                    QStringLiteral("This name is a link, and Tavrin copies no file through a link"))
+        .At(Shown(source));
+  throw vb::Error(vb::ErrPermissionDenied).At(Shown(source));
+}
+
 // Opens a source file to be copied, without waiting; missing: 53 or 76, refused: 70.
 int OpenCopySource(int dir, const char* name, const QByteArray& source) {
   const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -1104,12 +1115,7 @@ void CopyFilesBytes(const QList<std::pair<QString, QString>>& copies) {
   struct stat folder {};
   for (const auto& [from, to] : copies) {
     const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
-    // A link is never followed, as the folder copies never follow one: a run as root would copy what it leads to.
-    Fd in{::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-    if (in.fd < 0) {
-      if (errno == ENOENT) ThrowForMissing(Shown(source));
-      throw vb::Error(errno == ELOOP ? vb::ErrPathFileAccess : vb::ErrPermissionDenied).At(Shown(source));
-    }
+    Fd in{OpenCopySourcePath(source)};
     const struct stat s = CheckCopySource(in.fd, source);
     if (!making.root) {
       CopyOpenFile(in.fd, s, source, AT_FDCWD, target, target, false, making, std::nullopt);
@@ -1319,6 +1325,24 @@ void MoveFolder(const QString& source, const QString& target) {
     }
     throw;
   }
+}
+
+void CopyFile(const QString& source, const QString& target, const Replacing& how, Links links) {
+  QByteArray data;
+  if (links == Links::Followed) {
+    data = ReadAll(source);
+  } else {
+    const QByteArray from = QFile::encodeName(source);
+    const Fd in{OpenCopySourcePath(from)};
+    CheckCopySource(in.fd, from);
+    QFile f;
+    if (!f.open(in.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+      throw vb::Error(vb::ErrPermissionDenied).At(source);
+    data = f.readAll();
+    if (f.error() != QFileDevice::NoError) throw vb::Error(vb::ErrDeviceIO).At(source);
+  }
+  if (FaultFor(Op::Copy, target)) throw vb::Error(vb::ErrPermissionDenied).At(target);
+  WriteAtomic(target, data, how);
 }
 
 void CopyFileUnsynced(const QString& source, const QString& target) { CopyFilesBytes({{source, target}}); }

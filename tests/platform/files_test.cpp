@@ -499,6 +499,55 @@ TEST_F(FilesTest, CopyFileReplacesTheTargetByteForByte) {
   EXPECT_FALSE(platform::files::FileExists(Path(QStringLiteral("e.ini"))));
 }
 
+// A copy reads no file through a link at its source: run as root, it would copy
+// what another user's link in the car folder leads to (a file only root may
+// read). It is refused, naming the link, and nothing is made. The commit's
+// backup, which holds the file the commit writes through the user's own link,
+// asks for the link to be followed.
+TEST_F(FilesTest, CopyFileReadsThroughNoLinkUnlessAsked) {
+  namespace files = platform::files;
+  Write("private.txt", "root's own");
+  Write("plain.txt", "plain");
+  ASSERT_TRUE(QFile::link(Path("private.txt"), Path("link.txt")));
+  ASSERT_TRUE(QFile::link(Path("gone.txt"), Path("dangling.txt")));
+  const struct {
+    const char* source;
+    files::Links links;
+    int error;
+    const char* copied;  // nullptr: no copy made
+  } rows[] = {
+      {"plain.txt", files::Links::Refused, 0, "plain"},
+      {"link.txt", files::Links::Refused, platform::vb::ErrPathFileAccess, nullptr},
+      {"dangling.txt", files::Links::Refused, platform::vb::ErrPathFileAccess, nullptr},
+      {"none.txt", files::Links::Refused, platform::vb::ErrFileNotFound, nullptr},
+      {"link.txt", files::Links::Followed, 0, "root's own"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.source) + (row.links == files::Links::Followed ? " followed" : ""));
+    QFile::remove(Path("copy.txt"));
+    QString said, named;
+    int error = 0;
+    try {
+      files::CopyFile(Path(row.source), Path("copy.txt"), {}, row.links);
+    } catch (const platform::vb::Error& e) {
+      error = e.number(), said = e.description(), named = e.path();
+    }
+    EXPECT_EQ(error, row.error);
+    if (error) EXPECT_EQ(named, Path(row.source));
+    if (error == platform::vb::ErrPathFileAccess) EXPECT_TRUE(said.contains("is a link")) << said.toStdString();
+    if (row.copied)
+      EXPECT_EQ(Read("copy.txt"), row.copied);
+    else
+      EXPECT_FALSE(QFileInfo::exists(Path("copy.txt")));
+  }
+  // A bounded read refusing links says the same of a link, wherever it leads.
+  QByteArray bytes;
+  EXPECT_EQ(files::ReadBounded(Path("link.txt"), 100, &bytes, files::Links::Refused), files::BoundedRead::NotAFile);
+  EXPECT_EQ(files::ReadBounded(Path("plain.txt"), 100, &bytes, files::Links::Refused), files::BoundedRead::Read);
+  EXPECT_EQ(bytes, "plain");
+  EXPECT_EQ(files::ReadBounded(Path("link.txt"), 100, &bytes), files::BoundedRead::Read);
+}
+
 TEST_F(FilesTest, NamesBelowAFolderMatchWithoutRegardToCase) {
   QDir(dir_.path()).mkpath(QStringLiteral("Sim/Tracks/Monaco"));
   Write(QStringLiteral("Sim/Tracks/Monaco/TRACK.INI"), "x");
