@@ -1120,7 +1120,9 @@ bool SaveIniFile(const QString& target, const QString& workingCopy, bool deleteW
     // change too): a read-only target or backup is replaced by a new file its
     // owner may write. The backup is the program's own file: a link at its name
     // is replaced, never written through, and it is as private as the target.
-    platform::files::CopyFile(target, BackupName(target), {.link = true, .readOnly = true, .modeOf = target});
+    // It holds the file the commit writes, read through a link the user chose too.
+    platform::files::CopyFile(target, BackupName(target), {.link = true, .readOnly = true, .modeOf = target},
+                              platform::files::Links::Followed);
     platform::files::WriteAtomic(target, content, {.link = false, .readOnly = true, .modeOf = {}});
   } catch (const platform::vb::Error& e) {
     ShowErrorBox(e, ErrorBoxForm::Information);

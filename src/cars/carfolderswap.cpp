@@ -194,6 +194,12 @@ QString CheckCarFolderRoom(const CarFolderChange& c) {
                             "Tavrin copies only files and folders. Please take it out and try again.")
           .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(entry));
     }
+    // The folder itself, which its own folder does not let go: the copy would be made and the delete fail.
+    if (const QString why = files::WhyMayNotReplace(folder);
+        !barred->unreadable && QDir::cleanPath(barred->path) == QDir::cleanPath(folder) && !why.isEmpty())
+      return QStringLiteral("The folder %1 is to be copied and then deleted, but %2, so it cannot be deleted. "
+                            "Nothing has been changed.")
+          .arg(QDir::toNativeSeparators(folder), why);
     return QStringLiteral(
                "The folder %1 is to be copied%2, but %3, so Tavrin run as this user cannot make this change. Tavrin "
                "run as root with the same settings (for example through sudo) can, and leaves that entry with its "

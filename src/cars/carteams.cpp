@@ -112,22 +112,25 @@ qint64 PackageFileLimit(PackageFile kind) {
 }
 
 std::optional<QByteArray> ReadPackageFile(const QString& path, const QString& package, PackageFile kind,
-                                          QString* refusal) {
+                                          QString* refusal, QString* resolved) {
   if (refusal) refusal->clear();
-  const QFileInfo target(path);
-  if (path.isEmpty() || !target.exists()) return std::nullopt;
+  if (resolved) resolved->clear();
+  // Resolved once: the place judged is the place read, and no link put there meanwhile is followed.
+  const QString at = path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+  if (at.isEmpty()) return std::nullopt;
   const QString native = QDir::toNativeSeparators(path);
   QString why;
   QByteArray bytes;
   const QString notPlain = QStringLiteral("The file %1 is not read: it is not a plain file.").arg(native);
   // What the path leads to is judged first, so a link to a pipe says the same wherever the pipe is.
-  if (!target.isFile()) {
+  if (!QFileInfo(at).isFile()) {
     why = notPlain;
-  } else if (!LiesInside(path, package)) {
+  } else if (!LiesInside(at, package)) {
     why = QStringLiteral("The file %1 is not read: it leads out of the package.").arg(native);
   } else {
-    switch (platform::files::ReadBounded(path, PackageFileLimit(kind), &bytes)) {
+    switch (platform::files::ReadBounded(at, PackageFileLimit(kind), &bytes, platform::files::Links::Refused)) {
       case platform::files::BoundedRead::Read:
+        if (resolved) *resolved = at;
         return bytes;
       case platform::files::BoundedRead::Missing:
         return std::nullopt;

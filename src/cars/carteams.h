@@ -50,10 +50,12 @@ bool LiesInside(const QString& path, const QString& folder);
 // file inside the package (a link resolved there), no larger than its kind
 // holds. The bytes; nothing when the file is missing or refused, and then
 // `refusal` (when given) says which file was refused and why, empty for a
-// missing one.
+// missing one. The path is resolved once: `resolved` (when given) is set to
+// the path, free of links, that was judged and read, for a caller that copies
+// the same file (a link put in its place later is not followed).
 enum class PackageFile { Text, Picture };
 qint64 PackageFileLimit(PackageFile kind);
 std::optional<QByteArray> ReadPackageFile(const QString& path, const QString& package, PackageFile kind,
-                                          QString* refusal = nullptr);
+                                          QString* refusal = nullptr, QString* resolved = nullptr);
 
 }  // namespace tavrin::cars

@@ -33,7 +33,8 @@ QString TeamFolder(int team) { return SimCarFolder() + TeamFolderTable()[team].f
 bool Exists(const QString& path) { return files::FileExists(files::ResolveCaseInsensitive(path)); }
 
 // Copies the team's file to the driver's name; the driver's name is used as
-// given when nothing of that name (in any case) is there.
+// given when nothing of that name (in any case) is there. A team file that is a
+// link (another user's entry in the car folder) is refused, never read through.
 void CopyUnder(const QString& source, const QString& target) {
   files::CopyFile(files::ResolveCaseInsensitive(source), target);
 }

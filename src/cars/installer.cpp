@@ -717,18 +717,23 @@ class Installer {
       if (!SameName(name, kVeskBmp)) installed_ << name;
     if (installed_.isEmpty()) throw vb::Error(vb::ErrFileNotFound).At(Join(itemDir_, QStringLiteral("*")));
     // The descriptor, the description and the picture pass the one rule of package reads before anything is copied.
+    // Each is judged where its path leads, resolved once: the description is copied from that very place.
     QString refusal;
     const auto readable = [&](const QString& path, PackageFile kind) {
-      if (!ReadPackageFile(path, packageFolder_, kind, &refusal) && !refusal.isEmpty())
+      QString at;
+      if (!ReadPackageFile(path, packageFolder_, kind, &refusal, &at) && !refusal.isEmpty())
         throw Refusal{QStringLiteral("The files cannot be added. ") + refusal};
+      return at;
     };
     readable(files::ResolveCaseInsensitive(Join(packageFolder_, QStringLiteral("veskcar.vesk"))), PackageFile::Text);
+    // The picture is one of the item's files, a link among them refused above, as the copy would refuse it.
     if (!picture_.isEmpty()) readable(Join(itemDir_, picture_), PackageFile::Picture);
     description_ = FindDescription(packageFolder_, team_, caption_);
     if (description_) {
-      if (!files::FileExists(*description_)) throw vb::Error(vb::ErrFileNotFound).At(*description_);
       // The rule of package reads also refuses one that leads out of the package.
-      readable(*description_, PackageFile::Text);
+      const QString at = files::FileExists(*description_) ? readable(*description_, PackageFile::Text) : QString();
+      if (at.isEmpty()) throw vb::Error(vb::ErrFileNotFound).At(*description_);
+      description_ = at;
     }
     teamFiles_ = files::ListFiles(teamDir_);
     dat_ = team_ + QStringLiteral(".dat");
@@ -741,9 +746,9 @@ class Installer {
     const QString stage = MakeScratch(QStringLiteral("staging"), j);
     doing_ = QStringLiteral("copying the new files into a staging folder");
     auto copies = ItemCopies(stage, InstalledCarPicture);
-    // The description was judged where its path leads, inside the package; the copy follows no link itself.
+    // The description is copied from the place judged (a link put there since is refused, never followed).
     if (description_)
-      copies.append({QFileInfo(*description_).canonicalFilePath(), Join(stage, InstalledCarDescription)});
+      copies.append({*description_, Join(stage, InstalledCarDescription)});
     else
       j.WriteScratch(Join(stage, InstalledCarDescription),
                          QByteArrayLiteral("DO NOT DELETE OR MOVE THIS FOLDER\r\n"));
@@ -793,7 +798,7 @@ class Installer {
     doing_ = QStringLiteral("copying the new files into a staging folder");
     auto copies = ItemCopies(stage, AccessoryPicture(caption_));
     if (description_)
-      copies.append({QFileInfo(*description_).canonicalFilePath(), Join(stage, AccessoryDescription(caption_))});
+      copies.append({*description_, Join(stage, AccessoryDescription(caption_))});
     Stage(copies, stage, j);
     doing_ = QStringLiteral("making the backup of the files it replaces");
 

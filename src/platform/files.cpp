@@ -273,14 +273,18 @@ QByteArray ReadAll(const QString& path) {
   return data;
 }
 
-BoundedRead ReadBounded(const QString& path, qint64 limit, QByteArray* bytes) {
+BoundedRead ReadBounded(const QString& path, qint64 limit, QByteArray* bytes, Links links) {
   bytes->clear();
   struct stat s {};
-  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &s) != 0) return BoundedRead::Missing;
+  const QByteArray name = QFile::encodeName(path);
+  const bool follow = links == Links::Followed;
+  if (path.isEmpty() || (follow ? ::stat(name.constData(), &s) : ::lstat(name.constData(), &s)) != 0)
+    return BoundedRead::Missing;
   if (!S_ISREG(s.st_mode)) return BoundedRead::NotAFile;
   if (s.st_size > limit) return BoundedRead::TooLarge;
   // Opened without waiting: whatever took the file's place since is checked again on the handle.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+  if (fd < 0 && errno == ELOOP) return BoundedRead::NotAFile;
   if (fd < 0) return BoundedRead::Unreadable;
   BoundedRead result = BoundedRead::Read;
   if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
@@ -762,12 +766,6 @@ QString WhyMayNotReplace(const QString& path, bool ownReadOnlyCleared, bool comm
 
 bool MayReplace(const QString& path) { return WhyMayNotReplace(path, false).isEmpty(); }
 
-void CopyFile(const QString& source, const QString& target, const Replacing& how) {
-  QByteArray data = ReadAll(source);
-  if (FaultFor(Op::Copy, target)) throw vb::Error(vb::ErrPermissionDenied).At(target);
-  WriteAtomic(target, data, how);
-}
-
 bool IsReadOnly(const QString& path) {
   return FileExists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner);
 }
@@ -997,27 +995,45 @@ bool RemoveEmptyFolder(const QByteArray& path) {
   throw vb::Error(vb::ErrPathFileAccess).At(Shown(path));
 }
 
+// Whether this process may open a folder (its status, a link not followed) to its owner while it empties it:
+// only a folder of its own, never as root, who needs no opening. The delete and the check before it
+// (FirstBarredEntry) both go by this one rule.
+bool MayOpenToEmpty(const struct stat& folder) {
+  return ::geteuid() != 0 && S_ISDIR(folder.st_mode) && folder.st_uid == ::geteuid();
+}
+
+// Sets the mode of the folder open as `fd` (O_PATH) through that descriptor, never by its name: a link swapped in
+// for the folder meanwhile is never changed. Without /proc the folder is opened again from the descriptor, which
+// needs its owner's read bit.
+bool SetModeOfOpenFolder(int fd, mode_t mode) {
+  if (::chmod(("/proc/self/fd/" + QByteArray::number(fd)).constData(), mode) == 0) return true;
+  const Fd again{::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  return again.fd >= 0 && ::fchmod(again.fd, mode) == 0;
+}
+
 // A folder of this process's own that it may not empty (a read-only folder, as a copy keeps it from its
 // source) is opened to its owner while it is emptied, and given its mode back should it stay: what goes is
 // deleted as a rename would have taken it, and a folder that stays keeps its mode.
 class OpenedToEmpty {
  public:
-  explicit OpenedToEmpty(const QByteArray& folder) : folder_(folder) {
+  explicit OpenedToEmpty(const QByteArray& folder) {
     struct stat s {};
-    if (::geteuid() == 0 || !LstatOf(folder, &s) || !S_ISDIR(s.st_mode) || s.st_uid != ::geteuid() ||
-        (s.st_mode & S_IRWXU) == S_IRWXU)
-      return;
+    // Looked at by name first, so a folder that needs no opening costs no descriptor.
+    if (!LstatOf(folder, &s) || !MayOpenToEmpty(s) || (s.st_mode & S_IRWXU) == S_IRWXU) return;
+    dir_.fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir_.fd < 0 || ::fstat(dir_.fd, &s) != 0 || !MayOpenToEmpty(s) || (s.st_mode & S_IRWXU) == S_IRWXU) return;
     mode_ = s.st_mode & 07777;
-    opened_ = ::chmod(folder.constData(), mode_ | S_IRWXU) == 0;
+    opened_ = SetModeOfOpenFolder(dir_.fd, mode_ | S_IRWXU);
   }
+  // Through the descriptor: the folder opened gets it back wherever it went, and what now has its name keeps its own.
   ~OpenedToEmpty() {
-    if (opened_ && IsRawFolder(folder_)) (void)::chmod(folder_.constData(), mode_);
+    if (opened_) (void)SetModeOfOpenFolder(dir_.fd, mode_);
   }
   OpenedToEmpty(const OpenedToEmpty&) = delete;
   OpenedToEmpty& operator=(const OpenedToEmpty&) = delete;
 
  private:
-  QByteArray folder_;
+  Fd dir_;
   mode_t mode_ = 0;
   bool opened_ = false;
 };
@@ -1173,6 +1189,19 @@ struct stat CheckCopySource(int in, const QByteArray& source) {
   return s;
 }
 
+// Opens a file to be copied by its path, never through a link (a run as root would copy what it leads to) and
+// without waiting; missing: 53 or 76, a link: 75, refused: 70.
+int OpenCopySourcePath(const QByteArray& source) {
+  const int fd = ::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) return fd;
+  if (errno == ENOENT) ThrowForMissing(Shown(source));
+  if (errno == ELOOP)
+    throw vb::Error(vb::ErrPathFileAccess,
+                    QStringLiteral("This name is a link, and Tavrin copies no file through a link"))
+        .At(Shown(source));
+  throw vb::Error(vb::ErrPermissionDenied).At(Shown(source));
+}
+
 // Opens a source file to be copied, without waiting; missing: 53 or 76, refused: 70.
 int OpenCopySource(int dir, const char* name, const QByteArray& source) {
   const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -1192,12 +1221,7 @@ void CopyFilesBytes(const QList<std::pair<QString, QString>>& copies) {
   struct stat folder {};
   for (const auto& [from, to] : copies) {
     const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
-    // A link is never followed, as the folder copies never follow one: a run as root would copy what it leads to.
-    Fd in{::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-    if (in.fd < 0) {
-      if (errno == ENOENT) ThrowForMissing(Shown(source));
-      throw vb::Error(errno == ELOOP ? vb::ErrPathFileAccess : vb::ErrPermissionDenied).At(Shown(source));
-    }
+    Fd in{OpenCopySourcePath(source)};
     const struct stat s = CheckCopySource(in.fd, source);
     if (!making.root) {
       CopyOpenFile(in.fd, s, source, AT_FDCWD, target, target, false, making, std::nullopt);
@@ -1409,6 +1433,24 @@ void MoveFolder(const QString& source, const QString& target) {
   }
 }
 
+void CopyFile(const QString& source, const QString& target, const Replacing& how, Links links) {
+  QByteArray data;
+  if (links == Links::Followed) {
+    data = ReadAll(source);
+  } else {
+    const QByteArray from = QFile::encodeName(source);
+    const Fd in{OpenCopySourcePath(from)};
+    CheckCopySource(in.fd, from);
+    QFile f;
+    if (!f.open(in.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+      throw vb::Error(vb::ErrPermissionDenied).At(source);
+    data = f.readAll();
+    if (f.error() != QFileDevice::NoError) throw vb::Error(vb::ErrDeviceIO).At(source);
+  }
+  if (FaultFor(Op::Copy, target)) throw vb::Error(vb::ErrPermissionDenied).At(target);
+  WriteAtomic(target, data, how);
+}
+
 void CopyFileUnsynced(const QString& source, const QString& target) { CopyFilesBytes({{source, target}}); }
 
 void CopyFilesUnsynced(const QList<std::pair<QString, QString>>& copies) { CopyFilesBytes(copies); }
@@ -1435,11 +1477,13 @@ std::optional<Barred> FirstBarredEntry(const QString& folder, bool read, bool re
   const auto removable = [me](const struct stat& dir, bool writable, const struct stat& entry) {
     return writable && (!(dir.st_mode & S_ISVTX) || me == entry.st_uid || me == dir.st_uid);
   };
-  // A folder of this process's own is opened to it while it is emptied (OpenedToEmpty).
-  const auto writable = [me](const QByteArray& dir) {
+  const auto permits = [](const QByteArray& dir) {
+    return ::faccessat(AT_FDCWD, dir.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+  };
+  // A folder the delete opens to empty it (MayOpenToEmpty) counts as writable.
+  const auto writable = [&](const QByteArray& dir) {
     struct stat s {};
-    return ::faccessat(AT_FDCWD, dir.constData(), W_OK | X_OK, AT_EACCESS) == 0 ||
-           (::stat(dir.constData(), &s) == 0 && s.st_uid == me);
+    return permits(dir) || (LstatOf(dir, &s) && MayOpenToEmpty(s));
   };
   const std::function<std::optional<Barred>(const QByteArray&, const struct stat&)> walk =
       [&](const QByteArray& at, const struct stat& self) -> std::optional<Barred> {
@@ -1460,7 +1504,8 @@ std::optional<Barred> FirstBarredEntry(const QString& folder, bool read, bool re
   struct stat self {}, up {};
   const QByteArray parent = SplitPath(top).first;
   if (!LstatOf(top, &self) || ::stat(parent.constData(), &up) != 0) return std::nullopt;
-  if (remove && !removable(up, writable(parent), self)) return Barred{Shown(top), false};
+  // The folder that holds the top one is never opened: only its own permissions let the top folder go.
+  if (remove && !removable(up, permits(parent), self)) return Barred{Shown(top), false};
   return walk(top, self);
 }
 

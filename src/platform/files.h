@@ -68,11 +68,15 @@ bool FolderExists(const QString& path);
 // the chain after its walk: 70.
 QByteArray ReadAll(const QString& path);
 
-// Reads a whole file only when it is a regular file (a link is followed) of at
-// most `limit` bytes: a pipe or a device is never opened for waiting, and no
-// more than the limit is ever held. The bytes are set only when it is Read.
+// Whether a read or a copy goes through a link at the path's last name.
+enum class Links { Followed, Refused };
+
+// Reads a whole file only when it is a regular file (a link is followed unless
+// refused: then it is NotAFile) of at most `limit` bytes: a pipe or a device is
+// never opened for waiting, and no more than the limit is ever held. The bytes
+// are set only when it is Read.
 enum class BoundedRead { Read, Missing, NotAFile, TooLarge, Unreadable };
-BoundedRead ReadBounded(const QString& path, qint64 limit, QByteArray* bytes);
+BoundedRead ReadBounded(const QString& path, qint64 limit, QByteArray* bytes, Links links = Links::Followed);
 
 // Calls f(start, end) for each line of text, end before its line end: lines
 // end in CR LF, LF or CR, and a last line without an end counts. The ends are
@@ -172,8 +176,13 @@ QByteArray DraftName(const QByteArray& fileName, qint64 pid, quint64 serial, con
 int RemoveStaleDrafts(const QString& folder, const QStringList& names,
                       const std::function<bool(QByteArrayView name)>& alsoStale = {});
 
-// Copies a file byte for byte, replacing the target (atomically).
-void CopyFile(const QString& source, const QString& target, const Replacing& how = {});
+// Copies a file byte for byte, replacing the target (atomically). A source
+// that is a link is refused (75), as every copy refuses or remakes one: a run
+// as root would copy what a link another user put leads to. `Links::Followed`
+// reads through it by ReadAll's rule (the commit's backup of the user's own
+// chosen file, which the commit writes through the same link).
+void CopyFile(const QString& source, const QString& target, const Replacing& how = {},
+              Links links = Links::Refused);
 
 // The read-only attribute is the owner's write permission bit.
 bool IsReadOnly(const QString& path);

@@ -19,14 +19,7 @@ namespace carstest {
 
 // Runs `body` in a child process as the user `uid`; its exit code is the answer.
 inline int AsUser(uid_t uid, gid_t gid, const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0) ::_exit(126);
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return testsupport::InChildAs(uid, gid, body);
 }
 
 class CarFixture : public testsupport::TempFolderTest {

@@ -2186,6 +2186,42 @@ TEST_F(CarFolderTest, AChangeThatMustCopyAnotherUsersPrivateEntryIsRefusedFirst)
   }
 }
 
+// A Move in from another file system of a chosen folder whose own folder this
+// user may not write (the user's own, read-only): the copy would be made and
+// the delete of the chosen folder fail after taking what it holds, so the
+// change is refused before the questions, naming that folder and who may
+// change it; nothing changes.
+TEST_F(CarFolderTest, AMoveOfAFolderItsFolderKeepsIsRefusedFirst) {
+  const passwd* user = StartingUser();
+  if (!user) GTEST_SKIP() << "it needs root, to check as the user nobody";
+  QTemporaryDir shm("/dev/shm/cars_tests-XXXXXX");
+  if (!shm.isValid() || platform::files::SameFileSystem(shm.path(), Path("sim")))
+    GTEST_SKIP() << "it needs /dev/shm on a file system of its own";
+  const QString up = shm.path() + "/up", chosen = up + "/set67";
+  ASSERT_TRUE(QDir().mkpath(chosen + "/ferrari"));
+  testsupport::WriteBytes(chosen + "/ferrari/fer12.3do", "new model");
+  ASSERT_EQ(QProcess::execute("chown", {"-R", QString::number(user->pw_uid) + ":" + QString::number(user->pw_gid),
+                                        dir_.path(), shm.path()}),
+            0);
+  ASSERT_EQ(::chmod(QFile::encodeName(up).constData(), 0555), 0);
+  const auto before = FilesButSettings();
+  tavrin::cars::CarFolderChange c = KeepingAsOld67(true);
+  c.source = chosen;
+  const int answer = AsUser(user->pw_uid, user->pw_gid, [&] {
+    const QString said = tavrin::cars::CheckCarFolderRoom(c);
+    const bool right = said.startsWith("The folder " + QDir::toNativeSeparators(chosen) +
+                                       " is to be copied and then deleted, but this user may not write to its folder " +
+                                       QDir::toNativeSeparators(up)) &&
+                       said.endsWith("Nothing has been changed.");
+    if (!right) std::cout << "the check said: " << said.toStdString() << std::endl;
+    return right ? 0 : 1;
+  });
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(FilesButSettings(), before);
+  EXPECT_EQ(testsupport::ReadBytes(chosen + "/ferrari/fer12.3do"), "new model");
+  ASSERT_EQ(::chmod(QFile::encodeName(up).constData(), 0755), 0);
+}
+
 // A Move in and a Copy in from another file system, the car folder kept on
 // another one, keep each entry's mode as a rename would, whatever the mask: a
 // private file stays private and a file its group may write stays so, in the

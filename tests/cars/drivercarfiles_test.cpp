@@ -147,4 +147,24 @@ TEST_F(DriverCarFilesTest, AFailedCommitMakesNoFilesAndAFailingCopyEndsThePass) 
   EXPECT_EQ(dialogs_->shown()[1].kind, testsupport::Shown::Box);
 }
 
+// A team's file that is a link (an entry another user may have put in the car
+// folder) is never read through: no driver's file is made of what it leads to,
+// and the one error box names the link.
+TEST_F(DriverCarFilesTest, ATeamFileThatIsALinkIsNotCopied) {
+  frmAI& w = StartAndLoad();
+  const QString outside = sim + "private.txt";
+  testsupport::WriteBytes(outside, "root's own");
+  QFile::remove(cars + "ferrari/fer12.3do");
+  ASSERT_TRUE(QFile::link(outside, cars + "ferrari/fer12.3do"));
+  dialogs_->Clear();
+  Commit(w, {{"4", "12", "Zorbin"}});
+  EXPECT_FALSE(platform::files::FileExists(cars + "ferrari/Zor12a.3do"));
+  EXPECT_FALSE(platform::files::FileExists(cars + "ferrari/Zor12a.mip"));
+  ASSERT_EQ(dialogs_->shown().size(), 2);
+  EXPECT_EQ(dialogs_->shown()[1].kind, testsupport::Shown::Box);
+  EXPECT_TRUE(dialogs_->shown()[1].text.contains(QDir::toNativeSeparators(cars + "ferrari/fer12.3do")) &&
+              dialogs_->shown()[1].text.contains("is a link"))
+      << dialogs_->shown()[1].text.toStdString();
+}
+
 }  // namespace

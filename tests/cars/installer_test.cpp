@@ -217,8 +217,11 @@ TEST_F(InstallerTest, ItemsThatWouldPassForSomethingElseAreRefusedNamingTheFile)
   const QString pkg = Package("odd", "",
                               {{"complete CAR", {{"fer12.mip", "red"}}},
                                {"Twins", {{"fer12.3do", "a"}, {"FER12.3do", "b"}}},
-                               {"Linked", {{"fer12.mip", "red"}}}});
+                               {"Linked", {{"fer12.mip", "red"}}},
+                               {"Linked picture", {{"fer12.mip", "red"}}}});
   QFile::link(Path("sim/cars/cars67/ferrari/fer12.3do"), pkg + "/Linked/fer12.3do");
+  // A picture that is a link is refused with the item's other files, also one that stays inside the package.
+  QFile::link(pkg + "/Twins/fer12.3do", pkg + "/Linked picture/vesk.bmp");
   const auto before = FilesButSettings();
   const struct {
     QString caption;
@@ -236,6 +239,9 @@ TEST_F(InstallerTest, ItemsThatWouldPassForSomethingElseAreRefusedNamingTheFile)
        "tell apart."},
       {"Linked", false,
        "The files cannot be added: \"" + QDir::toNativeSeparators(pkg + "/Linked/fer12.3do") +
+           "\" is a link, not a file of the package."},
+      {"Linked picture", true,
+       "The files cannot be added: \"" + QDir::toNativeSeparators(pkg + "/Linked picture/vesk.bmp") +
            "\" is a link, not a file of the package."},
   };
   for (const auto& c : cases) {
@@ -435,6 +441,52 @@ TEST_F(InstallerTest, ADescriptionLinkedToAPipeOutsideThePackageIsNotAPlainFile)
   EXPECT_EQ(dialogs_->Texts(), QStringList{"The files cannot be added. The file " +
                                            QDir::toNativeSeparators(pkg + "/veskferrari1.vesk") +
                                            " is not read: it is not a plain file."});
+}
+
+// A description that is a link inside the package is judged where it leads and
+// copied from that very place: a link put in the package's name for it, or in
+// the place of the file it led to, once the checks are done (a package in a
+// folder others may write, installed as root) never brings another file in.
+TEST_F(InstallerTest, TheDescriptionIsCopiedFromThePlaceItWasJudgedAt) {
+  using platform::files::Op;
+  QDir().mkpath(Path("outside"));
+  Write("outside/secret.txt", "root's own");
+  const struct {
+    const char* what;
+    const char* swapped;  // in the package: made a link to the file outside once the checks are done
+    InstallResult result;
+  } rows[] = {
+      {"the file it led to", "notes/first.txt", InstallResult::Failed},
+      {"the package's name for it", "veskferrari1.vesk", InstallResult::Installed},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const QString pkg = CarPackage();
+    QDir().mkpath(pkg + "/notes");
+    Write("packages/pack/notes/first.txt", "A fast car.\r\n");
+    QFile::remove(pkg + "/veskferrari1.vesk");
+    ASSERT_TRUE(QFile::link(pkg + "/notes/first.txt", pkg + "/veskferrari1.vesk"));
+    const auto before = Snapshot("sim");
+    bool swapped = false;
+    platform::files::SetFaultRule([&](Op op, const QString& path) {
+      if (op == Op::MakeFolder && path.contains(".tavrin-staging") && !swapped) {
+        swapped = QFile::remove(pkg + "/" + row.swapped) &&
+                  QFile::link(Path("outside/secret.txt"), pkg + "/" + row.swapped);
+      }
+      return false;
+    });
+    dialogs_->Clear();
+    EXPECT_EQ(InstallCar(pkg), row.result) << dialogs_->Texts().join("|").toStdString();
+    platform::files::SetFaultRule({});
+    EXPECT_TRUE(swapped);
+    if (row.result == InstallResult::Installed)
+      EXPECT_EQ(FerrariFile("veskcardesc.vesk"), "A fast car.\r\n");
+    else
+      EXPECT_EQ(Snapshot("sim"), before);
+    for (const auto& [name, bytes] : Snapshot("sim").asKeyValueRange())
+      EXPECT_NE(bytes, "root's own") << name.toStdString();
+    QDir(Path("packages")).removeRecursively();
+  }
 }
 
 // A large model is copied in chunks: the program's memory does not grow with it.

@@ -42,16 +42,8 @@ constexpr uid_t kOtherUser = 65534;
 // Runs `body` in a child process, as another user when this one is root (whose
 // opens no permission refuses); its exit code is the answer.
 int InChild(const std::function<int()>& body, bool asOtherUser) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (asOtherUser && ::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
-      ::_exit(126);
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return asOtherUser ? testsupport::InChildAs(kOtherUser, kOtherUser, body)
+                     : testsupport::InChildAs(::geteuid(), ::getegid(), body);
 }
 
 // One copy holds it; a second is refused without waiting, and takes it once

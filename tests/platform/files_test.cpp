@@ -634,6 +634,55 @@ TEST_F(FilesTest, CopyFileReplacesTheTargetByteForByte) {
   EXPECT_FALSE(platform::files::FileExists(Path(QStringLiteral("e.ini"))));
 }
 
+// A copy reads no file through a link at its source: run as root, it would copy
+// what another user's link in the car folder leads to (a file only root may
+// read). It is refused, naming the link, and nothing is made. The commit's
+// backup, which holds the file the commit writes through the user's own link,
+// asks for the link to be followed.
+TEST_F(FilesTest, CopyFileReadsThroughNoLinkUnlessAsked) {
+  namespace files = platform::files;
+  Write("private.txt", "root's own");
+  Write("plain.txt", "plain");
+  ASSERT_TRUE(QFile::link(Path("private.txt"), Path("link.txt")));
+  ASSERT_TRUE(QFile::link(Path("gone.txt"), Path("dangling.txt")));
+  const struct {
+    const char* source;
+    files::Links links;
+    int error;
+    const char* copied;  // nullptr: no copy made
+  } rows[] = {
+      {"plain.txt", files::Links::Refused, 0, "plain"},
+      {"link.txt", files::Links::Refused, platform::vb::ErrPathFileAccess, nullptr},
+      {"dangling.txt", files::Links::Refused, platform::vb::ErrPathFileAccess, nullptr},
+      {"none.txt", files::Links::Refused, platform::vb::ErrFileNotFound, nullptr},
+      {"link.txt", files::Links::Followed, 0, "root's own"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.source) + (row.links == files::Links::Followed ? " followed" : ""));
+    QFile::remove(Path("copy.txt"));
+    QString said, named;
+    int error = 0;
+    try {
+      files::CopyFile(Path(row.source), Path("copy.txt"), {}, row.links);
+    } catch (const platform::vb::Error& e) {
+      error = e.number(), said = e.description(), named = e.path();
+    }
+    EXPECT_EQ(error, row.error);
+    if (error) EXPECT_EQ(named, Path(row.source));
+    if (error == platform::vb::ErrPathFileAccess) EXPECT_TRUE(said.contains("is a link")) << said.toStdString();
+    if (row.copied)
+      EXPECT_EQ(Read("copy.txt"), row.copied);
+    else
+      EXPECT_FALSE(QFileInfo::exists(Path("copy.txt")));
+  }
+  // A bounded read refusing links says the same of a link, wherever it leads.
+  QByteArray bytes;
+  EXPECT_EQ(files::ReadBounded(Path("link.txt"), 100, &bytes, files::Links::Refused), files::BoundedRead::NotAFile);
+  EXPECT_EQ(files::ReadBounded(Path("plain.txt"), 100, &bytes, files::Links::Refused), files::BoundedRead::Read);
+  EXPECT_EQ(bytes, "plain");
+  EXPECT_EQ(files::ReadBounded(Path("link.txt"), 100, &bytes), files::BoundedRead::Read);
+}
+
 TEST_F(FilesTest, NamesBelowAFolderMatchWithoutRegardToCase) {
   QDir(dir_.path()).mkpath(QStringLiteral("Sim/Tracks/Monaco"));
   Write(QStringLiteral("Sim/Tracks/Monaco/TRACK.INI"), "x");
@@ -1032,6 +1081,67 @@ TEST_F(FilesTest, CopiesAndMovesKeepEachEntrysMode) {
     EXPECT_EQ(ModesUnder(Path("files")).value("run.sh"), 0775);
   }
   removeAll();
+}
+
+// What the check before a delete lets go is what the delete takes, by one rule:
+// a folder of the user's own, read-only, is opened to its owner while it is
+// emptied, so it does not stand in the way; the folder that holds the top one
+// is never opened, so a read-only one bars the top folder before anything is
+// deleted. A folder opened to be emptied gets its mode back through its handle:
+// one put in its place while the delete stopped keeps its own.
+TEST_F(FilesTest, TheCheckBeforeADeleteAndTheDeleteGoByOneRule) {
+  namespace files = platform::files;
+  const passwd* user = ::getpwnam("nobody");
+  if (!user) GTEST_SKIP() << "it needs the user nobody to delete as";
+  const struct {
+    const char* what;
+    const char* readOnly;  // made mode 0555 (the tree's folders are 0755)
+    bool barred;           // the top folder named as one that may not go
+  } rows[] = {
+      {"a read-only folder of the user's in the tree", "up/top/disc", false},
+      {"the top folder read-only", "up/top", false},
+      {"a read-only folder above the top one", "up", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    QDir().mkpath(Path("up/top/disc"));
+    Write("up/top/disc/inner.3do", "model");
+    Write("up/top/a.txt", "a");
+    if (::geteuid() == 0) ASSERT_EQ(QProcess::execute("chown", {"-R", QString::number(user->pw_uid), dir_.path()}), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path(row.readOnly)).constData(), 0555), 0);
+    const int answer = testsupport::InChildAs(user->pw_uid, user->pw_gid, [&] {
+      const auto barred = files::FirstBarredEntry(Path("up/top"), true, true);
+      if (bool(barred) != row.barred || (barred && (barred->path != Path("up/top") || barred->unreadable))) return 1;
+      if (barred) return QFileInfo::exists(Path("up/top/disc/inner.3do")) ? 0 : 2;
+      files::DeleteFolder(Path("up/top"), true);
+      return QFileInfo::exists(Path("up/top")) ? 3 : 0;
+    });
+    EXPECT_EQ(answer, 0) << "1: the check said otherwise, 2: something deleted, 3: not deleted";
+    (void)::chmod(QFile::encodeName(Path(row.readOnly)).constData(), 0755);  // gone where the delete took it
+    testsupport::RemoveTreeAsBytes(QFile::encodeName(Path("up")));
+  }
+  // The delete stops at its second file, and meanwhile the read-only folder is taken away and another put in its
+  // place: the one it opened gets its mode back, the other keeps its own.
+  QDir().mkpath(Path("ro"));
+  Write("ro/a.txt", "a");
+  Write("ro/b.txt", "b");
+  if (::geteuid() == 0) ASSERT_EQ(QProcess::execute("chown", {"-R", QString::number(user->pw_uid), dir_.path()}), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(Path("ro")).constData(), 0555), 0);
+  const int swapped = testsupport::InChildAs(user->pw_uid, user->pw_gid, [&] {
+    int removes = 0;
+    files::SetFaultRule([&](files::Op op, const QString&) {
+      if (op != files::Op::Remove || ++removes < 2) return false;
+      return ::rename(QFile::encodeName(Path("ro")).constData(), QFile::encodeName(Path("away")).constData()) == 0 &&
+             ::mkdir(QFile::encodeName(Path("ro")).constData(), 0700) == 0;
+    });
+    const int error = ErrorOf([&] { files::DeleteFolder(Path("ro"), true); });
+    files::SetFaultRule({});
+    return error == 0 ? 1 : 0;
+  });
+  EXPECT_EQ(swapped, 0) << "1: the delete did not stop";
+  EXPECT_EQ(ModesUnder(Path("away")).value(""), 0555) << "the folder it opened, its mode given back";
+  EXPECT_EQ(ModesUnder(Path("ro")).value(""), 0700) << "the folder put in its place, untouched";
+  ::chmod(QFile::encodeName(Path("away")).constData(), 0755);
 }
 
 #if defined(__x86_64__)

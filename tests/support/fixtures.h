@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,10 @@ void PutAsBytes(const QByteArray& path, const QByteArray& bytes, bool link = fal
 void RemoveTreeAsBytes(const QByteArray& folder);
 // A process id that no process has now (the drafts of a killed run carry one).
 qint64 DeadPid();
+// Runs `body` in a child process, as the user and group given where this one
+// runs as root (the child exits 126 where that fails), else as this user; the
+// child's exit code is the answer, 128 + the signal that ended it otherwise.
+int InChildAs(uid_t uid, gid_t gid, const std::function<int()>& body);
 
 // A low file-size limit for this process while it lives, as a full disk shows
 // itself to a writer (no root, no small file system needed): writes beyond it
