@@ -1097,15 +1097,28 @@ int OpenCopySource(int dir, const char* name, const QByteArray& source) {
 // making (each kept in its mode, for the owner of its folder) or replacing
 // each target. What is given away is decided once: only a run as root opens a
 // target's folder to learn its owner (once for files in a row in one folder).
-void CopyFilesBytes(const QList<std::pair<QString, QString>>& copies) {
-  const Making making;
+void CopyFilesBytes(const QList<std::pair<QString, QString>>& copies, const CopySources& sources) {
+  const Making making{.keepOwners = sources.keepOwners};
   Fd dir;
   QByteArray dirPath;
   struct stat folder {};
+  // The sources' folder is opened once, by its path only while that leads to the folder the caller judged: a
+  // folder renamed and a link put in its place meanwhile would lead a run as root to files only root may read.
+  Fd judged;
+  const QByteArray judgedPath = sources.id ? QFile::encodeName(QDir::cleanPath(sources.folder)) : QByteArray();
   for (const auto& [from, to] : copies) {
     const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    const auto [sourceFolder, leaf] = SplitPath(QFile::encodeName(QDir::cleanPath(from)));
+    const bool inJudged = sources.id && sourceFolder == judgedPath;
+    if (inJudged && judged.fd < 0) {
+      judged.fd = ::open(judgedPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      struct stat s {};
+      if (judged.fd < 0 || ::fstat(judged.fd, &s) != 0 || FolderId{quint64(s.st_dev), quint64(s.st_ino)} != *sources.id)
+        throw vb::Error(vb::ErrPathFileAccess).At(Shown(judgedPath));
+    }
     // A link is never followed, as the folder copies never follow one: a run as root would copy what it leads to.
-    Fd in{::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    Fd in{::openat(inJudged ? judged.fd : AT_FDCWD, inJudged ? leaf.constData() : source.constData(),
+                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
     if (in.fd < 0) {
       if (errno == ENOENT) ThrowForMissing(Shown(source));
       throw vb::Error(errno == ELOOP ? vb::ErrPathFileAccess : vb::ErrPermissionDenied).At(Shown(source));
@@ -1321,9 +1334,17 @@ void MoveFolder(const QString& source, const QString& target) {
   }
 }
 
-void CopyFileUnsynced(const QString& source, const QString& target) { CopyFilesBytes({{source, target}}); }
+void CopyFileUnsynced(const QString& source, const QString& target) { CopyFilesBytes({{source, target}}, {}); }
 
-void CopyFilesUnsynced(const QList<std::pair<QString, QString>>& copies) { CopyFilesBytes(copies); }
+void CopyFilesUnsynced(const QList<std::pair<QString, QString>>& copies, const CopySources& sources) {
+  CopyFilesBytes(copies, sources);
+}
+
+std::optional<FolderId> FolderIdOf(const QString& folder) {
+  struct stat s {};
+  if (::stat(QFile::encodeName(folder).constData(), &s) != 0 || !S_ISDIR(s.st_mode)) return std::nullopt;
+  return FolderId{quint64(s.st_dev), quint64(s.st_ino)};
+}
 
 QString FirstNonPlainEntry(const QString& folder) {
   const std::function<QString(const QByteArray&)> first = [&](const QByteArray& at) {

@@ -757,6 +757,37 @@ TEST_F(RemovalTest, ALinkPlantedInABackupIsNeverFollowed) {
   EXPECT_FALSE(QFileInfo::exists(Path("copied.mip")));
 }
 
+// A run as root (through sudo, with the user's settings) that adds a car or a
+// set over another user's private file in the team folder and then removes
+// it gives that file back as it was: its owner, its mode and its bytes, never
+// a copy that the user of the settings owns and may read.
+TEST_F(RemovalTest, AnotherUsersFileComesBackTheirsThroughSudo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "it needs root, to make the file another user's";
+  const QString mip = TeamDir("ferrari") + "/fer12.mip";
+  for (bool set : {false, true}) {
+    SCOPED_TRACE(set ? "a set" : "a car");
+    ASSERT_EQ(QProcess::execute("chown", {"-R", "4242:4242", dir_.path()}), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(mip).constData(), 4343, 4343), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(mip).constData(), 0600), 0);
+    const auto before = TeamSnapshot("ferrari");
+    const QString pkg = CarPackage();
+    if (set)
+      Set(pkg, "Red Wheels");
+    else
+      Car(pkg);
+    QString lost;
+    EXPECT_EQ(RemoveAddOnFiles("Ferrari", set ? "Red Wheels" : "Complete Car", &lost), "");
+    EXPECT_EQ(lost, "");
+    EXPECT_EQ(TeamSnapshot("ferrari"), before);
+    struct stat s {};
+    ASSERT_EQ(::lstat(QFile::encodeName(mip).constData(), &s), 0);
+    EXPECT_EQ(s.st_uid, 4343u);
+    EXPECT_EQ(s.st_gid, 4343u);
+    EXPECT_EQ(s.st_mode & 07777, 0600u);
+    QDir(Path("packages")).removeRecursively();
+  }
+}
+
 }  // namespace
 }  // namespace carstest
 
