@@ -213,6 +213,24 @@ QString CheckCarFolderRoom(const CarFolderChange& c) {
     else
       needs.append({c.destinationFolder, old});
   }
+  // A folder the change deletes (the car folder, or the destination the user may agree to overwrite) holding an
+  // entry this user may not remove is named too: its delete would stop half way, after the change was made.
+  const auto undeletable = [](const QString& folder, const QString& remedy) {
+    const std::optional<files::Barred> barred = files::FirstBarredEntry(folder, false, true);
+    if (!barred) return QString();
+    return QStringLiteral("The folder %1 is to be deleted, but %2, so Tavrin run as this user cannot make this "
+                          "change. %3 Nothing has been changed.")
+        .arg(QDir::toNativeSeparators(folder),
+             WhoseEntry(barred->path, barred->unreadable ? QStringLiteral("read") : QStringLiteral("remove")), remedy);
+  };
+  if (const QString why =
+          c.deleteCurrent
+              ? undeletable(c.carFolder, QStringLiteral("Keep the current car folder under a new name instead, or "
+                                                        "let Tavrin run as root with the same settings (for example "
+                                                        "through sudo) delete it."))
+              : undeletable(c.Destination(), QStringLiteral("Please choose another destination or another new name."));
+      !why.isEmpty())
+    return why;
   const auto mb = [](qint64 bytes) { return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024)); };
   for (const auto& [where, bytes] : needs) {
     const qint64 free = files::FreeBytes(where);

@@ -1297,6 +1297,10 @@ void DeleteFolder(const QString& path, bool force) {
   if (!IsFolder(path)) throw vb::Error(vb::ErrPathNotFound).At(path);
   const QByteArray bytes = QFile::encodeName(path);
   if (!force && AnyReadOnly(bytes)) throw vb::Error(vb::ErrPermissionDenied).At(path);
+  // Nor does it begin where it would stop half way, at an entry this process may not remove.
+  if (!force)
+    if (const std::optional<Barred> barred = FirstBarredEntry(path, false, true))
+      throw vb::Error(vb::ErrPermissionDenied).At(barred->path);
   DeleteTree(bytes);
 }
 

@@ -225,7 +225,8 @@ void RemoveFolder(const QString& path);
 // of the same name replaced. Missing source: 76.
 void CopyFolder(const QString& source, const QString& target);
 // Deletes a folder with everything in it. Without force a read-only file
-// anywhere refuses the delete (70) before anything is deleted. Missing: 76.
+// anywhere, or an entry this process may not remove (FirstBarredEntry), refuses
+// the delete (70, naming it) before anything is deleted. Missing: 76.
 void DeleteFolder(const QString& path, bool force);
 // Moves a folder to a path that must not exist (58). Across file systems it
 // is a copy and, once the copy is whole, the source's delete; a failed copy is
