@@ -1,10 +1,14 @@
 #include "cars/installer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <cerrno>
 #include <optional>
 
 #include "app/errorreport.h"
@@ -1073,6 +1077,14 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QS
     for (const QString& own : {AccessoryDescription(item), AccessoryPicture(item), AccessoryStateFile(item)})
       takeOut(own);
   }
+  // A backup file this user may not read (another user's, taken out by a run as root) would stop the removal half
+  // way: it is named with its owner before anything changes, with the run that can put it back.
+  for (const auto& restore : restores)
+    if (::faccessat(AT_FDCWD, QFile::encodeName(restore.first).constData(), R_OK, AT_EACCESS) != 0 && errno == EACCES)
+      return QStringLiteral("\"%1\" has not been removed: %2, so Tavrin run as this user cannot put it back. Tavrin "
+                            "run as root with the same settings (for example through sudo) can, and gives that file "
+                            "back to its owner as it was. Nothing has been changed.")
+          .arg(item, journal::WhoseEntry(restore.first, QStringLiteral("read")));
   // Restored files are staged and flushed first; then renames alone change the team folder.
   Journal j(QStringLiteral("it removed \"%1\" from the team folder %2").arg(item, folder));
   try {
