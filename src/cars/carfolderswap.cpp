@@ -63,22 +63,8 @@ QString RefusedFolder(const QString& folder, const QString& role) {
   return QStringLiteral("Please choose a folder that exists as the %1.").arg(role);
 }
 
-// A user's name as the system knows it, else the number. Each look-up reuses
-// one buffer: the name is taken before the next.
-QString UserName(uid_t id) {
-  const passwd* known = ::getpwuid(id);
-  return known ? QString::fromLocal8Bit(known->pw_name) : QString::number(id);
-}
-
-// An entry this user may not read or change (`what` says which), named with its owner.
-QString WhoseEntry(const QString& entry, const QString& what) {
-  struct stat s {};
-  const bool known = ::lstat(QFile::encodeName(entry).constData(), &s) == 0;
-  return !known || s.st_uid == ::geteuid()
-             ? QStringLiteral("%1 is an entry that this user may not %2").arg(QDir::toNativeSeparators(entry), what)
-             : QStringLiteral("%1 belongs to the user %2, and this user may not %3 it")
-                   .arg(QDir::toNativeSeparators(entry), UserName(s.st_uid), what);
-}
+using journal::UserName;
+using journal::WhoseEntry;
 
 // A name beside the car folder that nothing uses.
 QString Beside(const QString& carFolder, const QString& suffix) {
@@ -219,6 +205,24 @@ QString CheckCarFolderRoom(const CarFolderChange& c) {
     else
       needs.append({c.destinationFolder, old});
   }
+  // A folder the change deletes (the car folder, or the destination the user may agree to overwrite) holding an
+  // entry this user may not remove is named too: its delete would stop half way, after the change was made.
+  const auto undeletable = [](const QString& folder, const QString& remedy) {
+    const std::optional<files::Barred> barred = files::FirstBarredEntry(folder, false, true);
+    if (!barred) return QString();
+    return QStringLiteral("The folder %1 is to be deleted, but %2, so Tavrin run as this user cannot make this "
+                          "change. %3 Nothing has been changed.")
+        .arg(QDir::toNativeSeparators(folder),
+             WhoseEntry(barred->path, barred->unreadable ? QStringLiteral("read") : QStringLiteral("remove")), remedy);
+  };
+  if (const QString why =
+          c.deleteCurrent
+              ? undeletable(c.carFolder, QStringLiteral("Keep the current car folder under a new name instead, or "
+                                                        "let Tavrin run as root with the same settings (for example "
+                                                        "through sudo) delete it."))
+              : undeletable(c.Destination(), QStringLiteral("Please choose another destination or another new name."));
+      !why.isEmpty())
+    return why;
   const auto mb = [](qint64 bytes) { return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024)); };
   for (const auto& [where, bytes] : needs) {
     const qint64 free = files::FreeBytes(where);

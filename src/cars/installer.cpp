@@ -1,10 +1,14 @@
 #include "cars/installer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <cerrno>
 #include <optional>
 
 #include "app/errorreport.h"
@@ -603,14 +607,15 @@ QString MakeScratch(const QString& kind, Journal& j) {
 }
 
 // Copies files into a staging folder (journalled first) and flushes them once.
-void Stage(const QList<std::pair<QString, QString>>& copies, const QString& stage, Journal& j) {
+void Stage(const QList<std::pair<QString, QString>>& copies, const QString& stage, Journal& j,
+           const files::CopySources& sources = {}) {
   if (copies.isEmpty()) return;
   QStringList targets;
   for (const auto& copy : copies) targets << copy.second;
   j.WillWrite(targets);
   // Each copy keeps its file's mode and is given to the staging folder's owner as it is made (by a run as
   // root; no other run pays for that per file).
-  files::CopyFilesUnsynced(copies);
+  files::CopyFilesUnsynced(copies, sources);
   files::SyncFileSystem(stage);
 }
 
@@ -671,6 +676,9 @@ class Installer {
     itemDir_ = files::ResolveCaseInsensitive(itemFolder_);
     if (!files::FolderExists(itemDir_) || !LiesInside(itemDir_, packageFolder_))
       throw vb::Error(vb::ErrPathNotFound).At(itemDir_);
+    // The copy reads the item's files only from the folder judged here, never from one put in its place later.
+    itemId_ = files::FolderIdOf(itemDir_);
+    if (!itemId_) throw vb::Error(vb::ErrPathNotFound).At(itemDir_);
     // A name no path of the program can reach would be left out of the copy without a word.
     if (const QByteArray odd = files::FirstNameNotCarried(itemDir_); !odd.isEmpty())
       throw Refusal{QStringLiteral("The files cannot be added: the name \"%1\" in %2 is not written in UTF-8, so "
@@ -752,7 +760,7 @@ class Installer {
     else
       j.WriteScratch(Join(stage, InstalledCarDescription),
                          QByteArrayLiteral("DO NOT DELETE OR MOVE THIS FOLDER\r\n"));
-    Stage(copies, stage, j);
+    Stage(copies, stage, j, ItemSources());
     doing_ = QStringLiteral("making the backup of the files it replaces");
 
     const bool bringsDat = !FindName(installed_, dat_).isEmpty();
@@ -799,7 +807,7 @@ class Installer {
     auto copies = ItemCopies(stage, AccessoryPicture(caption_));
     if (description_)
       copies.append({*description_, Join(stage, AccessoryDescription(caption_))});
-    Stage(copies, stage, j);
+    Stage(copies, stage, j, ItemSources());
     doing_ = QStringLiteral("making the backup of the files it replaces");
 
     QStringList colliding;
@@ -849,6 +857,7 @@ class Installer {
                      QStringLiteral("cars/replacedcars"), team_);
   }
   // The item's files and its picture (under its installed name) with their places in the staging folder.
+  files::CopySources ItemSources() const { return {itemDir_, itemId_}; }
   QList<std::pair<QString, QString>> ItemCopies(const QString& stage, const QString& pictureName) const {
     QList<std::pair<QString, QString>> copies;
     for (const QString& name : installed_) copies.append({Join(itemDir_, name), Join(stage, name)});
@@ -873,6 +882,7 @@ class Installer {
   QString team_, itemFolder_, caption_, packageCarFolder_, packageFolder_;
   QString teamDir_, itemDir_, picture_, dat_;
   QStringList itemFiles_, installed_, teamFiles_;
+  std::optional<files::FolderId> itemId_;
   std::optional<QString> description_;
   bool addOnCar_ = false;
 };
@@ -1072,6 +1082,14 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QS
     for (const QString& own : {AccessoryDescription(item), AccessoryPicture(item), AccessoryStateFile(item)})
       takeOut(own);
   }
+  // A backup file this user may not read (another user's, taken out by a run as root) would stop the removal half
+  // way: it is named with its owner before anything changes, with the run that can put it back.
+  for (const auto& restore : restores)
+    if (::faccessat(AT_FDCWD, QFile::encodeName(restore.first).constData(), R_OK, AT_EACCESS) != 0 && errno == EACCES)
+      return QStringLiteral("\"%1\" has not been removed: %2, so Tavrin run as this user cannot put it back. Tavrin "
+                            "run as root with the same settings (for example through sudo) can, and gives that file "
+                            "back to its owner as it was. Nothing has been changed.")
+          .arg(item, journal::WhoseEntry(restore.first, QStringLiteral("read")));
   // Restored files are staged and flushed first; then renames alone change the team folder.
   Journal j(QStringLiteral("it removed \"%1\" from the team folder %2").arg(item, folder));
   try {
@@ -1079,7 +1097,8 @@ QString RemoveAddOnFiles(const QString& teamDisplayName, const QString& item, QS
     const QString holding = MakeScratch(QStringLiteral("displaced"), j);
     QList<std::pair<QString, QString>> copies;
     for (const auto& [source, name] : restores) copies.append({source, Join(stage, name)});
-    Stage(copies, stage, j);
+    // A file comes back with the owner it had in the team folder, as it was taken out by a rename.
+    Stage(copies, stage, j, {QString(), std::nullopt, true});
     for (const QString& name : removed) j.Move(Join(teamDir, name), Join(holding, name));
     if (!record.isEmpty()) j.Move(record, Join(MakeScratch(QStringLiteral("record"), j), QStringLiteral("record")));
     for (const auto& r : restores) j.Move(Join(stage, r.second), Join(teamDir, r.second));

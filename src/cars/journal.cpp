@@ -522,4 +522,21 @@ void DeleteWithinMount(const QString& folder, const QString& reference) {
   DeleteAt(parent.fd, QFile::encodeName(QFileInfo(clean).fileName()), *mount, clean);
 }
 
+// A user's name as the system knows it, else the number. Each look-up reuses
+// one buffer: the name is taken before the next.
+QString UserName(uid_t id) {
+  const passwd* known = ::getpwuid(id);
+  return known ? QString::fromLocal8Bit(known->pw_name) : QString::number(id);
+}
+
+// An entry this user may not read or change (`what` says which), named with its owner.
+QString WhoseEntry(const QString& entry, const QString& what) {
+  struct stat s {};
+  const bool known = ::lstat(QFile::encodeName(entry).constData(), &s) == 0;
+  return !known || s.st_uid == ::geteuid()
+             ? QStringLiteral("%1 is an entry that this user may not %2").arg(QDir::toNativeSeparators(entry), what)
+             : QStringLiteral("%1 belongs to the user %2, and this user may not %3 it")
+                   .arg(QDir::toNativeSeparators(entry), UserName(s.st_uid), what);
+}
+
 }  // namespace tavrin::cars::journal

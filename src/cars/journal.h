@@ -3,6 +3,8 @@
 // journal in the cars folder and the car folder swap's journal beside the car
 // folder each keep their own plan and phases, and both are proven by a record
 // in the settings store that a file planted in the cars folder cannot write.
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -163,5 +165,9 @@ bool SameMount(const QString& a, const QString& b);
 void DeleteWithinMount(const QString& folder, const QString& reference);
 // The token in a folder's marker (a plain file, no link, read bounded); empty when none.
 QString MarkerToken(const QString& folder, const QString& marker);
+// A user's name as the system knows it, else the number.
+QString UserName(uid_t id);
+// An entry this user may not read or change (`what` says which), named with its owner.
+QString WhoseEntry(const QString& entry, const QString& what);
 
 }  // namespace tavrin::cars::journal

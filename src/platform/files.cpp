@@ -1189,10 +1189,10 @@ struct stat CheckCopySource(int in, const QByteArray& source) {
   return s;
 }
 
-// Opens a file to be copied by its path, never through a link (a run as root would copy what it leads to) and
-// without waiting; missing: 53 or 76, a link: 75, refused: 70.
-int OpenCopySourcePath(const QByteArray& source) {
-  const int fd = ::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// Opens a file to be copied (by its name in a folder opened, or by its path), never through a link (a run as
+// root would copy what it leads to) and without waiting; missing: 53 or 76, a link: 75, refused: 70.
+int OpenCopySource(int dir, const char* name, const QByteArray& source) {
+  const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) return fd;
   if (errno == ENOENT) ThrowForMissing(Shown(source));
   if (errno == ELOOP)
@@ -1202,26 +1202,33 @@ int OpenCopySourcePath(const QByteArray& source) {
   throw vb::Error(vb::ErrPermissionDenied).At(Shown(source));
 }
 
-// Opens a source file to be copied, without waiting; missing: 53 or 76, refused: 70.
-int OpenCopySource(int dir, const char* name, const QByteArray& source) {
-  const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) return fd;
-  if (errno == ENOENT) ThrowForMissing(Shown(source));
-  throw vb::Error(vb::ErrPermissionDenied).At(Shown(source));
-}
+int OpenCopySourcePath(const QByteArray& source) { return OpenCopySource(AT_FDCWD, source.constData(), source); }
 
 // Copies regular files in chunks (memory stays the same whatever their size),
 // making (each kept in its mode, for the owner of its folder) or replacing
 // each target. What is given away is decided once: only a run as root opens a
 // target's folder to learn its owner (once for files in a row in one folder).
-void CopyFilesBytes(const QList<std::pair<QString, QString>>& copies) {
-  const Making making;
+void CopyFilesBytes(const QList<std::pair<QString, QString>>& copies, const CopySources& sources) {
+  const Making making{.keepOwners = sources.keepOwners};
   Fd dir;
   QByteArray dirPath;
   struct stat folder {};
+  // The sources' folder is opened once, by its path only while that leads to the folder the caller judged: a
+  // folder renamed and a link put in its place meanwhile would lead a run as root to files only root may read.
+  Fd judged;
+  const QByteArray judgedPath = sources.id ? QFile::encodeName(QDir::cleanPath(sources.folder)) : QByteArray();
   for (const auto& [from, to] : copies) {
     const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
-    Fd in{OpenCopySourcePath(source)};
+    const auto [sourceFolder, leaf] = SplitPath(QFile::encodeName(QDir::cleanPath(from)));
+    const bool inJudged = sources.id && sourceFolder == judgedPath;
+    if (inJudged && judged.fd < 0) {
+      judged.fd = ::open(judgedPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      struct stat s {};
+      if (judged.fd < 0 || ::fstat(judged.fd, &s) != 0 || FolderId{quint64(s.st_dev), quint64(s.st_ino)} != *sources.id)
+        throw vb::Error(vb::ErrPathFileAccess).At(Shown(judgedPath));
+    }
+    // A link is never followed, as the folder copies never follow one: a run as root would copy what it leads to.
+    Fd in{inJudged ? OpenCopySource(judged.fd, leaf.constData(), source) : OpenCopySourcePath(source)};
     const struct stat s = CheckCopySource(in.fd, source);
     if (!making.root) {
       CopyOpenFile(in.fd, s, source, AT_FDCWD, target, target, false, making, std::nullopt);
@@ -1396,6 +1403,10 @@ void DeleteFolder(const QString& path, bool force) {
   if (!IsFolder(path)) throw vb::Error(vb::ErrPathNotFound).At(path);
   const QByteArray bytes = QFile::encodeName(path);
   if (!force && AnyReadOnly(bytes)) throw vb::Error(vb::ErrPermissionDenied).At(path);
+  // Nor does it begin where it would stop half way, at an entry this process may not remove.
+  if (!force)
+    if (const std::optional<Barred> barred = FirstBarredEntry(path, false, true))
+      throw vb::Error(vb::ErrPermissionDenied).At(barred->path);
   DeleteTree(bytes);
 }
 
@@ -1451,9 +1462,17 @@ void CopyFile(const QString& source, const QString& target, const Replacing& how
   WriteAtomic(target, data, how);
 }
 
-void CopyFileUnsynced(const QString& source, const QString& target) { CopyFilesBytes({{source, target}}); }
+void CopyFileUnsynced(const QString& source, const QString& target) { CopyFilesBytes({{source, target}}, {}); }
 
-void CopyFilesUnsynced(const QList<std::pair<QString, QString>>& copies) { CopyFilesBytes(copies); }
+void CopyFilesUnsynced(const QList<std::pair<QString, QString>>& copies, const CopySources& sources) {
+  CopyFilesBytes(copies, sources);
+}
+
+std::optional<FolderId> FolderIdOf(const QString& folder) {
+  struct stat s {};
+  if (::stat(QFile::encodeName(folder).constData(), &s) != 0 || !S_ISDIR(s.st_mode)) return std::nullopt;
+  return FolderId{quint64(s.st_dev), quint64(s.st_ino)};
+}
 
 QString FirstNonPlainEntry(const QString& folder) {
   const std::function<QString(const QByteArray&)> first = [&](const QByteArray& at) {

@@ -247,7 +247,8 @@ void RemoveFolder(const QString& path);
 // of the same name replaced. Missing source: 76.
 void CopyFolder(const QString& source, const QString& target);
 // Deletes a folder with everything in it. Without force a read-only file
-// anywhere refuses the delete (70) before anything is deleted. Missing: 76.
+// anywhere, or an entry this process may not remove (FirstBarredEntry), refuses
+// the delete (70, naming it) before anything is deleted. Missing: 76.
 void DeleteFolder(const QString& path, bool force);
 // Moves a folder to a path that must not exist (58). Across file systems it
 // is a copy and, once the copy is whole, the source's delete; a failed copy is
@@ -267,7 +268,22 @@ void CopyFileUnsynced(const QString& source, const QString& target);
 // Copies each (source, target) in turn as CopyFileUnsynced does, deciding once
 // for them all whether anything is given away: a process that does not run as
 // root pays nothing per file for the hand-over.
-void CopyFilesUnsynced(const QList<std::pair<QString, QString>>& copies);
+// A folder's device and inode, as a path leads to it (a link followed).
+struct FolderId {
+  quint64 device = 0, inode = 0;
+  bool operator==(const FolderId&) const = default;
+};
+std::optional<FolderId> FolderIdOf(const QString& folder);
+// What copies of files keep of their sources beyond bytes and modes.
+struct CopySources {
+  // The sources directly in `folder` are opened in it only while it is still the
+  // folder `id` names (a folder swapped for another meanwhile, a link too: 75).
+  QString folder;
+  std::optional<FolderId> id;
+  // A run as root gives each file its source's owner (as a rename would) instead of its folder's owner.
+  bool keepOwners = false;
+};
+void CopyFilesUnsynced(const QList<std::pair<QString, QString>>& copies, const CopySources& sources = {});
 // The first entry under the folder (at any depth) that is neither a regular
 // file, a folder nor a link, which a copy would refuse; empty when none is.
 QString FirstNonPlainEntry(const QString& folder);

@@ -2388,5 +2388,62 @@ TEST_F(CarFolderTest, TheHandOverGivesOnlyWhatTheRunMade) {
   }
 }
 
+// A folder the change deletes that holds a third user's folder with a file in
+// it, which this user may not remove: the car folder when it is to be deleted,
+// the existing destination the user would agree to overwrite. The check before
+// the questions names that file and its owner with a remedy and says nothing
+// has been changed; the overwrite itself, asked for all the same (the entry
+// put there after the questions), deletes nothing of the destination and
+// undoes the change whole.
+TEST_F(CarFolderTest, AFolderToBeDeletedWithAnEntryThisUserMayNotRemoveIsNamedFirst) {
+  const passwd* user = StartingUser();
+  if (!user) GTEST_SKIP() << "it needs root, to make the entry another user's and check as the user nobody";
+  Put("sim/cars/cars67/theirs/inner.3do", "their model");
+  Put("keep/old67/theirs/x.3do", "their file");
+  Put("keep/old67/mine.txt", "the user's file");
+  const auto start = Snapshot("");
+  const struct {
+    const char* what;
+    bool deleteCurrent;
+    QString entry;
+    const char* remedy;
+  } rows[] = {
+      {"the car folder, to be deleted", true, "sim/cars/cars67/theirs/inner.3do",
+       "Keep the current car folder under a new name instead"},
+      {"the destination, to be overwritten", false, "keep/old67/theirs/x.3do",
+       "Please choose another destination or another new name."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    PutBack(start);
+    const QString uid = QString::number(user->pw_uid) + ":" + QString::number(user->pw_gid);
+    ASSERT_EQ(QProcess::execute("chown", {"-R", uid, dir_.path()}), 0);
+    ASSERT_EQ(QProcess::execute("chown", {"-R", "4343:4343", QFileInfo(Path(row.entry)).path()}), 0);
+    tavrin::cars::CarFolderChange c = KeepingAsOld67(false);
+    if (row.deleteCurrent) c.deleteCurrent = true, c.destinationFolder.clear(), c.newName.clear();
+    const int answer = AsUser(user->pw_uid, user->pw_gid, [&] {
+      int wrong = 0;
+      const QString said = tavrin::cars::CheckCarFolderRoom(c);
+      for (const QString& words : {QDir::toNativeSeparators(Path(row.entry)) +
+                                       " belongs to the user 4343, and this user may not remove it",
+                                   QString(row.remedy), QString("Nothing has been changed.")})
+        if (!said.contains(words)) wrong |= 1;
+      if (wrong) std::cout << "the check said: " << said.toStdString() << std::endl;
+      if (!row.deleteCurrent) {
+        try {
+          tavrin::cars::SwapCarFolder(c, true);
+          wrong |= 2;
+        } catch (const tavrin::cars::CarFolderSwapFailure& failure) {
+          if (!failure.notUndone.isEmpty() || failure.error.path() != Path(row.entry)) wrong |= 2;
+        }
+      }
+      return wrong;
+    });
+    EXPECT_EQ(answer, 0) << "1: the check's words, 2: the overwrite not refused whole";
+    EXPECT_EQ(FilesButSettings(), start);
+    EXPECT_EQ(Beside(), QStringList{"cars67"});
+  }
+}
+
 }  // namespace
 }  // namespace carstest

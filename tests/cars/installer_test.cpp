@@ -523,5 +523,55 @@ TEST_F(InstallerTest, TheJournalOfAThousandFilesIsWrittenWholeOnlyAFewTimes) {
   EXPECT_GE(lines - whole, 1000);
 }
 
+// The item folder renamed and a link to a folder only its owner may read put
+// in its place by the package's owner while the files are staged: the install
+// copies nothing from where the link leads. Swapped before the first file is
+// read, the install is refused and nothing changes; swapped after it, the
+// files come from the folder that was judged.
+TEST_F(InstallerTest, AnItemFolderSwappedForALinkWhileItIsCopiedIsNeverReadThrough) {
+  using platform::files::Op;
+  QDir().mkpath(Path("private"));
+  for (const char* name : {"fer12.3do", "fer12.mip", "vesk.bmp"}) Write(QString("private/") + name, "private bytes");
+  ASSERT_EQ(::chmod(QFile::encodeName(Path("private")).constData(), 0700), 0);
+  const struct {
+    const char* what;
+    Op op;  // the swap comes at the first step of this kind in the staging folder
+    bool installed;
+  } rows[] = {{"before the first file is read", Op::MakeFolder, false}, {"after the first file", Op::Copy, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const auto before = Snapshot("sim");
+    const QString pkg = CarPackage();
+    const QString item = pkg + "/Complete Car";
+    bool swapped = false;
+    platform::files::SetFaultRule([&](Op op, const QString& path) {
+      if (op == row.op && path.contains(".tavrin-staging") && !swapped) {
+        swapped = QDir().rename(item, pkg + "/aside") && QFile::link(Path("private"), item);
+        EXPECT_TRUE(swapped);
+      }
+      return false;
+    });
+    dialogs_->Clear();
+    const InstallResult result = InstallCar(pkg);
+    platform::files::SetFaultRule({});
+    ASSERT_TRUE(swapped);
+    ASSERT_EQ(dialogs_->shown().size(), 1);
+    const QString said = dialogs_->shown()[0].text;
+    if (row.installed) {
+      EXPECT_EQ(result, InstallResult::Installed) << said.toStdString();
+      EXPECT_EQ(FerrariFile("fer12.3do"), "new model");
+      EXPECT_EQ(FerrariFile("fer12.mip"), "new texture");
+    } else {
+      EXPECT_EQ(result, InstallResult::Failed);
+      EXPECT_TRUE(said.contains(QDir::toNativeSeparators(item)) && said.endsWith("Nothing has been changed."))
+          << said.toStdString();
+      EXPECT_EQ(Snapshot("sim"), before);
+    }
+    QDirIterator all(Path("sim"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (all.hasNext()) EXPECT_NE(testsupport::ReadBytes(all.next()), "private bytes") << all.filePath().toStdString();
+    QDir(Path("packages")).removeRecursively();
+  }
+}
+
 }  // namespace
 }  // namespace carstest

@@ -757,6 +757,82 @@ TEST_F(RemovalTest, ALinkPlantedInABackupIsNeverFollowed) {
   EXPECT_FALSE(QFileInfo::exists(Path("copied.mip")));
 }
 
+// A run as root (through sudo, with the user's settings) that adds a car or a
+// set over another user's private file in the team folder and then removes
+// it gives that file back as it was: its owner, its mode and its bytes, never
+// a copy that the user of the settings owns and may read.
+TEST_F(RemovalTest, AnotherUsersFileComesBackTheirsThroughSudo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "it needs root, to make the file another user's";
+  const QString mip = TeamDir("ferrari") + "/fer12.mip";
+  for (bool set : {false, true}) {
+    SCOPED_TRACE(set ? "a set" : "a car");
+    ASSERT_EQ(QProcess::execute("chown", {"-R", "4242:4242", dir_.path()}), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(mip).constData(), 4343, 4343), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(mip).constData(), 0600), 0);
+    const auto before = TeamSnapshot("ferrari");
+    const QString pkg = CarPackage();
+    if (set)
+      Set(pkg, "Red Wheels");
+    else
+      Car(pkg);
+    QString lost;
+    EXPECT_EQ(RemoveAddOnFiles("Ferrari", set ? "Red Wheels" : "Complete Car", &lost), "");
+    EXPECT_EQ(lost, "");
+    EXPECT_EQ(TeamSnapshot("ferrari"), before);
+    struct stat s {};
+    ASSERT_EQ(::lstat(QFile::encodeName(mip).constData(), &s), 0);
+    EXPECT_EQ(s.st_uid, 4343u);
+    EXPECT_EQ(s.st_gid, 4343u);
+    EXPECT_EQ(s.st_mode & 07777, 0600u);
+    QDir(Path("packages")).removeRecursively();
+  }
+}
+
+// The user adds a car over another user's private file in the team folder
+// (the rename takes it into the backup as it is); the user's removal may not
+// read that backup: it is refused naming the file, its owner and the run that
+// can put it back, and nothing changes. That remedy followed (the removal run
+// as root with the same settings) puts the file back with its owner, mode and
+// bytes.
+TEST_F(RemovalTest, ABackupFileThisUserMayNotReadIsNamedAndARunAsRootPutsItBack) {
+  const passwd* user = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+  if (!user) GTEST_SKIP() << "it needs root, to make the file another user's and remove as the user nobody";
+  const QString mip = TeamDir("ferrari") + "/fer12.mip";
+  const QString pkg = CarPackage();
+  ASSERT_EQ(QProcess::execute("chown", {"-R", QString::number(user->pw_uid) + ":" + QString::number(user->pw_gid),
+                                        dir_.path()}),
+            0);
+  ASSERT_EQ(::chown(QFile::encodeName(mip).constData(), 4343, 4343), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(mip).constData(), 0600), 0);
+  const auto before = TeamSnapshot("ferrari");
+  const int answer = AsUser(user->pw_uid, user->pw_gid, [&] {
+    if (InstallAddOnCar(false, "ferrari", pkg + "/Complete Car", "Complete Car", "", pkg, clock) !=
+        InstallResult::Installed)
+      return 1;
+    const auto installed = Snapshot("sim");
+    QDirIterator backups(Path("sim/cars/replacedcars"), {"fer12.mip"}, QDir::Files, QDirIterator::Subdirectories);
+    const QString backup = backups.hasNext() ? backups.next() : QString();
+    const QString said = RemoveAddOnFiles("Ferrari", "Complete Car");
+    int wrong = 0;
+    for (const QString& words : {QDir::toNativeSeparators(backup) + " belongs to the user 4343, and this user may "
+                                                                    "not read it",
+                                 QString("Tavrin run as root with the same settings"),
+                                 QString("Nothing has been changed.")})
+      if (backup.isEmpty() || !said.contains(words)) wrong |= 2;
+    if (wrong) std::cout << "the removal said: " << said.toStdString() << std::endl;
+    if (Snapshot("sim") != installed) wrong |= 4;
+    return wrong;
+  });
+  EXPECT_EQ(answer, 0) << "1: not added, 2: the refusal's words, 4: something changed";
+  // The remedy: the removal run as root with the same settings.
+  EXPECT_EQ(RemoveAddOnFiles("Ferrari", "Complete Car"), "");
+  EXPECT_EQ(TeamSnapshot("ferrari"), before);
+  struct stat s {};
+  ASSERT_EQ(::lstat(QFile::encodeName(mip).constData(), &s), 0);
+  EXPECT_EQ(s.st_uid, 4343u);
+  EXPECT_EQ(s.st_mode & 07777, 0600u);
+}
+
 }  // namespace
 }  // namespace carstest
 
