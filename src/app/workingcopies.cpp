@@ -367,8 +367,11 @@ WorkingCopyClaim TakeLock(const QString& key, bool forItself) {
 // file's own lock too, so that no copy opens it by either name while this one has it.
 WorkingCopyClaim ClaimFileBehindLink(const QString& file, const QString& workingCopy) {
   // A link the program may not follow (another user's, in a shared folder) leads to no file to claim.
-  if (!platform::files::IsLink(file) || !platform::files::MayFollowLinks(file)) return {true, false, {}};
-  const QString alias = Key(WorkingCopyName(platform::files::ResolvedPath(file)));
+  if (!platform::files::IsLink(file)) return {true, false, {}};
+  const std::optional<QString> end = platform::files::FollowLinks(file);
+  if (!end) return {true, false, {}};
+  // The end the checked walk found: walking the chain again could lead elsewhere.
+  const QString alias = Key(WorkingCopyName(platform::files::ResolvedPath(*end)));
   const QString key = Key(workingCopy);
   if (alias == key) return {true, false, {}};
   const WorkingCopyClaim claim = TakeLock(alias, false);
@@ -1065,11 +1068,12 @@ QString CommitRefusedMessage(const QString& target, const QString& workingCopy) 
   QStringList refused;
   // A target that is a link is written at its end, the backup beside the link.
   const bool link = platform::files::IsLink(target);
-  if (link && !platform::files::MayFollowLinks(target))
+  const std::optional<QString> followed = link ? platform::files::FollowLinks(target) : target;
+  if (!followed)
     refused << QDir::toNativeSeparators(target) +
                    QStringLiteral(": it is a link another user made in a folder every user may write, which Tavrin "
                                   "does not follow");
-  const QString end = link ? platform::files::ResolvedPath(target) : target;
+  const QString end = followed ? *followed : platform::files::ResolvedPath(target);
   for (const QString& file : {end, BackupName(target)}) {
     const QString why = platform::files::WhyMayNotReplace(file, true, file == end);
     if (!why.isEmpty()) refused << QDir::toNativeSeparators(file) + QStringLiteral(": ") + why;
