@@ -128,6 +128,11 @@ Lock::Try Lock::TryOnce(const QByteArray& name) {
   if (fd < 0) {
     const int why = errno;
     if (why == ENOENT) {
+      // Never made through a folder on the way that is another user's link in a folder every user may write.
+      if (!files::MayFollowLinks(QFile::decodeName(name))) {
+        Fail(State::Unusable, Reason::NotPlain, 0);
+        return Try::Stop;
+      }
       fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                   kEveryoneReads);
       if (fd < 0) {

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/filelock.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -467,6 +468,12 @@ TEST_F(FilesTest, WriteAtomicFollowsNoOtherUsersLinkInASharedFolder) {
               row.followed ? QByteArray("through the folder\r\n") : QByteArray("root's\r\n"));
     EXPECT_EQ(QFile::exists(Path(QStringLiteral("made.ini_backup"))), row.followed);
     QFile::remove(Path(QStringLiteral("made.ini_backup")));
+    {
+      const platform::filelock::Lock lock(folder + QStringLiteral("/.made.vesk.lock"));
+      EXPECT_EQ(lock.locked(), row.followed) << "a lock file made through the folder";
+      EXPECT_EQ(QFile::exists(Path(QStringLiteral(".made.vesk.lock"))), row.followed);
+    }
+    QFile::remove(Path(QStringLiteral(".made.vesk.lock")));
   }
 }
 
