@@ -343,11 +343,17 @@ QString ServeElsewhere(const char* page) {
 void ShowPage(QWidget& window, const QString& base, int times) {
   const auto panes = window.findChildren<tavrin::web::WebPane*>();
   if (panes.isEmpty() || base.isEmpty()) return;
+  const QString address = base + QStringLiteral("/page.html");
   for (int i = 0; i < times; ++i) {
     QEventLoop loop;
     QObject::connect(panes.first(), &tavrin::web::WebPane::picturesDone, &loop, &QEventLoop::quit);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    panes.first()->Navigate(base + QStringLiteral("/page.html"));
+    // The guard goes with its page: a single shot left pending for a minute
+    // a page would be the probe's own memory, counted as the window's.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(60000);
+    panes.first()->Navigate(address);
     loop.exec();
   }
 }
