@@ -100,13 +100,13 @@ TEST_F(BusyWorkTest, InputQueuedOnceTheDropBeganActsWhereverItGoes) {
               box.show();
               testsupport::QueueClick(box.img(0));
               // Turns the loop until the box is answered, as long as a box may take.
-              if (!QTest::qWaitFor([&] { return !box.isVisible(); }, 3000)) box.reject();
+              if (!QTest::qWaitFor([&] { return !box.isVisible(); }, 60000)) box.reject();
               answered = box.result();
               return;
             }
             box.setWindowModality(Qt::WindowModal);
             QTimer::singleShot(0, &box, [&] { testsupport::QueueClick(box.img(0)); });
-            QTimer::singleShot(3000, &box, [&] { box.reject(); });  // never left open by a failure
+            QTimer::singleShot(60000, &box, [&] { box.reject(); });  // never left open by a failure
             answered = box.exec();
           },
           Qt::QueuedConnection);

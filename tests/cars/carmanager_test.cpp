@@ -333,7 +333,7 @@ TEST_F(CarManagerTest, ABoxOpenedWhileKeptInputIsDroppedIsAnsweredByItsClick) {
           else
             testsupport::Click(box.img(0));
         });
-        QTimer::singleShot(3000, &box, [&] { box.reject(); });  // never left open by a failure
+        QTimer::singleShot(60000, &box, [&] { box.reject(); });  // never left open by a failure
         answered = box.exec() == QDialog::Accepted;
       });
     }

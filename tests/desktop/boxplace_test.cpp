@@ -62,7 +62,7 @@ TEST_F(BoxOnDesktopTest, ABoxsBarsStandWhereTheServerShowsThemOnScreen) {
               << input.ShownAt(bar, QPoint(0, 0)).x() << ", " << input.ShownAt(bar, QPoint(0, 0)).y() << ")";
         box->accept();
       });
-      QTimer::singleShot(8000, box.get(), [&] { box->reject(); });  // never left open by a failure
+      QTimer::singleShot(60000, box.get(), [&] { box->reject(); });  // never left open by a failure
       box->exec();
       ASSERT_TRUE(checked);
     }

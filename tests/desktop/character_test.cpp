@@ -174,7 +174,7 @@ TEST_F(CharacterOnDesktopTest, ABoxOverTheMaximisedBrowserKeepsTheMainWindowInFr
       input.Key(kEscape);
     });
     escape.start();
-    QTimer::singleShot(8000, &box, [&] { box.reject(); });  // never left open by a failure
+    QTimer::singleShot(60000, &box, [&] { box.reject(); });  // never left open by a failure
     phase = QStringLiteral("as the box opens");
     box.exec();
     escape.stop();

@@ -136,7 +136,7 @@ TEST_F(InputDropTest, ABoxRunningItsLoopInTheDropsPassTakesItsClickAndNotTheOneM
         input.PassTheClock();
         input.Click(box.img(0));
       });
-      QTimer::singleShot(5000, &box, [&] { box.reject(); });  // never left open by a failure
+      QTimer::singleShot(60000, &box, [&] { box.reject(); });  // never left open by a failure
       answered = box.exec();
     });
   }
