@@ -5,13 +5,18 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "app/frmyesno.h"
@@ -37,6 +42,19 @@ struct Browser : QWidget {
 
 class CharacterOnDesktopTest : public desktoptest::WindowManagerTest {
  protected:
+  // Rows of four buttons over the main window, from its top.
+  static QGridLayout* Buttons(QWidget& main, int rows) {
+    auto* grid = new QGridLayout(&main);
+    for (int row = 0; row < rows; ++row)
+      for (int column = 0; column < 4; ++column) grid->addWidget(new QPushButton(QStringLiteral("Go")), row, column);
+    return grid;
+  }
+  // The main window shown at `place`.
+  static void ShowAt(QWidget& main, const QRect& place) {
+    main.setGeometry(place);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  }
   // The character beside the shown main window, then the browser maximised and made active over both:
   // the character waits out of sight.
   void BesideTheMaximisedBrowser(QWidget& main, tavrin::assistant::CharacterWindow& character, Browser& browser) {
@@ -59,9 +77,8 @@ class CharacterOnDesktopTest : public desktoptest::WindowManagerTest {
 // whenever the browser is active again the character is out of sight.
 TEST_F(CharacterOnDesktopTest, AltTabFromTheMaximisedBrowserNeverActivatesTheCharacter) {
   QWidget main;
-  main.setGeometry(40, 60, 420, 300);
-  main.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ShowAt(main, QRect(40, 60, 420, 300));
+  if (HasFatalFailure()) return;
   tavrin::assistant::CharacterWindow character;
   Browser browser;
   BesideTheMaximisedBrowser(main, character, browser);
@@ -88,6 +105,80 @@ TEST_F(CharacterOnDesktopTest, AltTabFromTheMaximisedBrowserNeverActivatesTheCha
   EXPECT_TRUE(activated.isEmpty());
 }
 
+// Under a compositing manager, the browser maximised and the main window
+// beside it, with room on the main window for the character and without:
+// Alt+Tab back and forth between the browser and the main window, watched
+// every 2 ms on the X server, never shows the character above the browser
+// on its page, neither while the browser is in front nor on the way there;
+// with room it stands on the main window whenever that is in front.
+TEST_F(CharacterOnDesktopTest, AltTabUnderACompositorNeverShowsTheCharacterOnTheBrowsersPageOnScreen) {
+  if (!desktoptest::StartCompositor()) GTEST_SKIP() << "no xcompmgr on this machine";
+  const auto stopCompositor = qScopeGuard([] { desktoptest::StopCompositor(); });  // a failed row's too
+  for (const bool room : {true, false}) {
+    SCOPED_TRACE(room ? "room on the main window" : "no room on the main window");
+    QWidget main;
+    Buttons(main, room ? 0 : 6);
+    ShowAt(main, QRect(40, 60, 460, 380));
+    if (HasFatalFailure()) return;
+    tavrin::assistant::CharacterWindow character;
+    Browser browser;
+    BesideTheMaximisedBrowser(main, character, browser);
+    if (HasFatalFailure()) return;
+    const unsigned long characterId = character.winId(), browserId = browser.winId(), mainId = main.winId();
+    // Watched every 2 ms on a connection and a thread of the watch's own, so that a moment's showing between
+    // the window manager's restacking and the program's answer is seen while the program is busy with it.
+    std::atomic<int> switchNo = 0;
+    std::atomic<bool> watching = true;
+    std::mutex faultsHeld;
+    QStringList faults;
+    std::thread watch([&] {
+      desktoptest::XInput server;
+      while (watching) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // One moment's order: the manager's list unchanged while the character was seen mapped, and the
+        // character in it (a window the manager has let go of, or not yet taken, has no place in its order).
+        const std::vector<unsigned long> stacking = server.Stacking();
+        if (!server.Viewable(characterId) || server.Stacking() != stacking) continue;
+        const auto at = [&](unsigned long id) {
+          return int(std::find(stacking.begin(), stacking.end(), id) - stacking.begin());
+        };
+        if (at(characterId) == int(stacking.size())) continue;
+        const QRect shown = server.Frame(characterId);
+        // Above the browser it may stand only on the main window, and only while that is in front of the browser.
+        if (at(characterId) > at(browserId) && (at(browserId) > at(mainId) || !server.Frame(mainId).contains(shown))) {
+          const std::lock_guard<std::mutex> hold(faultsHeld);
+          faults << QStringLiteral("switch %1: the character at %2,%3 above the browser")
+                        .arg(switchNo.load())
+                        .arg(shown.x())
+                        .arg(shown.y());
+        }
+      }
+    });
+    const auto endWatch = qScopeGuard([&] {
+      watching = false;
+      if (watch.joinable()) watch.join();
+    });
+    for (switchNo = 1; switchNo <= 8; ++switchNo) {
+      const unsigned long from = input.ActiveWindow();
+      // Again while the same window is active: a press the manager missed.
+      ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (input.ActiveWindow() != from) return true;
+        input.KeyHolding(kAlt, kTab, 1);
+        QTest::qWait(300);
+        return false;
+      }));
+      QTest::qWait(400);
+      if (room && input.ActiveWindow() == mainId)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return input.Viewable(characterId); })) << "out of sight, switch " << switchNo.load();
+    }
+    watching = false;
+    watch.join();
+    character.Vanish();
+    faults.removeDuplicates();
+    EXPECT_EQ(faults.join(QStringLiteral("\n")).toStdString(), "");
+  }
+}
+
 // Where a window stands in the window manager's stacking, bottom first; -1 when it is not there.
 int StackPlace(const std::vector<unsigned long>& stacking, const QWidget& w) {
   const auto at = std::find(stacking.begin(), stacking.end(), w.winId());
@@ -107,10 +198,8 @@ TEST_F(CharacterOnDesktopTest, ABoxOverTheMaximisedBrowserKeepsTheMainWindowInFr
   for (const bool room : {false, true}) {
     SCOPED_TRACE(room ? "room on the main window" : "no room on the main window");
     QWidget main;
-    auto* grid = new QGridLayout(&main);
     // Buttons over the whole window, or along its top only.
-    for (int row = 0; row < (room ? 1 : 6); ++row)
-      for (int column = 0; column < 4; ++column) grid->addWidget(new QPushButton(QStringLiteral("Go")), row, column);
+    QGridLayout* grid = Buttons(main, room ? 1 : 6);
     if (room) grid->setRowStretch(1, 1);
     main.setGeometry(40, 60, 460, 380);
     main.show();
