@@ -124,15 +124,16 @@ void Lock::Fail(State state, Reason reason, int error) {
 
 Lock::Try Lock::TryOnce(const QByteArray& name) {
   bool madeHere = false;
+  // Never opened or made through a folder on the way that is another user's link in a folder every user may write:
+  // a lock found there would be re-moded and removed as the program's own.
+  if (!files::MayFollowLinks(QFile::decodeName(name))) {
+    Fail(State::Unusable, Reason::NotPlain, 0);
+    return Try::Stop;
+  }
   int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int why = errno;
     if (why == ENOENT) {
-      // Never made through a folder on the way that is another user's link in a folder every user may write.
-      if (!files::MayFollowLinks(QFile::decodeName(name))) {
-        Fail(State::Unusable, Reason::NotPlain, 0);
-        return Try::Stop;
-      }
       fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                   kEveryoneReads);
       if (fd < 0) {

@@ -474,6 +474,19 @@ TEST_F(FilesTest, WriteAtomicFollowsNoOtherUsersLinkInASharedFolder) {
       EXPECT_EQ(QFile::exists(Path(QStringLiteral(".made.vesk.lock"))), row.followed);
     }
     QFile::remove(Path(QStringLiteral(".made.vesk.lock")));
+    // Nor is a lock file found there taken: it would be re-moded and removed as the program's own.
+    const QString found = Write(QStringLiteral(".found.vesk.lock"), "");
+    ASSERT_EQ(::chmod(QFile::encodeName(found).constData(), 0600), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(found).constData(), 4242, 4242), 0);
+    {
+      const platform::filelock::Lock lock(folder + QStringLiteral("/.found.vesk.lock"));
+      EXPECT_EQ(lock.locked(), row.followed) << "a lock file found through the folder";
+    }
+    struct stat foundStat {};
+    EXPECT_EQ(::stat(QFile::encodeName(found).constData(), &foundStat) == 0 && (foundStat.st_mode & 07777) == 0600,
+              !row.followed)
+        << "a lock file found through the folder kept where it is, as it is";
+    QFile::remove(found);
   }
 }
 
